@@ -1,0 +1,9 @@
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Halyn"));
+    app.setQuitOnLastWindowClosed(false);
+    return app.exec();
+}

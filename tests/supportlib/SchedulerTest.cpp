@@ -1,0 +1,48 @@
+#include "ManualScheduler.h"
+
+#include <gtest/gtest.h>
+
+TEST(ManualScheduler, RunsDueWorkInOrderIncludingWorkScheduledOnTheWay)
+{
+    ManualScheduler s;
+    QStringList log;
+    TaskHandle b = s.after(0.5, [&] { log << "b"; });
+    TaskHandle a = s.after(0.2, [&] { log << "a"; });
+    TaskHandle chained;
+    TaskHandle c = s.after(0.3, [&] { log << "c"; chained = s.after(0.1, [&] { log << "d"; }); });
+    s.advance(0.45);
+    EXPECT_EQ(log, (QStringList{"a", "c", "d"}));
+    s.advance(0.05);
+    EXPECT_EQ(log.last(), "b");
+    EXPECT_EQ(s.pendingCount(), 0);
+}
+
+TEST(ManualScheduler, HandlesCancelOnResetAndReassignment)
+{
+    ManualScheduler s;
+    int fired = 0;
+    {
+        TaskHandle h = s.after(1, [&] { ++fired; });
+    }
+    TaskHandle h = s.after(1, [&] { fired += 10; });
+    h = s.after(2, [&] { fired += 100; });
+    s.advance(5);
+    EXPECT_EQ(fired, 100);
+    EXPECT_FALSE(h.isActive());
+}
+
+TEST(ManualScheduler, RepeatsEveryIntervalUntilCancelled)
+{
+    ManualScheduler s;
+    int ticks = 0;
+    TaskHandle h = s.every(0.4, [&] { ++ticks; });
+    s.advance(1.0);
+    EXPECT_EQ(ticks, 2);
+    const double before = s.monotonic();
+    s.advance(0.2);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_NEAR(s.monotonic() - before, 0.2, 1e-9);
+    h.cancel();
+    s.advance(5);
+    EXPECT_EQ(ticks, 3);
+}
