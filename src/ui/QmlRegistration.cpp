@@ -1,0 +1,18 @@
+#include "QmlRegistration.h"
+
+#include <QQmlEngine>
+
+// Each library with types for the views declares its own register function; list them here.
+
+void registerHalynQmlTypes()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+}
+
+void addHalynImportPaths(QQmlEngine &engine)
+{
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+}
