@@ -1,0 +1,11 @@
+#include "ApprovalHook.h"
+
+bool ApprovalHook::isInstalled()
+{
+    return false;
+}
+
+bool ApprovalHook::writeScript()
+{
+    return false;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class LiveActivityCoordinator;
+
+// The Downloads-folder monitor. Until the folder watcher is wired in it watches nothing and
+// posts no notice.
+class DownloadManager : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged)
+
+public:
+    // An empty folder means the user's Downloads folder.
+    explicit DownloadManager(LiveActivityCoordinator *coordinator, const QString &folder = {},
+                             QObject *parent = nullptr);
+    ~DownloadManager() override;
+
+    bool isRunning() const { return m_running; }
+    QString folder() const { return m_folder; }
+
+    virtual void start();
+    virtual void stop();
+
+Q_SIGNALS:
+    void isRunningChanged();
+
+protected:
+    LiveActivityCoordinator *coordinator() const { return m_coordinator; }
+
+private:
+    LiveActivityCoordinator *m_coordinator;
+    QString m_folder;
+    bool m_running = false;
+};

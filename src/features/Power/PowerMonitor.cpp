@@ -1,0 +1,19 @@
+#include "PowerMonitor.h"
+
+PowerMonitor::PowerMonitor(QObject *parent) : QObject(parent) {}
+
+PowerMonitor::~PowerMonitor() = default;
+
+void PowerMonitor::start() {}
+
+void PowerMonitor::setKeepAwake(bool) {}
+
+void PowerMonitor::refresh() {}
+
+void PowerMonitor::setShouldReduceAnimations(bool value)
+{
+    if (m_shouldReduceAnimations == value)
+        return;
+    m_shouldReduceAnimations = value;
+    Q_EMIT changed();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QVariant>
+#include <cstdint>
+#include <optional>
+
+// The power-source monitor. Until the power-supply reader is wired in it knows of no battery:
+// the machine counts as on external power and animations are never reduced. Keep-awake holds
+// no inhibitor yet, so its id stays 0.
+class PowerMonitor : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool shouldReduceAnimations READ shouldReduceAnimations NOTIFY changed)
+    Q_PROPERTY(QVariant batteryPercent READ batteryPercentValue NOTIFY changed)
+    Q_PROPERTY(bool isCharging READ isCharging NOTIFY changed)
+    Q_PROPERTY(bool onACPower READ onACPower NOTIFY changed)
+    Q_PROPERTY(quint32 keepAwakeAssertion READ keepAwakeAssertion NOTIFY changed)
+
+public:
+    // Sent by a refresh when the external-power state differs from the previous refresh.
+    struct PowerEvent {
+        int percent = 0;
+        bool pluggedIn = false;
+        friend bool operator==(const PowerEvent &, const PowerEvent &) = default;
+    };
+
+    explicit PowerMonitor(QObject *parent = nullptr);
+    ~PowerMonitor() override;
+
+    bool shouldReduceAnimations() const { return m_shouldReduceAnimations; }
+    std::optional<int> batteryPercent() const { return m_batteryPercent; }
+    QVariant batteryPercentValue() const
+    {
+        return m_batteryPercent ? QVariant(*m_batteryPercent) : QVariant();
+    }
+    bool isCharging() const { return m_isCharging; }
+    bool onACPower() const { return m_onACPower; }
+    // 0 when no keep-awake inhibitor is held.
+    std::uint32_t keepAwakeAssertion() const { return m_keepAwakeAssertion; }
+
+    virtual void start();
+    virtual void setKeepAwake(bool on);
+    virtual void refresh();
+
+Q_SIGNALS:
+    void changed();
+    void powerEvent(const PowerMonitor::PowerEvent &event);
+
+protected:
+    void setShouldReduceAnimations(bool value);
+
+private:
+    bool m_shouldReduceAnimations = false;
+    std::optional<int> m_batteryPercent;
+    bool m_isCharging = false;
+    bool m_onACPower = true;
+    std::uint32_t m_keepAwakeAssertion = 0;
+};
