@@ -1,0 +1,31 @@
+#pragma once
+
+#include "NotchTab.h"
+
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+// Rules of the open panel's hub rail and tab bar.
+namespace HubNavigation {
+
+// The rail's top group (every hub but Settings, in rail order); Settings sits alone at the bottom.
+const QList<ModuleHub> &railTop();
+
+// A hub button's click: the tab to show. Any hub but Settings first records `current` in the
+// hub memory, so leaving a hub remembers where the user was, then shows that hub's remembered
+// tab; pressing the selected hub therefore keeps the current tab. Settings records nothing.
+NotchTab select(ModuleHub hub, NotchTab current, HubNavStore &store);
+
+// The tab bar shows only for a hub of two tabs or more.
+bool showsTabBar(ModuleHub hub);
+
+// A tab's caption in the tab bar: its module label, four of them shortened.
+QString caption(NotchTab tab);
+
+// Where the rail tooltip's row goes, in the coordinates of the hovered button's rectangle: it
+// spans from the left edge to 8 points short of the button, at the button's height and
+// vertical position; the label sits at the row's trailing end.
+QRectF tooltipRow(const QRectF &button);
+
+}

@@ -1,0 +1,57 @@
+#include "ModuleRoutes.h"
+
+ModuleRoutes::Route ModuleRoutes::route(NotchTab tab)
+{
+    const QString vm = QStringLiteral("vm");
+    switch (tab) {
+    case NotchTab::dashboard:
+        return {QStringLiteral("DashboardView"), {vm}, {}};
+    case NotchTab::nowPlaying:
+        return {QStringLiteral("NowPlayingView"), {vm, QStringLiteral("artworkNamespace")}, {}};
+    case NotchTab::calendar:
+        return {QStringLiteral("CalendarView"), {vm, QStringLiteral("meetings")}, {}};
+    case NotchTab::dayProgress:
+        return {QStringLiteral("DayProgressView"), {}, {}};
+    case NotchTab::todo:
+        return {QStringLiteral("TodoView"), {}, {}};
+    case NotchTab::notes:
+        return {QStringLiteral("NotesModuleView"), {}, {}};
+    case NotchTab::timer:
+        return {QStringLiteral("TimerTabView"), {}, {}};
+    case NotchTab::developer:
+        return {QStringLiteral("DeveloperView"), {}, {}};
+    case NotchTab::codeHosting:
+        return {QStringLiteral("CodeHostingView"), {vm}, {}};
+    case NotchTab::glances:
+        return {QStringLiteral("GlancesView"), {}, {}};
+    case NotchTab::bluetooth:
+        return {QStringLiteral("BluetoothView"), {}, {}};
+    case NotchTab::screenTime:
+        return {QStringLiteral("ScreenTimeView"), {QStringLiteral("tracker")}, {}};
+    case NotchTab::audioSwitcher:
+        return {QStringLiteral("AudioSwitcherView"), {QStringLiteral("store"), QStringLiteral("accent")}, QStringLiteral("coral")};
+    case NotchTab::batteryHealth:
+        return {QStringLiteral("BatteryHealthView"), {}, {}};
+    case NotchTab::quickToggles:
+        return {QStringLiteral("QuickTogglesView"), {}, {}};
+    case NotchTab::shelf:
+        return {QStringLiteral("ShelfView"), {vm}, {}};
+    case NotchTab::clipboard:
+        return {QStringLiteral("ClipboardView"), {}, {}};
+    case NotchTab::launcher:
+        return {QStringLiteral("LauncherView"), {}, {}};
+    case NotchTab::translation:
+        return {QStringLiteral("TranslationView"), {vm, QStringLiteral("integrations")}, {}};
+    case NotchTab::quickAI:
+        return {QStringLiteral("QuickAIView"), {vm}, {}};
+    case NotchTab::colorPicker:
+        return {QStringLiteral("ColorPickerView"), {QStringLiteral("store"), QStringLiteral("accent")}, QStringLiteral("translation")};
+    case NotchTab::calculator:
+        return {QStringLiteral("ConverterView"), {}, {}};
+    case NotchTab::worldClock:
+        return {QStringLiteral("WorldClockView"), {QStringLiteral("store"), QStringLiteral("accent")}, QStringLiteral("plan")};
+    case NotchTab::settings:
+        return {QStringLiteral("SettingsPanelView"), {}, {}};
+    }
+    return {};
+}

@@ -1,0 +1,5 @@
+#include "CodeHostMonitor.h"
+
+CodeHostMonitor::CodeHostMonitor(QObject *parent) : QObject(parent) {}
+
+CodeHostMonitor::~CodeHostMonitor() = default;

@@ -1,0 +1,5 @@
+#include "AppLauncher.h"
+
+AppLauncher::AppLauncher(QObject *parent) : QObject(parent) {}
+
+AppLauncher::~AppLauncher() = default;
