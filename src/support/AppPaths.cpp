@@ -1,0 +1,74 @@
+#include "AppPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+constexpr QFile::Permissions kPrivateFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+
+// Errors are ignored: the path is returned either way.
+QString makeFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        QDir().mkpath(info.absolutePath());
+        QDir().mkdir(path, kPrivateFolder);
+    } else if (info.isDir() && info.isWritable()
+               && (info.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup
+                                         | QFile::WriteOther | QFile::ExeGroup | QFile::ExeOther))) {
+        // A folder left open by an earlier version or by hand is closed again.
+        QFile::setPermissions(path, kPrivateFolder);
+    }
+    return path;
+}
+
+QString sub(const char *name)
+{
+    return makeFolder(AppPaths::support() + QLatin1Char('/') + QLatin1String(name));
+}
+}
+
+QString AppPaths::support()
+{
+    static const QString path = makeFolder(
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Halyn"));
+    return path;
+}
+
+QString AppPaths::clipboardImages()
+{
+    static const QString path = sub("ClipboardImages");
+    return path;
+}
+
+QString AppPaths::shelfDrops()
+{
+    static const QString path = sub("ShelfDrops");
+    return path;
+}
+
+QString AppPaths::approvals()
+{
+    static const QString path = sub("approvals");
+    return path;
+}
+
+QString AppPaths::screenTime()
+{
+    static const QString path = sub("ScreenTime");
+    return path;
+}
+
+QString AppPaths::calendars()
+{
+    static const QString path = sub("Calendars");
+    return path;
+}
+
+QString AppPaths::reminders()
+{
+    static const QString path = sub("Reminders");
+    return path;
+}

@@ -1,0 +1,113 @@
+#include "AtomicFile.h"
+
+#include "Clock.h"
+#include "Log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+constexpr QFile::Permissions kPrivateFile = QFile::ReadOwner | QFile::WriteOwner;
+constexpr QFile::Permissions kPrivateFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+
+bool ensureFolder(const QString &folder)
+{
+    if (QFileInfo(folder).isDir())
+        return true;
+    QDir dir;
+    const QString parent = QFileInfo(folder).absolutePath();
+    if (parent != folder && !QFileInfo(parent).isDir() && !ensureFolder(parent))
+        return false;
+    return dir.mkdir(folder, kPrivateFolder) || QFileInfo(folder).isDir();
+}
+}
+
+bool AtomicFile::write(const QString &path, const QByteArray &bytes, QString *error)
+{
+    const QFileInfo info(path);
+    if (!ensureFolder(info.absolutePath())) {
+        if (error)
+            *error = QStringLiteral("cannot create folder %1").arg(info.absolutePath());
+        return false;
+    }
+    const bool existed = info.exists();
+    QSaveFile file(path);
+    // QSaveFile copies an existing file's mode to its temporary file; a new file would get
+    // 0666 minus the umask, which is too open for what the program keeps.
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    if (!existed)
+        file.setPermissions(kPrivateFile);
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+JsonStoreFile::JsonStoreFile(QString path) : JsonStoreFile(std::move(path), Clock::system()) {}
+
+JsonStoreFile::JsonStoreFile(QString path, const Clock &clock) : m_path(std::move(path)), m_clock(&clock) {}
+
+std::optional<QByteArray> JsonStoreFile::loadBytes()
+{
+    QFile file(m_path);
+    if (!file.exists())
+        return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_unreadable = true;
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+std::optional<QJsonDocument> JsonStoreFile::loadJson()
+{
+    const auto bytes = loadBytes();
+    if (!bytes)
+        return std::nullopt;
+    QJsonParseError parseError;
+    QJsonDocument document = QJsonDocument::fromJson(*bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        m_unreadable = true;
+        return std::nullopt;
+    }
+    return document;
+}
+
+bool JsonStoreFile::save(const QByteArray &bytes, QString *error)
+{
+    if (m_unreadable && QFileInfo::exists(m_path)) {
+        const QString aside = setAside(m_path, m_clock->now());
+        if (aside.isEmpty()) {
+            // Never overwrite what could not be read.
+            if (error)
+                *error = QStringLiteral("cannot set aside unreadable file %1").arg(m_path);
+            return false;
+        }
+        Log::write(QStringLiteral("unreadable file set aside as %1").arg(aside));
+    }
+    m_unreadable = false;
+    return AtomicFile::write(m_path, bytes, error);
+}
+
+bool JsonStoreFile::saveJson(const QJsonDocument &document, QString *error)
+{
+    return save(document.toJson(QJsonDocument::Compact), error);
+}
+
+QString JsonStoreFile::setAside(const QString &path, const QDateTime &now)
+{
+    const QString base = path + QStringLiteral(".unreadable-")
+                         + now.toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = base;
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = base + QLatin1Char('-') + QString::number(n);
+    return QFile::rename(path, target) ? target : QString();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QString>
+#include <optional>
+
+class Clock;
+
+// Whole-file writes that never leave a half-written file behind: the bytes go to a temporary
+// file in the same folder, which then replaces the old one. An existing file keeps its mode;
+// a new one is private to the user (0600). Missing parent folders are created 0700.
+namespace AtomicFile {
+bool write(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+}
+
+// One JSON document on disk, read whole and written whole. A file that exists but cannot be
+// decoded is moved aside as "<name>.unreadable-<yyyyMMdd-HHmmss>" before the first save, so no
+// save ever destroys data the program could not read.
+class JsonStoreFile {
+public:
+    explicit JsonStoreFile(QString path);
+    JsonStoreFile(QString path, const Clock &clock);
+
+    const QString &path() const { return m_path; }
+
+    // The file's bytes; nullopt when it does not exist. A file that exists but cannot be read
+    // counts as unreadable.
+    std::optional<QByteArray> loadBytes();
+    // The decoded document; nullopt when the file is missing or not JSON (then unreadable).
+    std::optional<QJsonDocument> loadJson();
+    // For callers whose own decoding of loaded bytes failed.
+    void markUnreadable() { m_unreadable = true; }
+    bool isUnreadable() const { return m_unreadable; }
+
+    // Sets an unreadable file aside (once), then writes atomically.
+    bool save(const QByteArray &bytes, QString *error = nullptr);
+    bool saveJson(const QJsonDocument &document, QString *error = nullptr);
+
+    // Renames `path` to its unreadable name for the local time `now`; a name already taken
+    // gets "-2", "-3", … appended. Returns the new path, or an empty string on failure.
+    static QString setAside(const QString &path, const QDateTime &now);
+
+private:
+    QString m_path;
+    const Clock *m_clock;
+    bool m_unreadable = false;
+};

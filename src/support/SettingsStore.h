@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+class UserDefaults;
+
+// How the idle notch looks on a screen without a physical notch. Stored as its raw string.
+enum class ExternalNotchStyle { hidden, pill, full };
+
+namespace ExternalNotchStyles {
+// In declaration order.
+const QList<ExternalNotchStyle> &allCases();
+QString rawValue(ExternalNotchStyle style);
+// nullopt for anything but "hidden", "pill" and "full".
+std::optional<ExternalNotchStyle> fromRaw(const QString &raw);
+}
+
+// The user's preferences for the shell and several features, each under its own key (the
+// property's name) in the user defaults. A key never set is absent and reads as its default;
+// so does a value of another type. Every write sends changed(), even when nothing changed.
+// Main thread only.
+class SettingsStore : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool openOnHover READ openOnHover WRITE setOpenOnHover NOTIFY changed)
+    Q_PROPERTY(bool autoShelfScreenshots READ autoShelfScreenshots WRITE setAutoShelfScreenshots NOTIFY changed)
+    Q_PROPERTY(bool screenshotFlash READ screenshotFlash WRITE setScreenshotFlash NOTIFY changed)
+    Q_PROPERTY(bool screenshotHotkey READ screenshotHotkey WRITE setScreenshotHotkey NOTIFY changed)
+    Q_PROPERTY(bool showOnAllDisplays READ showOnAllDisplays WRITE setShowOnAllDisplays NOTIFY changed)
+    Q_PROPERTY(int clipboardLimit READ clipboardLimit WRITE setClipboardLimit NOTIFY changed)
+    Q_PROPERTY(bool keepAwake READ keepAwake WRITE setKeepAwake NOTIFY changed)
+    Q_PROPERTY(bool windowSnapping READ windowSnapping WRITE setWindowSnapping NOTIFY changed)
+    Q_PROPERTY(bool showMusicInNotch READ showMusicInNotch WRITE setShowMusicInNotch NOTIFY changed)
+    Q_PROPERTY(bool autoHidePausedMedia READ autoHidePausedMedia WRITE setAutoHidePausedMedia NOTIFY changed)
+    // QML sees the style as its raw string ("hidden", "pill", "full").
+    Q_PROPERTY(QString externalNotchStyle READ externalNotchStyleRaw WRITE setExternalNotchStyleRaw NOTIFY changed)
+    Q_PROPERTY(double bloomIntensity READ bloomIntensity WRITE setBloomIntensity NOTIFY changed)
+    Q_PROPERTY(bool hasLaunchedBefore READ hasLaunchedBefore WRITE setHasLaunchedBefore NOTIFY changed)
+public:
+    explicit SettingsStore(QObject *parent = nullptr);
+    explicit SettingsStore(UserDefaults &defaults, QObject *parent = nullptr);
+    // `autostartFile` is the login item's desktop entry (tests point it elsewhere).
+    SettingsStore(UserDefaults &defaults, QString autostartFile, QObject *parent = nullptr);
+
+    // $XDG_CONFIG_HOME/autostart/halyn.desktop
+    static QString standardAutostartPath();
+
+    bool openOnHover() const;
+    void setOpenOnHover(bool value);
+    bool autoShelfScreenshots() const;
+    void setAutoShelfScreenshots(bool value);
+    bool screenshotFlash() const;
+    void setScreenshotFlash(bool value);
+    bool screenshotHotkey() const;
+    void setScreenshotHotkey(bool value);
+    bool showOnAllDisplays() const;
+    void setShowOnAllDisplays(bool value);
+    int clipboardLimit() const;
+    void setClipboardLimit(int value);
+    bool keepAwake() const;
+    void setKeepAwake(bool value);
+    bool windowSnapping() const;
+    void setWindowSnapping(bool value);
+    bool showMusicInNotch() const;
+    void setShowMusicInNotch(bool value);
+    bool autoHidePausedMedia() const;
+    void setAutoHidePausedMedia(bool value);
+    ExternalNotchStyle externalNotchStyle() const;
+    void setExternalNotchStyle(ExternalNotchStyle value);
+    QString externalNotchStyleRaw() const;
+    // A string that is no style is ignored.
+    void setExternalNotchStyleRaw(const QString &raw);
+    double bloomIntensity() const;
+    void setBloomIntensity(double value);
+    bool hasLaunchedBefore() const;
+    void setHasLaunchedBefore(bool value);
+
+    // The login item is an XDG autostart entry that starts this binary. Writes or removes it,
+    // then sends changed(). On failure logs "launch-at-login change failed: …" and returns
+    // false. The state is read back from the file, never remembered.
+    bool setLaunchAtLogin(bool enabled);
+    bool launchAtLoginEnabled() const;
+
+    // The Exec value that starts `program`, quoted and escaped for a desktop entry.
+    static QString desktopEntryExec(const QString &program);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    bool boolFor(const QString &key, bool fallback) const;
+    void writeBool(const QString &key, bool value);
+
+    UserDefaults &m_defaults;
+    QString m_autostartFile;
+};
+
+Q_DECLARE_METATYPE(ExternalNotchStyle)

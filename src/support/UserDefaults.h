@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+
+class JsonStoreFile;
+
+// The user's preferences: one JSON object in $XDG_CONFIG_HOME/Halyn/defaults.json. Values are
+// bool, integer (64-bit, exact), double, string, string list and data (stored as
+// {"$data": "<Base64>"}). A typed read of a value of another type reads as absent. The
+// registration domain is in memory only and answers a typed read when the file lacks the key.
+//
+// Writes are coalesced: a change marks the document dirty and one save is posted to the event
+// loop, so a slider dragged through sixty values makes one file write per event-loop turn, not
+// sixty fsyncs. Reads always see the new value at once. The pending save also runs on
+// synchronize(), on QCoreApplication::aboutToQuit and in the destructor.
+//
+// Main thread only.
+class UserDefaults : public QObject {
+    Q_OBJECT
+public:
+    explicit UserDefaults(const QString &filePath, QObject *parent = nullptr);
+    ~UserDefaults() override;
+
+    // The process-wide store at standardPath(), made on first use.
+    static UserDefaults &standard();
+    static QString standardPath();
+
+    QString filePath() const;
+
+    // Whether the file holds the key (the registration domain does not count).
+    bool contains(const QString &key) const;
+    // The stored JSON value, else the registered one, else undefined.
+    QJsonValue value(const QString &key) const;
+
+    std::optional<bool> boolValue(const QString &key) const;
+    // Whole numbers within the 64-bit range only; 2.5 reads as absent.
+    std::optional<qint64> intValue(const QString &key) const;
+    // Any number.
+    std::optional<double> doubleValue(const QString &key) const;
+    std::optional<QString> stringValue(const QString &key) const;
+    // Arrays whose every element is a string.
+    std::optional<QStringList> stringListValue(const QString &key) const;
+    std::optional<QByteArray> dataValue(const QString &key) const;
+
+    // Every write emits changed(key), even when the value is the same.
+    void setBool(const QString &key, bool value);
+    void setInt(const QString &key, qint64 value);
+    void setDouble(const QString &key, double value);
+    void setString(const QString &key, const QString &value);
+    void setStringList(const QString &key, const QStringList &value);
+    void setData(const QString &key, const QByteArray &value);
+    // Emits changed(key) only when the key was there.
+    void remove(const QString &key);
+
+    // Adds to the in-memory registration domain (bool, integers, double, QString,
+    // QStringList, QByteArray). Emits nothing and writes nothing.
+    void registerDefaults(const QVariantMap &defaults);
+
+    // Writes a pending change now. True when nothing is pending or the write succeeded.
+    bool synchronize();
+
+Q_SIGNALS:
+    void changed(const QString &key);
+
+private:
+    QJsonValue lookup(const QString &key) const;
+    void store(const QString &key, const QJsonValue &value);
+    void scheduleSave();
+
+    std::unique_ptr<JsonStoreFile> m_file;
+    QJsonObject m_values;
+    QJsonObject m_registered;
+    bool m_dirty = false;
+    bool m_savePosted = false;
+    bool m_quitHooked = false;
+};

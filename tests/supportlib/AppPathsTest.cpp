@@ -1,0 +1,44 @@
+#include "AppPaths.h"
+#include "AtomicFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
+
+namespace {
+int modeOf(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
+}
+}
+
+TEST(AppPaths, FoldersLiveUnderTheDataHomeAndArePrivate)
+{
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    ASSERT_FALSE(dataHome.isEmpty());
+    EXPECT_EQ(AppPaths::support(), dataHome + "/Halyn");
+    struct Case {
+        QString (*path)();
+        const char *name;
+    };
+    const Case cases[] = {{AppPaths::clipboardImages, "ClipboardImages"}, {AppPaths::shelfDrops, "ShelfDrops"},
+                          {AppPaths::approvals, "approvals"},             {AppPaths::screenTime, "ScreenTime"},
+                          {AppPaths::calendars, "Calendars"},             {AppPaths::reminders, "Reminders"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.path(), AppPaths::support() + "/" + c.name);
+        EXPECT_TRUE(QFileInfo(c.path()).isDir());
+        EXPECT_EQ(modeOf(c.path()), 0700);
+    }
+    EXPECT_EQ(modeOf(AppPaths::support()), 0700);
+
+    const QString file = AppPaths::approvals() + "/request.json";
+    ASSERT_TRUE(AtomicFile::write(file, "{}"));
+    EXPECT_EQ(modeOf(file), 0600);
+}

@@ -1,0 +1,104 @@
+#include "AtomicFile.h"
+#include "ManualScheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <sys/stat.h>
+
+namespace {
+int modeOf(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+}
+
+TEST(AtomicFile, NewFilesAndFoldersArePrivateAndExistingModesAreKept)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/a/b/store.json";
+    ASSERT_TRUE(AtomicFile::write(path, "one"));
+    EXPECT_EQ(readAll(path), "one");
+    EXPECT_EQ(modeOf(path), 0600);
+    EXPECT_EQ(modeOf(dir.path() + "/a"), 0700);
+    EXPECT_EQ(modeOf(dir.path() + "/a/b"), 0700);
+
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0755), 0);
+    ASSERT_TRUE(AtomicFile::write(path, "two"));
+    EXPECT_EQ(readAll(path), "two");
+    EXPECT_EQ(modeOf(path), 0755); // an executable hook script stays executable
+    EXPECT_EQ(QDir(dir.path() + "/a/b").entryList(QDir::Files | QDir::Hidden).size(), 1); // no leftovers
+}
+
+TEST(AtomicFile, AFailedWriteLeavesTheOldFileAndSaysWhy)
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.path() + "/file");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.write("keep");
+    blocker.close();
+    QString error;
+    EXPECT_FALSE(AtomicFile::write(dir.path() + "/file/inside.json", "x", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readAll(dir.path() + "/file"), "keep");
+}
+
+TEST(JsonStoreFile, MissingFileIsNotUnreadableAndSavesPlainly)
+{
+    QTemporaryDir dir;
+    JsonStoreFile file(dir.path() + "/store.json");
+    EXPECT_EQ(file.loadJson(), std::nullopt);
+    EXPECT_FALSE(file.isUnreadable());
+    ASSERT_TRUE(file.saveJson(QJsonDocument(QJsonObject{{"a", 1}})));
+    EXPECT_EQ(readAll(file.path()), R"({"a":1})");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
+TEST(JsonStoreFile, UnreadableFilesAreSetAsideUnderTheirLocalTimeNameOnceEach)
+{
+    QTemporaryDir dir;
+    ManualScheduler clock;
+    clock.setNow(QDateTime(QDate(2026, 5, 7), QTime(8, 9, 10), Qt::LocalTime).toUTC());
+    const QString path = dir.path() + "/clipboard.json";
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("broken " + QByteArray::number(round));
+        f.close();
+        JsonStoreFile store(path, clock);
+        ASSERT_EQ(store.loadJson(), std::nullopt);
+        EXPECT_TRUE(store.isUnreadable());
+        ASSERT_TRUE(store.save("{}"));
+        EXPECT_FALSE(store.isUnreadable());
+        ASSERT_TRUE(store.save("{\"b\":2}"));
+        const QString expected = path + ".unreadable-20260507-080910" + (round == 1 ? QString() : "-" + QString::number(round));
+        EXPECT_EQ(readAll(expected), "broken " + QByteArray::number(round));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4);
+}
+
+TEST(JsonStoreFile, DecodingFailuresOfTheCallerAlsoSetTheFileAside)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/store.json";
+    ASSERT_TRUE(AtomicFile::write(path, R"({"version": 99})"));
+    JsonStoreFile store(path);
+    ASSERT_TRUE(store.loadJson().has_value());
+    store.markUnreadable(); // valid JSON, but not a shape this version knows
+    ASSERT_TRUE(store.save("{}"));
+    EXPECT_EQ(QDir(dir.path()).entryList({"store.json.unreadable-*"}, QDir::Files).size(), 1);
+}
