@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ScreenDescription.h"
+
+#include <QRectF>
+
+class QScreen;
+
+// One screen measured once: its frame, the size of the closed notch and whether the screen
+// has a camera housing. Never updated; a screen change builds new panels that measure again.
+struct NotchGeometry {
+    QRectF screenFrame;
+    double notchWidth = 0;
+    double notchHeight = 0;
+    bool hasPhysicalNotch = false;
+
+    bool operator==(const NotchGeometry &) const = default;
+
+    static NotchGeometry probe(const ScreenDescription &screen);
+
+    // Closed size of a screen without a housing.
+    static constexpr double plainNotchWidth = 196;
+    static constexpr double plainNotchHeight = 32;
+    // A housing never gives a narrower notch than this.
+    static constexpr double minimumNotchWidth = 120;
+};
+
+// The same measurement, as handed to the views and the snap layout.
+struct NotchLayout {
+    NotchGeometry geometry;
+
+    bool operator==(const NotchLayout &) const = default;
+};
+
+// A Qt screen as the notch sees it. X11 has no camera housings, so the inset is always 0.
+ScreenDescription describeScreen(const QScreen &screen);

@@ -1,0 +1,68 @@
+#include "NotchRules.h"
+
+#include <cmath>
+
+namespace NotchRules {
+
+QList<qsizetype> targetScreens(const QList<ScreenDescription> &screens, bool showOnAllDisplays,
+                               std::optional<qsizetype> mainScreen)
+{
+    if (screens.isEmpty())
+        return {};
+    if (showOnAllDisplays) {
+        QList<qsizetype> all;
+        for (qsizetype i = 0; i < screens.size(); ++i)
+            all.append(i);
+        return all;
+    }
+    for (qsizetype i = 0; i < screens.size(); ++i) {
+        if (screens[i].safeAreaTopInset > 0)
+            return {i};
+    }
+    if (mainScreen && *mainScreen >= 0 && *mainScreen < screens.size())
+        return {*mainScreen};
+    return {0};
+}
+
+QRectF panelFrame(const QRectF &screenFrame)
+{
+    return QRectF(screenFrame.center().x() - panelWidth / 2, screenFrame.top(), panelWidth, panelHeight);
+}
+
+double closedWing(bool showMusicInNotch, bool hasActiveSession,
+                  std::optional<double> currentActivityWingWidth)
+{
+    if (currentActivityWingWidth)
+        return *currentActivityWingWidth;
+    return showMusicInNotch && hasActiveSession ? musicWingWidth : 0;
+}
+
+QSizeF closedSize(const NotchGeometry &geometry, double wing)
+{
+    return QSizeF(geometry.notchWidth + 2 * wing, geometry.notchHeight);
+}
+
+QRectF interactiveRect(bool isOpen, const QSizeF &shownSize)
+{
+    const double margin = isOpen ? 8 : 4;
+    const double below = isOpen ? margin : 0;
+    const double w = shownSize.width();
+    const double h = shownSize.height();
+    return QRectF((panelWidth - w) / 2 - margin, 0, w + 2 * margin, h + below);
+}
+
+bool displayHasFullscreenWindow(const QRectF &screenFrame, const QList<WindowDescription> &windows)
+{
+    const double t = fullscreenTolerance;
+    for (const WindowDescription &window : windows) {
+        if (window.layer != 0 || !window.bounds)
+            continue;
+        const QRectF &b = *window.bounds;
+        if (std::abs(b.x() - screenFrame.x()) < t && std::abs(b.y() - screenFrame.y()) < t
+            && b.width() >= screenFrame.width() - t && b.height() >= screenFrame.height() - t)
+            return true;
+    }
+    return false;
+}
+
+}

@@ -1,0 +1,234 @@
+#include "NotchViewModel.h"
+
+#include "MouseButtons.h"
+
+NotchViewModel::NotchViewModel(const NotchGeometry &geometry, Scheduler &scheduler,
+                               const MouseButtons &buttons, QObject *parent)
+    : QObject(parent), m_scheduler(scheduler), m_buttons(buttons), m_layout{geometry}
+{
+    m_openSize = currentOpenSize();
+}
+
+// The pending work items are cancelled with their handles, so none can call a dead object.
+NotchViewModel::~NotchViewModel() = default;
+
+QSizeF NotchViewModel::currentOpenSize() const
+{
+    if (m_snapMode)
+        return QSizeF(openWidth, 206);
+    double height = m_meetingActive ? 358 : 308;
+    if (m_tab == NotchTab::nowPlaying && (m_nowPlayingLyrics || m_nowPlayingQueue))
+        height += 24;
+    return QSizeF(openWidth, height);
+}
+
+void NotchViewModel::refreshOpenSize()
+{
+    const QSizeF size = currentOpenSize();
+    if (size == m_openSize)
+        return;
+    m_openSize = size;
+    Q_EMIT currentOpenSizeChanged();
+}
+
+void NotchViewModel::setTab(NotchTab tab)
+{
+    const bool changed = tab != m_tab;
+    m_tab = tab;
+    if (changed)
+        Q_EMIT tabChanged();
+    if (tab != NotchTab::nowPlaying) {
+        setNowPlayingLyrics(false);
+        setNowPlayingQueue(false);
+    }
+    refreshOpenSize();
+}
+
+void NotchViewModel::setTabValue(int tab)
+{
+    if (tab < 0 || tab >= Tabs::allCases().size())
+        return;
+    setTab(NotchTab(tab));
+}
+
+void NotchViewModel::setNowPlayingLyrics(bool on)
+{
+    if (on == m_nowPlayingLyrics)
+        return;
+    m_nowPlayingLyrics = on;
+    Q_EMIT nowPlayingLyricsChanged();
+    refreshOpenSize();
+}
+
+void NotchViewModel::setNowPlayingQueue(bool on)
+{
+    if (on == m_nowPlayingQueue)
+        return;
+    m_nowPlayingQueue = on;
+    Q_EMIT nowPlayingQueueChanged();
+    refreshOpenSize();
+}
+
+void NotchViewModel::setSnapHoveredZone(std::optional<SnapZone> zone)
+{
+    if (zone == m_snapHoveredZone)
+        return;
+    m_snapHoveredZone = zone;
+    Q_EMIT snapHoveredZoneChanged();
+}
+
+void NotchViewModel::setSnapHoveredZoneValue(int zone)
+{
+    if (zone < int(SnapZone::leftHalf) || zone > int(SnapZone::rightThird))
+        setSnapHoveredZone(std::nullopt);
+    else
+        setSnapHoveredZone(SnapZone(zone));
+}
+
+void NotchViewModel::setMeetingActive(bool on)
+{
+    if (on == m_meetingActive)
+        return;
+    m_meetingActive = on;
+    Q_EMIT meetingActiveChanged();
+    refreshOpenSize();
+}
+
+void NotchViewModel::setPinnedOpen(bool on)
+{
+    if (on == m_pinnedOpen)
+        return;
+    m_pinnedOpen = on;
+    Q_EMIT pinnedOpenChanged();
+}
+
+void NotchViewModel::setMenuOpen(bool open)
+{
+    const bool wasOpen = m_menuOpen;
+    m_menuOpen = open;
+    if (open != wasOpen)
+        Q_EMIT menuOpenChanged();
+    if (wasOpen && !open && m_state == PanelState::open && !m_isMouseInside && !m_pinnedOpen)
+        scheduleIdleClose(exitCloseDelay);
+}
+
+void NotchViewModel::setState(PanelState state)
+{
+    if (state == m_state)
+        return;
+    m_state = state;
+    Q_EMIT stateChanged();
+}
+
+void NotchViewModel::setMouseInside(bool inside)
+{
+    if (inside == m_isMouseInside)
+        return;
+    m_isMouseInside = inside;
+    Q_EMIT isMouseInsideChanged();
+}
+
+void NotchViewModel::setSnapMode(bool on)
+{
+    if (on == m_snapMode)
+        return;
+    m_snapMode = on;
+    Q_EMIT snapModeChanged();
+    refreshOpenSize();
+}
+
+void NotchViewModel::notifyStateChange()
+{
+    if (m_onStateChange)
+        m_onStateChange();
+}
+
+void NotchViewModel::open(std::optional<NotchTab> tab)
+{
+    m_hoverOpenWork.cancel();
+    m_closeWork.cancel();
+    if (tab)
+        setTab(*tab);
+    if (m_state == PanelState::open)
+        return;
+    setState(PanelState::open);
+    notifyStateChange();
+}
+
+void NotchViewModel::openTab(int tab)
+{
+    if (tab >= Tabs::allCases().size())
+        return;
+    open(tab < 0 ? std::nullopt : std::optional<NotchTab>(NotchTab(tab)));
+}
+
+void NotchViewModel::close()
+{
+    m_hoverOpenWork.cancel();
+    m_closeWork.cancel();
+    setPinnedOpen(false);
+    if (m_state == PanelState::closed)
+        return;
+    setState(PanelState::closed);
+    notifyStateChange();
+}
+
+void NotchViewModel::mouseEntered(bool openOnHover)
+{
+    if (m_snapMode)
+        return;
+    setMouseInside(true);
+    m_closeWork.cancel();
+    if (m_state == PanelState::closed && openOnHover) {
+        m_hoverOpenWork = m_scheduler.after(hoverOpenDelay, [this] {
+            if (m_isMouseInside)
+                open();
+        });
+    }
+}
+
+void NotchViewModel::mouseExited()
+{
+    if (m_snapMode)
+        return;
+    setMouseInside(false);
+    m_hoverOpenWork.cancel();
+    if (m_state == PanelState::open && !m_pinnedOpen && !m_menuOpen)
+        scheduleIdleClose(exitCloseDelay);
+}
+
+void NotchViewModel::scheduleIdleClose(double seconds)
+{
+    // The pin is deliberately not consulted: a close scheduled before pinning still closes,
+    // and close() then clears the pin.
+    m_closeWork = m_scheduler.after(seconds, [this] {
+        if (m_state != PanelState::open || m_isMouseInside || m_snapMode || m_menuOpen)
+            return;
+        if (m_buttons.anyPressed()) {
+            scheduleIdleClose(buttonHeldRecheck);
+            return;
+        }
+        close();
+    });
+}
+
+void NotchViewModel::enterSnapMode()
+{
+    if (m_snapMode)
+        return;
+    m_hoverOpenWork.cancel();
+    m_closeWork.cancel();
+    setSnapMode(true);
+    setState(PanelState::open);
+    notifyStateChange();
+}
+
+void NotchViewModel::exitSnapMode()
+{
+    if (!m_snapMode)
+        return;
+    setSnapMode(false);
+    setSnapHoveredZone(std::nullopt);
+    setState(PanelState::closed);
+    notifyStateChange();
+}

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "NotchGeometry.h"
+#include "NotchTab.h"
+#include "Scheduler.h"
+#include "SnapZone.h"
+
+#include <QObject>
+#include <QRectF>
+#include <QSizeF>
+
+#include <functional>
+#include <optional>
+
+class MouseButtons;
+
+// The state of one notch panel: closed or open, the tab it shows, whether the pointer is over
+// it, whether it is held open, and how large it is when open. It decides when the panel opens
+// and closes (hover delay, pointer exit, idle time-outs, window snapping); the controller is its
+// only source of pointer events and learns of every change through onStateChange.
+class NotchViewModel : public QObject {
+    Q_OBJECT
+    // Lower-case C++ enums cross into QML as ints: state is a PanelState, tab a NotchTab and
+    // snapHoveredZone a SnapZone or -1.
+    Q_PROPERTY(int state READ stateValue NOTIFY stateChanged)
+    Q_PROPERTY(bool isOpen READ isOpen NOTIFY stateChanged)
+    Q_PROPERTY(int tab READ tabValue WRITE setTabValue NOTIFY tabChanged)
+    Q_PROPERTY(bool nowPlayingLyrics READ nowPlayingLyrics WRITE setNowPlayingLyrics NOTIFY nowPlayingLyricsChanged)
+    Q_PROPERTY(bool nowPlayingQueue READ nowPlayingQueue WRITE setNowPlayingQueue NOTIFY nowPlayingQueueChanged)
+    Q_PROPERTY(bool isMouseInside READ isMouseInside NOTIFY isMouseInsideChanged)
+    Q_PROPERTY(bool snapMode READ snapMode NOTIFY snapModeChanged)
+    Q_PROPERTY(int snapHoveredZone READ snapHoveredZoneValue WRITE setSnapHoveredZoneValue NOTIFY snapHoveredZoneChanged)
+    Q_PROPERTY(bool meetingActive READ meetingActive WRITE setMeetingActive NOTIFY meetingActiveChanged)
+    Q_PROPERTY(bool pinnedOpen READ pinnedOpen WRITE setPinnedOpen NOTIFY pinnedOpenChanged)
+    Q_PROPERTY(bool menuOpen READ menuOpen WRITE setMenuOpen NOTIFY menuOpenChanged)
+    Q_PROPERTY(QSizeF currentOpenSize READ currentOpenSize NOTIFY currentOpenSizeChanged)
+    Q_PROPERTY(QRectF screenFrame READ screenFrame CONSTANT)
+    Q_PROPERTY(double notchWidth READ notchWidth CONSTANT)
+    Q_PROPERTY(double notchHeight READ notchHeight CONSTANT)
+    Q_PROPERTY(bool hasPhysicalNotch READ hasPhysicalNotch CONSTANT)
+
+public:
+    enum class PanelState { closed, open };
+
+    static constexpr double hoverOpenDelay = 0.12;
+    static constexpr double exitCloseDelay = 0.32;
+    static constexpr double buttonHeldRecheck = 0.4;
+    static constexpr double openWidth = 660;
+
+    NotchViewModel(const NotchGeometry &geometry, Scheduler &scheduler, const MouseButtons &buttons,
+                   QObject *parent = nullptr);
+    ~NotchViewModel() override;
+
+    PanelState state() const { return m_state; }
+    bool isOpen() const { return m_state == PanelState::open; }
+    NotchTab tab() const { return m_tab; }
+    // Every assignment runs the tab rule: any tab but Now Playing clears its lyrics and queue flags.
+    void setTab(NotchTab tab);
+    bool nowPlayingLyrics() const { return m_nowPlayingLyrics; }
+    void setNowPlayingLyrics(bool on);
+    bool nowPlayingQueue() const { return m_nowPlayingQueue; }
+    void setNowPlayingQueue(bool on);
+    bool isMouseInside() const { return m_isMouseInside; }
+    bool snapMode() const { return m_snapMode; }
+    std::optional<SnapZone> snapHoveredZone() const { return m_snapHoveredZone; }
+    void setSnapHoveredZone(std::optional<SnapZone> zone);
+    bool meetingActive() const { return m_meetingActive; }
+    void setMeetingActive(bool on);
+    bool pinnedOpen() const { return m_pinnedOpen; }
+    void setPinnedOpen(bool on);
+    bool menuOpen() const { return m_menuOpen; }
+    // A menu that just ended while the pointer is outside an open, unpinned panel closes it soon.
+    void setMenuOpen(bool open);
+
+    const NotchGeometry &geometry() const { return m_layout.geometry; }
+    const NotchLayout &layout() const { return m_layout; }
+    QRectF screenFrame() const { return m_layout.geometry.screenFrame; }
+    double notchWidth() const { return m_layout.geometry.notchWidth; }
+    double notchHeight() const { return m_layout.geometry.notchHeight; }
+    bool hasPhysicalNotch() const { return m_layout.geometry.hasPhysicalNotch; }
+
+    // 660 wide; 206 high while snapping, else 308 (358 with a meeting banner), plus 24 when Now
+    // Playing shows its lyrics or queue.
+    QSizeF currentOpenSize() const;
+
+    // Called after each state change, and on entering snap mode even when already open.
+    void setOnStateChange(std::function<void()> callback) { m_onStateChange = std::move(callback); }
+
+    void open(std::optional<NotchTab> tab = std::nullopt);
+    Q_INVOKABLE void close();
+    // The controller calls this only while no mouse button is down.
+    void mouseEntered(bool openOnHover);
+    void mouseExited();
+    // Closes after `seconds` unless the pointer is inside, a menu is open or the panel is
+    // snapping; while a button is held it looks again every 0.4 s. It does not look at the pin.
+    Q_INVOKABLE void scheduleIdleClose(double seconds);
+    void enterSnapMode();
+    void exitSnapMode();
+
+    // QML side of open(): a negative tab keeps the current one.
+    Q_INVOKABLE void openTab(int tab);
+
+Q_SIGNALS:
+    void stateChanged();
+    void tabChanged();
+    void nowPlayingLyricsChanged();
+    void nowPlayingQueueChanged();
+    void isMouseInsideChanged();
+    void snapModeChanged();
+    void snapHoveredZoneChanged();
+    void meetingActiveChanged();
+    void pinnedOpenChanged();
+    void menuOpenChanged();
+    void currentOpenSizeChanged();
+
+private:
+    int stateValue() const { return int(m_state); }
+    int tabValue() const { return int(m_tab); }
+    void setTabValue(int tab);
+    int snapHoveredZoneValue() const { return m_snapHoveredZone ? int(*m_snapHoveredZone) : -1; }
+    void setSnapHoveredZoneValue(int zone);
+
+    void setState(PanelState state);
+    void setMouseInside(bool inside);
+    void setSnapMode(bool on);
+    void notifyStateChange();
+    void refreshOpenSize();
+
+    Scheduler &m_scheduler;
+    const MouseButtons &m_buttons;
+    const NotchLayout m_layout;
+
+    PanelState m_state = PanelState::closed;
+    NotchTab m_tab = NotchTab::dashboard;
+    bool m_nowPlayingLyrics = false;
+    bool m_nowPlayingQueue = false;
+    bool m_isMouseInside = false;
+    bool m_snapMode = false;
+    std::optional<SnapZone> m_snapHoveredZone;
+    bool m_meetingActive = false;
+    bool m_pinnedOpen = false;
+    bool m_menuOpen = false;
+    QSizeF m_openSize;
+
+    std::function<void()> m_onStateChange;
+    TaskHandle m_hoverOpenWork;
+    TaskHandle m_closeWork;
+};

@@ -1,0 +1,365 @@
+#include "FakeMouseButtons.h"
+#include "ManualScheduler.h"
+#include "NotchViewModel.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+using State = NotchViewModel::PanelState;
+
+NotchGeometry plainGeometry()
+{
+    return NotchGeometry::probe({QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0, std::nullopt, std::nullopt});
+}
+
+// One panel on manual time, counting onStateChange calls.
+struct Panel {
+    ManualScheduler time;
+    FakeMouseButtons buttons;
+    NotchViewModel vm{plainGeometry(), time, buttons};
+    int callbacks = 0;
+
+    Panel() { vm.setOnStateChange([this] { ++callbacks; }); }
+
+    // Open the way a user does: hover and wait.
+    void hoverOpen()
+    {
+        vm.mouseEntered(true);
+        time.advance(NotchViewModel::hoverOpenDelay);
+        ASSERT_EQ(vm.state(), State::open);
+    }
+};
+}
+
+TEST(NotchViewModel, StartsClosedOnDashboardWithTheGeometryItWasGiven)
+{
+    Panel p;
+    EXPECT_EQ(p.vm.state(), State::closed);
+    EXPECT_EQ(p.vm.tab(), NotchTab::dashboard);
+    EXPECT_EQ(p.vm.layout().geometry, plainGeometry());
+    EXPECT_EQ(p.vm.property("notchWidth").toDouble(), 196);
+    EXPECT_FALSE(p.vm.property("hasPhysicalNotch").toBool());
+}
+
+TEST(NotchViewModel, HoverOpensOnlyAfterStayingTheDelay)
+{
+    Panel p;
+    p.vm.mouseEntered(true);
+    p.time.advance(0.11);
+    p.vm.mouseExited();
+    p.time.advance(5);
+    EXPECT_EQ(p.vm.state(), State::closed);
+    EXPECT_EQ(p.callbacks, 0);
+
+    p.vm.setTab(NotchTab::timer); // the tab it last showed
+    p.vm.mouseEntered(true);
+    p.time.advance(0.119);
+    EXPECT_EQ(p.vm.state(), State::closed);
+    p.time.advance(0.001);
+    EXPECT_EQ(p.vm.state(), State::open);
+    EXPECT_EQ(p.vm.tab(), NotchTab::timer);
+    EXPECT_EQ(p.callbacks, 1);
+    EXPECT_EQ(p.time.pendingCount(), 0);
+}
+
+TEST(NotchViewModel, HoverOpenOffNeverOpensButStillClosesAfterExit)
+{
+    Panel p;
+    p.vm.mouseEntered(false);
+    p.time.advance(5);
+    EXPECT_EQ(p.vm.state(), State::closed);
+    EXPECT_TRUE(p.vm.isMouseInside());
+
+    p.vm.open();
+    p.vm.mouseExited();
+    p.time.advance(0.319);
+    EXPECT_EQ(p.vm.state(), State::open);
+    p.time.advance(0.001);
+    EXPECT_EQ(p.vm.state(), State::closed);
+    EXPECT_EQ(p.callbacks, 2);
+}
+
+TEST(NotchViewModel, ExitWithAButtonHeldRechecksEveryPointFourSeconds)
+{
+    Panel p;
+    p.hoverOpen();
+    p.buttons.pressed = true;
+    p.vm.mouseExited();
+    p.time.advance(0.32);
+    EXPECT_EQ(p.vm.state(), State::open);
+    p.time.advance(0.4);
+    EXPECT_EQ(p.vm.state(), State::open);
+    EXPECT_EQ(p.time.pendingCount(), 1);
+    p.buttons.pressed = false;
+    p.time.advance(0.399);
+    EXPECT_EQ(p.vm.state(), State::open);
+    p.time.advance(0.001);
+    EXPECT_EQ(p.vm.state(), State::closed);
+    EXPECT_EQ(p.time.pendingCount(), 0);
+}
+
+TEST(NotchViewModel, ReentryCancelsTheExitClose)
+{
+    Panel p;
+    p.hoverOpen();
+    p.vm.mouseExited();
+    p.time.advance(0.3);
+    p.vm.mouseEntered(true);
+    p.time.advance(5);
+    EXPECT_EQ(p.vm.state(), State::open);
+    EXPECT_EQ(p.callbacks, 1);
+}
+
+TEST(NotchViewModel, PinBlocksExitCloseAndCloseUnpins)
+{
+    Panel p;
+    p.hoverOpen();
+    p.vm.setPinnedOpen(true);
+    p.vm.mouseExited();
+    p.time.advance(5);
+    EXPECT_EQ(p.vm.state(), State::open);
+
+    // Unpinning alone does not close; the next exit does.
+    p.vm.setPinnedOpen(false);
+    p.time.advance(5);
+    EXPECT_EQ(p.vm.state(), State::open);
+    p.vm.mouseEntered(true);
+    p.vm.mouseExited();
+    p.time.advance(0.32);
+    EXPECT_EQ(p.vm.state(), State::closed);
+
+    p.vm.open(NotchTab::calendar);
+    p.vm.setPinnedOpen(true);
+    p.vm.close();
+    EXPECT_FALSE(p.vm.pinnedOpen());
+    EXPECT_EQ(p.vm.state(), State::closed);
+}
+
+TEST(NotchViewModel, PendingIdleCloseIgnoresThePin)
+{
+    // A hot-key open's time-out, pinned in the meantime.
+    Panel p;
+    p.vm.open();
+    p.vm.scheduleIdleClose(10);
+    p.time.advance(5);
+    p.vm.setPinnedOpen(true);
+    p.time.advance(5);
+    EXPECT_EQ(p.vm.state(), State::closed);
+    EXPECT_FALSE(p.vm.pinnedOpen());
+
+    // An exit close scheduled just before the pin.
+    p.hoverOpen();
+    p.vm.mouseExited();
+    p.time.advance(0.1);
+    p.vm.setPinnedOpen(true);
+    p.time.advance(0.22);
+    EXPECT_EQ(p.vm.state(), State::closed);
+    EXPECT_FALSE(p.vm.pinnedOpen());
+}
+
+TEST(NotchViewModel, IdleCloseWaitsForThePointerToLeave)
+{
+    Panel p;
+    p.hoverOpen();
+    p.vm.scheduleIdleClose(10);
+    p.time.advance(10);
+    EXPECT_EQ(p.vm.state(), State::open);
+    EXPECT_EQ(p.time.pendingCount(), 0); // nothing re-armed while inside
+}
+
+TEST(NotchViewModel, MenuHoldsThePanelAndItsEndCloses)
+{
+    Panel p;
+    p.hoverOpen();
+    p.vm.mouseExited();
+    p.vm.setMenuOpen(true); // opening a menu stops the pending close from closing
+    p.time.advance(5);
+    EXPECT_EQ(p.vm.state(), State::open);
+
+    p.vm.setMenuOpen(false);
+    p.time.advance(0.319);
+    EXPECT_EQ(p.vm.state(), State::open);
+    p.time.advance(0.001);
+    EXPECT_EQ(p.vm.state(), State::closed);
+}
+
+TEST(NotchViewModel, MenuEndDoesNotCloseWhenInsideOrPinned)
+{
+    Panel p;
+    p.hoverOpen();
+    p.vm.setMenuOpen(true);
+    p.vm.setMenuOpen(false); // pointer inside
+    p.time.advance(5);
+    EXPECT_EQ(p.vm.state(), State::open);
+
+    p.vm.setMenuOpen(true);
+    p.vm.mouseExited(); // a menu is open: no close scheduled
+    p.vm.setPinnedOpen(true);
+    p.vm.setMenuOpen(false);
+    p.time.advance(5);
+    EXPECT_EQ(p.vm.state(), State::open);
+    EXPECT_EQ(p.time.pendingCount(), 0);
+}
+
+TEST(NotchViewModel, SnapModeOpensIgnoresThePointerAndExitCloses)
+{
+    Panel p;
+    p.vm.mouseEntered(true); // a hover-open pending
+    p.vm.enterSnapMode();
+    EXPECT_EQ(p.vm.state(), State::open);
+    EXPECT_TRUE(p.vm.snapMode());
+    EXPECT_EQ(p.vm.currentOpenSize(), QSizeF(660, 206));
+    EXPECT_EQ(p.callbacks, 1);
+    EXPECT_EQ(p.time.pendingCount(), 0);
+
+    p.vm.enterSnapMode(); // already snapping
+    EXPECT_EQ(p.callbacks, 1);
+
+    p.vm.mouseExited(); // ignored: the flag keeps its value, nothing scheduled
+    EXPECT_TRUE(p.vm.isMouseInside());
+    EXPECT_EQ(p.time.pendingCount(), 0);
+    p.vm.setSnapHoveredZone(SnapZone::topRight);
+    EXPECT_EQ(p.vm.property("snapHoveredZone").toInt(), int(SnapZone::topRight));
+
+    p.vm.exitSnapMode();
+    EXPECT_EQ(p.vm.state(), State::closed);
+    EXPECT_FALSE(p.vm.snapMode());
+    EXPECT_EQ(p.vm.snapHoveredZone(), std::nullopt);
+    EXPECT_EQ(p.vm.property("snapHoveredZone").toInt(), -1);
+    EXPECT_EQ(p.callbacks, 2);
+    p.vm.exitSnapMode();
+    EXPECT_EQ(p.callbacks, 2);
+}
+
+TEST(NotchViewModel, SnapModeOnAnOpenPanelCallsBackAndExitStillCloses)
+{
+    Panel p;
+    p.vm.open(NotchTab::shelf);
+    p.vm.scheduleIdleClose(1);
+    EXPECT_EQ(p.callbacks, 1);
+    p.vm.enterSnapMode();
+    EXPECT_EQ(p.callbacks, 2); // state unchanged, callback all the same
+    p.time.advance(5);         // the idle close was cancelled
+    EXPECT_EQ(p.vm.state(), State::open);
+    p.vm.exitSnapMode();
+    EXPECT_EQ(p.vm.state(), State::closed);
+    EXPECT_EQ(p.callbacks, 3);
+}
+
+TEST(NotchViewModel, IdleCloseFiringWhileSnappingDoesNothing)
+{
+    Panel p;
+    p.vm.open();
+    p.vm.enterSnapMode();
+    p.vm.scheduleIdleClose(1);
+    p.time.advance(1);
+    EXPECT_EQ(p.vm.state(), State::open);
+    EXPECT_EQ(p.time.pendingCount(), 0);
+}
+
+TEST(NotchViewModel, OpenAndCloseInTheirTargetStateDoNotCallBack)
+{
+    Panel p;
+    p.vm.close();
+    EXPECT_EQ(p.callbacks, 0);
+    p.vm.open(NotchTab::todo);
+    p.vm.open(NotchTab::notes);
+    EXPECT_EQ(p.vm.tab(), NotchTab::notes);
+    EXPECT_EQ(p.callbacks, 1);
+    p.vm.close();
+    p.vm.close();
+    EXPECT_EQ(p.callbacks, 2);
+}
+
+TEST(NotchViewModel, TabChangeClearsLyricsAndQueue)
+{
+    Panel p;
+    p.vm.open(NotchTab::nowPlaying);
+    p.vm.setNowPlayingLyrics(true);
+    p.vm.setNowPlayingQueue(true);
+    QSignalSpy sizeSpy(&p.vm, &NotchViewModel::currentOpenSizeChanged);
+    p.vm.open(NotchTab::nowPlaying);
+    EXPECT_TRUE(p.vm.nowPlayingLyrics());
+    EXPECT_TRUE(p.vm.nowPlayingQueue());
+    EXPECT_EQ(p.vm.currentOpenSize(), QSizeF(660, 332));
+
+    p.vm.open(NotchTab::dashboard);
+    EXPECT_FALSE(p.vm.nowPlayingLyrics());
+    EXPECT_FALSE(p.vm.nowPlayingQueue());
+    EXPECT_EQ(p.vm.currentOpenSize(), QSizeF(660, 308));
+    EXPECT_EQ(sizeSpy.count(), 1);
+
+    // Flags set while another tab shows are cleared by the next assignment, even of the same tab.
+    p.vm.setNowPlayingQueue(true);
+    EXPECT_EQ(p.vm.currentOpenSize(), QSizeF(660, 308));
+    p.vm.setProperty("tab", int(NotchTab::dashboard));
+    EXPECT_FALSE(p.vm.nowPlayingQueue());
+}
+
+TEST(NotchViewModel, CurrentOpenSizeTable)
+{
+    struct Row {
+        bool snap;
+        bool meeting;
+        bool extraPane; // Now Playing with lyrics or queue
+        double height;
+    };
+    const Row rows[] = {
+        {true, false, false, 206}, {true, true, true, 206},    {true, true, false, 206},
+        {false, false, false, 308}, {false, false, true, 332}, {false, true, false, 358},
+        {false, true, true, 382},
+    };
+    for (const Row &row : rows) {
+        Panel p;
+        p.vm.setMeetingActive(row.meeting);
+        p.vm.open(NotchTab::nowPlaying);
+        p.vm.setNowPlayingLyrics(row.extraPane);
+        if (row.snap)
+            p.vm.enterSnapMode();
+        EXPECT_EQ(p.vm.currentOpenSize(), QSizeF(660, row.height))
+            << "snap " << row.snap << " meeting " << row.meeting << " pane " << row.extraPane;
+        EXPECT_EQ(p.vm.property("currentOpenSize").toSizeF(), p.vm.currentOpenSize());
+    }
+    // Lyrics or queue count only on the Now Playing tab.
+    Panel p;
+    p.vm.open(NotchTab::nowPlaying);
+    p.vm.setNowPlayingQueue(true);
+    EXPECT_EQ(p.vm.currentOpenSize().height(), 332);
+}
+
+TEST(NotchViewModel, NotifiesQmlOfStateAndTab)
+{
+    Panel p;
+    QSignalSpy state(&p.vm, &NotchViewModel::stateChanged);
+    QSignalSpy tab(&p.vm, &NotchViewModel::tabChanged);
+    QSignalSpy inside(&p.vm, &NotchViewModel::isMouseInsideChanged);
+    p.vm.openTab(int(NotchTab::glances));
+    EXPECT_EQ(state.count(), 1);
+    EXPECT_EQ(tab.count(), 1);
+    EXPECT_TRUE(p.vm.property("isOpen").toBool());
+    EXPECT_EQ(p.vm.property("tab").toInt(), int(NotchTab::glances));
+    p.vm.openTab(-1); // keeps the tab
+    EXPECT_EQ(p.vm.tab(), NotchTab::glances);
+    p.vm.mouseEntered(true);
+    p.vm.mouseExited();
+    EXPECT_EQ(inside.count(), 2);
+    p.vm.setProperty("menuOpen", true);
+    EXPECT_TRUE(p.vm.menuOpen());
+}
+
+TEST(NotchViewModel, PendingWorkOfADiscardedViewModelDoesNothing)
+{
+    ManualScheduler time;
+    FakeMouseButtons buttons;
+    auto vm = std::make_unique<NotchViewModel>(plainGeometry(), time, buttons);
+    vm->mouseEntered(true);
+    vm->open();
+    vm->mouseExited();
+    vm->scheduleIdleClose(1);
+    vm.reset();
+    EXPECT_EQ(time.pendingCount(), 0);
+    time.advance(5);
+}
