@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QtGlobal>
+#include <functional>
+
+// System-wide key combinations, delivered whichever application has the keyboard focus.
+class GlobalKeyGrabber {
+public:
+    enum Modifier : unsigned {
+        Shift = 1u << 0,
+        Control = 1u << 1,
+        Alt = 1u << 2,
+        Super = 1u << 3,
+    };
+    // Failure statuses that are not X error codes.
+    static constexpr int NoDisplay = -1;  // no X11 connection (Wayland, offscreen)
+    static constexpr int NoSuchKey = -2;  // the keyboard map has no key for the symbol
+
+    virtual ~GlobalKeyGrabber() = default;
+
+    // Claims the physical key that types `keysym` with exactly `modifiers` held; Caps Lock and
+    // Num Lock do not matter. Returns 0, or the X error code (or one of the statuses above) when
+    // the combination could not be claimed, in which case nothing stays claimed under `id`.
+    virtual int grab(int id, quint32 keysym, unsigned modifiers) = 0;
+    // Releases what `grab` claimed under `id`; unknown ids are ignored.
+    virtual void ungrab(int id) = 0;
+
+    // Called on the main thread once per press of a claimed combination; holding the key down
+    // (auto-repeat) does not press it again.
+    std::function<void(int id)> onPressed;
+};

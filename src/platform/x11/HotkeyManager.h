@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+class GlobalKeyGrabber;
+
+// The two system-wide shortcuts: Control+Alt+C toggles the panel, Control+Alt+S takes an
+// interactive screenshot. The owner sets the callbacks before registerKeys(); each press calls
+// its callback on the next turn of the main loop, never inside the key grabber's dispatch.
+class HotkeyManager {
+public:
+    enum Id : int { Toggle = 1, Screenshot = 2 };
+
+    explicit HotkeyManager(GlobalKeyGrabber &grabber);
+    ~HotkeyManager();
+    HotkeyManager(const HotkeyManager &) = delete;
+    HotkeyManager &operator=(const HotkeyManager &) = delete;
+
+    std::function<void()> onToggle;
+    std::function<void()> onScreenshot;
+
+    // Installs the press handler and claims both combinations. A combination that cannot be
+    // claimed is logged and stays unregistered; the other is unaffected.
+    void registerKeys();
+    // Undoes registerKeys(); harmless when nothing is registered.
+    void unregister();
+
+    bool isToggleRegistered() const { return m_toggleRegistered; }
+    bool isScreenshotRegistered() const { return m_screenshotRegistered; }
+
+private:
+    bool registerKey(quint32 keysym, Id id);
+    void pressed(int id);
+
+    GlobalKeyGrabber &m_grabber;
+    QObject m_context; // queued callbacks die with the manager
+    bool m_toggleRegistered = false;
+    bool m_screenshotRegistered = false;
+    bool m_handlerInstalled = false;
+};

@@ -1,0 +1,182 @@
+#include "X11KeyGrabber.h"
+
+#include <QGuiApplication>
+#include <algorithm>
+#include <cstdlib>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+namespace {
+constexpr quint32 KeysymNumLock = 0xff7f;
+constexpr quint32 KeysymAltL = 0xffe9;
+constexpr quint32 KeysymSuperL = 0xffeb;
+constexpr quint16 RelevantModifiers = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1
+    | XCB_MOD_MASK_2 | XCB_MOD_MASK_3 | XCB_MOD_MASK_4 | XCB_MOD_MASK_5;
+
+std::vector<quint8> keycodesOf(xcb_key_symbols_t *symbols, quint32 keysym)
+{
+    std::vector<quint8> codes;
+    xcb_keycode_t *list = xcb_key_symbols_get_keycode(symbols, keysym);
+    for (xcb_keycode_t *code = list; code && *code != XCB_NO_SYMBOL; ++code) {
+        if (std::find(codes.begin(), codes.end(), *code) == codes.end())
+            codes.push_back(*code);
+    }
+    std::free(list);
+    return codes;
+}
+}
+
+X11KeyGrabber::X11KeyGrabber()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection())
+        return;
+    m_connection = x11->connection();
+    m_symbols = xcb_key_symbols_alloc(m_connection);
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(m_connection)); it.rem; xcb_screen_next(&it))
+        m_roots.push_back(it.data->root);
+    m_numLockMask = modifierMaskOf(KeysymNumLock, XCB_MOD_MASK_2);
+    m_altMask = modifierMaskOf(KeysymAltL, XCB_MOD_MASK_1);
+    m_superMask = modifierMaskOf(KeysymSuperL, XCB_MOD_MASK_4);
+    qGuiApp->installNativeEventFilter(this);
+}
+
+X11KeyGrabber::~X11KeyGrabber()
+{
+    if (!m_connection)
+        return;
+    if (qGuiApp)
+        qGuiApp->removeNativeEventFilter(this);
+    for (const Grab &grab : m_grabs)
+        release(grab);
+    xcb_flush(m_connection);
+    xcb_key_symbols_free(m_symbols);
+}
+
+// The modifier bit a key is mapped to (Num Lock and Alt are not the same bit everywhere).
+quint16 X11KeyGrabber::modifierMaskOf(quint32 keysym, quint16 fallback) const
+{
+    const std::vector<quint8> codes = keycodesOf(m_symbols, keysym);
+    xcb_get_modifier_mapping_reply_t *reply =
+        xcb_get_modifier_mapping_reply(m_connection, xcb_get_modifier_mapping(m_connection), nullptr);
+    if (!reply)
+        return fallback;
+    quint16 mask = 0;
+    const xcb_keycode_t *map = xcb_get_modifier_mapping_keycodes(reply);
+    const int perModifier = reply->keycodes_per_modifier;
+    for (int modifier = 0; modifier < 8 && !mask; ++modifier) {
+        for (int i = 0; i < perModifier; ++i) {
+            const xcb_keycode_t code = map[modifier * perModifier + i];
+            if (code && std::find(codes.begin(), codes.end(), code) != codes.end()) {
+                mask = quint16(1u << modifier);
+                break;
+            }
+        }
+    }
+    std::free(reply);
+    return mask ? mask : fallback;
+}
+
+quint16 X11KeyGrabber::maskFor(unsigned modifiers) const
+{
+    quint16 mask = 0;
+    if (modifiers & Shift)
+        mask |= XCB_MOD_MASK_SHIFT;
+    if (modifiers & Control)
+        mask |= XCB_MOD_MASK_CONTROL;
+    if (modifiers & Alt)
+        mask |= m_altMask;
+    if (modifiers & Super)
+        mask |= m_superMask;
+    return mask;
+}
+
+// A passive grab matches the modifier state exactly, so Caps Lock and Num Lock each need their
+// own grab, and both together one more.
+std::vector<quint16> X11KeyGrabber::lockVariants() const
+{
+    return {0, XCB_MOD_MASK_LOCK, m_numLockMask, quint16(XCB_MOD_MASK_LOCK | m_numLockMask)};
+}
+
+int X11KeyGrabber::grab(int id, quint32 keysym, unsigned modifiers)
+{
+    if (!m_connection)
+        return NoDisplay;
+    ungrab(id);
+    Grab grab{id, keycodesOf(m_symbols, keysym), maskFor(modifiers)};
+    if (grab.keycodes.empty())
+        return NoSuchKey;
+
+    std::vector<xcb_void_cookie_t> cookies;
+    for (quint32 root : m_roots) {
+        for (quint8 code : grab.keycodes) {
+            for (quint16 variant : lockVariants()) {
+                cookies.push_back(xcb_grab_key_checked(m_connection, 0, root, grab.mask | variant, code,
+                                                       XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+            }
+        }
+    }
+    int status = 0;
+    for (const xcb_void_cookie_t &cookie : cookies) {
+        if (xcb_generic_error_t *error = xcb_request_check(m_connection, cookie)) {
+            if (!status)
+                status = error->error_code;
+            std::free(error);
+        }
+    }
+    if (status) {
+        // Half a combination would fire with some lock states and not others.
+        release(grab);
+        xcb_flush(m_connection);
+        return status;
+    }
+    m_grabs.push_back(std::move(grab));
+    return 0;
+}
+
+void X11KeyGrabber::release(const Grab &grab)
+{
+    for (quint32 root : m_roots) {
+        for (quint8 code : grab.keycodes) {
+            for (quint16 variant : lockVariants())
+                xcb_ungrab_key(m_connection, code, root, grab.mask | variant);
+        }
+    }
+}
+
+void X11KeyGrabber::ungrab(int id)
+{
+    auto it = std::find_if(m_grabs.begin(), m_grabs.end(), [id](const Grab &g) { return g.id == id; });
+    if (it == m_grabs.end())
+        return;
+    release(*it);
+    for (quint8 code : it->keycodes)
+        m_down.erase(code);
+    m_grabs.erase(it);
+    xcb_flush(m_connection);
+}
+
+bool X11KeyGrabber::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    if (eventType != "xcb_generic_event_t" || m_grabs.empty())
+        return false;
+    auto *event = static_cast<xcb_generic_event_t *>(message);
+    const quint8 type = event->response_type & 0x7f;
+    if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
+        return false;
+    auto *key = reinterpret_cast<xcb_key_press_event_t *>(event);
+    if (std::find(m_roots.begin(), m_roots.end(), key->event) == m_roots.end())
+        return false;
+    const quint16 state = key->state & RelevantModifiers & ~m_numLockMask;
+    if (type == XCB_KEY_RELEASE)
+        return m_down.erase(key->detail) > 0;
+    for (const Grab &grab : m_grabs) {
+        if (grab.mask != state || std::find(grab.keycodes.begin(), grab.keycodes.end(), key->detail) == grab.keycodes.end())
+            continue;
+        // With detectable auto-repeat a held key sends presses without releases.
+        if (m_down.insert(key->detail).second && onPressed)
+            onPressed(grab.id);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "GlobalKeyGrabber.h"
+
+#include <QAbstractNativeEventFilter>
+#include <set>
+#include <vector>
+
+struct xcb_connection_t;
+typedef struct _XCBKeySymbols xcb_key_symbols_t;
+
+// Passive key grabs on every root window of the application's X connection. Presses arrive
+// through Qt's native event filter, so nothing polls.
+class X11KeyGrabber final : public GlobalKeyGrabber, public QAbstractNativeEventFilter {
+public:
+    // Uses the running QGuiApplication's X11 connection; without one every grab fails with
+    // NoDisplay.
+    X11KeyGrabber();
+    ~X11KeyGrabber() override;
+    X11KeyGrabber(const X11KeyGrabber &) = delete;
+    X11KeyGrabber &operator=(const X11KeyGrabber &) = delete;
+
+    int grab(int id, quint32 keysym, unsigned modifiers) override;
+    void ungrab(int id) override;
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+
+private:
+    struct Grab {
+        int id;
+        std::vector<quint8> keycodes;
+        quint16 mask;
+    };
+    quint16 maskFor(unsigned modifiers) const;
+    quint16 modifierMaskOf(quint32 keysym, quint16 fallback) const;
+    std::vector<quint16> lockVariants() const;
+    void release(const Grab &grab);
+
+    xcb_connection_t *m_connection = nullptr;
+    xcb_key_symbols_t *m_symbols = nullptr;
+    std::vector<quint32> m_roots;
+    quint16 m_numLockMask = 0;
+    quint16 m_altMask = 0;
+    quint16 m_superMask = 0;
+    std::vector<Grab> m_grabs;
+    std::set<quint8> m_down; // keycodes of claimed keys that are held
+};

@@ -1,0 +1,41 @@
+#include "TerminationSignals.h"
+
+#include <QProcess>
+#include <QTest>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <vector>
+
+TEST(TerminationSignals, EachSignalArrivesOnceOnTheMainLoop)
+{
+    ASSERT_TRUE(TerminationSignals::install());
+    TerminationSignals source;
+    std::vector<int> received;
+    ASSERT_EQ(::raise(SIGTERM), 0); // before listening: kept, not fatal
+    source.listen([&](int signal) { received.push_back(signal); });
+    ASSERT_EQ(::raise(SIGINT), 0);
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    EXPECT_TRUE(received.empty()) << "delivered from the loop, not from the handler";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return received.size() >= 3; }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(received, (std::vector<int>{SIGTERM, SIGINT, SIGTERM}));
+}
+
+// The reason for the self-pipe: programs we start must still stop on SIGTERM and SIGINT.
+TEST(TerminationSignals, ChildrenStartWithTheSignalsNeitherBlockedNorCaught)
+{
+    ASSERT_TRUE(TerminationSignals::install());
+    QProcess child;
+    child.start(QStringLiteral("grep"), {QStringLiteral("-E"), QStringLiteral("^Sig(Blk|Ign|Cgt):"),
+                                         QStringLiteral("/proc/self/status")});
+    ASSERT_TRUE(child.waitForFinished(10000));
+    const QStringList lines = QString::fromLatin1(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    const quint64 bits = (quint64(1) << (SIGTERM - 1)) | (quint64(1) << (SIGINT - 1));
+    for (const QString &line : lines) {
+        bool ok = false;
+        const quint64 mask = line.section(':', 1).trimmed().toULongLong(&ok, 16);
+        ASSERT_TRUE(ok) << line.toStdString();
+        EXPECT_EQ(mask & bits, 0u) << line.toStdString();
+    }
+}
