@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Clock.h"
+#include "Scheduler.h"
+
+#include <functional>
+
+// Frames for a clock-driven look, at most one per `interval`, only while running. Each frame
+// hands over the absolute time (seconds since 2001-01-01 UTC), so the look is a function of the
+// clock and never restarts. A stopped ticker schedules nothing.
+class FrameTicker {
+public:
+    using Frame = std::function<void(double time)>;
+
+    FrameTicker(double interval, Frame onFrame);
+    FrameTicker(double interval, Frame onFrame, const Clock &clock, Scheduler &scheduler);
+
+    // Running delivers one frame at once and then one per interval.
+    void setRunning(bool running);
+    bool running() const { return m_handle.isActive(); }
+    void setInterval(double interval);
+    double interval() const { return m_interval; }
+    double now() const;
+
+    // The time source of tickers made without one (the app's clock and scheduler by default).
+    static void setDefaultTimeSource(const Clock *clock, Scheduler *scheduler);
+
+private:
+    void restart();
+
+    double m_interval;
+    Frame m_onFrame;
+    const Clock &m_clock;
+    Scheduler &m_scheduler;
+    TaskHandle m_handle;
+};
