@@ -65,4 +65,17 @@ bool displayHasFullscreenWindow(const QRectF &screenFrame, const QList<WindowDes
     return false;
 }
 
+std::optional<SnapZone> snapZoneAt(const QPointF &point, const NotchLayout &layout, const QSizeF &openSize)
+{
+    const QRectF &screen = layout.geometry.screenFrame;
+    const double left = screen.center().x() - openSize.width() / 2;
+    for (const auto &[zone, tile] : SnapLayout::tiles(layout)) {
+        const QRectF r = tile.translated(left, screen.top()).adjusted(-4, -4, 4, 4);
+        // Half-open; where neighbouring enlarged tiles overlap, the first in list order wins.
+        if (point.x() >= r.left() && point.x() < r.right() && point.y() >= r.top() && point.y() < r.bottom())
+            return zone;
+    }
+    return std::nullopt;
+}
+
 }

@@ -2,6 +2,7 @@
 
 #include "NotchGeometry.h"
 #include "ScreenDescription.h"
+#include "SnapZone.h"
 
 #include <QList>
 #include <QRectF>
@@ -56,5 +57,9 @@ struct WindowDescription {
 // Whether an ordinary window covers the screen: its origin within less than the tolerance of
 // the screen's origin and its size at most the tolerance short of the screen's.
 bool displayHasFullscreenWindow(const QRectF &screenFrame, const QList<WindowDescription> &windows);
+
+// The snap zone whose tile, enlarged by 4 points on every side, lies under a global point while
+// the panel is open at `openSize`; nullopt when none (the first tile in list order wins).
+std::optional<SnapZone> snapZoneAt(const QPointF &point, const NotchLayout &layout, const QSizeF &openSize);
 
 }

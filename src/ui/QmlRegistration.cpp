@@ -1,5 +1,7 @@
 #include "QmlRegistration.h"
 
+#include "NotchStateQml.h"
+
 #include <QQmlEngine>
 
 // Each library with types for the views declares its own register function; list them here.
@@ -10,6 +12,7 @@ void registerHalynQmlTypes()
     if (done)
         return;
     done = true;
+    registerNotchStateQmlTypes();
 }
 
 void addHalynImportPaths(QQmlEngine &engine)

@@ -1,0 +1,83 @@
+#include "SnapZone.h"
+
+namespace {
+struct ZoneInfo {
+    const char *help;
+    QRectF unit;
+};
+
+const ZoneInfo &info(SnapZone zone)
+{
+    static const ZoneInfo table[] = {
+        {"Left half", QRectF(0, 0, 0.5, 1)},
+        {"Maximize", QRectF(0, 0, 1, 1)},
+        {"Top left", QRectF(0, 0, 0.5, 0.5)},
+        {"Bottom left", QRectF(0, 0.5, 0.5, 0.5)},
+        {"Center", QRectF(0.15, 0.11, 0.7, 0.78)},
+        {"Right half", QRectF(0.5, 0, 0.5, 1)},
+        {"Top right", QRectF(0.5, 0, 0.5, 0.5)},
+        {"Bottom right", QRectF(0.5, 0.5, 0.5, 0.5)},
+        {"Left third", QRectF(0, 0, 1.0 / 3.0, 1)},
+        {"Left two-thirds", QRectF(0, 0, 2.0 / 3.0, 1)},
+        {"Right two-thirds", QRectF(1.0 / 3.0, 0, 2.0 / 3.0, 1)},
+        {"Right third", QRectF(2.0 / 3.0, 0, 1.0 / 3.0, 1)},
+    };
+    return table[int(zone)];
+}
+}
+
+namespace SnapZones {
+
+const QList<SnapZone> &allCases()
+{
+    static const QList<SnapZone> all = [] {
+        QList<SnapZone> list;
+        for (int i = 0; i <= int(SnapZone::rightThird); ++i)
+            list.append(SnapZone(i));
+        return list;
+    }();
+    return all;
+}
+
+QString help(SnapZone zone)
+{
+    return QString::fromLatin1(info(zone).help);
+}
+
+QRectF unitRect(SnapZone zone)
+{
+    return info(zone).unit;
+}
+
+}
+
+namespace SnapLayout {
+
+QList<std::pair<SnapZone, QRectF>> tiles(const NotchLayout &layout)
+{
+    constexpr double panel = 660;
+    const double side = (panel - layout.geometry.notchWidth) / 2;
+    const double left = side / 2;
+    const double right = panel - side / 2;
+    const double column[2][2] = {{left - 79.5, left + 3.5}, {right - 79.5, right + 3.5}};
+    const double row[3] = {35, 84, 133};
+    // (zone, block, column, row), in list order.
+    struct Place {
+        SnapZone zone;
+        int block, col, row;
+    };
+    static const Place places[] = {
+        {SnapZone::leftHalf, 0, 0, 0},      {SnapZone::maximize, 0, 1, 0},
+        {SnapZone::topLeft, 0, 0, 1},       {SnapZone::bottomLeft, 0, 1, 1},
+        {SnapZone::leftThird, 0, 0, 2},     {SnapZone::leftTwoThirds, 0, 1, 2},
+        {SnapZone::center, 1, 0, 0},        {SnapZone::rightHalf, 1, 1, 0},
+        {SnapZone::topRight, 1, 0, 1},      {SnapZone::bottomRight, 1, 1, 1},
+        {SnapZone::rightTwoThirds, 1, 0, 2}, {SnapZone::rightThird, 1, 1, 2},
+    };
+    QList<std::pair<SnapZone, QRectF>> result;
+    for (const Place &p : places)
+        result.append({p.zone, QRectF(column[p.block][p.col], row[p.row], tileWidth, tileHeight)});
+    return result;
+}
+
+}

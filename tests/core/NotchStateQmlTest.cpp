@@ -1,0 +1,60 @@
+#include "FakeMouseButtons.h"
+#include "LiveActivityCoordinator.h"
+#include "ManualScheduler.h"
+#include "NotchStateQml.h"
+#include "NotchViewModel.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+TEST(registerNotchStateQmlTypes, ViewsBindToTheViewModelAndTheCoordinator)
+{
+    registerNotchStateQmlTypes();
+    ManualScheduler time;
+    FakeMouseButtons buttons;
+    NotchViewModel vm(NotchGeometry::probe({QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0,
+                                            std::nullopt, std::nullopt}),
+                      time, buttons);
+    LiveActivityCoordinator activities(time);
+
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQml
+        import Halyn 1.0
+        QtObject {
+            required property NotchViewModel vm
+            required property LiveActivityCoordinator activities
+            readonly property bool open: vm.isOpen
+            readonly property real openHeight: vm.currentOpenSize.height
+            readonly property string shown: activities.hasCurrent ? activities.current.id : ""
+            readonly property real wing: activities.hasCurrent ? activities.current.wingWidth : 0
+            function showQueue() { vm.openTab(1); vm.nowPlayingQueue = true }
+        }
+    )", QUrl(QStringLiteral("qrc:/test/Bindings.qml")));
+    std::unique_ptr<QObject> root(component.createWithInitialProperties(
+        {{QStringLiteral("vm"), QVariant::fromValue(&vm)},
+         {QStringLiteral("activities"), QVariant::fromValue(&activities)}}));
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+
+    EXPECT_FALSE(root->property("open").toBool());
+    QMetaObject::invokeMethod(root.get(), "showQueue");
+    EXPECT_EQ(vm.tab(), NotchTab::nowPlaying);
+    EXPECT_TRUE(root->property("open").toBool());
+    EXPECT_EQ(root->property("openHeight").toDouble(), 332);
+    vm.close();
+    EXPECT_FALSE(root->property("open").toBool());
+
+    LiveActivity recording;
+    recording.id = QStringLiteral("recording");
+    recording.priority = 90;
+    recording.wingWidth = 78;
+    activities.upsert(recording);
+    EXPECT_EQ(root->property("shown").toString(), QStringLiteral("recording"));
+    EXPECT_EQ(root->property("wing").toDouble(), 78);
+    activities.remove(QStringLiteral("recording"));
+    EXPECT_EQ(root->property("shown").toString(), QString());
+}
