@@ -1,0 +1,231 @@
+#include "PanelWindowSystem.h"
+#include "X11Connection.h"
+#include "X11PanelWindowSystem.h"
+
+#include <QWindow>
+
+std::unique_ptr<PanelWindowSystem> PanelWindowSystem::create()
+{
+    if (X11Connection::connection())
+        return std::make_unique<X11PanelWindowSystem>();
+    return std::make_unique<QtPanelWindowSystem>();
+}
+
+namespace {
+constexpr Qt::WindowFlags panelFlags = Qt::Tool | Qt::FramelessWindowHint
+                                       | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
+                                       | Qt::NoDropShadowWindowHint;
+}
+
+void QtPanelWindowSystem::prepare(QWindow &window)
+{
+    window.setFlags(panelFlags);
+}
+
+void QtPanelWindowSystem::setInputRect(QWindow &window, const QRect &rect)
+{
+    // Wayland takes a window's mask as its input region.
+    window.setMask(rect.isEmpty() ? QRegion(0, 0, 1, 1) : QRegion(rect));
+}
+
+void QtPanelWindowSystem::takeFocus(QWindow &window)
+{
+    window.setFlag(Qt::WindowDoesNotAcceptFocus, false);
+    window.requestActivate();
+}
+
+void QtPanelWindowSystem::releaseFocus(QWindow &window)
+{
+    window.setFlag(Qt::WindowDoesNotAcceptFocus, true);
+}
+
+// ---- X11
+
+#include <QCoreApplication>
+#include <vector>
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+#include <xcb/xfixes.h>
+
+namespace {
+constexpr uint32_t allDesktops = 0xFFFFFFFF;
+constexpr uint32_t netWmStateAdd = 1;
+constexpr uint32_t sourcePager = 2;
+
+void sendRootMessage(uint32_t window, const char *type, std::initializer_list<uint32_t> data)
+{
+    xcb_connection_t *c = X11Connection::connection();
+    xcb_client_message_event_t event = {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = X11Connection::atom(type);
+    int i = 0;
+    for (uint32_t value : data)
+        event.data.data32[i++] = value;
+    xcb_send_event(c, 0, X11Connection::rootWindow(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&event));
+}
+
+uint32_t activeWindow()
+{
+    xcb_connection_t *c = X11Connection::connection();
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        c,
+        xcb_get_property(c, 0, X11Connection::rootWindow(), X11Connection::atom("_NET_ACTIVE_WINDOW"),
+                         XCB_ATOM_WINDOW, 0, 1),
+        nullptr);
+    uint32_t window = 0;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+        window = *static_cast<const uint32_t *>(xcb_get_property_value(reply));
+    free(reply);
+    return window;
+}
+
+std::vector<xcb_rectangle_t> rectangles(const QRegion &region, double ratio)
+{
+    std::vector<xcb_rectangle_t> result;
+    for (const QRect &r : region) {
+        const QRect scaled(QPoint(qRound(r.left() * ratio), qRound(r.top() * ratio)),
+                           QPoint(qRound((r.right() + 1) * ratio) - 1, qRound((r.bottom() + 1) * ratio) - 1));
+        result.push_back({int16_t(scaled.x()), int16_t(scaled.y()), uint16_t(scaled.width()),
+                          uint16_t(scaled.height())});
+    }
+    return result;
+}
+}
+
+X11PanelWindowSystem::X11PanelWindowSystem(QObject *parent) : PanelWindowSystem(parent)
+{
+    xcb_connection_t *c = X11Connection::connection();
+    m_cmSelection = X11Connection::atom("_NET_WM_CM_S" + QByteArray::number(X11Connection::screenNumber()));
+    const xcb_query_extension_reply_t *xfixes = xcb_get_extension_data(c, &xcb_xfixes_id);
+    if (xfixes && xfixes->present) {
+        xcb_xfixes_query_version_reply_t *version =
+            xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 5, 0), nullptr);
+        free(version);
+        m_xfixesEventBase = xfixes->first_event;
+        // Hear about a compositor starting or stopping instead of asking again and again.
+        xcb_xfixes_select_selection_input(c, X11Connection::rootWindow(), m_cmSelection,
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER
+                                              | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY
+                                              | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+        xcb_flush(c);
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    m_composited = readComposited();
+}
+
+X11PanelWindowSystem::~X11PanelWindowSystem()
+{
+    if (m_xfixesEventBase && QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool X11PanelWindowSystem::readComposited() const
+{
+    xcb_connection_t *c = X11Connection::connection();
+    xcb_get_selection_owner_reply_t *reply =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, m_cmSelection), nullptr);
+    const bool owned = reply && reply->owner != XCB_NONE;
+    free(reply);
+    return owned;
+}
+
+bool X11PanelWindowSystem::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    auto *event = static_cast<xcb_generic_event_t *>(message);
+    if ((event->response_type & 0x7f) != m_xfixesEventBase + XCB_XFIXES_SELECTION_NOTIFY)
+        return false;
+    auto *notify = reinterpret_cast<xcb_xfixes_selection_notify_event_t *>(event);
+    if (notify->selection != m_cmSelection)
+        return false;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const bool composited = readComposited();
+            if (composited == m_composited)
+                return;
+            m_composited = composited;
+            Q_EMIT compositingChanged();
+        },
+        Qt::QueuedConnection);
+    return false;
+}
+
+void X11PanelWindowSystem::prepare(QWindow &window)
+{
+    window.setFlags(panelFlags);
+    window.create();
+    // Set before mapping, the window manager reads them when it first manages the window;
+    // Qt keeps states it does not manage itself when it adds its own.
+    xcb_connection_t *c = X11Connection::connection();
+    const uint32_t id = uint32_t(window.winId());
+    const uint32_t states[] = {X11Connection::atom("_NET_WM_STATE_STICKY"),
+                               X11Connection::atom("_NET_WM_STATE_SKIP_TASKBAR"),
+                               X11Connection::atom("_NET_WM_STATE_SKIP_PAGER"),
+                               X11Connection::atom("_NET_WM_STATE_ABOVE")};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, X11Connection::atom("_NET_WM_STATE"),
+                        XCB_ATOM_ATOM, 32, 4, states);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, X11Connection::atom("_NET_WM_DESKTOP"),
+                        XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
+    xcb_flush(c);
+}
+
+void X11PanelWindowSystem::shown(QWindow &window)
+{
+    // A window manager that mapped the window before reading the hints learns them now.
+    const uint32_t id = uint32_t(window.winId());
+    sendRootMessage(id, "_NET_WM_DESKTOP", {allDesktops, sourcePager});
+    sendRootMessage(id, "_NET_WM_STATE",
+                    {netWmStateAdd, X11Connection::atom("_NET_WM_STATE_SKIP_TASKBAR"),
+                     X11Connection::atom("_NET_WM_STATE_SKIP_PAGER"), sourcePager});
+    sendRootMessage(id, "_NET_WM_STATE",
+                    {netWmStateAdd, X11Connection::atom("_NET_WM_STATE_STICKY"),
+                     X11Connection::atom("_NET_WM_STATE_ABOVE"), sourcePager});
+    xcb_flush(X11Connection::connection());
+}
+
+void X11PanelWindowSystem::setInputRect(QWindow &window, const QRect &rect)
+{
+    xcb_connection_t *c = X11Connection::connection();
+    const std::vector<xcb_rectangle_t> rects =
+        rectangles(rect.isEmpty() ? QRegion() : QRegion(rect), window.devicePixelRatio());
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
+                         uint32_t(window.winId()), 0, 0, uint32_t(rects.size()), rects.data());
+    xcb_flush(c);
+}
+
+void X11PanelWindowSystem::setDrawnRegion(QWindow &window, const QRegion &region)
+{
+    if (m_composited) {
+        window.setMask(QRegion());
+        return;
+    }
+    // An empty bounding region would mean "unshaped"; one pixel off the top corner keeps the
+    // window invisible instead.
+    window.setMask(region.isEmpty() ? QRegion(0, 0, 1, 1) : region);
+}
+
+void X11PanelWindowSystem::takeFocus(QWindow &window)
+{
+    const uint32_t active = activeWindow();
+    if (active != uint32_t(window.winId()))
+        m_previousActive = active;
+    window.setFlag(Qt::WindowDoesNotAcceptFocus, false);
+    window.requestActivate();
+}
+
+void X11PanelWindowSystem::releaseFocus(QWindow &window)
+{
+    window.setFlag(Qt::WindowDoesNotAcceptFocus, true);
+    const uint32_t previous = m_previousActive;
+    m_previousActive = 0;
+    if (previous && activeWindow() == uint32_t(window.winId())) {
+        sendRootMessage(previous, "_NET_ACTIVE_WINDOW", {sourcePager, XCB_CURRENT_TIME, 0});
+        xcb_flush(X11Connection::connection());
+    }
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QPointF>
+#include <QRectF>
+#include <cstdint>
+
+struct xcb_connection_t;
+
+// The running application's X connection, or nothing on another platform (Wayland, offscreen).
+namespace X11Connection {
+xcb_connection_t *connection();
+uint32_t rootWindow();
+int screenNumber();
+uint32_t atom(const QByteArray &name);
+// X coordinates are device pixels; Qt's global coordinates are logical ones.
+double pixelRatio();
+QPointF toLogical(int x, int y);
+QRectF toLogical(int x, int y, int width, int height);
+// Adds event-mask bits to the root window without dropping the ones Qt selected.
+void addRootEventMask(uint32_t bits);
+}
