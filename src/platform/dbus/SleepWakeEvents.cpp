@@ -1,0 +1,79 @@
+#include "SleepWakeEvents.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+
+namespace {
+const QString Login1Service = QStringLiteral("org.freedesktop.login1");
+const QString Login1Path = QStringLiteral("/org/freedesktop/login1");
+const QString Login1Manager = QStringLiteral("org.freedesktop.login1.Manager");
+
+struct ScreenSaverName {
+    const char *interface;
+    const char *path;
+};
+// The freedesktop interface (at both paths in use) and the desktops that keep their own name.
+constexpr ScreenSaverName screenSavers[] = {
+    {"org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver"},
+    {"org.freedesktop.ScreenSaver", "/ScreenSaver"},
+    {"org.gnome.ScreenSaver", "/org/gnome/ScreenSaver"},
+    {"org.cinnamon.ScreenSaver", "/org/cinnamon/ScreenSaver"},
+    {"org.mate.ScreenSaver", "/org/mate/ScreenSaver"},
+    {"org.xfce.ScreenSaver", "/org/xfce/ScreenSaver"},
+};
+}
+
+DBusSleepWakeWatcher::DBusSleepWakeWatcher(QDBusConnection systemBus, QDBusConnection sessionBus, QObject *parent)
+    : SleepWakeEvents(parent), m_system(std::move(systemBus)), m_session(std::move(sessionBus))
+{
+    if (m_system.isConnected()) {
+        m_system.connect(Login1Service, Login1Path, Login1Manager, QStringLiteral("PrepareForSleep"), this,
+                         SLOT(prepareForSleep(bool)));
+    }
+    if (m_session.isConnected()) {
+        // Any sender: the screen saver's well-known name differs from desktop to desktop.
+        for (const ScreenSaverName &name : screenSavers) {
+            m_session.connect(QString(), QString::fromLatin1(name.path), QString::fromLatin1(name.interface),
+                              QStringLiteral("ActiveChanged"), this, SLOT(screenSaverActiveChanged(bool)));
+        }
+    }
+}
+
+void DBusSleepWakeWatcher::prepareForSleep(bool start)
+{
+    if (start)
+        Q_EMIT systemWillSleep();
+    else
+        Q_EMIT systemDidWake();
+}
+
+void DBusSleepWakeWatcher::screenSaverActiveChanged(bool active)
+{
+    // Some screen savers announce one change under several names.
+    if (active == m_screensAsleep)
+        return;
+    m_screensAsleep = active;
+    if (active)
+        Q_EMIT screensDidSleep();
+    else
+        Q_EMIT screensDidWake();
+}
+
+IdleInhibitor::IdleInhibitor(QDBusConnection systemBus, const QString &who, const QString &why, QObject *parent)
+    : QObject(parent), m_system(std::move(systemBus))
+{
+    if (!m_system.isConnected())
+        return;
+    QDBusMessage call = QDBusMessage::createMethodCall(Login1Service, Login1Path, Login1Manager,
+                                                       QStringLiteral("Inhibit"));
+    call << QStringLiteral("idle") << who << why << QStringLiteral("block");
+    auto *watcher = new QDBusPendingCallWatcher(m_system.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
+        w->deleteLater();
+        QDBusPendingReply<QDBusUnixFileDescriptor> reply = *w;
+        if (!reply.isError() && reply.value().isValid())
+            m_lock = reply.value();
+        Q_EMIT answered(isHeld());
+    });
+}
