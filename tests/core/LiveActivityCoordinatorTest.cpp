@@ -81,6 +81,21 @@ TEST(LiveActivityCoordinator, StablePriorityOrderAndPostingOrderAmongEquals)
     EXPECT_EQ(n.shownOver(6), (QStringList{"b", "c", "e", "a", "d", "b"}));
 }
 
+TEST(LiveActivityCoordinator, PriorityOrderStaysStableForLongLists)
+{
+    Notch n;
+    for (int i = 0; i < 40; ++i)
+        n.coordinator.upsert(activity(QByteArray::number(i).constData(), i % 3));
+    const QList<LiveActivity> sorted = n.coordinator.sortedActivities();
+    ASSERT_EQ(sorted.size(), 40);
+    for (int i = 1; i < sorted.size(); ++i) {
+        const LiveActivity &a = sorted[i - 1], &b = sorted[i];
+        EXPECT_GE(a.priority, b.priority);
+        if (a.priority == b.priority)
+            EXPECT_LT(a.id.toInt(), b.id.toInt()) << "equal priorities out of posting order";
+    }
+}
+
 TEST(LiveActivityCoordinator, EqualPrioritiesRotateInPostingOrder)
 {
     Notch n;
