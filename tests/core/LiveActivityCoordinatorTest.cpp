@@ -91,8 +91,9 @@ TEST(LiveActivityCoordinator, PriorityOrderStaysStableForLongLists)
     for (int i = 1; i < sorted.size(); ++i) {
         const LiveActivity &a = sorted[i - 1], &b = sorted[i];
         EXPECT_GE(a.priority, b.priority);
-        if (a.priority == b.priority)
+        if (a.priority == b.priority) {
             EXPECT_LT(a.id.toInt(), b.id.toInt()) << "equal priorities out of posting order";
+        }
     }
 }
 
