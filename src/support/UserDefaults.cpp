@@ -1,9 +1,9 @@
 #include "UserDefaults.h"
 
 #include "AtomicFile.h"
+#include "JsonCoding.h"
 #include "Log.h"
 
-#include <QCborValue>
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -106,18 +106,7 @@ std::optional<bool> UserDefaults::boolValue(const QString &key) const
 
 std::optional<qint64> UserDefaults::intValue(const QString &key) const
 {
-    const QJsonValue v = lookup(key);
-    if (!v.isDouble())
-        return std::nullopt;
-    // QJsonValue keeps integers as qint64 internally; only the CBOR view tells them apart.
-    const QCborValue cbor = QCborValue::fromJsonValue(v);
-    if (cbor.isInteger())
-        return cbor.toInteger();
-    const double d = v.toDouble();
-    // A whole double inside the exact qint64 range (the upper bound 2^63 is excluded).
-    if (std::isfinite(d) && d == std::trunc(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0)
-        return qint64(d);
-    return std::nullopt;
+    return JsonCoding::decodeInt(lookup(key));
 }
 
 std::optional<double> UserDefaults::doubleValue(const QString &key) const

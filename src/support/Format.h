@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <optional>
+
+namespace Format {
+// Seconds as "m:ss" below an hour, else "h:mm:ss". Not finite or negative: "0:00". Values
+// beyond the 64-bit range of whole seconds are clamped to it.
+QString asPlaybackTime(double seconds);
+
+// "now" within 60 s either side of `now`; otherwise the locale's short relative text for the
+// largest calendar unit that differs ("5 min. ago", "in 2 days", "3 wk. ago").
+QString relativeDescription(const QDateTime &date, const QDateTime &now, const QLocale &locale = QLocale());
+}
+
+// Bytes from hexadecimal text: keeps only hex digits (ASCII and full-width), reads them in
+// pairs of ASCII digits and ignores an odd last one. nullopt with fewer than two digits or
+// when a pair holds a full-width digit.
+std::optional<QByteArray> hexData(const QString &text);

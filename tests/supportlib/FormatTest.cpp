@@ -1,0 +1,85 @@
+#include "Format.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+TEST(PlaybackTime, FormatsMinutesAndHoursAndRefusesNonsense)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double seconds;
+        const char *text;
+    };
+    const Case cases[] = {
+        {0, "0:00"},          {-0.0, "0:00"},       {59.9, "0:59"},        {61, "1:01"},
+        {3599, "59:59"},      {3600, "1:00:00"},    {36000, "10:00:00"},   {86399, "23:59:59"},
+        {-1, "0:00"},         {-1e300, "0:00"},     {inf, "0:00"},         {-inf, "0:00"},
+        {std::nan(""), "0:00"},
+        // Beyond 2^63 the value is clamped instead of overflowing the integer conversion.
+        {1e19, "2562047788015215:30:07"},           {1e300, "2562047788015215:30:07"},
+        {9223372036854775807.0, "2562047788015215:30:07"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Format::asPlaybackTime(c.seconds), QString(c.text)) << c.seconds;
+}
+
+TEST(RelativeDescription, SaysNowWithinAMinuteEitherSideAndShortUnitsBeyond)
+{
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QDateTime now(QDate(2026, 3, 2), QTime(9, 0), Qt::LocalTime);
+    struct Case {
+        qint64 seconds; // offset of the date from now
+        const char *text;
+    };
+    const Case cases[] = {
+        {0, "now"},
+        {-59, "now"},
+        {59, "now"},
+        {-60, "1 min. ago"},
+        {60, "in 1 min."},
+        {-5 * 60, "5 min. ago"},
+        {-(2 * 3600 + 59 * 60), "2 hr. ago"},
+        {3 * 3600, "in 3 hr."},
+        {86400, "in 1 day"},
+        {2 * 86400, "in 2 days"},
+        {-2 * 86400, "2 days ago"},
+        {7 * 86400, "in 1 wk."},
+        {-15 * 86400, "2 wk. ago"},
+        {40 * 86400, "in 1 mo."},
+        {-400 * 86400, "1 yr. ago"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Format::relativeDescription(now.addSecs(c.seconds), now, english), QString(c.text)) << c.seconds;
+}
+
+TEST(RelativeDescription, SpeaksTheGivenLanguage)
+{
+    const QDateTime now(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+    const QString german = Format::relativeDescription(now.addDays(-3), now, QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(german, QString("vor 3 Tagen"));
+}
+
+TEST(HexData, DecodesPairsOfDigitsAndSkipsEverythingElse)
+{
+    struct Case {
+        QString text;
+        std::optional<QByteArray> bytes;
+    };
+    const Case cases[] = {
+        {"1f", QByteArray("\x1f")},
+        {"1F 2e-3", QByteArray("\x1f\x2e")},
+        {"0x1f", QByteArray("\x01")},
+        {"ABC", QByteArray("\xab")},
+        {"00ff", QByteArray("\x00\xff", 2)},
+        {"1", std::nullopt},
+        {"", std::nullopt},
+        {"xyz!", std::nullopt},
+        {QString::fromUtf16(u"\uFF11\uFF26"), std::nullopt},  // full-width digits are kept, then refused
+        {QString::fromUtf16(u"1f\uFF11"), QByteArray("\x1f")}, // an odd full-width last digit is ignored
+        {QString::fromUtf16(u"\u0661\u0662ab"), QByteArray("\xab")}, // other scripts' digits are dropped
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(hexData(c.text), c.bytes) << c.text.toStdString();
+}
