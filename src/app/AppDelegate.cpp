@@ -1,0 +1,326 @@
+#include "AppDelegate.h"
+
+#include "AgentMonitor.h"
+#include "AppPaths.h"
+#include "AppServices.h"
+#include "AtomicFile.h"
+#include "CaptureService.h"
+#include "ClipboardManager.h"
+#include "DeviceBatteryManager.h"
+#include "DownloadManager.h"
+#include "HotkeyManager.h"
+#include "LiveActivityCoordinator.h"
+#include "MeetingManager.h"
+#include "MusicManager.h"
+#include "NotchViewModel.h"
+#include "PowerMonitor.h"
+#include "ScreenChangeWatcher.h"
+#include "SettingsStore.h"
+#include "ShelfManager.h"
+#include "SleepWakeEvents.h"
+#include "TerminationSignals.h"
+#include "TimerManager.h"
+#include "UpdateChecker.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+AppDelegate::AppDelegate(Environment environment, QObject *parent)
+    : QObject(parent), m_env(environment)
+{
+    m_settings = m_env.services.makeSettings();
+    m_music = m_env.services.makeMusic();
+    m_power = m_env.services.makePower();
+    m_updater = m_env.services.makeUpdater();
+    m_liveActivities = m_env.services.makeLiveActivities(m_env.scheduler);
+    m_hotkey = std::make_unique<HotkeyManager>(m_env.keyGrabber);
+}
+
+AppDelegate::~AppDelegate() = default;
+
+ClipboardManager &AppDelegate::clipboard()
+{
+    if (!m_clipboard)
+        m_clipboard = m_env.services.makeClipboard(m_settings.get());
+    return *m_clipboard;
+}
+
+ShelfManager &AppDelegate::shelf()
+{
+    if (!m_shelf)
+        m_shelf = m_env.services.makeShelf(m_settings.get());
+    return *m_shelf;
+}
+
+CaptureService &AppDelegate::capture()
+{
+    if (!m_capture)
+        m_capture = m_env.services.makeCapture(&shelf(), m_liveActivities.get());
+    return *m_capture;
+}
+
+TimerManager &AppDelegate::timer()
+{
+    if (!m_timer)
+        m_timer = m_env.services.makeTimer(m_liveActivities.get());
+    return *m_timer;
+}
+
+MeetingManager &AppDelegate::meetingManager()
+{
+    if (!m_meetingManager)
+        m_meetingManager = m_env.services.makeMeetings(m_liveActivities.get());
+    return *m_meetingManager;
+}
+
+DownloadManager &AppDelegate::downloads()
+{
+    if (!m_downloads)
+        m_downloads = m_env.services.makeDownloads(m_liveActivities.get());
+    return *m_downloads;
+}
+
+DeviceBatteryManager &AppDelegate::deviceBattery()
+{
+    if (!m_deviceBattery)
+        m_deviceBattery = m_env.services.makeDeviceBattery(m_liveActivities.get());
+    return *m_deviceBattery;
+}
+
+AgentMonitor &AppDelegate::agents()
+{
+    if (!m_agents)
+        m_agents = m_env.services.makeAgents(m_liveActivities.get(), m_env.scheduler);
+    return *m_agents;
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    if (m_launched)
+        return;
+    m_launched = true;
+
+    m_env.termination.listen([this](int) { quit(); });
+    m_activity = m_env.services.beginActivity(activityReason);
+
+    // The window manager is handed these; build them in this order.
+    clipboard();
+    shelf();
+    capture();
+    timer();
+    meetingManager();
+    deviceBattery();
+    agents();
+    m_windowManager = m_env.services.makeWindowManager(*this);
+    m_windowManager->rebuild();
+
+    m_music->start();
+    m_env.services.warmUpAudio();
+    clipboard().start();
+    shelf().load();
+    shelf().startScreenshotWatcher();
+    m_power->start();
+    m_power->setKeepAwake(m_settings->keepAwake());
+    meetingManager().start();
+    downloads().start();
+    deviceBattery().start();
+    agents().start();
+    if (m_env.services.approvalHookInstalled())
+        m_env.services.writeApprovalScript();
+    m_env.services.startScreenTime();
+
+    m_hotkey->onToggle = [this] { toggleFromHotkey(); };
+    m_hotkey->onScreenshot = [this] { screenshotFromHotkey(); };
+    m_hotkey->registerKeys();
+
+    m_statusItem = m_env.services.makeStatusItem(*this);
+
+    observeScreens();
+    observeSleepWake();
+    observeSettings();
+    welcomeIfFirstLaunch();
+}
+
+void AppDelegate::toggleFromHotkey()
+{
+    NotchViewModel *vm = m_windowManager ? m_windowManager->firstViewModel() : nullptr;
+    if (!vm)
+        return;
+    if (!vm->isOpen())
+        vm->open();
+    else
+        vm->close();
+    if (vm->isOpen())
+        vm->scheduleIdleClose(hotkeyIdleClose);
+}
+
+void AppDelegate::screenshotFromHotkey()
+{
+    // The key stays claimed while the setting is off; the press is just ignored.
+    if (m_settings->screenshotHotkey())
+        capture().runScreenshot(true);
+}
+
+void AppDelegate::observeScreens()
+{
+    connect(&m_env.screens, &ScreenChangeWatcher::screensChanged, this, [this] { scheduleScreenRebuild(); });
+}
+
+void AppDelegate::scheduleScreenRebuild()
+{
+    // A burst of changes gives one rebuild, a second after the last.
+    m_screenRebuildWork = m_env.scheduler.after(screenRebuildDelay, [this] {
+        if (m_windowManager)
+            m_windowManager->rebuild();
+    });
+}
+
+void AppDelegate::observeSleepWake()
+{
+    connect(&m_env.sleepWake, &SleepWakeEvents::systemWillSleep, this, &AppDelegate::systemWillSleep);
+    connect(&m_env.sleepWake, &SleepWakeEvents::screensDidSleep, this, &AppDelegate::screensDidSleep);
+    connect(&m_env.sleepWake, &SleepWakeEvents::screensDidWake, this, &AppDelegate::screensDidWake);
+    connect(&m_env.sleepWake, &SleepWakeEvents::systemDidWake, this, &AppDelegate::systemDidWake);
+}
+
+void AppDelegate::systemWillSleep()
+{
+    suspendMonitors();
+}
+
+void AppDelegate::screensDidSleep()
+{
+    suspendMonitors();
+}
+
+void AppDelegate::screensDidWake()
+{
+    resumeMonitors();
+}
+
+void AppDelegate::systemDidWake()
+{
+    resumeMonitors();
+    scheduleScreenRebuild();
+}
+
+// The now-playing model, clipboard, meetings, screen time and power monitor keep running.
+void AppDelegate::suspendMonitors()
+{
+    if (!m_launched || m_terminated)
+        return;
+    agents().invalidateTimer();
+    deviceBattery().stop();
+    downloads().stop();
+}
+
+// Each start does nothing when its monitor already runs.
+void AppDelegate::resumeMonitors()
+{
+    if (!m_launched || m_terminated)
+        return;
+    agents().start();
+    deviceBattery().start();
+    downloads().start();
+    m_power->refresh();
+}
+
+void AppDelegate::observeSettings()
+{
+    connect(m_settings.get(), &SettingsStore::changed, this, [this] {
+        m_settingsDebounceWork = m_env.scheduler.after(settingsDebounce, [this] { applySettings(); });
+    });
+}
+
+void AppDelegate::applySettings()
+{
+    const std::optional<bool> applied = m_windowManager->appliedAllDisplays();
+    if (!applied || *applied != m_settings->showOnAllDisplays())
+        m_windowManager->rebuild();
+    m_power->setKeepAwake(m_settings->keepAwake());
+    clipboard().applyLimit();
+}
+
+void AppDelegate::welcomeIfFirstLaunch()
+{
+    if (m_settings->hasLaunchedBefore())
+        return;
+    m_settings->setHasLaunchedBefore(true);
+    m_welcomeWork = m_env.scheduler.after(welcomeDelay, [this] {
+        NotchViewModel *vm = m_windowManager->firstViewModel();
+        if (!vm)
+            return;
+        vm->open(NotchTab::nowPlaying);
+        vm->scheduleIdleClose(welcomeIdleClose);
+    });
+}
+
+void AppDelegate::togglePanel()
+{
+    NotchViewModel *vm = m_windowManager ? m_windowManager->firstViewModel() : nullptr;
+    if (!vm)
+        return;
+    if (!vm->isOpen())
+        vm->open();
+    else
+        vm->close();
+    if (vm->isOpen())
+        vm->scheduleIdleClose(menuIdleClose);
+}
+
+void AppDelegate::openSettings()
+{
+    NotchViewModel *vm = m_windowManager ? m_windowManager->firstViewModel() : nullptr;
+    if (!vm)
+        return;
+    vm->open(NotchTab::settings);
+    vm->scheduleIdleClose(settingsIdleClose);
+}
+
+bool AppDelegate::launchAtLoginEnabled() const
+{
+    return m_settings->launchAtLoginEnabled();
+}
+
+void AppDelegate::toggleLaunchAtLogin()
+{
+    // The entry on disk decides, not the check mark we last drew.
+    m_settings->setLaunchAtLogin(!m_settings->launchAtLoginEnabled());
+}
+
+void AppDelegate::quit()
+{
+    Q_EMIT terminateRequested();
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    if (m_terminated)
+        return;
+    m_terminated = true;
+    m_screenRebuildWork.cancel();
+    m_settingsDebounceWork.cancel();
+    m_welcomeWork.cancel();
+
+    if (m_power->keepAwakeAssertion() != 0)
+        m_power->setKeepAwake(false);
+    m_music->stop();
+    capture().stopRecording();
+    m_hotkey->unregister();
+    saveItems(clipboard().items(), QStringLiteral("clipboard.json"));
+    saveItems(shelf().items(), QStringLiteral("shelf.json"));
+    meetingManager().stop();
+    downloads().stop();
+    deviceBattery().stop();
+    agents().invalidateTimer();
+}
+
+// A quit-time write must never cost the history: it replaces the file atomically, and a file
+// that is not JSON is set aside first rather than overwritten.
+void AppDelegate::saveItems(const QVariantList &items, const QString &fileName)
+{
+    JsonStoreFile file(QDir(AppPaths::support()).filePath(fileName));
+    file.loadJson();
+    file.saveJson(QJsonDocument(QJsonArray::fromVariantList(items)));
+}
