@@ -1,6 +1,7 @@
 #include "QmlRegistration.h"
 
 #include "NotchStateQml.h"
+#include "expanded/PanelQml.h"
 
 #include <QQmlEngine>
 
@@ -13,6 +14,7 @@ void registerHalynQmlTypes()
         return;
     done = true;
     registerNotchStateQmlTypes();
+    registerPanelQmlTypes();
 }
 
 void addHalynImportPaths(QQmlEngine &engine)

@@ -1,0 +1,413 @@
+#include "ExpandedPanel.h"
+
+#include "CaptureService.h"
+#include "MeetingManager.h"
+#include "NotchViewModel.h"
+#include "PowerMonitor.h"
+#include "SettingsStore.h"
+#include "UpdateChecker.h"
+#include "UserDefaults.h"
+#include "panel/DashboardProfile.h"
+#include "panel/HubNavigation.h"
+#include "panel/ModuleRoutes.h"
+
+#include "AudioSwitcherStore.h"
+#include "ColorPickerStore.h"
+#include "IntegrationsStore.h"
+#include "ScreenTimeTracker.h"
+#include "WorldClockStore.h"
+
+#include <QDirIterator>
+#include <QHash>
+
+namespace {
+bool validTab(int tab)
+{
+    return tab >= 0 && tab < Tabs::allCases().size();
+}
+
+// Every view file compiled into the Halyn.Ui module, by type name. A module view lands as
+// "<View>.qml" anywhere under src/ui and is routed from then on.
+const QHash<QString, QUrl> &compiledViews()
+{
+    static const QHash<QString, QUrl> views = [] {
+        QHash<QString, QUrl> found;
+        const QString root = QStringLiteral(":/qt/qml/Halyn/Ui");
+        QDirIterator it(root, {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            found.insert(it.fileInfo().completeBaseName(), QUrl(QStringLiteral("qrc") + path));
+        }
+        return found;
+    }();
+    return views;
+}
+}
+
+ExpandedPanel::ExpandedPanel(QObject *parent) : QObject(parent)
+{
+    setUserDefaults(&UserDefaults::standard());
+    refreshHeader();
+}
+
+ExpandedPanel::~ExpandedPanel() = default;
+
+void ExpandedPanel::setVm(NotchViewModel *vm)
+{
+    if (m_vm == vm)
+        return;
+    if (m_vm)
+        disconnect(m_vm, nullptr, this, nullptr);
+    m_vm = vm;
+    if (m_vm) {
+        // Recording starts from the tab the panel is handed with, not from its first appearance.
+        m_lastTab = m_vm->tab();
+        connect(m_vm, &NotchViewModel::tabChanged, this, &ExpandedPanel::tabChanged);
+    }
+    refreshHeader();
+    Q_EMIT modelsChanged();
+}
+
+void ExpandedPanel::setSettings(SettingsStore *settings)
+{
+    if (m_settings == settings)
+        return;
+    if (m_settings)
+        disconnect(m_settings, nullptr, this, nullptr);
+    m_settings = settings;
+    if (m_settings)
+        connect(m_settings, &SettingsStore::changed, this, &ExpandedPanel::keepAwakeChanged);
+    Q_EMIT modelsChanged();
+    Q_EMIT keepAwakeChanged();
+}
+
+void ExpandedPanel::setPower(PowerMonitor *power)
+{
+    if (m_power == power)
+        return;
+    if (m_power)
+        disconnect(m_power, nullptr, this, nullptr);
+    m_power = power;
+    if (m_power)
+        connect(m_power, &PowerMonitor::changed, this, &ExpandedPanel::refreshHeader);
+    refreshHeader();
+    Q_EMIT modelsChanged();
+}
+
+void ExpandedPanel::setCapture(CaptureService *capture)
+{
+    if (m_capture == capture)
+        return;
+    if (m_capture)
+        disconnect(m_capture, nullptr, this, nullptr);
+    m_capture = capture;
+    if (m_capture)
+        connect(m_capture, &CaptureService::isRecordingChanged, this, &ExpandedPanel::recordingChanged);
+    Q_EMIT modelsChanged();
+    Q_EMIT recordingChanged();
+}
+
+void ExpandedPanel::setUpdater(UpdateChecker *updater)
+{
+    if (m_updater == updater)
+        return;
+    if (m_updater)
+        disconnect(m_updater, nullptr, this, nullptr);
+    m_updater = updater;
+    if (m_updater)
+        connect(m_updater, &UpdateChecker::statusChanged, this, &ExpandedPanel::refreshHeader);
+    refreshHeader();
+    Q_EMIT modelsChanged();
+}
+
+void ExpandedPanel::setMeetings(MeetingManager *meetings)
+{
+    if (m_meetings == meetings)
+        return;
+    m_meetings = meetings;
+    Q_EMIT modelsChanged();
+}
+
+void ExpandedPanel::setUserDefaults(UserDefaults *defaults)
+{
+    disconnect(m_defaultsConnection);
+    m_defaults = defaults;
+    m_defaultsConnection = connect(m_defaults, &UserDefaults::changed, this, [this](const QString &key) {
+        if (key == QLatin1String(DashboardProfile::key))
+            Q_EMIT dashboardProfileChanged();
+    });
+    Q_EMIT dashboardProfileChanged();
+}
+
+void ExpandedPanel::setHubNavStore(HubNavStore *store)
+{
+    m_hubNav = store;
+}
+
+UserDefaults &ExpandedPanel::defaults() const
+{
+    return *m_defaults;
+}
+
+HubNavStore &ExpandedPanel::hubNav() const
+{
+    return m_hubNav ? *m_hubNav : HubNavStore::shared();
+}
+
+NotchTab ExpandedPanel::currentTab() const
+{
+    return m_vm ? m_vm->tab() : NotchTab::dashboard;
+}
+
+void ExpandedPanel::tabChanged()
+{
+    const NotchTab tab = currentTab();
+    if (tab == m_lastTab)
+        return;
+    m_lastTab = tab;
+    hubNav().remember(tab);
+    setCaptureMenuOpen(false, false);
+    refreshHeader();
+}
+
+void ExpandedPanel::refreshHeader()
+{
+    PanelHeader::Inputs in;
+    in.tab = currentTab();
+    if (m_power) {
+        in.batteryPercent = m_power->batteryPercent();
+        in.isCharging = m_power->isCharging();
+        in.onACPower = m_power->onACPower();
+    }
+    in.offersUpdate = m_updater && m_updater->offersUpdate();
+    m_controls = PanelHeader::controls(in);
+    Q_EMIT headerChanged();
+}
+
+bool ExpandedPanel::isRecording() const
+{
+    return m_capture && m_capture->isRecording();
+}
+
+QVariantList ExpandedPanel::captureRows() const
+{
+    QVariantList rows;
+    for (const CaptureMenu::Row &row : CaptureMenu::rows(isRecording())) {
+        rows.append(QVariantMap{
+            {QStringLiteral("command"), int(row.command)},
+            {QStringLiteral("title"), row.title},
+            {QStringLiteral("glyph"), row.glyph},
+            {QStringLiteral("recordingTint"), row.recordingTint},
+            {QStringLiteral("dividerBefore"), row.dividerBefore},
+        });
+    }
+    return rows;
+}
+
+QString ExpandedPanel::captureHelp() const
+{
+    return CaptureMenu::buttonHelp(isRecording());
+}
+
+QString ExpandedPanel::dashboardProfile() const
+{
+    return defaults().stringValue(QLatin1String(DashboardProfile::key))
+        .value_or(QLatin1String(DashboardProfile::defaultValue));
+}
+
+int ExpandedPanel::hub() const
+{
+    return int(Tabs::containing(currentTab()));
+}
+
+QList<int> ExpandedPanel::hubTabs() const
+{
+    QList<int> tabs;
+    for (NotchTab tab : Tabs::modules(Tabs::containing(currentTab())))
+        tabs.append(int(tab));
+    return tabs;
+}
+
+bool ExpandedPanel::showsTabBar() const
+{
+    return HubNavigation::showsTabBar(Tabs::containing(currentTab()));
+}
+
+bool ExpandedPanel::keepAwake() const
+{
+    return m_settings && m_settings->keepAwake();
+}
+
+double ExpandedPanel::headerHeight() const
+{
+    return PanelHeader::height(m_vm ? m_vm->notchHeight() : 0);
+}
+
+double ExpandedPanel::headerGap() const
+{
+    return m_vm ? PanelHeader::middleGap(m_vm->hasPhysicalNotch(), m_vm->notchWidth())
+                : PanelHeader::middleGap(false, 0);
+}
+
+QList<int> ExpandedPanel::railTop() const
+{
+    QList<int> hubs;
+    for (ModuleHub hub : HubNavigation::railTop())
+        hubs.append(int(hub));
+    return hubs;
+}
+
+void ExpandedPanel::cycleProfile()
+{
+    defaults().setString(QLatin1String(DashboardProfile::key), DashboardProfile::next(dashboardProfile()));
+}
+
+void ExpandedPanel::selectHub(int hub)
+{
+    if (!m_vm || hub < 0 || hub >= Tabs::allHubs().size())
+        return;
+    m_vm->setTab(HubNavigation::select(ModuleHub(hub), m_vm->tab(), hubNav()));
+}
+
+void ExpandedPanel::selectTab(int tab)
+{
+    if (m_vm && validTab(tab))
+        m_vm->setTab(NotchTab(tab));
+}
+
+void ExpandedPanel::showSettings()
+{
+    if (m_vm)
+        m_vm->setTab(NotchTab::settings);
+}
+
+void ExpandedPanel::toggleKeepAwake()
+{
+    // The store announces the change; applying it to the power monitor is its observer's work.
+    if (m_settings)
+        m_settings->setKeepAwake(!m_settings->keepAwake());
+}
+
+void ExpandedPanel::toggleCaptureMenu()
+{
+    setCaptureMenuOpen(!m_captureMenuOpen, true);
+}
+
+void ExpandedPanel::dismissCaptureMenu()
+{
+    setCaptureMenuOpen(false, true);
+}
+
+void ExpandedPanel::runCaptureCommand(int command)
+{
+    if (command < 0 || command > int(CaptureMenu::Command::stopRecording))
+        return;
+    for (CaptureMenu::Step step : CaptureMenu::steps(CaptureMenu::Command(command))) {
+        switch (step) {
+        case CaptureMenu::Step::closeMenu:
+            setCaptureMenuOpen(false, false);
+            break;
+        case CaptureMenu::Step::closePanel:
+            if (m_vm)
+                m_vm->close();
+            break;
+        case CaptureMenu::Step::runScreenshot:
+            if (m_capture)
+                m_capture->runScreenshot(false);
+            break;
+        case CaptureMenu::Step::runRegionScreenshot:
+            if (m_capture)
+                m_capture->runScreenshot(true);
+            break;
+        case CaptureMenu::Step::toggleRecording:
+            if (m_capture)
+                m_capture->toggleRecording();
+            break;
+        case CaptureMenu::Step::stopRecording:
+            if (m_capture)
+                m_capture->stopRecording();
+            break;
+        }
+    }
+}
+
+void ExpandedPanel::joinMeeting()
+{
+    if (m_meetings)
+        m_meetings->join();
+    if (m_vm)
+        m_vm->close();
+}
+
+QString ExpandedPanel::moduleView(int tab) const
+{
+    return validTab(tab) ? ModuleRoutes::route(NotchTab(tab)).view : QString();
+}
+
+QUrl ExpandedPanel::moduleUrl(int tab) const
+{
+    return viewUrl(moduleView(tab));
+}
+
+QUrl ExpandedPanel::viewUrl(const QString &view) const
+{
+    return compiledViews().value(view);
+}
+
+QStringList ExpandedPanel::moduleArguments(int tab) const
+{
+    return validTab(tab) ? ModuleRoutes::route(NotchTab(tab)).arguments : QStringList();
+}
+
+QString ExpandedPanel::moduleAccent(int tab) const
+{
+    return validTab(tab) ? ModuleRoutes::route(NotchTab(tab)).accent : QString();
+}
+
+QVariantMap ExpandedPanel::moduleProperties(int tab) const
+{
+    QVariantMap properties;
+    if (!validTab(tab))
+        return properties;
+    const NotchTab t = NotchTab(tab);
+    for (const QString &name : ModuleRoutes::route(t).arguments) {
+        QObject *value = nullptr;
+        if (name == QLatin1String("vm"))
+            value = m_vm;
+        else if (name == QLatin1String("meetings"))
+            value = m_meetings;
+        else if (name == QLatin1String("tracker"))
+            value = &ScreenTimeTracker::shared();
+        else if (name == QLatin1String("integrations"))
+            value = &IntegrationsStore::shared();
+        else if (name == QLatin1String("store") && t == NotchTab::audioSwitcher)
+            value = &AudioSwitcherStore::shared();
+        else if (name == QLatin1String("store") && t == NotchTab::colorPicker)
+            value = &ColorPickerStore::shared();
+        else if (name == QLatin1String("store") && t == NotchTab::worldClock)
+            value = &WorldClockStore::shared();
+        else
+            continue;
+        properties.insert(name, QVariant::fromValue(value));
+    }
+    return properties;
+}
+
+QString ExpandedPanel::caption(int tab) const
+{
+    return validTab(tab) ? HubNavigation::caption(NotchTab(tab)) : QString();
+}
+
+QRectF ExpandedPanel::tooltipRow(const QRectF &button) const
+{
+    return HubNavigation::tooltipRow(button);
+}
+
+void ExpandedPanel::setCaptureMenuOpen(bool open, bool animated)
+{
+    if (m_captureMenuOpen == open)
+        return;
+    m_captureMenuOpen = open;
+    m_captureMenuAnimated = animated;
+    Q_EMIT captureMenuOpenChanged();
+}

@@ -1,0 +1,168 @@
+#pragma once
+
+#include "CaptureService.h"
+#include "MeetingManager.h"
+#include "NotchTab.h"
+#include "NotchViewModel.h"
+#include "PowerMonitor.h"
+#include "SettingsStore.h"
+#include "UpdateChecker.h"
+#include "panel/CaptureMenu.h"
+#include "panel/PanelHeader.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QUrl>
+#include <QVariantMap>
+#include <QVariantList>
+
+class HubNavStore;
+class UserDefaults;
+
+// The open panel's own state and actions, one per ExpandedView: the capture menu flag, the
+// dashboard profile, which header controls show, and every navigation the header, rail and tab
+// bar make. It records each tab change in the hub memory and closes the capture menu on it,
+// whoever changed the tab. The view hands it the panel's models; any of them may be missing.
+class ExpandedPanel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(NotchViewModel *vm READ vm WRITE setVm NOTIFY modelsChanged)
+    Q_PROPERTY(SettingsStore *settings READ settings WRITE setSettings NOTIFY modelsChanged)
+    Q_PROPERTY(PowerMonitor *power READ power WRITE setPower NOTIFY modelsChanged)
+    Q_PROPERTY(CaptureService *capture READ capture WRITE setCapture NOTIFY modelsChanged)
+    Q_PROPERTY(UpdateChecker *updater READ updater WRITE setUpdater NOTIFY modelsChanged)
+    Q_PROPERTY(MeetingManager *meetings READ meetings WRITE setMeetings NOTIFY modelsChanged)
+
+    Q_PROPERTY(bool captureMenuOpen READ captureMenuOpen NOTIFY captureMenuOpenChanged)
+    // Whether the last open/close of the capture menu fades (button and scrim) or is instant
+    // (a row or a tab change).
+    Q_PROPERTY(bool captureMenuAnimated READ captureMenuAnimated NOTIFY captureMenuOpenChanged)
+    Q_PROPERTY(bool isRecording READ isRecording NOTIFY recordingChanged)
+    Q_PROPERTY(QVariantList captureRows READ captureRows NOTIFY recordingChanged)
+    Q_PROPERTY(QString captureHelp READ captureHelp NOTIFY recordingChanged)
+
+    Q_PROPERTY(QString dashboardProfile READ dashboardProfile NOTIFY dashboardProfileChanged)
+
+    Q_PROPERTY(int tab READ tab NOTIFY headerChanged)
+    Q_PROPERTY(int hub READ hub NOTIFY headerChanged)
+    Q_PROPERTY(QList<int> hubTabs READ hubTabs NOTIFY headerChanged)
+    Q_PROPERTY(bool showsTabBar READ showsTabBar NOTIFY headerChanged)
+    Q_PROPERTY(bool showsProfilePill READ showsProfilePill NOTIFY headerChanged)
+    Q_PROPERTY(bool showsBattery READ showsBattery NOTIFY headerChanged)
+    Q_PROPERTY(bool showsPlug READ showsPlug NOTIFY headerChanged)
+    Q_PROPERTY(QString batteryText READ batteryText NOTIFY headerChanged)
+    Q_PROPERTY(bool showsUpdate READ showsUpdate NOTIFY headerChanged)
+    Q_PROPERTY(bool settingsOn READ settingsOn NOTIFY headerChanged)
+    Q_PROPERTY(bool keepAwake READ keepAwake NOTIFY keepAwakeChanged)
+    Q_PROPERTY(double headerHeight READ headerHeight NOTIFY modelsChanged)
+    Q_PROPERTY(double headerGap READ headerGap NOTIFY modelsChanged)
+    Q_PROPERTY(QList<int> railTop READ railTop CONSTANT)
+
+public:
+    explicit ExpandedPanel(QObject *parent = nullptr);
+    ~ExpandedPanel() override;
+
+    NotchViewModel *vm() const { return m_vm; }
+    void setVm(NotchViewModel *vm);
+    SettingsStore *settings() const { return m_settings; }
+    void setSettings(SettingsStore *settings);
+    PowerMonitor *power() const { return m_power; }
+    void setPower(PowerMonitor *power);
+    CaptureService *capture() const { return m_capture; }
+    void setCapture(CaptureService *capture);
+    UpdateChecker *updater() const { return m_updater; }
+    void setUpdater(UpdateChecker *updater);
+    MeetingManager *meetings() const { return m_meetings; }
+    void setMeetings(MeetingManager *meetings);
+    // The process-wide stores unless a test hands others.
+    void setUserDefaults(UserDefaults *defaults);
+    void setHubNavStore(HubNavStore *store);
+
+    bool captureMenuOpen() const { return m_captureMenuOpen; }
+    bool captureMenuAnimated() const { return m_captureMenuAnimated; }
+    bool isRecording() const;
+    QVariantList captureRows() const;
+    QString captureHelp() const;
+
+    QString dashboardProfile() const;
+
+    int tab() const { return int(currentTab()); }
+    int hub() const;
+    QList<int> hubTabs() const;
+    bool showsTabBar() const;
+    bool showsProfilePill() const { return m_controls.profilePill; }
+    bool showsBattery() const { return m_controls.battery; }
+    bool showsPlug() const { return m_controls.plug; }
+    QString batteryText() const { return m_controls.batteryText; }
+    bool showsUpdate() const { return m_controls.update; }
+    bool settingsOn() const { return m_controls.settingsOn; }
+    bool keepAwake() const;
+    double headerHeight() const;
+    double headerGap() const;
+    QList<int> railTop() const;
+
+    // Profile pill: the next profile, written to the user defaults at once.
+    Q_INVOKABLE void cycleProfile();
+    // Hub rail button.
+    Q_INVOKABLE void selectHub(int hub);
+    // Tab bar button.
+    Q_INVOKABLE void selectTab(int tab);
+    // Update notice and Settings button.
+    Q_INVOKABLE void showSettings();
+    Q_INVOKABLE void toggleKeepAwake();
+    // Capture button (fades).
+    Q_INVOKABLE void toggleCaptureMenu();
+    // A click on the scrim (fades).
+    Q_INVOKABLE void dismissCaptureMenu();
+    // A row of the card; `command` is a CaptureMenu::Command.
+    Q_INVOKABLE void runCaptureCommand(int command);
+    // The meeting banner's join action: join, then close the panel.
+    Q_INVOKABLE void joinMeeting();
+
+    // The module view of a tab: its type name, its QML file when the module is built (an empty
+    // URL until then), and the initial properties the router hands it from the stores and models
+    // it knows ("vm", "meetings", "tracker", "store", "integrations"; the view adds the rest).
+    Q_INVOKABLE QString moduleView(int tab) const;
+    Q_INVOKABLE QUrl moduleUrl(int tab) const;
+    Q_INVOKABLE QStringList moduleArguments(int tab) const;
+    Q_INVOKABLE QString moduleAccent(int tab) const;
+    Q_INVOKABLE QVariantMap moduleProperties(int tab) const;
+    // The QML file of any view by type name, empty while it is not built.
+    Q_INVOKABLE QUrl viewUrl(const QString &view) const;
+
+    // Tab bar caption of a tab.
+    Q_INVOKABLE QString caption(int tab) const;
+    // Rail tooltip row for the hovered button's rectangle (in the panel body's coordinates).
+    Q_INVOKABLE QRectF tooltipRow(const QRectF &button) const;
+
+Q_SIGNALS:
+    void modelsChanged();
+    void captureMenuOpenChanged();
+    void recordingChanged();
+    void dashboardProfileChanged();
+    void headerChanged();
+    void keepAwakeChanged();
+
+private:
+    NotchTab currentTab() const;
+    void tabChanged();
+    void refreshHeader();
+    void setCaptureMenuOpen(bool open, bool animated);
+    UserDefaults &defaults() const;
+    HubNavStore &hubNav() const;
+
+    QPointer<NotchViewModel> m_vm;
+    QPointer<SettingsStore> m_settings;
+    QPointer<PowerMonitor> m_power;
+    QPointer<CaptureService> m_capture;
+    QPointer<UpdateChecker> m_updater;
+    QPointer<MeetingManager> m_meetings;
+    UserDefaults *m_defaults = nullptr;
+    HubNavStore *m_hubNav = nullptr;
+    QMetaObject::Connection m_defaultsConnection;
+
+    NotchTab m_lastTab = NotchTab::dashboard;
+    bool m_captureMenuOpen = false;
+    bool m_captureMenuAnimated = false;
+    PanelHeader::Controls m_controls;
+};

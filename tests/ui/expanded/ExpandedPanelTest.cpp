@@ -1,0 +1,235 @@
+#include "expanded/ExpandedPanel.h"
+
+#include "FakeMouseButtons.h"
+#include "ManualScheduler.h"
+#include "UserDefaults.h"
+#include "WorldClockStore.h"
+#include "panel/CaptureMenu.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+using Command = CaptureMenu::Command;
+
+// Records each call with whether the panel was open when the service was asked.
+class RecordingCapture final : public CaptureService {
+public:
+    RecordingCapture(const NotchViewModel &vm, const ::ExpandedPanel &panel)
+        : CaptureService(nullptr, nullptr), m_vm(vm), m_panel(panel) {}
+    void runScreenshot(bool interactive) override { note(interactive ? "region" : "screenshot"); }
+    void toggleRecording() override { note("toggle"); }
+    void stopRecording() override { note("stop"); }
+    void startRecordingForTest() { setRecording(true, QDateTime::currentDateTimeUtc()); }
+
+    QStringList calls;
+    bool panelOpenAtCall = false;
+    bool menuOpenAtCall = false;
+
+private:
+    void note(const char *call)
+    {
+        calls.append(QString::fromLatin1(call));
+        panelOpenAtCall = m_vm.isOpen();
+        menuOpenAtCall = m_panel.captureMenuOpen();
+    }
+    const NotchViewModel &m_vm;
+    const ::ExpandedPanel &m_panel;
+};
+
+class JoinRecorder final : public MeetingManager {
+public:
+    explicit JoinRecorder(const NotchViewModel &vm) : MeetingManager(nullptr), m_vm(vm) {}
+    void join() override { panelOpenAtJoin = m_vm.isOpen(); ++joins; }
+    int joins = 0;
+    bool panelOpenAtJoin = false;
+
+private:
+    const NotchViewModel &m_vm;
+};
+
+NotchGeometry plainGeometry()
+{
+    return NotchGeometry::probe({QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0, std::nullopt, std::nullopt});
+}
+}
+
+namespace expandedpanel_tests {
+using Panel = ::ExpandedPanel;
+
+// Named after the class so `ctest -R ExpandedPanel` selects the suite.
+class ExpandedPanel : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The view exists only while the panel is open.
+        vm.open(NotchTab::notes);
+        panel.setUserDefaults(&defaults);
+        panel.setHubNavStore(&hubNav);
+        panel.setVm(&vm);
+        panel.setSettings(&settings);
+        panel.setCapture(&capture);
+        panel.setUpdater(&updater);
+        panel.setMeetings(&meetings);
+    }
+
+    QTemporaryDir dir;
+    ::UserDefaults defaults{dir.filePath("defaults.json")};
+    SettingsStore settings{defaults};
+    ManualScheduler time;
+    FakeMouseButtons buttons;
+    NotchViewModel vm{plainGeometry(), time, buttons};
+    HubNavStore hubNav;
+    UpdateChecker updater;
+    Panel panel;
+    RecordingCapture capture{vm, panel};
+    JoinRecorder meetings{vm};
+};
+TEST_F(ExpandedPanel, CapturesCloseMenuAndPanelBeforeTheServiceStarts)
+{
+    const struct {
+        Command command;
+        const char *call;
+    } cases[] = {
+        {Command::screenshot, "screenshot"},
+        {Command::regionScreenshot, "region"},
+        {Command::recordScreen, "toggle"},
+    };
+    for (const auto &c : cases) {
+        vm.open(std::nullopt);
+        panel.toggleCaptureMenu();
+        ASSERT_TRUE(panel.captureMenuOpen());
+        capture.calls.clear();
+
+        panel.runCaptureCommand(int(c.command));
+
+        EXPECT_EQ(capture.calls, QStringList{c.call});
+        EXPECT_FALSE(capture.panelOpenAtCall) << c.call;
+        EXPECT_FALSE(capture.menuOpenAtCall) << c.call;
+        EXPECT_FALSE(panel.captureMenuAnimated()) << "a row closes the menu without the fade";
+        EXPECT_FALSE(vm.isOpen());
+    }
+}
+
+TEST_F(ExpandedPanel, StopRecordingKeepsThePanelOpen)
+{
+    capture.startRecordingForTest();
+    EXPECT_TRUE(panel.isRecording());
+    EXPECT_EQ(panel.captureRows().last().toMap().value("title"), "Stop Recording");
+    panel.toggleCaptureMenu();
+
+    panel.runCaptureCommand(int(Command::stopRecording));
+
+    EXPECT_EQ(capture.calls, QStringList{"stop"});
+    EXPECT_TRUE(capture.panelOpenAtCall);
+    EXPECT_FALSE(capture.menuOpenAtCall);
+    EXPECT_TRUE(vm.isOpen());
+}
+
+TEST_F(ExpandedPanel, ButtonAndScrimToggleTheMenuWithTheFade)
+{
+    panel.toggleCaptureMenu();
+    EXPECT_TRUE(panel.captureMenuOpen());
+    EXPECT_TRUE(panel.captureMenuAnimated());
+    panel.dismissCaptureMenu();
+    EXPECT_FALSE(panel.captureMenuOpen());
+    EXPECT_TRUE(panel.captureMenuAnimated());
+}
+
+TEST_F(ExpandedPanel, EveryTabChangeRecordsTheHubMemoryAndClosesTheMenuAtOnce)
+{
+    // The tab the panel was handed with is not recorded: only changes are.
+    EXPECT_EQ(hubNav.module(ModuleHub::plan), NotchTab::calendar);
+
+    panel.toggleCaptureMenu();
+    vm.setTab(NotchTab::developer); // a change made elsewhere, e.g. the coding agent's request
+    EXPECT_FALSE(panel.captureMenuOpen());
+    EXPECT_FALSE(panel.captureMenuAnimated());
+    EXPECT_EQ(hubNav.module(ModuleHub::dev), NotchTab::developer);
+
+    panel.selectTab(int(NotchTab::codeHosting));
+    EXPECT_EQ(hubNav.module(ModuleHub::dev), NotchTab::codeHosting);
+    panel.showSettings();
+    EXPECT_EQ(vm.tab(), NotchTab::settings);
+    EXPECT_EQ(hubNav.module(ModuleHub::settings), NotchTab::settings);
+
+    // Rail: back to Dev shows its last tab; Plan was left on notes before the panel recorded
+    // anything, and the rail remembered nothing for it, so it opens on its first tab.
+    panel.selectHub(int(ModuleHub::dev));
+    EXPECT_EQ(vm.tab(), NotchTab::codeHosting);
+    panel.selectHub(int(ModuleHub::plan));
+    EXPECT_EQ(vm.tab(), NotchTab::calendar);
+}
+
+TEST_F(ExpandedPanel, ProfilePillCyclesAndWritesTheDefaults)
+{
+    QSignalSpy spy(&panel, &Panel::dashboardProfileChanged);
+    EXPECT_EQ(panel.dashboardProfile(), "Quick");
+    panel.cycleProfile();
+    EXPECT_EQ(defaults.stringValue("dashboardProfile"), "Work");
+    panel.cycleProfile();
+    panel.cycleProfile();
+    EXPECT_EQ(panel.dashboardProfile(), "Quick");
+    EXPECT_EQ(spy.count(), 3);
+
+    defaults.setString("dashboardProfile", "Gaming");
+    EXPECT_EQ(panel.dashboardProfile(), "Gaming");
+    panel.cycleProfile();
+    EXPECT_EQ(defaults.stringValue("dashboardProfile"), "Work");
+}
+
+TEST_F(ExpandedPanel, KeepAwakeFlipsTheSettingAndTheStoreAnnouncesIt)
+{
+    QSignalSpy announced(&settings, &SettingsStore::changed);
+    QSignalSpy shown(&panel, &Panel::keepAwakeChanged);
+    panel.toggleKeepAwake();
+    EXPECT_TRUE(settings.keepAwake());
+    EXPECT_TRUE(panel.keepAwake());
+    EXPECT_EQ(announced.count(), 1);
+    EXPECT_GE(shown.count(), 1);
+    panel.toggleKeepAwake();
+    EXPECT_FALSE(settings.keepAwake());
+}
+
+TEST_F(ExpandedPanel, HeaderFollowsTheUpdaterAndTheTab)
+{
+    QSignalSpy spy(&panel, &Panel::headerChanged);
+    EXPECT_FALSE(panel.showsUpdate());
+    updater.setStatus(UpdateChecker::Status::available("2.0"));
+    EXPECT_TRUE(panel.showsUpdate());
+    EXPECT_GE(spy.count(), 1);
+    updater.setStatus(UpdateChecker::Status::failed("offline"));
+    EXPECT_FALSE(panel.showsUpdate());
+
+    EXPECT_FALSE(panel.settingsOn());
+    EXPECT_TRUE(panel.showsTabBar());
+    EXPECT_EQ(panel.hubTabs().size(), 5);
+    vm.setTab(NotchTab::settings);
+    EXPECT_TRUE(panel.settingsOn());
+    EXPECT_FALSE(panel.showsTabBar());
+    vm.setTab(NotchTab::dashboard);
+    EXPECT_TRUE(panel.showsProfilePill());
+    // No internal battery in this build's power monitor.
+    EXPECT_FALSE(panel.showsBattery());
+}
+
+TEST_F(ExpandedPanel, JoiningAMeetingJoinsThenClosesThePanel)
+{
+    panel.joinMeeting();
+    EXPECT_EQ(meetings.joins, 1);
+    EXPECT_TRUE(meetings.panelOpenAtJoin);
+    EXPECT_FALSE(vm.isOpen());
+}
+
+TEST_F(ExpandedPanel, RoutesHandTheirModulesTheStoresTheTableNames)
+{
+    EXPECT_EQ(panel.moduleProperties(int(NotchTab::dashboard)).value("vm").value<QObject *>(), &vm);
+    EXPECT_EQ(panel.moduleProperties(int(NotchTab::calendar)).value("meetings").value<QObject *>(), &meetings);
+    EXPECT_EQ(panel.moduleProperties(int(NotchTab::worldClock)).value("store").value<QObject *>(),
+              &WorldClockStore::shared());
+    EXPECT_TRUE(panel.moduleProperties(int(NotchTab::todo)).isEmpty());
+    EXPECT_TRUE(panel.moduleProperties(99).isEmpty());
+}
+
+}
