@@ -1,0 +1,142 @@
+#include "ProcessRunner.h"
+
+#include "Scheduler.h"
+
+#include <QFileInfo>
+#include <QObject>
+#include <QProcess>
+#include <QPromise>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <memory>
+
+namespace {
+int g_active = 0;
+std::function<void(qint64)> g_startedHook;
+
+// One run: owns the child until it has been reaped, whatever happened to the completion.
+class Call : public QObject {
+public:
+    Call(Scheduler &scheduler, ProcessRunner::Completion completion)
+        : scheduler(scheduler), completion(std::move(completion))
+    {
+    }
+
+    void finish(std::optional<QString> result)
+    {
+        if (delivered)
+            return;
+        delivered = true;
+        if (auto done = std::move(completion))
+            done(std::move(result));
+    }
+
+    // The child is gone (or never existed): nothing more can happen.
+    void release()
+    {
+        --g_active;
+        timeout.cancel();
+        kill.cancel();
+        deleteLater();
+    }
+
+    Scheduler &scheduler;
+    ProcessRunner::Completion completion;
+    QProcess process;
+    TaskHandle timeout;
+    TaskHandle kill;
+    bool delivered = false;
+};
+
+std::optional<QString> decodeOutput(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text.trimmed();
+}
+
+bool launchable(const QString &program)
+{
+    const QString path = program.contains(u'/') ? program : QStandardPaths::findExecutable(program);
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.isFile() && info.isExecutable();
+}
+}
+
+ProcessRunner::ProcessRunner(Scheduler &scheduler) : m_scheduler(scheduler) {}
+
+ProcessRunner &ProcessRunner::shared()
+{
+    static ProcessRunner runner(QtScheduler::shared());
+    return runner;
+}
+
+int ProcessRunner::activeCount()
+{
+    return g_active;
+}
+
+void ProcessRunner::setStartedHookForTesting(std::function<void(qint64)> hook)
+{
+    g_startedHook = std::move(hook);
+}
+
+void ProcessRunner::run(const QString &program, const QStringList &arguments, double timeoutSeconds,
+                        Completion completion)
+{
+    if (!launchable(program)) {
+        if (completion)
+            completion(std::nullopt);
+        return;
+    }
+    auto *call = new Call(m_scheduler, std::move(completion));
+    QProcess &process = call->process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+
+    QObject::connect(&process, &QProcess::started, call, [call] {
+        if (g_startedHook)
+            g_startedHook(call->process.processId());
+    });
+    QObject::connect(&process, &QProcess::finished, call, [call](int exitCode, QProcess::ExitStatus status) {
+        if (status == QProcess::NormalExit && exitCode == 0)
+            call->finish(decodeOutput(call->process.readAllStandardOutput()));
+        else
+            call->finish(std::nullopt);
+        call->release();
+    });
+    QObject::connect(&process, &QProcess::errorOccurred, call, [call](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return; // a crash or a read error ends in finished()
+        call->finish(std::nullopt);
+        call->release();
+    });
+    ++g_active;
+    process.start(QIODevice::ReadOnly);
+    if (call->delivered)
+        return; // failed inside start()
+    call->timeout = m_scheduler.after(timeoutSeconds, [call] {
+        if (call->process.state() == QProcess::NotRunning)
+            return;
+        call->process.terminate();
+        call->kill = call->scheduler.after(ProcessRunner::kKillGraceSeconds, [call] { call->process.kill(); });
+        call->finish(std::nullopt);
+    });
+}
+
+QFuture<std::optional<QString>> ProcessRunner::runAsync(const QString &program, const QStringList &arguments,
+                                                        double timeoutSeconds)
+{
+    auto promise = std::make_shared<QPromise<std::optional<QString>>>();
+    QFuture<std::optional<QString>> future = promise->future();
+    promise->start();
+    run(program, arguments, timeoutSeconds, [promise](std::optional<QString> result) {
+        promise->addResult(std::move(result));
+        promise->finish();
+    });
+    return future;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QFuture>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class Scheduler;
+
+// Runs outside programs: an argument list handed to the program itself (never a shell), its
+// standard output collected (standard input and error are the null device), a time-out that
+// ends the child, and exactly one completion: the output decoded as UTF-8 and trimmed of white
+// space on exit status 0, nullopt on any failure (launch, non-zero status, crash, output that is
+// not UTF-8, time-out). Children are always reaped.
+//
+// Threads: call on a thread with an event loop (the main thread in the app); the child is
+// watched by that loop, nothing blocks, and the completion runs on that thread. A program that
+// cannot be launched (missing, not executable) completes synchronously, before run() returns.
+// At the time-out the child gets SIGTERM, and SIGKILL if it is still there two seconds later;
+// the completion does not wait for that.
+class ProcessRunner {
+public:
+    using Completion = std::function<void(std::optional<QString>)>;
+
+    // The time-out and the kill grace go through `scheduler`.
+    explicit ProcessRunner(Scheduler &scheduler);
+    virtual ~ProcessRunner() = default;
+
+    // The program's runner, on the Qt scheduler.
+    static ProcessRunner &shared();
+
+    // An empty completion is allowed: the program then runs for its effect alone.
+    virtual void run(const QString &program, const QStringList &arguments, double timeoutSeconds,
+                     Completion completion = {});
+
+    // The same call as a future, which yields exactly what the completion would get. Continue
+    // with .then(context, …) to stay on the main thread.
+    QFuture<std::optional<QString>> runAsync(const QString &program, const QStringList &arguments,
+                                             double timeoutSeconds);
+
+    // Seconds between SIGTERM and SIGKILL at a time-out.
+    static constexpr double kKillGraceSeconds = 2.0;
+
+    // Children started and not yet reaped, over all runners.
+    static int activeCount();
+    // Tests learn each child's process id here; an empty function removes the hook.
+    static void setStartedHookForTesting(std::function<void(qint64 pid)> hook);
+
+private:
+    Scheduler &m_scheduler;
+};
