@@ -2,6 +2,8 @@
 
 #include "NotchStateQml.h"
 #include "expanded/PanelQml.h"
+#include "design/DesignQml.h"
+#include "TabsQml.h"
 
 #include <QQmlEngine>
 
@@ -15,6 +17,8 @@ void registerHalynQmlTypes()
     done = true;
     registerNotchStateQmlTypes();
     registerPanelQmlTypes();
+    registerCoreQmlTypes();
+    registerDesignQmlTypes();
 }
 
 void addHalynImportPaths(QQmlEngine &engine)

@@ -1,3 +1,5 @@
+#include "QmlRegistration.h"
+
 #include <gtest/gtest.h>
 
 #include <QQmlComponent>
@@ -5,8 +7,9 @@
 
 TEST(QmlModule, ViewsLoadFromTheCompiledModule)
 {
+    registerHalynQmlTypes();
     QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    addHalynImportPaths(engine);
     QQmlComponent component(&engine);
     component.setData("import Halyn.Ui\nHalynText { text: \"x\" }", QUrl());
     std::unique_ptr<QObject> object(component.create());

@@ -1,10 +1,12 @@
 import QtQuick
+import Halyn
 
-// Text in the panel's font. Sizes are device-independent pixels and may be fractional.
+// Text in the panel's font. Sizes are device-independent pixels and may be fractional; they
+// reach the font as points through DS.pt, which uses the screen's logical DPI.
 Text {
     property real pixelSize: 12
-    color: "white"
-    font.family: "Inter"
-    font.pointSize: pixelSize * 72 / 96
+    color: DS.textPrimary
+    font.family: DS.fontFamily
+    font.pointSize: DS.pt(pixelSize)
     renderType: Text.QtRendering
 }

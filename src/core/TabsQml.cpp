@@ -1,0 +1,111 @@
+#include "TabsQml.h"
+
+#include "DS.h"
+#include "Lucide.h"
+#include "NotchTab.h"
+
+#include <QJSEngine>
+#include <QQmlEngine>
+
+static_assert(int(NotchTab::settings) == NotchTabs::Settings && int(NotchTab::quickAI) == NotchTabs::QuickAI);
+static_assert(int(ModuleHub::settings) == ModuleHubs::Settings && int(ModuleHub::files) == ModuleHubs::Files);
+
+namespace {
+bool validTab(int tab)
+{
+    return tab >= 0 && tab < Tabs::allCases().size();
+}
+
+bool validHub(int hub)
+{
+    return hub >= 0 && hub < Tabs::allHubs().size();
+}
+}
+
+QList<int> NotchTabs::all() const
+{
+    QList<int> list;
+    for (NotchTab tab : Tabs::allCases())
+        list.append(int(tab));
+    return list;
+}
+
+QString NotchTabs::label(int tab) const
+{
+    return validTab(tab) ? Tabs::moduleLabel(NotchTab(tab)) : QString();
+}
+
+QStringList NotchTabs::glyph(int tab) const
+{
+    return validTab(tab) ? Tabs::glyph(NotchTab(tab)) : QStringList();
+}
+
+int NotchTabs::hub(int tab) const
+{
+    return validTab(tab) ? int(Tabs::containing(NotchTab(tab))) : int(ModuleHub::home);
+}
+
+QList<int> ModuleHubs::all() const
+{
+    QList<int> list;
+    for (ModuleHub hub : Tabs::allHubs())
+        list.append(int(hub));
+    return list;
+}
+
+QString ModuleHubs::label(int hub) const
+{
+    return validHub(hub) ? Tabs::label(ModuleHub(hub)) : QString();
+}
+
+QList<int> ModuleHubs::modules(int hub) const
+{
+    QList<int> list;
+    if (validHub(hub)) {
+        for (NotchTab tab : Tabs::modules(ModuleHub(hub)))
+            list.append(int(tab));
+    }
+    return list;
+}
+
+QStringList ModuleHubs::glyph(int hub) const
+{
+    return validHub(hub) ? Tabs::glyph(ModuleHub(hub)) : QStringList();
+}
+
+int ModuleHubs::containing(int tab) const
+{
+    return validTab(tab) ? int(Tabs::containing(NotchTab(tab))) : int(ModuleHub::home);
+}
+
+int ModuleHubs::lastTab(int hub) const
+{
+    return validHub(hub) ? int(HubNavStore::shared().module(ModuleHub(hub))) : int(NotchTab::dashboard);
+}
+
+void ModuleHubs::remember(int tab) const
+{
+    if (validTab(tab))
+        HubNavStore::shared().remember(NotchTab(tab));
+}
+
+void registerCoreQmlTypes()
+{
+    const char *uri = "Halyn";
+    qmlRegisterSingletonType<DS>(uri, 1, 0, "DS", &DS::create);
+    qmlRegisterUncreatableType<DSAnimation>(uri, 1, 0, "DSAnimation", QStringLiteral("a design token"));
+    qmlRegisterSingletonType<NotchTabs>(uri, 1, 0, "Tabs", [](QQmlEngine *, QJSEngine *) -> QObject * {
+        return new NotchTabs;
+    });
+    qmlRegisterSingletonType<ModuleHubs>(uri, 1, 0, "Hubs", [](QQmlEngine *, QJSEngine *) -> QObject * {
+        return new ModuleHubs;
+    });
+    // The catalogue as a frozen plain object, so views write Lucide.gear.
+    qmlRegisterSingletonType(uri, 1, 0, "Lucide", [](QQmlEngine *, QJSEngine *engine) -> QJSValue {
+        QJSValue catalogue = engine->newObject();
+        for (const Lucide::Member &member : Lucide::all())
+            catalogue.setProperty(member.name, engine->toScriptValue(member.paths));
+        return engine->globalObject().property(QStringLiteral("Object")).property(QStringLiteral("freeze"))
+            .call({catalogue});
+    });
+}

@@ -1,0 +1,84 @@
+#include "DS.h"
+#include "Lucide.h"
+#include "QmlRegistration.h"
+#include "design/LucideIcon.h"
+
+#include <gtest/gtest.h>
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+
+namespace {
+std::unique_ptr<QObject> create(QQmlEngine &engine, const QByteArray &qml)
+{
+    registerHalynQmlTypes();
+    addHalynImportPaths(engine);
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Halyn\n" + qml, QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    EXPECT_TRUE(object) << component.errorString().toStdString();
+    return object;
+}
+}
+
+// The names views write must resolve: nested token groups, catalogue members, tab and hub
+// enum values, the album rule and the animations as Behavior inputs.
+TEST(DesignQml, TokensCatalogueAndTabsReachViews)
+{
+    QQmlEngine engine;
+    auto object = create(engine, R"(
+QtObject {
+    property color fill: DS.Depth.l1Fill
+    property color ok: DS.Load.ok
+    property color accent: DS.panelAccent(Tabs.NowPlaying, true, "#123456")
+    property color planAccent: DS.panelAccent(Tabs.WorldClock, true, "#123456")
+    property var gear: Lucide.gear
+    property string label: Tabs.label(Tabs.Timer)
+    property int hub: Hubs.containing(Tabs.Glances)
+    property var toolTabs: Hubs.modules(Hubs.Tools)
+    property int crossfade: DS.Accent.crossfade.duration
+    property var animation: NumberAnimation { duration: DS.openSpring.duration; easing: DS.openSpring.easing }
+}
+)");
+    ASSERT_TRUE(object);
+    EXPECT_EQ(object->property("fill").value<QColor>(), DS::Depth::l1Fill());
+    EXPECT_EQ(object->property("ok").value<QColor>(), DS::Accent::developer());
+    EXPECT_EQ(object->property("accent").value<QColor>(), QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(object->property("planAccent").value<QColor>(), DS::Accent::plan());
+    EXPECT_EQ(object->property("gear").toStringList(), Lucide::gear());
+    EXPECT_EQ(object->property("label").toString(), QStringLiteral("Pomodoro"));
+    EXPECT_EQ(object->property("hub").toInt(), int(ModuleHub::system));
+    EXPECT_EQ(object->property("toolTabs").value<QList<int>>().size(), 6);
+    EXPECT_EQ(object->property("crossfade").toInt(), 700);
+
+    auto *animation = object->property("animation").value<QObject *>();
+    ASSERT_TRUE(animation);
+    const auto easing = animation->property("easing").value<QEasingCurve>();
+    EXPECT_EQ(animation->property("duration").toInt(), DS::openSpring().duration());
+    for (double p : {0.1, 0.3, 0.6})
+        EXPECT_DOUBLE_EQ(easing.valueForProgress(p), DS::openSpring().easing().valueForProgress(p));
+}
+
+TEST(LucideIcon, TakesItsSizeInLayoutEvenWithoutPaths)
+{
+    QQmlEngine engine;
+    auto object = create(engine, "LucideIcon { size: 18; weight: 2 }");
+    auto *icon = qobject_cast<LucideIcon *>(object.get());
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->implicitWidth(), 18);
+    EXPECT_EQ(icon->implicitHeight(), 18);
+    EXPECT_TRUE(icon->gridPath().isEmpty());
+}
+
+TEST(LucideIcon, RebuildsItsPathOnlyWhenThePathsChange)
+{
+    LucideIcon icon;
+    icon.setPaths(Lucide::x());
+    const QRectF bounds = icon.gridPath().boundingRect();
+    EXPECT_EQ(bounds, QRectF(6, 6, 12, 12));
+    icon.setSize(48);
+    EXPECT_EQ(icon.gridPath().boundingRect(), bounds); // grid units, independent of size
+    icon.setPaths({QStringLiteral("M0 0L24 24"), QStringLiteral("M3 3 L5 X 9 9")});
+    EXPECT_EQ(icon.gridPath().boundingRect(), QRectF(0, 0, 24, 24));
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class ManualScheduler;
+class QObject;
+class QQmlContext;
+class QQmlEngine;
+
+// What a fixture gets before its scene loads: the engine and the scene's context (for
+// setContextProperty), an owner for the objects it makes, the time source, and the scene
+// name and variant ("halyn-gallery notch:open out.png" gives scene "notch", variant "open").
+struct GalleryEnv {
+    QQmlEngine &engine;
+    QQmlContext &context;
+    QObject &owner;
+    ManualScheduler &scheduler;
+    QString scene;
+    QString variant;
+    // Runs after the scene is created and before the picture is taken.
+    std::vector<std::function<void()>> afterLoad;
+};
+
+// A fixture: one per area, in tools/gallery/fixtures/<Area>Fixtures.cpp. Every fixture runs
+// before every scene, so it should look at env.scene and set up only what that scene needs.
+class GalleryFixture {
+public:
+    using Setup = std::function<void(GalleryEnv &)>;
+    GalleryFixture(const char *area, Setup setup);
+
+    struct Entry {
+        QString area;
+        Setup setup;
+    };
+    static std::vector<Entry> &all();
+};
+
+// HALYN_GALLERY_FIXTURE(Design) { if (env.scene == "x") env.context.setContextProperty(...); }
+#define HALYN_GALLERY_FIXTURE(area)                                                                \
+    static void area##GallerySetup(GalleryEnv &env);                                               \
+    static const GalleryFixture area##GalleryFixture(#area, &area##GallerySetup);                  \
+    static void area##GallerySetup(GalleryEnv &env)

@@ -1,0 +1,138 @@
+// halyn-gallery: renders a named scene with fixture state to a PNG, without a display.
+//   halyn-gallery <scene>[:<variant>] <out.png> [--scale N] [--wait MS]
+//   halyn-gallery --list
+#include "GalleryFixture.h"
+#include "ManualScheduler.h"
+#include "QmlRegistration.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTimer>
+
+#include <cstdio>
+
+GalleryFixture::GalleryFixture(const char *area, Setup setup)
+{
+    all().push_back({QString::fromUtf8(area), std::move(setup)});
+}
+
+std::vector<GalleryFixture::Entry> &GalleryFixture::all()
+{
+    static std::vector<Entry> entries;
+    return entries;
+}
+
+namespace {
+const QString sceneDir = QStringLiteral(":/gallery/scenes");
+
+QStringList sceneNames()
+{
+    QStringList names;
+    const QStringList files = QDir(sceneDir).entryList({QStringLiteral("*.qml")}, QDir::Files, QDir::Name);
+    for (const QString &file : files)
+        names.append(file.chopped(4));
+    return names;
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: halyn-gallery <scene>[:<variant>] <out.png> [--scale N] [--wait MS]\n"
+                         "       halyn-gallery --list\n");
+    return 2;
+}
+
+void waitFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+}
+
+int main(int argc, char **argv)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+    QByteArray scale = "2";
+    int waitMs = 50;
+    for (int i = 0; i < args.size(); ++i) {
+        if ((args[i] == QLatin1String("--scale") || args[i] == QLatin1String("--wait")) && i + 1 < args.size()) {
+            if (args[i] == QLatin1String("--scale"))
+                scale = args[i + 1].toLatin1();
+            else
+                waitMs = args[i + 1].toInt();
+            args.remove(i, 2);
+            --i;
+        }
+    }
+
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR"))
+        qputenv("QT_SCALE_FACTOR", scale);
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QGuiApplication app(argc, argv);
+
+    if (args.size() == 1 && args[0] == QLatin1String("--list")) {
+        for (const QString &name : sceneNames())
+            std::printf("%s\n", qPrintable(name));
+        return 0;
+    }
+    if (args.size() != 2)
+        return usage();
+
+    const QString scene = args[0].section(QLatin1Char(':'), 0, 0);
+    const QString variant = args[0].section(QLatin1Char(':'), 1);
+    const QString out = args[1];
+    if (!sceneNames().contains(scene)) {
+        std::fprintf(stderr, "halyn-gallery: no scene \"%s\"; --list shows them\n", qPrintable(scene));
+        return 2;
+    }
+
+    registerHalynQmlTypes();
+    QQuickView view;
+    addHalynImportPaths(*view.engine());
+    view.setColor(QColor(0x15, 0x17, 0x1d));
+    view.setResizeMode(QQuickView::SizeViewToRootObject);
+    view.setSource(QUrl(QStringLiteral("qrc:/gallery/Backdrop.qml")));
+    if (view.status() != QQuickView::Ready)
+        return 1;
+
+    ManualScheduler scheduler;
+    QObject owner;
+    auto *context = new QQmlContext(view.engine()->rootContext(), &owner);
+    GalleryEnv env{*view.engine(), *context, owner, scheduler, scene, variant, {}};
+    context->setContextProperty(QStringLiteral("galleryVariant"), variant);
+    for (const GalleryFixture::Entry &fixture : GalleryFixture::all())
+        fixture.setup(env);
+
+    QQmlComponent component(view.engine(), QUrl(QStringLiteral("qrc:/gallery/scenes/%1.qml").arg(scene)));
+    QObject *object = component.create(context);
+    auto *item = qobject_cast<QQuickItem *>(object);
+    if (!item) {
+        std::fprintf(stderr, "halyn-gallery: %s\n", qPrintable(component.errorString()));
+        return 1;
+    }
+    item->setParent(&owner);
+    view.rootObject()->setProperty("scene", QVariant::fromValue(item));
+    for (const auto &step : env.afterLoad)
+        step();
+
+    view.show();
+    waitFor(waitMs);
+    const QImage image = view.grabWindow();
+    if (image.isNull() || !image.save(out)) {
+        std::fprintf(stderr, "halyn-gallery: could not write %s\n", qPrintable(out));
+        return 1;
+    }
+    std::printf("%s: %dx%d\n", qPrintable(out), image.width(), image.height());
+    delete item; // before the context it was created in
+    return 0;
+}
