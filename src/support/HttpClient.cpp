@@ -1,0 +1,138 @@
+#include "HttpClient.h"
+
+#include "Scheduler.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QPromise>
+
+QByteArray HttpResponse::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+QFuture<HttpResponse> HttpClient::sendAsync(const HttpRequest &request)
+{
+    auto promise = std::make_shared<QPromise<HttpResponse>>();
+    QFuture<HttpResponse> future = promise->future();
+    promise->start();
+    send(request, [promise](HttpResponse response) {
+        promise->addResult(std::move(response));
+        promise->finish();
+    });
+    return future;
+}
+
+QByteArray HttpClient::percentEncodeQueryValue(const QString &value)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    const QByteArray bytes = value.toUtf8();
+    QByteArray out;
+    out.reserve(bytes.size() * 3);
+    for (char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
+                                || c == '-' || c == '.' || c == '_' || c == '~';
+        if (unreserved) {
+            out += char(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        }
+    }
+    return out;
+}
+
+QUrl HttpClient::withQuery(const QUrl &base, const QList<std::pair<QString, QString>> &items)
+{
+    QByteArray query;
+    for (const auto &[name, value] : items) {
+        if (!query.isEmpty())
+            query += '&';
+        query += percentEncodeQueryValue(name) + '=' + percentEncodeQueryValue(value);
+    }
+    QUrl url = base;
+    // Strict mode keeps every escape as written; the text is plain ASCII by now.
+    url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
+    return url;
+}
+
+NetworkHttpClient::NetworkHttpClient(Scheduler &scheduler)
+    : m_scheduler(scheduler), m_manager(std::make_unique<QNetworkAccessManager>())
+{
+}
+
+NetworkHttpClient::~NetworkHttpClient() = default;
+
+NetworkHttpClient &NetworkHttpClient::shared()
+{
+    static NetworkHttpClient client(QtScheduler::shared());
+    return client;
+}
+
+namespace {
+struct Exchange {
+    HttpClient::Completion completion;
+    TaskHandle timeout;
+    bool delivered = false;
+
+    void finish(HttpResponse response)
+    {
+        if (delivered)
+            return;
+        delivered = true;
+        timeout.cancel();
+        if (auto done = std::move(completion))
+            done(std::move(response));
+    }
+};
+
+HttpResponse responseFrom(QNetworkReply *reply)
+{
+    HttpResponse response;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid()) {
+        response.status = status.toInt();
+        response.error = HttpResponse::Error::none;
+        for (const auto &pair : reply->rawHeaderPairs())
+            response.headers.append({pair.first, pair.second});
+        response.body = reply->readAll();
+    } else {
+        response.error = HttpResponse::Error::network;
+        response.errorString = reply->errorString();
+    }
+    return response;
+}
+}
+
+void NetworkHttpClient::send(const HttpRequest &request, Completion completion)
+{
+    QNetworkRequest networkRequest(request.url);
+    for (const auto &[name, value] : request.headers)
+        networkRequest.setRawHeader(name, value);
+    // Our own time-out covers the whole exchange; Qt's per-transfer one stays off.
+    networkRequest.setTransferTimeout(0);
+    QNetworkReply *reply = m_manager->sendCustomRequest(networkRequest, request.method, request.body);
+
+    auto exchange = std::make_shared<Exchange>();
+    exchange->completion = std::move(completion);
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, exchange] {
+        exchange->finish(responseFrom(reply));
+        reply->deleteLater();
+    });
+    exchange->timeout = m_scheduler.after(request.timeoutSeconds, [reply = QPointer<QNetworkReply>(reply), exchange] {
+        HttpResponse response;
+        response.error = HttpResponse::Error::timedOut;
+        response.errorString = QStringLiteral("The request timed out.");
+        exchange->finish(std::move(response));
+        if (reply)
+            reply->abort(); // finished() follows; its delivery is swallowed
+    });
+}

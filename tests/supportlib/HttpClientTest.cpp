@@ -1,0 +1,190 @@
+#include "FakeHttpClient.h"
+#include "FakeHttpServer.h"
+#include "HttpClient.h"
+#include "ManualScheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+namespace {
+constexpr int kWaitMs = 10000; // waiting for network events on the loop, never sleeping
+}
+
+namespace httpclient_tests {
+class HttpClient : public ::testing::Test {
+protected:
+    ManualScheduler scheduler;
+    NetworkHttpClient client{scheduler};
+    FakeHttpServer server;
+
+    void SetUp() override { ASSERT_TRUE(server.start()); }
+
+    // Sends and waits for the one completion.
+    HttpResponse exchange(const HttpRequest &request)
+    {
+        int calls = 0;
+        HttpResponse got;
+        client.send(request, [&](HttpResponse r) {
+            ++calls;
+            got = std::move(r);
+        });
+        EXPECT_EQ(calls, 0); // never inside send()
+        EXPECT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, kWaitMs));
+        EXPECT_EQ(calls, 1);
+        return got;
+    }
+};
+
+TEST_F(HttpClient, DeliversStatusHeadersAndBodyAndSendsTheRequestAsGiven)
+{
+    server.setHandler([](const FakeHttpServer::Request &r) {
+        FakeHttpServer::Reply reply;
+        if (r.target == "/missing") {
+            reply.status = 404;
+            reply.body = "nope";
+        } else if (r.target == "/broken") {
+            reply.status = 500;
+        } else {
+            reply.headers = {{"X-RateLimit-Remaining", "41"}, {"Content-Type", "application/json"}};
+            reply.body = "{\"echo\":\"" + r.method + "\"}";
+        }
+        return reply;
+    });
+    struct Case {
+        QByteArray method;
+        QString path;
+        QByteArray body;
+        int status;
+        QByteArray responseBody;
+        bool success;
+    };
+    const Case cases[] = {
+        {"GET", "/ok", {}, 200, "{\"echo\":\"GET\"}", true},
+        {"POST", "/ok", "{\"q\":1}", 200, "{\"echo\":\"POST\"}", true},
+        {"DELETE", "/ok", {}, 200, "{\"echo\":\"DELETE\"}", true},
+        {"GET", "/missing", {}, 404, "nope", false},
+        {"GET", "/broken", {}, 500, "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QByteArray(c.method + " " + c.path.toUtf8()).toStdString());
+        HttpRequest request;
+        request.method = c.method;
+        request.url = server.url(c.path);
+        request.headers = {{"Authorization", "Bearer t0k"}, {"Content-Type", "application/json"}};
+        request.body = c.body;
+        const HttpResponse response = exchange(request);
+        EXPECT_EQ(response.error, HttpResponse::Error::none);
+        EXPECT_EQ(response.status, c.status);
+        EXPECT_EQ(response.body, c.responseBody);
+        EXPECT_EQ(response.isSuccess(), c.success);
+        if (c.status == 200) {
+            EXPECT_EQ(response.header("x-ratelimit-remaining"), "41");
+        }
+
+        const FakeHttpServer::Request &seen = server.requests().last();
+        EXPECT_EQ(seen.method, c.method);
+        EXPECT_EQ(seen.header("authorization"), "Bearer t0k");
+        EXPECT_EQ(seen.body, c.body);
+    }
+}
+
+TEST_F(HttpClient, ARequestWithoutAnAnswerTimesOutOnItsOwnClock)
+{
+    server.setHandler([](const FakeHttpServer::Request &) { return FakeHttpServer::Reply{.hang = true}; });
+    HttpRequest request;
+    request.url = server.url("/slow");
+    request.timeoutSeconds = 8;
+    QSignalSpy received(&server, &FakeHttpServer::requestReceived);
+    int calls = 0;
+    HttpResponse got;
+    client.send(request, [&](HttpResponse r) {
+        ++calls;
+        got = std::move(r);
+    });
+    ASSERT_TRUE(received.wait(kWaitMs));
+    scheduler.advance(7.9);
+    EXPECT_EQ(calls, 0);
+    scheduler.advance(0.1);
+    ASSERT_EQ(calls, 1);
+    EXPECT_EQ(got.error, HttpResponse::Error::timedOut);
+    EXPECT_EQ(got.status, 0);
+    QCoreApplication::processEvents(); // the aborted reply's own end is swallowed
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(HttpClient, ARefusedConnectionIsANetworkError)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    HttpRequest request;
+    request.url = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port));
+    const HttpResponse response = exchange(request);
+    EXPECT_EQ(response.error, HttpResponse::Error::network);
+    EXPECT_EQ(response.status, 0);
+    EXPECT_FALSE(response.errorString.isEmpty());
+    EXPECT_EQ(scheduler.pendingCount(), 0); // the time-out went with the exchange
+}
+
+TEST_F(HttpClient, QueryValuesArePercentEncodedByteExactlyOnTheWire)
+{
+    struct Case {
+        QString value;
+        QByteArray encoded;
+    };
+    const Case cases[] = {
+        {"a+b&c=d", "a%2Bb%26c%3Dd"},
+        {"two words", "two%20words"},
+        {"AZaz09-._~", "AZaz09-._~"},
+        {"/?#[]@!$'()*,;:%", "%2F%3F%23%5B%5D%40%21%24%27%28%29%2A%2C%3B%3A%25"},
+        {QString::fromUtf8("é✓"), "%C3%A9%E2%9C%93"},
+        {"", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(::HttpClient::percentEncodeQueryValue(c.value), c.encoded) << c.value.toStdString();
+
+    HttpRequest request;
+    request.url = ::HttpClient::withQuery(server.url("/search"), {{"q", "a+b&c=d"}, {"lang", "en US"}});
+    EXPECT_EQ(request.url.toEncoded(), server.url("/").toEncoded().chopped(1) + "/search?q=a%2Bb%26c%3Dd&lang=en%20US");
+    exchange(request);
+    EXPECT_EQ(server.requests().last().target, "/search?q=a%2Bb%26c%3Dd&lang=en%20US");
+}
+
+TEST_F(HttpClient, TheAsyncFormYieldsTheSameResponse)
+{
+    server.setHandler([](const FakeHttpServer::Request &) { return FakeHttpServer::Reply{.status = 201, .body = "made"}; });
+    HttpRequest request;
+    request.method = "PUT";
+    request.url = server.url("/thing");
+    QFuture<HttpResponse> future = client.sendAsync(request);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, kWaitMs));
+    EXPECT_EQ(future.result().status, 201);
+    EXPECT_EQ(future.result().body, "made");
+}
+}
+
+TEST(FakeHttpClient, RecordsRequestsAndAnswersLater)
+{
+    FakeHttpClient fake;
+    int calls = 0;
+    HttpRequest request;
+    request.url = QUrl("https://api.example.com/x");
+    fake.send(request, [&](HttpResponse r) {
+        ++calls;
+        EXPECT_EQ(r.status, 204);
+    });
+    ASSERT_EQ(fake.sent().size(), 1);
+    fake.reply(0, FakeHttpClient::response(204));
+    fake.reply(0, FakeHttpClient::failure(HttpResponse::Error::network));
+    EXPECT_EQ(calls, 1);
+
+    fake.setResponder([](const HttpRequest &) { return FakeHttpClient::response(200, "hi"); });
+    QFuture<HttpResponse> future = fake.sendAsync(request);
+    EXPECT_FALSE(future.isFinished());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 1000));
+    EXPECT_EQ(future.result().body, "hi");
+}
