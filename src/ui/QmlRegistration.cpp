@@ -4,6 +4,7 @@
 #include "expanded/PanelQml.h"
 #include "design/DesignQml.h"
 #include "TabsQml.h"
+#include "notch/NotchLook.h"
 
 #include <QQmlEngine>
 
@@ -19,6 +20,7 @@ void registerHalynQmlTypes()
     registerPanelQmlTypes();
     registerCoreQmlTypes();
     registerDesignQmlTypes();
+    registerNotchWindowQmlTypes();
 }
 
 void addHalynImportPaths(QQmlEngine &engine)

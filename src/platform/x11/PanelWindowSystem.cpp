@@ -177,6 +177,7 @@ void X11PanelWindowSystem::prepare(QWindow &window)
 
 void X11PanelWindowSystem::shown(QWindow &window)
 {
+    window.raise();
     // A window manager that mapped the window before reading the hints learns them now.
     const uint32_t id = uint32_t(window.winId());
     sendRootMessage(id, "_NET_WM_DESKTOP", {allDesktops, sourcePager});
@@ -216,6 +217,7 @@ void X11PanelWindowSystem::takeFocus(QWindow &window)
     if (active != uint32_t(window.winId()))
         m_previousActive = active;
     window.setFlag(Qt::WindowDoesNotAcceptFocus, false);
+    window.raise();
     window.requestActivate();
 }
 

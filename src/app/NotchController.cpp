@@ -1,0 +1,319 @@
+#include "NotchController.h"
+
+#include "AgentMonitor.h"
+#include "CaptureService.h"
+#include "ClipboardManager.h"
+#include "DesktopWatcher.h"
+#include "DeviceBatteryManager.h"
+#include "GlobalPointer.h"
+#include "LiveActivityCoordinator.h"
+#include "MeetingManager.h"
+#include "MusicManager.h"
+#include "NotchPanel.h"
+#include "NotchRules.h"
+#include "NotchViewModel.h"
+#include "PanelWindowSystem.h"
+#include "PowerMonitor.h"
+#include "SettingsStore.h"
+#include "ShelfManager.h"
+#include "TimerManager.h"
+#include "UpdateChecker.h"
+#include "WindowList.h"
+#include "design/HoverBus.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QQmlEngine>
+#include <QScreen>
+
+QUrl NotchController::rootViewUrl()
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Halyn/Ui/notch/NotchRootView.qml"));
+}
+
+QUrl NotchController::expandedViewUrl()
+{
+    // The open panel's view is built separately; until it is part of the module the open
+    // body stays bare rather than failing to load.
+    const QString path = QStringLiteral(":/qt/qml/Halyn/Ui/expanded/ExpandedView.qml");
+    return QFile::exists(path) ? QUrl(QStringLiteral("qrc") + path) : QUrl();
+}
+
+bool NotchController::PointerButtons::anyPressed() const
+{
+    return m_pointer && m_pointer->buttons() != Qt::NoButton;
+}
+
+NotchController::NotchController(const ScreenDescription &screen, const NotchServices &services,
+                                 const NotchPlatform &platform, QObject *parent)
+    : QObject(parent), m_services(services), m_platform(platform), m_buttons(platform.pointer)
+{
+    m_hoverBus = std::make_unique<HoverBus>();
+    const NotchGeometry g = NotchGeometry::probe(screen);
+    m_vm = std::make_unique<NotchViewModel>(g, *m_platform.scheduler, m_buttons);
+    QQmlEngine::setObjectOwnership(m_vm.get(), QQmlEngine::CppOwnership);
+    QQmlEngine::setObjectOwnership(m_hoverBus.get(), QQmlEngine::CppOwnership);
+    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
+
+    // The panel and its view tree, given the view model and the shared stores.
+    m_panel = std::make_unique<NotchPanel>(m_platform.engine, *m_platform.panels);
+    m_panel->setInitialProperties({
+        {QStringLiteral("vm"), QVariant::fromValue<QObject *>(m_vm.get())},
+        {QStringLiteral("settings"), QVariant::fromValue<QObject *>(m_services.settings)},
+        {QStringLiteral("music"), QVariant::fromValue<QObject *>(m_services.music)},
+        {QStringLiteral("clipboard"), QVariant::fromValue<QObject *>(m_services.clipboard)},
+        {QStringLiteral("shelf"), QVariant::fromValue<QObject *>(m_services.shelf)},
+        {QStringLiteral("power"), QVariant::fromValue<QObject *>(m_services.power)},
+        {QStringLiteral("capture"), QVariant::fromValue<QObject *>(m_services.capture)},
+        {QStringLiteral("updater"), QVariant::fromValue<QObject *>(m_services.updater)},
+        {QStringLiteral("activities"), QVariant::fromValue<QObject *>(m_services.activities)},
+        {QStringLiteral("timer"), QVariant::fromValue<QObject *>(m_services.timer)},
+        {QStringLiteral("meetingManager"), QVariant::fromValue<QObject *>(m_services.meetingManager)},
+        {QStringLiteral("deviceBattery"), QVariant::fromValue<QObject *>(m_services.deviceBattery)},
+        {QStringLiteral("agents"), QVariant::fromValue<QObject *>(m_services.agents)},
+        {QStringLiteral("hoverBus"), QVariant::fromValue<QObject *>(m_hoverBus.get())},
+        {QStringLiteral("controller"), QVariant::fromValue<QObject *>(this)},
+        {QStringLiteral("host"), QVariant::fromValue<QObject *>(m_panel.get())},
+        {QStringLiteral("expandedSource"), expandedViewUrl()},
+    });
+    m_panel->setSource(rootViewUrl());
+    m_panel->place(NotchRules::panelFrame(g.screenFrame));
+
+    const QPointer<NotchController> self(this);
+    m_panel->onMouseEntered = [self] {
+        if (self && !self->m_buttons.anyPressed())
+            self->m_vm->mouseEntered(self->m_services.settings->openOnHover());
+    };
+    m_panel->onMouseExited = [self] {
+        if (!self)
+            return;
+        self->m_vm->mouseExited();
+        self->m_hoverBus->send(std::nullopt);
+    };
+    m_panel->onMouseMoved = [self](QPointF p) {
+        if (self)
+            self->m_hoverBus->send(p);
+    };
+    m_panel->onEscape = [self] {
+        if (self)
+            self->m_vm->close();
+    };
+    m_vm->setOnStateChange([self] {
+        if (self)
+            self->handleStateChange();
+    });
+
+    // Subscriptions: each runs on the next turn of the event loop, after the change.
+    m_subscriptions = new QObject(this);
+    QObject *s = m_subscriptions;
+    const auto refresh = [this] { later(&NotchController::refreshInteractiveRect); };
+    connect(m_services.music, &MusicManager::hasActiveSessionChanged, s, refresh);
+    connect(m_vm.get(), &NotchViewModel::tabChanged, s, refresh);
+    connect(m_vm.get(), &NotchViewModel::nowPlayingLyricsChanged, s, refresh);
+    connect(m_vm.get(), &NotchViewModel::nowPlayingQueueChanged, s, refresh);
+    connect(m_vm.get(), &NotchViewModel::currentOpenSizeChanged, s, refresh);
+    connect(m_services.activities, &LiveActivityCoordinator::activitiesChanged, s, refresh);
+    connect(m_services.activities, &LiveActivityCoordinator::rotationIndexChanged, s, refresh);
+    // The music wing depends on a setting too; without this the rectangle would lag the view.
+    connect(m_services.settings, &SettingsStore::changed, s, refresh);
+    const auto meeting = [this] {
+        QMetaObject::invokeMethod(
+            m_subscriptions,
+            [this] {
+                m_vm->setMeetingActive(m_services.meetingManager->hasCurrent());
+                refreshInteractiveRect();
+            },
+            Qt::QueuedConnection);
+    };
+    connect(m_services.meetingManager, &MeetingManager::currentChanged, s, meeting);
+    meeting();
+    refresh();
+
+    // Coding-agent requests open the Developer module; the last controller made answers them.
+    if (m_services.agents) {
+        m_services.agents->onRequestOpen = [self] {
+            if (!self)
+                return;
+            self->m_vm->open(NotchTab::developer);
+            self->m_vm->scheduleIdleClose(30.0);
+        };
+    }
+
+    // The global pointer drives hover and the click-elsewhere close.
+    if (m_platform.pointer && m_platform.pointer->isAvailable()) {
+        connect(m_platform.pointer, &GlobalPointer::moved, s,
+                [this](QPointF p) { m_panel->pointerMoved(p); });
+        connect(m_platform.pointer, &GlobalPointer::pressed, s,
+                [this](Qt::MouseButton button, QPointF p) { clickedAnywhere(button, p); });
+    } else {
+        m_panel->setUsesWindowPointer(true);
+    }
+
+    refreshInteractiveRect();
+    m_panel->place(NotchRules::panelFrame(g.screenFrame));
+    m_panel->showPanel();
+
+    // Every Linux screen lacks a camera housing, so a full-screen window hides its panel.
+    if (!g.hasPhysicalNotch) {
+        if (m_platform.desktop) {
+            connect(m_platform.desktop, &DesktopWatcher::workspaceChanged, s,
+                    [this] { scheduleFullscreenEval(); });
+        }
+        const auto screensChanged = [this] { scheduleFullscreenEval(); };
+        connect(qGuiApp, &QGuiApplication::screenAdded, s, screensChanged);
+        connect(qGuiApp, &QGuiApplication::screenRemoved, s, screensChanged);
+        for (QScreen *each : QGuiApplication::screens())
+            connect(each, &QScreen::geometryChanged, s, screensChanged);
+        evaluateFullscreen();
+        scheduleFullscreenEval();
+    }
+}
+
+NotchController::~NotchController()
+{
+    tearDown();
+}
+
+void NotchController::later(void (NotchController::*work)())
+{
+    if (m_subscriptions)
+        QMetaObject::invokeMethod(m_subscriptions, [this, work] { (this->*work)(); }, Qt::QueuedConnection);
+}
+
+void NotchController::handleStateChange()
+{
+    refreshInteractiveRect();
+    if (m_vm->isOpen()) {
+        m_platform.panels->takeFocus(*m_panel);
+        if (MediaBackend *backend = m_services.music->backend())
+            backend->nudge();
+        m_services.music->startVolumeMonitoring();
+    } else {
+        m_hoverBus->send(std::nullopt);
+        m_services.music->stopVolumeMonitoring();
+        m_platform.panels->releaseFocus(*m_panel);
+    }
+}
+
+void NotchController::refreshInteractiveRect()
+{
+    QSizeF shown;
+    if (m_vm->isOpen()) {
+        shown = m_vm->currentOpenSize();
+    } else {
+        std::optional<double> activityWing;
+        if (const auto current = m_services.activities->current())
+            activityWing = current->wingWidth;
+        const double wing = NotchRules::closedWing(m_services.settings->showMusicInNotch(),
+                                                   m_services.music->hasActiveSession(), activityWing);
+        shown = NotchRules::closedSize(m_vm->geometry(), wing);
+    }
+    m_panel->setInteractiveRect(NotchRules::interactiveRect(m_vm->isOpen(), shown));
+    m_panel->updateTrackingAreas();
+}
+
+void NotchController::clickedAnywhere(Qt::MouseButton button, QPointF position)
+{
+    if (button != Qt::LeftButton && button != Qt::RightButton)
+        return;
+    if (!m_vm->isOpen() || m_vm->pinnedOpen() || m_vm->menuOpen())
+        return;
+    // Clicks on the panel's own frame are the panel's; the rest of the desktop closes it.
+    if (QRectF(m_panel->geometry()).contains(position))
+        return;
+    m_vm->close();
+}
+
+void NotchController::scheduleFullscreenEval()
+{
+    std::erase_if(m_fullscreenEvals, [](const TaskHandle &h) { return !h.isActive(); });
+    for (double delay : {0.1, 0.5})
+        m_fullscreenEvals.push_back(m_platform.scheduler->after(delay, [this] { evaluateFullscreen(); }));
+}
+
+void NotchController::evaluateFullscreen()
+{
+    if (m_tornDown || m_vm->geometry().hasPhysicalNotch || !m_platform.windows)
+        return;
+    QList<NotchRules::WindowDescription> windows;
+    for (const OnScreenWindow &w : m_platform.windows->onScreenWindows())
+        windows.append({w.ordinary ? 0 : 1, w.bounds});
+    const bool hidden = NotchRules::displayHasFullscreenWindow(m_vm->geometry().screenFrame, windows);
+    if (hidden == m_fullscreenSuppressed)
+        return;
+    m_fullscreenSuppressed = hidden;
+    if (hidden) {
+        m_vm->close();
+        m_panel->hidePanel();
+    } else {
+        m_panel->showPanel();
+    }
+}
+
+void NotchController::tearDown()
+{
+    if (m_tornDown)
+        return;
+    m_tornDown = true;
+    delete m_subscriptions;
+    m_fullscreenEvals.clear();
+    m_vm->setOnStateChange(nullptr);
+    m_panel->hidePanel();
+}
+
+QScreen *NotchController::screen() const
+{
+    for (QScreen *each : QGuiApplication::screens()) {
+        if (QRectF(each->geometry()) == m_vm->geometry().screenFrame)
+            return each;
+    }
+    return nullptr;
+}
+
+std::optional<SnapZone> NotchController::snapZone(QPointF point) const
+{
+    const QRectF frame = m_vm->geometry().screenFrame;
+    const QSizeF open = m_vm->currentOpenSize();
+    const double left = frame.center().x() - open.width() / 2;
+    for (const auto &[zone, tile] : SnapLayout::tiles(m_vm->layout())) {
+        const QRectF r = tile.translated(left, frame.top()).adjusted(-4, -4, 4, 4);
+        if (r.contains(point))
+            return zone;
+    }
+    return std::nullopt;
+}
+
+void NotchController::setMenuTracking(bool open)
+{
+    m_vm->setMenuOpen(open);
+}
+
+void NotchController::tapClosed()
+{
+    if (!m_services.activities->tapCurrent())
+        m_vm->open(std::nullopt);
+}
+
+bool NotchController::dragEnteredClosed(const QStringList &formats)
+{
+    if (!ShelfProvider::acceptsFormats(formats))
+        return false;
+    m_vm->open(NotchTab::shelf);
+    return true;
+}
+
+bool NotchController::dropOnClosed(const QList<QUrl> &urls, const QString &text,
+                                   const QString &imageFormat, const QByteArray &imageData)
+{
+    QMimeData data;
+    if (!urls.isEmpty())
+        data.setUrls(urls);
+    if (!text.isEmpty())
+        data.setText(text);
+    if (imageFormat.startsWith(u"image/") && !imageData.isEmpty())
+        data.setData(imageFormat, imageData);
+    const QList<ShelfProvider> providers = ShelfProvider::fromMimeData(data);
+    m_vm->open(NotchTab::shelf);
+    return m_services.shelf->addProviders(providers);
+}

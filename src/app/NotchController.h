@@ -1,0 +1,92 @@
+#pragma once
+
+#include "MouseButtons.h"
+#include "NotchGeometry.h"
+#include "NotchServices.h"
+#include "Scheduler.h"
+#include "SnapZone.h"
+
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class HoverBus;
+class NotchPanel;
+class NotchViewModel;
+class QScreen;
+
+// Runs the notch of one screen: measures it, owns its view model, panel and hover bus, hands
+// the shared stores to the views, and keeps them consistent: pointer and key events become
+// view-model calls, the interactive rectangle follows what is drawn, a click elsewhere closes
+// the open panel, and a full-screen window hides the panel of its screen.
+class NotchController : public QObject {
+    Q_OBJECT
+public:
+    // The views' root, a QML file of the Halyn.Ui module.
+    static QUrl rootViewUrl();
+    static QUrl expandedViewUrl();
+
+    NotchController(const ScreenDescription &screen, const NotchServices &services,
+                    const NotchPlatform &platform, QObject *parent = nullptr);
+    ~NotchController() override;
+
+    NotchViewModel &vm() const { return *m_vm; }
+    NotchPanel &panel() const { return *m_panel; }
+    HoverBus &hoverBus() const { return *m_hoverBus; }
+    bool fullscreenSuppressed() const { return m_fullscreenSuppressed; }
+    bool isTornDown() const { return m_tornDown; }
+
+    // Removes every subscription and monitor and orders the panel out.
+    void tearDown();
+    // The system's screen whose frame is this panel's screen frame; null when it is gone.
+    QScreen *screen() const;
+    // The snap zone whose tile lies under a global point.
+    std::optional<SnapZone> snapZone(QPointF point) const;
+    // A menu of this panel (or of the application) begins or ends tracking.
+    void setMenuTracking(bool open);
+
+    // The closed notch's actions, called by its view.
+    Q_INVOKABLE void tapClosed();
+    // A drag entered the closed notch; true when it carries files, images or links, which
+    // opens the Shelf at once.
+    Q_INVOKABLE bool dragEnteredClosed(const QStringList &formats);
+    // Items dropped on the closed notch go to the shelf; true when it took at least one.
+    Q_INVOKABLE bool dropOnClosed(const QList<QUrl> &urls, const QString &text,
+                                  const QString &imageFormat, const QByteArray &imageData);
+
+private:
+    void handleStateChange();
+    void refreshInteractiveRect();
+    void scheduleFullscreenEval();
+    void evaluateFullscreen();
+    void clickedAnywhere(Qt::MouseButton button, QPointF position);
+    // Runs `work` on the next turn of the event loop, while this controller is subscribed.
+    void later(void (NotchController::*work)());
+
+    // The pressed-buttons test the view model needs, taken from the global pointer.
+    class PointerButtons final : public MouseButtons {
+    public:
+        explicit PointerButtons(const GlobalPointer *pointer) : m_pointer(pointer) {}
+        bool anyPressed() const override;
+
+    private:
+        const GlobalPointer *m_pointer;
+    };
+
+    NotchServices m_services;
+    NotchPlatform m_platform;
+    PointerButtons m_buttons;
+    std::unique_ptr<HoverBus> m_hoverBus;
+    std::unique_ptr<NotchViewModel> m_vm;
+    std::unique_ptr<NotchPanel> m_panel;
+    // Parent of every subscription; deleting it ends them all at once.
+    QPointer<QObject> m_subscriptions;
+    std::vector<TaskHandle> m_fullscreenEvals;
+    bool m_fullscreenSuppressed = false;
+    bool m_tornDown = false;
+};

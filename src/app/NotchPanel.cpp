@@ -1,0 +1,144 @@
+#include "NotchPanel.h"
+#include "PanelWindowSystem.h"
+#include "design/NotchShape.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSurfaceFormat>
+
+NotchPanel::NotchPanel(QQmlEngine *engine, PanelWindowSystem &system)
+    : QQuickView(engine, nullptr), m_system(system)
+{
+    QSurfaceFormat format = this->format();
+    format.setAlphaBufferSize(8);
+    setFormat(format);
+    setColor(Qt::transparent);
+    setResizeMode(QQuickView::SizeRootObjectToView);
+    resize(width, height);
+    setMinimumSize(QSize(width, height));
+    setMaximumSize(QSize(width, height));
+    m_system.prepare(*this);
+    connect(&m_system, &PanelWindowSystem::compositingChanged, this, &NotchPanel::applyDrawnRegion);
+}
+
+NotchPanel::~NotchPanel() = default;
+
+void NotchPanel::place(const QRectF &frame)
+{
+    setGeometry(frame.toAlignedRect());
+}
+
+void NotchPanel::showPanel()
+{
+    const bool wasVisible = isVisible();
+    show();
+    if (!wasVisible) {
+        m_system.shown(*this);
+        // The input region of a freshly mapped window starts as the whole window.
+        m_inputApplied = false;
+        updateTrackingAreas();
+        applyDrawnRegion();
+    }
+}
+
+void NotchPanel::hidePanel()
+{
+    hide();
+    dispatch(m_tracking.move(std::nullopt), std::nullopt);
+}
+
+void NotchPanel::updateTrackingAreas()
+{
+    const bool changed = m_pendingRect != m_tracking.rect();
+    dispatch(m_tracking.setRect(m_pendingRect, m_lastLocal), m_lastLocal);
+    if (handle() && (changed || !m_inputApplied)) {
+        m_system.setInputRect(*this, m_pendingRect.toAlignedRect());
+        m_inputApplied = true;
+    }
+}
+
+void NotchPanel::pointerMoved(std::optional<QPointF> global)
+{
+    std::optional<QPointF> local;
+    if (global && isVisible())
+        local = *global - QPointF(position());
+    m_lastLocal = local;
+    dispatch(m_tracking.move(local), local);
+}
+
+void NotchPanel::dispatch(PointerTracking::Event event, std::optional<QPointF> local)
+{
+    switch (event) {
+    case PointerTracking::Event::entered:
+        if (onMouseEntered)
+            onMouseEntered();
+        if (onMouseMoved && local)
+            onMouseMoved(*local);
+        break;
+    case PointerTracking::Event::moved:
+        if (onMouseMoved && local)
+            onMouseMoved(*local);
+        break;
+    case PointerTracking::Event::exited:
+        if (onMouseExited)
+            onMouseExited();
+        break;
+    case PointerTracking::Event::none:
+        break;
+    }
+}
+
+void NotchPanel::setDrawnOutline(const QRectF &body, double topFillet, double bottomRadius,
+                                 bool filled, const QRectF &hint)
+{
+    QRegion region;
+    if (filled && !body.isEmpty()) {
+        const QPainterPath path = NotchShape{topFillet, bottomRadius}.path(body);
+        region = QRegion(path.toFillPolygon().toPolygon(), Qt::WindingFill);
+    }
+    if (!hint.isEmpty())
+        region += hint.toAlignedRect();
+    if (region == m_drawnRegion)
+        return;
+    m_drawnRegion = region;
+    applyDrawnRegion();
+}
+
+void NotchPanel::applyDrawnRegion()
+{
+    if (!handle())
+        return;
+    ++m_drawnUpdates;
+    m_system.setDrawnRegion(*this, m_drawnRegion);
+}
+
+bool NotchPanel::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            // Escape closes the panel and never reaches a focused text field.
+            if (onEscape)
+                onEscape();
+            event->accept();
+            return true;
+        }
+        break;
+    case QEvent::MouseMove:
+        if (m_windowPointer) {
+            const QPointF local = static_cast<QMouseEvent *>(event)->position();
+            m_lastLocal = local;
+            dispatch(m_tracking.move(local), local);
+        }
+        break;
+    case QEvent::Leave:
+        if (m_windowPointer) {
+            m_lastLocal.reset();
+            dispatch(m_tracking.move(std::nullopt), std::nullopt);
+        }
+        break;
+    default:
+        break;
+    }
+    return QQuickView::event(event);
+}

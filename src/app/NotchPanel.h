@@ -1,0 +1,71 @@
+#pragma once
+
+#include "PointerTracking.h"
+
+#include <QQuickView>
+#include <QRegion>
+#include <functional>
+#include <optional>
+
+class PanelWindowSystem;
+
+// The window of one notch: frameless, transparent and always on top, 780 x 418 at the top
+// centre of its screen, larger than anything it draws. Only the interactive rectangle reacts to
+// the pointer (the rest passes clicks through to the windows below); pointer positions become
+// the four callbacks the controller installs. Without a compositor only the drawn outline is
+// shown, so the transparent rest never paints black over the desktop.
+class NotchPanel : public QQuickView {
+    Q_OBJECT
+public:
+    static constexpr int width = 780;
+    static constexpr int height = 418;
+
+    NotchPanel(QQmlEngine *engine, PanelWindowSystem &system);
+    ~NotchPanel() override;
+
+    std::function<void()> onMouseEntered;
+    std::function<void()> onMouseExited;
+    // The point is in panel coordinates.
+    std::function<void(QPointF)> onMouseMoved;
+    std::function<void()> onEscape;
+
+    // The reactive area in panel coordinates (origin top left, y down).
+    QRectF interactiveRect() const { return m_tracking.rect(); }
+    void setInteractiveRect(const QRectF &rect) { m_pendingRect = rect; }
+    // Applies the interactive rectangle to the window's input region and re-tests the pointer.
+    void updateTrackingAreas();
+
+    // The global pointer moved; nullopt when no position is known.
+    void pointerMoved(std::optional<QPointF> global);
+    // Take hover from this window's own events, where no global pointer exists.
+    void setUsesWindowPointer(bool on) { m_windowPointer = on; }
+
+    // The views report the outline they draw (panel coordinates): the body, its radii, whether
+    // it is filled at all, and the hint pill (empty when none).
+    Q_INVOKABLE void setDrawnOutline(const QRectF &body, double topFillet, double bottomRadius,
+                                     bool filled, const QRectF &hint);
+    QRegion drawnRegion() const { return m_drawnRegion; }
+    // Counts every region handed to the window system (for tests of what reaches it).
+    int drawnRegionUpdates() const { return m_drawnUpdates; }
+
+    void showPanel();
+    void hidePanel();
+    // Puts the panel on its frame in global coordinates.
+    void place(const QRectF &frame);
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void dispatch(PointerTracking::Event event, std::optional<QPointF> local);
+    void applyDrawnRegion();
+
+    PanelWindowSystem &m_system;
+    PointerTracking m_tracking;
+    QRectF m_pendingRect;
+    std::optional<QPointF> m_lastLocal;
+    bool m_windowPointer = false;
+    bool m_inputApplied = false;
+    QRegion m_drawnRegion;
+    int m_drawnUpdates = 0;
+};

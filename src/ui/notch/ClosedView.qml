@@ -1,0 +1,118 @@
+import QtQuick
+import Halyn
+import Halyn.Ui
+
+// What the closed notch shows: a left wing, the notch's own width kept empty, and a right
+// wing, filled by the current live activity or else the playing music. A tap runs the
+// activity's action or opens the panel; a file drag opens the Shelf and a drop shelves it.
+Item {
+    id: view
+
+    required property var vm
+    required property var music
+    required property var settings
+    required property var activities
+    property var shelf: null
+    property var power: null
+    property var controller: null
+    property bool reduceMotion: false
+
+    readonly property var current: activities.hasCurrent ? activities.current : null
+    readonly property string wing: NotchLooks.wing(activities.hasCurrent, settings.showMusicInNotch,
+                                                   music.hasActiveSession)
+    readonly property bool barsStill: reduceMotion || (power ? power.shouldReduceAnimations : false)
+    property bool dropTargeted: false
+
+    Row {
+        anchors.centerIn: parent
+        height: view.vm.notchHeight
+
+        Item {
+            id: leftWing
+            objectName: "leftWing"
+            width: Math.max(0, (view.width - view.vm.notchWidth) / 2)
+            height: parent.height
+
+            Loader {
+                objectName: "leadingActivity"
+                anchors.left: parent.left
+                anchors.leftMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                active: view.wing === "activity" && view.current.leadingSource.toString() !== ""
+                source: active ? view.current.leadingSource : ""
+                onLoaded: setProps(item, view.current.leadingProperties)
+            }
+            ArtworkSlot {
+                objectName: "artwork"
+                anchors.left: parent.left
+                anchors.leftMargin: 10
+                anchors.verticalCenter: parent.verticalCenter
+                visible: view.wing === "music"
+                music: view.music
+            }
+        }
+        Item {
+            width: view.vm.notchWidth
+            height: parent.height
+        }
+        Item {
+            id: rightWing
+            objectName: "rightWing"
+            width: leftWing.width
+            height: parent.height
+
+            Loader {
+                objectName: "trailingActivity"
+                anchors.right: parent.right
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                active: view.wing === "activity" && view.current.trailingSource.toString() !== ""
+                source: active ? view.current.trailingSource : ""
+                onLoaded: setProps(item, view.current.trailingProperties)
+            }
+            VisualizerSlot {
+                objectName: "visualizer"
+                anchors.right: parent.right
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                visible: view.wing === "music"
+                playing: view.music.isPlaying
+                tint: view.music.albumAccentColor
+                still: view.barsStill
+            }
+        }
+    }
+
+    function setProps(item, props) {
+        if (!item || !props)
+            return
+        for (const key in props)
+            item[key] = props[key]
+    }
+
+    TapHandler {
+        onTapped: if (view.controller) view.controller.tapClosed()
+    }
+
+    DropArea {
+        anchors.fill: parent
+        onEntered: drag => {
+            const accepted = view.controller ? view.controller.dragEnteredClosed(drag.formats) : false
+            drag.accepted = accepted
+            view.dropTargeted = accepted
+        }
+        onExited: view.dropTargeted = false
+        onDropped: drop => {
+            view.dropTargeted = false
+            let format = ""
+            for (const f of drop.formats) {
+                if (f.startsWith("image/")) { format = f; break }
+            }
+            const bytes = format !== "" ? drop.getDataAsArrayBuffer(format) : new ArrayBuffer(0)
+            const taken = view.controller
+                ? view.controller.dropOnClosed(drop.urls, drop.hasText ? drop.text : "", format, bytes)
+                : false
+            drop.accepted = taken
+        }
+    }
+}

@@ -1,0 +1,75 @@
+#include "NotchLook.h"
+
+#include "NotchBody.h"
+
+#include <QQmlEngine>
+
+NotchLook NotchLook::of(bool isOpen, bool hasPhysicalNotch, bool widened, ExternalNotchStyle style,
+                        bool reduceTransparency)
+{
+    NotchLook look;
+    if (isOpen || widened) {
+        look.filled = true;
+        look.bodyVisible = true;
+    } else if (hasPhysicalNotch) {
+        look.filled = true;
+    } else {
+        look.filled = style == ExternalNotchStyle::full;
+        look.showHint = style == ExternalNotchStyle::pill;
+    }
+    look.shadowOpacity = look.bodyVisible ? (isOpen ? 0.6 : 0.4) : 0;
+    look.shadowRadius = isOpen ? 20 : 7;
+    look.shadowOffsetY = isOpen ? 8 : 2;
+    const bool glow = isOpen && !reduceTransparency;
+    look.glowOpacity = glow ? 0.42 : 0;
+    look.glowRadius = isOpen ? 36 : 0;
+    return look;
+}
+
+NotchLook::Wing NotchLook::wingContent(bool hasActivity, bool showMusicInNotch, bool hasActiveSession)
+{
+    if (hasActivity)
+        return Wing::activity;
+    if (showMusicInNotch && hasActiveSession)
+        return Wing::music;
+    return Wing::none;
+}
+
+QVariantMap NotchLooks::look(bool isOpen, bool hasPhysicalNotch, double closedWidth,
+                             double notchWidth, const QString &style, bool reduceTransparency) const
+{
+    const NotchLook l = NotchLook::of(isOpen, hasPhysicalNotch, NotchLook::isWidened(closedWidth, notchWidth),
+                                      ExternalNotchStyles::fromRaw(style).value_or(ExternalNotchStyle::pill),
+                                      reduceTransparency);
+    return {{QStringLiteral("filled"), l.filled},
+            {QStringLiteral("bodyVisible"), l.bodyVisible},
+            {QStringLiteral("showHint"), l.showHint},
+            {QStringLiteral("shadowOpacity"), l.shadowOpacity},
+            {QStringLiteral("shadowRadius"), l.shadowRadius},
+            {QStringLiteral("shadowOffsetY"), l.shadowOffsetY},
+            {QStringLiteral("glowOpacity"), l.glowOpacity},
+            {QStringLiteral("glowRadius"), l.glowRadius}};
+}
+
+QString NotchLooks::wing(bool hasActivity, bool showMusicInNotch, bool hasActiveSession) const
+{
+    switch (NotchLook::wingContent(hasActivity, showMusicInNotch, hasActiveSession)) {
+    case NotchLook::Wing::activity: return QStringLiteral("activity");
+    case NotchLook::Wing::music: return QStringLiteral("music");
+    case NotchLook::Wing::none: break;
+    }
+    return QStringLiteral("none");
+}
+
+NotchLooks *NotchLooks::create(QQmlEngine *, QJSEngine *)
+{
+    static NotchLooks *instance = new NotchLooks;
+    QQmlEngine::setObjectOwnership(instance, QQmlEngine::CppOwnership);
+    return instance;
+}
+
+void registerNotchWindowQmlTypes()
+{
+    qmlRegisterSingletonType<NotchLooks>("Halyn", 1, 0, "NotchLooks", &NotchLooks::create);
+    qmlRegisterType<NotchBody>("Halyn", 1, 0, "NotchBody");
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "SettingsStore.h"
+
+#include <QObject>
+#include <QVariantMap>
+
+class QJSEngine;
+class QQmlEngine;
+
+// How the notch body is drawn in one state: whether it is filled black, whether it carries its
+// rim and drop shadow, whether the hint pill shows, and its shadows.
+struct NotchLook {
+    bool filled = false;
+    bool bodyVisible = false;
+    bool showHint = false;
+    double shadowOpacity = 0;
+    double shadowRadius = 0;
+    double shadowOffsetY = 0;
+    double glowOpacity = 0;
+    double glowRadius = 0;
+
+    friend bool operator==(const NotchLook &, const NotchLook &) = default;
+
+    // `widened`: the closed notch has wings. A bare notch on a screen with a housing is drawn
+    // black with neither rim nor shadow; on other screens the idle look follows the user's style.
+    static NotchLook of(bool isOpen, bool hasPhysicalNotch, bool widened, ExternalNotchStyle style,
+                        bool reduceTransparency);
+    // Wings count from a closed width more than one point over the notch's own.
+    static bool isWidened(double closedWidth, double notchWidth) { return closedWidth > notchWidth + 1; }
+
+    // What a closed wing shows: the current live activity, else the music, else nothing.
+    enum class Wing { none, activity, music };
+    static Wing wingContent(bool hasActivity, bool showMusicInNotch, bool hasActiveSession);
+};
+
+// The rules above for QML, as the singleton `NotchLooks`.
+class NotchLooks : public QObject {
+    Q_OBJECT
+public:
+    // Keys: filled, bodyVisible, showHint, shadowOpacity, shadowRadius, shadowOffsetY,
+    // glowOpacity, glowRadius.
+    Q_INVOKABLE QVariantMap look(bool isOpen, bool hasPhysicalNotch, double closedWidth,
+                                 double notchWidth, const QString &style,
+                                 bool reduceTransparency) const;
+    // "activity", "music" or "none".
+    Q_INVOKABLE QString wing(bool hasActivity, bool showMusicInNotch, bool hasActiveSession) const;
+
+    static NotchLooks *create(QQmlEngine *, QJSEngine *);
+};
+
+void registerNotchWindowQmlTypes();

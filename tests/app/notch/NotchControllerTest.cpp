@@ -1,0 +1,274 @@
+#include "NotchController.h"
+#include "NotchFixture.h"
+#include "NotchPanel.h"
+#include "NotchViewModel.h"
+#include "design/HoverBus.h"
+
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QQuickItem>
+
+namespace {
+const QRectF screenFrame(0, 0, 1920, 1080);
+
+class NotchControllerTest : public ::testing::Test {
+protected:
+    NotchFixture f;
+
+    std::unique_ptr<NotchController> make(QRectF frame = screenFrame)
+    {
+        auto controller = std::make_unique<NotchController>(FakeScreens::screen(QStringLiteral("A"), frame),
+                                                            f.services(), f.platform());
+        NotchFixture::settle();
+        return controller;
+    }
+    LiveActivity activity(const QString &id, double wing)
+    {
+        LiveActivity a;
+        a.id = id;
+        a.priority = 50;
+        a.wingWidth = wing;
+        return a;
+    }
+};
+}
+
+TEST_F(NotchControllerTest, InteractiveRectangleFollowsWhatIsDrawn)
+{
+    auto c = make();
+    NotchPanel &panel = c->panel();
+    // A plain screen's closed notch is 196 x 32, with 4 points either side.
+    EXPECT_EQ(panel.interactiveRect(), QRectF(288, 0, 204, 32));
+    EXPECT_EQ(f.panels.lastInputRect, QRect(288, 0, 204, 32));
+
+    // Music wings need both the setting and a session.
+    f.music.setHasActiveSession(true);
+    NotchFixture::settle();
+    EXPECT_EQ(panel.interactiveRect(), QRectF(288, 0, 204, 32));
+    f.settings.setShowMusicInNotch(true);
+    NotchFixture::settle();
+    EXPECT_EQ(panel.interactiveRect(), QRectF(246, 0, 288, 32));
+
+    // A live activity's wing replaces the music wing.
+    f.activities.upsert(activity(QStringLiteral("hud.volume"), 78));
+    NotchFixture::settle();
+    EXPECT_EQ(panel.interactiveRect(), QRectF(210, 0, 360, 32));
+    f.activities.remove(QStringLiteral("hud.volume"));
+    NotchFixture::settle();
+    EXPECT_EQ(panel.interactiveRect(), QRectF(246, 0, 288, 32));
+
+    // Open: 660 x 308 with 8 points on three sides; lyrics on Now Playing add 24.
+    c->vm().open(NotchTab::nowPlaying);
+    EXPECT_EQ(panel.interactiveRect(), QRectF(52, 0, 676, 316));
+    c->vm().setNowPlayingLyrics(true);
+    NotchFixture::settle();
+    EXPECT_EQ(panel.interactiveRect(), QRectF(52, 0, 676, 340));
+    EXPECT_EQ(f.panels.lastInputRect, QRect(52, 0, 676, 340));
+
+    // A current meeting adds its banner row.
+    Meeting m;
+    m.title = QStringLiteral("Standup");
+    f.meetings.setCurrent(m);
+    NotchFixture::settle();
+    EXPECT_TRUE(c->vm().meetingActive());
+    c->vm().setTab(NotchTab::dashboard);
+    NotchFixture::settle();
+    EXPECT_EQ(panel.interactiveRect(), QRectF(52, 0, 676, 366));
+}
+
+TEST_F(NotchControllerTest, HoverOpensAndLeavingClosesButNotWhileAButtonIsHeld)
+{
+    auto c = make();
+    const QPointF pill(960, 10);
+    const QPointF away(960, 700);
+
+    // Entering with a button held (a drag passing over) does not open.
+    f.pointer.held = Qt::LeftButton;
+    f.pointer.moveTo(pill);
+    f.scheduler.advance(0.5);
+    EXPECT_FALSE(c->vm().isOpen());
+    f.pointer.moveTo(away);
+    f.pointer.held = Qt::NoButton;
+
+    f.pointer.moveTo(pill);
+    EXPECT_TRUE(c->hoverBus().hasLocation());
+    EXPECT_EQ(c->hoverBus().locationOrOrigin(), QPointF(390, 10));
+    f.scheduler.advance(0.12);
+    ASSERT_TRUE(c->vm().isOpen());
+    EXPECT_EQ(f.panels.focused.size(), 1);
+
+    // Inside the open panel (below the closed pill) the pointer is still in.
+    f.pointer.moveTo(QPointF(700, 250));
+    f.scheduler.advance(1.0);
+    EXPECT_TRUE(c->vm().isOpen());
+
+    f.pointer.moveTo(away);
+    EXPECT_FALSE(c->hoverBus().hasLocation());
+    f.scheduler.advance(0.32);
+    EXPECT_FALSE(c->vm().isOpen());
+    EXPECT_TRUE(f.panels.focused.isEmpty());
+}
+
+TEST_F(NotchControllerTest, ClicksElsewhereCloseAnOpenUnpinnedPanel)
+{
+    auto c = make();
+    struct Case {
+        const char *name;
+        QPointF at;
+        Qt::MouseButton button;
+        bool pinned;
+        bool menu;
+        bool closes;
+    } cases[] = {
+        {"left click elsewhere", {100, 900}, Qt::LeftButton, false, false, true},
+        {"right click elsewhere", {100, 900}, Qt::RightButton, false, false, true},
+        {"middle click", {100, 900}, Qt::MiddleButton, false, false, false},
+        {"inside the panel frame, outside the shape", {600, 400}, Qt::LeftButton, false, false, false},
+        {"pinned", {100, 900}, Qt::LeftButton, true, false, false},
+        {"menu tracking", {100, 900}, Qt::LeftButton, false, true, false},
+    };
+    for (const Case &k : cases) {
+        c->vm().open(std::nullopt);
+        c->vm().setPinnedOpen(k.pinned);
+        c->setMenuTracking(k.menu);
+        f.pointer.at = k.at;
+        f.pointer.press(k.button);
+        f.pointer.release(k.button);
+        EXPECT_EQ(!c->vm().isOpen(), k.closes) << k.name;
+        c->setMenuTracking(false);
+        c->vm().close();
+    }
+}
+
+TEST_F(NotchControllerTest, EscapeClosesAndNeverReachesTheViews)
+{
+    auto c = make();
+    c->vm().open(NotchTab::settings);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&c->panel(), &escape);
+    EXPECT_TRUE(escape.isAccepted());
+    EXPECT_FALSE(c->vm().isOpen());
+}
+
+TEST_F(NotchControllerTest, TearDownLeavesThePanelInert)
+{
+    auto c = make();
+    ASSERT_TRUE(c->panel().isVisible());
+    c->vm().open(std::nullopt);
+    c->tearDown();
+    EXPECT_FALSE(c->panel().isVisible());
+
+    // Outside clicks, media and activity changes no longer reach it.
+    const int updates = f.panels.inputRectUpdates;
+    f.pointer.at = QPointF(100, 900);
+    f.pointer.press(Qt::LeftButton);
+    EXPECT_TRUE(c->vm().isOpen());
+    f.activities.upsert(activity(QStringLiteral("download"), 66));
+    f.music.setHasActiveSession(true);
+    NotchFixture::settle();
+    EXPECT_EQ(f.panels.inputRectUpdates, updates);
+    // State changes no longer call back into the controller.
+    c->vm().close();
+    EXPECT_EQ(f.panels.inputRectUpdates, updates);
+}
+
+TEST_F(NotchControllerTest, DropsOnTheClosedNotchGoToTheShelf)
+{
+    auto c = make();
+    // A drag of plain text is not taken and opens nothing.
+    EXPECT_FALSE(c->dragEnteredClosed({QStringLiteral("text/plain")}));
+    EXPECT_FALSE(c->vm().isOpen());
+
+    // A file drag opens the Shelf before the drop.
+    EXPECT_TRUE(c->dragEnteredClosed({QStringLiteral("text/uri-list")}));
+    EXPECT_TRUE(c->vm().isOpen());
+    EXPECT_EQ(c->vm().tab(), NotchTab::shelf);
+    c->vm().close();
+
+    const QUrl file = QUrl::fromLocalFile(QStringLiteral("/tmp/report.pdf"));
+    EXPECT_TRUE(c->dropOnClosed({file}, {}, {}, {}));
+    EXPECT_TRUE(c->vm().isOpen());
+    EXPECT_EQ(c->vm().tab(), NotchTab::shelf);
+    ASSERT_EQ(f.shelf.drops.size(), 1);
+    ASSERT_EQ(f.shelf.drops[0].size(), 1);
+    EXPECT_EQ(f.shelf.drops[0][0].url, file);
+
+    // Nothing usable: the shelf takes nothing and the drop reports it.
+    EXPECT_FALSE(c->dropOnClosed({}, QStringLiteral("just words"), {}, {}));
+}
+
+TEST_F(NotchControllerTest, TapRunsTheActivityActionOrOpens)
+{
+    auto c = make();
+    c->tapClosed();
+    EXPECT_TRUE(c->vm().isOpen());
+    c->vm().close();
+
+    int taps = 0;
+    LiveActivity meeting = activity(QStringLiteral("meeting"), 66);
+    meeting.onTap = [&] { ++taps; };
+    f.activities.upsert(meeting);
+    c->tapClosed();
+    EXPECT_EQ(taps, 1);
+    EXPECT_FALSE(c->vm().isOpen());
+}
+
+TEST_F(NotchControllerTest, AFullScreenWindowHidesThePanelOfItsScreen)
+{
+    // Docks and windows a few points short never count.
+    f.windows.windows = {{QRectF(0, 0, 1920, 1080), false}, {QRectF(0, 0, 1916, 1080), true}};
+    auto c = make();
+    EXPECT_FALSE(c->fullscreenSuppressed());
+    EXPECT_TRUE(c->panel().isVisible());
+
+    c->vm().open(std::nullopt);
+    f.windows.windows.append({QRectF(1, 2, 1919, 1078), true});
+    f.desktop.switchWorkspace();
+    f.scheduler.advance(0.1);
+    EXPECT_TRUE(c->fullscreenSuppressed());
+    EXPECT_FALSE(c->vm().isOpen());
+    EXPECT_FALSE(c->panel().isVisible());
+
+    // A full-screen window on another screen leaves this one alone.
+    f.windows.windows = {{QRectF(1920, 0, 1280, 1024), true}};
+    f.desktop.switchWorkspace();
+    f.scheduler.advance(0.5);
+    EXPECT_FALSE(c->fullscreenSuppressed());
+    EXPECT_TRUE(c->panel().isVisible());
+}
+
+TEST_F(NotchControllerTest, PanelSitsAtTheTopCentreOfItsScreen)
+{
+    auto c = make(QRectF(1920, 0, 1280, 1024));
+    EXPECT_EQ(c->panel().geometry(), QRect(1920 + 250, 0, 780, 418));
+}
+
+TEST_F(NotchControllerTest, CodingAgentRequestsOpenTheDeveloperModuleForAWhile)
+{
+    auto c = make();
+    ASSERT_TRUE(f.agents.onRequestOpen);
+    f.agents.onRequestOpen();
+    EXPECT_TRUE(c->vm().isOpen());
+    EXPECT_EQ(c->vm().tab(), NotchTab::developer);
+    f.scheduler.advance(29.9);
+    EXPECT_TRUE(c->vm().isOpen());
+    f.scheduler.advance(0.2);
+    EXPECT_FALSE(c->vm().isOpen());
+
+    // A controller that is gone answers nothing.
+    c.reset();
+    f.agents.onRequestOpen();
+}
+
+TEST_F(NotchControllerTest, WithoutACompositorOnlyTheDrawnOutlineIsShown)
+{
+    auto c = make();
+    NotchFixture::settle();
+    // Idle on a plain screen with the default pill style: only the pill shows.
+    EXPECT_EQ(f.panels.lastDrawnRegion.boundingRect(), QRect(364, 1, 52, 7));
+    f.settings.setExternalNotchStyleRaw(QStringLiteral("hidden"));
+    NotchFixture::settle();
+    EXPECT_TRUE(f.panels.lastDrawnRegion.isEmpty());
+}

@@ -1,0 +1,101 @@
+#include "NotchController.h"
+#include "NotchFixture.h"
+#include "NotchPanel.h"
+#include "NotchViewModel.h"
+#include "WindowManager.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+class WindowManagerTest : public ::testing::Test {
+protected:
+    NotchFixture f;
+    FakeScreens screens;
+
+    QList<QRectF> frames(const WindowManager &wm)
+    {
+        QList<QRectF> result;
+        for (const auto &c : wm.controllers())
+            result.append(c->vm().geometry().screenFrame);
+        return result;
+    }
+};
+
+const QRectF left(0, 0, 1920, 1080);
+const QRectF middle(1920, 0, 2560, 1440);
+const QRectF right(4480, 0, 1280, 1024);
+}
+
+TEST_F(WindowManagerTest, PutsAPanelOnTheTargetScreens)
+{
+    screens.list = {FakeScreens::screen("L", left), FakeScreens::screen("M", middle),
+                    FakeScreens::screen("R", right)};
+    WindowManager wm(f.services(), f.platform(), screens);
+    EXPECT_TRUE(wm.controllers().empty());
+    EXPECT_FALSE(wm.appliedAllDisplays());
+
+    // Without a housing anywhere: the main screen, else the first.
+    screens.main = 2;
+    wm.rebuild();
+    EXPECT_EQ(frames(wm), QList<QRectF>{right});
+    screens.main.reset();
+    wm.rebuild();
+    EXPECT_EQ(frames(wm), QList<QRectF>{left});
+    EXPECT_EQ(wm.appliedAllDisplays(), false);
+
+    f.settings.setShowOnAllDisplays(true);
+    wm.rebuild();
+    EXPECT_EQ(frames(wm), (QList<QRectF>{left, middle, right}));
+    EXPECT_EQ(wm.appliedAllDisplays(), true);
+    EXPECT_EQ(wm.firstViewModel(), &wm.first()->vm());
+
+    screens.list.clear();
+    wm.rebuild();
+    EXPECT_TRUE(wm.controllers().empty());
+    EXPECT_EQ(wm.first(), nullptr);
+    EXPECT_EQ(wm.firstViewModel(), nullptr);
+}
+
+TEST_F(WindowManagerTest, RebuildReplacesAnOpenPanelWithAFreshClosedOne)
+{
+    screens.list = {FakeScreens::screen("L", left)};
+    WindowManager wm(f.services(), f.platform(), screens);
+    wm.rebuild();
+    NotchController *old = wm.first();
+    old->vm().open(NotchTab::shelf);
+    QPointer<NotchPanel> oldPanel(&old->panel());
+
+    wm.rebuild();
+    EXPECT_TRUE(oldPanel.isNull()); // released with its controller
+    ASSERT_NE(wm.first(), nullptr);
+    EXPECT_FALSE(wm.first()->vm().isOpen());
+    EXPECT_EQ(wm.first()->vm().tab(), NotchTab::dashboard);
+    EXPECT_TRUE(wm.first()->panel().isVisible());
+}
+
+TEST_F(WindowManagerTest, RebuildsAfterScreenAndSettingChanges)
+{
+    screens.list = {FakeScreens::screen("L", left)};
+    WindowManager wm(f.services(), f.platform(), screens);
+    wm.rebuild();
+    wm.watchForChanges();
+
+    // A second screen appears: one second later the panels are rebuilt.
+    screens.list.append(FakeScreens::screen("M", middle));
+    f.settings.setShowOnAllDisplays(true);
+    screens.change();
+    f.scheduler.advance(0.31);
+    EXPECT_EQ(frames(wm), (QList<QRectF>{left, middle})); // the setting's rebuild came first
+    screens.change();
+    f.scheduler.advance(0.9);
+    NotchController *before = wm.first();
+    f.scheduler.advance(0.1);
+    EXPECT_NE(wm.first(), before);
+    EXPECT_EQ(frames(wm), (QList<QRectF>{left, middle}));
+
+    // Writing the setting's current value again rebuilds nothing.
+    before = wm.first();
+    f.settings.setShowOnAllDisplays(true);
+    f.scheduler.advance(1.0);
+    EXPECT_EQ(wm.first(), before);
+}
