@@ -38,9 +38,9 @@ Item {
                 anchors.left: parent.left
                 anchors.leftMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
-                active: view.wing === "activity" && view.current.leadingSource.toString() !== ""
+                active: view.wing === "activity" && view.current !== null && String(view.current.leadingSource) !== ""
                 source: active ? view.current.leadingSource : ""
-                onLoaded: setProps(item, view.current.leadingProperties)
+                onLoaded: if (view.current) view.setProps(item, view.current.leadingProperties)
             }
             ArtworkSlot {
                 objectName: "artwork"
@@ -66,9 +66,9 @@ Item {
                 anchors.right: parent.right
                 anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
-                active: view.wing === "activity" && view.current.trailingSource.toString() !== ""
+                active: view.wing === "activity" && view.current !== null && String(view.current.trailingSource) !== ""
                 source: active ? view.current.trailingSource : ""
-                onLoaded: setProps(item, view.current.trailingProperties)
+                onLoaded: if (view.current) view.setProps(item, view.current.trailingProperties)
             }
             VisualizerSlot {
                 objectName: "visualizer"

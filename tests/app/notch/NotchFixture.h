@@ -17,9 +17,11 @@
 #include "ShelfManager.h"
 #include "TimerManager.h"
 #include "UpdateChecker.h"
+#include "UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QQmlEngine>
+#include <QTemporaryDir>
 
 class FakeMusic final : public MusicManager {
 public:
@@ -64,7 +66,9 @@ public:
 // Every shared service and a fake desktop, as the window manager hands them to controllers.
 struct NotchFixture {
     ManualScheduler scheduler;
-    SettingsStore settings;
+    QTemporaryDir dir;
+    UserDefaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
+    SettingsStore settings{defaults, dir.filePath(QStringLiteral("autostart.desktop"))};
     FakeMusic music;
     PowerMonitor power;
     UpdateChecker updater;
