@@ -98,7 +98,7 @@ public:
         if (!atEnd() && (peek() == u'+' || peek() == u'-')) {
             taken += char(take().unicode());
             if (atEnd())
-                return std::nullopt;
+                return fail();
         }
         bool sawDigit = false;
         bool sawDot = false;
@@ -121,27 +121,35 @@ public:
             taken += char(take().unicode());
         }
         if (!sawDigit)
-            return std::nullopt;
+            return fail();
         bool ok = false;
         const double value = cLocaleToDouble(taken, &ok);
         if (!ok)
-            return std::nullopt;
+            return fail();
         return value;
     }
 
     std::optional<double> flag()
     {
         skipSep();
-        if (atEnd())
-            return std::nullopt;
-        if (peek() == u'0' || peek() == u'1')
+        if (!atEnd() && (peek() == u'0' || peek() == u'1'))
             return double(take().unicode() - u'0');
+        return fail();
+    }
+
+    // Whether a number or flag was missing somewhere.
+    bool failed() const { return m_failed; }
+
+private:
+    std::optional<double> fail()
+    {
+        m_failed = true;
         return std::nullopt;
     }
 
-private:
     const QString &m_text;
     qsizetype m_index = 0;
+    bool m_failed = false;
 };
 
 struct State {
@@ -308,20 +316,41 @@ double vectorAngle(double ux, double uy, double vx, double vy)
     return std::acos(cosine);
 }
 
-} // namespace
-
-void SVGPath::parse(const QString &data, SVGPathSink &sink)
+// True when the whole text was read without a missing number.
+bool run(const QString &data, SVGPathSink &sink)
 {
     Scanner scanner(data);
     State state;
     for (;;) {
         scanner.skipSep();
         if (scanner.atEnd())
-            return;
+            return !scanner.failed();
         if (!isAsciiLetter(scanner.peek()))
-            return;
+            return false;
         runCommand(scanner.take(), scanner, state, sink);
     }
+}
+
+class NullSink final : public SVGPathSink {
+public:
+    void moveTo(QPointF) override { }
+    void lineTo(QPointF) override { }
+    void cubicTo(QPointF, QPointF, QPointF) override { }
+    void quadTo(QPointF, QPointF) override { }
+    void close() override { }
+};
+
+} // namespace
+
+void SVGPath::parse(const QString &data, SVGPathSink &sink)
+{
+    run(data, sink);
+}
+
+bool SVGPath::readsToEnd(const QString &data)
+{
+    NullSink sink;
+    return run(data, sink);
 }
 
 void SVGPath::parse(const QString &data, QPainterPath &path)

@@ -22,6 +22,8 @@ public:
 namespace SVGPath {
 void parse(const QString &data, SVGPathSink &sink);
 void parse(const QString &data, QPainterPath &path);
+// True when reading used up the whole text and no argument set was left incomplete.
+bool readsToEnd(const QString &data);
 
 // Appends an elliptical arc as cubic pieces of at most a quarter turn each, or a line when a
 // radius is zero; nothing when `to` equals `from`.

@@ -7,6 +7,8 @@
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QImage>
+#include <QPainter>
 #include <QQuickItem>
 
 namespace {
@@ -81,4 +83,52 @@ TEST(LucideIcon, RebuildsItsPathOnlyWhenThePathsChange)
     EXPECT_EQ(icon.gridPath().boundingRect(), bounds); // grid units, independent of size
     icon.setPaths({QStringLiteral("M0 0L24 24"), QStringLiteral("M3 3 L5 X 9 9")});
     EXPECT_EQ(icon.gridPath().boundingRect(), QRectF(0, 0, 24, 24));
+}
+
+namespace {
+// Rows of the icon's column x that the stroke covers fully (alpha > 250) and at all.
+QPair<QList<int>, QList<int>> coveredRows(LucideIcon &icon, int side, int x)
+{
+    icon.setWidth(side);
+    icon.setHeight(side);
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    icon.paint(&painter);
+    painter.end();
+    QList<int> full, any;
+    for (int y = 0; y < side; ++y) {
+        const int alpha = qAlpha(image.pixel(x, y));
+        if (alpha > 250)
+            full.append(y);
+        if (alpha > 0)
+            any.append(y);
+    }
+    return {full, any};
+}
+}
+
+// The stroke is weight x size / 24 wide and the drawing scales with size, centred in the item.
+TEST(LucideIcon, StrokeWidthAndScaleFollowSize)
+{
+    LucideIcon icon;
+    icon.setPaths({QStringLiteral("M2 12h20")});
+    icon.setWeight(2);
+
+    icon.setSize(24);
+    auto rows = coveredRows(icon, 24, 12);
+    EXPECT_EQ(rows.first, QList<int>({11, 12}));
+    EXPECT_EQ(rows.second, QList<int>({11, 12}));
+
+    icon.setSize(48);
+    rows = coveredRows(icon, 48, 24);
+    EXPECT_EQ(rows.first, QList<int>({22, 23, 24, 25}));
+
+    // A 24 px icon centred in a 40 px item: the line sits at 8 + 12.
+    icon.setSize(24);
+    rows = coveredRows(icon, 40, 20);
+    EXPECT_EQ(rows.first, QList<int>({19, 20}));
+    // The line and its round caps span grid 1..23: grid column 0 stays clear, column 3 is drawn.
+    EXPECT_TRUE(coveredRows(icon, 40, 8).second.isEmpty());
+    EXPECT_FALSE(coveredRows(icon, 40, 11).first.isEmpty());
 }

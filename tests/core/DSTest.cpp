@@ -1,0 +1,169 @@
+// GIO first: its headers use names that Qt defines as macros.
+#include <gio/gio.h>
+
+#include "DS.h"
+#include "GnomeMotionSetting.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+
+#include <cmath>
+
+namespace {
+const QColor album(12, 200, 99);
+}
+
+TEST(DS, PanelAccentOfEveryTab)
+{
+    struct Row {
+        NotchTab tab;
+        QColor accent; // invalid: the album rule
+    };
+    const Row table[] = {
+        {NotchTab::dashboard, {}},
+        {NotchTab::nowPlaying, {}},
+        {NotchTab::calendar, DS::Accent::plan()},
+        {NotchTab::dayProgress, DS::Accent::plan()},
+        {NotchTab::todo, DS::Accent::developer()},
+        {NotchTab::notes, DS::Accent::plan()},
+        {NotchTab::timer, DS::Accent::timer()},
+        {NotchTab::developer, DS::Accent::developer()},
+        {NotchTab::codeHosting, DS::Accent::codeHost()},
+        {NotchTab::glances, DS::Accent::glances()},
+        {NotchTab::bluetooth, DS::Accent::glances()},
+        {NotchTab::screenTime, DS::Accent::timer()},
+        {NotchTab::audioSwitcher, DS::Accent::coral()},
+        {NotchTab::batteryHealth, DS::Accent::glances()},
+        {NotchTab::quickToggles, DS::Accent::coral()},
+        {NotchTab::shelf, DS::Accent::shelf()},
+        {NotchTab::clipboard, DS::Accent::clipboard()},
+        {NotchTab::launcher, DS::Accent::clipboard()},
+        {NotchTab::translation, DS::Accent::translation()},
+        {NotchTab::quickAI, DS::Accent::translation()},
+        {NotchTab::colorPicker, DS::Accent::plan()},
+        {NotchTab::calculator, DS::Accent::glances()},
+        {NotchTab::worldClock, DS::Accent::plan()},
+        {NotchTab::settings, DS::Accent::coral()},
+    };
+    ASSERT_EQ(std::size(table), size_t(Tabs::allCases().size()));
+    for (size_t i = 0; i < std::size(table); ++i) {
+        const Row &row = table[i];
+        EXPECT_EQ(row.tab, Tabs::allCases().at(qsizetype(i)));
+        const std::string name = Tabs::moduleLabel(row.tab).toStdString();
+        if (!row.accent.isValid()) {
+            EXPECT_EQ(DS::panelAccent(row.tab, true, album), album) << name;
+            EXPECT_EQ(DS::panelAccent(row.tab, false, album), DS::Accent::coral()) << name;
+        } else {
+            EXPECT_EQ(DS::panelAccent(row.tab, true, album), row.accent) << name;
+            EXPECT_EQ(DS::panelAccent(row.tab, false, album), row.accent) << name;
+        }
+    }
+}
+
+TEST(DS, PanelAccentFromViewsTakesIntsAndToleratesStrayOnes)
+{
+    const DS &ds = *DS::instance();
+    EXPECT_EQ(ds.panelAccent(int(NotchTab::nowPlaying), true, album), album);
+    EXPECT_EQ(ds.panelAccent(int(NotchTab::shelf), true, album), DS::Accent::shelf());
+    EXPECT_EQ(ds.panelAccent(-1, true, album), DS::Accent::coral());
+    EXPECT_EQ(ds.panelAccent(24, true, album), DS::Accent::coral());
+}
+
+TEST(DS, ColourTokens)
+{
+    EXPECT_EQ(DS::Load::ok(), DS::Accent::developer());
+    EXPECT_EQ(DS::Depth::l1Fill(), QColor::fromRgbF(1, 1, 1, 0.045f));
+    EXPECT_NEAR(DS::textSecondary().alphaF(), 0.55, 1e-4);
+    EXPECT_EQ(DS::textPrimary().rgb() & 0xffffff, 0xffffffu);
+    EXPECT_EQ(DS::Depth::popover().alphaF(), 1.0);
+    EXPECT_NEAR(DS::Depth::popover().blueF(), 0.10, 1e-4);
+    EXPECT_EQ(DS::Accent::coral(), QColor(232, 120, 84));
+    EXPECT_NEAR(DS::recordingRed().greenF(), 0.231, 1e-4);
+    EXPECT_EQ(&DS::Accent::plan(), &DS::Accent::plan()); // built once
+}
+
+TEST(DS, PlainAnimations)
+{
+    EXPECT_EQ(DS::micro().duration(), 160);
+    EXPECT_EQ(DS::moduleSwitch().duration(), 180);
+    EXPECT_EQ(DS::Accent::crossfade().duration(), 700);
+    EXPECT_EQ(DS::reducedOpen().duration(), 120);
+    EXPECT_EQ(DS::micro().easing().type(), QEasingCurve::OutQuad);
+    EXPECT_EQ(DS::Accent::crossfade().easing().type(), QEasingCurve::InOutQuad);
+    EXPECT_FALSE(DS::micro().isSpring());
+}
+
+// The spring is the damped harmonic step response: it starts at rest at 0 and settles on 1; a
+// damping fraction under 1 overshoots, 1 or more never does; a shorter response is faster.
+TEST(DS, SpringEasing)
+{
+    for (double damping : {0.5, 0.9, 0.96, 1.0, 1.5}) {
+        const double settle = DS::springSettleTime(0.4, damping);
+        EXPECT_EQ(DS::springValue(0.4, damping, 0), 0);
+        EXPECT_NEAR(DS::springValue(0.4, damping, 0.001), 0, 1e-3); // starts at rest
+        EXPECT_NEAR(DS::springValue(0.4, damping, settle), 1, 1e-3);
+        EXPECT_GT(std::abs(1 - DS::springValue(0.4, damping, settle - 0.01)), 1e-3);
+        double peak = 0;
+        for (double t = 0; t < 3; t += 0.002)
+            peak = std::max(peak, DS::springValue(0.4, damping, t));
+        if (damping < 1)
+            EXPECT_GT(peak, 1.0) << damping;
+        else
+            EXPECT_LE(peak, 1.0) << damping;
+    }
+    // Lightly damped: overshoot e^(-πζ/√(1-ζ²)).
+    double peak = 0;
+    for (double t = 0; t < 2; t += 0.0005)
+        peak = std::max(peak, DS::springValue(0.4, 0.5, t));
+    EXPECT_NEAR(peak - 1, std::exp(-M_PI * 0.5 / std::sqrt(0.75)), 1e-4);
+
+    const DSAnimation &open = DS::openSpring();
+    const DSAnimation &tab = DS::tabSpring();
+    EXPECT_TRUE(open.isSpring());
+    EXPECT_EQ(open.response(), 0.4);
+    EXPECT_EQ(open.dampingFraction(), 0.96);
+    EXPECT_EQ(tab.response(), 0.3);
+    EXPECT_EQ(tab.dampingFraction(), 0.9);
+    EXPECT_LT(tab.duration(), open.duration());
+    EXPECT_EQ(open.duration(), std::lround(DS::springSettleTime(0.4, 0.96) * 1000));
+    EXPECT_GT(open.duration(), 400);
+    EXPECT_LT(open.duration(), 600);
+    for (const DSAnimation *a : {&open, &tab}) {
+        const QEasingCurve curve = a->easing();
+        EXPECT_EQ(curve.valueForProgress(0), 0);
+        EXPECT_EQ(curve.valueForProgress(1), 1);
+        const double t = 0.25 * a->duration() / 1000.0;
+        EXPECT_NEAR(curve.valueForProgress(0.25), DS::springValue(a->response(), a->dampingFraction(), t), 2e-3);
+    }
+}
+
+TEST(DS, FontSizesArePixelsTurnedIntoPoints)
+{
+    // The offscreen screen has 96 logical DPI: 12 px is 9 pt, fractions are kept.
+    EXPECT_DOUBLE_EQ(DS::pt(12), 9);
+    EXPECT_DOUBLE_EQ(DS::pt(12.5), 9.375);
+    EXPECT_FALSE(DS::fontFamily().isEmpty());
+}
+
+// Reduce motion follows the desktop's switch live. The memory backend keeps the test off the
+// user's settings.
+TEST(GnomeMotionSetting, FollowsEnableAnimations)
+{
+    qputenv("GSETTINGS_BACKEND", "memory");
+    GnomeMotionSetting setting;
+    EXPECT_TRUE(setting.animationsEnabled());
+    QSignalSpy changed(&setting, &GnomeMotionSetting::changed);
+
+    GSettings *writer = g_settings_new("org.gnome.desktop.interface");
+    g_settings_set_boolean(writer, "enable-animations", FALSE);
+    for (int i = 0; i < 10 && changed.isEmpty(); ++i)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(changed.isEmpty());
+    EXPECT_FALSE(setting.animationsEnabled());
+
+    g_settings_set_boolean(writer, "enable-animations", TRUE);
+    EXPECT_TRUE(setting.animationsEnabled());
+    g_object_unref(writer);
+}
