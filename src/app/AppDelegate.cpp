@@ -289,6 +289,12 @@ void AppDelegate::toggleLaunchAtLogin()
     m_settings->setLaunchAtLogin(!m_settings->launchAtLoginEnabled());
 }
 
+void AppDelegate::setMenuTracking(bool open)
+{
+    if (m_windowManager)
+        m_windowManager->setMenuTracking(open);
+}
+
 void AppDelegate::quit()
 {
     Q_EMIT terminateRequested();

@@ -67,6 +67,8 @@ public:
     // The check mark of "Launch at Login", read each time the menu opens.
     bool launchAtLoginEnabled() const;
     void toggleLaunchAtLogin();
+    // The tray menu opened or closed.
+    void setMenuTracking(bool open);
     // Asks the application to end; the shutdown runs on the way out.
     void quit();
 

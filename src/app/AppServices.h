@@ -31,6 +31,8 @@ public:
     virtual std::optional<bool> appliedAllDisplays() const = 0;
     // The first controller's view model; null when there is no screen.
     virtual NotchViewModel *firstViewModel() const = 0;
+    // One of the application's menus opened (true) or closed; open panels stay open meanwhile.
+    virtual void setMenuTracking(bool open) = 0;
 };
 
 // The tray icon and its menu; it calls the delegate's menu operations.

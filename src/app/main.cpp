@@ -1,13 +1,43 @@
-#include "NotchShell.h"
+#include "AppDelegate.h"
+#include "ScreenChangeWatcher.h"
+#include "SleepWakeEvents.h"
+#include "StandardAppServices.h"
+#include "TerminationSignals.h"
+#include "TestHooks.h"
+#include "TrayStatusItem.h"
+#include "X11KeyGrabber.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QTimer>
+#include <memory>
 
 int main(int argc, char **argv)
 {
+    // Before anything else, so a kill during start-up also ends in the orderly quit.
+    TerminationSignals::install();
+
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Halyn"));
+    // The panels and the tray menu are the only windows; none ever ends the program.
     app.setQuitOnLastWindowClosed(false);
-    NotchShell shell;
-    shell.start();
+
+    StandardAppServices services;
+    X11KeyGrabber keys;
+    TerminationSignals termination;
+    DBusSleepWakeWatcher sleepWake(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
+    ScreenChangeWatcher screens(&app);
+    AppDelegate delegate({services, QtScheduler::shared(), keys, termination, sleepWake, screens});
+
+    QObject::connect(&delegate, &AppDelegate::terminateRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
+    QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
+
+    std::unique_ptr<TestHooks> hooks;
+    if (TestHooks::enabled()) {
+        hooks = std::make_unique<TestHooks>(delegate, [&services]() -> QMenu * {
+            return services.tray() ? services.tray()->menu() : nullptr;
+        });
+    }
     return app.exec();
 }

@@ -126,6 +126,11 @@ public:
     }
     std::optional<bool> appliedAllDisplays() const override { return m_applied; }
     NotchViewModel *firstViewModel() const override { return m_vm.get(); }
+    void setMenuTracking(bool open) override
+    {
+        if (m_vm)
+            m_vm->setMenuOpen(open);
+    }
 
     int rebuilds = 0;
     FakeMouseButtons buttons;
@@ -464,6 +469,18 @@ TEST_F(AppDelegateTest, StatusMenuOpensWithItsIdleCloses)
 
     delegate->togglePanel();
     delegate->togglePanel();
+    EXPECT_FALSE(vm()->isOpen());
+}
+
+TEST_F(AppDelegateTest, OpenTrayMenuHoldsThePanelOpen)
+{
+    launch();
+    delegate->togglePanel();
+    delegate->setMenuTracking(true);
+    services.scheduler.advance(20);
+    EXPECT_TRUE(vm()->isOpen());
+    delegate->setMenuTracking(false);
+    services.scheduler.advance(0.32);
     EXPECT_FALSE(vm()->isOpen());
 }
 

@@ -1,0 +1,131 @@
+#include "StandardAppServices.h"
+
+#include "AgentMonitor.h"
+#include "AppDelegate.h"
+#include "ApprovalHook.h"
+#include "AudioOutput.h"
+#include "CaptureService.h"
+#include "ClipboardManager.h"
+#include "DeviceBatteryManager.h"
+#include "DownloadManager.h"
+#include "LiveActivityCoordinator.h"
+#include "MeetingManager.h"
+#include "MusicManager.h"
+#include "PowerMonitor.h"
+#include "ScreenTimeTracker.h"
+#include "SettingsStore.h"
+#include "ShelfManager.h"
+#include "SleepWakeEvents.h"
+#include "TimerManager.h"
+#include "TrayStatusItem.h"
+#include "UpdateChecker.h"
+#include "WindowManager.h"
+#include "WindowManagerHost.h"
+
+#include <QDBusConnection>
+
+std::unique_ptr<SettingsStore> StandardAppServices::makeSettings()
+{
+    return std::make_unique<SettingsStore>();
+}
+
+std::unique_ptr<MusicManager> StandardAppServices::makeMusic()
+{
+    return std::make_unique<MusicManager>();
+}
+
+std::unique_ptr<PowerMonitor> StandardAppServices::makePower()
+{
+    return std::make_unique<PowerMonitor>();
+}
+
+std::unique_ptr<UpdateChecker> StandardAppServices::makeUpdater()
+{
+    return std::make_unique<UpdateChecker>();
+}
+
+std::unique_ptr<LiveActivityCoordinator> StandardAppServices::makeLiveActivities(Scheduler &scheduler)
+{
+    return std::make_unique<LiveActivityCoordinator>(scheduler);
+}
+
+std::unique_ptr<ClipboardManager> StandardAppServices::makeClipboard(SettingsStore *settings)
+{
+    return std::make_unique<ClipboardManager>(settings);
+}
+
+std::unique_ptr<ShelfManager> StandardAppServices::makeShelf(SettingsStore *settings)
+{
+    return std::make_unique<ShelfManager>(settings);
+}
+
+std::unique_ptr<CaptureService> StandardAppServices::makeCapture(ShelfManager *shelf, LiveActivityCoordinator *coordinator)
+{
+    return std::make_unique<CaptureService>(shelf, coordinator);
+}
+
+std::unique_ptr<TimerManager> StandardAppServices::makeTimer(LiveActivityCoordinator *coordinator)
+{
+    return std::make_unique<TimerManager>(coordinator);
+}
+
+std::unique_ptr<MeetingManager> StandardAppServices::makeMeetings(LiveActivityCoordinator *coordinator)
+{
+    return std::make_unique<MeetingManager>(coordinator);
+}
+
+std::unique_ptr<DownloadManager> StandardAppServices::makeDownloads(LiveActivityCoordinator *coordinator)
+{
+    return std::make_unique<DownloadManager>(coordinator);
+}
+
+std::unique_ptr<DeviceBatteryManager> StandardAppServices::makeDeviceBattery(LiveActivityCoordinator *coordinator)
+{
+    return std::make_unique<DeviceBatteryManager>(coordinator);
+}
+
+std::unique_ptr<AgentMonitor> StandardAppServices::makeAgents(LiveActivityCoordinator *coordinator, Scheduler &scheduler)
+{
+    return std::make_unique<AgentMonitor>(coordinator, scheduler);
+}
+
+std::unique_ptr<PanelHost> StandardAppServices::makeWindowManager(AppDelegate &delegate)
+{
+    const NotchServices services{&delegate.settings(), &delegate.music(),          &delegate.clipboard(),
+                                 &delegate.shelf(),    &delegate.power(),          &delegate.capture(),
+                                 &delegate.updater(),  &delegate.liveActivities(), &delegate.timer(),
+                                 &delegate.meetingManager(), &delegate.deviceBattery(), &delegate.agents()};
+    return std::make_unique<WindowManagerHost>(WindowManager::createForDesktop(services, QtScheduler::shared()));
+}
+
+std::unique_ptr<StatusItem> StandardAppServices::makeStatusItem(AppDelegate &delegate)
+{
+    auto tray = std::make_unique<TrayStatusItem>(delegate);
+    m_tray = tray.get();
+    return tray;
+}
+
+std::unique_ptr<QObject> StandardAppServices::beginActivity(const QString &reason)
+{
+    return std::make_unique<IdleInhibitor>(QDBusConnection::systemBus(), QStringLiteral("Halyn"), reason);
+}
+
+void StandardAppServices::warmUpAudio()
+{
+    AudioOutput::warmUp();
+}
+
+void StandardAppServices::startScreenTime()
+{
+    ScreenTimeTracker::shared().start();
+}
+
+bool StandardAppServices::approvalHookInstalled()
+{
+    return ApprovalHook::isInstalled();
+}
+
+bool StandardAppServices::writeApprovalScript()
+{
+    return ApprovalHook::writeScript();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "AppServices.h"
+
+class TrayStatusItem;
+
+// The program's real services.
+class StandardAppServices final : public AppServices {
+public:
+    std::unique_ptr<SettingsStore> makeSettings() override;
+    std::unique_ptr<MusicManager> makeMusic() override;
+    std::unique_ptr<PowerMonitor> makePower() override;
+    std::unique_ptr<UpdateChecker> makeUpdater() override;
+    std::unique_ptr<LiveActivityCoordinator> makeLiveActivities(Scheduler &scheduler) override;
+    std::unique_ptr<ClipboardManager> makeClipboard(SettingsStore *settings) override;
+    std::unique_ptr<ShelfManager> makeShelf(SettingsStore *settings) override;
+    std::unique_ptr<CaptureService> makeCapture(ShelfManager *shelf, LiveActivityCoordinator *coordinator) override;
+    std::unique_ptr<TimerManager> makeTimer(LiveActivityCoordinator *coordinator) override;
+    std::unique_ptr<MeetingManager> makeMeetings(LiveActivityCoordinator *coordinator) override;
+    std::unique_ptr<DownloadManager> makeDownloads(LiveActivityCoordinator *coordinator) override;
+    std::unique_ptr<DeviceBatteryManager> makeDeviceBattery(LiveActivityCoordinator *coordinator) override;
+    std::unique_ptr<AgentMonitor> makeAgents(LiveActivityCoordinator *coordinator, Scheduler &scheduler) override;
+    std::unique_ptr<PanelHost> makeWindowManager(AppDelegate &delegate) override;
+    std::unique_ptr<StatusItem> makeStatusItem(AppDelegate &delegate) override;
+    std::unique_ptr<QObject> beginActivity(const QString &reason) override;
+    void warmUpAudio() override;
+    void startScreenTime() override;
+    bool approvalHookInstalled() override;
+    bool writeApprovalScript() override;
+
+    // The tray item made by makeStatusItem (owned by the delegate); null before.
+    TrayStatusItem *tray() const { return m_tray; }
+
+private:
+    TrayStatusItem *m_tray = nullptr;
+};
