@@ -30,6 +30,8 @@ public:
     bool isSpring() const { return m_response > 0; }
     double response() const { return m_response; }
     double dampingFraction() const { return m_damping; }
+    // The eased value at `progress` (0 to 1), for views that step an animation themselves.
+    Q_INVOKABLE double valueForProgress(double progress) const { return m_easing.valueForProgress(progress); }
 
 private:
     double m_response = 0;
