@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # halyn starts, Control+Alt+C opens and closes the first panel, the tray menu's
 # "Launch at Login" adds and removes the autostart entry, and SIGTERM ends it with status 0
-# after writing the clipboard and shelf files.
+# after writing the clipboard and shelf files; started again, SIGINT ends it the same way.
 #   lifecycle.sh /path/to/halyn      (run under with-xvfb.sh --wm and dbus-run-session)
 set -euo pipefail
 halyn=$1
 
 home=$(mktemp -d)
-trap 'cat "$home/halyn.log" >&2; rm -rf "$home"' EXIT
+trap '[ -f "$home/halyn.log" ] && cat "$home/halyn.log" >&2; rm -rf "$home"' EXIT
 export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
 mkdir -p "$XDG_CONFIG_HOME/Halyn"
 # Not the first launch: the welcome would open the panel by itself.
@@ -15,8 +15,22 @@ echo '{"hasLaunchedBefore":true}' >"$XDG_CONFIG_HOME/Halyn/defaults.json"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-coproc HALYN { HALYN_TEST_HOOKS=1 exec "$halyn" 2>"$home/halyn.log"; }
-pid=$HALYN_PID
+start() {
+    coproc HALYN { HALYN_TEST_HOOKS=1 exec "$halyn" 2>>"$home/halyn.log"; }
+    pid=$HALYN_PID
+}
+# Ends halyn with a signal and checks the exit status and the files written at quit.
+quit_with() {
+    rm -f "$XDG_DATA_HOME/Halyn/clipboard.json" "$XDG_DATA_HOME/Halyn/shelf.json"
+    kill "-$1" "$pid"
+    local status=0
+    wait "$pid" || status=$?
+    [ "$status" = 0 ] || fail "exit status $status after SIG$1"
+    for file in clipboard.json shelf.json; do
+        [ -f "$XDG_DATA_HOME/Halyn/$file" ] || fail "$file not written at quit after SIG$1"
+    done
+    echo "SIG$1 quits cleanly and saves"
+}
 
 ask() {
     echo "$1" >&"${HALYN[1]}"
@@ -33,6 +47,7 @@ await_panel() {
     fail "panel never became $1 (is $(ask panel))"
 }
 
+start
 await_panel closed
 
 xdotool key ctrl+alt+c
@@ -49,11 +64,8 @@ grep -q "^Exec=" "$entry" || fail "autostart entry has no Exec line"
 [ ! -e "$entry" ] || fail "autostart entry not removed"
 echo "launch at login adds and removes the entry"
 
-kill -TERM "$pid"
-status=0
-wait "$pid" || status=$?
-[ "$status" = 0 ] || { cat "$home/halyn.log" >&2; fail "exit status $status after SIGTERM"; }
-for file in clipboard.json shelf.json; do
-    [ -f "$XDG_DATA_HOME/Halyn/$file" ] || fail "$file not written at quit"
-done
-echo "SIGTERM quits cleanly and saves"
+quit_with TERM
+
+start
+await_panel closed
+quit_with INT

@@ -38,6 +38,14 @@ X11KeyGrabber::X11KeyGrabber()
     m_numLockMask = modifierMaskOf(KeysymNumLock, XCB_MOD_MASK_2);
     m_altMask = modifierMaskOf(KeysymAltL, XCB_MOD_MASK_1);
     m_superMask = modifierMaskOf(KeysymSuperL, XCB_MOD_MASK_4);
+    // Qt listens to XKB on this connection; its map notices tell us when keys move.
+    const char xkb[] = "XKEYBOARD";
+    if (xcb_query_extension_reply_t *reply = xcb_query_extension_reply(
+            m_connection, xcb_query_extension(m_connection, sizeof xkb - 1, xkb), nullptr)) {
+        if (reply->present)
+            m_xkbFirstEvent = reply->first_event;
+        std::free(reply);
+    }
     qGuiApp->installNativeEventFilter(this);
 }
 
@@ -103,7 +111,18 @@ int X11KeyGrabber::grab(int id, quint32 keysym, unsigned modifiers)
     if (!m_connection)
         return NoDisplay;
     ungrab(id);
-    Grab grab{id, keycodesOf(m_symbols, keysym), maskFor(modifiers)};
+    Grab grab{id, keysym, modifiers, {}, 0};
+    const int status = claim(grab);
+    if (status == 0)
+        m_grabs.push_back(std::move(grab));
+    return status;
+}
+
+// Grabs every lock variant on every key that types the symbol; on failure none stays grabbed.
+int X11KeyGrabber::claim(Grab &grab)
+{
+    grab.keycodes = keycodesOf(m_symbols, grab.keysym);
+    grab.mask = maskFor(grab.modifiers);
     if (grab.keycodes.empty())
         return NoSuchKey;
 
@@ -128,10 +147,8 @@ int X11KeyGrabber::grab(int id, quint32 keysym, unsigned modifiers)
         // Half a combination would fire with some lock states and not others.
         release(grab);
         xcb_flush(m_connection);
-        return status;
     }
-    m_grabs.push_back(std::move(grab));
-    return 0;
+    return status;
 }
 
 void X11KeyGrabber::release(const Grab &grab)
@@ -156,12 +173,58 @@ void X11KeyGrabber::ungrab(int id)
     xcb_flush(m_connection);
 }
 
+std::vector<quint8> X11KeyGrabber::keycodesFor(int id) const
+{
+    for (const Grab &grab : m_grabs) {
+        if (grab.id == id)
+            return grab.keycodes;
+    }
+    return {};
+}
+
+void X11KeyGrabber::keyboardMapChanged()
+{
+    // One change arrives as several notices; reload once, after them.
+    if (m_reloadPending)
+        return;
+    m_reloadPending = true;
+    QMetaObject::invokeMethod(&m_context, [this] { reloadKeyboardMap(); }, Qt::QueuedConnection);
+}
+
+// The symbols may sit on other keys now (another layout, a remapped key): claim the keys that
+// type them today.
+void X11KeyGrabber::reloadKeyboardMap()
+{
+    m_reloadPending = false;
+    std::vector<Grab> previous;
+    previous.swap(m_grabs);
+    for (const Grab &grab : previous)
+        release(grab); // with the lock masks they were made with
+    m_down.clear();
+    xcb_key_symbols_free(m_symbols);
+    m_symbols = xcb_key_symbols_alloc(m_connection);
+    m_numLockMask = modifierMaskOf(KeysymNumLock, XCB_MOD_MASK_2);
+    m_altMask = modifierMaskOf(KeysymAltL, XCB_MOD_MASK_1);
+    m_superMask = modifierMaskOf(KeysymSuperL, XCB_MOD_MASK_4);
+    for (Grab &grab : previous) {
+        if (claim(grab) == 0)
+            m_grabs.push_back(std::move(grab));
+    }
+    xcb_flush(m_connection);
+}
+
 bool X11KeyGrabber::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
 {
     if (eventType != "xcb_generic_event_t" || m_grabs.empty())
         return false;
     auto *event = static_cast<xcb_generic_event_t *>(message);
     const quint8 type = event->response_type & 0x7f;
+    // XKB's own event code is followed by its kind: 0 new keyboard, 1 map changed.
+    const quint8 xkbKind = reinterpret_cast<const quint8 *>(event)[1];
+    if ((type == XCB_MAPPING_NOTIFY) || (m_xkbFirstEvent && type == m_xkbFirstEvent && xkbKind <= 1)) {
+        keyboardMapChanged();
+        return false;
+    }
     if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
         return false;
     auto *key = reinterpret_cast<xcb_key_press_event_t *>(event);

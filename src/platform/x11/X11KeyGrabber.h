@@ -3,6 +3,7 @@
 #include "GlobalKeyGrabber.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QObject>
 #include <set>
 #include <vector>
 
@@ -25,9 +26,14 @@ public:
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
+    // The keys claimed under `id` right now (they move when the keyboard map changes).
+    std::vector<quint8> keycodesFor(int id) const;
+
 private:
     struct Grab {
         int id;
+        quint32 keysym;
+        unsigned modifiers;
         std::vector<quint8> keycodes;
         quint16 mask;
     };
@@ -35,6 +41,9 @@ private:
     quint16 modifierMaskOf(quint32 keysym, quint16 fallback) const;
     std::vector<quint16> lockVariants() const;
     void release(const Grab &grab);
+    int claim(Grab &grab);
+    void keyboardMapChanged();
+    void reloadKeyboardMap();
 
     xcb_connection_t *m_connection = nullptr;
     xcb_key_symbols_t *m_symbols = nullptr;
@@ -44,4 +53,7 @@ private:
     quint16 m_superMask = 0;
     std::vector<Grab> m_grabs;
     std::set<quint8> m_down; // keycodes of claimed keys that are held
+    quint8 m_xkbFirstEvent = 0;
+    bool m_reloadPending = false;
+    QObject m_context; // queued reloads die with the grabber
 };

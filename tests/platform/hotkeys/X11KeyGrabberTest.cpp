@@ -177,3 +177,34 @@ TEST_F(X11KeyGrabberTest, UnknownSymbolIsReported)
 {
     EXPECT_EQ(grabber.grab(3, 0x10fffff, ControlAlt), GlobalKeyGrabber::NoSuchKey);
 }
+
+TEST_F(X11KeyGrabberTest, FollowsTheSymbolWhenTheKeyboardMapChanges)
+{
+    ASSERT_EQ(grabber.grab(1, KeysymC, ControlAlt), 0);
+    const xcb_keycode_t oldKey = other.code(KeysymC);
+    const xcb_keycode_t newKey = other.code(0x78); // the x key
+    ASSERT_EQ(grabber.keycodesFor(1), std::vector<quint8>{oldKey});
+
+    // Swap c and x, as another layout would.
+    auto setKey = [&](xcb_keycode_t code, quint32 lower, quint32 upper) {
+        const xcb_keysym_t syms[2] = {lower, upper};
+        xcb_change_keyboard_mapping(other.connection, 1, code, 2, syms);
+    };
+    setKey(oldKey, 0x78, 0x58);
+    setKey(newKey, KeysymC, 0x43);
+    other.sync();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grabber.keycodesFor(1) == std::vector<quint8>{newKey}; }, 5000));
+
+    xcb_key_symbols_free(other.symbols);
+    other.symbols = xcb_key_symbols_alloc(other.connection);
+    other.chord({KeysymControlL, KeysymAltL}, 0x78); // the old key now types x: nothing
+    other.chord({KeysymControlL, KeysymAltL}, KeysymC);
+    ASSERT_TRUE(waitForPresses(1));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(presses, std::vector<int>{1});
+
+    setKey(oldKey, KeysymC, 0x43);
+    setKey(newKey, 0x78, 0x58);
+    other.sync();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grabber.keycodesFor(1) == std::vector<quint8>{oldKey}; }, 5000));
+}
