@@ -1,6 +1,7 @@
 // halyn-gallery: renders a named scene with fixture state to a PNG, without a display.
 //   halyn-gallery <scene>[:<variant>] <out.png> [--scale N] [--wait MS]
 //   halyn-gallery --list
+// Exit status: 0 drawn, 1 failed, 2 bad arguments, 3 drawn but Qt warned (see stderr).
 #include "GalleryFixture.h"
 #include "ManualScheduler.h"
 #include "QmlRegistration.h"
@@ -47,6 +48,18 @@ int usage()
     std::fprintf(stderr, "usage: halyn-gallery <scene>[:<variant>] <out.png> [--scale N] [--wait MS]\n"
                          "       halyn-gallery --list\n");
     return 2;
+}
+
+int warnings = 0;
+QtMessageHandler defaultHandler = nullptr;
+
+// Scene mistakes (a misspelt property, a failed binding) arrive as warnings: count them so
+// the exit status shows them.
+void countWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg || type == QtCriticalMsg)
+        ++warnings;
+    defaultHandler(type, context, message);
 }
 
 void waitFor(int ms)
@@ -104,6 +117,7 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    defaultHandler = qInstallMessageHandler(countWarnings);
     registerHalynQmlTypes();
     QQuickView view;
     addHalynImportPaths(*view.engine());
@@ -142,5 +156,9 @@ int main(int argc, char **argv)
     }
     std::printf("%s: %dx%d\n", qPrintable(out), image.width(), image.height());
     delete item; // before the context it was created in
+    if (warnings > 0) {
+        std::fprintf(stderr, "halyn-gallery: %d warning(s) while rendering \"%s\"\n", warnings, qPrintable(scene));
+        return 3;
+    }
     return 0;
 }
