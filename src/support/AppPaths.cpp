@@ -8,8 +8,13 @@
 namespace {
 constexpr QFile::Permissions kPrivateFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 
-// Errors are ignored: the path is returned either way.
-QString makeFolder(const QString &path)
+QString sub(const char *name)
+{
+    return AppPaths::ensurePrivateFolder(AppPaths::support() + QLatin1Char('/') + QLatin1String(name));
+}
+}
+
+QString AppPaths::ensurePrivateFolder(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.exists()) {
@@ -24,15 +29,9 @@ QString makeFolder(const QString &path)
     return path;
 }
 
-QString sub(const char *name)
-{
-    return makeFolder(AppPaths::support() + QLatin1Char('/') + QLatin1String(name));
-}
-}
-
 QString AppPaths::support()
 {
-    static const QString path = makeFolder(
+    static const QString path = ensurePrivateFolder(
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Halyn"));
     return path;
 }

@@ -15,4 +15,9 @@ QString approvals();
 QString screenTime();
 QString calendars();
 QString reminders();
+
+// Creates `path` (and missing parents) as a folder only the user can enter (0700), or closes
+// an existing one that group or others could read. Returns `path`; errors are left to the
+// file operations that follow.
+QString ensurePrivateFolder(const QString &path);
 }

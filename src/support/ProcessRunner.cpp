@@ -2,6 +2,7 @@
 
 #include "Scheduler.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QObject>
 #include <QProcess>
@@ -115,6 +116,13 @@ void ProcessRunner::run(const QString &program, const QStringList &arguments, do
         call->finish(std::nullopt);
         call->release();
     });
+    if (auto *app = QCoreApplication::instance()) {
+        // A child must not outlive the program (a recorder would keep recording).
+        QObject::connect(app, &QCoreApplication::aboutToQuit, call, [call] {
+            if (call->process.state() != QProcess::NotRunning)
+                call->process.terminate();
+        });
+    }
     ++g_active;
     process.start(QIODevice::ReadOnly);
     if (call->delivered)

@@ -18,7 +18,8 @@ class Scheduler;
 // watched by that loop, nothing blocks, and the completion runs on that thread. A program that
 // cannot be launched (missing, not executable) completes synchronously, before run() returns.
 // At the time-out the child gets SIGTERM, and SIGKILL if it is still there two seconds later;
-// the completion does not wait for that.
+// the completion does not wait for that. Children still running when the application quits
+// get SIGTERM.
 class ProcessRunner {
 public:
     using Completion = std::function<void(std::optional<QString>)>;

@@ -7,8 +7,11 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMutex>
+#include <QThreadPool>
 #include <QStandardPaths>
 #include <cmath>
+#include <utility>
 
 namespace {
 const QString kDataTag = QStringLiteral("$data");
@@ -45,14 +48,64 @@ QJsonValue fromVariant(const QVariant &v)
 }
 }
 
+// The file and the newest generation written, shared with saves still queued on the pool.
+// At most one pool task runs per store; a save requested meanwhile replaces the queued bytes,
+// so a burst of changes never fills the pool with writers.
+struct UserDefaults::Writer {
+    explicit Writer(const QString &path) : file(path) {}
+    QMutex mutex; // the file and `written`
+    JsonStoreFile file;
+    quint64 written = 0;
+
+    QMutex queueMutex; // the three below
+    QByteArray queuedBytes;
+    quint64 queuedGeneration = 0;
+    bool running = false;
+
+    static void enqueue(const std::shared_ptr<Writer> &writer, quint64 generation, QByteArray bytes)
+    {
+        QMutexLocker queueLock(&writer->queueMutex);
+        writer->queuedBytes = std::move(bytes);
+        writer->queuedGeneration = generation;
+        if (writer->running)
+            return;
+        writer->running = true;
+        QThreadPool::globalInstance()->start([writer] { writer->drain(); });
+    }
+
+    void drain()
+    {
+        for (;;) {
+            QByteArray bytes;
+            quint64 generation = 0;
+            {
+                QMutexLocker queueLock(&queueMutex);
+                if (queuedGeneration == 0) {
+                    running = false;
+                    return;
+                }
+                bytes = std::move(queuedBytes);
+                generation = std::exchange(queuedGeneration, 0);
+            }
+            QMutexLocker lock(&mutex);
+            if (generation <= written)
+                continue; // a newer save got there first
+            QString error;
+            if (!file.save(bytes, &error))
+                Log::write(QStringLiteral("saving preferences failed: %1").arg(error));
+            written = generation;
+        }
+    }
+};
+
 UserDefaults::UserDefaults(const QString &filePath, QObject *parent)
-    : QObject(parent), m_file(std::make_unique<JsonStoreFile>(filePath))
+    : QObject(parent), m_writer(std::make_shared<Writer>(filePath))
 {
-    if (const auto document = m_file->loadJson()) {
+    if (const auto document = m_writer->file.loadJson()) {
         if (document->isObject())
             m_values = document->object();
         else
-            m_file->markUnreadable();
+            m_writer->file.markUnreadable();
     }
 }
 
@@ -75,7 +128,7 @@ QString UserDefaults::standardPath()
 
 QString UserDefaults::filePath() const
 {
-    return m_file->path();
+    return m_writer->file.path();
 }
 
 bool UserDefaults::contains(const QString &key) const
@@ -211,17 +264,26 @@ void UserDefaults::scheduleSave()
     m_savePosted = true;
     QMetaObject::invokeMethod(this, [this] {
         m_savePosted = false;
-        synchronize();
+        if (!m_dirty)
+            return;
+        m_dirty = false;
+        const quint64 generation = ++m_generation;
+        const QByteArray bytes = QJsonDocument(m_values).toJson(QJsonDocument::Compact);
+        Writer::enqueue(m_writer, generation, bytes);
     }, Qt::QueuedConnection);
 }
 
 bool UserDefaults::synchronize()
 {
-    if (!m_dirty)
-        return true;
+    QMutexLocker lock(&m_writer->mutex);
+    if (!m_dirty && m_writer->written >= m_generation)
+        return true; // nothing changed, or the newest save is already on disk
     m_dirty = false;
+    const quint64 generation = ++m_generation;
+    const QByteArray bytes = QJsonDocument(m_values).toJson(QJsonDocument::Compact);
+    m_writer->written = generation;
     QString error;
-    if (!m_file->saveJson(QJsonDocument(m_values), &error)) {
+    if (!m_writer->file.save(bytes, &error)) {
         Log::write(QStringLiteral("saving preferences failed: %1").arg(error));
         return false;
     }

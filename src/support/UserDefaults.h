@@ -7,21 +7,25 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <memory>
+#include <QtGlobal>
 #include <optional>
 
-class JsonStoreFile;
 
 // The user's preferences: one JSON object in $XDG_CONFIG_HOME/Halyn/defaults.json. Values are
 // bool, integer (64-bit, exact), double, string, string list and data (stored as
 // {"$data": "<Base64>"}). A typed read of a value of another type reads as absent. The
 // registration domain is in memory only and answers a typed read when the file lacks the key.
 //
-// Writes are coalesced: a change marks the document dirty and one save is posted to the event
-// loop, so a slider dragged through sixty values makes one file write per event-loop turn, not
-// sixty fsyncs. Reads always see the new value at once. The pending save also runs on
-// synchronize(), on QCoreApplication::aboutToQuit and in the destructor.
+// Writes are coalesced and leave the main thread: a change marks the document dirty and posts
+// one save to the event loop, which encodes the values there (cheap) and hands the bytes to the
+// thread pool, where the atomic write and its fsync (about 4 ms on an SSD, far more on a busy
+// disk) happen. A slider dragged through sixty values so makes one write per event-loop turn
+// at most, and the panel never waits for the disk. Saves carry a generation number, so an older
+// one that loses the race is skipped, never written over a newer one. Reads always see the new
+// value at once. synchronize(), QCoreApplication::aboutToQuit and the destructor write on the
+// calling thread.
 //
-// Main thread only.
+// Main thread only (the background save touches nothing but its own copy of the bytes).
 class UserDefaults : public QObject {
     Q_OBJECT
 public:
@@ -74,7 +78,11 @@ private:
     void store(const QString &key, const QJsonValue &value);
     void scheduleSave();
 
-    std::unique_ptr<JsonStoreFile> m_file;
+    struct Writer;
+    bool write(quint64 generation, const QByteArray &bytes);
+
+    std::shared_ptr<Writer> m_writer;
+    quint64 m_generation = 0;
     QJsonObject m_values;
     QJsonObject m_registered;
     bool m_dirty = false;

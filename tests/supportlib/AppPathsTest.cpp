@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <sys/stat.h>
 
 namespace {
@@ -41,4 +42,24 @@ TEST(AppPaths, FoldersLiveUnderTheDataHomeAndArePrivate)
     const QString file = AppPaths::approvals() + "/request.json";
     ASSERT_TRUE(AtomicFile::write(file, "{}"));
     EXPECT_EQ(modeOf(file), 0600);
+}
+
+TEST(AppPaths, PrivateFoldersAreMadeOrClosed)
+{
+    QTemporaryDir dir;
+    const QString fresh = dir.path() + "/a/b";
+    EXPECT_EQ(AppPaths::ensurePrivateFolder(fresh), fresh);
+    EXPECT_EQ(modeOf(fresh), 0700);
+
+    const QString open = dir.path() + "/open";
+    ASSERT_TRUE(QDir().mkdir(open));
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0755), 0);
+    AppPaths::ensurePrivateFolder(open);
+    EXPECT_EQ(modeOf(open), 0700);
+
+    const QString file = dir.path() + "/file";
+    ASSERT_TRUE(AtomicFile::write(file, "x"));
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+    AppPaths::ensurePrivateFolder(file); // not a folder: left alone
+    EXPECT_EQ(modeOf(file), 0644);
 }

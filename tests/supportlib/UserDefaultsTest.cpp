@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThreadPool>
 #include <cmath>
 #include <QFile>
 #include <QJsonDocument>
@@ -157,7 +158,7 @@ TEST_F(UserDefaults, EveryWriteSignalsItsKeyEvenWithTheSameValue)
     EXPECT_FALSE(d.contains("x")); // JSON cannot hold NaN
 }
 
-TEST_F(UserDefaults, WritesAreCoalescedIntoOneSaveOnTheNextEventLoopTurn)
+TEST_F(UserDefaults, WritesAreCoalescedIntoOneBackgroundSaveOnTheNextEventLoopTurn)
 {
     Store d(path());
     for (int i = 0; i < 100; ++i)
@@ -165,8 +166,17 @@ TEST_F(UserDefaults, WritesAreCoalescedIntoOneSaveOnTheNextEventLoopTurn)
     EXPECT_FALSE(QFile::exists(path()));
     EXPECT_EQ(d.doubleValue("bloomIntensity"), 0.99);
     QCoreApplication::processEvents();
+    QThreadPool::globalInstance()->waitForDone(); // the save runs off the main thread
     ASSERT_TRUE(QFile::exists(path()));
     EXPECT_EQ(QJsonDocument::fromJson(readAll(path())).object().value("bloomIntensity").toDouble(), 0.99);
+
+    // A background save that loses the race to a synchronous one is dropped, not written last.
+    d.setDouble("bloomIntensity", 0.1);
+    QCoreApplication::processEvents();
+    d.setDouble("bloomIntensity", 0.2);
+    ASSERT_TRUE(d.synchronize());
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(QJsonDocument::fromJson(readAll(path())).object().value("bloomIntensity").toDouble(), 0.2);
 }
 
 TEST_F(UserDefaults, NewFilesArePrivateAndAnExistingModeIsKept)
