@@ -3,6 +3,7 @@
 #include "NotchStateQml.h"
 #include "expanded/PanelQml.h"
 #include "design/DesignQml.h"
+#include "SupportQml.h"
 #include "TabsQml.h"
 #include "notch/NotchLook.h"
 
@@ -21,6 +22,7 @@ void registerHalynQmlTypes()
     registerCoreQmlTypes();
     registerDesignQmlTypes();
     registerNotchWindowQmlTypes();
+    registerSupportQmlTypes();
 }
 
 void addHalynImportPaths(QQmlEngine &engine)
