@@ -46,3 +46,27 @@ TEST(ManualScheduler, RepeatsEveryIntervalUntilCancelled)
     s.advance(5);
     EXPECT_EQ(ticks, 3);
 }
+
+#include <QTest>
+
+// Real timers: the test waits for their events on the loop (a few milliseconds), never sleeps.
+TEST(QtScheduler, RunsOnceRepeatsAndNeverRunsCancelledWork)
+{
+    QtScheduler s;
+    QStringList log;
+    TaskHandle cancelled = s.after(0.001, [&] { log << "cancelled"; });
+    TaskHandle once = s.after(0.002, [&] { log << "once"; });
+    int ticks = 0;
+    TaskHandle repeat = s.every(0.001, [&] { ++ticks; });
+    TaskHandle sentinel = s.after(0.02, [&] { log << "sentinel"; });
+    cancelled.cancel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains("sentinel") && ticks >= 3; }, 5000));
+    EXPECT_EQ(log, (QStringList{"once", "sentinel"}));
+    EXPECT_FALSE(once.isActive());
+    EXPECT_TRUE(repeat.isActive());
+    repeat = TaskHandle(); // overwriting cancels
+    const int stopped = ticks;
+    TaskHandle later = s.after(0.01, [&] { log << "later"; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains("later"); }, 5000));
+    EXPECT_EQ(ticks, stopped);
+}
