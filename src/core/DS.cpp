@@ -72,10 +72,24 @@ DSAnimation::DSAnimation(double response, double dampingFraction, QEasingCurve::
     m_easing.setCustomType(curve);
 }
 
-DSAnimation::DSAnimation(QEasingCurve::Type type, double seconds)
+DSAnimation::DSAnimation(const QEasingCurve &curve, double seconds)
     : m_duration(int(std::lround(seconds * 1000)))
-    , m_easing(type)
+    , m_easing(curve)
 {
+}
+
+QEasingCurve DSAnimation::easeOut()
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
+    return curve;
+}
+
+QEasingCurve DSAnimation::easeInOut()
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
+    return curve;
 }
 
 const DSAnimation &DS::openSpring()
@@ -92,25 +106,25 @@ const DSAnimation &DS::tabSpring()
 
 const DSAnimation &DS::micro()
 {
-    static const DSAnimation animation(QEasingCurve::OutQuad, 0.16);
+    static const DSAnimation animation(DSAnimation::easeOut(), 0.16);
     return animation;
 }
 
 const DSAnimation &DS::moduleSwitch()
 {
-    static const DSAnimation animation(QEasingCurve::OutQuad, 0.18);
+    static const DSAnimation animation(DSAnimation::easeOut(), 0.18);
     return animation;
 }
 
 const DSAnimation &DS::reducedOpen()
 {
-    static const DSAnimation animation(QEasingCurve::OutQuad, 0.12);
+    static const DSAnimation animation(DSAnimation::easeOut(), 0.12);
     return animation;
 }
 
 const DSAnimation &DS::Accent::crossfade()
 {
-    static const DSAnimation animation(QEasingCurve::InOutQuad, 0.7);
+    static const DSAnimation animation(DSAnimation::easeInOut(), 0.7);
     return animation;
 }
 

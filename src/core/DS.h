@@ -23,7 +23,11 @@ public:
     // A spring; `curve` must come from DS::springCurve with the same parameters.
     DSAnimation(double response, double dampingFraction, QEasingCurve::EasingFunction curve);
     // A plain curve of `seconds`.
-    DSAnimation(QEasingCurve::Type type, double seconds);
+    DSAnimation(const QEasingCurve &curve, double seconds);
+
+    // The platform's standard timing curves: cubic Béziers (0, 0, 0.58, 1) and (0.42, 0, 0.58, 1).
+    static QEasingCurve easeOut();
+    static QEasingCurve easeInOut();
 
     int duration() const { return m_duration; }
     QEasingCurve easing() const { return m_easing; }

@@ -90,9 +90,21 @@ TEST(DS, PlainAnimations)
     EXPECT_EQ(DS::moduleSwitch().duration(), 180);
     EXPECT_EQ(DS::Accent::crossfade().duration(), 700);
     EXPECT_EQ(DS::reducedOpen().duration(), 120);
-    EXPECT_EQ(DS::micro().easing().type(), QEasingCurve::OutQuad);
-    EXPECT_EQ(DS::Accent::crossfade().easing().type(), QEasingCurve::InOutQuad);
     EXPECT_FALSE(DS::micro().isSpring());
+    // The standard ease-out and ease-in-out Béziers, solved here by bisection.
+    auto bezier = [](double x1, double y1, double x2, double y2, double x) {
+        auto at = [](double a, double b, double t) { return 3 * a * t * (1 - t) * (1 - t) + 3 * b * t * t * (1 - t) + t * t * t; };
+        double lo = 0, hi = 1;
+        for (int i = 0; i < 60; ++i)
+            (at(x1, x2, (lo + hi) / 2) < x ? lo : hi) = (lo + hi) / 2;
+        return at(y1, y2, lo);
+    };
+    for (double x : {0.1, 0.3, 0.5, 0.8}) {
+        EXPECT_NEAR(DS::micro().easing().valueForProgress(x), bezier(0, 0, 0.58, 1, x), 1e-3);
+        EXPECT_NEAR(DS::moduleSwitch().easing().valueForProgress(x), bezier(0, 0, 0.58, 1, x), 1e-3);
+        EXPECT_NEAR(DS::Accent::crossfade().easing().valueForProgress(x), bezier(0.42, 0, 0.58, 1, x), 1e-3);
+    }
+    EXPECT_EQ(DS::Accent::crossfade().easing().valueForProgress(1), 1);
 }
 
 // The spring is the damped harmonic step response: it starts at rest at 0 and settles on 1; a
