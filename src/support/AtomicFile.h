@@ -17,7 +17,7 @@ bool write(const QString &path, const QByteArray &bytes, QString *error = nullpt
 
 // One JSON document on disk, read whole and written whole. A file that exists but cannot be
 // decoded is moved aside as "<name>.unreadable-<yyyyMMdd-HHmmss>" before the first save, so no
-// save ever destroys data the program could not read.
+// save ever destroys data the program could not read. Not thread-safe: one owner at a time.
 class JsonStoreFile {
 public:
     explicit JsonStoreFile(QString path);

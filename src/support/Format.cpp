@@ -1,5 +1,7 @@
 #include "Format.h"
 
+#include "Clock.h"
+
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -85,6 +87,11 @@ QString Format::relativeDescription(const QDateTime &date, const QDateTime &now,
     if (U_FAILURE(status))
         return QStringLiteral("now");
     return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
+}
+
+QString Format::relativeDescription(const QDateTime &date)
+{
+    return relativeDescription(date, Clock::system().now());
 }
 
 namespace {

@@ -14,6 +14,8 @@ QString asPlaybackTime(double seconds);
 // "now" within 60 s either side of `now`; otherwise the locale's short relative text for the
 // largest calendar unit that differs ("5 min. ago", "in 2 days", "3 wk. ago").
 QString relativeDescription(const QDateTime &date, const QDateTime &now, const QLocale &locale = QLocale());
+// Against Clock::system(), in the user's language.
+QString relativeDescription(const QDateTime &date);
 }
 
 // Bytes from hexadecimal text: keeps only hex digits (ASCII and full-width), reads them in

@@ -19,7 +19,7 @@ class Scheduler;
 // cannot be launched (missing, not executable) completes synchronously, before run() returns.
 // At the time-out the child gets SIGTERM, and SIGKILL if it is still there two seconds later;
 // the completion does not wait for that. Children still running when the application quits
-// get SIGTERM.
+// get SIGTERM. Callers format numbers in arguments with QString::number, never the locale.
 class ProcessRunner {
 public:
     using Completion = std::function<void(std::optional<QString>)>;
