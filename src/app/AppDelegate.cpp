@@ -8,6 +8,7 @@
 #include "ClipboardManager.h"
 #include "DeviceBatteryManager.h"
 #include "DownloadManager.h"
+#include "DueAlertMonitor.h"
 #include "HotkeyManager.h"
 #include "LiveActivityCoordinator.h"
 #include "MeetingManager.h"
@@ -95,6 +96,13 @@ AgentMonitor &AppDelegate::agents()
     return *m_agents;
 }
 
+DueAlertMonitor &AppDelegate::dueAlerts()
+{
+    if (!m_dueAlerts)
+        m_dueAlerts = m_env.services.makeDueAlerts(m_liveActivities.get(), m_env.scheduler);
+    return *m_dueAlerts;
+}
+
 void AppDelegate::applicationDidFinishLaunching()
 {
     if (m_launched)
@@ -128,6 +136,7 @@ void AppDelegate::applicationDidFinishLaunching()
     agents().start();
     if (m_env.services.approvalHookInstalled())
         m_env.services.writeApprovalScript();
+    dueAlerts().start();
     m_env.services.startScreenTime();
 
     m_hotkey->onToggle = [this] { toggleFromHotkey(); };
@@ -211,6 +220,7 @@ void AppDelegate::suspendMonitors()
     if (!m_launched || m_terminated)
         return;
     agents().invalidateTimer();
+    dueAlerts().invalidateTimer();
     deviceBattery().stop();
     downloads().stop();
 }
@@ -221,6 +231,7 @@ void AppDelegate::resumeMonitors()
     if (!m_launched || m_terminated)
         return;
     agents().start();
+    dueAlerts().start();
     deviceBattery().start();
     downloads().start();
     m_power->refresh();
@@ -320,6 +331,7 @@ void AppDelegate::applicationWillTerminate()
     downloads().stop();
     deviceBattery().stop();
     agents().invalidateTimer();
+    dueAlerts().invalidateTimer();
 }
 
 // A quit-time write must never cost the history: it replaces the file atomically, and a file

@@ -12,6 +12,7 @@ class CaptureService;
 class ClipboardManager;
 class DeviceBatteryManager;
 class DownloadManager;
+class DueAlertMonitor;
 class GlobalKeyGrabber;
 class HotkeyManager;
 class LiveActivityCoordinator;
@@ -92,6 +93,7 @@ public:
     DownloadManager &downloads();
     DeviceBatteryManager &deviceBattery();
     AgentMonitor &agents();
+    DueAlertMonitor &dueAlerts();
     PanelHost *windowManager() const { return m_windowManager.get(); }
     bool hasTerminated() const { return m_terminated; }
 
@@ -126,6 +128,7 @@ private:
     std::unique_ptr<DownloadManager> m_downloads;
     std::unique_ptr<DeviceBatteryManager> m_deviceBattery;
     std::unique_ptr<AgentMonitor> m_agents;
+    std::unique_ptr<DueAlertMonitor> m_dueAlerts;
     std::unique_ptr<HotkeyManager> m_hotkey;
     std::unique_ptr<PanelHost> m_windowManager;
     std::unique_ptr<StatusItem> m_statusItem;

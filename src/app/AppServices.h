@@ -10,6 +10,7 @@ class CaptureService;
 class ClipboardManager;
 class DeviceBatteryManager;
 class DownloadManager;
+class DueAlertMonitor;
 class LiveActivityCoordinator;
 class MeetingManager;
 class MusicManager;
@@ -60,6 +61,7 @@ public:
     virtual std::unique_ptr<DownloadManager> makeDownloads(LiveActivityCoordinator *coordinator) = 0;
     virtual std::unique_ptr<DeviceBatteryManager> makeDeviceBattery(LiveActivityCoordinator *coordinator) = 0;
     virtual std::unique_ptr<AgentMonitor> makeAgents(LiveActivityCoordinator *coordinator, Scheduler &scheduler) = 0;
+    virtual std::unique_ptr<DueAlertMonitor> makeDueAlerts(LiveActivityCoordinator *coordinator, Scheduler &scheduler) = 0;
 
     // Built at launch, after every manager it is handed exists.
     virtual std::unique_ptr<PanelHost> makeWindowManager(AppDelegate &delegate) = 0;

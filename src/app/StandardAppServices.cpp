@@ -8,6 +8,7 @@
 #include "ClipboardManager.h"
 #include "DeviceBatteryManager.h"
 #include "DownloadManager.h"
+#include "DueAlertMonitor.h"
 #include "LiveActivityCoordinator.h"
 #include "MeetingManager.h"
 #include "MusicManager.h"
@@ -87,6 +88,12 @@ std::unique_ptr<DeviceBatteryManager> StandardAppServices::makeDeviceBattery(Liv
 std::unique_ptr<AgentMonitor> StandardAppServices::makeAgents(LiveActivityCoordinator *coordinator, Scheduler &scheduler)
 {
     return std::make_unique<AgentMonitor>(coordinator, scheduler);
+}
+
+std::unique_ptr<DueAlertMonitor> StandardAppServices::makeDueAlerts(LiveActivityCoordinator *coordinator,
+                                                                   Scheduler &scheduler)
+{
+    return std::make_unique<DueAlertMonitor>(coordinator, scheduler);
 }
 
 std::unique_ptr<PanelHost> StandardAppServices::makeWindowManager(AppDelegate &delegate)

@@ -20,6 +20,7 @@ public:
     std::unique_ptr<DownloadManager> makeDownloads(LiveActivityCoordinator *coordinator) override;
     std::unique_ptr<DeviceBatteryManager> makeDeviceBattery(LiveActivityCoordinator *coordinator) override;
     std::unique_ptr<AgentMonitor> makeAgents(LiveActivityCoordinator *coordinator, Scheduler &scheduler) override;
+    std::unique_ptr<DueAlertMonitor> makeDueAlerts(LiveActivityCoordinator *coordinator, Scheduler &scheduler) override;
     std::unique_ptr<PanelHost> makeWindowManager(AppDelegate &delegate) override;
     std::unique_ptr<StatusItem> makeStatusItem(AppDelegate &delegate) override;
     std::unique_ptr<QObject> beginActivity(const QString &reason) override;

@@ -6,6 +6,7 @@
 #include "ClipboardManager.h"
 #include "DeviceBatteryManager.h"
 #include "DownloadManager.h"
+#include "DueAlertMonitor.h"
 #include "FakeKeyGrabber.h"
 #include "FakeMouseButtons.h"
 #include "HotkeyManager.h"
@@ -105,6 +106,16 @@ protected:
     void refresh() override {}
 };
 
+class JournalDueAlerts : public DueAlertMonitor {
+public:
+    using DueAlertMonitor::DueAlertMonitor;
+    void start() override
+    {
+        journal << "dueAlerts.start";
+        DueAlertMonitor::start();
+    }
+};
+
 // The window manager: one screen whose panel the tests drive, or none.
 class FakePanelHost final : public PanelHost {
 public:
@@ -199,6 +210,11 @@ public:
     {
         journal << "make agents";
         return std::make_unique<JournalAgents>(coordinator, scheduler);
+    }
+    std::unique_ptr<DueAlertMonitor> makeDueAlerts(LiveActivityCoordinator *coordinator, Scheduler &scheduler) override
+    {
+        journal << "make dueAlerts";
+        return std::make_unique<JournalDueAlerts>(coordinator, scheduler);
     }
     std::unique_ptr<PanelHost> makeWindowManager(AppDelegate &delegate) override
     {
@@ -304,7 +320,8 @@ TEST_F(AppDelegateTest, BuildsThenLaunchesInOrder)
                           "music.start", "audio.warmUp", "clipboard.start", "shelf.load",
                           "shelf.startScreenshotWatcher", "power.start", "power.setKeepAwake(0)", "meetings.start",
                           "make downloads", "downloads.start", "deviceBattery.start", "agents.start",
-                          "approvalHook.writeScript", "screenTime.start", "make statusItem"}));
+                          "approvalHook.writeScript", "make dueAlerts", "dueAlerts.start", "screenTime.start",
+                          "make statusItem"}));
     EXPECT_EQ(keys.claims.size(), 2u);
     EXPECT_TRUE(termination.handler);
 }
@@ -373,11 +390,14 @@ TEST_F(AppDelegateTest, SleepPausesPollersAndEachWakeResumesThemOnlySystemWakeRe
         EXPECT_EQ(take(), (QStringList{"deviceBattery.stop", "downloads.stop", "deviceBattery.stop", "downloads.stop"}))
             << c.name;
         EXPECT_FALSE(delegate->agents().isTimerRunning()) << c.name;
+        EXPECT_FALSE(delegate->dueAlerts().isTimerRunning()) << c.name;
 
         Q_EMIT(sleepWake.*c.wake)();
-        EXPECT_EQ(take(), (QStringList{"agents.start", "deviceBattery.start", "downloads.start", "power.refresh"}))
+        EXPECT_EQ(take(), (QStringList{"agents.start", "dueAlerts.start", "deviceBattery.start", "downloads.start",
+                                       "power.refresh"}))
             << c.name;
         EXPECT_TRUE(delegate->agents().isTimerRunning()) << c.name;
+        EXPECT_TRUE(delegate->dueAlerts().isTimerRunning()) << c.name;
         services.scheduler.advance(1.0);
         EXPECT_EQ(services.panels->rebuilds - rebuildsBefore, c.rebuilds ? 1 : 0) << c.name;
         take();
@@ -523,6 +543,7 @@ TEST_F(AppDelegateTest, EveryQuitRequestRunsTheShutdownOnceInOrder)
             << first;
         EXPECT_TRUE(keys.claims.empty()) << first;
         EXPECT_FALSE(delegate->agents().isTimerRunning()) << first;
+        EXPECT_FALSE(delegate->dueAlerts().isTimerRunning()) << first;
 
         QFile clipboard(QDir(AppPaths::support()).filePath(QStringLiteral("clipboard.json")));
         ASSERT_TRUE(clipboard.open(QIODevice::ReadOnly)) << first;
