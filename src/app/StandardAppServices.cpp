@@ -108,6 +108,7 @@ std::unique_ptr<PanelHost> StandardAppServices::makeWindowManager(AppDelegate &d
 std::unique_ptr<StatusItem> StandardAppServices::makeStatusItem(AppDelegate &delegate)
 {
     auto tray = std::make_unique<TrayStatusItem>(delegate);
+    tray->show();
     m_tray = tray.get();
     return tray;
 }

@@ -61,7 +61,12 @@ TrayStatusItem::TrayStatusItem(AppDelegate &delegate) : m_delegate(delegate), m_
     });
     connect(m_menu.get(), &QMenu::aboutToHide, this, [this] { m_delegate.setMenuTracking(false); });
     m_launchAtLogin->setChecked(m_delegate.launchAtLoginEnabled());
+}
 
+void TrayStatusItem::show()
+{
+    if (m_tray)
+        return;
     m_tray = std::make_unique<QSystemTrayIcon>(icon());
     m_tray->setToolTip(QStringLiteral("Halyn"));
     m_tray->setContextMenu(m_menu.get());

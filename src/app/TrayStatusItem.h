@@ -16,8 +16,11 @@ class QSystemTrayIcon;
 class TrayStatusItem final : public QObject, public StatusItem {
     Q_OBJECT
 public:
+    // Builds the menu; the icon appears with show().
     explicit TrayStatusItem(AppDelegate &delegate);
     ~TrayStatusItem() override;
+
+    void show();
 
     QMenu *menu() const { return m_menu.get(); }
     QAction *launchAtLoginItem() const { return m_launchAtLogin; }
