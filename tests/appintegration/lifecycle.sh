@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # halyn starts, Control+Alt+C opens and closes the first panel, the tray menu's
 # "Launch at Login" adds and removes the autostart entry, and SIGTERM ends it with status 0
-# after writing the clipboard and shelf files; started again, SIGINT ends it the same way.
+# after writing the clipboard and shelf files; started again, SIGINT ends it the same way; on
+# the very first launch the panel opens by itself.
 #   lifecycle.sh /path/to/halyn      (run under with-xvfb.sh --wm and dbus-run-session)
 set -euo pipefail
 halyn=$1
@@ -69,3 +70,11 @@ quit_with TERM
 start
 await_panel closed
 quit_with INT
+
+# The very first launch greets with the open panel and remembers that it did.
+rm "$XDG_CONFIG_HOME/Halyn/defaults.json"
+start
+await_panel open
+quit_with TERM
+grep -q '"hasLaunchedBefore":true' "$XDG_CONFIG_HOME/Halyn/defaults.json" || fail "first launch not remembered"
+echo "first launch welcomes once"
