@@ -140,14 +140,13 @@ NotchController::NotchController(const ScreenDescription &screen, const NotchSer
         };
     }
 
-    // The global pointer drives hover and the click-elsewhere close.
+    // The global pointer drives hover (the panel's own window events add to it) and the
+    // click-elsewhere close; without one (Wayland) the window's events alone give hover.
     if (m_platform.pointer && m_platform.pointer->isAvailable()) {
         connect(m_platform.pointer, &GlobalPointer::moved, s,
                 [this](QPointF p) { m_panel->pointerMoved(p); });
         connect(m_platform.pointer, &GlobalPointer::pressed, s,
                 [this](Qt::MouseButton button, QPointF p) { clickedAnywhere(button, p); });
-    } else {
-        m_panel->setUsesWindowPointer(true);
     }
 
     refreshInteractiveRect();

@@ -124,18 +124,19 @@ bool NotchPanel::event(QEvent *event)
             return true;
         }
         break;
-    case QEvent::MouseMove:
-        if (m_windowPointer) {
-            const QPointF local = static_cast<QMouseEvent *>(event)->position();
-            m_lastLocal = local;
-            dispatch(m_tracking.move(local), local);
-        }
+    // The window's own pointer events: it only gets them inside its input region, and never
+    // while another window holds a drag. They also cover pointer warps, which the global
+    // pointer's raw device events never see.
+    case QEvent::Enter:
+    case QEvent::MouseMove: {
+        const QPointF local = static_cast<QSinglePointEvent *>(event)->position();
+        m_lastLocal = local;
+        dispatch(m_tracking.move(local), local);
         break;
+    }
     case QEvent::Leave:
-        if (m_windowPointer) {
-            m_lastLocal.reset();
-            dispatch(m_tracking.move(std::nullopt), std::nullopt);
-        }
+        m_lastLocal.reset();
+        dispatch(m_tracking.move(std::nullopt), std::nullopt);
         break;
     default:
         break;

@@ -37,8 +37,6 @@ public:
 
     // The global pointer moved; nullopt when no position is known.
     void pointerMoved(std::optional<QPointF> global);
-    // Take hover from this window's own events, where no global pointer exists.
-    void setUsesWindowPointer(bool on) { m_windowPointer = on; }
 
     // The views report the outline they draw (panel coordinates): the body, its radii, whether
     // it is filled at all, and the hint pill (empty when none).
@@ -64,7 +62,6 @@ private:
     PointerTracking m_tracking;
     QRectF m_pendingRect;
     std::optional<QPointF> m_lastLocal;
-    bool m_windowPointer = false;
     bool m_inputApplied = false;
     QRegion m_drawnRegion;
     int m_drawnUpdates = 0;

@@ -1,8 +1,7 @@
 #include "X11GlobalPointer.h"
 #include "X11Connection.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
+#include <QSocketNotifier>
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
 
@@ -30,6 +29,16 @@ Qt::MouseButtons buttonsFromMask(uint16_t mask)
         buttons |= Qt::RightButton;
     return buttons;
 }
+
+xcb_screen_t *screenOf(xcb_connection_t *c, int number)
+{
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; it.rem; ++i, xcb_screen_next(&it)) {
+        if (i == number)
+            return it.data;
+    }
+    return nullptr;
+}
 }
 
 std::unique_ptr<GlobalPointer> GlobalPointer::create()
@@ -44,15 +53,19 @@ std::unique_ptr<GlobalPointer> GlobalPointer::create()
 
 X11GlobalPointer::X11GlobalPointer(QObject *parent) : GlobalPointer(parent)
 {
-    m_connection = X11Connection::connection();
-    const uint32_t root = X11Connection::rootWindow();
-    if (!m_connection || !root)
+    int screenNumber = 0;
+    m_connection = xcb_connect(nullptr, &screenNumber);
+    if (!m_connection || xcb_connection_has_error(m_connection))
         return;
+    xcb_screen_t *screen = screenOf(m_connection, screenNumber);
+    if (!screen)
+        return;
+    m_root = screen->root;
+
     const xcb_query_extension_reply_t *extension = xcb_get_extension_data(m_connection, &xcb_input_id);
     if (!extension || !extension->present)
         return;
     m_opcode = extension->major_opcode;
-
     xcb_input_xi_query_version_reply_t *version = xcb_input_xi_query_version_reply(
         m_connection, xcb_input_xi_query_version(m_connection, 2, 2), nullptr);
     const bool xi2 = version && version->major_version >= 2;
@@ -64,31 +77,35 @@ X11GlobalPointer::X11GlobalPointer(QObject *parent) : GlobalPointer(parent)
         xcb_input_event_mask_t head;
         uint32_t mask;
     } selection;
-    selection.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
+    // Raw events come from the physical (slave) devices; masters send none.
+    selection.head.deviceid = XCB_INPUT_DEVICE_ALL;
     selection.head.mask_len = 1;
     selection.mask = XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS
                      | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
     xcb_generic_error_t *error = xcb_request_check(
-        m_connection, xcb_input_xi_select_events_checked(m_connection, root, 1, &selection.head));
+        m_connection, xcb_input_xi_select_events_checked(m_connection, m_root, 1, &selection.head));
     if (error) {
         free(error);
         return;
     }
-    m_available = query();
-    if (m_available)
-        QCoreApplication::instance()->installNativeEventFilter(this);
+    if (!query())
+        return;
+    m_available = true;
+    m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &X11GlobalPointer::readEvents);
 }
 
 X11GlobalPointer::~X11GlobalPointer()
 {
-    if (m_available && QCoreApplication::instance())
-        QCoreApplication::instance()->removeNativeEventFilter(this);
+    delete m_notifier;
+    if (m_connection)
+        xcb_disconnect(m_connection);
 }
 
 bool X11GlobalPointer::query()
 {
-    xcb_query_pointer_reply_t *reply = xcb_query_pointer_reply(
-        m_connection, xcb_query_pointer(m_connection, X11Connection::rootWindow()), nullptr);
+    xcb_query_pointer_reply_t *reply =
+        xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_root), nullptr);
     if (!reply)
         return false;
     m_position = X11Connection::toLogical(reply->root_x, reply->root_y);
@@ -97,56 +114,54 @@ bool X11GlobalPointer::query()
     return true;
 }
 
-void X11GlobalPointer::flushMotion()
+void X11GlobalPointer::readEvents()
 {
-    m_motionPending = false;
-    const QPointF before = m_position;
-    if (query() && m_position != before)
-        Q_EMIT moved(m_position);
-}
-
-bool X11GlobalPointer::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
-{
-    if (eventType != "xcb_generic_event_t")
-        return false;
-    auto *event = static_cast<xcb_generic_event_t *>(message);
-    if ((event->response_type & 0x7f) != XCB_GE_GENERIC)
-        return false;
-    auto *generic = reinterpret_cast<xcb_ge_generic_event_t *>(event);
-    if (generic->extension != m_opcode)
-        return false;
-
-    switch (generic->event_type) {
-    case XCB_INPUT_RAW_MOTION:
-        if (!m_motionPending) {
-            m_motionPending = true;
-            QMetaObject::invokeMethod(this, &X11GlobalPointer::flushMotion, Qt::QueuedConnection);
-        }
-        break;
-    case XCB_INPUT_RAW_BUTTON_PRESS:
-    case XCB_INPUT_RAW_BUTTON_RELEASE: {
-        auto *raw = reinterpret_cast<xcb_input_raw_button_press_event_t *>(event);
-        const Qt::MouseButton button = buttonFor(raw->detail);
-        if (button == Qt::NoButton)
+    bool moved = false;
+    QList<QPair<Qt::MouseButton, bool>> presses;
+    // Events that arrived while a reply was awaited are already queued; take those too.
+    for (bool fromSocket = true;; fromSocket = false) {
+        xcb_generic_event_t *event = fromSocket ? xcb_poll_for_event(m_connection)
+                                                : xcb_poll_for_queued_event(m_connection);
+        if (!event) {
+            if (fromSocket)
+                continue;
             break;
-        const bool press = generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS;
-        // The query may still see the old mask; the raw event is the truth for this button.
-        query();
-        m_buttons.setFlag(button, press);
-        // Emitted later so no slot runs inside Qt's event dispatch of a foreign event.
-        QMetaObject::invokeMethod(
-            this,
-            [this, button, press, at = m_position] {
-                if (press)
-                    Q_EMIT pressed(button, at);
-                else
-                    Q_EMIT released(button, at);
-            },
-            Qt::QueuedConnection);
-        break;
+        }
+        if ((event->response_type & 0x7f) == XCB_GE_GENERIC) {
+            auto *generic = reinterpret_cast<xcb_ge_generic_event_t *>(event);
+            if (generic->extension == m_opcode) {
+                if (generic->event_type == XCB_INPUT_RAW_MOTION) {
+                    moved = true;
+                } else if (generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS
+                           || generic->event_type == XCB_INPUT_RAW_BUTTON_RELEASE) {
+                    auto *raw = reinterpret_cast<xcb_input_raw_button_press_event_t *>(event);
+                    const Qt::MouseButton button = buttonFor(raw->detail);
+                    if (button != Qt::NoButton)
+                        presses.append({button, generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS});
+                }
+            }
+        }
+        free(event);
     }
-    default:
-        break;
+    if (xcb_connection_has_error(m_connection)) {
+        // The display went away: stop listening rather than spin on a dead socket.
+        m_notifier->setEnabled(false);
+        return;
     }
-    return false;
+    if (!moved && presses.isEmpty())
+        return;
+    const QPointF before = m_position;
+    if (!query())
+        return;
+    // The query may still show the old mask; the raw events are the truth for their buttons.
+    for (const auto &[button, down] : presses)
+        m_buttons.setFlag(button, down);
+    if (m_position != before)
+        Q_EMIT this->moved(m_position);
+    for (const auto &[button, down] : presses) {
+        if (down)
+            Q_EMIT pressed(button, m_position);
+        else
+            Q_EMIT released(button, m_position);
+    }
 }
