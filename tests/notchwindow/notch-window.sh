@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# The notch panel of a 1920x1080 screen under openbox, driven with xdotool:
+#   - moving the pointer onto the pill opens the panel, moving away closes it;
+#   - a click outside the interactive rectangle, even within the panel window's frame,
+#     reaches the window below;
+#   - the open panel's window shows only the black body: its shape is the rounded outline,
+#     and a screenshot has the desktop's own pixels all around it.
+#   notch-window.sh /path/to/halyn output-dir     (run under with-xvfb.sh --wm)
+set -euo pipefail
+halyn=$1
+out=${2:-.}
+
+home=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    [ -f "$home/halyn.log" ] && cat "$home/halyn.log" >&2
+    rm -rf "$home"
+}
+trap cleanup EXIT
+export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
+mkdir -p "$XDG_CONFIG_HOME/Halyn"
+echo '{"hasLaunchedBefore":true}' >"$XDG_CONFIG_HOME/Halyn/defaults.json"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# A white window under the notch, so the screenshot shows what the panel paints over, and a
+# second window under the panel's frame (but outside what it draws) to click through to.
+# Started one after another, so they stack in this order.
+open_window() {
+    xlogo -geometry "$2" -title "$1" -bg white -fg white &
+    pids+=($!)
+    for _ in $(seq 50); do
+        xdotool search --name "^$1\$" >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    sleep 0.2
+}
+open_window desk 1920x700+0+0
+open_window below 200x150+600+120
+open_window aside 200x150+100+800
+below=$(xdotool search --name '^below$' | head -1)
+aside=$(xdotool search --name '^aside$' | head -1)
+
+coproc HALYN { HALYN_TEST_HOOKS=1 exec "$halyn" 2>>"$home/halyn.log"; }
+pids+=($HALYN_PID)
+
+ask() {
+    echo "$1" >&"${HALYN[1]}"
+    local answer
+    read -r -t 10 answer <&"${HALYN[0]}" || fail "no answer to '$1'"
+    echo "$answer"
+}
+await_panel() {
+    for _ in $(seq 50); do
+        [ "$(ask panel)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "panel never became $1 (is $(ask panel))"
+}
+# Real pointers move by device motion; xdotool's absolute moves are warps, so end each move
+# with a relative step the way a mouse would.
+point_at() {
+    xdotool mousemove "$(($1 - 1))" "$(($2 - 1))"
+    xdotool mousemove_relative 1 1
+}
+panel_window() {
+    # The tree can change under xwininfo's feet while Qt sets up; ask again then.
+    for _ in $(seq 20); do
+        local id
+        id=$( (xwininfo -root -tree 2>/dev/null || true) | awk '/"Halyn": \("halyn"/ && /780x418/ {print $1}' | head -1)
+        [ -n "$id" ] && { echo "$id"; return; }
+        sleep 0.1
+    done
+}
+shape_extents() {
+    xwininfo -shape -id "$1" | awk '/Window shape extents/ {print $4}'
+}
+
+await_panel closed
+win=$(panel_window)
+[ -n "$win" ] || fail "no 780x418 panel window"
+geometry=$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x "," y}')
+[ "$geometry" = "570,0" ] || fail "panel at $geometry, not at the top centre (570,0)"
+xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "panel not kept above"
+xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR || fail "panel in the task bar"
+xprop -id "$win" _NET_WM_DESKTOP | grep -q 4294967295 || fail "panel not on all desktops"
+# Without a compositor only the idle hint pill is shown.
+[ "$(shape_extents "$win")" = "52x7+364+1" ] || fail "closed shape is $(shape_extents "$win")"
+echo "closed: pill at the top centre, above, on all desktops"
+
+point_at 960 12
+await_panel open
+sleep 1 # let the spring settle
+shape=$(shape_extents "$win")
+[ "${shape%%+*}" = "660x308" ] || fail "open shape is $shape, not the 660x308 panel"
+import -window root "$out/notch-open.png"
+echo "hover opens the panel ($shape)"
+
+point_at 960 800
+await_panel closed
+echo "leaving closes it"
+
+# Clicks outside the interactive rectangle pass through, inside the panel's frame or not.
+point_at 150 850
+xdotool click 1
+point_at 700 200
+xdotool click 1
+sleep 0.3
+active=$(xdotool getactivewindow)
+[ "$active" = "$below" ] || fail "click under the panel's frame did not reach the window below (active $active, below $below, aside $aside)"
+[ "$(ask panel)" = closed ] || fail "click beside the notch opened it"
+echo "a click beside the notch reaches the window below"
+
+# An open panel closes on a click elsewhere.
+point_at 960 12
+await_panel open
+point_at 150 850
+xdotool click 1
+await_panel closed
+echo "a click elsewhere closes the open panel"
+
+# The screenshot: black panel with rounded corners, white desktop all around it.
+px() { convert "$out/notch-open.png" -format "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]" -crop "1x1+$1+$2" info:; }
+[ "$(px 960 150)" = "0,0,0" ] || fail "panel body is not black: $(px 960 150)"
+# (The white window's title bar fills the top 20 rows.)
+[ "$(px 626 40)" = "255,255,255" ] || fail "left of the panel is painted: $(px 626 40)"
+[ "$(px 1294 40)" = "255,255,255" ] || fail "right of the panel is painted: $(px 1294 40)"
+[ "$(px 650 40)" = "0,0,0" ] || fail "panel's left side is not black: $(px 650 40)"
+[ "$(px 636 40)" = "255,255,255" ] || fail "beside the inward top curve is painted: $(px 636 40)"
+[ "$(px 960 340)" = "255,255,255" ] || fail "below the panel is painted: $(px 960 340)"
+[ "$(px 632 306)" = "255,255,255" ] || fail "bottom-left corner is not rounded: $(px 632 306)"
+[ "$(px 1287 306)" = "255,255,255" ] || fail "bottom-right corner is not rounded: $(px 1287 306)"
+[ "$(px 660 300)" = "0,0,0" ] || fail "panel edge is not black: $(px 660 300)"
+echo "the open panel is a black rounded body with nothing painted around it"
