@@ -2,6 +2,7 @@
 
 #include "NotchStateQml.h"
 #include "expanded/PanelQml.h"
+#include "design/ControlLooks.h"
 #include "design/DesignQml.h"
 #include "SupportQml.h"
 #include "TabsQml.h"
@@ -23,6 +24,7 @@ void registerHalynQmlTypes()
     registerDesignQmlTypes();
     registerNotchWindowQmlTypes();
     registerSupportQmlTypes();
+    registerSharedControlsQmlTypes();
 }
 
 void addHalynImportPaths(QQmlEngine &engine)

@@ -84,7 +84,11 @@ QString HalynTimeField::display(const QDateTime &date, const QLocale &locale)
 {
     if (!date.isValid())
         return {};
-    return locale.toString(date.toLocalTime().time(), QLocale::ShortFormat);
+    // A short time is hours and minutes; some locales' short form (C's) carries seconds too.
+    static const QRegularExpression seconds(QStringLiteral("[:.]?s+"));
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    format.remove(seconds);
+    return locale.toString(date.toLocalTime().time(), format);
 }
 
 TimeFieldModel::TimeFieldModel(QObject *parent) : TimeFieldModel(QLocale(), parent) {}

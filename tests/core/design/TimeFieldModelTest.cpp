@@ -46,6 +46,16 @@ TEST(HalynTimeField, QuarterHourStepsCarryTheDayAcrossMidnight)
     EXPECT_EQ(HalynTimeField::step(local(2026, 12, 31, 23, 50), 15), local(2027, 1, 1, 0, 5));
 }
 
+TEST(HalynTimeField, DisplaysTheLocaleShortTimeWithoutSeconds)
+{
+    const QDateTime date = local(2026, 3, 3, 21, 5, 30);
+    EXPECT_EQ(HalynTimeField::display(date, us), "9:05 PM");
+    EXPECT_EQ(HalynTimeField::display(date, QLocale::c()), "21:05");
+    EXPECT_EQ(HalynTimeField::display(date, QLocale(QLocale::German, QLocale::Germany)), "21:05");
+    // What the field shows reads back.
+    EXPECT_EQ(HalynTimeField::parse(HalynTimeField::display(date, us)), QTime(21, 5));
+}
+
 TEST(TimeFieldModel, TextFollowsTheDateUnlessFocused)
 {
     TimeFieldModel field(us);

@@ -1,0 +1,169 @@
+#include "ControlLooks.h"
+
+#include "DS.h"
+#include "DesignPainters.h"
+#include "FrameTimeline.h"
+#include "HoverRegion.h"
+#include "Lucide.h"
+#include "MarqueeTextItem.h"
+#include "design/Charts.h"
+#include "design/ConfirmPillState.h"
+#include "design/HoverBus.h"
+#include "design/MiniMonthGridModel.h"
+#include "design/Motion.h"
+#include "design/ScrubberGesture.h"
+#include "design/TimeFieldModel.h"
+
+#include <QQmlEngine>
+
+#include <algorithm>
+
+namespace {
+std::optional<double> optionalNumber(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? std::optional<double>(d) : std::nullopt;
+}
+
+StatusDot::Kind dotKind(int kind)
+{
+    switch (kind) {
+    case ControlLooks::Running:
+        return StatusDot::Kind::running;
+    case ControlLooks::Waiting:
+        return StatusDot::Kind::waiting;
+    case ControlLooks::Alert:
+        return StatusDot::Kind::alert;
+    default:
+        return StatusDot::Kind::idle;
+    }
+}
+}
+
+DSAnimation *ControlLooks::toggleSpring() const
+{
+    static DSAnimation spring(0.3, 0.55, &DS::springEase<300, 550>);
+    return &spring;
+}
+
+double ControlLooks::barHeight(int index, double time, bool moving, double maxHeight) const
+{
+    return VisualizerBars::barHeight(VisualizerBars::level(index, time, moving), maxHeight);
+}
+
+QColor ControlLooks::dotColor(int kind)
+{
+    switch (dotKind(kind)) {
+    case StatusDot::Kind::running:
+        return DS::batteryGreen();
+    case StatusDot::Kind::waiting:
+        return DS::warningOrange();
+    case StatusDot::Kind::alert:
+        return DS::recordingRed();
+    case StatusDot::Kind::idle:
+        break;
+    }
+    return DS::textTertiary();
+}
+
+QVariantMap ControlLooks::dotLook(int kind, double time, bool reduceMotion) const
+{
+    const auto look = StatusDot::look(dotKind(kind), time, reduceMotion);
+    return {{QStringLiteral("color"), dotColor(kind)},
+            {QStringLiteral("opacity"), look.opacity},
+            {QStringLiteral("scale"), look.scale},
+            {QStringLiteral("glowOpacity"), look.glowOpacity}};
+}
+
+bool ControlLooks::dotAnimates(int kind, bool reduceMotion) const
+{
+    return StatusDot::animates(dotKind(kind), reduceMotion);
+}
+
+double ControlLooks::bloomStrength(double time, bool isPlaying, bool reduceMotion,
+                                   double intensity) const
+{
+    return BloomView::breathing(time, isPlaying, reduceMotion) * intensity;
+}
+
+QColor ControlLooks::gaugeColor(const QVariant &fraction) const
+{
+    switch (GaugeRing::load(optionalNumber(fraction))) {
+    case GaugeRing::Load::none:
+        return DS::textTertiary();
+    case GaugeRing::Load::ok:
+        return DS::Load::ok();
+    case GaugeRing::Load::warn:
+        return DS::Load::warn();
+    case GaugeRing::Load::high:
+        return DS::Load::high();
+    }
+    return DS::textTertiary();
+}
+
+QString ControlLooks::gaugeText(const QVariant &fraction) const
+{
+    return GaugeRing::valueText(optionalNumber(fraction));
+}
+
+double ControlLooks::gaugeRingFraction(const QVariant &fraction) const
+{
+    return GaugeRing::ringFraction(optionalNumber(fraction));
+}
+
+double ControlLooks::scrubberPosition(double value) const
+{
+    return ScrubberGesture::position(value);
+}
+
+double ControlLooks::iconButtonGlyphSize(double size) const
+{
+    return std::min(0.44 * size, 13.0);
+}
+
+QStringList ControlLooks::emptyStateGlyph(const QString &systemName) const
+{
+    if (systemName == QLatin1String("magnifyingglass"))
+        return Lucide::search();
+    if (systemName == QLatin1String("chart.pie"))
+        return Lucide::pie();
+    if (systemName == QLatin1String("wave.3.right"))
+        return Lucide::bt();
+    return Lucide::apps();
+}
+
+ControlLooks *ControlLooks::instance()
+{
+    static ControlLooks looks;
+    return &looks;
+}
+
+QObject *ControlLooks::create(QQmlEngine *, QJSEngine *)
+{
+    QQmlEngine::setObjectOwnership(instance(), QQmlEngine::CppOwnership);
+    return instance();
+}
+
+void registerSharedControlsQmlTypes()
+{
+    const char *uri = "Halyn";
+    qmlRegisterSingletonType<ControlLooks>(uri, 1, 0, "Looks", &ControlLooks::create);
+    qmlRegisterType<HoverBus>(uri, 1, 0, "HoverBus");
+    qmlRegisterType<HoverRegion>(uri, 1, 0, "HoverRegion");
+    qmlRegisterType<FrameTimeline>(uri, 1, 0, "FrameTimeline");
+    qmlRegisterType<RoundedSurface>(uri, 1, 0, "RoundedSurface");
+    qmlRegisterType<SoftShadow>(uri, 1, 0, "SoftShadow");
+    qmlRegisterType<NotchShapeItem>(uri, 1, 0, "NotchShapeItem");
+    qmlRegisterType<SparklineItem>(uri, 1, 0, "SparklineItem");
+    qmlRegisterType<GaugeArcItem>(uri, 1, 0, "GaugeArcItem");
+    qmlRegisterType<BloomItem>(uri, 1, 0, "BloomItem");
+    qmlRegisterType<RoundedImageItem>(uri, 1, 0, "RoundedImageItem");
+    qmlRegisterType<MarqueeTextItem>(uri, 1, 0, "MarqueeTextItem");
+    qmlRegisterType<ScrubberGesture>(uri, 1, 0, "ScrubberGesture");
+    qmlRegisterType<ConfirmPillState>(uri, 1, 0, "ConfirmPillState");
+    qmlRegisterType<MiniMonthGridModel>(uri, 1, 0, "MiniMonthGridModel");
+    qmlRegisterType<TimeFieldModel>(uri, 1, 0, "TimeFieldModel");
+}

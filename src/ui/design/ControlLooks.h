@@ -1,0 +1,54 @@
+#pragma once
+
+#include "DS.h"
+
+#include <QColor>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+class QQmlEngine;
+class QJSEngine;
+
+// The shared controls' decisions as the views reach them (singleton "Looks"): bar heights,
+// status-dot pulses and colours, bloom strength, gauge colour and text, the empty-state glyph.
+// Optional numbers arrive as undefined or null when absent.
+class ControlLooks : public QObject {
+    Q_OBJECT
+    // The switch's own spring: response 0.3 s, damping fraction 0.55 (it overshoots a little).
+    Q_PROPERTY(DSAnimation *toggleSpring READ toggleSpring CONSTANT)
+public:
+    enum DotKind { Running, Waiting, Alert, Idle };
+    Q_ENUM(DotKind)
+
+    using QObject::QObject;
+
+    DSAnimation *toggleSpring() const;
+
+    Q_INVOKABLE double barHeight(int index, double time, bool moving, double maxHeight) const;
+
+    // { color, opacity, scale, glowOpacity }
+    Q_INVOKABLE QVariantMap dotLook(int kind, double time, bool reduceMotion) const;
+    Q_INVOKABLE bool dotAnimates(int kind, bool reduceMotion) const;
+    static QColor dotColor(int kind);
+
+    Q_INVOKABLE double bloomStrength(double time, bool isPlaying, bool reduceMotion,
+                                     double intensity) const;
+
+    Q_INVOKABLE QColor gaugeColor(const QVariant &fraction) const;
+    Q_INVOKABLE QString gaugeText(const QVariant &fraction) const;
+    Q_INVOKABLE double gaugeRingFraction(const QVariant &fraction) const;
+
+    Q_INVOKABLE double scrubberPosition(double value) const;
+    // Icon of a quiet or destructive icon button `size` high: 0.44 of it, at most 13.
+    Q_INVOKABLE double iconButtonGlyphSize(double size) const;
+    // The program's own glyph for a platform symbol name; unknown names get the four squares.
+    Q_INVOKABLE QStringList emptyStateGlyph(const QString &systemName) const;
+
+    static ControlLooks *instance();
+    static QObject *create(QQmlEngine *, QJSEngine *);
+};
+
+// Registers the shared controls' C++ types under "Halyn" 1.0.
+void registerSharedControlsQmlTypes();

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QImage>
+#include <QPainterPath>
+
+// Gaussian-like blur (three box passes) for the few soft shadows and glows the panel draws:
+// the notch body, floating overlays and accent glows. Qt Quick 6.4 has no blur effect of its own.
+namespace SoftBlur {
+// Blurs a premultiplied ARGB image in place with standard deviation `sigma` pixels.
+void blur(QImage &image, double sigma);
+// Pixels a blur of `sigma` reaches beyond its shape (where it has faded to nothing visible).
+int reach(double sigma);
+// `shape` filled with `color`, blurred with `sigma` (all in logical units), drawn with its
+// top-left at the painter's origin: an image of `size` logical pixels at `dpr`.
+QImage shadow(const QPainterPath &shape, const QColor &color, double sigma, const QSizeF &size,
+              double dpr);
+}

@@ -1,0 +1,335 @@
+#include "DS.h"
+#include "Lucide.h"
+#include "ManualScheduler.h"
+#include "QmlRegistration.h"
+#include "design/ControlLooks.h"
+#include "design/DesignPainters.h"
+#include "design/FrameTimeline.h"
+#include "design/HoverRegion.h"
+#include "design/SoftBlur.h"
+
+#include <gtest/gtest.h>
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+// A window showing one QML scene (imports QtQuick, Halyn and Halyn.Ui).
+class Scene {
+public:
+    explicit Scene(const QByteArray &qml)
+    {
+        registerHalynQmlTypes();
+        addHalynImportPaths(engine);
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Halyn\nimport Halyn.Ui\n" + qml, QUrl());
+        root.reset(qobject_cast<QQuickItem *>(component.create()));
+        EXPECT_TRUE(root) << component.errorString().toStdString();
+        if (!root)
+            return;
+        root->setParentItem(window.contentItem());
+        window.resize(400, 300);
+        window.show();
+    }
+    ~Scene() { root.reset(); }
+
+    template <typename T = QQuickItem>
+    T *find(const char *name) const
+    {
+        auto *object = root ? root->findChild<T *>(QString::fromLatin1(name)) : nullptr;
+        EXPECT_TRUE(object) << name;
+        return object;
+    }
+
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> root;
+};
+
+}
+
+TEST(HoverRegion, FollowsTheBusOfItsNearestDeclaringAncestor)
+{
+    Scene scene(R"(
+Item {
+    property HoverBus hoverBus: HoverBus { objectName: "bus" }
+    width: 300; height: 200
+    Item {
+        x: 20; y: 10; width: 100; height: 40
+        HoverRegion { objectName: "row"; anchors.fill: parent }
+        Item {
+            x: 60; y: 10; width: 20; height: 20
+            HoverRegion { objectName: "button"; anchors.fill: parent }
+        }
+    }
+    Item {
+        property HoverBus hoverBus: null
+        objectName: "island"
+        y: 100; width: 100; height: 40
+        HoverRegion { objectName: "islandRegion"; anchors.fill: parent }
+    }
+}
+)");
+    auto *bus = scene.find<HoverBus>("bus");
+    auto *row = scene.find<HoverRegion>("row");
+    auto *button = scene.find<HoverRegion>("button");
+    auto *island = scene.find<HoverRegion>("islandRegion");
+    ASSERT_TRUE(bus && row && button && island);
+    EXPECT_EQ(row->bus(), bus);
+    EXPECT_EQ(button->bus(), bus);
+    EXPECT_EQ(island->bus(), nullptr); // the nearest declaration wins, even when empty
+
+    QSignalSpy rowSpy(row, &HoverRegion::hoveredChanged);
+    QSignalSpy buttonSpy(button, &HoverRegion::hoveredChanged);
+    bus->sendPoint({85, 25}); // inside the button, inside the row (window coordinates)
+    EXPECT_TRUE(row->hovered());
+    EXPECT_TRUE(button->hovered());
+    bus->sendPoint({86, 26});
+    EXPECT_EQ(rowSpy.count(), 1);
+    bus->sendPoint({120, 25}); // the row's maximum x edge is outside
+    EXPECT_FALSE(row->hovered());
+    EXPECT_FALSE(button->hovered());
+
+    // A bus given to the island later is followed.
+    HoverBus second;
+    scene.find<QQuickItem>("island")->setProperty("hoverBus", QVariant::fromValue(&second));
+    EXPECT_EQ(island->bus(), &second);
+    second.sendPoint({10, 110});
+    EXPECT_TRUE(island->hovered());
+}
+
+TEST(HoverRegion, HidingOrMovingBehavesLikeTheBusSays)
+{
+    Scene scene(R"(
+Item {
+    property HoverBus hoverBus: HoverBus { objectName: "bus" }
+    width: 300; height: 200
+    Item {
+        objectName: "card"
+        width: 100; height: 40
+        HoverRegion { objectName: "region"; anchors.fill: parent }
+    }
+}
+)");
+    auto *bus = scene.find<HoverBus>("bus");
+    auto *region = scene.find<HoverRegion>("region");
+    auto *card = scene.find<QQuickItem>("card");
+    ASSERT_TRUE(bus && region && card);
+    QSignalSpy spy(region, &HoverRegion::hoveredChanged);
+
+    bus->sendPoint({10, 10});
+    card->setY(100); // moved away under a still pointer: no re-test
+    EXPECT_TRUE(region->hovered());
+    bus->sendPoint({10, 11});
+    EXPECT_FALSE(region->hovered());
+
+    bus->sendPoint({10, 110});
+    card->setVisible(false); // disappearing while inside reports false once
+    EXPECT_FALSE(region->hovered());
+    EXPECT_EQ(spy.count(), 4);
+    bus->sendPoint({10, 111}); // hidden views do not test
+    card->setVisible(true);   // shown under a still pointer: stays outside until it moves
+    EXPECT_FALSE(region->hovered());
+    bus->sendPoint({10, 112});
+    EXPECT_TRUE(region->hovered());
+    bus->clear();
+    EXPECT_FALSE(region->hovered());
+    EXPECT_EQ(spy.count(), 6);
+}
+
+TEST(FrameTimeline, TicksOnlyWhileShownAndNotPaused)
+{
+    ManualScheduler scheduler;
+    FrameTicker::setDefaultTimeSource(&scheduler, &scheduler);
+    {
+        Scene scene(R"(
+Item {
+    FrameTimeline { objectName: "clock"; interval: 0.05 }
+}
+)");
+        auto *clock = scene.find<FrameTimeline>("clock");
+        ASSERT_TRUE(clock);
+        EXPECT_TRUE(clock->running());
+        const double start = clock->time();
+        scheduler.advance(0.5);
+        EXPECT_NEAR(clock->time() - start, 0.5, 2e-3); // the manual clock counts whole milliseconds
+
+        clock->setPaused(true);
+        EXPECT_FALSE(clock->running());
+        EXPECT_EQ(scheduler.pendingCount(), 0);
+        clock->setPaused(false);
+        scene.root->setVisible(false); // hidden with its parent
+        EXPECT_FALSE(clock->running());
+        scene.root->setVisible(true);
+        EXPECT_TRUE(clock->running());
+        scene.window.hide();
+        EXPECT_FALSE(clock->running());
+        EXPECT_EQ(scheduler.pendingCount(), 0);
+    }
+    FrameTicker::setDefaultTimeSource(nullptr, nullptr);
+}
+
+TEST(SharedControls, EveryComponentLoadsWithoutWarnings)
+{
+    // The shared test main fails the test on any Qt warning (binding errors included).
+    Scene scene(R"(
+Column {
+    VisualizerBars { isPlaying: true }
+    ArtworkView { width: 40; height: 40 }
+    MarqueeText { width: 60; text: "A title much wider than sixty points" }
+    EmptyStateView { width: 200; height: 100; systemName: "chart.pie"; title: "t"; subtitle: "s" }
+    DepthCard { width: 50; height: 20; Item { anchors.fill: parent } }
+    ControlButton { paths: Lucide.gear }
+    HalynToggle { on: true }
+    HalynSeg { options: ["A", "B"]; selection: "B" }
+    HalynScrubber { width: 100; value: 0.3; glow: true }
+    SectionLabel { width: 100; title: "x"; count: 2 }
+    Sparkline { width: 50; height: 16; values: [1, 2, 3]; domain: [0, 4] }
+    GaugeRing { width: 200; icon: Lucide.cpu; label: "CPU"; fraction: 0.5; history: [0.1, 0.2]; detail: "d" }
+    GaugeRing { width: 200; icon: Lucide.cpu; label: "none" }
+    StatusDot { kind: Looks.Waiting }
+    AccentSweep { width: 100; height: 30 }
+    BloomView { width: 100; height: 50; isPlaying: true }
+    MiniMonthGrid { width: 250; selection: new Date(2026, 2, 3, 14, 0); lowerBound: new Date(2026, 2, 2); closable: true }
+    HalynTimeField { date: new Date(2026, 2, 3, 14, 0) }
+    InsetTextEditor { width: 100; height: 50; text: "x" }
+    ConfirmPill { title: "Clear"; confirmTitle: "Clear all?" }
+    QuietIconButton { icon: Lucide.copy2; help: "Copy" }
+    DestructiveIconButton { icon: Lucide.trash; help: "Delete"; fullStrength: false }
+    NotchShapeItem { width: 100; height: 32; shadowColor: "black"; shadowBlur: 4; shapePadding: 8 }
+}
+)");
+    ASSERT_TRUE(scene.root);
+    QTest::qWait(50);
+}
+
+TEST(HalynScrubber, AClickWritesAndCommitsOnce)
+{
+    Scene scene(R"(
+Item {
+    width: 300; height: 100
+    property var commits: []
+    HalynScrubber {
+        objectName: "scrubber"
+        x: 50; y: 20; width: 200
+        onCommitted: (v) => parent.commits = parent.commits.concat([v])
+    }
+}
+)");
+    auto *scrubber = scene.find<QQuickItem>("scrubber");
+    ASSERT_TRUE(scrubber);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&scene.window));
+    QTest::mousePress(&scene.window, Qt::LeftButton, {}, QPoint(100, 27));
+    EXPECT_TRUE(scrubber->property("dragging").toBool());
+    QTest::mouseMove(&scene.window, QPoint(390, 27)); // dragged past the right end
+    QTest::mouseRelease(&scene.window, Qt::LeftButton, {}, QPoint(390, 27));
+    EXPECT_DOUBLE_EQ(scrubber->property("value").toDouble(), 1);
+    EXPECT_EQ(scene.root->property("commits").toList(), QVariantList{1.0});
+}
+
+TEST(InsetTextEditor, ControlReturnRunsTheActionAndReturnBreaksTheLine)
+{
+    Scene scene(R"(
+Item {
+    width: 300; height: 200
+    property int actions: 0
+    InsetTextEditor {
+        objectName: "editor"
+        anchors.fill: parent
+        text: "hello"
+        onCommandReturn: parent.actions++
+    }
+}
+)");
+    auto *editor = scene.find<QQuickItem>("editor");
+    ASSERT_TRUE(editor);
+    auto *area = editor->property("editor").value<QQuickItem *>();
+    ASSERT_TRUE(area);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&scene.window));
+    area->forceActiveFocus();
+    area->setProperty("cursorPosition", 5);
+
+    QTest::keyClick(&scene.window, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(&scene.window, Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(scene.root->property("actions").toInt(), 2);
+    EXPECT_EQ(editor->property("text").toString(), "hello");
+
+    QTest::keyClick(&scene.window, Qt::Key_Return);
+    for (char c : std::string("a--\"b\""))
+        QTest::keyClick(&scene.window, c);
+    EXPECT_EQ(editor->property("text").toString(), "hello\na--\"b\"");
+
+    // A host write of the same text keeps the caret; a new text replaces everything.
+    const int caret = area->property("cursorPosition").toInt();
+    editor->setProperty("text", "hello\na--\"b\"");
+    EXPECT_EQ(area->property("cursorPosition").toInt(), caret);
+    editor->setProperty("text", "new");
+    EXPECT_EQ(area->property("text").toString(), "new");
+}
+
+TEST(ControlLooks, GaugeColoursGlyphsAndSizes)
+{
+    ControlLooks looks;
+    EXPECT_EQ(looks.gaugeColor(0.549), DS::Load::ok());
+    EXPECT_EQ(looks.gaugeColor(0.55), DS::Load::warn());
+    EXPECT_EQ(looks.gaugeColor(0.8), DS::Load::high());
+    EXPECT_EQ(looks.gaugeColor(QVariant()), DS::textTertiary());
+    EXPECT_EQ(looks.gaugeColor(QVariant::fromValue(nullptr)), DS::textTertiary());
+    EXPECT_EQ(looks.gaugeText(0.549), "55");
+    EXPECT_EQ(looks.gaugeText(QVariant()), QString::fromUtf8("—"));
+
+    EXPECT_EQ(looks.emptyStateGlyph("magnifyingglass"), Lucide::search());
+    EXPECT_EQ(looks.emptyStateGlyph("chart.pie"), Lucide::pie());
+    EXPECT_EQ(looks.emptyStateGlyph("wave.3.right"), Lucide::bt());
+    EXPECT_EQ(looks.emptyStateGlyph("square.grid.2x2"), Lucide::apps());
+    EXPECT_EQ(looks.emptyStateGlyph("nope"), Lucide::apps());
+
+    EXPECT_NEAR(looks.iconButtonGlyphSize(26), 11.44, 1e-9);
+    EXPECT_DOUBLE_EQ(looks.iconButtonGlyphSize(40), 13);
+
+    const QVariantMap waiting = looks.dotLook(ControlLooks::Waiting, 0, true);
+    EXPECT_EQ(waiting.value("color").value<QColor>(), DS::warningOrange());
+    EXPECT_DOUBLE_EQ(waiting.value("glowOpacity").toDouble(), 0.6);
+    EXPECT_EQ(looks.dotLook(ControlLooks::Idle, 0, false).value("color").value<QColor>(), DS::textTertiary());
+    EXPECT_DOUBLE_EQ(looks.bloomStrength(123, false, false, 2), 2);
+}
+
+TEST(SoftBlur, SpreadsAShapeWithinItsReach)
+{
+    QImage image(60, 60, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    for (int y = 25; y < 35; ++y)
+        for (int x = 25; x < 35; ++x)
+            image.setPixelColor(x, y, Qt::white);
+    SoftBlur::blur(image, 4);
+    EXPECT_GT(qAlpha(image.pixel(30, 30)), 80);
+    EXPECT_LT(qAlpha(image.pixel(30, 30)), 255);
+    EXPECT_GT(qAlpha(image.pixel(30, 22)), 10);               // spread outside the square
+    EXPECT_EQ(qAlpha(image.pixel(30, 35 + SoftBlur::reach(4))), 0); // nothing past the reach
+    EXPECT_EQ(qAlpha(image.pixel(2, 2)), 0);
+}
+
+TEST(RoundedImageItem, CropsToFillWithoutLetterboxing)
+{
+    EXPECT_EQ(RoundedImageItem::cropFor({240, 160}, {64, 64}), QRectF(40, 0, 160, 160));
+    EXPECT_EQ(RoundedImageItem::cropFor({100, 200}, {50, 25}), QRectF(0, 75, 100, 50));
+    EXPECT_TRUE(RoundedImageItem::cropFor({0, 0}, {10, 10}).isNull());
+}
+
+TEST(GaugeArcItem, ArcStartsAtTwelveAndRunsClockwise)
+{
+    const QRectF circle(0, 0, 62, 62);
+    const QPainterPath quarter = GaugeArcItem::arc(circle, 0.25);
+    EXPECT_EQ(quarter.pointAtPercent(0), QPointF(31, 0));
+    const QPointF end = quarter.pointAtPercent(1);
+    EXPECT_NEAR(end.x(), 62, 1e-6);
+    EXPECT_NEAR(end.y(), 31, 1e-6);
+    // Nothing to show still leaves a dot at 12 o'clock.
+    const QPainterPath dot = GaugeArcItem::arc(circle, 0);
+    EXPECT_GT(dot.length(), 0);
+    EXPECT_LT(dot.length(), 0.5);
+}
