@@ -91,9 +91,14 @@ echo "closed: pill at the top centre, above, on all desktops"
 
 point_at 960 12
 await_panel open
-sleep 1 # let the spring settle
-shape=$(shape_extents "$win")
+# The outline springs open; wait for it to settle.
+for _ in $(seq 50); do
+    shape=$(shape_extents "$win")
+    [ "${shape%%+*}" = "660x308" ] && break
+    sleep 0.1
+done
 [ "${shape%%+*}" = "660x308" ] || fail "open shape is $shape, not the 660x308 panel"
+sleep 0.3
 import -window root "$out/notch-open.png"
 echo "hover opens the panel ($shape)"
 
@@ -106,8 +111,11 @@ point_at 150 850
 xdotool click 1
 point_at 700 200
 xdotool click 1
-sleep 0.3
-active=$(xdotool getactivewindow)
+for _ in $(seq 30); do
+    active=$(xdotool getactivewindow)
+    [ "$active" = "$below" ] && break
+    sleep 0.1
+done
 [ "$active" = "$below" ] || fail "click under the panel's frame did not reach the window below (active $active, below $below, aside $aside)"
 [ "$(ask panel)" = closed ] || fail "click beside the notch opened it"
 echo "a click beside the notch reaches the window below"
