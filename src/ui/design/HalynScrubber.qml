@@ -73,7 +73,7 @@ Item {
             offsetY: 0.5
             color: Qt.rgba(0, 0, 0, 0.5)
         }
-        Rectangle {
+        RoundedSurface {
             anchors.fill: parent
             radius: 5.5
             color: "white"

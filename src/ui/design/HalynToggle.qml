@@ -45,8 +45,14 @@ Item {
                 GradientStop { position: 0; color: Qt.rgba(86 / 255, 224 / 255, 109 / 255, 1) }
                 GradientStop { position: 1; color: Qt.rgba(60 / 255, 196 / 255, 87 / 255, 1) }
             }
-            border.width: 0.5
-            border.color: Qt.rgba(1, 1, 1, 0.3)
+        }
+        RoundedSurface {
+            anchors.fill: parent
+            radius: 9
+            opacity: root.shown
+            rimColor: Qt.rgba(1, 1, 1, 0.3)
+            rimBottomColor: Qt.rgba(1, 1, 1, 0.3)
+            rimWidth: 0.5
         }
     }
     SoftShadow {

@@ -7,6 +7,7 @@
 #include "design/FrameTimeline.h"
 #include "design/HoverRegion.h"
 #include "design/SoftBlur.h"
+#include "design/TimeFieldModel.h"
 
 #include <gtest/gtest.h>
 
@@ -332,4 +333,38 @@ TEST(GaugeArcItem, ArcStartsAtTwelveAndRunsClockwise)
     const QPainterPath dot = GaugeArcItem::arc(circle, 0);
     EXPECT_GT(dot.length(), 0);
     EXPECT_LT(dot.length(), 0.5);
+}
+
+TEST(HalynTimeField, ReturnCommitsTheTypedTimeOntoTheSameDay)
+{
+    Scene scene(R"(
+Item {
+    width: 300; height: 100
+    property int edits: 0
+    HalynTimeField {
+        objectName: "field"
+        date: new Date(2026, 2, 3, 14, 37, 45)
+        onEdited: parent.edits++
+    }
+}
+)");
+    auto *field = scene.find<QQuickItem>("field");
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&scene.window));
+    QQuickItem *textInput = nullptr;
+    for (auto *item : field->findChildren<QQuickItem *>())
+        if (item->inherits("QQuickTextInput"))
+            textInput = item;
+    ASSERT_TRUE(textInput);
+    textInput->forceActiveFocus();
+    textInput->setProperty("text", QString());
+    for (char c : std::string(" 9pm "))
+        QTest::keyClick(&scene.window, c);
+    // Typing alone changes nothing.
+    EXPECT_EQ(field->property("date").toDateTime(), QDateTime(QDate(2026, 3, 3), QTime(14, 37, 45)));
+    QTest::keyClick(&scene.window, Qt::Key_Return);
+    EXPECT_EQ(field->property("date").toDateTime(), QDateTime(QDate(2026, 3, 3), QTime(21, 0)));
+    EXPECT_EQ(scene.root->property("edits").toInt(), 1);
+    EXPECT_EQ(textInput->property("text").toString(),
+              HalynTimeField::display(QDateTime(QDate(2026, 3, 3), QTime(21, 0))));
 }
