@@ -42,13 +42,17 @@ Item {
                 source: active ? view.current.leadingSource : ""
                 onLoaded: if (view.current) view.setProps(item, view.current.leadingProperties)
             }
-            ArtworkSlot {
+            ArtworkView {
                 objectName: "artwork"
                 anchors.left: parent.left
                 anchors.leftMargin: 10
                 anchors.verticalCenter: parent.verticalCenter
+                width: 21
+                height: 21
                 visible: view.wing === "music"
-                music: view.music
+                image: view.music.artwork
+                cornerRadius: 5
+                placeholderIconSize: 9
             }
         }
         Item {
@@ -70,15 +74,17 @@ Item {
                 source: active ? view.current.trailingSource : ""
                 onLoaded: if (view.current) view.setProps(item, view.current.trailingProperties)
             }
-            VisualizerSlot {
+            VisualizerBars {
                 objectName: "visualizer"
                 anchors.right: parent.right
                 anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
                 visible: view.wing === "music"
-                playing: view.music.isPlaying
+                isPlaying: view.music.isPlaying
+                barCount: 4
+                maxHeight: 14
                 tint: view.music.albumAccentColor
-                still: view.barsStill
+                reduceMotion: view.barsStill
             }
         }
     }

@@ -1,7 +1,5 @@
 #include "NotchLook.h"
 
-#include "NotchBody.h"
-
 #include <QQmlEngine>
 
 NotchLook NotchLook::of(bool isOpen, bool hasPhysicalNotch, bool widened, ExternalNotchStyle style,
@@ -71,5 +69,4 @@ NotchLooks *NotchLooks::create(QQmlEngine *, QJSEngine *)
 void registerNotchWindowQmlTypes()
 {
     qmlRegisterSingletonType<NotchLooks>("Halyn", 1, 0, "NotchLooks", &NotchLooks::create);
-    qmlRegisterType<NotchBody>("Halyn", 1, 0, "NotchBody");
 }

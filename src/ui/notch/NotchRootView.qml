@@ -45,48 +45,78 @@ Item {
     width: 780
     height: 418
 
-    NotchBody {
+    // The animated outline: size and radii move together on one animation.
+    property real bodyWidth: isOpen ? vm.currentOpenSize.width : closedWidth
+    property real bodyHeight: isOpen ? vm.currentOpenSize.height : closedHeight
+    property real topFillet: isOpen ? 11 : 6
+    property real bottomRadius: isOpen ? 22 : 10
+    property real shadowOpacity: look.shadowOpacity
+    property real shadowRadius: look.shadowRadius
+    property real shadowOffsetY: look.shadowOffsetY
+    property real glowOpacity: look.glowOpacity
+    property real glowRadius: look.glowRadius
+    property color glowColor: accent
+    Behavior on bodyWidth { NumberAnimation { duration: root.openAnimation.duration; easing: root.openAnimation.easing } }
+    Behavior on bodyHeight { NumberAnimation { duration: root.openAnimation.duration; easing: root.openAnimation.easing } }
+    Behavior on topFillet { NumberAnimation { duration: root.openAnimation.duration; easing: root.openAnimation.easing } }
+    Behavior on bottomRadius { NumberAnimation { duration: root.openAnimation.duration; easing: root.openAnimation.easing } }
+    Behavior on shadowOpacity { NumberAnimation { duration: root.openAnimation.duration; easing: root.openAnimation.easing } }
+    Behavior on shadowRadius { NumberAnimation { duration: root.openAnimation.duration; easing: root.openAnimation.easing } }
+    Behavior on shadowOffsetY { NumberAnimation { duration: root.openAnimation.duration; easing: root.openAnimation.easing } }
+    Behavior on glowOpacity { NumberAnimation { duration: root.openAnimation.duration; easing: root.openAnimation.easing } }
+    Behavior on glowRadius { NumberAnimation { duration: root.openAnimation.duration; easing: root.openAnimation.easing } }
+    Behavior on glowColor { ColorAnimation { duration: DS.Accent.crossfade.duration; easing: DS.Accent.crossfade.easing } }
+
+    readonly property rect bodyRect: Qt.rect((width - bodyWidth) / 2, 0, bodyWidth, bodyHeight)
+    // Room around the outline for the shadow and the glow.
+    readonly property real shadowRoom: 72
+
+    // The accent glow: the outline's blurred copy, with no body of its own.
+    NotchShapeItem {
+        objectName: "glow"
+        x: root.bodyRect.x - root.shadowRoom
+        y: -root.shadowRoom
+        width: root.bodyWidth + 2 * root.shadowRoom
+        height: root.bodyHeight + 2 * root.shadowRoom
+        shapePadding: root.shadowRoom
+        topFillet: root.topFillet
+        bottomRadius: root.bottomRadius
+        color: "transparent"
+        shadowColor: Qt.rgba(root.glowColor.r, root.glowColor.g, root.glowColor.b, root.glowOpacity)
+        shadowBlur: root.glowRadius
+        visible: root.glowOpacity > 0.001
+    }
+
+    // The body: fill, top-lit rim and drop shadow.
+    NotchShapeItem {
         id: body
         objectName: "notchBody"
-        anchors.fill: parent
-
-        bodyWidth: root.isOpen ? root.vm.currentOpenSize.width : root.closedWidth
-        bodyHeight: root.isOpen ? root.vm.currentOpenSize.height : root.closedHeight
-        topFillet: root.isOpen ? 11 : 6
-        bottomRadius: root.isOpen ? 22 : 10
-        fillColor: root.look.filled ? "black" : "transparent"
-        rimVisible: root.look.bodyVisible
-        rimTop: DS.Depth.rimTop
-        rimBottom: DS.Depth.rimBottom
-        shadowOpacity: root.look.shadowOpacity
-        shadowRadius: root.look.shadowRadius
-        shadowOffsetY: root.look.shadowOffsetY
-        glowColor: root.accent
-        glowOpacity: root.look.glowOpacity
-        glowRadius: root.look.glowRadius
-
-        Behavior on bodyWidth { NumberAnimation { duration: root.openAnimation.duration; easing: root.openAnimation.easing } }
-        Behavior on bodyHeight { NumberAnimation { duration: root.openAnimation.duration; easing: root.openAnimation.easing } }
-        Behavior on topFillet { NumberAnimation { duration: root.openAnimation.duration; easing: root.openAnimation.easing } }
-        Behavior on bottomRadius { NumberAnimation { duration: root.openAnimation.duration; easing: root.openAnimation.easing } }
-        Behavior on shadowOpacity { NumberAnimation { duration: root.openAnimation.duration; easing: root.openAnimation.easing } }
-        Behavior on shadowRadius { NumberAnimation { duration: root.openAnimation.duration; easing: root.openAnimation.easing } }
-        Behavior on shadowOffsetY { NumberAnimation { duration: root.openAnimation.duration; easing: root.openAnimation.easing } }
-        Behavior on glowOpacity { NumberAnimation { duration: root.openAnimation.duration; easing: root.openAnimation.easing } }
-        Behavior on glowColor { ColorAnimation { duration: DS.Accent.crossfade.duration; easing: DS.Accent.crossfade.easing } }
+        x: root.bodyRect.x - root.shadowRoom
+        y: -root.shadowRoom
+        width: root.bodyWidth + 2 * root.shadowRoom
+        height: root.bodyHeight + 2 * root.shadowRoom
+        shapePadding: root.shadowRoom
+        topFillet: root.topFillet
+        bottomRadius: root.bottomRadius
+        color: root.look.filled ? "black" : "transparent"
+        strokeWidth: root.look.bodyVisible ? 1 : 0
+        strokeTop: DS.Depth.rimTop
+        strokeBottom: DS.Depth.rimBottom
+        shadowColor: Qt.rgba(0, 0, 0, root.shadowOpacity)
+        shadowBlur: root.shadowRadius
+        shadowOffsetY: root.shadowOffsetY
     }
 
     // The region the window shows without a compositor follows the animated outline.
     readonly property rect hintRect: look.showHint ? Qt.rect((width - 52) / 2, 1, 52, 7) : Qt.rect(0, 0, 0, 0)
     function reportOutline() {
         if (host)
-            host.setDrawnOutline(body.bodyRect, body.topFillet, body.bottomRadius, root.look.filled, hintRect)
+            host.setDrawnOutline(bodyRect, topFillet, bottomRadius, look.filled, hintRect)
     }
-    Connections {
-        target: body
-        function onChanged() { root.reportOutline() }
-    }
-    onHintRectChanged: reportOutline()
+    onBodyRectChanged: reportOutline()
+    onTopFilletChanged: reportOutline()
+    onBottomRadiusChanged: reportOutline()
+    onLookChanged: reportOutline()
     Component.onCompleted: reportOutline()
 
     // Hint pill of an idle external screen.
@@ -110,11 +140,26 @@ Item {
     Item {
         id: content
         objectName: "notchContent"
-        x: body.bodyRect.x
+        x: root.bodyRect.x
         y: 0
-        width: body.bodyRect.width
-        height: body.bodyRect.height
+        width: root.bodyRect.width
+        height: root.bodyRect.height
         clip: true
+
+        // Open only, and not with reduced transparency: the accent bloom, kept inside the
+        // body's straight sides.
+        BloomView {
+            objectName: "bloom"
+            x: root.topFillet
+            width: parent.width - 2 * root.topFillet
+            height: parent.height
+            accent: root.accent
+            isPlaying: root.vm.tab === Tabs.NowPlaying && root.music.isPlaying
+            intensity: root.settings.bloomIntensity
+            opacity: root.isOpen && !root.reduceTransparency ? 1 : 0
+            visible: opacity > 0
+            Behavior on opacity { NumberAnimation { duration: root.openAnimation.duration; easing: root.openAnimation.easing } }
+        }
 
         ClosedView {
             id: closedView
@@ -157,6 +202,15 @@ Item {
                 item.updater = root.updater
                 item.meetings = root.meetingManager
             }
+        }
+
+        Loader {
+            objectName: "sweep"
+            x: root.topFillet
+            width: parent.width - 2 * root.topFillet
+            height: parent.height
+            active: root.isOpen
+            sourceComponent: AccentSweep {}
         }
     }
 }
