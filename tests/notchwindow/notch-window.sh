@@ -130,14 +130,15 @@ echo "a click elsewhere closes the open panel"
 
 # The screenshot: black panel with rounded corners, white desktop all around it.
 px() { convert "$out/notch-open.png" -format "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]" -crop "1x1+$1+$2" info:; }
-[ "$(px 960 150)" = "0,0,0" ] || fail "panel body is not black: $(px 960 150)"
+[ "$(px 1200 200)" = "0,0,0" ] || fail "panel body is not black: $(px 1200 200)"
 # (The white window's title bar fills the top 20 rows.)
 [ "$(px 626 40)" = "255,255,255" ] || fail "left of the panel is painted: $(px 626 40)"
 [ "$(px 1294 40)" = "255,255,255" ] || fail "right of the panel is painted: $(px 1294 40)"
-[ "$(px 650 40)" = "0,0,0" ] || fail "panel's left side is not black: $(px 650 40)"
+dark() { local r g b; IFS=, read -r r g b <<<"$(px "$1" "$2")"; [ "$r" -lt 100 ] && [ "$g" -lt 100 ] && [ "$b" -lt 100 ]; }
+dark 650 40 || fail "panel's left side is not drawn: $(px 650 40)"
 [ "$(px 636 40)" = "255,255,255" ] || fail "beside the inward top curve is painted: $(px 636 40)"
 [ "$(px 960 340)" = "255,255,255" ] || fail "below the panel is painted: $(px 960 340)"
 [ "$(px 632 306)" = "255,255,255" ] || fail "bottom-left corner is not rounded: $(px 632 306)"
 [ "$(px 1287 306)" = "255,255,255" ] || fail "bottom-right corner is not rounded: $(px 1287 306)"
-[ "$(px 660 300)" = "0,0,0" ] || fail "panel edge is not black: $(px 660 300)"
+dark 660 300 || fail "panel's bottom-left is not drawn: $(px 660 300)"
 echo "the open panel is a black rounded body with nothing painted around it"

@@ -109,14 +109,14 @@ Item {
 
     // The region the window shows without a compositor follows the animated outline.
     readonly property rect hintRect: look.showHint ? Qt.rect((width - 52) / 2, 1, 52, 7) : Qt.rect(0, 0, 0, 0)
+    // One value for everything the drawn region depends on, so it is reported once per change.
+    readonly property var outline: ({ body: bodyRect, top: topFillet, bottom: bottomRadius,
+                                      filled: look.filled, hint: hintRect })
     function reportOutline() {
         if (host)
-            host.setDrawnOutline(bodyRect, topFillet, bottomRadius, look.filled, hintRect)
+            host.setDrawnOutline(outline.body, outline.top, outline.bottom, outline.filled, outline.hint)
     }
-    onBodyRectChanged: reportOutline()
-    onTopFilletChanged: reportOutline()
-    onBottomRadiusChanged: reportOutline()
-    onLookChanged: reportOutline()
+    onOutlineChanged: reportOutline()
     Component.onCompleted: reportOutline()
 
     // Hint pill of an idle external screen.
