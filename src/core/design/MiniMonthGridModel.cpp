@@ -1,5 +1,11 @@
 #include "MiniMonthGridModel.h"
 
+#include <unicode/dtptngen.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+
+#include <memory>
+
 namespace {
 // Qt numbers weekdays Monday = 1 … Sunday = 7; the grid numbers them Sunday = 1 … Saturday = 7.
 int fromQt(int qtDay)
@@ -67,6 +73,22 @@ QString MiniMonthGridModel::title() const
 {
     if (!m_month.isValid())
         return {};
+    // The full month name and the year in the locale's own order and words ("February 2026",
+    // "2026年2月"), which only a pattern generator knows.
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale locale(m_locale.name().toUtf8().constData());
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(locale, status));
+    if (U_SUCCESS(status)) {
+        const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString("yMMMM"), status);
+        icu::SimpleDateFormat format(pattern, locale, status);
+        if (U_SUCCESS(status)) {
+            format.setTimeZone(*icu::TimeZone::getGMT());
+            icu::UnicodeString text;
+            format.format(UDate(QDateTime(m_month, QTime(12, 0), Qt::UTC).toMSecsSinceEpoch()), text);
+            return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
+        }
+    }
     return m_locale.standaloneMonthName(m_month.month(), QLocale::LongFormat) + QLatin1Char(' ')
         + QString::number(m_month.year());
 }

@@ -1,5 +1,6 @@
 #include "HoverRegion.h"
 
+#include <QJSValue>
 #include <QMetaProperty>
 #include <QQuickWindow>
 
@@ -48,7 +49,11 @@ void HoverRegion::resolveBus()
             const QMetaMethod slot = metaObject()->method(metaObject()->indexOfSlot("resolveBus()"));
             m_ancestorConnections.append(connect(item, property.notifySignal(), this, slot));
         }
-        found = qobject_cast<HoverBus *>(property.read(item).value<QObject *>());
+        const QVariant value = property.read(item);
+        QObject *object = value.metaType() == QMetaType::fromType<QJSValue>()
+            ? value.value<QJSValue>().toQObject()
+            : value.value<QObject *>();
+        found = qobject_cast<HoverBus *>(object);
         break;
     }
     subscribe(found);

@@ -7,7 +7,7 @@
 #include <QSignalSpy>
 
 namespace {
-class ConfirmPillFixture : public testing::Test {
+class ConfirmPillStateTest : public testing::Test {
 protected:
     ManualScheduler scheduler;
     ConfirmPillState pill{scheduler};
@@ -15,7 +15,7 @@ protected:
 };
 }
 
-TEST_F(ConfirmPillFixture, SecondClickWithinThreeSecondsPerformsOnce)
+TEST_F(ConfirmPillStateTest, SecondClickWithinThreeSecondsPerformsOnce)
 {
     EXPECT_EQ(pill.toolTip(), "Requires a second click to confirm");
     pill.click();
@@ -31,7 +31,7 @@ TEST_F(ConfirmPillFixture, SecondClickWithinThreeSecondsPerformsOnce)
     EXPECT_EQ(confirmed.count(), 1);
 }
 
-TEST_F(ConfirmPillFixture, DisarmsByItselfAfterThreeSeconds)
+TEST_F(ConfirmPillStateTest, DisarmsByItselfAfterThreeSeconds)
 {
     QSignalSpy armedChanges(&pill, &ConfirmPillState::armedChanged);
     pill.click();

@@ -14,7 +14,7 @@ struct View {
 };
 
 // Subscribes views to one bus the way the view layer does.
-class HoverBusFixture : public testing::Test {
+class HoverBusTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -40,7 +40,7 @@ protected:
 };
 }
 
-TEST_F(HoverBusFixture, ReportsTransitionsOnlyAndNestedViewsIndependently)
+TEST_F(HoverBusTest, ReportsTransitionsOnlyAndNestedViewsIndependently)
 {
     bus.send(QPointF(10, 10));
     bus.send(QPointF(12, 11));
@@ -53,7 +53,7 @@ TEST_F(HoverBusFixture, ReportsTransitionsOnlyAndNestedViewsIndependently)
     EXPECT_EQ(button.told, (QList<bool>{true, false}));
 }
 
-TEST_F(HoverBusFixture, LeavingOrClosingReportsFalseOnceToEveryViewInside)
+TEST_F(HoverBusTest, LeavingOrClosingReportsFalseOnceToEveryViewInside)
 {
     QSignalSpy spy(&bus, &HoverBus::locationChanged);
     bus.send(QPointF(85, 5));
@@ -66,7 +66,7 @@ TEST_F(HoverBusFixture, LeavingOrClosingReportsFalseOnceToEveryViewInside)
     EXPECT_TRUE(rowB.told.isEmpty());
 }
 
-TEST_F(HoverBusFixture, DisappearingWhileInsideReportsFalseOnce)
+TEST_F(HoverBusTest, DisappearingWhileInsideReportsFalseOnce)
 {
     bus.send(QPointF(10, 10));
     hide(rowA);
@@ -76,7 +76,7 @@ TEST_F(HoverBusFixture, DisappearingWhileInsideReportsFalseOnce)
     EXPECT_TRUE(rowB.told.isEmpty());
 }
 
-TEST_F(HoverBusFixture, AFrameChangeAloneDoesNotReTest)
+TEST_F(HoverBusTest, AFrameChangeAloneDoesNotReTest)
 {
     bus.send(QPointF(10, 10));
     rowA.frame.translate(0, 200); // the row slides away under a still pointer

@@ -12,9 +12,9 @@ QDateTime local(int y, int m, int d, int h = 12, int min = 0, int s = 0)
     return QDateTime(QDate(y, m, d), QTime(h, min, s));
 }
 
-class MonthGridFixture : public testing::Test {
+class MiniMonthGridModelTest : public testing::Test {
 protected:
-    MonthGridFixture() { clock.setNow(local(2026, 3, 12, 15, 0).toUTC()); }
+    MiniMonthGridModelTest() { clock.setNow(local(2026, 3, 12, 15, 0).toUTC()); }
 
     ManualScheduler clock;
     QLocale usLocale{QLocale::English, QLocale::UnitedStates};   // Sunday first
@@ -22,7 +22,7 @@ protected:
 };
 }
 
-TEST_F(MonthGridFixture, BlanksRowsAndWeekdayRowFollowTheFirstWeekday)
+TEST_F(MiniMonthGridModelTest, BlanksRowsAndWeekdayRowFollowTheFirstWeekday)
 {
     struct Case {
         const char *name;
@@ -60,12 +60,18 @@ TEST_F(MonthGridFixture, BlanksRowsAndWeekdayRowFollowTheFirstWeekday)
     us.setSelection(local(2026, 2, 3));
     EXPECT_EQ(us.weekdaySymbols(), (QStringList{"S", "M", "T", "W", "T", "F", "S"}));
     EXPECT_EQ(us.title(), "February 2026");
+    MiniMonthGridModel german(clock, QLocale(QLocale::German, QLocale::Germany));
+    german.setSelection(local(2026, 3, 3));
+    EXPECT_EQ(german.title(), QString::fromUtf8("März 2026"));
+    MiniMonthGridModel japanese(clock, QLocale(QLocale::Japanese, QLocale::Japan));
+    japanese.setSelection(local(2026, 2, 3));
+    EXPECT_EQ(japanese.title(), QString::fromUtf8("2026年2月"));
     us.setFirstWeekday(2); // an explicit first weekday overrides the locale's
     EXPECT_EQ(us.weekdaySymbols(), (QStringList{"M", "T", "W", "T", "F", "S", "S"}));
     EXPECT_EQ(us.leadingBlanks(), 6);
 }
 
-TEST_F(MonthGridFixture, TapKeepsHourAndMinuteAndZeroesSeconds)
+TEST_F(MiniMonthGridModelTest, TapKeepsHourAndMinuteAndZeroesSeconds)
 {
     MiniMonthGridModel grid(clock, usLocale);
     grid.setSelection(local(2026, 3, 3, 14, 37, 45));
@@ -80,7 +86,7 @@ TEST_F(MonthGridFixture, TapKeepsHourAndMinuteAndZeroesSeconds)
     EXPECT_EQ(picked.count(), 1);
 }
 
-TEST_F(MonthGridFixture, FlagsSelectedTodayAndDaysBeforeTheLowerBound)
+TEST_F(MiniMonthGridModelTest, FlagsSelectedTodayAndDaysBeforeTheLowerBound)
 {
     MiniMonthGridModel grid(clock, usLocale); // today: 12 March 2026, from the clock
     grid.setSelection(local(2026, 3, 5, 10, 0));
@@ -102,7 +108,7 @@ TEST_F(MonthGridFixture, FlagsSelectedTodayAndDaysBeforeTheLowerBound)
     EXPECT_EQ(grid.selection(), local(2026, 3, 12, 10, 0));
 }
 
-TEST_F(MonthGridFixture, MonthNavigationWrapsYearsAndIgnoresOutsideSelectionChanges)
+TEST_F(MiniMonthGridModelTest, MonthNavigationWrapsYearsAndIgnoresOutsideSelectionChanges)
 {
     MiniMonthGridModel grid(clock, usLocale);
     grid.setSelection(local(2026, 12, 31, 23, 50));

@@ -8,7 +8,7 @@
 #include <limits>
 
 namespace {
-class ScrubberGestureFixture : public testing::Test {
+class ScrubberGestureTest : public testing::Test {
 protected:
     QList<double> written() const
     {
@@ -41,7 +41,7 @@ TEST(ScrubberGesture, DrawnPositionIsLimitedToZeroOne)
         EXPECT_DOUBLE_EQ(ScrubberGesture::position(c.value), c.position) << c.value;
 }
 
-TEST_F(ScrubberGestureFixture, AClickJumpsAndCommitsOnce)
+TEST_F(ScrubberGestureTest, AClickJumpsAndCommitsOnce)
 {
     gesture.press(50, 200);
     EXPECT_TRUE(gesture.dragging());
@@ -52,7 +52,7 @@ TEST_F(ScrubberGestureFixture, AClickJumpsAndCommitsOnce)
     EXPECT_EQ(commits(), QList<double>{0.25});
 }
 
-TEST_F(ScrubberGestureFixture, ADragWritesContinuouslyAndCommitsClampedAtRelease)
+TEST_F(ScrubberGestureTest, ADragWritesContinuouslyAndCommitsClampedAtRelease)
 {
     gesture.press(20, 200);
     gesture.move(100, 200);
@@ -70,7 +70,7 @@ TEST_F(ScrubberGestureFixture, ADragWritesContinuouslyAndCommitsClampedAtRelease
     EXPECT_EQ(commitSpy.count(), 2);
 }
 
-TEST_F(ScrubberGestureFixture, ZeroWidthNeverWritesOutsideZeroOne)
+TEST_F(ScrubberGestureTest, ZeroWidthNeverWritesOutsideZeroOne)
 {
     gesture.press(3, 0);
     gesture.move(0, 0);
@@ -82,7 +82,7 @@ TEST_F(ScrubberGestureFixture, ZeroWidthNeverWritesOutsideZeroOne)
     EXPECT_EQ(commits(), QList<double>{1});
 }
 
-TEST_F(ScrubberGestureFixture, CancelEndsTheDragWithoutCommit)
+TEST_F(ScrubberGestureTest, CancelEndsTheDragWithoutCommit)
 {
     QSignalSpy dragging(&gesture, &ScrubberGesture::draggingChanged);
     gesture.press(10, 100);

@@ -68,7 +68,7 @@ Item {
         }
     }
     Item {
-        property HoverBus hoverBus: null
+        property var hoverBus: null
         objectName: "island"
         y: 100; width: 100; height: 40
         HoverRegion { objectName: "islandRegion"; anchors.fill: parent }
