@@ -77,7 +77,7 @@ X11GlobalPointer::X11GlobalPointer(QObject *parent) : GlobalPointer(parent)
         xcb_input_event_mask_t head;
         uint32_t mask;
     } selection;
-    // Raw events come from the physical (slave) devices; masters send none.
+    // Master devices send no raw events to a root selection of their own; all devices do.
     selection.head.deviceid = XCB_INPUT_DEVICE_ALL;
     selection.head.mask_len = 1;
     selection.mask = XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS
@@ -129,12 +129,14 @@ void X11GlobalPointer::readEvents()
         }
         if ((event->response_type & 0x7f) == XCB_GE_GENERIC) {
             auto *generic = reinterpret_cast<xcb_ge_generic_event_t *>(event);
-            if (generic->extension == m_opcode) {
+            // Selected for all devices, each action arrives from the physical device and again
+            // from its master; only the physical device's copy counts.
+            auto *raw = reinterpret_cast<xcb_input_raw_button_press_event_t *>(event);
+            if (generic->extension == m_opcode && raw->deviceid == raw->sourceid) {
                 if (generic->event_type == XCB_INPUT_RAW_MOTION) {
                     moved = true;
                 } else if (generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS
                            || generic->event_type == XCB_INPUT_RAW_BUTTON_RELEASE) {
-                    auto *raw = reinterpret_cast<xcb_input_raw_button_press_event_t *>(event);
                     const Qt::MouseButton button = buttonFor(raw->detail);
                     if (button != Qt::NoButton)
                         presses.append({button, generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS});

@@ -1,0 +1,179 @@
+// Runs under tests/support/with-xvfb.sh --wm: the desktop layer against a real X server and
+// window manager, with a second connection acting as another application.
+#include "X11DesktopWatcher.h"
+#include "X11GlobalPointer.h"
+#include "X11PanelWindowSystem.h"
+#include "X11WindowList.h"
+
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+namespace {
+// Another X client: opens windows and moves the pointer through XTest like a mouse.
+class OtherClient {
+public:
+    OtherClient()
+    {
+        c = xcb_connect(nullptr, nullptr);
+        screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    }
+    ~OtherClient() { xcb_disconnect(c); }
+
+    xcb_atom_t atom(const char *name)
+    {
+        xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : 0;
+        free(r);
+        return a;
+    }
+    xcb_window_t openWindow(int x, int y, int w, int h, const char *type = nullptr)
+    {
+        const xcb_window_t id = xcb_generate_id(c);
+        const uint32_t values[] = {screen->white_pixel};
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, id, screen->root, int16_t(x), int16_t(y), uint16_t(w),
+                          uint16_t(h), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
+        if (type) {
+            const xcb_atom_t t = atom(type);
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &t);
+        }
+        xcb_map_window(c, id);
+        xcb_flush(c);
+        return id;
+    }
+    void fullscreen(xcb_window_t id)
+    {
+        xcb_client_message_event_t e = {};
+        e.response_type = XCB_CLIENT_MESSAGE;
+        e.format = 32;
+        e.window = id;
+        e.type = atom("_NET_WM_STATE");
+        e.data.data32[0] = 1;
+        e.data.data32[1] = atom("_NET_WM_STATE_FULLSCREEN");
+        e.data.data32[3] = 1;
+        xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&e));
+        xcb_flush(c);
+    }
+    void warp(int x, int y)
+    {
+        xcb_warp_pointer(c, XCB_NONE, screen->root, 0, 0, 0, 0, int16_t(x), int16_t(y));
+        xcb_flush(c);
+    }
+    // Relative device motion: what a mouse produces, and what raw events report.
+    void nudge(int dx, int dy)
+    {
+        xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 1, XCB_CURRENT_TIME, XCB_NONE, int16_t(dx), int16_t(dy), 0);
+        xcb_flush(c);
+    }
+    void button(uint8_t number, bool down)
+    {
+        xcb_test_fake_input(c, down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, number, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(c);
+    }
+
+    xcb_connection_t *c;
+    xcb_screen_t *screen;
+};
+
+bool listed(const QList<OnScreenWindow> &windows, const QSizeF &size, bool ordinary)
+{
+    for (const OnScreenWindow &w : windows) {
+        if (w.bounds.size() == size && w.ordinary == ordinary)
+            return true;
+    }
+    return false;
+}
+}
+
+TEST(X11GlobalPointer, ReportsDeviceMotionAndButtonsAnywhere)
+{
+    X11GlobalPointer pointer;
+    ASSERT_TRUE(pointer.isAvailable());
+    OtherClient other;
+    QSignalSpy moved(&pointer, &GlobalPointer::moved);
+    QSignalSpy pressed(&pointer, &GlobalPointer::pressed);
+    QSignalSpy released(&pointer, &GlobalPointer::released);
+
+    other.warp(399, 299);
+    other.nudge(1, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pointer.position() == QPointF(400, 300); }, 5000));
+    EXPECT_GE(moved.count(), 1);
+
+    other.button(3, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pressed.count() == 1; }, 5000));
+    EXPECT_EQ(pressed[0][0].value<Qt::MouseButton>(), Qt::RightButton);
+    EXPECT_EQ(pressed[0][1].toPointF(), QPointF(400, 300));
+    EXPECT_EQ(pointer.buttons(), Qt::RightButton);
+    other.button(3, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return released.count() == 1; }, 5000));
+    EXPECT_EQ(pointer.buttons(), Qt::NoButton);
+}
+
+TEST(X11WindowList, ListsOtherWindowsAndMarksDocksButNeverOurOwn)
+{
+    X11WindowList list;
+    OtherClient other;
+    QWindow ours;
+    ours.setGeometry(50, 50, 333, 222);
+    ours.show();
+    other.openWindow(100, 100, 300, 200);
+    other.openWindow(0, 1000, 1920, 40, "_NET_WM_WINDOW_TYPE_DOCK");
+
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const auto windows = list.onScreenWindows();
+        return listed(windows, QSizeF(300, 200), true) && listed(windows, QSizeF(1920, 40), false);
+    }, 5000));
+    EXPECT_FALSE(listed(list.onScreenWindows(), QSizeF(333, 222), true));
+}
+
+TEST(X11WindowList, AFullScreenWindowCoversTheScreen)
+{
+    X11WindowList list;
+    X11DesktopWatcher watcher;
+    ASSERT_TRUE(watcher.isAvailable());
+    QSignalSpy changes(&watcher, &DesktopWatcher::workspaceChanged);
+    OtherClient other;
+    const xcb_window_t id = other.openWindow(200, 200, 400, 300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed(list.onScreenWindows(), QSizeF(400, 300), true); }, 5000));
+    other.fullscreen(id);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (const OnScreenWindow &w : list.onScreenWindows()) {
+            if (w.bounds == QRectF(0, 0, 1920, 1080))
+                return true;
+        }
+        return false;
+    }, 5000));
+    // Mapping, activating and restacking windows reached the watcher.
+    EXPECT_GE(changes.count(), 1);
+}
+
+TEST(X11PanelWindowSystem, InputRegionIsTheInteractiveRectangle)
+{
+    X11PanelWindowSystem system;
+    EXPECT_FALSE(system.isComposited()); // no compositing manager runs here
+    QWindow window;
+    window.setGeometry(570, 0, 780, 418);
+    system.prepare(window);
+    window.show();
+    system.shown(window);
+    system.setInputRect(window, QRect(288, 0, 204, 32));
+
+    OtherClient other;
+    xcb_shape_get_rectangles_reply_t *reply = xcb_shape_get_rectangles_reply(
+        other.c, xcb_shape_get_rectangles(other.c, xcb_window_t(window.winId()), XCB_SHAPE_SK_INPUT), nullptr);
+    ASSERT_NE(reply, nullptr);
+    ASSERT_EQ(xcb_shape_get_rectangles_rectangles_length(reply), 1);
+    const xcb_rectangle_t r = xcb_shape_get_rectangles_rectangles(reply)[0];
+    EXPECT_EQ(QRect(r.x, r.y, r.width, r.height), QRect(288, 0, 204, 32));
+    free(reply);
+    EXPECT_TRUE(window.flags() & Qt::WindowDoesNotAcceptFocus);
+    EXPECT_TRUE(window.flags() & Qt::WindowStaysOnTopHint);
+}
