@@ -183,10 +183,18 @@ void NotchShapeItem::paint(QPainter *painter)
         return;
     const QPainterPath path = outline();
     if (m_shadowColor.alpha() > 0 && m_shadowBlur > 0) {
+        // The shadow is re-blurred only when its outline, colour or resolution change.
         const double dpr = devicePixelRatio(painter);
-        painter->drawImage(QPointF(0, 0),
-                           SoftBlur::shadow(path.translated(0, m_shadowOffsetY), m_shadowColor,
-                                            m_shadowBlur, boundingRect().size(), dpr));
+        const QString key = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+                                .arg(width()).arg(height()).arg(dpr).arg(m_topFillet)
+                                .arg(m_bottomRadius).arg(m_shapePadding).arg(m_shadowColor.rgba())
+                                .arg(m_shadowBlur).arg(m_shadowOffsetY);
+        if (key != m_shadowKey) {
+            m_shadowCache = SoftBlur::shadow(path.translated(0, m_shadowOffsetY), m_shadowColor,
+                                             m_shadowBlur, boundingRect().size(), dpr);
+            m_shadowKey = key;
+        }
+        painter->drawImage(QPointF(0, 0), m_shadowCache);
     }
     painter->setRenderHint(QPainter::Antialiasing);
     painter->fillPath(path, m_color);
@@ -283,8 +291,15 @@ void GaugeArcItem::paint(QPainter *painter)
 
     QColor glow = m_color;
     glow.setAlphaF(m_color.alphaF() * 0.5);
-    painter->drawImage(QPointF(0, 0), SoftBlur::shadow(stroke, glow, 5, b.size(),
-                                                       devicePixelRatio(painter)));
+    const double dpr = devicePixelRatio(painter);
+    const QString key = QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                            .arg(b.width()).arg(b.height()).arg(dpr).arg(m_fraction)
+                            .arg(glow.rgba()).arg(m_ringSize).arg(m_lineWidth);
+    if (key != m_glowKey) {
+        m_glowCache = SoftBlur::shadow(stroke, glow, 5, b.size(), dpr);
+        m_glowKey = key;
+    }
+    painter->drawImage(QPointF(0, 0), m_glowCache);
     QColor end = m_color;
     end.setAlphaF(m_color.alphaF() * 0.7);
     QLinearGradient gradient(circle.topLeft(), circle.bottomRight());

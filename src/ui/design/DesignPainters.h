@@ -157,6 +157,8 @@ private:
     qreal m_shadowBlur = 0;
     qreal m_shadowOffsetY = 0;
     qreal m_shapePadding = 0;
+    QImage m_shadowCache;
+    QString m_shadowKey;
 };
 
 // A line chart of a short series with a translucent area under it, filling the item.
@@ -238,6 +240,8 @@ private:
     QColor m_trackColor = QColor(255, 255, 255, 26);
     qreal m_ringSize = 62;
     qreal m_lineWidth = 7;
+    QImage m_glowCache;
+    QString m_glowKey;
 };
 
 // The open panel's soft glow: two radial gradients of `accent` near the top-left, every
