@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The notch panel of a 1920x1080 screen under openbox, driven with xdotool:
 #   - moving the pointer onto the pill opens the panel, moving away closes it;
+#   - Escape closes the open panel;
 #   - a click outside the interactive rectangle, even within the panel window's frame,
 #     reaches the window below;
 #   - the open panel's window shows only the black body: its shape is the rounded outline,
@@ -127,6 +128,14 @@ point_at 150 850
 xdotool click 1
 await_panel closed
 echo "a click elsewhere closes the open panel"
+
+# The open panel takes the keyboard; Escape closes it.
+point_at 960 12
+await_panel open
+sleep 0.3
+xdotool key Escape
+await_panel closed
+echo "Escape closes the open panel"
 
 # The screenshot: black panel with rounded corners, white desktop all around it.
 px() { convert "$out/notch-open.png" -format "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]" -crop "1x1+$1+$2" info:; }
