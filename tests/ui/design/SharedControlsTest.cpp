@@ -368,3 +368,54 @@ Item {
     EXPECT_EQ(textInput->property("text").toString(),
               HalynTimeField::display(QDateTime(QDate(2026, 3, 3), QTime(21, 0))));
 }
+
+TEST(SharedControls, ClicksChangeTheControlAndAreReported)
+{
+    Scene scene(R"(
+Item {
+    width: 400; height: 300
+    property var log: []
+    function note(s) { log = log.concat([s]) }
+    HalynToggle { objectName: "toggle"; x: 10; y: 10; onToggled: (on) => note("toggle " + on) }
+    HalynSeg {
+        objectName: "seg"; x: 10; y: 40
+        options: ["One", "Two"]; selection: "One"
+        onSelected: (o) => note("seg " + o)
+    }
+    ConfirmPill { objectName: "pill"; x: 10; y: 80; title: "Clear"; confirmTitle: "Clear all?"; onConfirmed: note("confirmed") }
+    QuietIconButton { objectName: "quiet"; x: 10; y: 120; icon: Lucide.copy2; onClicked: note("quiet") }
+    ControlButton { objectName: "control"; x: 10; y: 160; paths: Lucide.gear; onClicked: note("control") }
+}
+)");
+    ASSERT_TRUE(scene.root);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&scene.window));
+    auto centre = [&](const char *name) {
+        auto *item = scene.find<QQuickItem>(name);
+        return item ? item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint() : QPoint();
+    };
+    auto *toggle = scene.find<QQuickItem>("toggle");
+    auto *seg = scene.find<QQuickItem>("seg");
+    auto *pill = scene.find<QQuickItem>("pill");
+    ASSERT_TRUE(toggle && seg && pill);
+
+    QTest::mouseClick(&scene.window, Qt::LeftButton, {}, centre("toggle"));
+    EXPECT_TRUE(toggle->property("on").toBool());
+    // The toggle's corner lies outside its capsule: no flip there.
+    QTest::mouseClick(&scene.window, Qt::LeftButton, {}, toggle->mapToScene(QPointF(0.5, 0.5)).toPoint());
+    EXPECT_TRUE(toggle->property("on").toBool());
+
+    const QPointF segRight = seg->mapToScene(QPointF(seg->width() * 0.75, seg->height() / 2));
+    QTest::mouseClick(&scene.window, Qt::LeftButton, {}, segRight.toPoint());
+    QTest::mouseClick(&scene.window, Qt::LeftButton, {}, segRight.toPoint()); // again: reported again
+    EXPECT_EQ(seg->property("selection").toString(), "Two");
+
+    QTest::mouseClick(&scene.window, Qt::LeftButton, {}, centre("pill"));
+    EXPECT_TRUE(pill->property("armed").toBool());
+    QTest::mouseClick(&scene.window, Qt::LeftButton, {}, centre("pill"));
+    EXPECT_FALSE(pill->property("armed").toBool());
+
+    QTest::mouseClick(&scene.window, Qt::LeftButton, {}, centre("quiet"));
+    QTest::mouseClick(&scene.window, Qt::LeftButton, {}, centre("control"));
+    EXPECT_EQ(scene.root->property("log").toStringList(),
+              (QStringList{"toggle true", "seg Two", "seg Two", "confirmed", "quiet", "control"}));
+}
