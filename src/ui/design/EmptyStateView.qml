@@ -7,6 +7,8 @@ import Halyn
 Item {
     id: root
     property string systemName
+    // A glyph of the caller's own (path list); when set it replaces the mapped one.
+    property var paths: []
     property string title
     property string subtitle
 
@@ -21,7 +23,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 22
             height: 22
-            paths: Looks.emptyStateGlyph(root.systemName)
+            paths: root.paths.length > 0 ? root.paths : Looks.emptyStateGlyph(root.systemName)
             size: 22
             weight: 1.6
             color: DS.textTertiary

@@ -184,6 +184,8 @@ Item {
             id: expanded
             objectName: "expandedSlot"
             active: root.isOpen || opacity > 0
+            // Built across frames, so the opening animation does not stall while it loads.
+            asynchronous: true
             anchors.horizontalCenter: parent.horizontalCenter
             width: root.vm.currentOpenSize.width
             height: root.vm.currentOpenSize.height

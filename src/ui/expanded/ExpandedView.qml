@@ -1,0 +1,286 @@
+import QtQuick
+import Halyn
+import Halyn.Ui
+
+// Everything the open panel shows: the header, a meeting banner while a meeting is current,
+// the module with its tab bar, the hub rail, the rail tooltip and the capture menu.
+Item {
+    id: view
+
+    // Handed over by the root view.
+    property var vm: null
+    property var settings: null
+    property var music: null
+    property var power: null
+    property var capture: null
+    property var updater: null
+    property var meetings: null
+    property var artworkNamespace: null
+
+    readonly property ExpandedPanel panel: panelState
+    readonly property color accent: DS.panelAccent(panelState.tab, music ? music.hasActiveSession : false,
+                                                   music ? music.albumAccentColor : "white")
+    readonly property bool meetingShown: meetings ? meetings.hasCurrent : false
+
+    width: 660
+    height: vm ? vm.currentOpenSize.height : 308
+
+    ExpandedPanel {
+        id: panelState
+        vm: view.vm
+        settings: view.settings
+        power: view.power
+        capture: view.capture
+        updater: view.updater
+        meetings: view.meetings
+    }
+
+    // While a dragged window is being snapped the panel shows only the snap zones, loaded by
+    // type name like the modules; until that view is built the snapping panel stays bare.
+    Loader {
+        id: snapZones
+        objectName: "snapZones"
+        anchors.fill: parent
+        readonly property url viewUrl: panelState.viewUrl("SnapZonesView")
+        visible: view.vm ? view.vm.snapMode : false
+        active: visible && viewUrl.toString() !== ""
+        function load() { if (active) setSource(viewUrl, { vm: view.vm }) }
+        onActiveChanged: load()
+        Component.onCompleted: load()
+    }
+
+    Item {
+        id: body
+        objectName: "panelBody"
+        anchors.fill: parent
+        visible: !snapZones.visible
+
+        Column {
+            id: stack
+            x: 19
+            width: parent.width - 38
+            height: parent.height - 12
+            spacing: 6
+
+            Item {
+                id: header
+                objectName: "header"
+                width: parent.width
+                height: panelState.headerHeight
+
+                Row {
+                    id: title
+                    anchors.left: parent.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 8
+
+                    LucideIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 14
+                        height: 14
+                        paths: Tabs.glyph(panelState.tab)
+                        size: 14
+                        weight: 1.9
+                        color: DS.textPrimary
+                    }
+                    HalynText {
+                        objectName: "moduleTitle"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: Tabs.label(panelState.tab)
+                        pixelSize: 14
+                        font.weight: Font.DemiBold
+                    }
+                    ProfilePill {
+                        objectName: "profilePill"
+                        visible: panelState.showsProfilePill
+                        anchors.verticalCenter: parent.verticalCenter
+                        profile: panelState.dashboardProfile
+                        onClicked: panelState.cycleProfile()
+                    }
+                }
+
+                Row {
+                    id: trailing
+                    objectName: "trailingControls"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 3
+
+                    Row {
+                        objectName: "batteryLevel"
+                        visible: panelState.showsBattery
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 2
+                        rightPadding: 2
+                        LucideIcon {
+                            visible: panelState.showsPlug
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 9
+                            height: 9
+                            paths: Lucide.plug
+                            size: 9
+                            weight: 1.9
+                            color: DS.batteryGreen
+                        }
+                        HalynText {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: panelState.batteryText
+                            pixelSize: 11
+                            font.weight: Font.DemiBold
+                            color: DS.textSecondary
+                        }
+                    }
+                    ControlButton {
+                        objectName: "updateButton"
+                        visible: panelState.showsUpdate
+                        anchors.verticalCenter: parent.verticalCenter
+                        paths: Lucide.download
+                        isOn: false
+                        size: 13
+                        onClicked: panelState.showSettings()
+                        HelpText { shown: parent.hovering; text: "Update available" }
+                    }
+                    CaptureMenuButton {
+                        objectName: "captureButton"
+                        anchors.verticalCenter: parent.verticalCenter
+                        panel: panelState
+                    }
+                    ControlButton {
+                        objectName: "keepAwakeButton"
+                        anchors.verticalCenter: parent.verticalCenter
+                        paths: Lucide.cup
+                        isOn: panelState.keepAwake
+                        size: 13
+                        onClicked: panelState.toggleKeepAwake()
+                        HelpText { shown: parent.hovering; text: "Keep Mac awake" }
+                    }
+                    ControlButton {
+                        objectName: "settingsButton"
+                        anchors.verticalCenter: parent.verticalCenter
+                        paths: Lucide.gear
+                        isOn: panelState.settingsOn
+                        size: 13
+                        onClicked: panelState.showSettings()
+                        HelpText { objectName: "settingsHelp"; shown: parent.hovering; text: "Settings" }
+                    }
+                }
+            }
+
+            // The meeting banner's place; the view model makes the panel 50 points taller for it.
+            Loader {
+                id: banner
+                objectName: "meetingBanner"
+                width: parent.width
+                height: 44
+                visible: view.meetingShown
+                active: view.meetingShown && panelState.viewUrl("MeetingBanner").toString() !== ""
+                source: active ? panelState.viewUrl("MeetingBanner") : ""
+                onLoaded: {
+                    item.meeting = Qt.binding(() => view.meetings.current)
+                    item.join.connect(panelState.joinMeeting)
+                }
+            }
+
+            Row {
+                id: moduleRow
+                width: parent.width
+                height: stack.height - header.height - stack.spacing
+                        - (banner.visible ? banner.height + stack.spacing : 0)
+                spacing: 11
+
+                Column {
+                    id: content
+                    width: moduleRow.width - dock.width - moduleRow.spacing
+                    height: parent.height
+                    spacing: 8
+
+                    InnerTabBar {
+                        id: tabBar
+                        objectName: "tabBar"
+                        visible: panelState.showsTabBar
+                        width: parent.width
+                        panel: panelState
+                        accent: view.accent
+                    }
+
+                    ModuleRouter {
+                        id: router
+                        objectName: "moduleRouter"
+                        width: parent.width
+                        height: parent.height - (tabBar.visible ? tabBar.height + content.spacing : 0)
+                        panel: panelState
+                        artworkNamespace: view.artworkNamespace
+                    }
+                }
+
+                SideDock {
+                    id: dock
+                    objectName: "sideDock"
+                    height: parent.height
+                    panel: panelState
+                    accent: view.accent
+                }
+            }
+        }
+
+        // The rail tooltip: the hovered hub's name, ending 8 points left of its button.
+        Item {
+            id: tooltip
+            objectName: "railTooltip"
+            readonly property Item button: dock.hoveredButton
+            // Mapping is not a binding by itself; the button's and the rail's positions make it one.
+            readonly property rect row: button && (button.x + button.y + dock.x + dock.y + moduleRow.y) >= -1e9
+                                        ? panelState.tooltipRow(button.mapToItem(body, 0, 0, button.width, button.height))
+                                        : Qt.rect(0, 0, 0, 0)
+            visible: button !== null
+            x: row.x
+            y: row.y
+            width: row.width
+            height: row.height
+            enabled: false
+
+            SoftShadow {
+                anchors.fill: label
+                anchors.margins: -padding
+                radius: label.radius
+                blur: 2.5
+                offsetY: 1
+                color: Qt.rgba(0, 0, 0, 0.45)
+            }
+
+            Rectangle {
+                id: label
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                width: labelText.implicitWidth + 14
+                height: labelText.implicitHeight + 6
+                radius: height / 2
+                color: Qt.rgba(0, 0, 0, 0.90)
+                border.width: 0.5
+                border.color: Qt.rgba(1, 1, 1, 0.09)
+
+                HalynText {
+                    id: labelText
+                    anchors.centerIn: parent
+                    text: dock.hoveredLabel
+                    pixelSize: 10.5
+                    font.weight: Font.Medium
+                }
+            }
+        }
+
+        CaptureMenuOverlay {
+            id: captureOverlay
+            objectName: "captureOverlay"
+            anchors.fill: parent
+            z: 50
+            panel: panelState
+            visible: opacity > 0
+            opacity: panelState.captureMenuOpen ? 1 : 0
+            Behavior on opacity {
+                enabled: panelState.captureMenuAnimated
+                NumberAnimation { duration: DS.micro.duration; easing: DS.micro.easing }
+            }
+        }
+    }
+}

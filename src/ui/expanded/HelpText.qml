@@ -1,0 +1,21 @@
+import QtQuick
+import Halyn.Ui
+
+// A help text made only when first needed: the stock tool tip pulls in the controls style,
+// which is too slow to build while the panel's opening animation runs.
+Loader {
+    id: help
+    property bool shown: false
+    property string text
+
+    anchors.fill: parent
+    active: shown
+    sourceComponent: Component {
+        Item {
+            ToolTipText {
+                shown: true
+                text: help.text
+            }
+        }
+    }
+}

@@ -1,0 +1,61 @@
+import QtQuick
+import Halyn
+import Halyn.Ui
+
+// Shows the current tab's module view. Only that one module exists; a tab change, whoever
+// makes it, replaces it with the fade-and-offset switch. A module whose view is not built yet
+// shows the empty state with the module's glyph and name.
+Item {
+    id: router
+
+    required property ExpandedPanel panel
+    // Handed to the Now Playing module.
+    property var artworkNamespace: null
+    // The module on show (the view, or its empty state).
+    readonly property Item module: current ? current.module : null
+    property ModuleSlot current: null
+
+    clip: false
+
+    Component {
+        id: slotComponent
+        ModuleSlot {
+            width: router.width
+            height: router.height
+        }
+    }
+
+    function properties(tab) {
+        const map = panel.moduleProperties(tab)
+        const names = panel.moduleArguments(tab)
+        if (names.indexOf("artworkNamespace") >= 0)
+            map.artworkNamespace = artworkNamespace
+        if (names.indexOf("accent") >= 0)
+            map.accent = DS.Accent[panel.moduleAccent(tab)]
+        return map
+    }
+
+    function show(animated) {
+        if (!ready)
+            return
+        const tab = panel.tab
+        if (current && current.tab === tab)
+            return
+        if (current)
+            current.leave(animated)
+        const slot = slotComponent.createObject(router, { tab: tab })
+        const url = panel.moduleUrl(tab)
+        slot.load(url, url.toString() === "" ? {} : properties(tab))
+        current = slot
+        slot.enter(animated)
+    }
+
+    readonly property int tab: panel.tab
+    onTabChanged: show(current !== null)
+    // Nothing is built before the panel's view model arrives, so opening on a tab does not
+    // first build the dashboard.
+    readonly property bool ready: panel.vm !== null
+    onReadyChanged: show(false)
+
+    Component.onCompleted: show(false)
+}

@@ -1,0 +1,59 @@
+import QtQuick
+import Halyn
+
+// Holds one module view while its tab is current. It fades in rising from 5 points below its
+// place and, when replaced, fades out sinking 5 points, then destroys itself and its module.
+Item {
+    id: slot
+
+    property int tab: -1
+    readonly property Item module: loader.item
+    readonly property int duration: DS.moduleSwitch.duration
+
+    opacity: 0
+    y: 5
+
+    function enter(animated) {
+        if (animated && !DS.reduceMotion) {
+            entering.start()
+        } else {
+            opacity = 1
+            y = 0
+        }
+    }
+
+    function leave(animated) {
+        entering.stop()
+        if (animated && !DS.reduceMotion)
+            leaving.start()
+        else
+            slot.destroy()
+    }
+
+    function load(url, properties) {
+        if (url.toString() !== "")
+            loader.setSource(url, properties)
+        else
+            loader.setSource(Qt.resolvedUrl("ModuleEmptyState.qml"), { tab: tab })
+    }
+
+    Loader {
+        id: loader
+        anchors.fill: parent
+    }
+
+    ParallelAnimation {
+        id: entering
+        NumberAnimation { target: slot; property: "opacity"; to: 1; duration: slot.duration; easing: DS.moduleSwitch.easing }
+        NumberAnimation { target: slot; property: "y"; to: 0; duration: slot.duration; easing: DS.moduleSwitch.easing }
+    }
+
+    SequentialAnimation {
+        id: leaving
+        ParallelAnimation {
+            NumberAnimation { target: slot; property: "opacity"; to: 0; duration: slot.duration; easing: DS.moduleSwitch.easing }
+            NumberAnimation { target: slot; property: "y"; to: 5; duration: slot.duration; easing: DS.moduleSwitch.easing }
+        }
+        ScriptAction { script: slot.destroy() }
+    }
+}

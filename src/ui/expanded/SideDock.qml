@@ -1,0 +1,57 @@
+import QtQuick
+import Halyn
+import Halyn.Ui
+
+// The hub rail: seven hubs at the top, Settings alone at the bottom. The hovered button is
+// published for the panel's tooltip.
+Item {
+    id: dock
+
+    required property ExpandedPanel panel
+    property color accent: "white"
+    // The hovered button (null with none) and its hub's label.
+    property Item hoveredButton: null
+    readonly property string hoveredLabel: hoveredButton ? Hubs.label(hoveredButton.hub) : ""
+
+    implicitWidth: 44
+    width: 44
+
+    function track(button) {
+        if (button.hovering)
+            hoveredButton = button
+        else if (hoveredButton === button)
+            hoveredButton = null
+    }
+
+    Column {
+        anchors.top: parent.top
+        anchors.topMargin: 2
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: 5
+
+        Repeater {
+            model: dock.panel.railTop
+            HubButton {
+                required property int modelData
+                hub: modelData
+                objectName: "hub" + modelData
+                isSelected: dock.panel.hub === modelData
+                accent: dock.accent
+                onClicked: dock.panel.selectHub(modelData)
+                onHoveringChanged: dock.track(this)
+            }
+        }
+    }
+
+    HubButton {
+        hub: Hubs.Settings
+        objectName: "hub" + Hubs.Settings
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 2
+        anchors.horizontalCenter: parent.horizontalCenter
+        isSelected: dock.panel.hub === Hubs.Settings
+        accent: dock.accent
+        onClicked: dock.panel.selectHub(Hubs.Settings)
+        onHoveringChanged: dock.track(this)
+    }
+}

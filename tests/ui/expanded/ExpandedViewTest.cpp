@@ -1,0 +1,184 @@
+#include "CaptureService.h"
+#include "FakeMouseButtons.h"
+#include "ManualScheduler.h"
+#include "MeetingManager.h"
+#include "MusicManager.h"
+#include "NotchViewModel.h"
+#include "PowerMonitor.h"
+#include "QmlRegistration.h"
+#include "SettingsStore.h"
+#include "UpdateChecker.h"
+#include "UserDefaults.h"
+
+#include <QQmlEngine>
+#include <QSignalSpy>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+NotchGeometry plainGeometry()
+{
+    return NotchGeometry::probe({QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0, std::nullopt, std::nullopt});
+}
+
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name && root->isVisible())
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// Lets pending layout run: rows place their children when the next frame is prepared.
+void settle(QQuickView &view)
+{
+    QSignalSpy frame(&view, &QQuickWindow::frameSwapped);
+    view.update();
+    frame.wait(1000);
+}
+
+void click(QQuickView &view, QQuickItem *item)
+{
+    ASSERT_TRUE(item);
+    settle(view);
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
+}
+}
+
+namespace expandedview_tests {
+
+// The open panel as the root view shows it, offscreen, with every model of this build.
+class ExpandedView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerHalynQmlTypes();
+        addHalynImportPaths(*view.engine());
+        vm.open(NotchTab::dashboard);
+        view.setInitialProperties({
+            {"vm", QVariant::fromValue<QObject *>(&vm)},
+            {"settings", QVariant::fromValue<QObject *>(&settings)},
+            {"music", QVariant::fromValue<QObject *>(&music)},
+            {"power", QVariant::fromValue<QObject *>(&power)},
+            {"capture", QVariant::fromValue<QObject *>(&capture)},
+            {"updater", QVariant::fromValue<QObject *>(&updater)},
+            {"meetings", QVariant::fromValue<QObject *>(&meetings)},
+        });
+        view.setSource(QUrl("qrc:/qt/qml/Halyn/Ui/expanded/ExpandedView.qml"));
+        ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+
+    QQuickItem *item(const QString &name) { return findItem(view.rootObject(), name); }
+    // The module the router shows now.
+    QQuickItem *module() { return item("moduleRouter")->property("module").value<QQuickItem *>(); }
+
+    QTemporaryDir dir;
+    ::UserDefaults defaults{dir.filePath("defaults.json")};
+    SettingsStore settings{defaults};
+    ManualScheduler time;
+    FakeMouseButtons buttons;
+    NotchViewModel vm{plainGeometry(), time, buttons};
+    MusicManager music;
+    PowerMonitor power;
+    CaptureService capture{nullptr, nullptr};
+    UpdateChecker updater;
+    MeetingManager meetings{nullptr};
+    QQuickView view;
+};
+
+TEST_F(ExpandedView, ClickingThroughEveryHubAndTabShowsItsModuleAndRemembersIt)
+{
+    for (ModuleHub hub : Tabs::allHubs()) {
+        click(view, item(QStringLiteral("hub%1").arg(int(hub))));
+        const QList<NotchTab> &tabs = Tabs::modules(hub);
+        EXPECT_EQ(vm.tab(), HubNavStore::shared().module(hub)) << Tabs::label(hub).toStdString();
+        EXPECT_EQ(item("tabBar") != nullptr, tabs.size() >= 2) << Tabs::label(hub).toStdString();
+
+        for (NotchTab tab : tabs) {
+            if (tabs.size() >= 2)
+                click(view, item(QStringLiteral("tab%1").arg(int(tab))));
+            ASSERT_EQ(vm.tab(), tab) << Tabs::moduleLabel(tab).toStdString();
+            EXPECT_EQ(HubNavStore::shared().module(hub), tab);
+            QQuickItem *shown = module();
+            ASSERT_TRUE(shown) << Tabs::moduleLabel(tab).toStdString();
+            // No module view is part of this build yet: each shows its own empty state.
+            EXPECT_EQ(shown->objectName(), "emptyModule");
+            EXPECT_EQ(shown->property("tab").toInt(), int(tab));
+            EXPECT_EQ(shown->property("title").toString(), Tabs::moduleLabel(tab));
+            EXPECT_EQ(item("moduleTitle")->property("text").toString(), Tabs::moduleLabel(tab));
+        }
+    }
+    // Back to a hub left on its last tab: the rail shows that tab again.
+    click(view, item(QStringLiteral("hub%1").arg(int(ModuleHub::system))));
+    EXPECT_EQ(vm.tab(), NotchTab::quickToggles);
+}
+
+TEST_F(ExpandedView, CaptureMenuOpensFromTheHeaderAndTheScrimTakesTheNextClick)
+{
+    EXPECT_FALSE(item("captureCard"));
+    click(view, item("captureButton"));
+    ASSERT_TRUE(item("captureCard"));
+    EXPECT_EQ(item("captureRow2")->property("title").toString(), "Record Screen");
+
+    // A click on the rail lands on the scrim and only closes the menu.
+    click(view, item(QStringLiteral("hub%1").arg(int(ModuleHub::tools))));
+    EXPECT_EQ(vm.tab(), NotchTab::dashboard);
+    EXPECT_FALSE(view.rootObject()->property("panel").value<QObject *>()->property("captureMenuOpen").toBool());
+}
+
+TEST_F(ExpandedView, HeaderShowsTheControlsOfTheModelsState)
+{
+    EXPECT_TRUE(item("profilePill"));
+    EXPECT_FALSE(item("updateButton"));
+    EXPECT_FALSE(item("batteryLevel"));
+    updater.setStatus(UpdateChecker::Status::available("2.0"));
+    ASSERT_TRUE(item("updateButton"));
+    click(view, item("updateButton"));
+    EXPECT_EQ(vm.tab(), NotchTab::settings);
+    EXPECT_FALSE(item("profilePill"));
+    EXPECT_TRUE(item("settingsButton")->property("isOn").toBool());
+
+    click(view, item("keepAwakeButton"));
+    EXPECT_TRUE(settings.keepAwake());
+}
+
+}
+
+namespace expandedview_tests {
+
+TEST_F(ExpandedView, SnappingReplacesTheWholePanelBody)
+{
+    ASSERT_TRUE(item("panelBody"));
+    vm.enterSnapMode();
+    EXPECT_FALSE(item("panelBody"));
+    EXPECT_TRUE(item("snapZones"));
+    vm.exitSnapMode();
+    EXPECT_TRUE(item("panelBody"));
+}
+
+}
+
+namespace expandedview_tests {
+
+TEST_F(ExpandedView, HelpTextIsBuiltOnlyWhenShown)
+{
+    auto *help = view.rootObject()->findChild<QQuickItem *>("settingsHelp");
+    ASSERT_TRUE(help);
+    EXPECT_FALSE(help->property("item").value<QObject *>());
+    help->setProperty("shown", true);
+    EXPECT_TRUE(help->property("item").value<QObject *>());
+    help->setProperty("shown", false);
+}
+
+}

@@ -1,0 +1,31 @@
+import QtQuick
+import Halyn
+import Halyn.Ui
+
+// The open panel on its black body (the root view draws the body; here a plain rounded
+// rectangle stands in). See OpenPanelFixtures.cpp for the variants.
+Item {
+    width: 700
+    height: 340
+
+    Rectangle {
+        x: 20
+        y: 0
+        width: 660
+        height: openPanelFixture.vm.currentOpenSize.height
+        radius: 22
+        color: "black"
+    }
+
+    ExpandedView {
+        objectName: "expandedView"
+        x: 20
+        vm: openPanelFixture.vm
+        settings: openPanelFixture.settings
+        music: openPanelFixture.music
+        power: openPanelFixture.power
+        capture: openPanelFixture.capture
+        updater: openPanelFixture.updater
+        meetings: openPanelFixture.meetings
+    }
+}
