@@ -9,9 +9,13 @@ Item {
 
     required property ExpandedPanel panel
 
-    Rectangle {
+    // Drawn in the open outline, so the dimming never spills past the panel's corners; the
+    // click area stays the whole rectangle.
+    NotchShapeItem {
         objectName: "captureScrim"
         anchors.fill: parent
+        topFillet: 11
+        bottomRadius: 22
         color: Qt.rgba(0, 0, 0, 0.40)
         MouseArea {
             anchors.fill: parent
