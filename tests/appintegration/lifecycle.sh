@@ -7,25 +7,14 @@
 set -euo pipefail
 halyn=$1
 
-home=$(mktemp -d)
-trap '[ -f "$home/halyn.log" ] && cat "$home/halyn.log" >&2; rm -rf "$home"' EXIT
-export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
-mkdir -p "$XDG_CONFIG_HOME/Halyn"
-# Not the first launch: the welcome would open the panel by itself.
-echo '{"hasLaunchedBefore":true}' >"$XDG_CONFIG_HOME/Halyn/defaults.json"
+source "$(dirname "$0")/../support/halyn-session.sh"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-start() {
-    coproc HALYN { HALYN_TEST_HOOKS=1 exec "$halyn" 2>>"$home/halyn.log"; }
-    pid=$HALYN_PID
-}
 # Ends halyn with a signal and checks the exit status and the files written at quit.
 quit_with() {
     rm -f "$XDG_DATA_HOME/Halyn/clipboard.json" "$XDG_DATA_HOME/Halyn/shelf.json"
-    kill "-$1" "$pid"
+    kill "-$1" "$halyn_pid"
     local status=0
-    wait "$pid" || status=$?
+    wait "$halyn_pid" || status=$?
     [ "$status" = 0 ] || fail "exit status $status after SIG$1"
     for file in clipboard.json shelf.json; do
         [ -f "$XDG_DATA_HOME/Halyn/$file" ] || fail "$file not written at quit after SIG$1"
@@ -33,22 +22,7 @@ quit_with() {
     echo "SIG$1 quits cleanly and saves"
 }
 
-ask() {
-    echo "$1" >&"${HALYN[1]}"
-    local answer
-    read -r -t 10 answer <&"${HALYN[0]}" || fail "no answer to '$1'"
-    echo "$answer"
-}
-# Waits up to 5 s for the first panel to reach a state.
-await_panel() {
-    for _ in $(seq 50); do
-        [ "$(ask panel)" = "$1" ] && return 0
-        sleep 0.1
-    done
-    fail "panel never became $1 (is $(ask panel))"
-}
-
-start
+start_halyn "$halyn"
 await_panel closed
 
 xdotool key ctrl+alt+c
@@ -67,13 +41,13 @@ echo "launch at login adds and removes the entry"
 
 quit_with TERM
 
-start
+start_halyn "$halyn"
 await_panel closed
 quit_with INT
 
 # The very first launch greets with the open panel and remembers that it did.
 rm "$XDG_CONFIG_HOME/Halyn/defaults.json"
-start
+start_halyn "$halyn"
 await_panel open
 quit_with TERM
 grep -q '"hasLaunchedBefore":true' "$XDG_CONFIG_HOME/Halyn/defaults.json" || fail "first launch not remembered"

@@ -11,26 +11,14 @@ set -euo pipefail
 halyn=$1
 out=${2:-.}
 
-home=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    [ -f "$home/halyn.log" ] && cat "$home/halyn.log" >&2
-    rm -rf "$home"
-}
-trap cleanup EXIT
-export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
-mkdir -p "$XDG_CONFIG_HOME/Halyn"
-echo '{"hasLaunchedBefore":true}' >"$XDG_CONFIG_HOME/Halyn/defaults.json"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/../support/halyn-session.sh"
 
 # A white window under the notch, so the screenshot shows what the panel paints over, and a
 # second window under the panel's frame (but outside what it draws) to click through to.
 # Started one after another, so they stack in this order.
 open_window() {
     xlogo -geometry "$2" -title "$1" -bg white -fg white &
-    pids+=($!)
+    session_pids+=($!)
     for _ in $(seq 50); do
         xdotool search --name "^$1\$" >/dev/null 2>&1 && break
         sleep 0.1
@@ -43,22 +31,8 @@ open_window aside 200x150+100+800
 below=$(xdotool search --name '^below$' | head -1)
 aside=$(xdotool search --name '^aside$' | head -1)
 
-coproc HALYN { HALYN_TEST_HOOKS=1 exec "$halyn" 2>>"$home/halyn.log"; }
-pids+=($HALYN_PID)
+start_halyn "$halyn"
 
-ask() {
-    echo "$1" >&"${HALYN[1]}"
-    local answer
-    read -r -t 10 answer <&"${HALYN[0]}" || fail "no answer to '$1'"
-    echo "$answer"
-}
-await_panel() {
-    for _ in $(seq 50); do
-        [ "$(ask panel)" = "$1" ] && return 0
-        sleep 0.1
-    done
-    fail "panel never became $1 (is $(ask panel))"
-}
 # Real pointers move by device motion; xdotool's absolute moves are warps, so end each move
 # with a relative step the way a mouse would.
 point_at() {

@@ -1,0 +1,46 @@
+# Sourced by the end-to-end scripts that drive halyn through its test hooks (HALYN_TEST_HOOKS):
+# a private home whose XDG folders say "not the first launch", one running halyn on a coprocess,
+# and the questions the scripts ask it. On exit, everything started here is stopped and halyn's
+# log is shown.
+#   source halyn-session.sh
+#   start_halyn /path/to/halyn; await_panel closed; ask 'menu Launch at Login'; fail "..."
+# Processes a script starts itself go into session_pids, to be stopped on exit as well.
+
+home=$(mktemp -d)
+session_pids=()
+session_cleanup() {
+    if [ -n "${HALYN_PID:-}" ]; then kill "$HALYN_PID" 2>/dev/null || true; fi
+    for pid in "${session_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    [ -f "$home/halyn.log" ] && cat "$home/halyn.log" >&2
+    rm -rf "$home"
+}
+trap session_cleanup EXIT
+
+export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
+mkdir -p "$XDG_CONFIG_HOME/Halyn"
+# Not the first launch: the welcome would open the panel by itself.
+echo '{"hasLaunchedBefore":true}' >"$XDG_CONFIG_HOME/Halyn/defaults.json"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Starts halyn with its commands on stdin; its pid is in halyn_pid.
+start_halyn() {
+    coproc HALYN { HALYN_TEST_HOOKS=1 exec "$1" 2>>"$home/halyn.log"; }
+    halyn_pid=$HALYN_PID
+}
+
+ask() {
+    echo "$1" >&"${HALYN[1]}"
+    local answer
+    read -r -t 10 answer <&"${HALYN[0]}" || fail "no answer to '$1'"
+    echo "$answer"
+}
+
+# Waits up to 5 s for the first panel to reach a state.
+await_panel() {
+    for _ in $(seq 50); do
+        [ "$(ask panel)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "panel never became $1 (is $(ask panel))"
+}
