@@ -1,5 +1,6 @@
 #include "AppPaths.h"
 #include "AtomicFile.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +11,7 @@
 #include <sys/stat.h>
 
 namespace {
-int modeOf(const QString &path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return -1;
-    return int(st.st_mode & 07777);
-}
+using TestFiles::modeOf;
 }
 
 TEST(AppPaths, FoldersLiveUnderTheDataHomeAndArePrivate)

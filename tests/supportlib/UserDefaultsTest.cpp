@@ -1,4 +1,5 @@
 #include "UserDefaults.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -16,19 +17,8 @@
 #include <sys/stat.h>
 
 namespace {
-int modeOf(const QString &path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return -1;
-    return int(st.st_mode & 07777);
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using TestFiles::modeOf;
+using TestFiles::readAll;
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
