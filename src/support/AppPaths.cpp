@@ -36,38 +36,10 @@ QString AppPaths::support()
     return path;
 }
 
-QString AppPaths::clipboardImages()
-{
-    static const QString path = sub("ClipboardImages");
-    return path;
-}
-
-QString AppPaths::shelfDrops()
-{
-    static const QString path = sub("ShelfDrops");
-    return path;
-}
-
-QString AppPaths::approvals()
-{
-    static const QString path = sub("approvals");
-    return path;
-}
-
-QString AppPaths::screenTime()
-{
-    static const QString path = sub("ScreenTime");
-    return path;
-}
-
-QString AppPaths::calendars()
-{
-    static const QString path = sub("Calendars");
-    return path;
-}
-
-QString AppPaths::reminders()
-{
-    static const QString path = sub("Reminders");
-    return path;
-}
+// Each subfolder is its own function-local static: made once, thread-safely, on first use.
+QString AppPaths::clipboardImages() { static const QString path = sub("ClipboardImages"); return path; }
+QString AppPaths::shelfDrops()      { static const QString path = sub("ShelfDrops"); return path; }
+QString AppPaths::approvals()       { static const QString path = sub("approvals"); return path; }
+QString AppPaths::screenTime()      { static const QString path = sub("ScreenTime"); return path; }
+QString AppPaths::calendars()       { static const QString path = sub("Calendars"); return path; }
+QString AppPaths::reminders()       { static const QString path = sub("Reminders"); return path; }
