@@ -9,6 +9,7 @@
 #include "DeviceBatteryManager.h"
 #include "DownloadManager.h"
 #include "DueAlertMonitor.h"
+#include "HUDManager.h"
 #include "HotkeyManager.h"
 #include "LiveActivityCoordinator.h"
 #include "MeetingManager.h"
@@ -22,6 +23,7 @@
 #include "TerminationSignals.h"
 #include "TimerManager.h"
 #include "UpdateChecker.h"
+#include "WindowSnapper.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -38,7 +40,12 @@ AppDelegate::AppDelegate(Environment environment, QObject *parent)
     m_hotkey = std::make_unique<HotkeyManager>(m_env.keyGrabber);
 }
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate()
+{
+    // The window manager goes first; the snapper must not keep pointing at it.
+    if (m_snapper)
+        m_snapper->setWindowManager(nullptr);
+}
 
 ClipboardManager &AppDelegate::clipboard()
 {
@@ -52,6 +59,13 @@ ShelfManager &AppDelegate::shelf()
     if (!m_shelf)
         m_shelf = m_env.services.makeShelf(m_settings.get());
     return *m_shelf;
+}
+
+WindowSnapper &AppDelegate::snapper()
+{
+    if (!m_snapper)
+        m_snapper = m_env.services.makeSnapper(m_settings.get(), m_env.scheduler);
+    return *m_snapper;
 }
 
 CaptureService &AppDelegate::capture()
@@ -73,6 +87,13 @@ MeetingManager &AppDelegate::meetingManager()
     if (!m_meetingManager)
         m_meetingManager = m_env.services.makeMeetings(m_liveActivities.get());
     return *m_meetingManager;
+}
+
+HUDManager &AppDelegate::hud()
+{
+    if (!m_hud)
+        m_hud = m_env.services.makeHUD(m_liveActivities.get(), m_env.scheduler);
+    return *m_hud;
 }
 
 DownloadManager &AppDelegate::downloads()
@@ -115,6 +136,7 @@ void AppDelegate::applicationDidFinishLaunching()
     // The window manager is handed these; build them in this order.
     clipboard();
     shelf();
+    snapper();
     capture();
     timer();
     meetingManager();
@@ -122,6 +144,7 @@ void AppDelegate::applicationDidFinishLaunching()
     agents();
     m_windowManager = m_env.services.makeWindowManager(*this);
     m_windowManager->rebuild();
+    snapper().setWindowManager(m_windowManager->snapPanelSource());
 
     m_music->start();
     m_env.services.warmUpAudio();
@@ -130,7 +153,11 @@ void AppDelegate::applicationDidFinishLaunching()
     shelf().startScreenshotWatcher();
     m_power->start();
     m_power->setKeepAwake(m_settings->keepAwake());
+    snapper().start();
+    snapper().promptForAccessibilityIfNeeded(false);
     meetingManager().start();
+    hud().bind(m_power.get(), &shelf());
+    hud().startSystemHUD();
     downloads().start();
     deviceBattery().start();
     agents().start();
@@ -219,6 +246,7 @@ void AppDelegate::suspendMonitors()
 {
     if (!m_launched || m_terminated)
         return;
+    hud().stopSystemHUD();
     agents().invalidateTimer();
     dueAlerts().invalidateTimer();
     deviceBattery().stop();
@@ -230,6 +258,7 @@ void AppDelegate::resumeMonitors()
 {
     if (!m_launched || m_terminated)
         return;
+    hud().startSystemHUD();
     agents().start();
     dueAlerts().start();
     deviceBattery().start();
@@ -332,6 +361,7 @@ void AppDelegate::applicationWillTerminate()
     deviceBattery().stop();
     agents().invalidateTimer();
     dueAlerts().invalidateTimer();
+    hud().stopSystemHUD();
 }
 
 // A quit-time write must never cost the history: it replaces the file atomically, and a file

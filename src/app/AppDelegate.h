@@ -14,6 +14,7 @@ class DeviceBatteryManager;
 class DownloadManager;
 class DueAlertMonitor;
 class GlobalKeyGrabber;
+class HUDManager;
 class HotkeyManager;
 class LiveActivityCoordinator;
 class MeetingManager;
@@ -28,6 +29,7 @@ class StatusItem;
 class TerminationSource;
 class TimerManager;
 class UpdateChecker;
+class WindowSnapper;
 
 // The root of the object graph: builds the stores and services, starts them in a fixed order,
 // puts the notch panels up, wires the hot keys and the tray icon, pauses the pollers across
@@ -87,9 +89,11 @@ public:
     HotkeyManager &hotkey() const { return *m_hotkey; }
     ClipboardManager &clipboard();
     ShelfManager &shelf();
+    WindowSnapper &snapper();
     CaptureService &capture();
     TimerManager &timer();
     MeetingManager &meetingManager();
+    HUDManager &hud();
     DownloadManager &downloads();
     DeviceBatteryManager &deviceBattery();
     AgentMonitor &agents();
@@ -120,11 +124,13 @@ private:
     std::unique_ptr<ClipboardManager> m_clipboard;
     std::unique_ptr<ShelfManager> m_shelf;
     std::unique_ptr<PowerMonitor> m_power;
+    std::unique_ptr<WindowSnapper> m_snapper;
     std::unique_ptr<UpdateChecker> m_updater;
     std::unique_ptr<LiveActivityCoordinator> m_liveActivities;
     std::unique_ptr<CaptureService> m_capture;
     std::unique_ptr<TimerManager> m_timer;
     std::unique_ptr<MeetingManager> m_meetingManager;
+    std::unique_ptr<HUDManager> m_hud;
     std::unique_ptr<DownloadManager> m_downloads;
     std::unique_ptr<DeviceBatteryManager> m_deviceBattery;
     std::unique_ptr<AgentMonitor> m_agents;

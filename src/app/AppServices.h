@@ -11,6 +11,7 @@ class ClipboardManager;
 class DeviceBatteryManager;
 class DownloadManager;
 class DueAlertMonitor;
+class HUDManager;
 class LiveActivityCoordinator;
 class MeetingManager;
 class MusicManager;
@@ -19,8 +20,10 @@ class PowerMonitor;
 class Scheduler;
 class SettingsStore;
 class ShelfManager;
+class SnapPanelSource;
 class TimerManager;
 class UpdateChecker;
+class WindowSnapper;
 
 // What the application delegate needs of the window manager.
 class PanelHost {
@@ -34,6 +37,8 @@ public:
     virtual NotchViewModel *firstViewModel() const = 0;
     // One of the application's menus opened (true) or closed; open panels stay open meanwhile.
     virtual void setMenuTracking(bool open) = 0;
+    // The panels as the window snapper walks them.
+    virtual SnapPanelSource *snapPanelSource() = 0;
 };
 
 // The tray icon and its menu; it calls the delegate's menu operations.
@@ -55,9 +60,11 @@ public:
     virtual std::unique_ptr<LiveActivityCoordinator> makeLiveActivities(Scheduler &scheduler) = 0;
     virtual std::unique_ptr<ClipboardManager> makeClipboard(SettingsStore *settings) = 0;
     virtual std::unique_ptr<ShelfManager> makeShelf(SettingsStore *settings) = 0;
+    virtual std::unique_ptr<WindowSnapper> makeSnapper(SettingsStore *settings, Scheduler &scheduler) = 0;
     virtual std::unique_ptr<CaptureService> makeCapture(ShelfManager *shelf, LiveActivityCoordinator *coordinator) = 0;
     virtual std::unique_ptr<TimerManager> makeTimer(LiveActivityCoordinator *coordinator) = 0;
     virtual std::unique_ptr<MeetingManager> makeMeetings(LiveActivityCoordinator *coordinator) = 0;
+    virtual std::unique_ptr<HUDManager> makeHUD(LiveActivityCoordinator *coordinator, Scheduler &scheduler) = 0;
     virtual std::unique_ptr<DownloadManager> makeDownloads(LiveActivityCoordinator *coordinator) = 0;
     virtual std::unique_ptr<DeviceBatteryManager> makeDeviceBattery(LiveActivityCoordinator *coordinator) = 0;
     virtual std::unique_ptr<AgentMonitor> makeAgents(LiveActivityCoordinator *coordinator, Scheduler &scheduler) = 0;

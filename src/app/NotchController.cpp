@@ -19,6 +19,7 @@
 #include "TimerManager.h"
 #include "UpdateChecker.h"
 #include "WindowList.h"
+#include "WindowSnapper.h"
 #include "design/HoverBus.h"
 
 #include <QFile>
@@ -65,6 +66,7 @@ NotchController::NotchController(const ScreenDescription &screen, const NotchSer
         {QStringLiteral("clipboard"), QVariant::fromValue<QObject *>(m_services.clipboard)},
         {QStringLiteral("shelf"), QVariant::fromValue<QObject *>(m_services.shelf)},
         {QStringLiteral("power"), QVariant::fromValue<QObject *>(m_services.power)},
+        {QStringLiteral("snapper"), QVariant::fromValue<QObject *>(m_services.snapper)},
         {QStringLiteral("capture"), QVariant::fromValue<QObject *>(m_services.capture)},
         {QStringLiteral("updater"), QVariant::fromValue<QObject *>(m_services.updater)},
         {QStringLiteral("activities"), QVariant::fromValue<QObject *>(m_services.activities)},

@@ -4,6 +4,7 @@
 #include "NotchGeometry.h"
 #include "NotchServices.h"
 #include "Scheduler.h"
+#include "SnapPanels.h"
 #include "SnapZone.h"
 
 #include <QObject>
@@ -24,7 +25,7 @@ class QScreen;
 // the shared stores to the views, and keeps them consistent: pointer and key events become
 // view-model calls, the interactive rectangle follows what is drawn, a click elsewhere closes
 // the open panel, and a full-screen window hides the panel of its screen.
-class NotchController : public QObject {
+class NotchController : public QObject, public SnapPanel {
     Q_OBJECT
 public:
     // The views' root, a QML file of the Halyn.Ui module.
@@ -35,7 +36,7 @@ public:
                     const NotchPlatform &platform, QObject *parent = nullptr);
     ~NotchController() override;
 
-    NotchViewModel &vm() const { return *m_vm; }
+    NotchViewModel &vm() const override { return *m_vm; }
     NotchPanel &panel() const { return *m_panel; }
     HoverBus &hoverBus() const { return *m_hoverBus; }
     bool fullscreenSuppressed() const { return m_fullscreenSuppressed; }
@@ -44,9 +45,9 @@ public:
     // Removes every subscription and monitor and orders the panel out.
     void tearDown();
     // The system's screen whose frame is this panel's screen frame; null when it is gone.
-    QScreen *screen() const;
+    QScreen *screen() const override;
     // The snap zone whose tile lies under a global point.
-    std::optional<SnapZone> snapZone(QPointF point) const;
+    std::optional<SnapZone> snapZone(QPointF point) const override;
     // A menu of this panel (or of the application) begins or ends tracking.
     void setMenuTracking(bool open);
 

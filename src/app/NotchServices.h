@@ -18,6 +18,7 @@ class ShelfManager;
 class TimerManager;
 class UpdateChecker;
 class WindowList;
+class WindowSnapper;
 
 // The shared stores and services every notch controller hands to its views. The window
 // manager keeps them and passes them on unchanged; none is owned here.
@@ -27,6 +28,7 @@ struct NotchServices {
     ClipboardManager *clipboard = nullptr;
     ShelfManager *shelf = nullptr;
     PowerMonitor *power = nullptr;
+    WindowSnapper *snapper = nullptr;
     CaptureService *capture = nullptr;
     UpdateChecker *updater = nullptr;
     LiveActivityCoordinator *activities = nullptr;

@@ -9,6 +9,7 @@
 #include "DeviceBatteryManager.h"
 #include "DownloadManager.h"
 #include "DueAlertMonitor.h"
+#include "HUDManager.h"
 #include "LiveActivityCoordinator.h"
 #include "MeetingManager.h"
 #include "MusicManager.h"
@@ -22,6 +23,7 @@
 #include "UpdateChecker.h"
 #include "WindowManager.h"
 #include "WindowManagerHost.h"
+#include "WindowSnapper.h"
 
 #include <QDBusConnection>
 
@@ -60,6 +62,11 @@ std::unique_ptr<ShelfManager> StandardAppServices::makeShelf(SettingsStore *sett
     return std::make_unique<ShelfManager>(settings);
 }
 
+std::unique_ptr<WindowSnapper> StandardAppServices::makeSnapper(SettingsStore *settings, Scheduler &scheduler)
+{
+    return std::make_unique<WindowSnapper>(settings, scheduler);
+}
+
 std::unique_ptr<CaptureService> StandardAppServices::makeCapture(ShelfManager *shelf, LiveActivityCoordinator *coordinator)
 {
     return std::make_unique<CaptureService>(shelf, coordinator);
@@ -73,6 +80,11 @@ std::unique_ptr<TimerManager> StandardAppServices::makeTimer(LiveActivityCoordin
 std::unique_ptr<MeetingManager> StandardAppServices::makeMeetings(LiveActivityCoordinator *coordinator)
 {
     return std::make_unique<MeetingManager>(coordinator);
+}
+
+std::unique_ptr<HUDManager> StandardAppServices::makeHUD(LiveActivityCoordinator *coordinator, Scheduler &scheduler)
+{
+    return std::make_unique<HUDManager>(coordinator, scheduler);
 }
 
 std::unique_ptr<DownloadManager> StandardAppServices::makeDownloads(LiveActivityCoordinator *coordinator)
@@ -99,9 +111,10 @@ std::unique_ptr<DueAlertMonitor> StandardAppServices::makeDueAlerts(LiveActivity
 std::unique_ptr<PanelHost> StandardAppServices::makeWindowManager(AppDelegate &delegate)
 {
     const NotchServices services{&delegate.settings(), &delegate.music(),          &delegate.clipboard(),
-                                 &delegate.shelf(),    &delegate.power(),          &delegate.capture(),
-                                 &delegate.updater(),  &delegate.liveActivities(), &delegate.timer(),
-                                 &delegate.meetingManager(), &delegate.deviceBattery(), &delegate.agents()};
+                                 &delegate.shelf(),    &delegate.power(),          &delegate.snapper(),
+                                 &delegate.capture(),  &delegate.updater(),        &delegate.liveActivities(),
+                                 &delegate.timer(),    &delegate.meetingManager(), &delegate.deviceBattery(),
+                                 &delegate.agents()};
     return std::make_unique<WindowManagerHost>(WindowManager::createForDesktop(services, QtScheduler::shared()));
 }
 

@@ -14,9 +14,11 @@ public:
     std::unique_ptr<LiveActivityCoordinator> makeLiveActivities(Scheduler &scheduler) override;
     std::unique_ptr<ClipboardManager> makeClipboard(SettingsStore *settings) override;
     std::unique_ptr<ShelfManager> makeShelf(SettingsStore *settings) override;
+    std::unique_ptr<WindowSnapper> makeSnapper(SettingsStore *settings, Scheduler &scheduler) override;
     std::unique_ptr<CaptureService> makeCapture(ShelfManager *shelf, LiveActivityCoordinator *coordinator) override;
     std::unique_ptr<TimerManager> makeTimer(LiveActivityCoordinator *coordinator) override;
     std::unique_ptr<MeetingManager> makeMeetings(LiveActivityCoordinator *coordinator) override;
+    std::unique_ptr<HUDManager> makeHUD(LiveActivityCoordinator *coordinator, Scheduler &scheduler) override;
     std::unique_ptr<DownloadManager> makeDownloads(LiveActivityCoordinator *coordinator) override;
     std::unique_ptr<DeviceBatteryManager> makeDeviceBattery(LiveActivityCoordinator *coordinator) override;
     std::unique_ptr<AgentMonitor> makeAgents(LiveActivityCoordinator *coordinator, Scheduler &scheduler) override;

@@ -103,3 +103,12 @@ void WindowManager::setMenuTracking(bool open)
     for (const auto &controller : m_controllers)
         controller->setMenuTracking(open);
 }
+
+std::vector<SnapPanel *> WindowManager::snapPanels() const
+{
+    std::vector<SnapPanel *> panels;
+    panels.reserve(m_controllers.size());
+    for (const auto &controller : m_controllers)
+        panels.push_back(controller.get());
+    return panels;
+}

@@ -3,6 +3,7 @@
 #include "AppServices.h"
 #include "NotchServices.h"
 #include "Scheduler.h"
+#include "SnapPanels.h"
 
 #include <QObject>
 #include <memory>
@@ -16,7 +17,7 @@ class ScreenSource;
 // Decides which screens show a notch panel and keeps one controller per such screen, in the
 // system's screen order. It holds the shared stores and services and passes them on unchanged.
 // Every rebuild makes new controllers, so panels start fresh (closed, default tab).
-class WindowManager : public QObject, public PanelHost {
+class WindowManager : public QObject, public PanelHost, public SnapPanelSource {
     Q_OBJECT
 public:
     WindowManager(const NotchServices &services, const NotchPlatform &platform,
@@ -39,7 +40,9 @@ public:
     // changes from the value of the last rebuild.
     void watchForChanges();
     // A menu of the application is tracking; every panel's view model learns it.
-    void setMenuTracking(bool open);
+    void setMenuTracking(bool open) override;
+    SnapPanelSource *snapPanelSource() override { return this; }
+    std::vector<SnapPanel *> snapPanels() const override;
 
 Q_SIGNALS:
     void rebuilt();

@@ -28,3 +28,8 @@ void WindowManagerHost::setMenuTracking(bool open)
 {
     m_windowManager->setMenuTracking(open);
 }
+
+SnapPanelSource *WindowManagerHost::snapPanelSource()
+{
+    return m_windowManager.get();
+}

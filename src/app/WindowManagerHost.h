@@ -17,6 +17,7 @@ public:
     std::optional<bool> appliedAllDisplays() const override;
     NotchViewModel *firstViewModel() const override;
     void setMenuTracking(bool open) override;
+    SnapPanelSource *snapPanelSource() override;
 
     WindowManager &windowManager() const { return *m_windowManager; }
 

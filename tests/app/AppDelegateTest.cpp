@@ -10,6 +10,7 @@
 #include "DueAlertMonitor.h"
 #include "FakeKeyGrabber.h"
 #include "FakeMouseButtons.h"
+#include "HUDManager.h"
 #include "HotkeyManager.h"
 #include "LiveActivityCoordinator.h"
 #include "ManualScheduler.h"
@@ -26,6 +27,7 @@
 #include "TimerManager.h"
 #include "UpdateChecker.h"
 #include "UserDefaults.h"
+#include "WindowSnapper.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -92,15 +94,30 @@ TEST_F(AppDelegateTest, BuildsThenLaunchesInOrder)
     delegate->applicationDidFinishLaunching();
     EXPECT_EQ(take(), (QStringList{
                           "beginActivity: Halyn monitors media, clipboard and power state",
-                          "make clipboard", "make shelf", "make capture", "make timer", "make meetings",
-                          "make deviceBattery", "make agents", "make windowManager", "windowManager.rebuild",
+                          "make clipboard", "make shelf", "make snapper", "make capture", "make timer",
+                          "make meetings", "make deviceBattery", "make agents", "make windowManager",
+                          "windowManager.rebuild", "windowManager.snapPanelSource",
                           "music.start", "audio.warmUp", "clipboard.start", "shelf.load",
-                          "shelf.startScreenshotWatcher", "power.start", "power.setKeepAwake(0)", "meetings.start",
-                          "make downloads", "downloads.start", "deviceBattery.start", "agents.start",
+                          "shelf.startScreenshotWatcher", "power.start", "power.setKeepAwake(0)", "snapper.start",
+                          "snapper.promptForAccessibilityIfNeeded(0)", "meetings.start", "make hud",
+                          "hud.startSystemHUD", "make downloads", "downloads.start", "deviceBattery.start", "agents.start",
                           "approvalHook.writeScript", "make dueAlerts", "dueAlerts.start", "screenTime.start",
                           "make statusItem"}));
     EXPECT_EQ(keys.claims.size(), 2u);
     EXPECT_TRUE(termination.handler);
+    EXPECT_EQ(delegate->snapper().windowManager(), services.panels->snapPanelSource());
+    EXPECT_TRUE(delegate->hud().isPolling());
+}
+
+TEST_F(AppDelegateTest, HUDHearsPlugAndScreenshotEventsFromLaunchOnEvenWhileAsleep)
+{
+    launch();
+    Q_EMIT sleepWake.systemWillSleep();
+    take();
+    Q_EMIT delegate->power().powerEvent({80, true});
+    Q_EMIT delegate->shelf().screenshotEvent(QImage());
+    Q_EMIT delegate->shelf().screenshotEvent(QImage(24, 17, QImage::Format_ARGB32));
+    EXPECT_EQ(take(), (QStringList{"hud.flashBattery(80,1)", "hud.flashScreenshot(none)", "hud.flashScreenshot(image)"}));
 }
 
 TEST_F(AppDelegateTest, SettingsChangesAreDebouncedAndRebuildOnlyForAllDisplays)
@@ -164,15 +181,18 @@ TEST_F(AppDelegateTest, SleepPausesPollersAndEachWakeResumesThemOnlySystemWakeRe
         const int rebuildsBefore = services.panels->rebuilds;
         Q_EMIT(sleepWake.*c.sleep)();
         Q_EMIT(sleepWake.*c.sleep)(); // a second sleep repeats the stops harmlessly
-        EXPECT_EQ(take(), (QStringList{"deviceBattery.stop", "downloads.stop", "deviceBattery.stop", "downloads.stop"}))
+        EXPECT_EQ(take(), (QStringList{"hud.stopSystemHUD", "deviceBattery.stop", "downloads.stop",
+                                       "hud.stopSystemHUD", "deviceBattery.stop", "downloads.stop"}))
             << c.name;
+        EXPECT_FALSE(delegate->hud().isPolling()) << c.name;
         EXPECT_FALSE(delegate->agents().isTimerRunning()) << c.name;
         EXPECT_FALSE(delegate->dueAlerts().isTimerRunning()) << c.name;
 
         Q_EMIT(sleepWake.*c.wake)();
-        EXPECT_EQ(take(), (QStringList{"agents.start", "dueAlerts.start", "deviceBattery.start", "downloads.start",
-                                       "power.refresh"}))
+        EXPECT_EQ(take(), (QStringList{"hud.startSystemHUD", "agents.start", "dueAlerts.start", "deviceBattery.start",
+                                       "downloads.start", "power.refresh"}))
             << c.name;
+        EXPECT_TRUE(delegate->hud().isPolling()) << c.name;
         EXPECT_TRUE(delegate->agents().isTimerRunning()) << c.name;
         EXPECT_TRUE(delegate->dueAlerts().isTimerRunning()) << c.name;
         services.scheduler.advance(1.0);
@@ -315,9 +335,10 @@ TEST_F(AppDelegateTest, EveryQuitRequestRunsTheShutdownOnceInOrder)
         for (const auto &[other, again] : triggers)
             again();
         EXPECT_TRUE(delegate->hasTerminated());
-        EXPECT_EQ(take(), (QStringList{"music.stop", "capture.stopRecording",
-                                       "meetings.stop", "downloads.stop", "deviceBattery.stop"}))
+        EXPECT_EQ(take(), (QStringList{"music.stop", "capture.stopRecording", "meetings.stop", "downloads.stop",
+                                       "deviceBattery.stop", "hud.stopSystemHUD"}))
             << first;
+        EXPECT_FALSE(delegate->hud().isPolling()) << first;
         EXPECT_TRUE(keys.claims.empty()) << first;
         EXPECT_FALSE(delegate->agents().isTimerRunning()) << first;
         EXPECT_FALSE(delegate->dueAlerts().isTimerRunning()) << first;

@@ -11,6 +11,7 @@
 #include "DownloadManager.h"
 #include "DueAlertMonitor.h"
 #include "FakeMouseButtons.h"
+#include "HUDManager.h"
 #include "LiveActivityCoordinator.h"
 #include "ManualScheduler.h"
 #include "MeetingManager.h"
@@ -20,10 +21,12 @@
 #include "PowerMonitor.h"
 #include "SettingsStore.h"
 #include "ShelfManager.h"
+#include "SnapPanels.h"
 #include "TerminationSignals.h"
 #include "TimerManager.h"
 #include "UpdateChecker.h"
 #include "UserDefaults.h"
+#include "WindowSnapper.h"
 
 #include <QStringList>
 #include <functional>
@@ -108,8 +111,48 @@ public:
     }
 };
 
+class JournalHUD : public HUDManager {
+public:
+    using HUDManager::HUDManager;
+    void startSystemHUD() override
+    {
+        journal << "hud.startSystemHUD";
+        setPolling(true);
+    }
+    void stopSystemHUD() override
+    {
+        journal << "hud.stopSystemHUD";
+        HUDManager::stopSystemHUD();
+    }
+
+protected:
+    void flashBattery(const PowerMonitor::PowerEvent &event) override
+    {
+        journal << QStringLiteral("hud.flashBattery(%1,%2)").arg(event.percent).arg(event.pluggedIn);
+    }
+    void flashScreenshot(const QImage &thumbnail) override
+    {
+        journal << QStringLiteral("hud.flashScreenshot(%1)").arg(thumbnail.isNull() ? "none" : "image");
+    }
+};
+
+class JournalSnapper : public WindowSnapper {
+public:
+    using WindowSnapper::WindowSnapper;
+    void start() override
+    {
+        journal << "snapper.start";
+        WindowSnapper::start();
+    }
+    void promptForAccessibilityIfNeeded(bool force) override
+    {
+        journal << QStringLiteral("snapper.promptForAccessibilityIfNeeded(%1)").arg(force);
+        WindowSnapper::promptForAccessibilityIfNeeded(force);
+    }
+};
+
 // The window manager: one screen whose panel the tests drive, or none.
-class FakePanelHost final : public PanelHost {
+class FakePanelHost final : public PanelHost, public SnapPanelSource {
 public:
     FakePanelHost(SettingsStore &settings, Scheduler &scheduler, bool hasScreen)
         : m_settings(settings), m_scheduler(scheduler), m_hasScreen(hasScreen)
@@ -134,6 +177,12 @@ public:
         if (m_vm)
             m_vm->setMenuOpen(open);
     }
+    SnapPanelSource *snapPanelSource() override
+    {
+        journal << "windowManager.snapPanelSource";
+        return this;
+    }
+    std::vector<SnapPanel *> snapPanels() const override { return {}; }
 
     int rebuilds = 0;
     FakeMouseButtons buttons;
@@ -173,6 +222,11 @@ public:
         journal << "make shelf";
         return std::make_unique<JournalShelf>(settings);
     }
+    std::unique_ptr<WindowSnapper> makeSnapper(SettingsStore *settings, Scheduler &scheduler) override
+    {
+        journal << "make snapper";
+        return std::make_unique<JournalSnapper>(settings, scheduler);
+    }
     std::unique_ptr<CaptureService> makeCapture(ShelfManager *shelf, LiveActivityCoordinator *coordinator) override
     {
         journal << "make capture";
@@ -187,6 +241,11 @@ public:
     {
         journal << "make meetings";
         return std::make_unique<JournalMeetings>(coordinator);
+    }
+    std::unique_ptr<HUDManager> makeHUD(LiveActivityCoordinator *coordinator, Scheduler &scheduler) override
+    {
+        journal << "make hud";
+        return std::make_unique<JournalHUD>(coordinator, scheduler);
     }
     std::unique_ptr<DownloadManager> makeDownloads(LiveActivityCoordinator *coordinator) override
     {

@@ -16,6 +16,7 @@ Item {
     property var clipboard: null
     property var shelf: null
     property var power: null
+    property var snapper: null
     property var capture: null
     property var updater: null
     property var timer: null

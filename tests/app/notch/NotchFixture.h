@@ -18,6 +18,7 @@
 #include "TimerManager.h"
 #include "UpdateChecker.h"
 #include "UserDefaults.h"
+#include "WindowSnapper.h"
 
 #include <QCoreApplication>
 #include <QQmlEngine>
@@ -75,6 +76,7 @@ struct NotchFixture {
     LiveActivityCoordinator activities{scheduler};
     ClipboardManager clipboard{&settings};
     RecordingShelf shelf{&settings};
+    WindowSnapper snapper{&settings, scheduler};
     CaptureService capture{&shelf, &activities};
     TimerManager timer{&activities};
     FakeMeetings meetings{&activities};
@@ -95,8 +97,8 @@ struct NotchFixture {
 
     NotchServices services()
     {
-        return {&settings, &music,    &clipboard, &shelf,         &power,  &capture,
-                &updater,  &activities, &timer,   &meetings, &deviceBattery, &agents};
+        return {&settings, &music,      &clipboard, &shelf,    &power,         &snapper, &capture,
+                &updater,  &activities, &timer,     &meetings, &deviceBattery, &agents};
     }
     NotchPlatform platform() { return {&pointer, &desktop, &windows, &panels, &scheduler, &engine}; }
 
