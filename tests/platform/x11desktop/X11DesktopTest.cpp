@@ -26,6 +26,13 @@ public:
         screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     }
     ~OtherClient() { xcb_disconnect(c); }
+    // One for the whole run: a client that connects right after another one closed gets its
+    // window ids again, and openbox may then take a new window for the old one.
+    static OtherClient &shared()
+    {
+        static OtherClient client;
+        return client;
+    }
 
     xcb_atom_t atom(const char *name)
     {
@@ -46,6 +53,19 @@ public:
         }
         xcb_map_window(c, id);
         xcb_flush(c);
+        return id;
+    }
+    // Placed exactly where asked and never seen by the window manager, so a click on it never
+    // reaches the manager's desktop bindings (openbox opens its root menu on a right click).
+    xcb_window_t openUnmanagedWindow(int x, int y, int w, int h)
+    {
+        const xcb_window_t id = xcb_generate_id(c);
+        const uint32_t values[] = {screen->white_pixel, 1};
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, id, screen->root, int16_t(x), int16_t(y), uint16_t(w),
+                          uint16_t(h), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(c, id);
+        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); // mapped once this returns
         return id;
     }
     void fullscreen(xcb_window_t id)
@@ -97,11 +117,12 @@ TEST(X11GlobalPointer, ReportsDeviceMotionAndButtonsAnywhere)
 {
     X11GlobalPointer pointer;
     ASSERT_TRUE(pointer.isAvailable());
-    OtherClient other;
+    OtherClient &other = OtherClient::shared();
     QSignalSpy moved(&pointer, &GlobalPointer::moved);
     QSignalSpy pressed(&pointer, &GlobalPointer::pressed);
     QSignalSpy released(&pointer, &GlobalPointer::released);
 
+    const xcb_window_t under = other.openUnmanagedWindow(300, 200, 200, 200);
     other.warp(399, 299);
     other.nudge(1, 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return pointer.position() == QPointF(400, 300); }, 5000));
@@ -115,12 +136,14 @@ TEST(X11GlobalPointer, ReportsDeviceMotionAndButtonsAnywhere)
     other.button(3, false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return released.count() == 1; }, 5000));
     EXPECT_EQ(pointer.buttons(), Qt::NoButton);
+    xcb_destroy_window(other.c, under);
+    xcb_flush(other.c);
 }
 
 TEST(X11WindowList, ListsOtherWindowsAndMarksDocksButNeverOurOwn)
 {
     X11WindowList list;
-    OtherClient other;
+    OtherClient &other = OtherClient::shared();
     QWindow ours;
     ours.setGeometry(50, 50, 333, 222);
     ours.show();
@@ -140,7 +163,7 @@ TEST(X11WindowList, AFullScreenWindowCoversTheScreen)
     X11DesktopWatcher watcher;
     ASSERT_TRUE(watcher.isAvailable());
     QSignalSpy changes(&watcher, &DesktopWatcher::workspaceChanged);
-    OtherClient other;
+    OtherClient &other = OtherClient::shared();
     const xcb_window_t id = other.openWindow(200, 200, 400, 300);
     ASSERT_TRUE(QTest::qWaitFor([&] { return listed(list.onScreenWindows(), QSizeF(400, 300), true); }, 5000));
     other.fullscreen(id);
@@ -151,8 +174,8 @@ TEST(X11WindowList, AFullScreenWindowCoversTheScreen)
         }
         return false;
     }, 5000));
-    // Mapping, activating and restacking windows reached the watcher.
-    EXPECT_GE(changes.count(), 1);
+    // Mapping, activating and restacking windows reached the watcher (on its own connection).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return changes.count() >= 1; }, 5000));
 }
 
 TEST(X11PanelWindowSystem, InputRegionIsTheInteractiveRectangle)
@@ -166,14 +189,22 @@ TEST(X11PanelWindowSystem, InputRegionIsTheInteractiveRectangle)
     system.shown(window);
     system.setInputRect(window, QRect(288, 0, 204, 32));
 
-    OtherClient other;
-    xcb_shape_get_rectangles_reply_t *reply = xcb_shape_get_rectangles_reply(
-        other.c, xcb_shape_get_rectangles(other.c, xcb_window_t(window.winId()), XCB_SHAPE_SK_INPUT), nullptr);
-    ASSERT_NE(reply, nullptr);
-    ASSERT_EQ(xcb_shape_get_rectangles_rectangles_length(reply), 1);
-    const xcb_rectangle_t r = xcb_shape_get_rectangles_rectangles(reply)[0];
-    EXPECT_EQ(QRect(r.x, r.y, r.width, r.height), QRect(288, 0, 204, 32));
-    free(reply);
+    OtherClient &other = OtherClient::shared();
+    // Another client sees the region once Qt's connection has sent it.
+    const auto inputRegion = [&] {
+        QList<QRect> rects;
+        xcb_shape_get_rectangles_reply_t *reply = xcb_shape_get_rectangles_reply(
+            other.c, xcb_shape_get_rectangles(other.c, xcb_window_t(window.winId()), XCB_SHAPE_SK_INPUT), nullptr);
+        if (reply) {
+            const xcb_rectangle_t *r = xcb_shape_get_rectangles_rectangles(reply);
+            for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(reply); ++i)
+                rects.append(QRect(r[i].x, r[i].y, r[i].width, r[i].height));
+        }
+        free(reply);
+        return rects;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inputRegion() == QList<QRect>{QRect(288, 0, 204, 32)}; }, 5000))
+        << "input region has " << inputRegion().size() << " rectangles";
     EXPECT_TRUE(window.flags() & Qt::WindowDoesNotAcceptFocus);
     EXPECT_TRUE(window.flags() & Qt::WindowStaysOnTopHint);
 }
