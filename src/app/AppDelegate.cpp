@@ -29,6 +29,17 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+namespace {
+// The managers built on first use: one slot each, filled once.
+template <typename T, typename Make>
+T &built(std::unique_ptr<T> &slot, Make make)
+{
+    if (!slot)
+        slot = make();
+    return *slot;
+}
+}
+
 AppDelegate::AppDelegate(Environment environment, QObject *parent)
     : QObject(parent), m_env(environment)
 {
@@ -49,79 +60,57 @@ AppDelegate::~AppDelegate()
 
 ClipboardManager &AppDelegate::clipboard()
 {
-    if (!m_clipboard)
-        m_clipboard = m_env.services.makeClipboard(m_settings.get());
-    return *m_clipboard;
+    return built(m_clipboard, [&] { return m_env.services.makeClipboard(m_settings.get()); });
 }
 
 ShelfManager &AppDelegate::shelf()
 {
-    if (!m_shelf)
-        m_shelf = m_env.services.makeShelf(m_settings.get());
-    return *m_shelf;
+    return built(m_shelf, [&] { return m_env.services.makeShelf(m_settings.get()); });
 }
 
 WindowSnapper &AppDelegate::snapper()
 {
-    if (!m_snapper)
-        m_snapper = m_env.services.makeSnapper(m_settings.get(), m_env.scheduler);
-    return *m_snapper;
+    return built(m_snapper, [&] { return m_env.services.makeSnapper(m_settings.get(), m_env.scheduler); });
 }
 
 CaptureService &AppDelegate::capture()
 {
-    if (!m_capture)
-        m_capture = m_env.services.makeCapture(&shelf(), m_liveActivities.get());
-    return *m_capture;
+    return built(m_capture, [&] { return m_env.services.makeCapture(&shelf(), m_liveActivities.get()); });
 }
 
 TimerManager &AppDelegate::timer()
 {
-    if (!m_timer)
-        m_timer = m_env.services.makeTimer(m_liveActivities.get());
-    return *m_timer;
+    return built(m_timer, [&] { return m_env.services.makeTimer(m_liveActivities.get()); });
 }
 
 MeetingManager &AppDelegate::meetingManager()
 {
-    if (!m_meetingManager)
-        m_meetingManager = m_env.services.makeMeetings(m_liveActivities.get());
-    return *m_meetingManager;
+    return built(m_meetingManager, [&] { return m_env.services.makeMeetings(m_liveActivities.get()); });
 }
 
 HUDManager &AppDelegate::hud()
 {
-    if (!m_hud)
-        m_hud = m_env.services.makeHUD(m_liveActivities.get(), m_env.scheduler);
-    return *m_hud;
+    return built(m_hud, [&] { return m_env.services.makeHUD(m_liveActivities.get(), m_env.scheduler); });
 }
 
 DownloadManager &AppDelegate::downloads()
 {
-    if (!m_downloads)
-        m_downloads = m_env.services.makeDownloads(m_liveActivities.get());
-    return *m_downloads;
+    return built(m_downloads, [&] { return m_env.services.makeDownloads(m_liveActivities.get()); });
 }
 
 DeviceBatteryManager &AppDelegate::deviceBattery()
 {
-    if (!m_deviceBattery)
-        m_deviceBattery = m_env.services.makeDeviceBattery(m_liveActivities.get());
-    return *m_deviceBattery;
+    return built(m_deviceBattery, [&] { return m_env.services.makeDeviceBattery(m_liveActivities.get()); });
 }
 
 AgentMonitor &AppDelegate::agents()
 {
-    if (!m_agents)
-        m_agents = m_env.services.makeAgents(m_liveActivities.get(), m_env.scheduler);
-    return *m_agents;
+    return built(m_agents, [&] { return m_env.services.makeAgents(m_liveActivities.get(), m_env.scheduler); });
 }
 
 DueAlertMonitor &AppDelegate::dueAlerts()
 {
-    if (!m_dueAlerts)
-        m_dueAlerts = m_env.services.makeDueAlerts(m_liveActivities.get(), m_env.scheduler);
-    return *m_dueAlerts;
+    return built(m_dueAlerts, [&] { return m_env.services.makeDueAlerts(m_liveActivities.get(), m_env.scheduler); });
 }
 
 void AppDelegate::applicationDidFinishLaunching()
