@@ -1,5 +1,6 @@
 #include "QmlRegistration.h"
 
+#include "FeatureQml.h"
 #include "NotchStateQml.h"
 #include "expanded/PanelQml.h"
 #include "design/ControlLooks.h"
@@ -25,6 +26,7 @@ void registerHalynQmlTypes()
     registerNotchWindowQmlTypes();
     registerSupportQmlTypes();
     registerSharedControlsQmlTypes();
+    registerFeatureQmlTypes();
 }
 
 void addHalynImportPaths(QQmlEngine &engine)

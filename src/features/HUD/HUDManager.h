@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AppFeature.h"
+#include "FeatureRegistry.h"
 #include "PowerMonitor.h"
 
 #include <QImage>
@@ -12,7 +14,7 @@ class ShelfManager;
 // Turns volume, brightness, plug and screenshot changes into short notices in the wings of
 // the closed notch. Until the level reader and the notice views are wired in it polls nothing
 // and posts no notice: the plug and screenshot events are received and dropped.
-class HUDManager : public QObject {
+class HUDManager : public QObject, public AppFeature {
     Q_OBJECT
 
 public:
@@ -20,6 +22,7 @@ public:
 
     HUDManager(LiveActivityCoordinator *coordinator, Scheduler &scheduler, QObject *parent = nullptr);
     ~HUDManager() override;
+    static HUDManager *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<HUDManager>(engine); }
 
     // Subscribes to the power monitor's plug events and the shelf's screenshot events for the
     // manager's lifetime; once, before the first startSystemHUD().
@@ -29,6 +32,12 @@ public:
     // Stops the level poll; the last readings are kept.
     virtual void stopSystemHUD();
     bool isPolling() const { return m_polling; }
+
+    // The level poll runs from launch, pauses across sleep and ends at quit.
+    void start() override { startSystemHUD(); }
+    void sleep() override { stopSystemHUD(); }
+    void wake() override { startSystemHUD(); }
+    void flush() override { stopSystemHUD(); }
 
 protected:
     virtual void flashBattery(const PowerMonitor::PowerEvent &event);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AppFeature.h"
+#include "FeatureRegistry.h"
 #include "MediaBackend.h"
 #include "MediaSnapshot.h"
 
@@ -9,7 +11,7 @@
 
 // The one now-playing model. Until a media back end is wired in there is no session: no
 // artwork, a white accent and nothing playing. All state changes on the main thread.
-class MusicManager : public QObject {
+class MusicManager : public QObject, public AppFeature {
     Q_OBJECT
     Q_PROPERTY(bool hasActiveSession READ hasActiveSession NOTIFY hasActiveSessionChanged)
     Q_PROPERTY(QImage artwork READ artwork NOTIFY artworkChanged)
@@ -22,6 +24,7 @@ class MusicManager : public QObject {
 public:
     explicit MusicManager(QObject *parent = nullptr);
     ~MusicManager() override;
+    static MusicManager *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<MusicManager>(engine); }
 
     bool hasActiveSession() const { return m_hasActiveSession; }
     QImage artwork() const { return m_artwork; }
@@ -33,8 +36,10 @@ public:
     MediaBackend *backend() const { return m_backend; }
     bool isVolumeMonitoring() const { return m_volumeMonitoring; }
 
-    virtual void start();
+    void start() override;
     virtual void stop();
+    // At quit: stops the session.
+    void flush() override { stop(); }
     // Keeps the published volume current while a panel is open.
     virtual void startVolumeMonitoring();
     virtual void stopVolumeMonitoring();
