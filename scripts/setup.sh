@@ -16,8 +16,9 @@ packages=(
   libxcb-keysyms1-dev libxcb-screensaver0-dev libxcb-randr0-dev libxcb-xfixes0-dev libx11-xcb-dev
   # run
   fonts-inter maim ffmpeg dbus dbus-x11 pulseaudio-utils gsettings-desktop-schemas
+  qt6-image-formats-plugins
   # test
-  libgtest-dev libgmock-dev xvfb xdotool openbox x11-utils x11-apps imagemagick pulseaudio
+  libgtest-dev libgmock-dev xvfb xdotool openbox x11-utils x11-apps imagemagick pulseaudio xclip
 )
 
 missing=()

@@ -1,0 +1,152 @@
+#include "ClipboardItemModel.h"
+
+#include "Clock.h"
+#include "Format.h"
+
+#include <QDir>
+#include <QUrl>
+
+ClipboardItemModel::ClipboardItemModel(const Clock &clock, QString imagesFolder, QObject *parent)
+    : QAbstractListModel(parent), m_clock(clock), m_imagesFolder(std::move(imagesFolder))
+{
+}
+
+int ClipboardItemModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_items.size());
+}
+
+QVariant ClipboardItemModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const ClipboardItem &item = m_items.at(index.row());
+    switch (role) {
+    case IdRole:
+        return item.id.toString(QUuid::WithoutBraces).toUpper();
+    case KindRole:
+        return ClipboardKinds::rawValue(item.kind);
+    case TextRole:
+    case Qt::DisplayRole:
+        return item.text.value_or(QString());
+    case TitleRole:
+        return ClipboardRowText::title(item);
+    case KindLabelRole:
+        return ClipboardRowText::kindLabel(item);
+    case MetaRole:
+        //: The row's meta line: the kind's word, then how long ago it was copied.
+        return tr("%1 · %2").arg(ClipboardRowText::kindLabel(item),
+                                  Format::relativeDescription(item.date, m_clock.now()));
+    case MonoRole:
+        return ClipboardRowText::isMonospaced(item.kind);
+    case ImageSourceRole:
+        if (item.kind == ClipboardKind::image && item.imageFile)
+            return QUrl::fromLocalFile(QDir(m_imagesFolder).filePath(*item.imageFile));
+        return QUrl();
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> ClipboardItemModel::roleNames() const
+{
+    return {
+        {IdRole, "itemId"}, {KindRole, "kind"}, {TextRole, "text"}, {TitleRole, "title"},
+        {KindLabelRole, "kindLabel"}, {MetaRole, "meta"}, {MonoRole, "mono"},
+        {ImageSourceRole, "imageSource"},
+    };
+}
+
+void ClipboardItemModel::reset(QList<ClipboardItem> items)
+{
+    beginResetModel();
+    m_items = std::move(items);
+    endResetModel();
+}
+
+void ClipboardItemModel::prepend(ClipboardItem item)
+{
+    beginInsertRows({}, 0, 0);
+    m_items.prepend(std::move(item));
+    endInsertRows();
+}
+
+void ClipboardItemModel::moveToFront(int row)
+{
+    if (row <= 0 || row >= m_items.size())
+        return;
+    beginMoveRows({}, row, row, {}, 0);
+    m_items.move(row, 0);
+    endMoveRows();
+}
+
+void ClipboardItemModel::setDate(int row, const QDateTime &date)
+{
+    m_items[row].date = date;
+    const QModelIndex i = index(row);
+    Q_EMIT dataChanged(i, i, {MetaRole});
+}
+
+void ClipboardItemModel::removeAt(int row)
+{
+    beginRemoveRows({}, row, row);
+    m_items.removeAt(row);
+    endRemoveRows();
+}
+
+void ClipboardItemModel::truncate(int count)
+{
+    if (count >= m_items.size())
+        return;
+    beginRemoveRows({}, count, int(m_items.size()) - 1);
+    m_items.resize(count);
+    endRemoveRows();
+}
+
+QString ClipboardRowText::title(const ClipboardItem &item)
+{
+    if (item.kind == ClipboardKind::image)
+        return QStringLiteral("Image");
+    QString text = item.text.value_or(QString());
+    text.replace(u'\n', u' ');
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    const auto blank = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
+    while (begin < end && blank(text[begin]))
+        ++begin;
+    while (end > begin && blank(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QString ClipboardRowText::kindLabel(const ClipboardItem &item)
+{
+    switch (item.kind) {
+    case ClipboardKind::text:
+        return ClipboardItemModel::tr("Text");
+    case ClipboardKind::link:
+        return ClipboardItemModel::tr("Link");
+    case ClipboardKind::image:
+        return ClipboardItemModel::tr("Image");
+    case ClipboardKind::file:
+        return item.filePaths && item.filePaths->size() > 1 ? ClipboardItemModel::tr("Files")
+                                                             : ClipboardItemModel::tr("File");
+    case ClipboardKind::color:
+        return ClipboardItemModel::tr("Color");
+    case ClipboardKind::code:
+        return ClipboardItemModel::tr("Code");
+    }
+    return {};
+}
+
+bool ClipboardRowText::isMonospaced(ClipboardKind kind)
+{
+    return kind == ClipboardKind::link || kind == ClipboardKind::color || kind == ClipboardKind::code;
+}
+
+bool ClipboardRowText::matches(const ClipboardItem &item, const QString &query)
+{
+    if (query.isEmpty())
+        return true;
+    return item.text.value_or(QString()).toLower().contains(query.toLower());
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ClipboardItem.h"
+
+#include <QAbstractListModel>
+
+class Clock;
+
+// The history's entries, newest first, as a list model: each change is reported as the row
+// operation it is, so a view keeps its rows (and their hover state) across changes. Row text
+// that is decided (title, the kind's word, the meta line) comes from here, not from QML.
+class ClipboardItemModel final : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        KindRole,  // raw value
+        TextRole,  // the stored text, "" when absent
+        TitleRole, // one line for the row
+        KindLabelRole,
+        MetaRole,  // "Link · now"
+        MonoRole,  // the title is set monospaced
+        ImageSourceRole, // file URL of an image entry's picture, else empty
+    };
+
+    ClipboardItemModel(const Clock &clock, QString imagesFolder, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    const QList<ClipboardItem> &items() const { return m_items; }
+    void reset(QList<ClipboardItem> items);
+    void prepend(ClipboardItem item);
+    void moveToFront(int row);
+    void setDate(int row, const QDateTime &date);
+    void removeAt(int row);
+    void truncate(int count);
+
+private:
+    const Clock &m_clock;
+    QString m_imagesFolder;
+    QList<ClipboardItem> m_items;
+};
+
+// The row texts the clipboard view shows.
+namespace ClipboardRowText {
+// "Image" for images; otherwise the text on one line (line feeds become spaces), spaces and
+// tabs trimmed. Shown verbatim.
+QString title(const ClipboardItem &item);
+QString kindLabel(const ClipboardItem &item);
+bool isMonospaced(ClipboardKind kind);
+// Whether the search text finds the entry: the whole query, lower-cased, inside the entry's
+// lower-cased text (entries without text never match a non-empty query).
+bool matches(const ClipboardItem &item, const QString &query);
+}

@@ -1,0 +1,92 @@
+#include "QtSystemClipboard.h"
+
+#include <QClipboard>
+#include <QMimeData>
+#include <QUrl>
+
+QtSystemClipboard::QtSystemClipboard(QClipboard *clipboard, QObject *parent)
+    : SystemClipboard(parent), m_clipboard(clipboard)
+{
+    connect(m_clipboard, &QClipboard::dataChanged, this, &QtSystemClipboard::onDataChanged);
+}
+
+const QMimeData *QtSystemClipboard::current() const
+{
+    return m_clipboard->mimeData(QClipboard::Clipboard);
+}
+
+QStringList QtSystemClipboard::formats() const
+{
+    const QMimeData *data = current();
+    return data ? data->formats() : QStringList();
+}
+
+QByteArray QtSystemClipboard::data(const QString &format) const
+{
+    const QMimeData *data = current();
+    return data ? data->data(format) : QByteArray();
+}
+
+std::optional<QString> QtSystemClipboard::text() const
+{
+    const QMimeData *data = current();
+    if (!data || !data->hasText())
+        return std::nullopt;
+    return data->text();
+}
+
+bool QtSystemClipboard::writeText(const QString &text)
+{
+    auto *data = new QMimeData;
+    data->setText(text);
+    return write(data);
+}
+
+bool QtSystemClipboard::writeImage(const QByteArray &png)
+{
+    auto *data = new QMimeData;
+    data->setData(QStringLiteral("image/png"), png);
+    return write(data);
+}
+
+bool QtSystemClipboard::writeFiles(const QStringList &paths)
+{
+    QList<QUrl> urls;
+    QByteArray gnome("copy");
+    for (const QString &path : paths) {
+        const QUrl url = QUrl::fromLocalFile(path);
+        urls.append(url);
+        gnome.append('\n').append(url.toEncoded());
+    }
+    auto *data = new QMimeData;
+    data->setUrls(urls);
+    data->setData(QStringLiteral("x-special/gnome-copied-files"), gnome);
+    return write(data);
+}
+
+bool QtSystemClipboard::write(QMimeData *data)
+{
+    m_writing = true;
+    m_clipboard->setMimeData(data, QClipboard::Clipboard); // takes ownership
+    m_writing = false;
+    if (!m_clipboard->ownsClipboard()) {
+        m_written = nullptr;
+        return false;
+    }
+    m_written = data;
+    ++m_changeCount;
+    Q_EMIT changed();
+    return true;
+}
+
+void QtSystemClipboard::onDataChanged()
+{
+    // Our own write is counted once, by write(); so is any later echo of it.
+    if (m_writing)
+        return;
+    if (m_written && m_clipboard->ownsClipboard() && current() == m_written)
+        return;
+    m_written = nullptr;
+    ++m_changeCount;
+    Q_EMIT changed();
+}

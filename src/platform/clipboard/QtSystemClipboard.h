@@ -1,0 +1,34 @@
+#pragma once
+
+#include "SystemClipboard.h"
+
+class QClipboard;
+class QMimeData;
+
+// SystemClipboard over QClipboard's CLIPBOARD mode. Qt reports foreign changes through XFixes
+// selection events (no polling). While the content is still the one this object wrote, echoes
+// of that write are not counted again.
+class QtSystemClipboard final : public SystemClipboard {
+    Q_OBJECT
+public:
+    explicit QtSystemClipboard(QClipboard *clipboard, QObject *parent = nullptr);
+
+    quint64 changeCount() const override { return m_changeCount; }
+    QStringList formats() const override;
+    QByteArray data(const QString &format) const override;
+    std::optional<QString> text() const override;
+
+    bool writeText(const QString &text) override;
+    bool writeImage(const QByteArray &png) override;
+    bool writeFiles(const QStringList &paths) override;
+
+private:
+    bool write(QMimeData *data);
+    void onDataChanged();
+    const QMimeData *current() const;
+
+    QClipboard *m_clipboard;
+    quint64 m_changeCount = 0;
+    const QMimeData *m_written = nullptr;
+    bool m_writing = false;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The desktop's clipboard (on X11 the CLIPBOARD selection), reduced to what the program needs:
+// a change counter, the offered formats (MIME types) and their bytes, and whole-content writes.
+// changed() follows each change; nothing here polls. Main thread only.
+class SystemClipboard : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Grows by one for every change of content, the program's own writes included.
+    virtual quint64 changeCount() const = 0;
+    virtual QStringList formats() const = 0;
+    virtual QByteArray data(const QString &format) const = 0;
+    // The plain text on offer, decoded as the owner declared it; nullopt when there is none.
+    virtual std::optional<QString> text() const = 0;
+
+    // Each replaces the whole content and counts as one change (reported by changed() before
+    // returning). False when the clipboard refused the write.
+    virtual bool writeText(const QString &text) = 0;
+    virtual bool writeImage(const QByteArray &png) = 0;
+    // As a file manager offers files: text/uri-list and x-special/gnome-copied-files.
+    virtual bool writeFiles(const QStringList &paths) = 0;
+
+Q_SIGNALS:
+    void changed();
+};

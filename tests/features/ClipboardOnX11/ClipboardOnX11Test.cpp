@@ -1,0 +1,146 @@
+// Runs under tests/support/with-xvfb.sh: the history follows CLIPBOARD on a real X server while
+// other clients own it.
+#include "ClipboardHistory.h"
+#include "Clock.h"
+#include "QtSystemClipboard.h"
+#include "Scheduler.h"
+#include "SettingsStore.h"
+#include "UserDefaults.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace {
+template <typename Condition>
+bool waitFor(Condition condition, int ms = 10000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThreadPool::globalInstance()->waitForDone(20);
+    }
+    return true;
+}
+
+class ClipboardOnX11 : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    UserDefaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
+    SettingsStore settings{defaults, dir.filePath(QStringLiteral("autostart.desktop"))};
+    QtSystemClipboard clipboard{QGuiApplication::clipboard()};
+    ClipboardHistory history{&settings, clipboard, QtScheduler::shared(), Clock::system(),
+                             {dir.filePath(QStringLiteral("clipboard.json")), dir.filePath(QStringLiteral("ClipboardImages"))}};
+    std::vector<std::unique_ptr<QProcess>> owners;
+
+    ~ClipboardOnX11() override
+    {
+        for (auto &owner : owners) {
+            owner->kill();
+            owner->waitForFinished(5000);
+        }
+    }
+
+    // A foreground xclip that owns CLIPBOARD until another client takes it.
+    void xclip(const QString &target, const QByteArray &input)
+    {
+        const quint64 before = clipboard.changeCount();
+        auto process = std::make_unique<QProcess>();
+        process->start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"),
+                                                 QStringLiteral("clipboard"), QStringLiteral("-t"), target,
+                                                 QStringLiteral("-i")});
+        ASSERT_TRUE(process->waitForStarted(5000)) << "xclip missing (scripts/setup.sh installs it)";
+        process->write(input);
+        process->closeWriteChannel();
+        owners.push_back(std::move(process));
+        ASSERT_TRUE(waitFor([&] { return clipboard.changeCount() > before; })) << target.toStdString();
+    }
+
+    // Waits until the history has read every change it was told of.
+    void waitUntilSettled()
+    {
+        ASSERT_TRUE(waitFor([&] { return history.seenChangeCount() == clipboard.changeCount() && !history.hasPendingWork(); }));
+    }
+};
+}
+
+TEST_F(ClipboardOnX11, RecordsTextFilesAndImagesButNoHintedSecret)
+{
+    history.start();
+    ASSERT_TRUE(history.items().isEmpty());
+
+    xclip(QStringLiteral("UTF8_STRING"), QStringLiteral("hello from xclip ✓").toUtf8());
+    ASSERT_TRUE(waitFor([&] { return history.count() == 1; }));
+    EXPECT_EQ(history.items().front().kind, ClipboardKind::text);
+    EXPECT_EQ(history.items().front().text, QStringLiteral("hello from xclip ✓"));
+
+    const QString a = dir.filePath(QStringLiteral("a file.txt"));
+    const QString b = dir.filePath(QStringLiteral("b.txt"));
+    xclip(QStringLiteral("text/uri-list"), QUrl::fromLocalFile(a).toEncoded() + "\r\n" + QUrl::fromLocalFile(b).toEncoded() + "\r\n");
+    ASSERT_TRUE(waitFor([&] { return history.count() == 2; }));
+    EXPECT_EQ(history.items().front().kind, ClipboardKind::file);
+    EXPECT_EQ(history.items().front().filePaths, QStringList({a, b}));
+    EXPECT_EQ(history.items().front().text, QStringLiteral("2 items — a file.txt, b.txt"));
+
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(QColor(30, 144, 255));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    xclip(QStringLiteral("image/png"), png);
+    ASSERT_TRUE(waitFor([&] { return history.count() == 3; }));
+    EXPECT_EQ(history.items().front().kind, ClipboardKind::image);
+    EXPECT_EQ(QImage(history.imagePath(history.items().front())).pixelColor(3, 3), QColor(30, 144, 255));
+
+    // A password manager's copy: text with the hint. Seen, read and left out.
+    const quint64 before = clipboard.changeCount();
+    auto owner = std::make_unique<QProcess>();
+    owner->start(QStringLiteral(SECRET_OWNER), {});
+    ASSERT_TRUE(owner->waitForReadyRead(10000));
+    EXPECT_EQ(owner->readLine().trimmed(), QByteArray("ready"));
+    owners.push_back(std::move(owner));
+    ASSERT_TRUE(waitFor([&] { return clipboard.changeCount() > before; }));
+    ASSERT_TRUE(clipboard.formats().contains(QStringLiteral("x-kde-passwordManagerHint")));
+    waitUntilSettled();
+    ASSERT_EQ(history.count(), 3);
+    for (const auto &item : history.items())
+        EXPECT_NE(item.text, QStringLiteral("hunter2-secret"));
+}
+
+TEST_F(ClipboardOnX11, CopyBackOwnsTheClipboardAndIsNotRecorded)
+{
+    history.start();
+    xclip(QStringLiteral("UTF8_STRING"), "first");
+    ASSERT_TRUE(waitFor([&] { return history.count() == 1; }));
+    xclip(QStringLiteral("UTF8_STRING"), "second");
+    ASSERT_TRUE(waitFor([&] { return history.count() == 2; }));
+
+    history.copy(history.items().at(1));
+    EXPECT_TRUE(QGuiApplication::clipboard()->ownsClipboard());
+    EXPECT_EQ(clipboard.text(), QStringLiteral("first"));
+    waitUntilSettled();
+    EXPECT_EQ(history.count(), 2);
+    EXPECT_EQ(history.items().front().text, QStringLiteral("first"));
+
+    // Another client reads what we put back.
+    QProcess reader;
+    reader.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    ASSERT_TRUE(waitFor([&] { return reader.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(reader.readAllStandardOutput(), QByteArray("first"));
+    waitUntilSettled();
+    EXPECT_EQ(history.count(), 2);
+}
