@@ -1,9 +1,11 @@
 #include "ClipboardItemModel.h"
 
+#include "ClipboardWork.h"
 #include "Clock.h"
 #include "Format.h"
 
 #include <QDir>
+#include <QImageReader>
 #include <QUrl>
 
 ClipboardItemModel::ClipboardItemModel(const Clock &clock, QString imagesFolder, QObject *parent)
@@ -43,6 +45,13 @@ QVariant ClipboardItemModel::data(const QModelIndex &index, int role) const
         if (item.kind == ClipboardKind::image && item.imageFile)
             return QUrl::fromLocalFile(QDir(m_imagesFolder).filePath(*item.imageFile));
         return QUrl();
+    case ThumbnailRole:
+        if (item.kind != ClipboardKind::image || !item.imageFile)
+            return QImage();
+        if (const auto found = m_thumbnails.constFind(item.id); found != m_thumbnails.constEnd())
+            return *found;
+        requestThumbnail(item);
+        return QImage();
     default:
         return {};
     }
@@ -53,13 +62,53 @@ QHash<int, QByteArray> ClipboardItemModel::roleNames() const
     return {
         {IdRole, "itemId"}, {KindRole, "kind"}, {TextRole, "text"}, {TitleRole, "title"},
         {KindLabelRole, "kindLabel"}, {MetaRole, "meta"}, {MonoRole, "mono"},
-        {ImageSourceRole, "imageSource"},
+        {ImageSourceRole, "imageSource"}, {ThumbnailRole, "thumbnail"},
     };
+}
+
+void ClipboardItemModel::requestThumbnail(const ClipboardItem &item) const
+{
+    if (m_decoding.contains(item.id) || !ClipboardItemCoding::isImageFileName(*item.imageFile))
+        return;
+    m_decoding.insert(item.id);
+    const QString path = QDir(m_imagesFolder).filePath(*item.imageFile);
+    const QUuid id = item.id;
+    auto *self = const_cast<ClipboardItemModel *>(this);
+    ClipboardWork::run([path] {
+        QImageReader reader(path);
+        reader.setDecideFormatFromContent(true);
+        const QSize size = reader.size();
+        if (size.isValid() && std::min(size.width(), size.height()) > thumbnailPixels)
+            reader.setScaledSize(size.scaled(thumbnailPixels, thumbnailPixels, Qt::KeepAspectRatioByExpanding));
+        return reader.read();
+    }).then(self, [self, id](const QImage &image) {
+        if (!self->m_decoding.remove(id))
+            return; // the item left meanwhile
+        for (int row = 0; row < self->m_items.size(); ++row) {
+            if (self->m_items.at(row).id != id)
+                continue;
+            // A picture that cannot be read is not kept: the next request tries again.
+            if (!image.isNull()) {
+                self->m_thumbnails.insert(id, image);
+                const QModelIndex i = self->index(row);
+                Q_EMIT self->dataChanged(i, i, {ThumbnailRole});
+            }
+            return;
+        }
+    });
+}
+
+void ClipboardItemModel::forget(const QUuid &id)
+{
+    m_thumbnails.remove(id);
+    m_decoding.remove(id);
 }
 
 void ClipboardItemModel::reset(QList<ClipboardItem> items)
 {
     beginResetModel();
+    for (const ClipboardItem &item : m_items)
+        forget(item.id);
     m_items = std::move(items);
     endResetModel();
 }
@@ -90,6 +139,7 @@ void ClipboardItemModel::setDate(int row, const QDateTime &date)
 void ClipboardItemModel::removeAt(int row)
 {
     beginRemoveRows({}, row, row);
+    forget(m_items.at(row).id);
     m_items.removeAt(row);
     endRemoveRows();
 }
@@ -99,6 +149,8 @@ void ClipboardItemModel::truncate(int count)
     if (count >= m_items.size())
         return;
     beginRemoveRows({}, count, int(m_items.size()) - 1);
+    for (qsizetype row = count; row < m_items.size(); ++row)
+        forget(m_items.at(row).id);
     m_items.resize(count);
     endRemoveRows();
 }

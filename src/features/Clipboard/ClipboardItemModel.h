@@ -3,6 +3,9 @@
 #include "ClipboardItem.h"
 
 #include <QAbstractListModel>
+#include <QHash>
+#include <QImage>
+#include <QSet>
 
 class Clock;
 
@@ -21,7 +24,10 @@ public:
         MetaRole,  // "Link · now"
         MonoRole,  // the title is set monospaced
         ImageSourceRole, // file URL of an image entry's picture, else empty
+        ThumbnailRole,   // the picture at row size; null until decoded (or when it cannot be)
     };
+    // Pixels of a thumbnail's shorter side: 26 points at a scale of up to 2.5.
+    static constexpr int thumbnailPixels = 64;
 
     ClipboardItemModel(const Clock &clock, QString imagesFolder, QObject *parent = nullptr);
 
@@ -37,10 +43,20 @@ public:
     void removeAt(int row);
     void truncate(int count);
 
+    // True while some thumbnail is being decoded.
+    bool isDecoding() const { return !m_decoding.isEmpty(); }
+
 private:
+    void requestThumbnail(const ClipboardItem &item) const;
+    void forget(const QUuid &id);
+
     const Clock &m_clock;
     QString m_imagesFolder;
     QList<ClipboardItem> m_items;
+    // Decoded pictures by item id, so rows never decode a file again; they leave with their
+    // items. Decoding runs on the thread pool.
+    mutable QHash<QUuid, QImage> m_thumbnails;
+    mutable QSet<QUuid> m_decoding;
 };
 
 // The row texts the clipboard view shows.

@@ -1,4 +1,5 @@
 #include "ClipboardClassifier.h"
+#include "ClipboardFilterModel.h"
 #include "ClipboardHistory.h"
 #include "ClipboardItemModel.h"
 #include "FakeSystemClipboard.h"
@@ -655,4 +656,94 @@ TEST(ClipboardRowText, TitlesAndWords)
     EXPECT_TRUE(ClipboardRowText::isMonospaced(ClipboardKind::color));
     EXPECT_TRUE(ClipboardRowText::isMonospaced(ClipboardKind::code));
     EXPECT_FALSE(ClipboardRowText::isMonospaced(ClipboardKind::text));
+}
+
+TEST_F(ClipboardHistoryTest, ViewListFollowsTheHistoryAndTheSearch)
+{
+    started();
+    ClipboardFilterModel view;
+    view.setSourceModel(history->itemModel());
+    QAbstractItemModelTester viewTester(&view, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_TRUE(view.historyEmpty());
+    EXPECT_EQ(view.emptyTitle(), QStringLiteral("Clipboard History"));
+    EXPECT_EQ(view.emptySubtitle(), QStringLiteral("Anything you copy shows up here. Click to copy it again."));
+
+    view.setQuery(QStringLiteral("NOTE"));
+    copyText(QStringLiteral("meeting notes"));
+    copyText(QStringLiteral("groceries"));
+    clipboard.offer({{kPng, pngOf(Qt::red)}});
+    settle();
+    ASSERT_EQ(view.count(), 1);
+    EXPECT_EQ(view.data(view.index(0, 0), ClipboardItemModel::TextRole), QStringLiteral("meeting notes"));
+
+    view.setQuery(QStringLiteral("zebra"));
+    EXPECT_EQ(view.count(), 0);
+    EXPECT_FALSE(view.historyEmpty());
+    EXPECT_EQ(view.emptyTitle(), QStringLiteral("No Matches"));
+    EXPECT_EQ(view.emptySubtitle(), QStringLiteral("Try a different search."));
+
+    view.setQuery(QString());
+    EXPECT_EQ(view.count(), 3);
+    QSignalSpy counts(&view, &ClipboardFilterModel::countChanged);
+    history->clear();
+    EXPECT_GE(counts.count(), 1);
+    EXPECT_TRUE(view.historyEmpty());
+    EXPECT_EQ(view.emptyTitle(), QStringLiteral("Clipboard History"));
+}
+
+TEST_F(ClipboardHistoryTest, RowsShowTitleKindAndAge)
+{
+    started();
+    copyText(QStringLiteral("https://example.com"));
+    clipboard.offer({{kPng, pngOf(Qt::red)}});
+    settle();
+    time.advance(120);
+    const auto *model = history->itemModel();
+    const QModelIndex image = model->index(0, 0);
+    const QModelIndex link = model->index(1, 0);
+    EXPECT_EQ(model->data(link, ClipboardItemModel::TitleRole), QStringLiteral("https://example.com"));
+    EXPECT_TRUE(model->data(link, ClipboardItemModel::MonoRole).toBool());
+    EXPECT_EQ(model->data(link, ClipboardItemModel::MetaRole).toString().left(7), QStringLiteral("Link · "));
+    EXPECT_NE(model->data(link, ClipboardItemModel::MetaRole).toString(), QStringLiteral("Link · now"));
+    EXPECT_TRUE(model->data(link, ClipboardItemModel::ImageSourceRole).toUrl().isEmpty());
+    EXPECT_EQ(model->data(image, ClipboardItemModel::TitleRole), QStringLiteral("Image"));
+    EXPECT_EQ(model->data(image, ClipboardItemModel::ImageSourceRole).toUrl().toLocalFile(),
+              history->imagePath(history->items().front()));
+
+    // Pictures are decoded off the main thread at row size, once.
+    EXPECT_TRUE(model->data(image, ClipboardItemModel::ThumbnailRole).value<QImage>().isNull());
+    QSignalSpy changes(model, &QAbstractItemModel::dataChanged);
+    while (model->isDecoding()) {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+    }
+    ASSERT_EQ(changes.count(), 1);
+    const QImage thumbnail = model->data(image, ClipboardItemModel::ThumbnailRole).value<QImage>();
+    EXPECT_EQ(thumbnail.pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_FALSE(model->isDecoding());
+
+    history->copy(history->items().at(1));
+    EXPECT_EQ(model->data(model->index(0, 0), ClipboardItemModel::MetaRole), QStringLiteral("Link · now"));
+}
+
+TEST_F(ClipboardHistoryTest, LargePicturesAreDecodedAtRowSize)
+{
+    started();
+    QImage big(1600, 900, QImage::Format_RGB32);
+    big.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    big.save(&buffer, "PNG");
+    clipboard.offer({{kPng, png}});
+    settle();
+    const auto *model = history->itemModel();
+    model->data(model->index(0, 0), ClipboardItemModel::ThumbnailRole);
+    while (model->isDecoding()) {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+    }
+    const QImage thumbnail = model->data(model->index(0, 0), ClipboardItemModel::ThumbnailRole).value<QImage>();
+    EXPECT_EQ(thumbnail.height(), ClipboardItemModel::thumbnailPixels);
+    EXPECT_NEAR(thumbnail.width(), 1600 * 64 / 900, 1); // the aspect kept
 }
