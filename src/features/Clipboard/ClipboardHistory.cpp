@@ -88,6 +88,10 @@ void ClipboardHistory::start()
     m_started = true;
     load();
     connect(&m_clipboard, &SystemClipboard::changed, this, &ClipboardHistory::clipboardChanged);
+    if (m_settings)
+        connect(m_settings, &SettingsStore::changed, this, [this] {
+            m_settingsWork = m_scheduler.after(settingsDebounce, [this] { applyLimit(); });
+        });
     // A change between construction and start is seen now, as the first poll would.
     if (m_clipboard.changeCount() != m_changeCount)
         clipboardChanged();

@@ -29,6 +29,8 @@ public:
     static constexpr double saveDelay = 0.8;
     static constexpr double copiedFlagDuration = 1.2;
     static constexpr int minimumLimit = 10;
+    // A settings change reaches the limit this long after the last one.
+    static constexpr double settingsDebounce = 0.3;
 
     struct Files {
         QString history; // clipboard.json
@@ -117,4 +119,5 @@ private:
     TaskHandle m_pollWork;
     TaskHandle m_persistWork;
     TaskHandle m_copiedReset;
+    TaskHandle m_settingsWork;
 };

@@ -322,7 +322,8 @@ TEST_F(ClipboardHistoryTest, TrimsToTheLimitButNeverBelowTenDeletingImageFiles)
         history->clear();
     }
 
-    // Lowering the setting trims at the next applyLimit and deletes the dropped pictures.
+    // Lowering the setting trims 300 ms after the last settings change and deletes the dropped
+    // pictures.
     for (int i = 0; i < 12; ++i) {
         clipboard.offer({{kPng, pngOf(QColor(i * 20, 0, 0))}});
         settle();
@@ -330,7 +331,11 @@ TEST_F(ClipboardHistoryTest, TrimsToTheLimitButNeverBelowTenDeletingImageFiles)
     EXPECT_EQ(imageFiles().size(), 12);
     writeFile(QDir(files.images).filePath(QStringLiteral("stray.png")), "left by someone");
     settings.setClipboardLimit(10);
-    history->applyLimit();
+    time.advance(0.2);
+    settings.setOpenOnHover(false); // any setting re-arms the 300 ms wait
+    time.advance(0.2);
+    EXPECT_EQ(history->count(), 12);
+    time.advance(0.1);
     EXPECT_EQ(history->count(), 10);
     EXPECT_EQ(imageFiles().size(), 11); // ten pictures and the stray file
     for (const auto &item : history->items())
