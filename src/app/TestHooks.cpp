@@ -2,10 +2,18 @@
 
 #include "AppDelegate.h"
 #include "AppServices.h"
+#include "FrameRecorder.h"
+#include "NotchPanel.h"
+#include "NotchTab.h"
 #include "NotchViewModel.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
+#include <QGuiApplication>
+#include <QPlatformSurfaceEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSocketNotifier>
 #include <cstdio>
 #include <unistd.h>
@@ -20,6 +28,35 @@ TestHooks::TestHooks(AppDelegate &delegate, std::function<QMenu *()> menu, QObje
       m_notifier(new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this))
 {
     connect(m_notifier, &QSocketNotifier::activated, this, &TestHooks::readCommands);
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool TestHooks::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::PlatformSurface
+        && static_cast<QPlatformSurfaceEvent *>(event)->surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated) {
+        if (auto *window = qobject_cast<QQuickWindow *>(watched);
+            window && !window->findChild<FrameRecorder *>(QString(), Qt::FindDirectChildrenOnly)) {
+            auto *recorder = new FrameRecorder(window, window);
+            if (!m_firstRecorder)
+                m_firstRecorder = recorder;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+FrameRecorder *TestHooks::firstPanelRecorder() const
+{
+    const NotchViewModel *vm = m_delegate.windowManager() ? m_delegate.windowManager()->firstViewModel() : nullptr;
+    if (!vm)
+        return nullptr;
+    // The panel whose root view shows the first view model.
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        auto *panel = qobject_cast<NotchPanel *>(window);
+        if (panel && panel->rootObject() && panel->rootObject()->property("vm").value<QObject *>() == vm)
+            return panel->findChild<FrameRecorder *>(QString(), Qt::FindDirectChildrenOnly);
+    }
+    return nullptr;
 }
 
 void TestHooks::readCommands()
@@ -43,9 +80,45 @@ void TestHooks::readCommands()
 
 QString TestHooks::run(const QString &command)
 {
-    if (command == QLatin1String("panel")) {
-        const NotchViewModel *vm = m_delegate.windowManager() ? m_delegate.windowManager()->firstViewModel() : nullptr;
+    NotchViewModel *vm = m_delegate.windowManager() ? m_delegate.windowManager()->firstViewModel() : nullptr;
+    if (command == QLatin1String("panel"))
         return !vm ? QStringLiteral("none") : vm->isOpen() ? QStringLiteral("open") : QStringLiteral("closed");
+    if (command == QLatin1String("open") || command == QLatin1String("close")) {
+        if (!vm)
+            return QStringLiteral("none");
+        if (command == QLatin1String("open"))
+            vm->open();
+        else
+            vm->close();
+        return QStringLiteral("ok");
+    }
+    if (command == QLatin1String("tabs"))
+        return QString::number(Tabs::allCases().size());
+    if (command.startsWith(QLatin1String("tab "))) {
+        bool isNumber = false;
+        const int index = command.mid(4).toInt(&isNumber);
+        if (!isNumber || index < 0 || index >= Tabs::allCases().size())
+            return QStringLiteral("no tab");
+        if (!vm)
+            return QStringLiteral("none");
+        const NotchTab tab = Tabs::allCases().at(index);
+        vm->setTab(tab);
+        return Tabs::moduleLabel(tab);
+    }
+    if (command == QLatin1String("pid"))
+        return QString::number(QCoreApplication::applicationPid());
+    if (command == QLatin1String("first-frame")) {
+        const auto first = m_firstRecorder ? m_firstRecorder->firstFrame() : std::nullopt;
+        return first ? QStringLiteral("%1 %2").arg(first->wallMicros).arg(first->cpuMicros) : QStringLiteral("none");
+    }
+    if (command == QLatin1String("record") || command == QLatin1String("frames")) {
+        FrameRecorder *recorder = firstPanelRecorder();
+        if (!recorder)
+            return QStringLiteral("none");
+        if (command == QLatin1String("frames"))
+            return FrameRecorder::describe(recorder->frames());
+        recorder->record();
+        return QStringLiteral("ok");
     }
     if (command.startsWith(QLatin1String("menu "))) {
         const QString title = command.mid(5);

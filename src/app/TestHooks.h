@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <functional>
 
 class AppDelegate;
+class FrameRecorder;
 class QMenu;
 class QSocketNotifier;
 
@@ -11,6 +13,13 @@ class QSocketNotifier;
 // set, lines on standard input are commands and the answers go to standard output.
 //   menu <title>   triggers the tray menu's item of that title   → "ok" | "no item"
 //   panel          the first panel's state                       → "open" | "closed" | "none"
+//   open | close   opens or closes the first panel               → "ok" | "none"
+//   tabs           how many module tabs there are                → "<count>"
+//   tab <index>    shows that tab (in Tabs::allCases order)      → its label | "no tab" | "none"
+//   pid            this process's id                             → "<pid>"
+//   first-frame    when any window's first frame was swapped     → "<wall µs> <CPU µs>" | "none"
+//   record         starts recording the first panel's frames     → "ok" | "none"
+//   frames         the frames recorded since                     → FrameRecorder::describe
 // Nothing listens without the variable, so a normal run takes no commands from anywhere.
 class TestHooks final : public QObject {
     Q_OBJECT
@@ -18,12 +27,18 @@ public:
     static bool enabled();
     TestHooks(AppDelegate &delegate, std::function<QMenu *()> menu, QObject *parent = nullptr);
 
+protected:
+    // Gives every Quick window a frame recorder as its native window is made, before it draws.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void readCommands();
     QString run(const QString &command);
+    FrameRecorder *firstPanelRecorder() const;
 
     AppDelegate &m_delegate;
     std::function<QMenu *()> m_menu;
     QSocketNotifier *m_notifier;
     QByteArray m_buffer;
+    QPointer<FrameRecorder> m_firstRecorder;
 };

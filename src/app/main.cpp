@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QQuickWindow>
 #include <QTimer>
 #include <memory>
 
@@ -16,6 +17,12 @@ int main(int argc, char **argv)
 {
     // Before anything else, so a kill during start-up also ends in the orderly quit.
     TerminationSignals::install();
+
+    // The software scene graph draws the panel's pixels at a fraction of OpenGL's cost here: no
+    // GL driver or LLVM in memory, less CPU to the first frame (see docs/architecture.md,
+    // "Renderer"). QT_QUICK_BACKEND still chooses another.
+    if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Halyn"));

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Measures the real halyn under Xvfb (1920x1080) and openbox, each run in a fresh session with a
+# private home, and prints one table: every figure's median (min-max) per renderer beside its
+# goal. Each case runs in every session; see tools/bench/cases/ and docs/architecture.md.
+#   scripts/bench.sh [--quick] [--runs N] [--idle SECONDS] [--renderers "software opengl"]
+#                    [--keep DIR]
+#   --quick       2 runs and 10 s idle windows, for development
+#   --keep DIR    leaves each session's log and per-library memory (smaps) in DIR
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+runs=5
+bench_idle_seconds=60
+renderers="software opengl"
+keep=
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --quick) runs=2; bench_idle_seconds=10 ;;
+        --runs) runs=$2; shift ;;
+        --idle) bench_idle_seconds=$2; shift ;;
+        --renderers) renderers=$2; shift ;;
+        --keep) keep=$2; shift ;;
+        *) echo "usage: scripts/bench.sh [--quick] [--runs N] [--idle SECONDS] [--renderers LIST] [--keep DIR]" >&2; exit 2 ;;
+    esac
+    shift
+done
+
+bash scripts/setup.sh
+bash scripts/build.sh >/dev/null
+bench_halyn=$PWD/${HALYN_BUILD_DIR:-build}/src/app/halyn
+
+source tools/bench/bench-lib.sh
+for file in tools/bench/cases/*.sh; do source "$file"; done
+
+bench_work=$(mktemp -d)
+sessions=()
+bench_cleanup() {
+    for n in "${sessions[@]}"; do session_stop "$n" 2>/dev/null || true; done
+    [ -n "${dbus_pid:-}" ] && kill "$dbus_pid" 2>/dev/null || true
+    if [ -n "$keep" ]; then
+        mkdir -p "$keep"
+        for n in "${sessions[@]}"; do
+            mkdir -p "$keep/${S_RENDERER[n]}-$n"
+            cp "$bench_work/s$n"/*.log "$bench_work/s$n"/*.txt "$keep/${S_RENDERER[n]}-$n/" 2>/dev/null || true
+        done
+    fi
+    rm -rf "$bench_work"
+}
+trap bench_cleanup EXIT
+
+# One session bus for every run (halyn claims no name on it).
+read -r DBUS_SESSION_BUS_ADDRESS dbus_pid < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 | paste -sd' ')
+export DBUS_SESSION_BUS_ADDRESS
+
+# Runs alternate between the renderers, so a slower stretch of a shared machine falls on both.
+n=0
+for ((run = 1; run <= runs; run++)); do
+    for renderer in $renderers; do
+        n=$((n + 1))
+        session_start "$n" "$renderer"
+        sessions+=("$n")
+        session=$n
+        for case_function in "${bench_cases[@]}"; do "$case_function"; done
+        echo "bench: run $run ($renderer) done" >&2
+    done
+done
+
+# Idle cases wait rather than work, so every session runs them at once.
+for case_function in "${bench_idle_cases[@]}"; do
+    idle_pids=()
+    for n in "${sessions[@]}"; do
+        (session=$n; "$case_function") &
+        idle_pids+=($!)
+    done
+    for pid in "${idle_pids[@]}"; do wait "$pid" || exit 1; done
+done
+
+echo
+echo "halyn benchmark: $runs runs per renderer, idle windows of $bench_idle_seconds s"
+echo "machine: $(nproc) cores, $(awk -F': ' '/^model name/ {print $2; exit}' /proc/cpuinfo)"
+echo
+print_table "$renderers"
