@@ -48,8 +48,6 @@ void MusicManager::setAlbumAccentColor(const QColor &color)
 
 void MusicManager::setSnapshot(const MediaSnapshot &snapshot)
 {
-    if (m_snapshot == snapshot)
-        return;
     m_snapshot = snapshot;
     Q_EMIT snapshotChanged();
 }

@@ -1,0 +1,80 @@
+#include "FakeMprisPlayer.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+
+namespace {
+const QString kPath = QStringLiteral("/org/mpris/MediaPlayer2");
+}
+
+FakeMprisPlayer::FakeMprisPlayer(QDBusConnection connection, QString nameSuffix, QObject *parent)
+    : QObject(parent), m_suffix(std::move(nameSuffix)), m_connection(std::move(connection))
+{
+    new FakeMprisRootInterface(this);
+    new FakeMprisPlayerInterface(this);
+    m_connection.registerObject(kPath, this);
+}
+
+FakeMprisPlayer::~FakeMprisPlayer()
+{
+    m_connection.unregisterObject(kPath);
+    vanish();
+}
+
+bool FakeMprisPlayer::appear()
+{
+    return m_connection.registerService(busName());
+}
+
+void FakeMprisPlayer::vanish()
+{
+    m_connection.unregisterService(busName());
+}
+
+void FakeMprisPlayer::setPlaybackStatus(const QString &status)
+{
+    m_status = status;
+    announce(QStringLiteral("org.mpris.MediaPlayer2.Player"), {{QStringLiteral("PlaybackStatus"), status}});
+}
+
+void FakeMprisPlayer::setTrack(const QString &trackId, const QString &title, const QStringList &artists,
+                               const QString &album, qlonglong lengthUs, const QString &artUrl)
+{
+    m_metadata = {{QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(trackId))},
+                  {QStringLiteral("xesam:title"), title},
+                  {QStringLiteral("xesam:artist"), artists},
+                  {QStringLiteral("xesam:album"), album},
+                  {QStringLiteral("mpris:length"), lengthUs}};
+    if (!artUrl.isEmpty())
+        m_metadata.insert(QStringLiteral("mpris:artUrl"), artUrl);
+    announce(QStringLiteral("org.mpris.MediaPlayer2.Player"), {{QStringLiteral("Metadata"), m_metadata}});
+}
+
+void FakeMprisPlayer::setRate(double rate)
+{
+    m_rate = rate;
+    announce(QStringLiteral("org.mpris.MediaPlayer2.Player"), {{QStringLiteral("Rate"), rate}});
+}
+
+void FakeMprisPlayer::seeked(qlonglong us)
+{
+    m_position = us;
+    QDBusMessage signal = QDBusMessage::createSignal(kPath, QStringLiteral("org.mpris.MediaPlayer2.Player"),
+                                                     QStringLiteral("Seeked"));
+    signal << us;
+    m_connection.send(signal);
+}
+
+void FakeMprisPlayer::announce(const QString &interface, const QVariantMap &changes)
+{
+    QDBusMessage signal = QDBusMessage::createSignal(kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                     QStringLiteral("PropertiesChanged"));
+    signal << interface << changes << QStringList();
+    m_connection.send(signal);
+}
+
+void FakeMprisPlayer::record(const QString &call)
+{
+    m_calls.append(call);
+    Q_EMIT called(call);
+}
