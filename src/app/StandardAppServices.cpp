@@ -6,14 +6,17 @@
 #include "AudioOutput.h"
 #include "CaptureService.h"
 #include "ClipboardManager.h"
+#include "Clock.h"
 #include "DeviceBatteryManager.h"
 #include "DownloadManager.h"
 #include "DueAlertMonitor.h"
 #include "HUDManager.h"
+#include "LinuxSystemLevels.h"
 #include "LiveActivityCoordinator.h"
 #include "MeetingManager.h"
 #include "MusicManager.h"
 #include "PowerMonitor.h"
+#include "PulseAudioServer.h"
 #include "ScreenTimeTracker.h"
 #include "SettingsStore.h"
 #include "ShelfManager.h"
@@ -26,6 +29,10 @@
 #include "WindowSnapper.h"
 
 #include <QDBusConnection>
+
+StandardAppServices::StandardAppServices() = default;
+
+StandardAppServices::~StandardAppServices() = default;
 
 std::unique_ptr<SettingsStore> StandardAppServices::makeSettings()
 {
@@ -84,7 +91,11 @@ std::unique_ptr<MeetingManager> StandardAppServices::makeMeetings(LiveActivityCo
 
 std::unique_ptr<HUDManager> StandardAppServices::makeHUD(LiveActivityCoordinator *coordinator, Scheduler &scheduler)
 {
-    return std::make_unique<HUDManager>(coordinator, scheduler);
+    if (!m_levels) {
+        m_audio = std::make_unique<PulseAudioServer>(QtScheduler::shared());
+        m_levels = std::make_unique<LinuxSystemLevels>(*m_audio);
+    }
+    return std::make_unique<HUDManager>(coordinator, *m_levels, scheduler, Clock::system());
 }
 
 std::unique_ptr<DownloadManager> StandardAppServices::makeDownloads(LiveActivityCoordinator *coordinator)

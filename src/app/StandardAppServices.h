@@ -2,6 +2,8 @@
 
 #include "AppServices.h"
 
+class AudioServer;
+class SystemLevels;
 class TrayStatusItem;
 
 // The program's real services.
@@ -34,6 +36,12 @@ public:
     // The tray item made by makeStatusItem (owned by the delegate); null before.
     TrayStatusItem *tray() const { return m_tray; }
 
+    StandardAppServices();
+    ~StandardAppServices() override;
+
 private:
     TrayStatusItem *m_tray = nullptr;
+    // Built with the first feature that needs them; they outlive every feature.
+    std::unique_ptr<AudioServer> m_audio;
+    std::unique_ptr<SystemLevels> m_levels;
 };

@@ -11,6 +11,7 @@
 #include "DownloadManager.h"
 #include "DueAlertMonitor.h"
 #include "FakeMouseButtons.h"
+#include "FakeSystemLevels.h"
 #include "HUDManager.h"
 #include "LiveActivityCoordinator.h"
 #include "ManualScheduler.h"
@@ -117,7 +118,7 @@ public:
     void startSystemHUD() override
     {
         journal << "hud.startSystemHUD";
-        setPolling(true);
+        HUDManager::startSystemHUD();
     }
     void stopSystemHUD() override
     {
@@ -199,6 +200,8 @@ class FakeServices final : public AppServices {
 public:
     FakeServices(UserDefaults &defaults, QString autostart) : m_defaults(defaults), m_autostart(std::move(autostart)) {}
 
+    FakeSystemLevels m_levels;
+
     std::unique_ptr<SettingsStore> makeSettings() override
     {
         journal << "make settings";
@@ -245,7 +248,7 @@ public:
     std::unique_ptr<HUDManager> makeHUD(LiveActivityCoordinator *coordinator, Scheduler &scheduler) override
     {
         journal << "make hud";
-        return std::make_unique<JournalHUD>(coordinator, scheduler);
+        return std::make_unique<JournalHUD>(coordinator, m_levels, scheduler, Clock::system());
     }
     std::unique_ptr<DownloadManager> makeDownloads(LiveActivityCoordinator *coordinator) override
     {

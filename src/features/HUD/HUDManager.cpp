@@ -1,9 +1,35 @@
 #include "HUDManager.h"
 
+#include "Clock.h"
+#include "HUDFlashes.h"
+#include "LiveActivityCoordinator.h"
 #include "ShelfManager.h"
+#include "SystemLevels.h"
 
-HUDManager::HUDManager(LiveActivityCoordinator *coordinator, Scheduler &scheduler, QObject *parent)
-    : QObject(parent), m_coordinator(coordinator), m_scheduler(scheduler)
+#include <cmath>
+
+namespace {
+LiveActivity notice(const QString &id, int priority, const QString &leading, QVariantMap leadingProperties,
+                    const QString &trailing, QVariantMap trailingProperties)
+{
+    LiveActivity activity;
+    activity.id = id;
+    activity.priority = priority;
+    activity.wingWidth = 78;
+    activity.leading = {HUDFlashes::viewUrl(leading), std::move(leadingProperties)};
+    activity.trailing = {HUDFlashes::viewUrl(trailing), std::move(trailingProperties)};
+    return activity;
+}
+
+bool moved(float from, float to)
+{
+    return std::fabs(double(from) - double(to)) > HUDManager::levelThreshold;
+}
+}
+
+HUDManager::HUDManager(LiveActivityCoordinator *coordinator, SystemLevels &levels, Scheduler &scheduler,
+                       Clock &clock, QObject *parent)
+    : QObject(parent), m_coordinator(coordinator), m_levels(levels), m_scheduler(scheduler), m_clock(clock)
 {
 }
 
@@ -22,14 +48,97 @@ void HUDManager::bind(PowerMonitor *power, ShelfManager *shelf)
         });
 }
 
-// No level reader yet, so there is nothing to poll.
-void HUDManager::startSystemHUD() {}
+void HUDManager::startSystemHUD()
+{
+    if (m_polling)
+        return;
+    m_polling = true;
+    const auto volume = m_levels.outputVolume();
+    m_lastVolume = volume ? std::optional(volume->level) : std::nullopt;
+    m_lastMuted = volume ? std::optional(volume->muted) : std::nullopt;
+    const bool backlight = m_levels.hasBrightness();
+    m_lastBrightness = backlight ? m_levels.brightness() : std::nullopt;
+    m_settleUntil = m_clock.monotonic() + settlingTime;
+    m_volumeWatch = connect(&m_levels, &SystemLevels::outputVolumeChanged, this, &HUDManager::checkVolume);
+    if (backlight)
+        m_brightnessPoll = m_scheduler.every(levelPollInterval, [this] { checkBrightness(); });
+}
 
 void HUDManager::stopSystemHUD()
 {
-    setPolling(false);
+    m_polling = false;
+    disconnect(m_volumeWatch);
+    m_brightnessPoll.cancel();
 }
 
-void HUDManager::flashBattery(const PowerMonitor::PowerEvent &) {}
+bool HUDManager::settled() const
+{
+    return m_clock.monotonic() >= m_settleUntil;
+}
 
-void HUDManager::flashScreenshot(const QImage &) {}
+void HUDManager::checkVolume()
+{
+    const auto volume = m_levels.outputVolume();
+    // No output (or no server): the kept readings stand until one is back.
+    if (!volume)
+        return;
+    // The first reading after an unknown state is a baseline: on this desktop the sound
+    // server is often reached only after start-up, and that is no change of level.
+    const bool changed = m_lastVolume && moved(*m_lastVolume, volume->level);
+    const bool flipped = m_lastMuted && *m_lastMuted != volume->muted;
+    if (settled() && (changed || flipped))
+        flashVolume(volume->level, volume->muted);
+    m_lastVolume = volume->level;
+    m_lastMuted = volume->muted;
+}
+
+void HUDManager::checkBrightness()
+{
+    const auto brightness = m_levels.brightness();
+    if (!brightness)
+        return;
+    if (settled() && (!m_lastBrightness || moved(*m_lastBrightness, *brightness)))
+        flashBrightness(*brightness);
+    m_lastBrightness = brightness;
+}
+
+void HUDManager::flashVolume(float level, bool muted)
+{
+    const bool silent = muted || level <= levelThreshold;
+    const double shown = muted ? 0.0 : double(level);
+    m_coordinator->flash(
+        notice(QStringLiteral("hud.volume"), 96, QStringLiteral("LevelHUDLeading"),
+               {{QStringLiteral("paths"), silent ? HUDFlashes::silentSpeaker() : HUDFlashes::speakerWithWaves()},
+                {QStringLiteral("dimmed"), silent}},
+               QStringLiteral("LevelHUDTrailing"),
+               {{QStringLiteral("level"), shown}, {QStringLiteral("fill"), HUDFlashes::levelBarFill(shown)}}),
+        levelShownFor);
+}
+
+void HUDManager::flashBrightness(float level)
+{
+    m_coordinator->flash(notice(QStringLiteral("hud.brightness"), 96, QStringLiteral("LevelHUDLeading"),
+                                {{QStringLiteral("paths"), HUDFlashes::sun()}, {QStringLiteral("dimmed"), false}},
+                                QStringLiteral("LevelHUDTrailing"),
+                                {{QStringLiteral("level"), double(level)},
+                                 {QStringLiteral("fill"), HUDFlashes::levelBarFill(double(level))}}),
+                         levelShownFor);
+}
+
+void HUDManager::flashBattery(const PowerMonitor::PowerEvent &event)
+{
+    m_coordinator->flash(notice(QStringLiteral("hud.battery"), 90, QStringLiteral("BatteryFlashLeading"),
+                                {{QStringLiteral("symbol"), HUDFlashes::batterySymbol(event.percent, event.pluggedIn)},
+                                 {QStringLiteral("pluggedIn"), event.pluggedIn}},
+                                QStringLiteral("BatteryFlashTrailing"),
+                                {{QStringLiteral("text"), HUDFlashes::percentText(event.percent)},
+                                 {QStringLiteral("pluggedIn"), event.pluggedIn}}),
+                         batteryShownFor);
+}
+
+void HUDManager::flashScreenshot(const QImage &thumbnail)
+{
+    m_coordinator->flash(notice(QStringLiteral("hud.screenshot"), 95, QStringLiteral("ScreenshotFlashLeading"),
+                                {{QStringLiteral("thumbnail"), thumbnail}}, QStringLiteral("ScreenshotFlashTrailing"), {}),
+                         screenshotShownFor);
+}

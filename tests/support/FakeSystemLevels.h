@@ -1,0 +1,43 @@
+#pragma once
+
+#include "SystemLevels.h"
+
+#include <QList>
+
+// Levels a test sets by hand. Setting the volume announces it, as the sound server's events
+// do; brightness is only read when asked, as the backlight is.
+class FakeSystemLevels final : public SystemLevels {
+public:
+    std::optional<OutputVolume> outputVolume() const override { return m_volume; }
+    void setMuted(bool muted, Completion completion) override { muteRequests.append({muted, std::move(completion)}); }
+    bool hasBrightness() override
+    {
+        ++brightnessLookups;
+        return backlightPresent;
+    }
+    std::optional<float> brightness() override
+    {
+        ++brightnessReads;
+        return backlightPresent ? currentBrightness : std::nullopt;
+    }
+
+    // Sets the output volume (nothing: no output) and announces it.
+    void setVolume(std::optional<OutputVolume> volume)
+    {
+        m_volume = volume;
+        Q_EMIT outputVolumeChanged();
+    }
+
+    struct MuteRequest {
+        bool muted;
+        Completion completion;
+    };
+    QList<MuteRequest> muteRequests;
+    bool backlightPresent = false;
+    std::optional<float> currentBrightness;
+    int brightnessLookups = 0;
+    int brightnessReads = 0;
+
+private:
+    std::optional<OutputVolume> m_volume;
+};
