@@ -1,26 +1,26 @@
-# halyn_library(<target> [LIBS ...]): a static library of every source in the calling folder
-# (and below), with the calling folder on the public include path.
+# halyn_library(<target> SOURCES <files…> [LIBS …]): a static library of the listed sources
+# (headers included, so AUTOMOC sees every Q_OBJECT), with the calling folder on the public
+# include path. Sources are listed, not globbed: a new file is one line in its folder's list.
 function(halyn_library target)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  list(FILTER sources INCLUDE REGEX "\\.cpp$")
-  if(NOT sources)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  set(compiled ${ARG_SOURCES})
+  list(FILTER compiled INCLUDE REGEX "\\.cpp$")
+  if(NOT compiled)
     # A folder whose first sources have not landed yet still links.
-    add_library(${target} INTERFACE)
+    add_library(${target} INTERFACE ${ARG_SOURCES})
     target_include_directories(${target} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${target} INTERFACE ${ARG_LIBS})
     set_property(GLOBAL APPEND PROPERTY HALYN_LIBRARIES ${target})
     return()
   endif()
-  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  add_library(${target} STATIC ${sources} ${headers})
+  add_library(${target} STATIC ${ARG_SOURCES})
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
   set_property(GLOBAL APPEND PROPERTY HALYN_LIBRARIES ${target})
 endfunction()
 
-# Adds every direct subfolder of <dir> that has a CMakeLists.txt.
+# Adds every direct subfolder of <dir> that has a CMakeLists.txt, so a new feature, platform
+# area, tool or test folder needs no edit outside itself.
 function(halyn_add_subdirectories dir)
   file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*)
   list(SORT children)
@@ -31,52 +31,16 @@ function(halyn_add_subdirectories dir)
   endforeach()
 endfunction()
 
-# halyn_test(<target> [LIBS ...]): a GoogleTest executable of every .cpp in the calling folder,
-# with the shared test main. Suites are discovered so `ctest -R Suite` selects one.
+# halyn_test(<target> SOURCES <files…> [LIBS …] [LABELS …]): a GoogleTest executable of the
+# listed sources with the shared test main. Suites are discovered so `ctest -R Suite` selects one.
 function(halyn_test target)
-  cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  add_executable(${target} ${sources})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE halyn_testmain ${ARG_LIBS})
   set(props ENVIRONMENT QT_QPA_PLATFORM=offscreen)
   if(ARG_LABELS)
     list(APPEND props LABELS "${ARG_LABELS}")
   endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
-endfunction()
-
-# With Ninja, AUTOMOC learns a target's headers only from its previous run's depfile, so a
-# header that arrives later (a new file, a rebase) is never scanned and its signals link as
-# undefined. When a target's source list changes, its autogen stamp is dropped here so that
-# moc runs again. Called once, at the end of the top-level file.
-function(halyn_track_autogen_inputs dir)
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  foreach(target ${targets})
-    get_target_property(type ${target} TYPE)
-    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE|OBJECT_LIBRARY)$")
-      continue()
-    endif()
-    get_target_property(automoc ${target} AUTOMOC)
-    get_target_property(sources ${target} SOURCES)
-    if(NOT automoc OR NOT sources)
-      continue()
-    endif()
-    get_target_property(binary_dir ${target} BINARY_DIR)
-    list(SORT sources)
-    list(JOIN sources "\n" content)
-    set(list_file ${binary_dir}/CMakeFiles/${target}_autogen_inputs.txt)
-    set(previous "")
-    if(EXISTS ${list_file})
-      file(READ ${list_file} previous)
-    endif()
-    if(NOT previous STREQUAL content)
-      file(WRITE ${list_file} "${content}")
-      file(REMOVE ${binary_dir}/${target}_autogen/timestamp)
-    endif()
-  endforeach()
-  get_property(children DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(child ${children})
-    halyn_track_autogen_inputs(${child})
-  endforeach()
 endfunction()

@@ -1,4 +1,4 @@
-// Runs under tests/support/with-xvfb.sh: the history follows CLIPBOARD on a real X server while
+// Runs under tests/testsupport/with-xvfb.sh: the history follows CLIPBOARD on a real X server while
 // other clients own it.
 #include "ClipboardHistory.h"
 #include "Clock.h"

@@ -11,7 +11,7 @@ set -euo pipefail
 halyn=$1
 out=${2:-.}
 
-source "$(dirname "$0")/../support/halyn-session.sh"
+source "$(dirname "$0")/../testsupport/halyn-session.sh"
 
 # A white window under the notch, so the screenshot shows what the panel paints over, and a
 # second window under the panel's frame (but outside what it draws) to click through to.

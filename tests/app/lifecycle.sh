@@ -7,7 +7,7 @@
 set -euo pipefail
 halyn=$1
 
-source "$(dirname "$0")/../support/halyn-session.sh"
+source "$(dirname "$0")/../testsupport/halyn-session.sh"
 
 # Ends halyn with a signal and checks the exit status and the files written at quit.
 quit_with() {

@@ -1,4 +1,4 @@
-// Runs under tests/support/with-xvfb.sh: real passive grabs, keys typed through XTest on a
+// Runs under tests/testsupport/with-xvfb.sh: real passive grabs, keys typed through XTest on a
 // second connection, as another client would.
 #include "X11KeyGrabber.h"
 

@@ -1,4 +1,4 @@
-// Runs under tests/support/with-xvfb.sh --wm: the desktop layer against a real X server and
+// Runs under tests/testsupport/with-xvfb.sh --wm: the desktop layer against a real X server and
 // window manager, with a second connection acting as another application.
 #include "X11DesktopWatcher.h"
 #include "X11GlobalPointer.h"
