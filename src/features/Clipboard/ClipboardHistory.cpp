@@ -301,6 +301,12 @@ void ClipboardHistory::save()
 
 void ClipboardHistory::flush()
 {
+    // Quitting: nothing more is recorded, and what is pending is written now.
+    disconnect(&m_clipboard, nullptr, this, nullptr);
+    if (m_settings)
+        disconnect(m_settings, nullptr, this, nullptr);
+    m_pollWork.cancel();
+    m_settingsWork.cancel();
     m_persistWork.cancel();
     save();
 }

@@ -53,7 +53,8 @@ public:
     // Loads the history and starts following the clipboard; the content on it at that moment
     // is not recorded. Idempotent.
     void start();
-    // Writes the history now when it was loaded and changed since the last write.
+    // At quit: stops following the clipboard and writes the history when it was loaded and
+    // changed since the last write.
     void flush();
     void applyLimit();
 

@@ -495,6 +495,9 @@ TEST_F(ClipboardHistoryTest, SavesOnceAfterABurstOnlyWhenLoadedAndChanged)
     history->flush();
     EXPECT_EQ(savedArray().size(), 3);
     EXPECT_EQ(time.pendingCount(), 0);
+    // After the flush nothing more is recorded.
+    copyText(QStringLiteral("while quitting"));
+    EXPECT_EQ(history->count(), 3);
 }
 
 TEST_F(ClipboardHistoryTest, UnreadableFileIsSetAsideBeforeTheFirstSave)
