@@ -343,7 +343,7 @@ void AppDelegate::applicationWillTerminate()
     m_music->stop();
     capture().stopRecording();
     m_hotkey->unregister();
-    saveItems(clipboard().items(), QStringLiteral("clipboard.json"));
+    clipboard().flush();
     saveItems(shelf().items(), QStringLiteral("shelf.json"));
     meetingManager().stop();
     downloads().stop();

@@ -7,6 +7,8 @@
 #include "CaptureService.h"
 #include "ClipboardManager.h"
 #include "Clock.h"
+#include "QtSystemClipboard.h"
+#include <QGuiApplication>
 #include "DeviceBatteryManager.h"
 #include "DownloadManager.h"
 #include "DueAlertMonitor.h"
@@ -61,7 +63,9 @@ std::unique_ptr<LiveActivityCoordinator> StandardAppServices::makeLiveActivities
 
 std::unique_ptr<ClipboardManager> StandardAppServices::makeClipboard(SettingsStore *settings)
 {
-    return std::make_unique<ClipboardManager>(settings);
+    static QtSystemClipboard clipboard(QGuiApplication::clipboard());
+    return std::make_unique<ClipboardManager>(settings, clipboard, QtScheduler::shared(), Clock::system(),
+                                              ClipboardManager::Files::standard());
 }
 
 std::unique_ptr<ShelfManager> StandardAppServices::makeShelf(SettingsStore *settings)

@@ -2,6 +2,7 @@
 
 #include "AppDelegate.h"
 #include "AppServices.h"
+#include "ClipboardManager.h"
 #include "FrameRecorder.h"
 #include "NotchPanel.h"
 #include "NotchTab.h"
@@ -107,6 +108,11 @@ QString TestHooks::run(const QString &command)
     }
     if (command == QLatin1String("pid"))
         return QString::number(QCoreApplication::applicationPid());
+    if (command == QLatin1String("clipboard")) {
+        ClipboardManager &history = m_delegate.clipboard();
+        return QStringLiteral("%1 %2").arg(history.count()).arg(
+            history.hasPendingWork() ? QStringLiteral("busy") : QString::number(history.seenChangeCount()));
+    }
     if (command == QLatin1String("first-frame")) {
         const auto first = m_firstRecorder ? m_firstRecorder->firstFrame() : std::nullopt;
         return first ? QStringLiteral("%1 %2").arg(first->wallMicros).arg(first->cpuMicros) : QStringLiteral("none");

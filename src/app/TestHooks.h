@@ -17,6 +17,8 @@ class QSocketNotifier;
 //   tabs           how many module tabs there are                → "<count>"
 //   tab <index>    shows that tab (in Tabs::allCases order)      → its label | "no tab" | "none"
 //   pid            this process's id                             → "<pid>"
+//   clipboard      the history's entries and clipboard changes read → "<count> <changes>" |
+//                  "<count> busy" while a picture is being stored
 //   first-frame    when any window's first frame was swapped     → "<wall µs> <CPU µs>" | "none"
 //   record         starts recording the first panel's frames     → "ok" | "none"
 //   frames         the frames recorded since                     → FrameRecorder::describe

@@ -1,5 +1,6 @@
 #include "FeatureQml.h"
 
+#include "ClipboardFilterModel.h"
 #include "ClipboardManager.h"
 #include "HUDManager.h"
 #include "MusicManager.h"
@@ -10,6 +11,7 @@ void registerFeatureQmlTypes()
 {
     const char *uri = "Halyn";
     qmlRegisterSingletonType<ClipboardManager>(uri, 1, 0, "ClipboardManager", &ClipboardManager::create);
+    qmlRegisterType<ClipboardFilterModel>(uri, 1, 0, "ClipboardFilterModel");
     qmlRegisterSingletonType<HUDManager>(uri, 1, 0, "HUDManager", &HUDManager::create);
     qmlRegisterSingletonType<MusicManager>(uri, 1, 0, "MusicManager", &MusicManager::create);
 }

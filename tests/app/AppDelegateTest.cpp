@@ -97,7 +97,7 @@ TEST_F(AppDelegateTest, BuildsThenLaunchesInOrder)
                           "make clipboard", "make shelf", "make snapper", "make capture", "make timer",
                           "make meetings", "make deviceBattery", "make agents", "make windowManager",
                           "windowManager.rebuild", "windowManager.snapPanelSource",
-                          "music.start", "audio.warmUp", "clipboard.start", "shelf.load",
+                          "music.start", "audio.warmUp", "shelf.load",
                           "shelf.startScreenshotWatcher", "power.start", "power.setKeepAwake(0)", "snapper.start",
                           "snapper.promptForAccessibilityIfNeeded(0)", "meetings.start", "make hud",
                           "hud.startSystemHUD", "make downloads", "downloads.start", "deviceBattery.start", "agents.start",
@@ -131,19 +131,19 @@ TEST_F(AppDelegateTest, SettingsChangesAreDebouncedAndRebuildOnlyForAllDisplays)
     services.scheduler.advance(0.29);
     EXPECT_TRUE(take().isEmpty());
     services.scheduler.advance(0.01);
-    EXPECT_EQ(take(), (QStringList{"power.setKeepAwake(1)", "clipboard.applyLimit"}));
+    EXPECT_EQ(take(), (QStringList{"power.setKeepAwake(1)"}));
 
     // Toggled twice within the window: one delivery, equal to the applied value, no rebuild.
     settings.setShowOnAllDisplays(true);
     services.scheduler.advance(0.2);
     settings.setShowOnAllDisplays(false);
     services.scheduler.advance(0.3);
-    EXPECT_EQ(take(), (QStringList{"power.setKeepAwake(1)", "clipboard.applyLimit"}));
+    EXPECT_EQ(take(), (QStringList{"power.setKeepAwake(1)"}));
 
     // A real change of showOnAllDisplays rebuilds.
     settings.setShowOnAllDisplays(true);
     services.scheduler.advance(0.3);
-    EXPECT_EQ(take(), (QStringList{"windowManager.rebuild", "power.setKeepAwake(1)", "clipboard.applyLimit"}));
+    EXPECT_EQ(take(), (QStringList{"windowManager.rebuild", "power.setKeepAwake(1)"}));
 }
 
 TEST_F(AppDelegateTest, BurstOfScreenChangesRebuildsOnceASecondAfterTheLast)
@@ -327,7 +327,8 @@ TEST_F(AppDelegateTest, EveryQuitRequestRunsTheShutdownOnceInOrder)
     for (const auto &[first, trigger] : triggers) {
         delegate.reset();
         launch();
-        static_cast<JournalClipboard &>(delegate->clipboard()).fill({QVariantMap{{"text", first}}});
+        services.clipboard.offerText(QString::fromUtf8(first));
+        services.scheduler.advance(0);
         static_cast<JournalShelf &>(delegate->shelf()).fill({QVariantMap{{"name", "a.png"}}});
         take();
 

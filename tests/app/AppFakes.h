@@ -11,6 +11,7 @@
 #include "DownloadManager.h"
 #include "DueAlertMonitor.h"
 #include "FakeMouseButtons.h"
+#include "FakeSystemClipboard.h"
 #include "FakeSystemLevels.h"
 #include "HUDManager.h"
 #include "LiveActivityCoordinator.h"
@@ -40,13 +41,6 @@ class JournalMusic : public MusicManager {
 public:
     void start() override { journal << "music.start"; }
     void stop() override { journal << "music.stop"; }
-};
-class JournalClipboard : public ClipboardManager {
-public:
-    using ClipboardManager::ClipboardManager;
-    void start() override { journal << "clipboard.start"; }
-    void applyLimit() override { journal << "clipboard.applyLimit"; }
-    void fill(const QVariantList &items) { setItems(items); }
 };
 class JournalShelf : public ShelfManager {
 public:
@@ -218,7 +212,8 @@ public:
     std::unique_ptr<ClipboardManager> makeClipboard(SettingsStore *settings) override
     {
         journal << "make clipboard";
-        return std::make_unique<JournalClipboard>(settings);
+        return std::make_unique<ClipboardManager>(settings, clipboard, scheduler, scheduler,
+                                                  ClipboardManager::Files::standard());
     }
     std::unique_ptr<ShelfManager> makeShelf(SettingsStore *settings) override
     {
@@ -297,6 +292,7 @@ public:
     }
 
     ManualScheduler scheduler;
+    FakeSystemClipboard clipboard;
     bool hasScreen = true;
     bool hookInstalled = true;
     FakePanelHost *panels = nullptr;

@@ -1,24 +1,34 @@
 #!/usr/bin/env bash
 # halyn starts, Control+Alt+C opens and closes the first panel, the tray menu's
 # "Launch at Login" adds and removes the autostart entry, and SIGTERM ends it with status 0
-# after writing the clipboard and shelf files; started again, SIGINT ends it the same way; on
-# the very first launch the panel opens by itself.
+# after writing the shelf file and the clipboard history with what was just copied; started
+# again, SIGINT ends it the same way; on the very first launch the panel opens by itself.
 #   lifecycle.sh /path/to/halyn      (run under with-xvfb.sh --wm and dbus-run-session)
 set -euo pipefail
 halyn=$1
 
 source "$(dirname "$0")/../testsupport/halyn-session.sh"
 
-# Ends halyn with a signal and checks the exit status and the files written at quit.
+# Ends halyn with a signal right after something was copied, and checks the exit status and the
+# files written at quit (the history writes only what changed, at once).
 quit_with() {
     rm -f "$XDG_DATA_HOME/Halyn/clipboard.json" "$XDG_DATA_HOME/Halyn/shelf.json"
+    local copied="copied before SIG$1" before owner
+    before=$(ask clipboard)
+    printf '%s' "$copied" | xclip -quiet -selection clipboard >/dev/null 2>&1 &
+    owner=$!
+    for _ in $(seq 100); do
+        [ "$(ask clipboard)" != "$before" ] && break
+        sleep 0.05
+    done
     kill "-$1" "$halyn_pid"
     local status=0
     wait "$halyn_pid" || status=$?
+    kill "$owner" 2>/dev/null || true
     [ "$status" = 0 ] || fail "exit status $status after SIG$1"
-    for file in clipboard.json shelf.json; do
-        [ -f "$XDG_DATA_HOME/Halyn/$file" ] || fail "$file not written at quit after SIG$1"
-    done
+    [ -f "$XDG_DATA_HOME/Halyn/shelf.json" ] || fail "shelf.json not written at quit after SIG$1"
+    grep -q "\"$copied\"" "$XDG_DATA_HOME/Halyn/clipboard.json" 2>/dev/null \
+        || fail "clipboard.json without the last copy after SIG$1"
     echo "SIG$1 quits cleanly and saves"
 }
 

@@ -100,6 +100,8 @@ qint64 ClipboardClassifier::stableHash(QByteArrayView bytes)
 
 QString ClipboardClassifier::prefix(const QString &text, int count)
 {
+    if (count <= 0)
+        return {};
     // Never more characters than UTF-16 units, so a short text needs no scan.
     if (text.size() <= count)
         return text;

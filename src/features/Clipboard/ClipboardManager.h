@@ -1,41 +1,127 @@
 #pragma once
 
 #include "AppFeature.h"
+#include "AtomicFile.h"
+#include "ClipboardItem.h"
+#include "ClipboardItemModel.h"
 #include "FeatureRegistry.h"
+#include "Scheduler.h"
 
 #include <QObject>
-#include <QVariantList>
+#include <QUuid>
+#include <optional>
 
+class Clock;
 class SettingsStore;
+class SystemClipboard;
 
-// The clipboard history. Until the history store is wired in it records nothing.
+// The clipboard history: records each new piece of copied content (text, link, colour, code,
+// image, files) at the front, folds a repeat of the newest entry into it, keeps
+// max(clipboardLimit, 10) entries, and puts an entry back on request. It owns clipboard.json
+// (written 0.8 s after the last change, and at flush) and its pictures in the images folder.
+// Changes arrive as clipboard events; nothing polls. Main thread only.
 class ClipboardManager : public QObject, public AppFeature {
     Q_OBJECT
-    Q_PROPERTY(QVariantList items READ items NOTIFY itemsChanged)
+    Q_PROPERTY(ClipboardItemModel *items READ itemModel CONSTANT)
     Q_PROPERTY(int count READ count NOTIFY itemsChanged)
+    // Upper-case UUID of the entry just put back (for 1.2 s), else "".
+    Q_PROPERTY(QString copiedItemId READ copiedItemIdText NOTIFY copiedItemIdChanged)
 
 public:
-    explicit ClipboardManager(SettingsStore *settings, QObject *parent = nullptr);
+    static constexpr double saveDelay = 0.8;
+    static constexpr double copiedFlagDuration = 1.2;
+    static constexpr int minimumLimit = 10;
+    // A settings change reaches the limit this long after the last one.
+    static constexpr double settingsDebounce = 0.3;
+
+    struct Files {
+        QString history; // clipboard.json
+        QString images;  // ClipboardImages folder
+        // In the support folder.
+        static Files standard();
+    };
+
+    ClipboardManager(SettingsStore *settings, SystemClipboard &clipboard, Scheduler &scheduler,
+                     const Clock &clock, Files files, QObject *parent = nullptr);
     ~ClipboardManager() override;
     static ClipboardManager *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<ClipboardManager>(engine); }
 
-    // Newest first.
-    QVariantList items() const { return m_items; }
-    int count() const { return int(m_items.size()); }
-    bool isStarted() const { return m_started; }
+    const QList<ClipboardItem> &items() const;
+    ClipboardItemModel *itemModel() const { return m_model; }
+    int count() const { return int(items().size()); }
+    std::optional<QUuid> copiedItemID() const { return m_copiedItemID; }
+    QString copiedItemIdText() const;
+    const Files &files() const { return m_files; }
 
+    // Loads the history and starts following the clipboard; the content on it at that moment
+    // is not recorded. Idempotent.
     void start() override;
-    virtual void applyLimit();
+    // At quit: stops following the clipboard and writes the history when it was loaded and
+    // changed since the last write.
+    void flush() override;
+    void applyLimit();
+
+    // Puts the entry's content back on the clipboard (not recorded again), moves the entry to
+    // the front and marks it copied for 1.2 s. An image whose file is gone, or files none of
+    // which exist, change nothing.
+    void copy(const ClipboardItem &item);
+    void deleteItem(const ClipboardItem &item);
+    void clear();
+    // The picture file of an image entry; empty for other entries.
+    QString imagePath(const ClipboardItem &item) const;
+
+    // By upper-case id, for views.
+    Q_INVOKABLE void copy(const QString &id);
+    Q_INVOKABLE void deleteItem(const QString &id);
+    Q_INVOKABLE void clearAll() { clear(); }
+
+    // Image work (conversion, hashing, file writes) runs on the thread pool; true while some
+    // is under way.
+    bool hasPendingWork() const { return m_imageJob || m_copyJob; }
+    // The clipboard's change count as of the last change read (or made) by the history.
+    quint64 seenChangeCount() const { return m_changeCount; }
 
 Q_SIGNALS:
     void itemsChanged();
-
-protected:
-    SettingsStore *settings() const { return m_settings; }
-    void setItems(const QVariantList &items);
+    void copiedItemIdChanged();
 
 private:
+    void load();
+    void clipboardChanged();
+    void poll();
+    void recordFiles(const QStringList &paths);
+    void recordImage(const QByteArray &data, bool isTiff);
+    void storeImage(QByteArray bytes, qint64 hash);
+    void recordString(const QString &text);
+    void record(ClipboardItem item);
+    void bumpFirst();
+    void schedulePersist();
+    void save();
+    void removeBackingFile(const ClipboardItem &item);
+    void finishCopy(const ClipboardItem &item);
+    void imageJobDone();
+    int effectiveLimit() const;
+    std::optional<ClipboardItem> itemWithId(const QString &id) const;
+
     SettingsStore *m_settings;
-    QVariantList m_items;
+    SystemClipboard &m_clipboard;
+    Scheduler &m_scheduler;
+    const Clock &m_clock;
+    Files m_files;
+    JsonStoreFile m_file;
+    ClipboardItemModel *m_model;
+
+    quint64 m_changeCount;
     bool m_started = false;
+    bool m_loaded = false;
+    bool m_dirty = false;
+    bool m_imageJob = false;
+    bool m_pollAfterImage = false;
+    bool m_copyJob = false;
+    quint64 m_copyGeneration = 0;
+    std::optional<QUuid> m_copiedItemID;
+    TaskHandle m_pollWork;
+    TaskHandle m_persistWork;
+    TaskHandle m_copiedReset;
+    TaskHandle m_settingsWork;
 };

@@ -8,6 +8,7 @@
 #include "MarqueeTextItem.h"
 #include "design/Charts.h"
 #include "design/ConfirmPillState.h"
+#include "design/HexColor.h"
 #include "design/HoverBus.h"
 #include "design/MiniMonthGridModel.h"
 #include "design/Motion.h"
@@ -164,6 +165,7 @@ void registerSharedControlsQmlTypes()
     qmlRegisterType<MarqueeTextItem>(uri, 1, 0, "MarqueeTextItem");
     qmlRegisterType<ScrubberGesture>(uri, 1, 0, "ScrubberGesture");
     qmlRegisterType<ConfirmPillState>(uri, 1, 0, "ConfirmPillState");
+    qmlRegisterSingletonType<HexColor>(uri, 1, 0, "HexColor", [](QQmlEngine *, QJSEngine *) -> QObject * { return new HexColor; });
     qmlRegisterType<MiniMonthGridModel>(uri, 1, 0, "MiniMonthGridModel");
     qmlRegisterType<TimeFieldModel>(uri, 1, 0, "TimeFieldModel");
 }

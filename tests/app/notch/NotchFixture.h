@@ -3,6 +3,7 @@
 #include "AgentMonitor.h"
 #include "CaptureService.h"
 #include "ClipboardManager.h"
+#include "FakeSystemClipboard.h"
 #include "DeviceBatteryManager.h"
 #include "FakeDesktop.h"
 #include "LiveActivityCoordinator.h"
@@ -74,7 +75,9 @@ struct NotchFixture {
     PowerMonitor power;
     UpdateChecker updater;
     LiveActivityCoordinator activities{scheduler};
-    ClipboardManager clipboard{&settings};
+    FakeSystemClipboard systemClipboard;
+    ClipboardManager clipboard{&settings, systemClipboard, scheduler, scheduler,
+                               {dir.filePath(QStringLiteral("clipboard.json")), dir.filePath(QStringLiteral("ClipboardImages"))}};
     RecordingShelf shelf{&settings};
     WindowSnapper snapper{&settings, scheduler};
     CaptureService capture{&shelf, &activities};

@@ -88,6 +88,7 @@ TEST(ClipboardClassifier, PrefixCountsGraphemeClusters)
     EXPECT_TRUE(text.startsWith(cut));
 
     EXPECT_EQ(ClipboardClassifier::prefix(QStringLiteral("short"), 20000), QStringLiteral("short"));
+    EXPECT_EQ(ClipboardClassifier::prefix(QStringLiteral("short"), 0), QString());
     const QString exact(20000, u'a');
     EXPECT_EQ(ClipboardClassifier::prefix(exact + QStringLiteral("b"), 20000), exact);
 }

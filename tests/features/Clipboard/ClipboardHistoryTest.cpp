@@ -1,6 +1,6 @@
 #include "ClipboardClassifier.h"
 #include "ClipboardFilterModel.h"
-#include "ClipboardHistory.h"
+#include "ClipboardManager.h"
 #include "ClipboardItemModel.h"
 #include "FakeSystemClipboard.h"
 #include "ManualScheduler.h"
@@ -53,8 +53,8 @@ protected:
     SettingsStore settings{defaults, dir.filePath(QStringLiteral("autostart.desktop"))};
     FakeSystemClipboard clipboard;
     ManualScheduler time;
-    ClipboardHistory::Files files{dir.filePath(QStringLiteral("clipboard.json")), dir.filePath(QStringLiteral("ClipboardImages"))};
-    std::unique_ptr<ClipboardHistory> history;
+    ClipboardManager::Files files{dir.filePath(QStringLiteral("clipboard.json")), dir.filePath(QStringLiteral("ClipboardImages"))};
+    std::unique_ptr<ClipboardManager> history;
 
     void SetUp() override
     {
@@ -62,10 +62,10 @@ protected:
         QDir().mkpath(files.images);
     }
 
-    ClipboardHistory &started()
+    ClipboardManager &started()
     {
         if (!history) {
-            history = std::make_unique<ClipboardHistory>(&settings, clipboard, time, time, files);
+            history = std::make_unique<ClipboardManager>(&settings, clipboard, time, time, files);
             tester = std::make_unique<QAbstractItemModelTester>(history->itemModel(),
                                                                 QAbstractItemModelTester::FailureReportingMode::Fatal);
             history->start();
@@ -471,7 +471,7 @@ TEST_F(ClipboardHistoryTest, SavesOnceAfterABurstOnlyWhenLoadedAndChanged)
 {
     // Never started: nothing loaded, so a flush must not write over the file.
     writeFile(files.history, "[]");
-    history = std::make_unique<ClipboardHistory>(&settings, clipboard, time, time, files);
+    history = std::make_unique<ClipboardManager>(&settings, clipboard, time, time, files);
     history->flush();
     EXPECT_EQ(TestFiles::readAll(files.history), QByteArray("[]"));
     history.reset();
@@ -520,7 +520,7 @@ TEST_F(ClipboardHistoryTest, CopyBackIsNotRecordedMovesTheItemAndFlagsItFor1_2Se
     copyText(QStringLiteral("newer"));
     time.advance(30);
     const ClipboardItem older = history->items().at(1);
-    QSignalSpy flagChanges(history.get(), &ClipboardHistory::copiedItemIdChanged);
+    QSignalSpy flagChanges(history.get(), &ClipboardManager::copiedItemIdChanged);
 
     history->copy(older);
     EXPECT_EQ(clipboard.offeredText, QStringLiteral("older"));

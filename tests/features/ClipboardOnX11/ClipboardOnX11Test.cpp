@@ -1,6 +1,6 @@
 // Runs under tests/testsupport/with-xvfb.sh: the history follows CLIPBOARD on a real X server while
 // other clients own it.
-#include "ClipboardHistory.h"
+#include "ClipboardManager.h"
 #include "Clock.h"
 #include "QtSystemClipboard.h"
 #include "Scheduler.h"
@@ -42,7 +42,7 @@ protected:
     UserDefaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
     SettingsStore settings{defaults, dir.filePath(QStringLiteral("autostart.desktop"))};
     QtSystemClipboard clipboard{QGuiApplication::clipboard()};
-    ClipboardHistory history{&settings, clipboard, QtScheduler::shared(), Clock::system(),
+    ClipboardManager history{&settings, clipboard, QtScheduler::shared(), Clock::system(),
                              {dir.filePath(QStringLiteral("clipboard.json")), dir.filePath(QStringLiteral("ClipboardImages"))}};
     std::vector<std::unique_ptr<QProcess>> owners;
 
