@@ -1,4 +1,5 @@
 #include "NotchController.h"
+#include "MemoryRelease.h"
 
 #include "AgentMonitor.h"
 #include "CaptureService.h"
@@ -190,10 +191,14 @@ void NotchController::handleStateChange()
         if (MediaBackend *backend = m_services.music->backend())
             backend->nudge();
         m_services.music->startVolumeMonitoring();
+        m_releaseWork.cancel();
     } else {
         m_hoverBus->send(std::nullopt);
         m_services.music->stopVolumeMonitoring();
         m_platform.panels->releaseFocus(*m_panel);
+        m_releaseWork = m_platform.scheduler->after(releaseDelay, [engine = m_platform.engine] {
+            releaseUnusedMemory(engine);
+        });
     }
 }
 

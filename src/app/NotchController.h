@@ -28,6 +28,10 @@ class QScreen;
 class NotchController : public QObject, public SnapPanel {
     Q_OBJECT
 public:
+    // Seconds after closing (the close animation and the open views' teardown are over) until
+    // the memory they held is given back.
+    static constexpr double releaseDelay = 2.0;
+
     // The views' root, a QML file of the Halyn.Ui module.
     static QUrl rootViewUrl();
     static QUrl expandedViewUrl();
@@ -88,6 +92,8 @@ private:
     // Parent of every subscription; deleting it ends them all at once.
     QPointer<QObject> m_subscriptions;
     std::vector<TaskHandle> m_fullscreenEvals;
+    // Memory the open panel's views held, given back once the panel has stayed closed.
+    TaskHandle m_releaseWork;
     bool m_fullscreenSuppressed = false;
     bool m_tornDown = false;
 };

@@ -1,0 +1,13 @@
+#include "MemoryRelease.h"
+
+#include <QQmlEngine>
+#include <malloc.h>
+
+void releaseUnusedMemory(QQmlEngine *engine)
+{
+    if (engine) {
+        engine->collectGarbage();
+        engine->trimComponentCache();
+    }
+    malloc_trim(0);
+}
