@@ -38,9 +38,10 @@ bool TestHooks::eventFilter(QObject *watched, QEvent *event)
         && static_cast<QPlatformSurfaceEvent *>(event)->surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated) {
         if (auto *window = qobject_cast<QQuickWindow *>(watched);
             window && !window->findChild<FrameRecorder *>(QString(), Qt::FindDirectChildrenOnly)) {
-            auto *recorder = new FrameRecorder(window, window);
-            if (!m_firstRecorder)
-                m_firstRecorder = recorder;
+            m_firstRecorder = new FrameRecorder(window, window);
+            // One look at every event is a cost the benchmark would count; panels made later
+            // get their recorder when first asked for.
+            QCoreApplication::instance()->removeEventFilter(this);
         }
     }
     return QObject::eventFilter(watched, event);
@@ -54,8 +55,10 @@ FrameRecorder *TestHooks::firstPanelRecorder() const
     // The panel whose root view shows the first view model.
     for (QWindow *window : QGuiApplication::topLevelWindows()) {
         auto *panel = qobject_cast<NotchPanel *>(window);
-        if (panel && panel->rootObject() && panel->rootObject()->property("vm").value<QObject *>() == vm)
-            return panel->findChild<FrameRecorder *>(QString(), Qt::FindDirectChildrenOnly);
+        if (panel && panel->rootObject() && panel->rootObject()->property("vm").value<QObject *>() == vm) {
+            auto *recorder = panel->findChild<FrameRecorder *>(QString(), Qt::FindDirectChildrenOnly);
+            return recorder ? recorder : new FrameRecorder(panel, panel);
+        }
     }
     return nullptr;
 }

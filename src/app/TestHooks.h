@@ -30,7 +30,8 @@ public:
     TestHooks(AppDelegate &delegate, std::function<QMenu *()> menu, QObject *parent = nullptr);
 
 protected:
-    // Gives every Quick window a frame recorder as its native window is made, before it draws.
+    // Gives the first Quick window (the first panel) a frame recorder as its native window is
+    // made, before it draws.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -21,10 +21,19 @@ int main(int argc, char **argv)
     // The software scene graph draws the panel's pixels at a fraction of OpenGL's cost here: no
     // GL driver or LLVM in memory, less CPU to the first frame (see docs/architecture.md,
     // "Renderer"). QT_QUICK_BACKEND still chooses another.
-    if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
+    const QByteArray backend = qgetenv("QT_QUICK_BACKEND");
+    if (backend.isEmpty())
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // Nor is the X server's GL integration loaded then; only for the platform's set-up, so the
+    // programs halyn starts keep theirs.
+    const bool withoutGl = (backend.isEmpty() || backend == "software")
+        && !qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION");
+    if (withoutGl)
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
 
     QApplication app(argc, argv);
+    if (withoutGl)
+        qunsetenv("QT_XCB_GL_INTEGRATION");
     app.setApplicationName(QStringLiteral("Halyn"));
     // The panels and the tray menu are the only windows; none ever ends the program.
     app.setQuitOnLastWindowClosed(false);

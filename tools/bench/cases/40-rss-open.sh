@@ -1,15 +1,25 @@
-# Memory with the panel open after every hub and tab was shown once.
+# Memory with the panel open after every hub and tab was shown once, and what the heaviest
+# module view added when it was first shown.
 rss_open() {
     ask open >/dev/null
     await_panel open
     settle
-    local tabs i
+    local tabs i label before after growth heaviest=0 heaviest_label=
     tabs=$(ask tabs)
     for ((i = 0; i < tabs; i++)); do
-        ask "tab $i" >/dev/null
+        before=$(rss_mb)
+        label=$(ask "tab $i")
         settle
+        after=$(rss_mb)
+        growth=$(awk -v a="$after" -v b="$before" 'BEGIN {printf "%.1f", a - b}')
+        if awk -v g="$growth" -v h="$heaviest" 'BEGIN {exit !(g > h)}'; then
+            heaviest=$growth
+            heaviest_label=$label
+        fi
     done
     figure "RSS open, every hub and tab visited (MB)" "<= 90" "$(rss_mb)"
+    figure "RSS growth of the heaviest module view (MB)" "" "$heaviest"
+    echo "${heaviest_label:-none} $heaviest" >"${S_DIR[session]}/heaviest-view.txt"
     rss_by_mapping >"${S_DIR[session]}/smaps-open.txt"
     ask close >/dev/null
     await_panel closed
