@@ -7,6 +7,7 @@
 #include "CaptureService.h"
 #include "ClipboardManager.h"
 #include "Clock.h"
+#include "DesktopMusicPlatform.h"
 #include "QtSystemClipboard.h"
 #include <QGuiApplication>
 #include "DeviceBatteryManager.h"
@@ -18,7 +19,9 @@
 #include "MeetingManager.h"
 #include "MusicManager.h"
 #include "PowerMonitor.h"
+#include "ProcessRunner.h"
 #include "PulseAudioServer.h"
+#include "Scheduler.h"
 #include "ScreenTimeTracker.h"
 #include "SettingsStore.h"
 #include "ShelfManager.h"
@@ -26,6 +29,7 @@
 #include "TimerManager.h"
 #include "TrayStatusItem.h"
 #include "UpdateChecker.h"
+#include "UserDefaults.h"
 #include "WindowManager.h"
 #include "WindowManagerHost.h"
 #include "WindowSnapper.h"
@@ -43,7 +47,12 @@ std::unique_ptr<SettingsStore> StandardAppServices::makeSettings()
 
 std::unique_ptr<MusicManager> StandardAppServices::makeMusic()
 {
-    return std::make_unique<MusicManager>();
+    MusicEnvironment environment;
+    environment.sources = std::make_shared<StandardMediaSources>(QtScheduler::shared(), Clock::system(),
+                                                                 ProcessRunner::shared());
+    environment.apps = std::make_shared<DesktopPlayerApps>(QDBusConnection::sessionBus());
+    environment.defaults = &UserDefaults::standard();
+    return std::make_unique<MusicManager>(environment);
 }
 
 std::unique_ptr<PowerMonitor> StandardAppServices::makePower()

@@ -4,51 +4,108 @@
 #include "FeatureRegistry.h"
 #include "MediaBackend.h"
 #include "MediaSnapshot.h"
+#include "MusicPlatform.h"
+#include "Scheduler.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QImage>
 #include <QObject>
+#include <QVariantList>
+#include <memory>
+#include <optional>
 
-// The one now-playing model. Until a media back end is wired in there is no session: no
-// artwork, a white accent and nothing playing. All state changes on the main thread.
+class Clock;
+class UserDefaults;
+
+// What the model is built over. Absent sources mean no back end (nothing plays); absent
+// apps mean every reported player counts as running and has no name or icon.
+struct MusicEnvironment {
+    std::shared_ptr<MediaSources> sources;
+    std::shared_ptr<PlayerApps> apps;
+    Scheduler *scheduler = nullptr; // default: the Qt scheduler
+    Clock *clock = nullptr;         // default: the system clock
+    UserDefaults *defaults = nullptr; // "autoHidePausedMedia"; absent: auto-hide on
+};
+
+// The one now-playing model. It installs a back end at start (the adapter, or the fallback),
+// filters every snapshot (player not running, track dismissed, paused track gone stale),
+// publishes it with its artwork, the player's name and icon and an accent colour averaged from
+// the artwork, and forwards commands. All state changes on the main thread.
 class MusicManager : public QObject, public AppFeature {
     Q_OBJECT
     Q_PROPERTY(bool hasActiveSession READ hasActiveSession NOTIFY hasActiveSessionChanged)
     Q_PROPERTY(QImage artwork READ artwork NOTIFY artworkChanged)
     Q_PROPERTY(bool hasArtwork READ hasArtwork NOTIFY artworkChanged)
+    Q_PROPERTY(QString artworkKey READ artworkKey NOTIFY artworkChanged)
     Q_PROPERTY(QColor albumAccentColor READ albumAccentColor NOTIFY albumAccentColorChanged)
     Q_PROPERTY(MediaSnapshot snapshot READ snapshot NOTIFY snapshotChanged)
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY snapshotChanged)
+    Q_PROPERTY(QString sourceAppName READ sourceAppName NOTIFY sourceAppChanged)
+    Q_PROPERTY(QString sourceAppIcon READ sourceAppIcon NOTIFY sourceAppChanged)
+    Q_PROPERTY(double volume READ volume NOTIFY volumeChanged)
     Q_PROPERTY(bool volumeMonitoring READ isVolumeMonitoring NOTIFY volumeMonitoringChanged)
 
 public:
+    // An honest empty model: no back end, nothing plays.
     explicit MusicManager(QObject *parent = nullptr);
+    explicit MusicManager(MusicEnvironment environment, QObject *parent = nullptr);
     ~MusicManager() override;
     static MusicManager *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<MusicManager>(engine); }
 
     bool hasActiveSession() const { return m_hasActiveSession; }
     QImage artwork() const { return m_artwork; }
     bool hasArtwork() const { return !m_artwork.isNull(); }
+    QString artworkKey() const { return m_artworkKey.value_or(QString()); }
     QColor albumAccentColor() const { return m_albumAccentColor; }
     MediaSnapshot snapshot() const { return m_snapshot; }
     bool isPlaying() const { return m_snapshot.isPlaying; }
+    QString sourceAppName() const { return m_sourceAppName; }
+    QString sourceAppIcon() const { return m_sourceAppIcon; }
+    double volume() const { return m_volume; }
     // The current media back end; null while none runs.
-    MediaBackend *backend() const { return m_backend; }
+    MediaBackend *backend() const { return m_backend.get(); }
     bool isVolumeMonitoring() const { return m_volumeMonitoring; }
 
     void start() override;
     virtual void stop();
+    void sleep() override;
+    void wake() override;
     // At quit: stops the session.
     void flush() override { stop(); }
     // Keeps the published volume current while a panel is open.
     virtual void startVolumeMonitoring();
     virtual void stopVolumeMonitoring();
 
+    void send(MediaCommand command);
+    Q_INVOKABLE void nudge();
+    // Clamped to 0…duration; nothing without a duration. The position shows at once.
+    Q_INVOKABLE void seek(double seconds);
+    // The live position at `date`, clamped to 0…duration.
+    std::optional<double> displayElapsed(const QDateTime &date) const;
+    // Hides the current track until another one plays.
+    Q_INVOKABLE void dismissCurrent();
+    // {id, name, icon} of installed players, computed once.
+    Q_INVOKABLE QVariantList launchablePlayers();
+    Q_INVOKABLE void launch(const QString &playerId);
+
+    // For QML: the MediaCommand numbers in declaration order; -1 when there is no position.
+    Q_INVOKABLE void sendCommand(int command);
+    Q_INVOKABLE double displayElapsedNow() const;
+
+    // The artwork's average colour, lifted to a luminance of 0.25 when darker; white when it
+    // cannot be computed.
+    static QColor dominantColor(const QImage &image);
+    static constexpr double kStaleCheckSeconds = 30.0;
+    static constexpr double kStaleAfterSeconds = 180.0;
+
 Q_SIGNALS:
     void hasActiveSessionChanged();
     void artworkChanged();
     void albumAccentColorChanged();
     void snapshotChanged();
+    void sourceAppChanged();
+    void volumeChanged();
     void volumeMonitoringChanged();
 
 protected:
@@ -56,13 +113,41 @@ protected:
     void setArtwork(const QImage &image);
     void setAlbumAccentColor(const QColor &color);
     void setSnapshot(const MediaSnapshot &snapshot);
-    void setBackend(MediaBackend *backend) { m_backend = backend; }
 
 private:
+    void switchTo(std::unique_ptr<MediaBackend> backend);
+    void apply(const MediaSnapshot &incoming);
+    void checkStale();
+    void updateSourceApp(const std::optional<QString> &bundleID);
+    void updateAccent();
+    void armStaleCheck();
+    bool autoHidePausedMedia() const;
+
+    MusicEnvironment m_env;
     bool m_hasActiveSession = false;
     QImage m_artwork;
+    std::optional<QString> m_artworkKey;
     QColor m_albumAccentColor = Qt::white;
     MediaSnapshot m_snapshot;
-    MediaBackend *m_backend = nullptr;
+    QString m_sourceAppName;
+    QString m_sourceAppIcon;
+    double m_volume = 0.5;
     bool m_volumeMonitoring = false;
+
+    std::unique_ptr<MediaBackend> m_backend;
+    bool m_onFallback = false;
+    bool m_started = false;
+    bool m_asleep = false;
+    quint64 m_backendGeneration = 0; // a stopped back end's late calls are dropped
+    std::optional<QString> m_lastSourceBundle;
+    bool m_sourceResolved = false;
+    std::optional<QString> m_dismissedTrackKey;
+    std::optional<QString> m_manualDismissKey;
+    QString m_lastTrackKey;
+    QDateTime m_lastActiveAt;
+    TaskHandle m_staleTimer;
+    std::optional<QString> m_lastAccentKey;
+    bool m_accentComputed = false;
+    std::optional<QString> m_artworkTrackKey;
+    std::optional<QVariantList> m_launchable;
 };

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "DesktopEntries.h"
+#include "MusicPlatform.h"
+
+#include <QDBusConnection>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <memory>
+
+class Clock;
+class ProcessRunner;
+class Scheduler;
+
+// The program's back ends: halyn-media-adapter when it is beside the program. The polling
+// fallback comes with its own back end; until then there is none.
+class StandardMediaSources final : public MediaSources {
+public:
+    StandardMediaSources(Scheduler &scheduler, Clock &clock, ProcessRunner &runner);
+    std::unique_ptr<MediaBackend> adapter() override;
+    std::unique_ptr<MediaBackend> fallback() override { return nullptr; }
+
+private:
+    Scheduler &m_scheduler;
+    Clock &m_clock;
+    ProcessRunner &m_runner;
+};
+
+// Players as this desktop knows them: names and icons from desktop entries, launching through
+// GIO, and "running" meaning the player's MPRIS name has an owner on the session bus. The bus
+// names are followed from their owner-change signals, without blocking; until the first list
+// has arrived, and while a new player's desktop entry is being asked for, every player counts
+// as running, so no snapshot of a live player is ever hidden.
+class DesktopPlayerApps final : public QObject, public PlayerApps {
+    Q_OBJECT
+public:
+    explicit DesktopPlayerApps(QDBusConnection bus, std::unique_ptr<DesktopEntries> entries = std::make_unique<DesktopEntries>(),
+                               std::unique_ptr<DesktopLauncher> launcher = std::make_unique<DesktopLauncher>(),
+                               QObject *parent = nullptr);
+
+    bool isRunning(const QString &id) const override;
+    std::optional<App> app(const QString &id) const override;
+    QList<App> launchable() const override;
+    void launch(const QString &id) override;
+
+private Q_SLOTS:
+    void onNameOwnerChanged(const QString &name, const QString &oldOwner, const QString &newOwner);
+
+private:
+    void added(const QString &busName);
+
+    QDBusConnection m_bus;
+    std::unique_ptr<DesktopEntries> m_entries;
+    std::unique_ptr<DesktopLauncher> m_launcher;
+    bool m_listed = false;
+    QHash<QString, QStringList> m_ids; // bus name → the ids it stands for
+    QSet<QString> m_pending;           // bus names whose desktop entry is being asked for
+};
