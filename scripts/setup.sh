@@ -18,7 +18,8 @@ packages=(
   fonts-inter maim ffmpeg dbus dbus-x11 pulseaudio-utils gsettings-desktop-schemas
   qt6-image-formats-plugins
   # test
-  libgtest-dev libgmock-dev xvfb xdotool openbox x11-utils x11-apps imagemagick pulseaudio xclip
+  libgtest-dev libgmock-dev xvfb xdotool openbox x11-utils x11-apps imagemagick pulseaudio
+  playerctl xclip
 )
 
 missing=()
