@@ -42,10 +42,14 @@ AdapterBackend::~AdapterBackend()
     // No worker task may outlive the object it reports to.
     m_worker.clear();
     m_worker.waitForDone();
-    if (m_process) {
-        m_process->disconnect(this);
-        m_process->kill();
-        m_process->waitForFinished(2000); // reaped before it goes
+    // Every run, the current one and a stopped one still ending, is reaped before it goes.
+    const auto runs = findChildren<QProcess *>(Qt::FindDirectChildrenOnly);
+    for (QProcess *process : runs) {
+        process->disconnect(this);
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(2000);
+        }
     }
 }
 

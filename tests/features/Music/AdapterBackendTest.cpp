@@ -241,3 +241,13 @@ TEST_F(AdapterBackendTest, CommandsRunShortWithTheirNumbers)
     EXPECT_EQ(tails, (QStringList{"send 2", "send 0", "send 1", "send 4", "send 5", "seek 123", "seek 215500000"}));
     EXPECT_FALSE(backend->isRunning());
 }
+
+TEST_F(AdapterBackendTest, DestroyedRightAfterStopReapsTheEndingRun)
+{
+    make();
+    start();
+    ASSERT_TRUE(waitForRuns(1));
+    backend->stop();
+    backend.reset(); // a run still ending is reaped here, without a warning
+    EXPECT_EQ(failures, 0);
+}
