@@ -1,159 +1,57 @@
 #include "AppDelegate.h"
 
-#include "AgentMonitor.h"
-#include "AppPaths.h"
 #include "AppServices.h"
-#include "AtomicFile.h"
 #include "CaptureService.h"
+#include "Clock.h"
 #include "ClipboardManager.h"
-#include "DeviceBatteryManager.h"
-#include "DownloadManager.h"
-#include "DueAlertMonitor.h"
-#include "HUDManager.h"
+#include "FeatureCatalog.h"
 #include "HotkeyManager.h"
 #include "LiveActivityCoordinator.h"
-#include "MeetingManager.h"
-#include "MusicManager.h"
 #include "NotchViewModel.h"
 #include "PowerMonitor.h"
 #include "ScreenChangeWatcher.h"
 #include "SettingsStore.h"
-#include "ShelfManager.h"
 #include "SleepWakeEvents.h"
 #include "TerminationSignals.h"
-#include "TimerManager.h"
-#include "UpdateChecker.h"
 #include "WindowSnapper.h"
-
-#include <QDir>
-#include <QJsonArray>
-#include <QJsonDocument>
-
-namespace {
-// The managers built on first use: one slot each, filled once.
-template <typename T, typename Make>
-T &built(std::unique_ptr<T> &slot, Make make)
-{
-    if (!slot)
-        slot = make();
-    return *slot;
-}
-}
 
 AppDelegate::AppDelegate(Environment environment, QObject *parent)
     : QObject(parent), m_env(environment)
 {
     m_settings = m_env.services.makeSettings();
-    m_music = m_env.services.makeMusic();
-    m_power = m_env.services.makePower();
-    m_updater = m_env.services.makeUpdater();
     m_liveActivities = m_env.services.makeLiveActivities(m_env.scheduler);
     m_hotkey = std::make_unique<HotkeyManager>(m_env.keyGrabber);
+    m_features.share(m_settings.get());
+    m_features.share(m_liveActivities.get());
+    m_env.services.buildFeatures(m_features, FeatureContext{*m_settings, *m_liveActivities, m_env.scheduler, Clock::system()});
 }
 
 AppDelegate::~AppDelegate()
 {
     // The window manager goes first; the snapper must not keep pointing at it.
-    if (m_snapper)
-        m_snapper->setWindowManager(nullptr);
-}
-
-ClipboardManager &AppDelegate::clipboard()
-{
-    return built(m_clipboard, [&] { return m_env.services.makeClipboard(m_settings.get()); });
-}
-
-ShelfManager &AppDelegate::shelf()
-{
-    return built(m_shelf, [&] { return m_env.services.makeShelf(m_settings.get()); });
-}
-
-WindowSnapper &AppDelegate::snapper()
-{
-    return built(m_snapper, [&] { return m_env.services.makeSnapper(m_settings.get(), m_env.scheduler); });
-}
-
-CaptureService &AppDelegate::capture()
-{
-    return built(m_capture, [&] { return m_env.services.makeCapture(&shelf(), m_liveActivities.get()); });
-}
-
-TimerManager &AppDelegate::timer()
-{
-    return built(m_timer, [&] { return m_env.services.makeTimer(m_liveActivities.get()); });
-}
-
-MeetingManager &AppDelegate::meetingManager()
-{
-    return built(m_meetingManager, [&] { return m_env.services.makeMeetings(m_liveActivities.get()); });
-}
-
-HUDManager &AppDelegate::hud()
-{
-    return built(m_hud, [&] { return m_env.services.makeHUD(m_liveActivities.get(), m_env.scheduler); });
-}
-
-DownloadManager &AppDelegate::downloads()
-{
-    return built(m_downloads, [&] { return m_env.services.makeDownloads(m_liveActivities.get()); });
-}
-
-DeviceBatteryManager &AppDelegate::deviceBattery()
-{
-    return built(m_deviceBattery, [&] { return m_env.services.makeDeviceBattery(m_liveActivities.get()); });
-}
-
-AgentMonitor &AppDelegate::agents()
-{
-    return built(m_agents, [&] { return m_env.services.makeAgents(m_liveActivities.get(), m_env.scheduler); });
-}
-
-DueAlertMonitor &AppDelegate::dueAlerts()
-{
-    return built(m_dueAlerts, [&] { return m_env.services.makeDueAlerts(m_liveActivities.get(), m_env.scheduler); });
+    if (auto *snapper = m_features.get<WindowSnapper>())
+        snapper->setWindowManager(nullptr);
+    m_statusItem.reset();
+    m_windowManager.reset();
 }
 
 void AppDelegate::applicationDidFinishLaunching()
 {
-    if (m_launched)
+    if (m_launched || m_terminated)
         return;
     m_launched = true;
 
     m_env.termination.listen([this](int) { quit(); });
-    m_activity = m_env.services.beginActivity(activityReason);
 
-    // The window manager is handed these; build them in this order.
-    clipboard();
-    shelf();
-    snapper();
-    capture();
-    timer();
-    meetingManager();
-    deviceBattery();
-    agents();
+    // The panels exist, and the snapper knows them, before any feature starts.
     m_windowManager = m_env.services.makeWindowManager(*this);
     m_windowManager->rebuild();
-    snapper().setWindowManager(m_windowManager->snapPanelSource());
+    if (auto *snapper = m_features.get<WindowSnapper>())
+        snapper->setWindowManager(m_windowManager->snapPanelSource());
 
-    m_music->start();
-    m_env.services.warmUpAudio();
-    clipboard().start();
-    shelf().load();
-    shelf().startScreenshotWatcher();
-    m_power->start();
-    m_power->setKeepAwake(m_settings->keepAwake());
-    snapper().start();
-    snapper().promptForAccessibilityIfNeeded(false);
-    meetingManager().start();
-    hud().bind(m_power.get(), &shelf());
-    hud().startSystemHUD();
-    downloads().start();
-    deviceBattery().start();
-    agents().start();
-    if (m_env.services.approvalHookInstalled())
-        m_env.services.writeApprovalScript();
-    dueAlerts().start();
-    m_env.services.startScreenTime();
+    for (AppFeature *feature : m_features.lifecycle())
+        feature->start();
+    applyKeepAwake();
 
     m_hotkey->onToggle = [this] { toggleFromHotkey(); };
     m_hotkey->onScreenshot = [this] { screenshotFromHotkey(); };
@@ -183,8 +81,10 @@ void AppDelegate::toggleFromHotkey()
 void AppDelegate::screenshotFromHotkey()
 {
     // The key stays claimed while the setting is off; the press is just ignored.
-    if (m_settings->screenshotHotkey())
-        capture().runScreenshot(true);
+    if (!m_settings->screenshotHotkey())
+        return;
+    if (auto *capture = m_features.get<CaptureService>())
+        capture->runScreenshot(true);
 }
 
 void AppDelegate::observeScreens()
@@ -211,48 +111,39 @@ void AppDelegate::observeSleepWake()
 
 void AppDelegate::systemWillSleep()
 {
-    suspendMonitors();
+    suspendFeatures();
 }
 
 void AppDelegate::screensDidSleep()
 {
-    suspendMonitors();
+    suspendFeatures();
 }
 
 void AppDelegate::screensDidWake()
 {
-    resumeMonitors();
+    resumeFeatures();
 }
 
 void AppDelegate::systemDidWake()
 {
-    resumeMonitors();
+    resumeFeatures();
     scheduleScreenRebuild();
 }
 
-// The now-playing model, clipboard, meetings, screen time and power monitor keep running.
-void AppDelegate::suspendMonitors()
+void AppDelegate::suspendFeatures()
 {
     if (!m_launched || m_terminated)
         return;
-    hud().stopSystemHUD();
-    agents().invalidateTimer();
-    dueAlerts().invalidateTimer();
-    deviceBattery().stop();
-    downloads().stop();
+    for (AppFeature *feature : m_features.lifecycle())
+        feature->sleep();
 }
 
-// Each start does nothing when its monitor already runs.
-void AppDelegate::resumeMonitors()
+void AppDelegate::resumeFeatures()
 {
     if (!m_launched || m_terminated)
         return;
-    hud().startSystemHUD();
-    agents().start();
-    dueAlerts().start();
-    deviceBattery().start();
-    downloads().start();
-    m_power->refresh();
+    for (AppFeature *feature : m_features.lifecycle())
+        feature->wake();
 }
 
 void AppDelegate::observeSettings()
@@ -267,8 +158,15 @@ void AppDelegate::applySettings()
     const std::optional<bool> applied = m_windowManager->appliedAllDisplays();
     if (!applied || *applied != m_settings->showOnAllDisplays())
         m_windowManager->rebuild();
-    m_power->setKeepAwake(m_settings->keepAwake());
-    clipboard().applyLimit();
+    applyKeepAwake();
+    if (auto *clipboard = m_features.get<ClipboardManager>())
+        clipboard->applyLimit();
+}
+
+void AppDelegate::applyKeepAwake()
+{
+    if (auto *power = m_features.get<PowerMonitor>())
+        power->setKeepAwake(m_settings->keepAwake());
 }
 
 void AppDelegate::welcomeIfFirstLaunch()
@@ -329,6 +227,8 @@ void AppDelegate::quit()
     Q_EMIT terminateRequested();
 }
 
+// Each feature stops and writes what it loaded and changed; a store that never loaded writes
+// nothing. Nothing else is written here.
 void AppDelegate::applicationWillTerminate()
 {
     if (m_terminated)
@@ -338,26 +238,8 @@ void AppDelegate::applicationWillTerminate()
     m_settingsDebounceWork.cancel();
     m_welcomeWork.cancel();
 
-    if (m_power->keepAwakeAssertion() != 0)
-        m_power->setKeepAwake(false);
-    m_music->stop();
-    capture().stopRecording();
     m_hotkey->unregister();
-    clipboard().flush();
-    saveItems(shelf().items(), QStringLiteral("shelf.json"));
-    meetingManager().stop();
-    downloads().stop();
-    deviceBattery().stop();
-    agents().invalidateTimer();
-    dueAlerts().invalidateTimer();
-    hud().stopSystemHUD();
-}
-
-// A quit-time write must never cost the history: it replaces the file atomically, and a file
-// that is not JSON is set aside first rather than overwritten.
-void AppDelegate::saveItems(const QVariantList &items, const QString &fileName)
-{
-    JsonStoreFile file(QDir(AppPaths::support()).filePath(fileName));
-    file.loadJson();
-    file.saveJson(QJsonDocument(QJsonArray::fromVariantList(items)));
+    const auto &features = m_features.lifecycle();
+    for (auto it = features.rbegin(); it != features.rend(); ++it)
+        (*it)->flush();
 }

@@ -1,40 +1,28 @@
 #pragma once
 
+#include "FeatureSet.h"
 #include "Scheduler.h"
 
 #include <QObject>
 #include <QString>
 #include <memory>
 
-class AgentMonitor;
 class AppServices;
-class CaptureService;
-class ClipboardManager;
-class DeviceBatteryManager;
-class DownloadManager;
-class DueAlertMonitor;
 class GlobalKeyGrabber;
-class HUDManager;
 class HotkeyManager;
 class LiveActivityCoordinator;
-class MeetingManager;
-class MusicManager;
 class PanelHost;
-class PowerMonitor;
 class ScreenChangeWatcher;
 class SettingsStore;
-class ShelfManager;
 class SleepWakeEvents;
 class StatusItem;
 class TerminationSource;
-class TimerManager;
-class UpdateChecker;
-class WindowSnapper;
 
-// The root of the object graph: builds the stores and services, starts them in a fixed order,
-// puts the notch panels up, wires the hot keys and the tray icon, pauses the pollers across
-// sleep, rebuilds the panels when screens change, re-applies settings, greets the user on the
-// very first launch, and saves and stops everything at quit. Main thread only.
+// The root of the object graph: builds the settings, the live activities and the features,
+// starts the features in order, puts the notch panels up, wires the hot keys and the tray icon,
+// pauses the features across sleep, rebuilds the panels when screens change, re-applies
+// settings, greets the user on the very first launch, and flushes everything at quit.
+// Main thread only.
 class AppDelegate : public QObject {
     Q_OBJECT
 public:
@@ -54,14 +42,13 @@ public:
     static constexpr double hotkeyIdleClose = 10.0;
     static constexpr double menuIdleClose = 8.0;
     static constexpr double settingsIdleClose = 12.0;
-    static inline const QString activityReason = QStringLiteral("Halyn monitors media, clipboard and power state");
 
     explicit AppDelegate(Environment environment, QObject *parent = nullptr);
     ~AppDelegate() override;
 
     // The launch sequence; call once, with the main loop about to run.
     void applicationDidFinishLaunching();
-    // The shutdown sequence; runs once however many quit requests arrive.
+    // The shutdown sequence; runs once however many quit requests arrive, launched or not.
     void applicationWillTerminate();
 
     // Status menu operations.
@@ -82,22 +69,9 @@ public:
     void systemDidWake();
 
     SettingsStore &settings() const { return *m_settings; }
-    MusicManager &music() const { return *m_music; }
-    PowerMonitor &power() const { return *m_power; }
-    UpdateChecker &updater() const { return *m_updater; }
     LiveActivityCoordinator &liveActivities() const { return *m_liveActivities; }
+    const FeatureSet &features() const { return m_features; }
     HotkeyManager &hotkey() const { return *m_hotkey; }
-    ClipboardManager &clipboard();
-    ShelfManager &shelf();
-    WindowSnapper &snapper();
-    CaptureService &capture();
-    TimerManager &timer();
-    MeetingManager &meetingManager();
-    HUDManager &hud();
-    DownloadManager &downloads();
-    DeviceBatteryManager &deviceBattery();
-    AgentMonitor &agents();
-    DueAlertMonitor &dueAlerts();
     PanelHost *windowManager() const { return m_windowManager.get(); }
     bool hasTerminated() const { return m_terminated; }
 
@@ -112,33 +86,19 @@ private:
     void observeSleepWake();
     void observeSettings();
     void applySettings();
+    void applyKeepAwake();
     void welcomeIfFirstLaunch();
-    void suspendMonitors();
-    void resumeMonitors();
+    void suspendFeatures();
+    void resumeFeatures();
     void scheduleScreenRebuild();
-    void saveItems(const QVariantList &items, const QString &fileName);
 
     Environment m_env;
     std::unique_ptr<SettingsStore> m_settings;
-    std::unique_ptr<MusicManager> m_music;
-    std::unique_ptr<ClipboardManager> m_clipboard;
-    std::unique_ptr<ShelfManager> m_shelf;
-    std::unique_ptr<PowerMonitor> m_power;
-    std::unique_ptr<WindowSnapper> m_snapper;
-    std::unique_ptr<UpdateChecker> m_updater;
     std::unique_ptr<LiveActivityCoordinator> m_liveActivities;
-    std::unique_ptr<CaptureService> m_capture;
-    std::unique_ptr<TimerManager> m_timer;
-    std::unique_ptr<MeetingManager> m_meetingManager;
-    std::unique_ptr<HUDManager> m_hud;
-    std::unique_ptr<DownloadManager> m_downloads;
-    std::unique_ptr<DeviceBatteryManager> m_deviceBattery;
-    std::unique_ptr<AgentMonitor> m_agents;
-    std::unique_ptr<DueAlertMonitor> m_dueAlerts;
     std::unique_ptr<HotkeyManager> m_hotkey;
+    FeatureSet m_features;
     std::unique_ptr<PanelHost> m_windowManager;
     std::unique_ptr<StatusItem> m_statusItem;
-    std::unique_ptr<QObject> m_activity;
     TaskHandle m_screenRebuildWork;
     TaskHandle m_settingsDebounceWork;
     TaskHandle m_welcomeWork;

@@ -4,26 +4,14 @@
 #include <memory>
 #include <optional>
 
-class AgentMonitor;
 class AppDelegate;
-class CaptureService;
-class ClipboardManager;
-class DeviceBatteryManager;
-class DownloadManager;
-class DueAlertMonitor;
-class HUDManager;
+class FeatureSet;
 class LiveActivityCoordinator;
-class MeetingManager;
-class MusicManager;
 class NotchViewModel;
-class PowerMonitor;
 class Scheduler;
 class SettingsStore;
-class ShelfManager;
 class SnapPanelSource;
-class TimerManager;
-class UpdateChecker;
-class WindowSnapper;
+struct FeatureContext;
 
 // What the application delegate needs of the window manager.
 class PanelHost {
@@ -47,38 +35,17 @@ public:
     virtual ~StatusItem() = default;
 };
 
-// Builds what the delegate owns, so tests can hand it fakes. Each make* is called once, in the
-// order the delegate needs the object.
+// Builds what the delegate owns, so tests can hand it their own. Each make* is called once.
 class AppServices {
 public:
     virtual ~AppServices() = default;
 
     virtual std::unique_ptr<SettingsStore> makeSettings() = 0;
-    virtual std::unique_ptr<MusicManager> makeMusic() = 0;
-    virtual std::unique_ptr<PowerMonitor> makePower() = 0;
-    virtual std::unique_ptr<UpdateChecker> makeUpdater() = 0;
     virtual std::unique_ptr<LiveActivityCoordinator> makeLiveActivities(Scheduler &scheduler) = 0;
-    virtual std::unique_ptr<ClipboardManager> makeClipboard(SettingsStore *settings) = 0;
-    virtual std::unique_ptr<ShelfManager> makeShelf(SettingsStore *settings) = 0;
-    virtual std::unique_ptr<WindowSnapper> makeSnapper(SettingsStore *settings, Scheduler &scheduler) = 0;
-    virtual std::unique_ptr<CaptureService> makeCapture(ShelfManager *shelf, LiveActivityCoordinator *coordinator) = 0;
-    virtual std::unique_ptr<TimerManager> makeTimer(LiveActivityCoordinator *coordinator) = 0;
-    virtual std::unique_ptr<MeetingManager> makeMeetings(LiveActivityCoordinator *coordinator) = 0;
-    virtual std::unique_ptr<HUDManager> makeHUD(LiveActivityCoordinator *coordinator, Scheduler &scheduler) = 0;
-    virtual std::unique_ptr<DownloadManager> makeDownloads(LiveActivityCoordinator *coordinator) = 0;
-    virtual std::unique_ptr<DeviceBatteryManager> makeDeviceBattery(LiveActivityCoordinator *coordinator) = 0;
-    virtual std::unique_ptr<AgentMonitor> makeAgents(LiveActivityCoordinator *coordinator, Scheduler &scheduler) = 0;
-    virtual std::unique_ptr<DueAlertMonitor> makeDueAlerts(LiveActivityCoordinator *coordinator, Scheduler &scheduler) = 0;
+    // Adds every feature, in launch order (the program: FeatureCatalog::build).
+    virtual void buildFeatures(FeatureSet &features, const FeatureContext &context) = 0;
 
-    // Built at launch, after every manager it is handed exists.
+    // Built at launch, after every feature exists; it installs them into its QML engine.
     virtual std::unique_ptr<PanelHost> makeWindowManager(AppDelegate &delegate) = 0;
     virtual std::unique_ptr<StatusItem> makeStatusItem(AppDelegate &delegate) = 0;
-    // The token that keeps the system from idling while the program runs; may be null.
-    virtual std::unique_ptr<QObject> beginActivity(const QString &reason) = 0;
-
-    // Process-wide pieces the delegate only starts.
-    virtual void warmUpAudio() = 0;
-    virtual void startScreenTime() = 0;
-    virtual bool approvalHookInstalled() = 0;
-    virtual bool writeApprovalScript() = 0;
 };

@@ -2,10 +2,8 @@
 #include "MemoryRelease.h"
 
 #include "AgentMonitor.h"
-#include "CaptureService.h"
-#include "ClipboardManager.h"
 #include "DesktopWatcher.h"
-#include "DeviceBatteryManager.h"
+#include "FeatureRegistry.h"
 #include "GlobalPointer.h"
 #include "LiveActivityCoordinator.h"
 #include "MeetingManager.h"
@@ -14,13 +12,9 @@
 #include "NotchRules.h"
 #include "NotchViewModel.h"
 #include "PanelWindowSystem.h"
-#include "PowerMonitor.h"
 #include "SettingsStore.h"
 #include "ShelfManager.h"
-#include "TimerManager.h"
-#include "UpdateChecker.h"
 #include "WindowList.h"
-#include "WindowSnapper.h"
 #include "design/HoverBus.h"
 
 #include <QFile>
@@ -47,10 +41,18 @@ bool NotchController::PointerButtons::anyPressed() const
     return m_pointer && m_pointer->buttons() != Qt::NoButton;
 }
 
-NotchController::NotchController(const ScreenDescription &screen, const NotchServices &services,
-                                 const NotchPlatform &platform, QObject *parent)
-    : QObject(parent), m_services(services), m_platform(platform), m_buttons(platform.pointer)
+NotchController::NotchController(const ScreenDescription &screen, const NotchPlatform &platform, QObject *parent)
+    : QObject(parent),
+      m_settings(FeatureRegistry::of(platform.engine).get<SettingsStore>()),
+      m_music(FeatureRegistry::of(platform.engine).get<MusicManager>()),
+      m_activities(FeatureRegistry::of(platform.engine).get<LiveActivityCoordinator>()),
+      m_meetings(FeatureRegistry::of(platform.engine).get<MeetingManager>()),
+      m_agents(FeatureRegistry::of(platform.engine).get<AgentMonitor>()),
+      m_shelf(FeatureRegistry::of(platform.engine).get<ShelfManager>()),
+      m_platform(platform),
+      m_buttons(platform.pointer)
 {
+    Q_ASSERT(m_settings && m_music && m_activities && m_meetings && m_shelf);
     m_hoverBus = std::make_unique<HoverBus>();
     const NotchGeometry g = NotchGeometry::probe(screen);
     m_vm = std::make_unique<NotchViewModel>(g, *m_platform.scheduler, m_buttons);
@@ -58,35 +60,24 @@ NotchController::NotchController(const ScreenDescription &screen, const NotchSer
     QQmlEngine::setObjectOwnership(m_hoverBus.get(), QQmlEngine::CppOwnership);
     QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
 
-    // The panel and its view tree, given the view model and the shared stores.
+    // The panel and its view tree; the views take the features by type.
     m_panel = std::make_unique<NotchPanel>(m_platform.engine, *m_platform.panels);
     m_panel->setInitialProperties({
         {QStringLiteral("vm"), QVariant::fromValue<QObject *>(m_vm.get())},
-        {QStringLiteral("settings"), QVariant::fromValue<QObject *>(m_services.settings)},
-        {QStringLiteral("music"), QVariant::fromValue<QObject *>(m_services.music)},
-        {QStringLiteral("clipboard"), QVariant::fromValue<QObject *>(m_services.clipboard)},
-        {QStringLiteral("shelf"), QVariant::fromValue<QObject *>(m_services.shelf)},
-        {QStringLiteral("power"), QVariant::fromValue<QObject *>(m_services.power)},
-        {QStringLiteral("snapper"), QVariant::fromValue<QObject *>(m_services.snapper)},
-        {QStringLiteral("capture"), QVariant::fromValue<QObject *>(m_services.capture)},
-        {QStringLiteral("updater"), QVariant::fromValue<QObject *>(m_services.updater)},
-        {QStringLiteral("activities"), QVariant::fromValue<QObject *>(m_services.activities)},
-        {QStringLiteral("timer"), QVariant::fromValue<QObject *>(m_services.timer)},
-        {QStringLiteral("meetingManager"), QVariant::fromValue<QObject *>(m_services.meetingManager)},
-        {QStringLiteral("deviceBattery"), QVariant::fromValue<QObject *>(m_services.deviceBattery)},
-        {QStringLiteral("agents"), QVariant::fromValue<QObject *>(m_services.agents)},
         {QStringLiteral("hoverBus"), QVariant::fromValue<QObject *>(m_hoverBus.get())},
         {QStringLiteral("controller"), QVariant::fromValue<QObject *>(this)},
         {QStringLiteral("host"), QVariant::fromValue<QObject *>(m_panel.get())},
         {QStringLiteral("expandedSource"), expandedViewUrl()},
     });
+    // The wing is known before the view first draws, so the notch does not grow into it.
+    m_vm->setClosedWing(closedWing());
     m_panel->setSource(rootViewUrl());
     m_panel->place(NotchRules::panelFrame(g.screenFrame));
 
     const QPointer<NotchController> self(this);
     m_panel->onMouseEntered = [self] {
         if (self && !self->m_buttons.anyPressed())
-            self->m_vm->mouseEntered(self->m_services.settings->openOnHover());
+            self->m_vm->mouseEntered(self->m_settings->openOnHover());
     };
     m_panel->onMouseExited = [self] {
         if (!self)
@@ -111,31 +102,31 @@ NotchController::NotchController(const ScreenDescription &screen, const NotchSer
     m_subscriptions = new QObject(this);
     QObject *s = m_subscriptions;
     const auto refresh = [this] { later(&NotchController::refreshInteractiveRect); };
-    connect(m_services.music, &MusicManager::hasActiveSessionChanged, s, refresh);
+    connect(m_music, &MusicManager::hasActiveSessionChanged, s, refresh);
     connect(m_vm.get(), &NotchViewModel::tabChanged, s, refresh);
     connect(m_vm.get(), &NotchViewModel::nowPlayingLyricsChanged, s, refresh);
     connect(m_vm.get(), &NotchViewModel::nowPlayingQueueChanged, s, refresh);
     connect(m_vm.get(), &NotchViewModel::currentOpenSizeChanged, s, refresh);
-    connect(m_services.activities, &LiveActivityCoordinator::activitiesChanged, s, refresh);
-    connect(m_services.activities, &LiveActivityCoordinator::rotationIndexChanged, s, refresh);
+    connect(m_activities, &LiveActivityCoordinator::activitiesChanged, s, refresh);
+    connect(m_activities, &LiveActivityCoordinator::rotationIndexChanged, s, refresh);
     // The music wing depends on a setting too; without this the rectangle would lag the view.
-    connect(m_services.settings, &SettingsStore::changed, s, refresh);
+    connect(m_settings, &SettingsStore::changed, s, refresh);
     const auto meeting = [this] {
         QMetaObject::invokeMethod(
             m_subscriptions,
             [this] {
-                m_vm->setMeetingActive(m_services.meetingManager->hasCurrent());
+                m_vm->setMeetingActive(m_meetings->hasCurrent());
                 refreshInteractiveRect();
             },
             Qt::QueuedConnection);
     };
-    connect(m_services.meetingManager, &MeetingManager::currentChanged, s, meeting);
+    connect(m_meetings, &MeetingManager::currentChanged, s, meeting);
     meeting();
     refresh();
 
     // Coding-agent requests open the Developer module; the last controller made answers them.
-    if (m_services.agents) {
-        m_services.agents->onRequestOpen = [self] {
+    if (m_agents) {
+        m_agents->onRequestOpen = [self] {
             if (!self)
                 return;
             self->m_vm->open(NotchTab::developer);
@@ -162,11 +153,8 @@ NotchController::NotchController(const ScreenDescription &screen, const NotchSer
             connect(m_platform.desktop, &DesktopWatcher::workspaceChanged, s,
                     [this] { scheduleFullscreenEval(); });
         }
-        const auto screensChanged = [this] { scheduleFullscreenEval(); };
-        connect(qGuiApp, &QGuiApplication::screenAdded, s, screensChanged);
-        connect(qGuiApp, &QGuiApplication::screenRemoved, s, screensChanged);
-        for (QScreen *each : QGuiApplication::screens())
-            connect(each, &QScreen::geometryChanged, s, screensChanged);
+        // Screen changes rebuild every panel (the delegate's one watcher), and a new controller
+        // evaluates here, so screens need no watching of their own.
         evaluateFullscreen();
         scheduleFullscreenEval();
     }
@@ -188,13 +176,13 @@ void NotchController::handleStateChange()
     refreshInteractiveRect();
     if (m_vm->isOpen()) {
         m_platform.panels->takeFocus(*m_panel);
-        if (MediaBackend *backend = m_services.music->backend())
+        if (MediaBackend *backend = m_music->backend())
             backend->nudge();
-        m_services.music->startVolumeMonitoring();
+        m_music->startVolumeMonitoring();
         m_releaseWork.cancel();
     } else {
         m_hoverBus->send(std::nullopt);
-        m_services.music->stopVolumeMonitoring();
+        m_music->stopVolumeMonitoring();
         m_platform.panels->releaseFocus(*m_panel);
         m_releaseWork = m_platform.scheduler->after(releaseDelay, [engine = m_platform.engine] {
             releaseUnusedMemory(engine);
@@ -208,15 +196,20 @@ void NotchController::refreshInteractiveRect()
     if (m_vm->isOpen()) {
         shown = m_vm->currentOpenSize();
     } else {
-        std::optional<double> activityWing;
-        if (const auto current = m_services.activities->current())
-            activityWing = current->wingWidth;
-        const double wing = NotchRules::closedWing(m_services.settings->showMusicInNotch(),
-                                                   m_services.music->hasActiveSession(), activityWing);
+        const double wing = closedWing();
+        m_vm->setClosedWing(wing);
         shown = NotchRules::closedSize(m_vm->geometry(), wing);
     }
     m_panel->setInteractiveRect(NotchRules::interactiveRect(m_vm->isOpen(), shown));
     m_panel->updateTrackingAreas();
+}
+
+double NotchController::closedWing() const
+{
+    std::optional<double> activityWing;
+    if (const auto current = m_activities->current())
+        activityWing = current->wingWidth;
+    return NotchRules::closedWing(m_settings->showMusicInNotch(), m_music->hasActiveSession(), activityWing);
 }
 
 void NotchController::clickedAnywhere(Qt::MouseButton button, QPointF position)
@@ -297,7 +290,7 @@ void NotchController::setMenuTracking(bool open)
 
 void NotchController::tapClosed()
 {
-    if (!m_services.activities->tapCurrent())
+    if (!m_activities->tapCurrent())
         m_vm->open(std::nullopt);
 }
 
@@ -321,5 +314,5 @@ bool NotchController::dropOnClosed(const QList<QUrl> &urls, const QString &text,
         data.setData(imageFormat, imageData);
     const QList<ShelfProvider> providers = ShelfProvider::fromMimeData(data);
     m_vm->open(NotchTab::shelf);
-    return m_services.shelf->addProviders(providers);
+    return m_shelf->addProviders(providers);
 }

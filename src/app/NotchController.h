@@ -2,7 +2,7 @@
 
 #include "MouseButtons.h"
 #include "NotchGeometry.h"
-#include "NotchServices.h"
+#include "NotchPlatform.h"
 #include "Scheduler.h"
 #include "SnapPanels.h"
 #include "SnapZone.h"
@@ -16,13 +16,19 @@
 #include <optional>
 #include <vector>
 
+class AgentMonitor;
 class HoverBus;
+class LiveActivityCoordinator;
+class MeetingManager;
+class MusicManager;
+class SettingsStore;
+class ShelfManager;
 class NotchPanel;
 class NotchViewModel;
 class QScreen;
 
-// Runs the notch of one screen: measures it, owns its view model, panel and hover bus, hands
-// the shared stores to the views, and keeps them consistent: pointer and key events become
+// Runs the notch of one screen: measures it, owns its view model, panel and hover bus, takes the
+// features it needs from the engine's FeatureRegistry, and keeps them consistent: pointer and key events become
 // view-model calls, the interactive rectangle follows what is drawn, a click elsewhere closes
 // the open panel, and a full-screen window hides the panel of its screen.
 class NotchController : public QObject, public SnapPanel {
@@ -36,8 +42,7 @@ public:
     static QUrl rootViewUrl();
     static QUrl expandedViewUrl();
 
-    NotchController(const ScreenDescription &screen, const NotchServices &services,
-                    const NotchPlatform &platform, QObject *parent = nullptr);
+    NotchController(const ScreenDescription &screen, const NotchPlatform &platform, QObject *parent = nullptr);
     ~NotchController() override;
 
     NotchViewModel &vm() const override { return *m_vm; }
@@ -67,6 +72,7 @@ public:
 private:
     void handleStateChange();
     void refreshInteractiveRect();
+    double closedWing() const;
     void scheduleFullscreenEval();
     void evaluateFullscreen();
     void clickedAnywhere(Qt::MouseButton button, QPointF position);
@@ -83,7 +89,12 @@ private:
         const GlobalPointer *m_pointer;
     };
 
-    NotchServices m_services;
+    SettingsStore *m_settings;
+    MusicManager *m_music;
+    LiveActivityCoordinator *m_activities;
+    MeetingManager *m_meetings;
+    AgentMonitor *m_agents;
+    ShelfManager *m_shelf;
     NotchPlatform m_platform;
     PointerButtons m_buttons;
     std::unique_ptr<HoverBus> m_hoverBus;

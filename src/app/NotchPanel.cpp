@@ -91,6 +91,7 @@ void NotchPanel::dispatch(PointerTracking::Event event, std::optional<QPointF> l
 void NotchPanel::setDrawnOutline(const QRectF &body, double topFillet, double bottomRadius,
                                  bool filled, const QRectF &hint)
 {
+    m_drawnBody = body;
     QRegion region;
     if (filled && !body.isEmpty()) {
         const QPainterPath path = NotchShape{topFillet, bottomRadius}.path(body);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NotchRules.h"
 #include "PointerTracking.h"
 
 #include <QQuickView>
@@ -9,7 +10,7 @@
 
 class PanelWindowSystem;
 
-// The window of one notch: frameless, transparent and always on top, 780 x 418 at the top
+// The window of one notch: frameless, transparent and always on top, the panel size at the top
 // centre of its screen, larger than anything it draws. Only the interactive rectangle reacts to
 // the pointer (the rest passes clicks through to the windows below); pointer positions become
 // the four callbacks the controller installs. Without a compositor only the drawn outline is
@@ -17,8 +18,8 @@ class PanelWindowSystem;
 class NotchPanel : public QQuickView {
     Q_OBJECT
 public:
-    static constexpr int width = 780;
-    static constexpr int height = 418;
+    static constexpr int width = int(NotchRules::panelWidth);
+    static constexpr int height = int(NotchRules::panelHeight);
 
     NotchPanel(QQmlEngine *engine, PanelWindowSystem &system);
     ~NotchPanel() override;
@@ -43,6 +44,8 @@ public:
     Q_INVOKABLE void setDrawnOutline(const QRectF &body, double topFillet, double bottomRadius,
                                      bool filled, const QRectF &hint);
     QRegion drawnRegion() const { return m_drawnRegion; }
+    // The body of the last reported outline, whether filled or not.
+    QRectF drawnBody() const { return m_drawnBody; }
     // Counts every region handed to the window system (for tests of what reaches it).
     int drawnRegionUpdates() const { return m_drawnUpdates; }
 
@@ -64,5 +67,6 @@ private:
     std::optional<QPointF> m_lastLocal;
     bool m_inputApplied = false;
     QRegion m_drawnRegion;
+    QRectF m_drawnBody;
     int m_drawnUpdates = 0;
 };

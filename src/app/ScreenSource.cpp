@@ -5,23 +5,6 @@
 #include <QScreen>
 #include <QWindow>
 
-QtScreenSource::QtScreenSource(QObject *parent) : ScreenSource(parent)
-{
-    connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](QScreen *screen) {
-        watch(screen);
-        Q_EMIT changed();
-    });
-    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &ScreenSource::changed);
-    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &ScreenSource::changed);
-    for (QScreen *screen : QGuiApplication::screens())
-        watch(screen);
-}
-
-void QtScreenSource::watch(QScreen *screen)
-{
-    connect(screen, &QScreen::geometryChanged, this, &ScreenSource::changed);
-}
-
 QList<ScreenDescription> QtScreenSource::screens() const
 {
     // Qt lists the primary screen first.

@@ -15,20 +15,13 @@ public:
     virtual QList<ScreenDescription> screens() const = 0;
     // Index of the screen holding the focused window; nullopt when the system names none.
     virtual std::optional<qsizetype> mainScreen() const = 0;
-
-Q_SIGNALS:
-    // A screen was added or removed, or one moved or changed size.
-    void changed();
 };
 
-// QGuiApplication's screens.
+// QGuiApplication's screens. Changes are watched once, by the application's ScreenChangeWatcher.
 class QtScreenSource final : public ScreenSource {
     Q_OBJECT
 public:
-    explicit QtScreenSource(QObject *parent = nullptr);
+    using ScreenSource::ScreenSource;
     QList<ScreenDescription> screens() const override;
     std::optional<qsizetype> mainScreen() const override;
-
-private:
-    void watch(class QScreen *screen);
 };

@@ -112,9 +112,11 @@ QString TestHooks::run(const QString &command)
     if (command == QLatin1String("pid"))
         return QString::number(QCoreApplication::applicationPid());
     if (command == QLatin1String("clipboard")) {
-        ClipboardManager &history = m_delegate.clipboard();
-        return QStringLiteral("%1 %2").arg(history.count()).arg(
-            history.hasPendingWork() ? QStringLiteral("busy") : QString::number(history.seenChangeCount()));
+        const ClipboardManager *history = m_delegate.features().get<ClipboardManager>();
+        if (!history)
+            return QStringLiteral("none");
+        return QStringLiteral("%1 %2").arg(history->count()).arg(
+            history->hasPendingWork() ? QStringLiteral("busy") : QString::number(history->seenChangeCount()));
     }
     if (command == QLatin1String("first-frame")) {
         const auto first = m_firstRecorder ? m_firstRecorder->firstFrame() : std::nullopt;

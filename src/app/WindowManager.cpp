@@ -1,6 +1,7 @@
 #include "WindowManager.h"
 
 #include "DesktopWatcher.h"
+#include "FeatureSet.h"
 #include "GlobalPointer.h"
 #include "NotchController.h"
 #include "PanelWindowSystem.h"
@@ -21,22 +22,22 @@ struct WindowManager::DesktopParts {
     QtScreenSource screens;
 };
 
-std::unique_ptr<WindowManager> WindowManager::createForDesktop(const NotchServices &services,
-                                                               Scheduler &scheduler)
+std::unique_ptr<WindowManager> WindowManager::createForDesktop(const FeatureSet &features, Scheduler &scheduler)
 {
     auto parts = std::make_unique<DesktopParts>();
     registerHalynQmlTypes();
     addHalynImportPaths(parts->engine);
+    features.installInto(&parts->engine);
     const NotchPlatform platform{parts->pointer.get(), parts->desktop.get(), parts->windows.get(),
                                  parts->panels.get(), &scheduler, &parts->engine};
-    auto manager = std::make_unique<WindowManager>(services, platform, parts->screens);
+    auto manager = std::make_unique<WindowManager>(*features.get<SettingsStore>(), platform, parts->screens);
     manager->m_desktop = std::move(parts);
     return manager;
 }
 
-WindowManager::WindowManager(const NotchServices &services, const NotchPlatform &platform,
-                             ScreenSource &screens, QObject *parent)
-    : QObject(parent), m_services(services), m_platform(platform), m_screens(screens)
+WindowManager::WindowManager(SettingsStore &settings, const NotchPlatform &platform, ScreenSource &screens,
+                             QObject *parent)
+    : QObject(parent), m_settings(settings), m_platform(platform), m_screens(screens)
 {
 }
 
@@ -51,7 +52,7 @@ WindowManager::~WindowManager()
 std::vector<qsizetype> WindowManager::targetScreens() const
 {
     const QList<qsizetype> indexes = NotchRules::targetScreens(
-        m_screens.screens(), m_services.settings->showOnAllDisplays(), m_screens.mainScreen());
+        m_screens.screens(), m_settings.showOnAllDisplays(), m_screens.mainScreen());
     return {indexes.begin(), indexes.end()};
 }
 
@@ -59,12 +60,12 @@ void WindowManager::rebuild()
 {
     for (const auto &controller : m_controllers)
         controller->tearDown();
-    m_appliedAllDisplays = m_services.settings->showOnAllDisplays();
+    m_appliedAllDisplays = m_settings.showOnAllDisplays();
 
     const QList<ScreenDescription> screens = m_screens.screens();
     std::vector<std::unique_ptr<NotchController>> made;
     for (qsizetype index : targetScreens())
-        made.push_back(std::make_unique<NotchController>(screens.at(index), m_services, m_platform));
+        made.push_back(std::make_unique<NotchController>(screens.at(index), m_platform));
     // The old controllers go only now, after the new ones exist.
     m_controllers = std::move(made);
     Q_EMIT rebuilt();
@@ -78,24 +79,6 @@ NotchController *WindowManager::first() const
 NotchViewModel *WindowManager::firstViewModel() const
 {
     return m_controllers.empty() ? nullptr : &m_controllers.front()->vm();
-}
-
-void WindowManager::watchForChanges()
-{
-    if (m_watching)
-        return;
-    m_watching = true;
-    connect(&m_screens, &ScreenSource::changed, this, [this] {
-        m_screenRebuild = m_platform.scheduler->after(1.0, [this] { rebuild(); });
-    });
-    connect(m_services.settings, &SettingsStore::changed, this, [this] {
-        if (m_appliedAllDisplays == m_services.settings->showOnAllDisplays())
-            return;
-        m_settingRebuild = m_platform.scheduler->after(0.3, [this] {
-            if (m_appliedAllDisplays != m_services.settings->showOnAllDisplays())
-                rebuild();
-        });
-    });
 }
 
 void WindowManager::setMenuTracking(bool open)

@@ -1,4 +1,5 @@
 #include "NotchViewModel.h"
+#include "NotchRules.h"
 
 #include "MouseButtons.h"
 
@@ -231,4 +232,17 @@ void NotchViewModel::exitSnapMode()
     setSnapHoveredZone(std::nullopt);
     setState(PanelState::closed);
     notifyStateChange();
+}
+
+void NotchViewModel::setClosedWing(double wing)
+{
+    if (qFuzzyCompare(m_closedWing + 1, wing + 1))
+        return;
+    m_closedWing = wing;
+    Q_EMIT closedWingChanged();
+}
+
+QSizeF NotchViewModel::panelSize()
+{
+    return QSizeF(NotchRules::panelWidth, NotchRules::panelHeight);
 }

@@ -38,6 +38,10 @@ class NotchViewModel : public QObject {
     Q_PROPERTY(double notchWidth READ notchWidth CONSTANT)
     Q_PROPERTY(double notchHeight READ notchHeight CONSTANT)
     Q_PROPERTY(bool hasPhysicalNotch READ hasPhysicalNotch CONSTANT)
+    // Each wing of the closed notch, as the controller decides it (NotchRules::closedWing).
+    Q_PROPERTY(double closedWing READ closedWing NOTIFY closedWingChanged)
+    // The panel window's size (NotchRules::panelWidth/panelHeight).
+    Q_PROPERTY(QSizeF panelSize READ panelSize CONSTANT)
 
 public:
     enum class PanelState { closed, open };
@@ -78,6 +82,9 @@ public:
     double notchWidth() const { return m_layout.geometry.notchWidth; }
     double notchHeight() const { return m_layout.geometry.notchHeight; }
     bool hasPhysicalNotch() const { return m_layout.geometry.hasPhysicalNotch; }
+    double closedWing() const { return m_closedWing; }
+    void setClosedWing(double wing);
+    static QSizeF panelSize();
 
     // 660 wide; 206 high while snapping, else 308 (358 with a meeting banner), plus 24 when Now
     // Playing shows its lyrics or queue.
@@ -101,6 +108,7 @@ public:
     Q_INVOKABLE void openTab(int tab);
 
 Q_SIGNALS:
+    void closedWingChanged();
     void stateChanged();
     void tabChanged();
     void nowPlayingLyricsChanged();
@@ -114,6 +122,7 @@ Q_SIGNALS:
     void currentOpenSizeChanged();
 
 private:
+    double m_closedWing = 0;
     int stateValue() const { return int(m_state); }
     int tabValue() const { return int(m_tab); }
     void setTabValue(int tab);

@@ -40,6 +40,11 @@ TaskHandle QtScheduler::after(double seconds, Task task)
     return start(seconds, false, std::move(task));
 }
 
+Qt::TimerType QtScheduler::timerTypeFor(double seconds)
+{
+    return seconds >= 1.0 ? Qt::CoarseTimer : Qt::PreciseTimer;
+}
+
 TaskHandle QtScheduler::every(double seconds, Task task)
 {
     return start(seconds, true, std::move(task));
@@ -49,7 +54,7 @@ TaskHandle QtScheduler::start(double seconds, bool repeat, Task task)
 {
     auto state = std::make_shared<TaskHandle::State>();
     auto *timer = new QTimer(m_context.get());
-    timer->setTimerType(Qt::PreciseTimer);
+    timer->setTimerType(timerTypeFor(seconds));
     timer->setSingleShot(!repeat);
     const double ms = std::isfinite(seconds) ? std::max(0.0, seconds * 1000.0) : 0.0;
     timer->setInterval(int(std::min(ms, double(std::numeric_limits<int>::max()))));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <qnamespace.h>
+
 #include <functional>
 #include <memory>
 
@@ -55,6 +57,9 @@ public:
     TaskHandle every(double seconds, Task task) override;
 
     static QtScheduler &shared();
+    // Delays of a second or more may fire a little early or late (the system batches their
+    // wake-ups); shorter ones are kept precise.
+    static Qt::TimerType timerTypeFor(double seconds);
 
 private:
     TaskHandle start(double seconds, bool repeat, Task task);

@@ -6,6 +6,6 @@
 
 void registerSupportQmlTypes()
 {
-    qmlRegisterUncreatableType<SettingsStore>("Halyn", 1, 0, "SettingsStore",
-                                              QStringLiteral("the application hands its settings store to the views"));
+    // SettingsStore reaches the views as a singleton of the engine's feature registry
+    // (registerFeatureQmlTypes).
 }

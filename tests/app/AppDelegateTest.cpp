@@ -1,39 +1,13 @@
 #include "AppFakes.h"
-#include "AgentMonitor.h"
-#include "AppDelegate.h"
 #include "AppPaths.h"
-#include "AppServices.h"
-#include "CaptureService.h"
-#include "ClipboardManager.h"
-#include "DeviceBatteryManager.h"
-#include "DownloadManager.h"
-#include "DueAlertMonitor.h"
 #include "FakeKeyGrabber.h"
-#include "FakeMouseButtons.h"
-#include "HUDManager.h"
 #include "HotkeyManager.h"
-#include "LiveActivityCoordinator.h"
-#include "ManualScheduler.h"
-#include "MeetingManager.h"
-#include "MusicManager.h"
-#include "NotchGeometry.h"
-#include "NotchViewModel.h"
-#include "PowerMonitor.h"
 #include "ScreenChangeWatcher.h"
-#include "SettingsStore.h"
-#include "ShelfManager.h"
 #include "SleepWakeEvents.h"
-#include "TerminationSignals.h"
-#include "TimerManager.h"
-#include "UpdateChecker.h"
-#include "UserDefaults.h"
-#include "WindowSnapper.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <csignal>
@@ -69,6 +43,8 @@ protected:
         return *delegate;
     }
     NotchViewModel *vm() const { return services.panels->firstViewModel(); }
+    template <typename T>
+    T &feature() const { return *delegate->features().get<T>(); }
     QStringList take()
     {
         QStringList taken = journal;
@@ -85,65 +61,65 @@ protected:
     ScreenChangeWatcher screens;
     std::unique_ptr<AppDelegate> delegate;
 };
+
+// Whether `earlier` was journaled, once, before `later`.
+::testing::AssertionResult inOrder(const QStringList &events, const QString &earlier, const QString &later)
+{
+    const qsizetype a = events.indexOf(earlier), b = events.indexOf(later);
+    if (a < 0 || b < 0 || events.count(earlier) != 1 || events.count(later) != 1 || a > b)
+        return ::testing::AssertionFailure() << earlier.toStdString() << " then " << later.toStdString()
+                                             << " in: " << events.join(", ").toStdString();
+    return ::testing::AssertionSuccess();
+}
 }
 
 TEST_F(AppDelegateTest, BuildsThenLaunchesInOrder)
 {
     make();
-    EXPECT_EQ(take(), (QStringList{"make settings", "make music", "make power", "make updater", "make liveActivities"}));
+    EXPECT_TRUE(take().isEmpty()) << "building starts nothing";
     delegate->applicationDidFinishLaunching();
-    EXPECT_EQ(take(), (QStringList{
-                          "beginActivity: Halyn monitors media, clipboard and power state",
-                          "make clipboard", "make shelf", "make snapper", "make capture", "make timer",
-                          "make meetings", "make deviceBattery", "make agents", "make windowManager",
-                          "windowManager.rebuild", "windowManager.snapPanelSource",
-                          "music.start", "audio.warmUp", "shelf.load",
-                          "shelf.startScreenshotWatcher", "power.start", "power.setKeepAwake(0)", "snapper.start",
-                          "snapper.promptForAccessibilityIfNeeded(0)", "meetings.start", "make hud",
-                          "hud.startSystemHUD", "make downloads", "downloads.start", "deviceBattery.start", "agents.start",
-                          "approvalHook.writeScript", "make dueAlerts", "dueAlerts.start", "screenTime.start",
-                          "make statusItem"}));
+    const QStringList events = take();
+    // The panels exist before any feature starts; the features start in the catalog's order;
+    // hot keys and the tray icon come after them.
+    EXPECT_TRUE(inOrder(events, "windowManager.rebuild", "first.start"));
+    EXPECT_TRUE(inOrder(events, "first.start", "last.start"));
+    EXPECT_TRUE(inOrder(events, "last.start", "make statusItem"));
+    EXPECT_EQ(feature<WindowSnapper>().windowManager(), services.panels->snapPanelSource())
+        << "the snapper knows the panels";
     EXPECT_EQ(keys.claims.size(), 2u);
     EXPECT_TRUE(termination.handler);
-    EXPECT_EQ(delegate->snapper().windowManager(), services.panels->snapPanelSource());
-    EXPECT_TRUE(delegate->hud().isPolling());
-}
-
-TEST_F(AppDelegateTest, HUDHearsPlugAndScreenshotEventsFromLaunchOnEvenWhileAsleep)
-{
-    launch();
-    Q_EMIT sleepWake.systemWillSleep();
-    take();
-    Q_EMIT delegate->power().powerEvent({80, true});
-    Q_EMIT delegate->shelf().screenshotEvent(QImage());
-    Q_EMIT delegate->shelf().screenshotEvent(QImage(24, 17, QImage::Format_ARGB32));
-    EXPECT_EQ(take(), (QStringList{"hud.flashBattery(80,1)", "hud.flashScreenshot(none)", "hud.flashScreenshot(image)"}));
+    // Snapping is on by default and trust is missing: asked once, at launch.
+    EXPECT_EQ(events.count("snapper.requestTrust"), 1);
+    EXPECT_FALSE(feature<PowerMonitor>().keepAwakeWanted());
 }
 
 TEST_F(AppDelegateTest, SettingsChangesAreDebouncedAndRebuildOnlyForAllDisplays)
 {
     launch();
     SettingsStore &settings = delegate->settings();
+    PowerMonitor &power = feature<PowerMonitor>();
 
     // Any other setting: re-applied once after 300 ms, no rebuild.
     settings.setClipboardLimit(100);
     settings.setKeepAwake(true);
     services.scheduler.advance(0.29);
-    EXPECT_TRUE(take().isEmpty());
+    EXPECT_FALSE(power.keepAwakeWanted());
     services.scheduler.advance(0.01);
-    EXPECT_EQ(take(), (QStringList{"power.setKeepAwake(1)"}));
+    EXPECT_TRUE(power.keepAwakeWanted());
+    EXPECT_EQ(services.panels->rebuilds, 1);
 
     // Toggled twice within the window: one delivery, equal to the applied value, no rebuild.
     settings.setShowOnAllDisplays(true);
     services.scheduler.advance(0.2);
     settings.setShowOnAllDisplays(false);
     services.scheduler.advance(0.3);
-    EXPECT_EQ(take(), (QStringList{"power.setKeepAwake(1)"}));
+    EXPECT_EQ(services.panels->rebuilds, 1);
 
     // A real change of showOnAllDisplays rebuilds.
     settings.setShowOnAllDisplays(true);
     services.scheduler.advance(0.3);
-    EXPECT_EQ(take(), (QStringList{"windowManager.rebuild", "power.setKeepAwake(1)"}));
+    EXPECT_EQ(services.panels->rebuilds, 2);
+    take();
 }
 
 TEST_F(AppDelegateTest, BurstOfScreenChangesRebuildsOnceASecondAfterTheLast)
@@ -162,11 +138,9 @@ TEST_F(AppDelegateTest, BurstOfScreenChangesRebuildsOnceASecondAfterTheLast)
     EXPECT_EQ(services.panels->rebuilds, 2);
 }
 
-TEST_F(AppDelegateTest, SleepPausesPollersAndEachWakeResumesThemOnlySystemWakeRebuilds)
+TEST_F(AppDelegateTest, SleepPausesFeaturesAndEachWakeResumesThemOnlySystemWakeRebuilds)
 {
     launch();
-    ASSERT_TRUE(delegate->agents().isTimerRunning());
-
     struct Case {
         const char *name;
         void (SleepWakeEvents::*sleep)();
@@ -180,21 +154,9 @@ TEST_F(AppDelegateTest, SleepPausesPollersAndEachWakeResumesThemOnlySystemWakeRe
     for (const Case &c : cases) {
         const int rebuildsBefore = services.panels->rebuilds;
         Q_EMIT(sleepWake.*c.sleep)();
-        Q_EMIT(sleepWake.*c.sleep)(); // a second sleep repeats the stops harmlessly
-        EXPECT_EQ(take(), (QStringList{"hud.stopSystemHUD", "deviceBattery.stop", "downloads.stop",
-                                       "hud.stopSystemHUD", "deviceBattery.stop", "downloads.stop"}))
-            << c.name;
-        EXPECT_FALSE(delegate->hud().isPolling()) << c.name;
-        EXPECT_FALSE(delegate->agents().isTimerRunning()) << c.name;
-        EXPECT_FALSE(delegate->dueAlerts().isTimerRunning()) << c.name;
-
+        EXPECT_EQ(take(), (QStringList{"first.sleep", "last.sleep"})) << c.name;
         Q_EMIT(sleepWake.*c.wake)();
-        EXPECT_EQ(take(), (QStringList{"hud.startSystemHUD", "agents.start", "dueAlerts.start", "deviceBattery.start",
-                                       "downloads.start", "power.refresh"}))
-            << c.name;
-        EXPECT_TRUE(delegate->hud().isPolling()) << c.name;
-        EXPECT_TRUE(delegate->agents().isTimerRunning()) << c.name;
-        EXPECT_TRUE(delegate->dueAlerts().isTimerRunning()) << c.name;
+        EXPECT_EQ(take(), (QStringList{"first.wake", "last.wake"})) << c.name;
         services.scheduler.advance(1.0);
         EXPECT_EQ(services.panels->rebuilds - rebuildsBefore, c.rebuilds ? 1 : 0) << c.name;
         take();
@@ -249,7 +211,7 @@ TEST_F(AppDelegateTest, ScreenshotHotkeyFollowsItsSetting)
         delegate->settings().setScreenshotHotkey(on);
         keys.press(HotkeyManager::Screenshot);
         QCoreApplication::processEvents();
-        EXPECT_EQ(take().filter("capture.").size(), on ? 1 : 0) << on;
+        EXPECT_EQ(take().filter("capture.screenshot(1)").size(), on ? 1 : 0) << on;
         EXPECT_EQ(keys.claims.count(HotkeyManager::Screenshot), 1u) << "stays registered";
     }
 }
@@ -317,7 +279,7 @@ TEST_F(AppDelegateTest, LaunchAtLoginFollowsTheEntryOnDisk)
     EXPECT_FALSE(QFile::exists(entry));
 }
 
-TEST_F(AppDelegateTest, EveryQuitRequestRunsTheShutdownOnceInOrder)
+TEST_F(AppDelegateTest, EveryQuitRequestRunsTheShutdownOnceInReverseOrder)
 {
     const std::pair<const char *, std::function<void()>> triggers[] = {
         {"menu", [this] { delegate->quit(); }},
@@ -327,49 +289,46 @@ TEST_F(AppDelegateTest, EveryQuitRequestRunsTheShutdownOnceInOrder)
     for (const auto &[first, trigger] : triggers) {
         delegate.reset();
         launch();
-        services.clipboard.offerText(QString::fromUtf8(first));
-        services.scheduler.advance(0);
-        static_cast<JournalShelf &>(delegate->shelf()).fill({QVariantMap{{"name", "a.png"}}});
+        feature<CaptureService>().toggleRecording();
         take();
 
         trigger();
         for (const auto &[other, again] : triggers)
             again();
+        QCoreApplication::processEvents();
+        journal << "marker";
         EXPECT_TRUE(delegate->hasTerminated());
-        EXPECT_EQ(take(), (QStringList{"music.stop", "capture.stopRecording", "meetings.stop", "downloads.stop",
-                                       "deviceBattery.stop", "hud.stopSystemHUD"}))
-            << first;
-        EXPECT_FALSE(delegate->hud().isPolling()) << first;
+        // Flushed once each, the last-built first: a recording ends before the store it feeds.
+        EXPECT_EQ(take(), (QStringList{"last.flush", "capture.stopRecording", "first.flush", "marker"})) << first;
         EXPECT_TRUE(keys.claims.empty()) << first;
-        EXPECT_FALSE(delegate->agents().isTimerRunning()) << first;
-        EXPECT_FALSE(delegate->dueAlerts().isTimerRunning()) << first;
-
-        QFile clipboard(QDir(AppPaths::support()).filePath(QStringLiteral("clipboard.json")));
-        ASSERT_TRUE(clipboard.open(QIODevice::ReadOnly)) << first;
-        EXPECT_EQ(QJsonDocument::fromJson(clipboard.readAll()).array().at(0).toObject().value("text").toString(),
-                  QString::fromLatin1(first));
-        EXPECT_TRUE(QFile::exists(QDir(AppPaths::support()).filePath(QStringLiteral("shelf.json"))));
     }
 }
 
-TEST_F(AppDelegateTest, QuitTimeSaveSetsAnUnreadableFileAside)
+// Quitting writes no store that never loaded: the files on disk stay exactly as they were,
+// whether the quit comes before launching finished or after.
+using StoreOwnership = AppDelegateTest;
+TEST_F(StoreOwnership, QuitLeavesFilesNoStoreLoadedByteForByte)
 {
-    const QString path = QDir(AppPaths::support()).filePath(QStringLiteral("shelf.json"));
-    {
-        QFile broken(path);
-        ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        broken.write("{not json");
+    const QDir support(AppPaths::support());
+    const QByteArray clipboard = R"([{"id":"7D3C0E8A-1B2C-4D5E-8F90-A1B2C3D4E5F6","text":"keep me","date":752000000.5}])";
+    const QByteArray shelf = R"([{"id":"0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0","name":"report.pdf"}])";
+    for (const bool launched : {false, true}) {
+        for (const auto &[name, bytes] : {std::pair{"clipboard.json", clipboard}, std::pair{"shelf.json", shelf}}) {
+            QFile file(support.filePath(QLatin1String(name)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(bytes);
+        }
+        delegate.reset();
+        make();
+        if (launched)
+            delegate->applicationDidFinishLaunching();
+        delegate->quit();
+        ASSERT_TRUE(delegate->hasTerminated());
+        for (const auto &[name, bytes] : {std::pair{"clipboard.json", clipboard}, std::pair{"shelf.json", shelf}}) {
+            QFile file(support.filePath(QLatin1String(name)));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+            EXPECT_EQ(file.readAll(), bytes) << name << (launched ? " after launch" : " before launch");
+        }
+        EXPECT_TRUE(support.entryList({QStringLiteral("*.unreadable-*")}).isEmpty());
     }
-    launch();
-    delegate->quit();
-    const QStringList aside = QDir(AppPaths::support()).entryList({QStringLiteral("shelf.json.unreadable-*")});
-    ASSERT_EQ(aside.size(), 1);
-    QFile kept(QDir(AppPaths::support()).filePath(aside.first()));
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), QByteArray("{not json"));
-    QFile written(path);
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), QByteArray("[]"));
-    for (const QString &name : aside)
-        QFile::remove(QDir(AppPaths::support()).filePath(name));
 }

@@ -1,23 +1,18 @@
 #pragma once
-// Fakes of everything the application delegate builds or is handed; each records what is done
-// to it in `journal`, in order.
+// What the application delegate is handed in tests: real models over fake backends, and plain
+// lifecycle features that record what is done to them in `journal`, in order.
 
-#include "AgentMonitor.h"
 #include "AppDelegate.h"
+#include "AppFeature.h"
 #include "AppServices.h"
 #include "CaptureService.h"
 #include "ClipboardManager.h"
-#include "DeviceBatteryManager.h"
-#include "DownloadManager.h"
-#include "DueAlertMonitor.h"
 #include "FakeMouseButtons.h"
 #include "FakeSystemClipboard.h"
-#include "FakeSystemLevels.h"
-#include "HUDManager.h"
+#include "FeatureCatalog.h"
+#include "FeatureSet.h"
 #include "LiveActivityCoordinator.h"
 #include "ManualScheduler.h"
-#include "MeetingManager.h"
-#include "MusicManager.h"
 #include "NotchGeometry.h"
 #include "NotchViewModel.h"
 #include "PowerMonitor.h"
@@ -25,8 +20,6 @@
 #include "ShelfManager.h"
 #include "SnapPanels.h"
 #include "TerminationSignals.h"
-#include "TimerManager.h"
-#include "UpdateChecker.h"
 #include "UserDefaults.h"
 #include "WindowSnapper.h"
 
@@ -37,113 +30,34 @@
 namespace AppFakes {
 inline QStringList journal;
 
-class JournalMusic : public MusicManager {
+// A feature that only records its lifecycle calls.
+class JournalFeature final : public QObject, public AppFeature {
 public:
-    void start() override { journal << "music.start"; }
-    void stop() override { journal << "music.stop"; }
+    explicit JournalFeature(QString name) : m_name(std::move(name)) {}
+    void start() override { journal << m_name + ".start"; }
+    void sleep() override { journal << m_name + ".sleep"; }
+    void wake() override { journal << m_name + ".wake"; }
+    void flush() override { journal << m_name + ".flush"; }
+
+private:
+    QString m_name;
 };
-class JournalShelf : public ShelfManager {
+class JournalCaptureTools final : public CaptureTools {
 public:
-    using ShelfManager::ShelfManager;
-    void load() override { journal << "shelf.load"; }
-    void startScreenshotWatcher() override { journal << "shelf.startScreenshotWatcher"; }
-    void fill(const QVariantList &items) { setItems(items); }
-};
-class JournalPower : public PowerMonitor {
-public:
-    void start() override { journal << "power.start"; }
-    void setKeepAwake(bool on) override
+    bool screenshot(bool interactive) override
     {
-        journal << QStringLiteral("power.setKeepAwake(%1)").arg(on);
-        PowerMonitor::setKeepAwake(on);
+        journal << QStringLiteral("capture.screenshot(%1)").arg(interactive);
+        return true;
     }
-    void refresh() override { journal << "power.refresh"; }
-};
-class JournalCapture : public CaptureService {
-public:
-    using CaptureService::CaptureService;
-    void runScreenshot(bool interactive) override { journal << QStringLiteral("capture.runScreenshot(%1)").arg(interactive); }
+    bool startRecording() override { return true; }
     void stopRecording() override { journal << "capture.stopRecording"; }
 };
-class JournalMeetings : public MeetingManager {
-public:
-    using MeetingManager::MeetingManager;
-    void start() override { journal << "meetings.start"; }
-    void stop() override { journal << "meetings.stop"; }
-};
-class JournalDownloads : public DownloadManager {
-public:
-    using DownloadManager::DownloadManager;
-    void start() override { journal << "downloads.start"; }
-    void stop() override { journal << "downloads.stop"; }
-};
-class JournalDeviceBattery : public DeviceBatteryManager {
-public:
-    using DeviceBatteryManager::DeviceBatteryManager;
-    void start() override { journal << "deviceBattery.start"; }
-    void stop() override { journal << "deviceBattery.stop"; }
-};
-class JournalAgents : public AgentMonitor {
-public:
-    using AgentMonitor::AgentMonitor;
-    void start() override
-    {
-        journal << "agents.start";
-        AgentMonitor::start();
-    }
 
-protected:
-    void refresh() override {}
-};
-
-class JournalDueAlerts : public DueAlertMonitor {
+class FakeSnapAccess final : public SnapAccess {
 public:
-    using DueAlertMonitor::DueAlertMonitor;
-    void start() override
-    {
-        journal << "dueAlerts.start";
-        DueAlertMonitor::start();
-    }
-};
-
-class JournalHUD : public HUDManager {
-public:
-    using HUDManager::HUDManager;
-    void startSystemHUD() override
-    {
-        journal << "hud.startSystemHUD";
-        HUDManager::startSystemHUD();
-    }
-    void stopSystemHUD() override
-    {
-        journal << "hud.stopSystemHUD";
-        HUDManager::stopSystemHUD();
-    }
-
-protected:
-    void flashBattery(const PowerMonitor::PowerEvent &event) override
-    {
-        journal << QStringLiteral("hud.flashBattery(%1,%2)").arg(event.percent).arg(event.pluggedIn);
-    }
-    void flashScreenshot(const QImage &thumbnail) override
-    {
-        journal << QStringLiteral("hud.flashScreenshot(%1)").arg(thumbnail.isNull() ? "none" : "image");
-    }
-};
-
-class JournalSnapper : public WindowSnapper {
-public:
-    using WindowSnapper::WindowSnapper;
-    void start() override
-    {
-        journal << "snapper.start";
-        WindowSnapper::start();
-    }
-    void promptForAccessibilityIfNeeded(bool force) override
-    {
-        journal << QStringLiteral("snapper.promptForAccessibilityIfNeeded(%1)").arg(force);
-        WindowSnapper::promptForAccessibilityIfNeeded(force);
-    }
+    bool canBeGranted() const override { return true; }
+    bool isTrusted() const override { return false; }
+    void requestTrust() override { journal << "snapper.requestTrust"; }
 };
 
 // The window manager: one screen whose panel the tests drive, or none.
@@ -172,11 +86,7 @@ public:
         if (m_vm)
             m_vm->setMenuOpen(open);
     }
-    SnapPanelSource *snapPanelSource() override
-    {
-        journal << "windowManager.snapPanelSource";
-        return this;
-    }
+    SnapPanelSource *snapPanelSource() override { return this; }
     std::vector<SnapPanel *> snapPanels() const override { return {}; }
 
     int rebuilds = 0;
@@ -194,76 +104,25 @@ class FakeServices final : public AppServices {
 public:
     FakeServices(UserDefaults &defaults, QString autostart) : m_defaults(defaults), m_autostart(std::move(autostart)) {}
 
-    FakeSystemLevels m_levels;
-
     std::unique_ptr<SettingsStore> makeSettings() override
     {
-        journal << "make settings";
         return std::make_unique<SettingsStore>(m_defaults, m_autostart);
     }
-    std::unique_ptr<MusicManager> makeMusic() override { journal << "make music"; return std::make_unique<JournalMusic>(); }
-    std::unique_ptr<PowerMonitor> makePower() override { journal << "make power"; return std::make_unique<JournalPower>(); }
-    std::unique_ptr<UpdateChecker> makeUpdater() override { journal << "make updater"; return std::make_unique<UpdateChecker>(); }
-    std::unique_ptr<LiveActivityCoordinator> makeLiveActivities(Scheduler &scheduler) override
+    std::unique_ptr<LiveActivityCoordinator> makeLiveActivities(Scheduler &s) override
     {
-        journal << "make liveActivities";
-        return std::make_unique<LiveActivityCoordinator>(scheduler);
+        return std::make_unique<LiveActivityCoordinator>(s);
     }
-    std::unique_ptr<ClipboardManager> makeClipboard(SettingsStore *settings) override
+    // Real models over fake backends, between two features that only record.
+    void buildFeatures(FeatureSet &f, const FeatureContext &c) override
     {
-        journal << "make clipboard";
-        return std::make_unique<ClipboardManager>(settings, clipboard, scheduler, scheduler,
-                                                  ClipboardManager::Files::standard());
-    }
-    std::unique_ptr<ShelfManager> makeShelf(SettingsStore *settings) override
-    {
-        journal << "make shelf";
-        return std::make_unique<JournalShelf>(settings);
-    }
-    std::unique_ptr<WindowSnapper> makeSnapper(SettingsStore *settings, Scheduler &scheduler) override
-    {
-        journal << "make snapper";
-        return std::make_unique<JournalSnapper>(settings, scheduler);
-    }
-    std::unique_ptr<CaptureService> makeCapture(ShelfManager *shelf, LiveActivityCoordinator *coordinator) override
-    {
-        journal << "make capture";
-        return std::make_unique<JournalCapture>(shelf, coordinator);
-    }
-    std::unique_ptr<TimerManager> makeTimer(LiveActivityCoordinator *coordinator) override
-    {
-        journal << "make timer";
-        return std::make_unique<TimerManager>(coordinator);
-    }
-    std::unique_ptr<MeetingManager> makeMeetings(LiveActivityCoordinator *coordinator) override
-    {
-        journal << "make meetings";
-        return std::make_unique<JournalMeetings>(coordinator);
-    }
-    std::unique_ptr<HUDManager> makeHUD(LiveActivityCoordinator *coordinator, Scheduler &scheduler) override
-    {
-        journal << "make hud";
-        return std::make_unique<JournalHUD>(coordinator, m_levels, scheduler, Clock::system());
-    }
-    std::unique_ptr<DownloadManager> makeDownloads(LiveActivityCoordinator *coordinator) override
-    {
-        journal << "make downloads";
-        return std::make_unique<JournalDownloads>(coordinator);
-    }
-    std::unique_ptr<DeviceBatteryManager> makeDeviceBattery(LiveActivityCoordinator *coordinator) override
-    {
-        journal << "make deviceBattery";
-        return std::make_unique<JournalDeviceBattery>(coordinator);
-    }
-    std::unique_ptr<AgentMonitor> makeAgents(LiveActivityCoordinator *coordinator, Scheduler &scheduler) override
-    {
-        journal << "make agents";
-        return std::make_unique<JournalAgents>(coordinator, scheduler);
-    }
-    std::unique_ptr<DueAlertMonitor> makeDueAlerts(LiveActivityCoordinator *coordinator, Scheduler &scheduler) override
-    {
-        journal << "make dueAlerts";
-        return std::make_unique<JournalDueAlerts>(coordinator, scheduler);
+        f.add(std::make_unique<JournalFeature>(QStringLiteral("first")));
+        f.add(std::make_unique<ClipboardManager>(&c.settings, clipboard, scheduler, scheduler,
+                                                 ClipboardManager::Files::standard()));
+        auto *shelf = f.add(std::make_unique<ShelfManager>(std::make_unique<NoShelfIntake>(), &c.settings));
+        f.add(std::make_unique<CaptureService>(std::make_unique<JournalCaptureTools>(), scheduler, shelf, &c.activities));
+        f.add(std::make_unique<PowerMonitor>());
+        f.add(std::make_unique<WindowSnapper>(std::make_unique<FakeSnapAccess>(), &c.settings, scheduler));
+        f.add(std::make_unique<JournalFeature>(QStringLiteral("last")));
     }
     std::unique_ptr<PanelHost> makeWindowManager(AppDelegate &delegate) override
     {
@@ -277,24 +136,10 @@ public:
         journal << "make statusItem";
         return statusItemFactory ? statusItemFactory(delegate) : nullptr;
     }
-    std::unique_ptr<QObject> beginActivity(const QString &reason) override
-    {
-        journal << "beginActivity: " + reason;
-        return std::make_unique<QObject>();
-    }
-    void warmUpAudio() override { journal << "audio.warmUp"; }
-    void startScreenTime() override { journal << "screenTime.start"; }
-    bool approvalHookInstalled() override { return hookInstalled; }
-    bool writeApprovalScript() override
-    {
-        journal << "approvalHook.writeScript";
-        return true;
-    }
 
     ManualScheduler scheduler;
     FakeSystemClipboard clipboard;
     bool hasScreen = true;
-    bool hookInstalled = true;
     FakePanelHost *panels = nullptr;
     std::function<std::unique_ptr<StatusItem>(AppDelegate &)> statusItemFactory;
 

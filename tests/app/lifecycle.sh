@@ -10,9 +10,11 @@ halyn=$1
 source "$(dirname "$0")/../testsupport/halyn-session.sh"
 
 # Ends halyn with a signal right after something was copied, and checks the exit status and the
-# files written at quit (the history writes only what changed, at once).
+# files at quit: the history writes what changed, and no store rewrites a file it never loaded.
 quit_with() {
-    rm -f "$XDG_DATA_HOME/Halyn/clipboard.json" "$XDG_DATA_HOME/Halyn/shelf.json"
+    mkdir -p "$XDG_DATA_HOME/Halyn"
+    rm -f "$XDG_DATA_HOME/Halyn/clipboard.json"
+    printf '[{"note":"kept by %s"}]' "$1" > "$XDG_DATA_HOME/Halyn/shelf.json"
     local copied="copied before SIG$1" before owner
     before=$(ask clipboard)
     printf '%s' "$copied" | xclip -quiet -selection clipboard >/dev/null 2>&1 &
@@ -26,10 +28,11 @@ quit_with() {
     wait "$halyn_pid" || status=$?
     kill "$owner" 2>/dev/null || true
     [ "$status" = 0 ] || fail "exit status $status after SIG$1"
-    [ -f "$XDG_DATA_HOME/Halyn/shelf.json" ] || fail "shelf.json not written at quit after SIG$1"
+    [ "$(cat "$XDG_DATA_HOME/Halyn/shelf.json")" = "[{\"note\":\"kept by $1\"}]" ] ||
+        fail "shelf.json rewritten at quit after SIG$1"
     grep -q "\"$copied\"" "$XDG_DATA_HOME/Halyn/clipboard.json" 2>/dev/null \
         || fail "clipboard.json without the last copy after SIG$1"
-    echo "SIG$1 quits cleanly and saves"
+    echo "SIG$1 quits cleanly, saves what changed and leaves the rest alone"
 }
 
 start_halyn "$halyn"

@@ -1,6 +1,7 @@
 #include "FakeMouseButtons.h"
 #include "LiveActivityCoordinator.h"
 #include "ManualScheduler.h"
+#include "FeatureRegistry.h"
 #include "NotchStateQml.h"
 #include "NotchViewModel.h"
 
@@ -21,13 +22,14 @@ TEST(registerNotchStateQmlTypes, ViewsBindToTheViewModelAndTheCoordinator)
     LiveActivityCoordinator activities(time);
 
     QQmlEngine engine;
+    FeatureRegistry::of(&engine).install(&activities);
     QQmlComponent component(&engine);
     component.setData(R"(
         import QtQml
         import Halyn 1.0
         QtObject {
             required property NotchViewModel vm
-            required property LiveActivityCoordinator activities
+            readonly property var activities: LiveActivityCoordinator
             readonly property bool open: vm.isOpen
             readonly property real openHeight: vm.currentOpenSize.height
             readonly property string shown: activities.hasCurrent ? activities.current.id : ""
@@ -36,8 +38,7 @@ TEST(registerNotchStateQmlTypes, ViewsBindToTheViewModelAndTheCoordinator)
         }
     )", QUrl(QStringLiteral("qrc:/test/Bindings.qml")));
     std::unique_ptr<QObject> root(component.createWithInitialProperties(
-        {{QStringLiteral("vm"), QVariant::fromValue(&vm)},
-         {QStringLiteral("activities"), QVariant::fromValue(&activities)}}));
+        {{QStringLiteral("vm"), QVariant::fromValue(&vm)}}));
     ASSERT_TRUE(root) << component.errorString().toStdString();
 
     EXPECT_FALSE(root->property("open").toBool());

@@ -70,3 +70,11 @@ TEST(QtScheduler, RunsOnceRepeatsAndNeverRunsCancelledWork)
     ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains("later"); }, 5000));
     EXPECT_EQ(ticks, stopped);
 }
+
+TEST(QtScheduler, TimersOfASecondOrMoreAreCoarse)
+{
+    const std::pair<double, Qt::TimerType> cases[] = {
+        {0.15, Qt::PreciseTimer}, {0.999, Qt::PreciseTimer}, {1.0, Qt::CoarseTimer}, {30.0, Qt::CoarseTimer}};
+    for (const auto &[seconds, type] : cases)
+        EXPECT_EQ(QtScheduler::timerTypeFor(seconds), type) << seconds;
+}

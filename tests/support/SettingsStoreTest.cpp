@@ -234,36 +234,3 @@ TEST_F(SettingsStore, ProgramPathsAreQuotedAndEscapedForDesktopEntries)
         EXPECT_EQ(Store::desktopEntryExec(QString::fromUtf8(c.program)), QString::fromUtf8(c.exec)) << c.program;
 }
 }
-
-#include "SupportQml.h"
-
-#include <QQmlComponent>
-#include <QQmlEngine>
-
-TEST(SettingsStoreQml, ViewsReadWriteAndFollowTheStore)
-{
-    registerSupportQmlTypes();
-    QTemporaryDir dir;
-    UserDefaults defaults(dir.path() + "/defaults.json");
-    SettingsStore store(defaults, dir.path() + "/halyn.desktop");
-    QQmlEngine engine;
-    QQmlComponent component(&engine);
-    component.setData(R"(
-        import QtQml
-        import Halyn
-        QtObject {
-            required property SettingsStore settings
-            property bool hover: settings.openOnHover
-            property string style: settings.externalNotchStyle
-            function apply() { settings.clipboardLimit = 100; settings.externalNotchStyle = "full" }
-        })", QUrl("qrc:/SettingsStoreQmlTest.qml"));
-    std::unique_ptr<QObject> view(component.createWithInitialProperties({{"settings", QVariant::fromValue(&store)}}));
-    ASSERT_TRUE(view) << component.errorString().toStdString();
-    EXPECT_EQ(view->property("style").toString(), "pill");
-    store.setOpenOnHover(false);
-    EXPECT_EQ(view->property("hover").toBool(), false);
-    QMetaObject::invokeMethod(view.get(), "apply");
-    EXPECT_EQ(store.clipboardLimit(), 100);
-    EXPECT_EQ(store.externalNotchStyle(), ExternalNotchStyle::full);
-    EXPECT_EQ(view->property("style").toString(), "full");
-}

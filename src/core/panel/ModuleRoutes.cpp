@@ -9,7 +9,7 @@ ModuleRoutes::Route ModuleRoutes::route(NotchTab tab)
     case NotchTab::nowPlaying:
         return {QStringLiteral("NowPlayingView"), {vm, QStringLiteral("artworkNamespace")}, {}};
     case NotchTab::calendar:
-        return {QStringLiteral("CalendarView"), {vm, QStringLiteral("meetings")}, {}};
+        return {QStringLiteral("CalendarView"), {vm}, {}};
     case NotchTab::dayProgress:
         return {QStringLiteral("DayProgressView"), {}, {}};
     case NotchTab::todo:
@@ -27,9 +27,9 @@ ModuleRoutes::Route ModuleRoutes::route(NotchTab tab)
     case NotchTab::bluetooth:
         return {QStringLiteral("BluetoothView"), {}, {}};
     case NotchTab::screenTime:
-        return {QStringLiteral("ScreenTimeView"), {QStringLiteral("tracker")}, {}};
+        return {QStringLiteral("ScreenTimeView"), {}, {}};
     case NotchTab::audioSwitcher:
-        return {QStringLiteral("AudioSwitcherView"), {QStringLiteral("store"), QStringLiteral("accent")}, QStringLiteral("coral")};
+        return {QStringLiteral("AudioSwitcherView"), {QStringLiteral("accent")}, QStringLiteral("coral")};
     case NotchTab::batteryHealth:
         return {QStringLiteral("BatteryHealthView"), {}, {}};
     case NotchTab::quickToggles:
@@ -41,15 +41,15 @@ ModuleRoutes::Route ModuleRoutes::route(NotchTab tab)
     case NotchTab::launcher:
         return {QStringLiteral("LauncherView"), {}, {}};
     case NotchTab::translation:
-        return {QStringLiteral("TranslationView"), {vm, QStringLiteral("integrations")}, {}};
+        return {QStringLiteral("TranslationView"), {vm}, {}};
     case NotchTab::quickAI:
         return {QStringLiteral("QuickAIView"), {vm}, {}};
     case NotchTab::colorPicker:
-        return {QStringLiteral("ColorPickerView"), {QStringLiteral("store"), QStringLiteral("accent")}, QStringLiteral("translation")};
+        return {QStringLiteral("ColorPickerView"), {QStringLiteral("accent")}, QStringLiteral("translation")};
     case NotchTab::calculator:
         return {QStringLiteral("ConverterView"), {}, {}};
     case NotchTab::worldClock:
-        return {QStringLiteral("WorldClockView"), {QStringLiteral("store"), QStringLiteral("accent")}, QStringLiteral("plan")};
+        return {QStringLiteral("WorldClockView"), {QStringLiteral("accent")}, QStringLiteral("plan")};
     case NotchTab::settings:
         return {QStringLiteral("SettingsPanelView"), {}, {}};
     }

@@ -11,8 +11,8 @@ namespace ModuleRoutes {
 struct Route {
     // The view's type name; its QML file is "<view>.qml" anywhere in the Halyn.Ui module.
     QString view;
-    // Initial properties the router sets, by name: "vm" (the panel's view model),
-    // "artworkNamespace", "meetings", "tracker", "store", "integrations", "accent".
+    // The panel's own objects the router sets as initial properties: "vm" (the panel's view
+    // model), "artworkNamespace", "accent". Features are not handed over: views use them by type.
     QStringList arguments;
     // Design-token name of a fixed module accent ("coral", "translation", "plan"), else empty.
     QString accent;

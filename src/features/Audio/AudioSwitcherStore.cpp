@@ -1,16 +1,8 @@
 #include "AudioSwitcherStore.h"
 
-#include <QQmlEngine>
+#include "AudioOutput.h"
 
-AudioSwitcherStore &AudioSwitcherStore::shared()
+void AudioSwitcherStore::start()
 {
-    static AudioSwitcherStore *instance = new AudioSwitcherStore;
-    return *instance;
-}
-
-AudioSwitcherStore *AudioSwitcherStore::create(QQmlEngine *, QJSEngine *)
-{
-    AudioSwitcherStore *store = &shared();
-    QQmlEngine::setObjectOwnership(store, QQmlEngine::CppOwnership);
-    return store;
+    AudioOutput::warmUp();
 }

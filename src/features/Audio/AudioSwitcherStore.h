@@ -1,17 +1,16 @@
 #pragma once
 
+#include "AppFeature.h"
+#include "FeatureRegistry.h"
+
 #include <QObject>
 
-class QJSEngine;
-class QQmlEngine;
-
-// The process-wide audio-device store; lists no devices until a device back end is wired in.
-class AudioSwitcherStore : public QObject {
+// The audio-device store; lists no devices until a device back end is wired in.
+class AudioSwitcherStore : public QObject, public AppFeature {
     Q_OBJECT
 public:
-    static AudioSwitcherStore &shared();
-    static AudioSwitcherStore *create(QQmlEngine *, QJSEngine *);
-
-private:
-    AudioSwitcherStore() = default;
+    explicit AudioSwitcherStore(QObject *parent = nullptr) : QObject(parent) {}
+    static AudioSwitcherStore *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<AudioSwitcherStore>(engine); }
+    // Fills the cached device list once, off the main thread.
+    void start() override;
 };

@@ -1,38 +1,46 @@
 #pragma once
 
+#include "AppFeature.h"
+#include "CaptureTools.h"
+#include "FeatureRegistry.h"
+
 #include <QDateTime>
 #include <QObject>
+#include <memory>
 
+class Clock;
 class LiveActivityCoordinator;
 class ShelfManager;
 
-// Screenshots and screen recordings into the shelf. Until the capture tools are wired in,
-// nothing is captured and nothing records.
-class CaptureService : public QObject {
+// Screenshots and screen recordings into the shelf, through its capture tools.
+class CaptureService : public QObject, public AppFeature {
     Q_OBJECT
     Q_PROPERTY(bool isRecording READ isRecording NOTIFY isRecordingChanged)
 
 public:
-    CaptureService(ShelfManager *shelf, LiveActivityCoordinator *coordinator,
-                   QObject *parent = nullptr);
+    CaptureService(std::unique_ptr<CaptureTools> tools, const Clock &clock, ShelfManager *shelf,
+                   LiveActivityCoordinator *coordinator, QObject *parent = nullptr);
     ~CaptureService() override;
+    static CaptureService *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<CaptureService>(engine); }
 
     bool isRecording() const { return m_isRecording; }
     QDateTime recordingStart() const { return m_recordingStart; }
 
-    Q_INVOKABLE virtual void runScreenshot(bool interactive);
-    Q_INVOKABLE virtual void toggleRecording();
-    Q_INVOKABLE virtual void stopRecording();
+    Q_INVOKABLE void runScreenshot(bool interactive);
+    Q_INVOKABLE void toggleRecording();
+    Q_INVOKABLE void stopRecording();
+
+    // At quit a recording in progress is ended.
+    void flush() override { stopRecording(); }
 
 Q_SIGNALS:
     void isRecordingChanged();
 
-protected:
-    ShelfManager *shelf() const { return m_shelf; }
-    LiveActivityCoordinator *coordinator() const { return m_coordinator; }
+private:
     void setRecording(bool recording, const QDateTime &start = {});
 
-private:
+    std::unique_ptr<CaptureTools> m_tools;
+    const Clock &m_clock;
     ShelfManager *m_shelf;
     LiveActivityCoordinator *m_coordinator;
     bool m_isRecording = false;

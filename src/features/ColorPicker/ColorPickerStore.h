@@ -1,17 +1,13 @@
 #pragma once
 
+#include "FeatureRegistry.h"
+
 #include <QObject>
 
-class QJSEngine;
-class QQmlEngine;
-
-// The process-wide colour-picker history; empty until the colour picker is wired in.
+// The colour-picker history; empty until the colour picker is wired in.
 class ColorPickerStore : public QObject {
     Q_OBJECT
 public:
-    static ColorPickerStore &shared();
-    static ColorPickerStore *create(QQmlEngine *, QJSEngine *);
-
-private:
-    ColorPickerStore() = default;
+    explicit ColorPickerStore(QObject *parent = nullptr) : QObject(parent) {}
+    static ColorPickerStore *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<ColorPickerStore>(engine); }
 };

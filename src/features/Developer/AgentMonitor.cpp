@@ -1,8 +1,10 @@
 #include "AgentMonitor.h"
 
-AgentMonitor::AgentMonitor(LiveActivityCoordinator *coordinator, Scheduler &scheduler,
-                           QObject *parent)
-    : QObject(parent), m_coordinator(coordinator), m_scheduler(scheduler)
+#include "ApprovalHook.h"
+
+AgentMonitor::AgentMonitor(std::unique_ptr<AgentSessionSource> source, LiveActivityCoordinator *coordinator,
+                           Scheduler &scheduler, QObject *parent)
+    : QObject(parent), m_source(std::move(source)), m_coordinator(coordinator), m_scheduler(scheduler)
 {
 }
 
@@ -18,11 +20,16 @@ void AgentMonitor::invalidateTimer()
 
 void AgentMonitor::start()
 {
-    if (m_timer.isActive())
-        return;
-    refresh();
-    m_timer = m_scheduler.every(3.0, [this] { refresh(); });
-    Q_EMIT timerChanged();
+    if (ApprovalHook::isInstalled())
+        ApprovalHook::writeScript();
+    wake();
 }
 
-void AgentMonitor::refresh() {}
+void AgentMonitor::wake()
+{
+    if (m_timer.isActive() || !m_source->isAvailable())
+        return;
+    m_source->refresh();
+    m_timer = m_scheduler.every(refreshInterval, [this] { m_source->refresh(); });
+    Q_EMIT timerChanged();
+}

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "AppFeature.h"
+#include "FeatureRegistry.h"
+
 #include <QObject>
 #include <QVariantList>
 
 class LiveActivityCoordinator;
 
 // Batteries of connected devices. Until the device readers are wired in it lists no device.
-class DeviceBatteryManager : public QObject {
+class DeviceBatteryManager : public QObject, public AppFeature {
     Q_OBJECT
     Q_PROPERTY(QVariantList devices READ devices NOTIFY devicesChanged)
     Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged)
@@ -14,12 +17,17 @@ class DeviceBatteryManager : public QObject {
 public:
     explicit DeviceBatteryManager(LiveActivityCoordinator *coordinator, QObject *parent = nullptr);
     ~DeviceBatteryManager() override;
+    static DeviceBatteryManager *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<DeviceBatteryManager>(engine); }
 
     QVariantList devices() const { return m_devices; }
     bool isRunning() const { return m_running; }
 
-    virtual void start();
-    virtual void stop();
+    // Idempotent; paused across sleep and stopped at quit.
+    void start() override;
+    void stop();
+    void sleep() override { stop(); }
+    void wake() override { start(); }
+    void flush() override { stop(); }
 
 Q_SIGNALS:
     void devicesChanged();

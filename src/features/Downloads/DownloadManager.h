@@ -1,5 +1,8 @@
 #pragma once
 
+#include "AppFeature.h"
+#include "FeatureRegistry.h"
+
 #include <QObject>
 #include <QString>
 
@@ -7,7 +10,7 @@ class LiveActivityCoordinator;
 
 // The Downloads-folder monitor. Until the folder watcher is wired in it watches nothing and
 // posts no notice.
-class DownloadManager : public QObject {
+class DownloadManager : public QObject, public AppFeature {
     Q_OBJECT
     Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged)
 
@@ -16,12 +19,17 @@ public:
     explicit DownloadManager(LiveActivityCoordinator *coordinator, const QString &folder = {},
                              QObject *parent = nullptr);
     ~DownloadManager() override;
+    static DownloadManager *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<DownloadManager>(engine); }
 
     bool isRunning() const { return m_running; }
     QString folder() const { return m_folder; }
 
-    virtual void start();
-    virtual void stop();
+    // Idempotent; paused across sleep and stopped at quit.
+    void start() override;
+    void stop();
+    void sleep() override { stop(); }
+    void wake() override { start(); }
+    void flush() override { stop(); }
 
 Q_SIGNALS:
     void isRunningChanged();

@@ -42,9 +42,9 @@ public:
     // manager's lifetime; once, before the first startSystemHUD().
     void bind(PowerMonitor *power, ShelfManager *shelf);
     // Starts watching the levels; does nothing while it watches.
-    virtual void startSystemHUD();
+    void startSystemHUD();
     // Stops watching; the last readings are kept.
-    virtual void stopSystemHUD();
+    void stopSystemHUD();
     bool isPolling() const { return m_polling; }
     // Whether brightness is polled (a backlight was found at the last start).
     bool isPollingBrightness() const { return m_brightnessPoll.isActive(); }
@@ -55,12 +55,10 @@ public:
     void wake() override { startSystemHUD(); }
     void flush() override { stopSystemHUD(); }
 
-protected:
-    virtual void flashBattery(const PowerMonitor::PowerEvent &event);
-    // A null thumbnail still makes a notice (with the camera symbol).
-    virtual void flashScreenshot(const QImage &thumbnail);
-
 private:
+    void flashBattery(const PowerMonitor::PowerEvent &event);
+    // A null thumbnail still makes a notice (with the camera symbol).
+    void flashScreenshot(const QImage &thumbnail);
     bool settled() const;
     void checkVolume();
     void checkBrightness();

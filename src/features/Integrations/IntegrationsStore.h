@@ -1,17 +1,13 @@
 #pragma once
 
+#include "FeatureRegistry.h"
+
 #include <QObject>
 
-class QJSEngine;
-class QQmlEngine;
-
-// The process-wide integration settings; nothing is configured until the integrations are wired in.
+// The integration settings; nothing is configured until the integrations are wired in.
 class IntegrationsStore : public QObject {
     Q_OBJECT
 public:
-    static IntegrationsStore &shared();
-    static IntegrationsStore *create(QQmlEngine *, QJSEngine *);
-
-private:
-    IntegrationsStore() = default;
+    explicit IntegrationsStore(QObject *parent = nullptr) : QObject(parent) {}
+    static IntegrationsStore *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<IntegrationsStore>(engine); }
 };

@@ -1,15 +1,19 @@
 #include "MeetingManager.h"
 
-#include <QDesktopServices>
 
-MeetingManager::MeetingManager(LiveActivityCoordinator *coordinator, QObject *parent)
-    : QObject(parent), m_coordinator(coordinator)
+MeetingManager::MeetingManager(std::unique_ptr<MeetingSource> source, LiveActivityCoordinator *coordinator,
+                               QObject *parent)
+    : QObject(parent), m_source(std::move(source)), m_coordinator(coordinator)
 {
+    m_source->changed = [this] { setCurrent(m_source->current()); };
 }
 
 MeetingManager::~MeetingManager() = default;
 
-void MeetingManager::start() {}
+void MeetingManager::start()
+{
+    setCurrent(m_source->current());
+}
 
 void MeetingManager::stop()
 {
@@ -23,7 +27,7 @@ void MeetingManager::join()
     // Join links come from calendar data: only web links are opened.
     const QString scheme = m_current->joinURL.scheme().toLower();
     if (scheme == u"https" || scheme == u"http")
-        QDesktopServices::openUrl(m_current->joinURL);
+        m_source->openLink(m_current->joinURL);
 }
 
 void MeetingManager::setCurrent(const std::optional<Meeting> &meeting)

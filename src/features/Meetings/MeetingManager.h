@@ -1,14 +1,18 @@
 #pragma once
 
+#include "AppFeature.h"
+#include "FeatureRegistry.h"
 #include "Meeting.h"
+#include "MeetingSource.h"
 
 #include <QObject>
+#include <memory>
 #include <optional>
 
 class LiveActivityCoordinator;
 
-// The meetings model. Until the calendar reader is wired in there is never a current meeting.
-class MeetingManager : public QObject {
+// The meetings model: the current meeting of its source.
+class MeetingManager : public QObject, public AppFeature {
     Q_OBJECT
     Q_PROPERTY(bool hasCurrent READ hasCurrent NOTIFY currentChanged)
     Q_PROPERTY(Meeting current READ currentOrEmpty NOTIFY currentChanged)
@@ -16,26 +20,29 @@ class MeetingManager : public QObject {
 public:
     using Meeting = ::Meeting;
 
-    explicit MeetingManager(LiveActivityCoordinator *coordinator, QObject *parent = nullptr);
+    MeetingManager(std::unique_ptr<MeetingSource> source, LiveActivityCoordinator *coordinator,
+                   QObject *parent = nullptr);
     ~MeetingManager() override;
+    static MeetingManager *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<MeetingManager>(engine); }
 
     const std::optional<Meeting> &current() const { return m_current; }
     bool hasCurrent() const { return m_current.has_value(); }
     Meeting currentOrEmpty() const { return m_current.value_or(Meeting{}); }
 
-    virtual void start();
-    virtual void stop();
+    // Runs across sleep; stops at quit.
+    void start() override;
+    void stop();
+    void flush() override { stop(); }
     // Opens the current meeting's join link; nothing without a current meeting.
-    Q_INVOKABLE virtual void join();
+    Q_INVOKABLE void join();
 
 Q_SIGNALS:
     void currentChanged();
 
-protected:
-    LiveActivityCoordinator *coordinator() const { return m_coordinator; }
+private:
     void setCurrent(const std::optional<Meeting> &meeting);
 
-private:
+    std::unique_ptr<MeetingSource> m_source;
     LiveActivityCoordinator *m_coordinator;
     std::optional<Meeting> m_current;
 };

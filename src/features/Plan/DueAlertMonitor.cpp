@@ -1,7 +1,8 @@
 #include "DueAlertMonitor.h"
 
-DueAlertMonitor::DueAlertMonitor(LiveActivityCoordinator *coordinator, Scheduler &scheduler, QObject *parent)
-    : QObject(parent), m_coordinator(coordinator), m_scheduler(scheduler)
+DueAlertMonitor::DueAlertMonitor(std::unique_ptr<DueReminderSource> source, LiveActivityCoordinator *coordinator,
+                                 Scheduler &scheduler, QObject *parent)
+    : QObject(parent), m_source(std::move(source)), m_coordinator(coordinator), m_scheduler(scheduler)
 {
 }
 
@@ -17,11 +18,9 @@ void DueAlertMonitor::invalidateTimer()
 
 void DueAlertMonitor::start()
 {
-    if (m_timer.isActive())
+    if (m_timer.isActive() || !m_source->isAvailable())
         return;
-    m_timer = m_scheduler.every(checkInterval, [this] { check(); });
-    check();
+    m_timer = m_scheduler.every(checkInterval, [this] { m_source->checkDue(); });
+    m_source->checkDue();
     Q_EMIT timerChanged();
 }
-
-void DueAlertMonitor::check() {}

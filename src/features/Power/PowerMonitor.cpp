@@ -6,7 +6,16 @@ PowerMonitor::~PowerMonitor() = default;
 
 void PowerMonitor::start() {}
 
-void PowerMonitor::setKeepAwake(bool) {}
+void PowerMonitor::setKeepAwake(bool on)
+{
+    m_keepAwakeWanted = on;
+}
+
+void PowerMonitor::flush()
+{
+    if (m_keepAwakeAssertion != 0 || m_keepAwakeWanted)
+        setKeepAwake(false);
+}
 
 void PowerMonitor::refresh() {}
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "AppFeature.h"
+#include "FeatureRegistry.h"
+
 #include <QObject>
 #include <QVariant>
 #include <cstdint>
@@ -8,7 +11,7 @@
 // The power-source monitor. Until the power-supply reader is wired in it knows of no battery:
 // the machine counts as on external power and animations are never reduced. Keep-awake holds
 // no inhibitor yet, so its id stays 0.
-class PowerMonitor : public QObject {
+class PowerMonitor : public QObject, public AppFeature {
     Q_OBJECT
     Q_PROPERTY(bool shouldReduceAnimations READ shouldReduceAnimations NOTIFY changed)
     Q_PROPERTY(QVariant batteryPercent READ batteryPercentValue NOTIFY changed)
@@ -26,6 +29,7 @@ public:
 
     explicit PowerMonitor(QObject *parent = nullptr);
     ~PowerMonitor() override;
+    static PowerMonitor *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<PowerMonitor>(engine); }
 
     bool shouldReduceAnimations() const { return m_shouldReduceAnimations; }
     std::optional<int> batteryPercent() const { return m_batteryPercent; }
@@ -38,9 +42,14 @@ public:
     // 0 when no keep-awake inhibitor is held.
     std::uint32_t keepAwakeAssertion() const { return m_keepAwakeAssertion; }
 
-    virtual void start();
-    virtual void setKeepAwake(bool on);
-    virtual void refresh();
+    // Runs across sleep; reads the power source again on wake; releases keep-awake at quit.
+    void start() override;
+    void wake() override { refresh(); }
+    void flush() override;
+    void setKeepAwake(bool on);
+    // What the keep-awake setting last asked for (no inhibitor is taken yet).
+    bool keepAwakeWanted() const { return m_keepAwakeWanted; }
+    void refresh();
 
 Q_SIGNALS:
     void changed();
@@ -55,4 +64,5 @@ private:
     bool m_isCharging = false;
     bool m_onACPower = true;
     std::uint32_t m_keepAwakeAssertion = 0;
+    bool m_keepAwakeWanted = false;
 };

@@ -1,28 +1,26 @@
 #pragma once
 
+#include "AppFeature.h"
+#include "FeatureRegistry.h"
+
 #include <QObject>
 
-class QJSEngine;
-class QQmlEngine;
-
-// The process-wide per-application usage tracker. Until the tracker is wired in, start()
-// only marks it started: nothing is observed and no usage is recorded.
-class ScreenTimeTracker : public QObject {
+// The per-application usage tracker. Until the tracker is wired in, start() only marks it
+// started: nothing is observed and no usage is recorded.
+class ScreenTimeTracker : public QObject, public AppFeature {
     Q_OBJECT
     Q_PROPERTY(bool isStarted READ isStarted NOTIFY isStartedChanged)
 public:
-    static ScreenTimeTracker &shared();
-    static ScreenTimeTracker *create(QQmlEngine *, QJSEngine *);
+    explicit ScreenTimeTracker(QObject *parent = nullptr) : QObject(parent) {}
+    static ScreenTimeTracker *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<ScreenTimeTracker>(engine); }
 
-    // Once per process; later calls do nothing.
-    void start();
+    // Keeps running across sleep; later calls do nothing.
+    void start() override;
     bool isStarted() const { return m_started; }
 
 Q_SIGNALS:
     void isStartedChanged();
 
 private:
-    ScreenTimeTracker() = default;
-
     bool m_started = false;
 };

@@ -2,8 +2,9 @@
 
 #include "SettingsStore.h"
 
-WindowSnapper::WindowSnapper(SettingsStore *settings, Scheduler &scheduler, QObject *parent)
-    : QObject(parent), m_settings(settings), m_scheduler(scheduler)
+WindowSnapper::WindowSnapper(std::unique_ptr<SnapAccess> access, SettingsStore *settings, Scheduler &scheduler,
+                             QObject *parent)
+    : QObject(parent), m_access(std::move(access)), m_settings(settings), m_scheduler(scheduler)
 {
 }
 
@@ -12,11 +13,12 @@ WindowSnapper::~WindowSnapper() = default;
 void WindowSnapper::start()
 {
     scheduleTrustRecheck();
+    promptForAccessibilityIfNeeded(false);
 }
 
 void WindowSnapper::refreshTrust()
 {
-    const bool trusted = isProcessTrusted();
+    const bool trusted = m_access->isTrusted();
     if (trusted == m_accessibilityTrusted)
         return;
     m_accessibilityTrusted = trusted;
@@ -26,34 +28,27 @@ void WindowSnapper::refreshTrust()
 void WindowSnapper::promptForAccessibilityIfNeeded(bool)
 {
     refreshTrust();
-    if (m_settings->windowSnapping() && !isProcessTrusted()) {
-        requestTrust();
+    if (m_settings->windowSnapping() && m_access->canBeGranted() && !m_access->isTrusted()) {
+        m_access->requestTrust();
         scheduleTrustRecheck();
     }
 }
 
-// Runs whatever the setting, so that turning snapping on later finds trust already known.
+// Runs whatever the setting, so that turning snapping on later finds trust already known;
+// never where trust cannot be given at all.
 void WindowSnapper::scheduleTrustRecheck()
 {
     m_trustTimer.cancel();
-    if (isProcessTrusted()) {
+    if (!m_access->canBeGranted())
+        return;
+    if (m_access->isTrusted()) {
         refreshTrust();
         return;
     }
     m_trustTimer = m_scheduler.every(trustRecheckInterval, [this] {
-        if (!isProcessTrusted())
+        if (!m_access->isTrusted())
             return;
         refreshTrust();
         m_trustTimer.cancel();
     });
 }
-
-// Pointer monitoring and moving other applications' windows are not wired in on this desktop
-// yet, so the honest answer is "not trusted".
-bool WindowSnapper::isProcessTrusted() const
-{
-    return false;
-}
-
-// Nothing to ask for until there is something that could be granted.
-void WindowSnapper::requestTrust() {}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FeatureRegistry.h"
+
 #include <QObject>
 
 class LiveActivityCoordinator;
@@ -11,9 +13,7 @@ class TimerManager : public QObject {
 public:
     explicit TimerManager(LiveActivityCoordinator *coordinator, QObject *parent = nullptr);
     ~TimerManager() override;
-
-protected:
-    LiveActivityCoordinator *coordinator() const { return m_coordinator; }
+    static TimerManager *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<TimerManager>(engine); }
 
 private:
     LiveActivityCoordinator *m_coordinator;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FeatureRegistry.h"
+
 #include <QMetaType>
 #include <QObject>
 #include <QString>
@@ -36,6 +38,7 @@ public:
 
     explicit UpdateChecker(QObject *parent = nullptr);
     ~UpdateChecker() override;
+    static UpdateChecker *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<UpdateChecker>(engine); }
 
     Status status() const { return m_status; }
     // Emits statusChanged() only for a different status.

@@ -1,17 +1,13 @@
 #pragma once
 
+#include "FeatureRegistry.h"
+
 #include <QObject>
 
-class QJSEngine;
-class QQmlEngine;
-
-// The process-wide world-clock list; holds no clocks until the world-clock feature is wired in.
+// The world-clock list; holds no clocks until the world-clock feature is wired in.
 class WorldClockStore : public QObject {
     Q_OBJECT
 public:
-    static WorldClockStore &shared();
-    static WorldClockStore *create(QQmlEngine *, QJSEngine *);
-
-private:
-    WorldClockStore() = default;
+    explicit WorldClockStore(QObject *parent = nullptr) : QObject(parent) {}
+    static WorldClockStore *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<WorldClockStore>(engine); }
 };

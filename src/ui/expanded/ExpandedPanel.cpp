@@ -11,11 +11,6 @@
 #include "panel/HubNavigation.h"
 #include "panel/ModuleRoutes.h"
 
-#include "AudioSwitcherStore.h"
-#include "ColorPickerStore.h"
-#include "IntegrationsStore.h"
-#include "ScreenTimeTracker.h"
-#include "WorldClockStore.h"
 
 #include <QDirIterator>
 #include <QHash>
@@ -362,35 +357,6 @@ QStringList ExpandedPanel::moduleArguments(int tab) const
 QString ExpandedPanel::moduleAccent(int tab) const
 {
     return validTab(tab) ? ModuleRoutes::route(NotchTab(tab)).accent : QString();
-}
-
-QVariantMap ExpandedPanel::moduleProperties(int tab) const
-{
-    QVariantMap properties;
-    if (!validTab(tab))
-        return properties;
-    const NotchTab t = NotchTab(tab);
-    for (const QString &name : ModuleRoutes::route(t).arguments) {
-        QObject *value = nullptr;
-        if (name == QLatin1String("vm"))
-            value = m_vm;
-        else if (name == QLatin1String("meetings"))
-            value = m_meetings;
-        else if (name == QLatin1String("tracker"))
-            value = &ScreenTimeTracker::shared();
-        else if (name == QLatin1String("integrations"))
-            value = &IntegrationsStore::shared();
-        else if (name == QLatin1String("store") && t == NotchTab::audioSwitcher)
-            value = &AudioSwitcherStore::shared();
-        else if (name == QLatin1String("store") && t == NotchTab::colorPicker)
-            value = &ColorPickerStore::shared();
-        else if (name == QLatin1String("store") && t == NotchTab::worldClock)
-            value = &WorldClockStore::shared();
-        else
-            continue;
-        properties.insert(name, QVariant::fromValue(value));
-    }
-    return properties;
 }
 
 QString ExpandedPanel::caption(int tab) const

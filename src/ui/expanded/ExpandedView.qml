@@ -7,20 +7,14 @@ import Halyn.Ui
 Item {
     id: view
 
-    // Handed over by the root view.
+    // This panel's own objects, handed over by the root view; features are used by type.
     property var vm: null
-    property var settings: null
-    property var music: null
-    property var power: null
-    property var capture: null
-    property var updater: null
-    property var meetings: null
     property var artworkNamespace: null
 
     readonly property ExpandedPanel panel: panelState
-    readonly property color accent: DS.panelAccent(panelState.tab, music ? music.hasActiveSession : false,
-                                                   music ? music.albumAccentColor : "white")
-    readonly property bool meetingShown: meetings ? meetings.hasCurrent : false
+    readonly property color accent: DS.panelAccent(panelState.tab, MusicManager.hasActiveSession,
+                                                   MusicManager.albumAccentColor)
+    readonly property bool meetingShown: MeetingManager.hasCurrent
 
     width: 660
     height: vm ? vm.currentOpenSize.height : 308
@@ -28,11 +22,11 @@ Item {
     ExpandedPanel {
         id: panelState
         vm: view.vm
-        settings: view.settings
-        power: view.power
-        capture: view.capture
-        updater: view.updater
-        meetings: view.meetings
+        settings: SettingsStore
+        power: PowerMonitor
+        capture: CaptureService
+        updater: UpdateChecker
+        meetings: MeetingManager
     }
 
     // While a dragged window is being snapped the panel shows only the snap zones, loaded by
@@ -176,7 +170,7 @@ Item {
                 active: view.meetingShown && panelState.viewUrl("MeetingBanner").toString() !== ""
                 source: active ? panelState.viewUrl("MeetingBanner") : ""
                 onLoaded: {
-                    item.meeting = Qt.binding(() => view.meetings.current)
+                    item.meeting = Qt.binding(() => MeetingManager.current)
                     item.join.connect(panelState.joinMeeting)
                 }
             }

@@ -25,9 +25,12 @@ Item {
         }
     }
 
+    // Only the panel's own objects; a module view takes the features it shows by type.
     function properties(tab) {
-        const map = panel.moduleProperties(tab)
+        const map = {}
         const names = panel.moduleArguments(tab)
+        if (names.indexOf("vm") >= 0)
+            map.vm = panel.vm
         if (names.indexOf("artworkNamespace") >= 0)
             map.artworkNamespace = artworkNamespace
         if (names.indexOf("accent") >= 0)

@@ -9,18 +9,13 @@ Item {
     id: view
 
     required property var vm
-    required property var music
-    required property var settings
-    required property var activities
-    property var shelf: null
-    property var power: null
     property var controller: null
     property bool reduceMotion: false
 
-    readonly property var current: activities.hasCurrent ? activities.current : null
-    readonly property string wing: NotchLooks.wing(activities.hasCurrent, settings.showMusicInNotch,
-                                                   music.hasActiveSession)
-    readonly property bool barsStill: reduceMotion || (power ? power.shouldReduceAnimations : false)
+    readonly property var current: LiveActivityCoordinator.hasCurrent ? LiveActivityCoordinator.current : null
+    readonly property string wing: NotchLooks.wing(LiveActivityCoordinator.hasCurrent, SettingsStore.showMusicInNotch,
+                                                   MusicManager.hasActiveSession)
+    readonly property bool barsStill: reduceMotion || PowerMonitor.shouldReduceAnimations
     property bool dropTargeted: false
 
     Row {
@@ -50,7 +45,7 @@ Item {
                 width: 21
                 height: 21
                 visible: view.wing === "music"
-                image: view.music.artwork
+                image: MusicManager.artwork
                 cornerRadius: 5
                 placeholderIconSize: 9
             }
@@ -80,10 +75,10 @@ Item {
                 anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
                 visible: view.wing === "music"
-                isPlaying: view.music.isPlaying
+                isPlaying: MusicManager.isPlaying
                 barCount: 4
                 maxHeight: 14
-                tint: view.music.albumAccentColor
+                tint: MusicManager.albumAccentColor
                 reduceMotion: view.barsStill
             }
         }

@@ -8,21 +8,8 @@ import Halyn.Ui
 Item {
     id: root
 
-    // Handed over by the notch controller.
+    // This panel's own objects, handed over by the notch controller; features are used by type.
     required property var vm
-    required property var settings
-    required property var music
-    required property var activities
-    property var clipboard: null
-    property var shelf: null
-    property var power: null
-    property var snapper: null
-    property var capture: null
-    property var updater: null
-    property var timer: null
-    property var meetingManager: null
-    property var deviceBattery: null
-    property var agents: null
     property var hoverBus: null
     // The closed notch's tap and drop actions, and the window that reports the drawn outline.
     property var controller: null
@@ -34,17 +21,16 @@ Item {
 
     readonly property bool isOpen: vm.isOpen
     readonly property bool reduceMotion: DS.reduceMotion
-    readonly property color accent: DS.panelAccent(vm.tab, music.hasActiveSession, music.albumAccentColor)
-    readonly property real wing: activities.hasCurrent ? activities.current.wingWidth
-                                 : (settings.showMusicInNotch && music.hasActiveSession ? 42 : 0)
-    readonly property real closedWidth: vm.notchWidth + 2 * wing
+    readonly property color accent: DS.panelAccent(vm.tab, MusicManager.hasActiveSession, MusicManager.albumAccentColor)
+    // The wing the controller decided, so the drawn notch and the interactive rectangle agree.
+    readonly property real closedWidth: vm.notchWidth + 2 * vm.closedWing
     readonly property real closedHeight: vm.notchHeight
     readonly property var look: NotchLooks.look(isOpen, vm.hasPhysicalNotch, closedWidth, vm.notchWidth,
-                                                settings.externalNotchStyle, reduceTransparency)
+                                                SettingsStore.externalNotchStyle, reduceTransparency)
     readonly property var openAnimation: reduceMotion ? DS.reducedOpen : DS.openSpring
 
-    width: 780
-    height: 418
+    width: vm.panelSize.width
+    height: vm.panelSize.height
 
     // The animated outline: size and radii move together on one animation.
     property real bodyWidth: isOpen ? vm.currentOpenSize.width : closedWidth
@@ -155,8 +141,8 @@ Item {
             width: parent.width - 2 * root.topFillet
             height: parent.height
             accent: root.accent
-            isPlaying: root.vm.tab === Tabs.NowPlaying && root.music.isPlaying
-            intensity: root.settings.bloomIntensity
+            isPlaying: root.vm.tab === Tabs.NowPlaying && MusicManager.isPlaying
+            intensity: SettingsStore.bloomIntensity
             opacity: root.isOpen && !root.reduceTransparency ? 1 : 0
             visible: opacity > 0
             Behavior on opacity { NumberAnimation { duration: root.openAnimation.duration; easing: root.openAnimation.easing } }
@@ -168,11 +154,6 @@ Item {
             width: content.width
             height: root.closedHeight
             vm: root.vm
-            music: root.music
-            shelf: root.shelf
-            settings: root.settings
-            activities: root.activities
-            power: root.power
             controller: root.controller
             reduceMotion: root.reduceMotion
             opacity: root.isOpen ? 0 : 1
@@ -198,12 +179,6 @@ Item {
             source: root.isOpen || opacity > 0 ? root.expandedSource : ""
             onLoaded: {
                 item.vm = root.vm
-                item.settings = root.settings
-                item.music = root.music
-                item.power = root.power
-                item.capture = root.capture
-                item.updater = root.updater
-                item.meetings = root.meetingManager
             }
         }
 

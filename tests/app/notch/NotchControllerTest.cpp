@@ -1,6 +1,7 @@
 #include "NotchController.h"
 #include "NotchFixture.h"
 #include "NotchPanel.h"
+#include "NotchRules.h"
 #include "NotchViewModel.h"
 #include "design/HoverBus.h"
 
@@ -20,7 +21,7 @@ protected:
     std::unique_ptr<NotchController> make(QRectF frame = screenFrame)
     {
         auto controller = std::make_unique<NotchController>(FakeScreens::screen(QStringLiteral("A"), frame),
-                                                            f.services(), f.platform());
+                                                            f.platform());
         NotchFixture::settle();
         return controller;
     }
@@ -70,7 +71,7 @@ TEST_F(NotchControllerTest, InteractiveRectangleFollowsWhatIsDrawn)
     // A current meeting adds its banner row.
     Meeting m;
     m.title = QStringLiteral("Standup");
-    f.meetings.setCurrent(m);
+    f.calendar->set(m);
     NotchFixture::settle();
     EXPECT_TRUE(c->vm().meetingActive());
     c->vm().setTab(NotchTab::dashboard);
@@ -191,9 +192,9 @@ TEST_F(NotchControllerTest, DropsOnTheClosedNotchGoToTheShelf)
     EXPECT_TRUE(c->dropOnClosed({file}, {}, {}, {}));
     EXPECT_TRUE(c->vm().isOpen());
     EXPECT_EQ(c->vm().tab(), NotchTab::shelf);
-    ASSERT_EQ(f.shelf.drops.size(), 1);
-    ASSERT_EQ(f.shelf.drops[0].size(), 1);
-    EXPECT_EQ(f.shelf.drops[0][0].url, file);
+    ASSERT_EQ(f.intake->drops.size(), 1);
+    ASSERT_EQ(f.intake->drops[0].size(), 1);
+    EXPECT_EQ(f.intake->drops[0][0].url, file);
 
     // Nothing usable: the shelf takes nothing and the drop reports it.
     EXPECT_FALSE(c->dropOnClosed({}, QStringLiteral("just words"), {}, {}));
@@ -271,4 +272,38 @@ TEST_F(NotchControllerTest, WithoutACompositorOnlyTheDrawnOutlineIsShown)
     f.settings.setExternalNotchStyleRaw(QStringLiteral("hidden"));
     NotchFixture::settle();
     EXPECT_TRUE(f.panels.lastDrawnRegion.isEmpty());
+}
+
+// The drawn notch and the rectangle that takes the pointer follow one wing rule: for every
+// closed look, the interactive rectangle is the drawn body widened by its 4-point margins.
+using NotchOutlineMatchesInput = NotchControllerTest;
+TEST_F(NotchOutlineMatchesInput, ClosedBodyAndInteractiveRectangleAgree)
+{
+    struct Case {
+        const char *name;
+        bool musicInNotch;
+        bool session;
+        std::optional<double> activityWing;
+        double wing;
+    };
+    const Case cases[] = {
+        {"idle", false, false, std::nullopt, 0},
+        {"music setting without a session", true, false, std::nullopt, 0},
+        {"music", true, true, std::nullopt, NotchRules::musicWingWidth},
+        {"activity", false, false, 78, 78},
+        {"narrow activity over music", true, true, 20, 20},
+    };
+    for (const Case &c : cases) {
+        f.settings.setShowMusicInNotch(c.musicInNotch);
+        f.music.setHasActiveSession(c.session);
+        f.activities.remove(QStringLiteral("probe"));
+        if (c.activityWing)
+            f.activities.upsert(activity(QStringLiteral("probe"), *c.activityWing));
+        NotchFixture::settle();
+        auto controller = make();
+        const QRectF body = controller->panel().drawnBody();
+        EXPECT_EQ(controller->vm().closedWing(), c.wing) << c.name;
+        EXPECT_EQ(body.width(), controller->vm().notchWidth() + 2 * c.wing) << c.name;
+        EXPECT_EQ(controller->panel().interactiveRect(), body.adjusted(-4, 0, 4, 0)) << c.name;
+    }
 }

@@ -1,25 +1,20 @@
 #pragma once
 
 #include "AgentMonitor.h"
-#include "CaptureService.h"
-#include "ClipboardManager.h"
-#include "FakeSystemClipboard.h"
-#include "DeviceBatteryManager.h"
 #include "FakeDesktop.h"
+#include "FeatureRegistry.h"
+#include "NotchPlatform.h"
 #include "LiveActivityCoordinator.h"
 #include "ManualScheduler.h"
 #include "MeetingManager.h"
 #include "MusicManager.h"
-#include "NotchServices.h"
 #include "PowerMonitor.h"
 #include "QmlRegistration.h"
 #include "ScreenSource.h"
 #include "SettingsStore.h"
 #include "ShelfManager.h"
-#include "TimerManager.h"
 #include "UpdateChecker.h"
 #include "UserDefaults.h"
-#include "WindowSnapper.h"
 
 #include <QCoreApplication>
 #include <QQmlEngine>
@@ -30,21 +25,29 @@ public:
     using MusicManager::setHasActiveSession;
 };
 
-class FakeMeetings final : public MeetingManager {
+// A calendar whose current meeting the test sets.
+class FakeMeetingSource final : public MeetingSource {
 public:
-    using MeetingManager::MeetingManager;
-    using MeetingManager::setCurrent;
+    std::optional<Meeting> meeting;
+    QList<QUrl> opened;
+    std::optional<Meeting> current() const override { return meeting; }
+    void openLink(const QUrl &url) override { opened.append(url); }
+    void set(const std::optional<Meeting> &m)
+    {
+        meeting = m;
+        if (changed)
+            changed();
+    }
 };
 
-// A shelf that takes every drop and remembers it.
-class RecordingShelf final : public ShelfManager {
+// An intake that takes every drop and remembers it.
+class RecordingIntake final : public ShelfIntake {
 public:
-    using ShelfManager::ShelfManager;
     QList<QList<ShelfProvider>> drops;
-    bool addProviders(const QList<ShelfProvider> &providers) override
+    bool take(const QList<ShelfProvider> &providers) override
     {
         drops.append(providers);
-        return !providers.isEmpty();
+        return true;
     }
 };
 
@@ -54,7 +57,6 @@ public:
     std::optional<qsizetype> main;
     QList<ScreenDescription> screens() const override { return list; }
     std::optional<qsizetype> mainScreen() const override { return main; }
-    void change() { Q_EMIT changed(); }
 
     static ScreenDescription screen(const QString &name, QRectF frame)
     {
@@ -65,7 +67,7 @@ public:
     }
 };
 
-// Every shared service and a fake desktop, as the window manager hands them to controllers.
+// The features the panels use, installed in the engine as the program does, and a fake desktop.
 struct NotchFixture {
     ManualScheduler scheduler;
     QTemporaryDir dir;
@@ -75,16 +77,11 @@ struct NotchFixture {
     PowerMonitor power;
     UpdateChecker updater;
     LiveActivityCoordinator activities{scheduler};
-    FakeSystemClipboard systemClipboard;
-    ClipboardManager clipboard{&settings, systemClipboard, scheduler, scheduler,
-                               {dir.filePath(QStringLiteral("clipboard.json")), dir.filePath(QStringLiteral("ClipboardImages"))}};
-    RecordingShelf shelf{&settings};
-    WindowSnapper snapper{&settings, scheduler};
-    CaptureService capture{&shelf, &activities};
-    TimerManager timer{&activities};
-    FakeMeetings meetings{&activities};
-    DeviceBatteryManager deviceBattery{&activities};
-    AgentMonitor agents{&activities, scheduler};
+    RecordingIntake *intake = new RecordingIntake;
+    ShelfManager shelf{std::unique_ptr<ShelfIntake>(intake), &settings};
+    FakeMeetingSource *calendar = new FakeMeetingSource;
+    MeetingManager meetings{std::unique_ptr<MeetingSource>(calendar), &activities};
+    AgentMonitor agents{std::make_unique<NoAgentSessions>(), &activities, scheduler};
 
     FakeGlobalPointer pointer;
     FakeDesktopWatcher desktop;
@@ -96,12 +93,15 @@ struct NotchFixture {
     {
         registerHalynQmlTypes();
         addHalynImportPaths(engine);
-    }
-
-    NotchServices services()
-    {
-        return {&settings, &music,      &clipboard, &shelf,    &power,         &snapper, &capture,
-                &updater,  &activities, &timer,     &meetings, &deviceBattery, &agents};
+        FeatureRegistry &features = FeatureRegistry::of(&engine);
+        features.install<SettingsStore>(&settings);
+        features.install<MusicManager>(&music);
+        features.install(&power);
+        features.install(&updater);
+        features.install(&activities);
+        features.install(&shelf);
+        features.install(&meetings);
+        features.install(&agents);
     }
     NotchPlatform platform() { return {&pointer, &desktop, &windows, &panels, &scheduler, &engine}; }
 

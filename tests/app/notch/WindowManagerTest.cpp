@@ -30,7 +30,7 @@ TEST_F(WindowManagerTest, PutsAPanelOnTheTargetScreens)
 {
     screens.list = {FakeScreens::screen("L", left), FakeScreens::screen("M", middle),
                     FakeScreens::screen("R", right)};
-    WindowManager wm(f.services(), f.platform(), screens);
+    WindowManager wm(f.settings, f.platform(), screens);
     EXPECT_TRUE(wm.controllers().empty());
     EXPECT_FALSE(wm.appliedAllDisplays());
 
@@ -59,7 +59,7 @@ TEST_F(WindowManagerTest, PutsAPanelOnTheTargetScreens)
 TEST_F(WindowManagerTest, RebuildReplacesAnOpenPanelWithAFreshClosedOne)
 {
     screens.list = {FakeScreens::screen("L", left)};
-    WindowManager wm(f.services(), f.platform(), screens);
+    WindowManager wm(f.settings, f.platform(), screens);
     wm.rebuild();
     NotchController *old = wm.first();
     old->vm().open(NotchTab::shelf);
@@ -71,31 +71,4 @@ TEST_F(WindowManagerTest, RebuildReplacesAnOpenPanelWithAFreshClosedOne)
     EXPECT_FALSE(wm.first()->vm().isOpen());
     EXPECT_EQ(wm.first()->vm().tab(), NotchTab::dashboard);
     EXPECT_TRUE(wm.first()->panel().isVisible());
-}
-
-TEST_F(WindowManagerTest, RebuildsAfterScreenAndSettingChanges)
-{
-    screens.list = {FakeScreens::screen("L", left)};
-    WindowManager wm(f.services(), f.platform(), screens);
-    wm.rebuild();
-    wm.watchForChanges();
-
-    // A second screen appears: one second later the panels are rebuilt.
-    screens.list.append(FakeScreens::screen("M", middle));
-    f.settings.setShowOnAllDisplays(true);
-    screens.change();
-    f.scheduler.advance(0.31);
-    EXPECT_EQ(frames(wm), (QList<QRectF>{left, middle})); // the setting's rebuild came first
-    screens.change();
-    f.scheduler.advance(0.9);
-    NotchController *before = wm.first();
-    f.scheduler.advance(0.1);
-    EXPECT_NE(wm.first(), before);
-    EXPECT_EQ(frames(wm), (QList<QRectF>{left, middle}));
-
-    // Writing the setting's current value again rebuilds nothing.
-    before = wm.first();
-    f.settings.setShowOnAllDisplays(true);
-    f.scheduler.advance(1.0);
-    EXPECT_EQ(wm.first(), before);
 }

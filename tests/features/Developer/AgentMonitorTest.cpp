@@ -4,32 +4,49 @@
 #include <gtest/gtest.h>
 
 namespace {
-class CountingMonitor : public AgentMonitor {
+class CountingSource final : public AgentSessionSource {
 public:
-    using AgentMonitor::AgentMonitor;
-    int refreshes = 0;
+    explicit CountingSource(int &refreshes, bool available) : m_refreshes(refreshes), m_available(available) {}
+    bool isAvailable() const override { return m_available; }
+    void refresh() override { ++m_refreshes; }
 
-protected:
-    void refresh() override { ++refreshes; }
+private:
+    int &m_refreshes;
+    bool m_available;
 };
 }
 
-TEST(AgentMonitor, StartRefreshesAtOnceThenEveryThreeSecondsUntilInvalidated)
+TEST(AgentMonitor, RefreshesAtOnceThenEveryThreeSecondsAcrossSleepAndWake)
 {
     ManualScheduler scheduler;
-    CountingMonitor monitor(nullptr, scheduler);
+    int refreshes = 0;
+    AgentMonitor monitor(std::make_unique<CountingSource>(refreshes, true), nullptr, scheduler);
     monitor.start();
-    EXPECT_EQ(monitor.refreshes, 1);
-    monitor.start(); // already running: no second timer, no extra refresh
+    EXPECT_EQ(refreshes, 1);
+    monitor.wake(); // already running: no second timer, no extra refresh
     scheduler.advance(6.0);
-    EXPECT_EQ(monitor.refreshes, 3);
+    EXPECT_EQ(refreshes, 3);
 
-    monitor.invalidateTimer();
+    monitor.sleep();
     EXPECT_FALSE(monitor.isTimerRunning());
     scheduler.advance(9.0);
-    EXPECT_EQ(monitor.refreshes, 3);
+    EXPECT_EQ(refreshes, 3);
 
-    monitor.start(); // a wake starts it again
-    EXPECT_EQ(monitor.refreshes, 4);
+    monitor.wake();
+    EXPECT_EQ(refreshes, 4);
     EXPECT_TRUE(monitor.isTimerRunning());
+    monitor.flush();
+    EXPECT_EQ(scheduler.pendingCount(), 0);
+}
+
+TEST(AgentMonitor, NothingToWatchMeansNoTimerAtAll)
+{
+    ManualScheduler scheduler;
+    int refreshes = 0;
+    AgentMonitor monitor(std::make_unique<CountingSource>(refreshes, false), nullptr, scheduler);
+    monitor.start();
+    monitor.wake();
+    EXPECT_FALSE(monitor.isTimerRunning());
+    EXPECT_EQ(scheduler.pendingCount(), 0);
+    EXPECT_EQ(refreshes, 0);
 }

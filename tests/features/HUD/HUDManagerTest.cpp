@@ -20,7 +20,7 @@ public:
 
 class ShelfEvents final : public ShelfManager {
 public:
-    ShelfEvents() : ShelfManager(nullptr) {}
+    ShelfEvents() : ShelfManager(std::make_unique<NoShelfIntake>(), nullptr) {}
     void send(const QImage &thumbnail) { Q_EMIT screenshotEvent(thumbnail); }
 };
 

@@ -4,34 +4,49 @@
 #include <gtest/gtest.h>
 
 namespace {
-class CountingMonitor : public DueAlertMonitor {
+class CountingReminders final : public DueReminderSource {
 public:
-    using DueAlertMonitor::DueAlertMonitor;
-    int checks = 0;
+    CountingReminders(int &checks, bool available) : m_checks(checks), m_available(available) {}
+    bool isAvailable() const override { return m_available; }
+    void checkDue() override { ++m_checks; }
 
-protected:
-    void check() override { ++checks; }
+private:
+    int &m_checks;
+    bool m_available;
 };
 }
 
-TEST(DueAlertMonitor, StartChecksNowAndEveryThirtySecondsUntilInvalidated)
+TEST(DueAlertMonitor, ChecksNowAndEveryThirtySecondsPausedAcrossSleep)
 {
     ManualScheduler scheduler;
-    CountingMonitor monitor(nullptr, scheduler);
+    int checks = 0;
+    DueAlertMonitor monitor(std::make_unique<CountingReminders>(checks, true), nullptr, scheduler);
     monitor.start();
     monitor.start(); // already running: nothing more
-    EXPECT_EQ(monitor.checks, 1);
+    EXPECT_EQ(checks, 1);
     EXPECT_TRUE(monitor.isTimerRunning());
     scheduler.advance(60);
-    EXPECT_EQ(monitor.checks, 3);
+    EXPECT_EQ(checks, 3);
 
-    monitor.invalidateTimer();
-    monitor.invalidateTimer();
+    monitor.sleep();
+    monitor.sleep();
     scheduler.advance(60);
-    EXPECT_EQ(monitor.checks, 3);
+    EXPECT_EQ(checks, 3);
     EXPECT_FALSE(monitor.isTimerRunning());
 
-    monitor.start(); // a wake starts it again
-    EXPECT_EQ(monitor.checks, 4);
+    monitor.wake();
+    EXPECT_EQ(checks, 4);
     EXPECT_TRUE(monitor.isTimerRunning());
+}
+
+TEST(DueAlertMonitor, NoRemindersToWatchMeansNoTimer)
+{
+    ManualScheduler scheduler;
+    int checks = 0;
+    DueAlertMonitor monitor(std::make_unique<CountingReminders>(checks, false), nullptr, scheduler);
+    monitor.start();
+    monitor.wake();
+    EXPECT_FALSE(monitor.isTimerRunning());
+    EXPECT_EQ(scheduler.pendingCount(), 0);
+    EXPECT_EQ(checks, 0);
 }

@@ -9,14 +9,12 @@
 
 namespace {
 // Trust as the test grants it; counts the prompts shown.
-class TrustableSnapper final : public WindowSnapper {
+class FakeSnapAccess final : public SnapAccess {
 public:
-    using WindowSnapper::WindowSnapper;
     bool trusted = false;
     int prompts = 0;
-
-protected:
-    bool isProcessTrusted() const override { return trusted; }
+    bool canBeGranted() const override { return true; }
+    bool isTrusted() const override { return trusted; }
     void requestTrust() override { ++prompts; }
 };
 
@@ -26,18 +24,27 @@ protected:
     UserDefaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
     SettingsStore settings{defaults, dir.filePath(QStringLiteral("autostart.desktop"))};
     ManualScheduler scheduler;
+    FakeSnapAccess *access = nullptr;
+
+    std::unique_ptr<WindowSnapper> make()
+    {
+        auto owned = std::make_unique<FakeSnapAccess>();
+        access = owned.get();
+        return std::make_unique<WindowSnapper>(std::move(owned), &settings, scheduler);
+    }
 };
 }
 
-TEST_F(WindowSnapperTest, OnThisDesktopTrustIsNeverGivenAndTheRecheckKeepsGoing)
+TEST_F(WindowSnapperTest, WhereTrustCannotBeGivenNothingIsRecheckedOrAskedFor)
 {
-    WindowSnapper snapper(&settings, scheduler);
+    settings.setWindowSnapping(true);
+    WindowSnapper snapper(std::make_unique<UnavailableSnapAccess>(), &settings, scheduler);
     QSignalSpy changes(&snapper, &WindowSnapper::accessibilityTrustedChanged);
     snapper.start();
-    snapper.promptForAccessibilityIfNeeded(false);
-    scheduler.advance(30);
+    snapper.promptForAccessibilityIfNeeded(true);
+    EXPECT_FALSE(snapper.isTrustRecheckRunning());
+    EXPECT_EQ(scheduler.pendingCount(), 0);
     EXPECT_FALSE(snapper.accessibilityTrusted());
-    EXPECT_TRUE(snapper.isTrustRecheckRunning());
     EXPECT_EQ(changes.count(), 0);
     EXPECT_EQ(snapper.windowManager(), nullptr);
 }
@@ -54,24 +61,24 @@ TEST_F(WindowSnapperTest, PromptsOnlyWhileSnappingIsOnAndTrustIsMissing)
     const Case cases[] = {{true, false, 1, true}, {false, false, 0, true}, {true, true, 0, false}, {false, true, 0, false}};
     for (const Case &c : cases) {
         settings.setWindowSnapping(c.snapping);
-        TrustableSnapper snapper(&settings, scheduler);
-        snapper.trusted = c.trusted;
-        snapper.start();
-        snapper.promptForAccessibilityIfNeeded(false);
+        auto snapper = make();
+        access->trusted = c.trusted;
+        snapper->start(); // asks once at launch, as the setting says
         const auto label = testing::Message() << "snapping " << c.snapping << ", trusted " << c.trusted;
-        EXPECT_EQ(snapper.prompts, c.prompts) << label;
-        EXPECT_EQ(snapper.isTrustRecheckRunning(), c.recheck) << label;
-        EXPECT_EQ(snapper.accessibilityTrusted(), c.trusted) << label;
+        EXPECT_EQ(access->prompts, c.prompts) << label;
+        EXPECT_EQ(snapper->isTrustRecheckRunning(), c.recheck) << label;
+        EXPECT_EQ(snapper->accessibilityTrusted(), c.trusted) << label;
     }
 }
 
 TEST_F(WindowSnapperTest, RecheckEveryThreeSecondsNoticesTrustOnceThenStops)
 {
-    TrustableSnapper snapper(&settings, scheduler);
+    auto owned = make();
+    WindowSnapper &snapper = *owned;
     QSignalSpy changes(&snapper, &WindowSnapper::accessibilityTrustedChanged);
     snapper.start();
     scheduler.advance(4);
-    snapper.trusted = true; // granted in the desktop's settings between two checks
+    access->trusted = true; // granted in the desktop's settings between two checks
     scheduler.advance(1.99);
     EXPECT_FALSE(snapper.accessibilityTrusted());
     scheduler.advance(0.01);
@@ -81,7 +88,7 @@ TEST_F(WindowSnapperTest, RecheckEveryThreeSecondsNoticesTrustOnceThenStops)
 
     snapper.refreshTrust();
     EXPECT_EQ(changes.count(), 1) << "no notification without a change";
-    snapper.trusted = false;
+    access->trusted = false;
     snapper.refreshTrust();
     EXPECT_FALSE(snapper.accessibilityTrusted());
     EXPECT_EQ(changes.count(), 2);

@@ -3,7 +3,6 @@
 #include "FakeMouseButtons.h"
 #include "ManualScheduler.h"
 #include "UserDefaults.h"
-#include "WorldClockStore.h"
 #include "panel/CaptureMenu.h"
 
 #include <QSignalSpy>
@@ -13,35 +12,46 @@
 namespace {
 using Command = CaptureMenu::Command;
 
-// Records each call with whether the panel was open when the service was asked.
-class RecordingCapture final : public CaptureService {
+// Records each call with whether the panel was open when the tools were asked.
+class RecordingTools final : public CaptureTools {
 public:
-    RecordingCapture(const NotchViewModel &vm, const ::ExpandedPanel &panel)
-        : CaptureService(nullptr, nullptr), m_vm(vm), m_panel(panel) {}
-    void runScreenshot(bool interactive) override { note(interactive ? "region" : "screenshot"); }
-    void toggleRecording() override { note("toggle"); }
+    RecordingTools(const NotchViewModel &vm, const ::ExpandedPanel &panel) : m_vm(vm), m_panel(panel) {}
+    bool screenshot(bool interactive) override { return note(interactive ? "region" : "screenshot"); }
+    bool startRecording() override { return note("toggle"); }
     void stopRecording() override { note("stop"); }
-    void startRecordingForTest() { setRecording(true, QDateTime::currentDateTimeUtc()); }
 
     QStringList calls;
     bool panelOpenAtCall = false;
     bool menuOpenAtCall = false;
 
 private:
-    void note(const char *call)
+    bool note(const char *call)
     {
         calls.append(QString::fromLatin1(call));
         panelOpenAtCall = m_vm.isOpen();
         menuOpenAtCall = m_panel.captureMenuOpen();
+        return true;
     }
     const NotchViewModel &m_vm;
     const ::ExpandedPanel &m_panel;
 };
 
-class JoinRecorder final : public MeetingManager {
+// A current meeting whose join link the test sees opened, with whether the panel was open.
+class JoinRecorder final : public MeetingSource {
 public:
-    explicit JoinRecorder(const NotchViewModel &vm) : MeetingManager(nullptr), m_vm(vm) {}
-    void join() override { panelOpenAtJoin = m_vm.isOpen(); ++joins; }
+    explicit JoinRecorder(const NotchViewModel &vm) : m_vm(vm) {}
+    std::optional<Meeting> current() const override
+    {
+        Meeting m;
+        m.title = QStringLiteral("Standup");
+        m.joinURL = QUrl(QStringLiteral("https://meet.example.org/standup"));
+        return m;
+    }
+    void openLink(const QUrl &) override
+    {
+        panelOpenAtJoin = m_vm.isOpen();
+        ++joins;
+    }
     int joins = 0;
     bool panelOpenAtJoin = false;
 
@@ -83,8 +93,10 @@ protected:
     HubNavStore hubNav;
     UpdateChecker updater;
     Panel panel;
-    RecordingCapture capture{vm, panel};
-    JoinRecorder meetings{vm};
+    RecordingTools *tools = new RecordingTools(vm, panel);
+    CaptureService capture{std::unique_ptr<CaptureTools>(tools), time, nullptr, nullptr};
+    JoinRecorder *calendar = new JoinRecorder(vm);
+    MeetingManager meetings{std::unique_ptr<MeetingSource>(calendar), nullptr};
 };
 TEST_F(ExpandedPanel, CapturesCloseMenuAndPanelBeforeTheServiceStarts)
 {
@@ -100,13 +112,13 @@ TEST_F(ExpandedPanel, CapturesCloseMenuAndPanelBeforeTheServiceStarts)
         vm.open(std::nullopt);
         panel.toggleCaptureMenu();
         ASSERT_TRUE(panel.captureMenuOpen());
-        capture.calls.clear();
+        tools->calls.clear();
 
         panel.runCaptureCommand(int(c.command));
 
-        EXPECT_EQ(capture.calls, QStringList{c.call});
-        EXPECT_FALSE(capture.panelOpenAtCall) << c.call;
-        EXPECT_FALSE(capture.menuOpenAtCall) << c.call;
+        EXPECT_EQ(tools->calls, QStringList{c.call});
+        EXPECT_FALSE(tools->panelOpenAtCall) << c.call;
+        EXPECT_FALSE(tools->menuOpenAtCall) << c.call;
         EXPECT_FALSE(panel.captureMenuAnimated()) << "a row closes the menu without the fade";
         EXPECT_FALSE(vm.isOpen());
     }
@@ -114,16 +126,17 @@ TEST_F(ExpandedPanel, CapturesCloseMenuAndPanelBeforeTheServiceStarts)
 
 TEST_F(ExpandedPanel, StopRecordingKeepsThePanelOpen)
 {
-    capture.startRecordingForTest();
+    capture.toggleRecording();
+    tools->calls.clear();
     EXPECT_TRUE(panel.isRecording());
     EXPECT_EQ(panel.captureRows().last().toMap().value("title"), "Stop Recording");
     panel.toggleCaptureMenu();
 
     panel.runCaptureCommand(int(Command::stopRecording));
 
-    EXPECT_EQ(capture.calls, QStringList{"stop"});
-    EXPECT_TRUE(capture.panelOpenAtCall);
-    EXPECT_FALSE(capture.menuOpenAtCall);
+    EXPECT_EQ(tools->calls, QStringList{"stop"});
+    EXPECT_TRUE(tools->panelOpenAtCall);
+    EXPECT_FALSE(tools->menuOpenAtCall);
     EXPECT_TRUE(vm.isOpen());
 }
 
@@ -216,20 +229,11 @@ TEST_F(ExpandedPanel, HeaderFollowsTheUpdaterAndTheTab)
 
 TEST_F(ExpandedPanel, JoiningAMeetingJoinsThenClosesThePanel)
 {
+    meetings.start();
     panel.joinMeeting();
-    EXPECT_EQ(meetings.joins, 1);
-    EXPECT_TRUE(meetings.panelOpenAtJoin);
+    EXPECT_EQ(calendar->joins, 1);
+    EXPECT_TRUE(calendar->panelOpenAtJoin);
     EXPECT_FALSE(vm.isOpen());
-}
-
-TEST_F(ExpandedPanel, RoutesHandTheirModulesTheStoresTheTableNames)
-{
-    EXPECT_EQ(panel.moduleProperties(int(NotchTab::dashboard)).value("vm").value<QObject *>(), &vm);
-    EXPECT_EQ(panel.moduleProperties(int(NotchTab::calendar)).value("meetings").value<QObject *>(), &meetings);
-    EXPECT_EQ(panel.moduleProperties(int(NotchTab::worldClock)).value("store").value<QObject *>(),
-              &WorldClockStore::shared());
-    EXPECT_TRUE(panel.moduleProperties(int(NotchTab::todo)).isEmpty());
-    EXPECT_TRUE(panel.moduleProperties(99).isEmpty());
 }
 
 }

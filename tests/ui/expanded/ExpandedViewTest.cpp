@@ -1,5 +1,6 @@
 #include "CaptureService.h"
 #include "FakeMouseButtons.h"
+#include "FeatureRegistry.h"
 #include "ManualScheduler.h"
 #include "MeetingManager.h"
 #include "MusicManager.h"
@@ -64,15 +65,14 @@ protected:
         registerHalynQmlTypes();
         addHalynImportPaths(*view.engine());
         vm.open(NotchTab::dashboard);
-        view.setInitialProperties({
-            {"vm", QVariant::fromValue<QObject *>(&vm)},
-            {"settings", QVariant::fromValue<QObject *>(&settings)},
-            {"music", QVariant::fromValue<QObject *>(&music)},
-            {"power", QVariant::fromValue<QObject *>(&power)},
-            {"capture", QVariant::fromValue<QObject *>(&capture)},
-            {"updater", QVariant::fromValue<QObject *>(&updater)},
-            {"meetings", QVariant::fromValue<QObject *>(&meetings)},
-        });
+        FeatureRegistry &features = FeatureRegistry::of(view.engine());
+        features.install(&settings);
+        features.install(&music);
+        features.install(&power);
+        features.install(&capture);
+        features.install(&updater);
+        features.install(&meetings);
+        view.setInitialProperties({{"vm", QVariant::fromValue<QObject *>(&vm)}});
         view.setSource(QUrl("qrc:/qt/qml/Halyn/Ui/expanded/ExpandedView.qml"));
         ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
         view.show();
@@ -91,9 +91,9 @@ protected:
     NotchViewModel vm{plainGeometry(), time, buttons};
     MusicManager music;
     PowerMonitor power;
-    CaptureService capture{nullptr, nullptr};
+    CaptureService capture{std::make_unique<NoCaptureTools>(), time, nullptr, nullptr};
     UpdateChecker updater;
-    MeetingManager meetings{nullptr};
+    MeetingManager meetings{std::make_unique<NoMeetings>(), nullptr};
     QQuickView view;
 };
 

@@ -21,11 +21,5 @@ Item {
         objectName: "expandedView"
         x: 20
         vm: openPanelFixture.vm
-        settings: openPanelFixture.settings
-        music: openPanelFixture.music
-        power: openPanelFixture.power
-        capture: openPanelFixture.capture
-        updater: openPanelFixture.updater
-        meetings: openPanelFixture.meetings
     }
 }

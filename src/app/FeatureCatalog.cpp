@@ -1,0 +1,48 @@
+#include "FeatureCatalog.h"
+
+#include "AgentMonitor.h"
+#include "AudioSwitcherStore.h"
+#include "CaptureService.h"
+#include "ClipboardManager.h"
+#include "ColorPickerStore.h"
+#include "DeviceBatteryManager.h"
+#include "DownloadManager.h"
+#include "DueAlertMonitor.h"
+#include "FeatureSet.h"
+#include "HUDManager.h"
+#include "IntegrationsStore.h"
+#include "MeetingManager.h"
+#include "MusicManager.h"
+#include "PowerMonitor.h"
+#include "ScreenTimeTracker.h"
+#include "ShelfManager.h"
+#include "TimerManager.h"
+#include "UpdateChecker.h"
+#include "WindowSnapper.h"
+#include "WorldClockStore.h"
+
+// Launch starts the features in this order and quit flushes them in reverse, so a feature
+// built on another (capture on the shelf) is flushed before it.
+void FeatureCatalog::build(FeatureSet &f, const FeatureContext &c, const PlatformLayers &p)
+{
+    f.add(std::make_unique<MusicManager>(p.music));
+    f.add(std::make_unique<AudioSwitcherStore>());
+    f.add(std::make_unique<ClipboardManager>(&c.settings, p.clipboard, c.scheduler, c.clock,
+                                             ClipboardManager::Files::standard()));
+    auto *shelf = f.add(std::make_unique<ShelfManager>(std::make_unique<NoShelfIntake>(), &c.settings));
+    f.add(std::make_unique<CaptureService>(std::make_unique<NoCaptureTools>(), c.clock, shelf, &c.activities));
+    auto *power = f.add(std::make_unique<PowerMonitor>());
+    f.add(std::make_unique<WindowSnapper>(std::make_unique<UnavailableSnapAccess>(), &c.settings, c.scheduler));
+    f.add(std::make_unique<MeetingManager>(std::make_unique<NoMeetings>(), &c.activities));
+    f.add(std::make_unique<HUDManager>(&c.activities, p.levels, c.scheduler, c.clock))->bind(power, shelf);
+    f.add(std::make_unique<DownloadManager>(&c.activities));
+    f.add(std::make_unique<DeviceBatteryManager>(&c.activities));
+    f.add(std::make_unique<AgentMonitor>(std::make_unique<NoAgentSessions>(), &c.activities, c.scheduler));
+    f.add(std::make_unique<DueAlertMonitor>(std::make_unique<NoReminders>(), &c.activities, c.scheduler));
+    f.add(std::make_unique<ScreenTimeTracker>());
+    f.add(std::make_unique<TimerManager>(&c.activities));
+    f.add(std::make_unique<UpdateChecker>());
+    f.add(std::make_unique<IntegrationsStore>());
+    f.add(std::make_unique<ColorPickerStore>());
+    f.add(std::make_unique<WorldClockStore>());
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+class AudioServer;
+struct MusicEnvironment;
+class Clock;
+class FeatureSet;
+class LiveActivityCoordinator;
+class Scheduler;
+class SettingsStore;
+class SystemClipboard;
+class SystemLevels;
+
+// What every feature may be built over.
+struct FeatureContext {
+    SettingsStore &settings;
+    LiveActivityCoordinator &activities;
+    Scheduler &scheduler;
+    Clock &clock;
+};
+
+// The system layers several features share, one of each per program (tests hand in fakes).
+struct PlatformLayers {
+    AudioServer &audio;
+    SystemLevels &levels;
+    SystemClipboard &clipboard;
+    // The now-playing model's media sources and player applications.
+    const MusicEnvironment &music;
+};
+
+// The composition root of the features: one line per feature, in launch order.
+namespace FeatureCatalog {
+void build(FeatureSet &features, const FeatureContext &context, const PlatformLayers &layers);
+}

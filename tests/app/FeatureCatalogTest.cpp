@@ -1,0 +1,96 @@
+#include "AgentMonitor.h"
+#include "AudioSwitcherStore.h"
+#include "CaptureService.h"
+#include "ClipboardManager.h"
+#include "ColorPickerStore.h"
+#include "DeviceBatteryManager.h"
+#include "DownloadManager.h"
+#include "DueAlertMonitor.h"
+#include "FakeAudioServer.h"
+#include "FakeSystemClipboard.h"
+#include "FakeSystemLevels.h"
+#include "FeatureCatalog.h"
+#include "FeatureSet.h"
+#include "HUDManager.h"
+#include "IntegrationsStore.h"
+#include "LiveActivityCoordinator.h"
+#include "ManualScheduler.h"
+#include "MeetingManager.h"
+#include "MusicManager.h"
+#include "PowerMonitor.h"
+#include "ScreenTimeTracker.h"
+#include "SettingsStore.h"
+#include "ShelfManager.h"
+#include "TimerManager.h"
+#include "UpdateChecker.h"
+#include "UserDefaults.h"
+#include "WindowSnapper.h"
+#include "WorldClockStore.h"
+
+#include <QQmlEngine>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+class FeatureCatalogTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        features.share(&settings);
+        features.share(&activities);
+        FeatureCatalog::build(features, FeatureContext{settings, activities, scheduler, scheduler},
+                              PlatformLayers{audio, levels, clipboard, music});
+    }
+
+    QTemporaryDir dir;
+    UserDefaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
+    SettingsStore settings{defaults, dir.filePath(QStringLiteral("autostart.desktop"))};
+    ManualScheduler scheduler;
+    LiveActivityCoordinator activities{scheduler};
+    FakeAudioServer audio;
+    FakeSystemLevels levels;
+    FakeSystemClipboard clipboard;
+    // No media sources: the model starts with nothing playing.
+    MusicEnvironment music{nullptr, nullptr, &scheduler, &scheduler, nullptr};
+    FeatureSet features;
+};
+
+// Each type the views can ask for, found in C++ and in an engine the set was installed into.
+template <typename... T>
+void expectInstalled(const FeatureSet &features, QQmlEngine &engine)
+{
+    (
+        [&] {
+            T *feature = features.get<T>();
+            EXPECT_NE(feature, nullptr) << T::staticMetaObject.className();
+            EXPECT_EQ(FeatureRegistry::of(&engine).get<T>(), feature) << T::staticMetaObject.className();
+        }(),
+        ...);
+}
+}
+
+TEST_F(FeatureCatalogTest, EveryFeatureIsBuiltOnceAndInstalledForTheViews)
+{
+    QQmlEngine engine;
+    features.installInto(&engine);
+    expectInstalled<SettingsStore, LiveActivityCoordinator, MusicManager, AudioSwitcherStore, ClipboardManager,
+                    ShelfManager, CaptureService, PowerMonitor, WindowSnapper, MeetingManager, HUDManager,
+                    DownloadManager, DeviceBatteryManager, AgentMonitor, DueAlertMonitor, ScreenTimeTracker,
+                    TimerManager, UpdateChecker, IntegrationsStore, ColorPickerStore, WorldClockStore>(features, engine);
+}
+
+// At rest nothing ticks: with nothing to watch yet, no feature leaves a timer behind, not
+// after launch and not after a wake.
+TEST_F(FeatureCatalogTest, NothingTicksAtRest)
+{
+    for (AppFeature *feature : features.lifecycle())
+        feature->start();
+    EXPECT_EQ(scheduler.pendingCount(), 0);
+    for (AppFeature *feature : features.lifecycle())
+        feature->sleep();
+    for (AppFeature *feature : features.lifecycle())
+        feature->wake();
+    EXPECT_EQ(scheduler.pendingCount(), 0);
+    for (AppFeature *feature : features.lifecycle())
+        feature->flush();
+}
