@@ -48,14 +48,30 @@ QJsonValue fromVariant(const QVariant &v)
 }
 }
 
-// The file and the newest generation written, shared with saves still queued on the pool.
-// At most one pool task runs per store; a save requested meanwhile replaces the queued bytes,
-// so a burst of changes never fills the pool with writers.
+// The file and the newest generation tried and written, shared with saves still queued on the
+// pool. At most one pool task runs per store; a save requested meanwhile replaces the queued
+// bytes, so a burst of changes never fills the pool with writers. A failed save leaves
+// `written` behind `tried`, so the change still counts as unsaved: the next change and
+// synchronize() write it again.
 struct UserDefaults::Writer {
     explicit Writer(const QString &path) : file(path) {}
-    QMutex mutex; // the file and `written`
+    QMutex mutex; // the file, `tried` and `written`
     JsonStoreFile file;
+    quint64 tried = 0;
     quint64 written = 0;
+
+    // With `mutex` held.
+    bool save(quint64 generation, const QByteArray &bytes)
+    {
+        tried = generation;
+        QString error;
+        if (!file.save(bytes, &error)) {
+            Log::write(QStringLiteral("saving preferences failed: %1").arg(error));
+            return false;
+        }
+        written = generation;
+        return true;
+    }
 
     QMutex queueMutex; // the three below
     QByteArray queuedBytes;
@@ -88,12 +104,9 @@ struct UserDefaults::Writer {
                 generation = std::exchange(queuedGeneration, 0);
             }
             QMutexLocker lock(&mutex);
-            if (generation <= written)
+            if (generation <= tried)
                 continue; // a newer save got there first
-            QString error;
-            if (!file.save(bytes, &error))
-                Log::write(QStringLiteral("saving preferences failed: %1").arg(error));
-            written = generation;
+            save(generation, bytes);
         }
     }
 };
@@ -280,12 +293,11 @@ bool UserDefaults::synchronize()
         return true; // nothing changed, or the newest save is already on disk
     m_dirty = false;
     const quint64 generation = ++m_generation;
-    const QByteArray bytes = QJsonDocument(m_values).toJson(QJsonDocument::Compact);
-    m_writer->written = generation;
-    QString error;
-    if (!m_writer->file.save(bytes, &error)) {
-        Log::write(QStringLiteral("saving preferences failed: %1").arg(error));
-        return false;
-    }
-    return true;
+    return m_writer->save(generation, QJsonDocument(m_values).toJson(QJsonDocument::Compact));
+}
+
+bool UserDefaults::hasUnsavedChanges() const
+{
+    QMutexLocker lock(&m_writer->mutex);
+    return m_dirty || m_writer->written < m_generation;
 }

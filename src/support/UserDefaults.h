@@ -67,8 +67,12 @@ public:
     // QStringList, QByteArray). Emits nothing and writes nothing.
     void registerDefaults(const QVariantMap &defaults);
 
-    // Writes a pending change now. True when nothing is pending or the write succeeded.
+    // Writes a pending change now. True when nothing is pending or the write succeeded. A change
+    // whose save failed (here or in the background) stays pending: it is logged, and written
+    // again with the next change, the next synchronize() and at quit.
     bool synchronize();
+    // A change not yet on disk (waiting for its save, or its save failed).
+    bool hasUnsavedChanges() const;
 
 Q_SIGNALS:
     void changed(const QString &key);
@@ -79,7 +83,6 @@ private:
     void scheduleSave();
 
     struct Writer;
-    bool write(quint64 generation, const QByteArray &bytes);
 
     std::shared_ptr<Writer> m_writer;
     quint64 m_generation = 0;

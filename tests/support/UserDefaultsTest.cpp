@@ -1,4 +1,5 @@
 #include "UserDefaults.h"
+#include "Log.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +210,50 @@ TEST_F(UserDefaults, AnUnreadableFileIsSetAsideBeforeTheFirstSave)
         d.setBool("b", false); // set aside once only
         ASSERT_TRUE(d.synchronize());
         EXPECT_EQ(QDir(scratch.path()).entryList({"defaults.json.unreadable-*"}, QDir::Files).size(), 1);
+    }
+}
+
+// A regular file where the folder should be makes every save fail, even for root.
+TEST_F(UserDefaults, AFailedSaveStaysPendingUntilAWriteSucceeds)
+{
+    enum class Retry { NextChange, Synchronize, Destructor };
+    for (const Retry retry : {Retry::NextChange, Retry::Synchronize, Retry::Destructor}) {
+        SCOPED_TRACE(int(retry));
+        QTemporaryDir scratch;
+        const QString blocker = scratch.path() + "/Halyn";
+        const QString file = blocker + "/defaults.json";
+        writeFile(blocker, "not a folder");
+        QStringList log;
+        Log::setSinkForTesting([&](const QString &line) { log << line; });
+        {
+            Store d(file);
+            d.setString("lost", "unless retried");
+            QCoreApplication::processEvents();
+            QThreadPool::globalInstance()->waitForDone(); // the background save fails
+            ASSERT_EQ(log.size(), 1);
+            EXPECT_TRUE(log.first().startsWith("Halyn: saving preferences failed: ")) << log.first().toStdString();
+            EXPECT_TRUE(d.hasUnsavedChanges());
+            EXPECT_FALSE(d.synchronize()) << "a failed save is not success";
+            EXPECT_TRUE(d.hasUnsavedChanges());
+
+            ASSERT_TRUE(QFile::remove(blocker));
+            switch (retry) {
+            case Retry::NextChange:
+                d.setBool("next", true);
+                QCoreApplication::processEvents();
+                QThreadPool::globalInstance()->waitForDone();
+                EXPECT_FALSE(d.hasUnsavedChanges());
+                break;
+            case Retry::Synchronize:
+                EXPECT_TRUE(d.synchronize());
+                EXPECT_FALSE(d.hasUnsavedChanges());
+                break;
+            case Retry::Destructor: // what quitting does
+                break;
+            }
+        }
+        Log::setSinkForTesting({});
+        EXPECT_EQ(Store(file).stringValue("lost"), QString("unless retried"));
     }
 }
 }
