@@ -20,9 +20,11 @@ public:
 
     // Claims the physical key that types `keysym` with exactly `modifiers` held; Caps Lock and
     // Num Lock do not matter. Returns 0, or the X error code (or one of the statuses above) when
-    // the combination could not be claimed, in which case nothing stays claimed under `id`.
+    // the combination could not be claimed now, in which case nothing stays claimed under `id`.
+    // Either way the combination stays wanted until ungrab(id): every keyboard map change claims
+    // it again on the keys that type the symbol then.
     virtual int grab(int id, quint32 keysym, unsigned modifiers) = 0;
-    // Releases what `grab` claimed under `id`; unknown ids are ignored.
+    // Forgets `id` and releases what it holds; unknown ids are ignored.
     virtual void ungrab(int id) = 0;
 
     // Called on the main thread once per press of a claimed combination; holding the key down

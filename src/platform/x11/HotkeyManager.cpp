@@ -15,16 +15,32 @@ HotkeyManager::HotkeyManager(GlobalKeyGrabber &grabber) : m_grabber(grabber) {}
 
 HotkeyManager::~HotkeyManager()
 {
-    if (m_handlerInstalled)
+    if (m_registered)
         m_grabber.onPressed = nullptr;
 }
 
 void HotkeyManager::registerKeys()
 {
     m_grabber.onPressed = [this](int id) { pressed(id); };
-    m_handlerInstalled = true;
+    m_registered = true;
     m_toggleRegistered = registerKey(KeysymC, Toggle);
-    m_screenshotRegistered = registerKey(KeysymS, Screenshot);
+    if (m_screenshotEnabled)
+        m_screenshotRegistered = registerKey(KeysymS, Screenshot);
+}
+
+void HotkeyManager::setScreenshotEnabled(bool enabled)
+{
+    if (enabled == m_screenshotEnabled)
+        return;
+    m_screenshotEnabled = enabled;
+    if (!m_registered)
+        return;
+    if (enabled) {
+        m_screenshotRegistered = registerKey(KeysymS, Screenshot);
+    } else {
+        m_grabber.ungrab(Screenshot);
+        m_screenshotRegistered = false;
+    }
 }
 
 bool HotkeyManager::registerKey(quint32 keysym, Id id)
@@ -53,13 +69,13 @@ void HotkeyManager::pressed(int id)
 
 void HotkeyManager::unregister()
 {
-    if (m_toggleRegistered)
-        m_grabber.ungrab(Toggle);
-    if (m_screenshotRegistered)
+    if (!m_registered)
+        return;
+    // A combination that failed is still wanted by the grabber: release both either way.
+    m_grabber.ungrab(Toggle);
+    if (m_screenshotEnabled)
         m_grabber.ungrab(Screenshot);
     m_toggleRegistered = m_screenshotRegistered = false;
-    if (m_handlerInstalled) {
-        m_grabber.onPressed = nullptr;
-        m_handlerInstalled = false;
-    }
+    m_grabber.onPressed = nullptr;
+    m_registered = false;
 }

@@ -55,8 +55,8 @@ X11KeyGrabber::~X11KeyGrabber()
         return;
     if (qGuiApp)
         qGuiApp->removeNativeEventFilter(this);
-    for (const Grab &grab : m_grabs)
-        release(grab);
+    for (const Held &held : m_held)
+        release(held);
     xcb_flush(m_connection);
     xcb_key_symbols_free(m_symbols);
 }
@@ -111,26 +111,25 @@ int X11KeyGrabber::grab(int id, quint32 keysym, unsigned modifiers)
     if (!m_connection)
         return NoDisplay;
     ungrab(id);
-    Grab grab{id, keysym, modifiers, {}, 0};
-    const int status = claim(grab);
-    if (status == 0)
-        m_grabs.push_back(std::move(grab));
+    const Wanted wanted{id, keysym, modifiers};
+    m_wanted.push_back(wanted);
+    const int status = claim(wanted);
+    xcb_flush(m_connection);
     return status;
 }
 
 // Grabs every lock variant on every key that types the symbol; on failure none stays grabbed.
-int X11KeyGrabber::claim(Grab &grab)
+int X11KeyGrabber::claim(const Wanted &wanted)
 {
-    grab.keycodes = keycodesOf(m_symbols, grab.keysym);
-    grab.mask = maskFor(grab.modifiers);
-    if (grab.keycodes.empty())
+    Held held{wanted.id, keycodesOf(m_symbols, wanted.keysym), maskFor(wanted.modifiers)};
+    if (held.keycodes.empty())
         return NoSuchKey;
 
     std::vector<xcb_void_cookie_t> cookies;
     for (quint32 root : m_roots) {
-        for (quint8 code : grab.keycodes) {
+        for (quint8 code : held.keycodes) {
             for (quint16 variant : lockVariants()) {
-                cookies.push_back(xcb_grab_key_checked(m_connection, 0, root, grab.mask | variant, code,
+                cookies.push_back(xcb_grab_key_checked(m_connection, 0, root, held.mask | variant, code,
                                                        XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
             }
         }
@@ -145,39 +144,41 @@ int X11KeyGrabber::claim(Grab &grab)
     }
     if (status) {
         // Half a combination would fire with some lock states and not others.
-        release(grab);
-        xcb_flush(m_connection);
+        release(held);
+        return status;
     }
-    return status;
+    m_held.push_back(std::move(held));
+    return 0;
 }
 
-void X11KeyGrabber::release(const Grab &grab)
+void X11KeyGrabber::release(const Held &held)
 {
     for (quint32 root : m_roots) {
-        for (quint8 code : grab.keycodes) {
+        for (quint8 code : held.keycodes) {
             for (quint16 variant : lockVariants())
-                xcb_ungrab_key(m_connection, code, root, grab.mask | variant);
+                xcb_ungrab_key(m_connection, code, root, held.mask | variant);
         }
     }
 }
 
 void X11KeyGrabber::ungrab(int id)
 {
-    auto it = std::find_if(m_grabs.begin(), m_grabs.end(), [id](const Grab &g) { return g.id == id; });
-    if (it == m_grabs.end())
+    std::erase_if(m_wanted, [id](const Wanted &w) { return w.id == id; });
+    auto it = std::find_if(m_held.begin(), m_held.end(), [id](const Held &h) { return h.id == id; });
+    if (it == m_held.end())
         return;
     release(*it);
     for (quint8 code : it->keycodes)
         m_down.erase(code);
-    m_grabs.erase(it);
+    m_held.erase(it);
     xcb_flush(m_connection);
 }
 
 std::vector<quint8> X11KeyGrabber::keycodesFor(int id) const
 {
-    for (const Grab &grab : m_grabs) {
-        if (grab.id == id)
-            return grab.keycodes;
+    for (const Held &held : m_held) {
+        if (held.id == id)
+            return held.keycodes;
     }
     return {};
 }
@@ -196,26 +197,25 @@ void X11KeyGrabber::keyboardMapChanged()
 void X11KeyGrabber::reloadKeyboardMap()
 {
     m_reloadPending = false;
-    std::vector<Grab> previous;
-    previous.swap(m_grabs);
-    for (const Grab &grab : previous)
-        release(grab); // with the lock masks they were made with
+    for (const Held &held : m_held)
+        release(held); // with the lock masks they were made with
+    m_held.clear();
     m_down.clear();
     xcb_key_symbols_free(m_symbols);
     m_symbols = xcb_key_symbols_alloc(m_connection);
     m_numLockMask = modifierMaskOf(KeysymNumLock, XCB_MOD_MASK_2);
     m_altMask = modifierMaskOf(KeysymAltL, XCB_MOD_MASK_1);
     m_superMask = modifierMaskOf(KeysymSuperL, XCB_MOD_MASK_4);
-    for (Grab &grab : previous) {
-        if (claim(grab) == 0)
-            m_grabs.push_back(std::move(grab));
-    }
+    for (const Wanted &wanted : m_wanted)
+        claim(wanted);
     xcb_flush(m_connection);
 }
 
 bool X11KeyGrabber::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
 {
-    if (eventType != "xcb_generic_event_t" || m_grabs.empty())
+    // Map notices matter while anything is wanted, held or not: a symbol that left the map
+    // comes back with a later one.
+    if (eventType != "xcb_generic_event_t" || m_wanted.empty())
         return false;
     auto *event = static_cast<xcb_generic_event_t *>(message);
     const quint8 type = event->response_type & 0x7f;
@@ -233,12 +233,12 @@ bool X11KeyGrabber::nativeEventFilter(const QByteArray &eventType, void *message
     const quint16 state = key->state & RelevantModifiers & ~m_numLockMask;
     if (type == XCB_KEY_RELEASE)
         return m_down.erase(key->detail) > 0;
-    for (const Grab &grab : m_grabs) {
-        if (grab.mask != state || std::find(grab.keycodes.begin(), grab.keycodes.end(), key->detail) == grab.keycodes.end())
+    for (const Held &held : m_held) {
+        if (held.mask != state || std::find(held.keycodes.begin(), held.keycodes.end(), key->detail) == held.keycodes.end())
             continue;
         // With detectable auto-repeat a held key sends presses without releases.
         if (m_down.insert(key->detail).second && onPressed)
-            onPressed(grab.id);
+            onPressed(held.id);
         return true;
     }
     return false;

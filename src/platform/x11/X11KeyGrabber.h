@@ -11,7 +11,9 @@ struct xcb_connection_t;
 typedef struct _XCBKeySymbols xcb_key_symbols_t;
 
 // Passive key grabs on every root window of the application's X connection. Presses arrive
-// through Qt's native event filter, so nothing polls.
+// through Qt's native event filter, so nothing polls. A combination stays wanted until
+// ungrab(), also while it cannot be held (its symbol is on no key, another client holds it):
+// every keyboard map change claims every wanted combination again.
 class X11KeyGrabber final : public GlobalKeyGrabber, public QAbstractNativeEventFilter {
 public:
     // Uses the running QGuiApplication's X11 connection; without one every grab fails with
@@ -30,18 +32,23 @@ public:
     std::vector<quint8> keycodesFor(int id) const;
 
 private:
-    struct Grab {
+    // What the owner asked for; stays until ungrab(), whether or not it is held right now.
+    struct Wanted {
         int id;
         quint32 keysym;
         unsigned modifiers;
+    };
+    // What the server granted for a wanted combination under today's keyboard map.
+    struct Held {
+        int id;
         std::vector<quint8> keycodes;
         quint16 mask;
     };
     quint16 maskFor(unsigned modifiers) const;
     quint16 modifierMaskOf(quint32 keysym, quint16 fallback) const;
     std::vector<quint16> lockVariants() const;
-    void release(const Grab &grab);
-    int claim(Grab &grab);
+    void release(const Held &held);
+    int claim(const Wanted &wanted);
     void keyboardMapChanged();
     void reloadKeyboardMap();
 
@@ -51,7 +58,8 @@ private:
     quint16 m_numLockMask = 0;
     quint16 m_altMask = 0;
     quint16 m_superMask = 0;
-    std::vector<Grab> m_grabs;
+    std::vector<Wanted> m_wanted;
+    std::vector<Held> m_held;
     std::set<quint8> m_down; // keycodes of claimed keys that are held
     quint8 m_xkbFirstEvent = 0;
     bool m_reloadPending = false;

@@ -92,3 +92,35 @@ TEST_F(HotkeyManagerTest, PressQueuedBeforeDestructionIsDropped)
     EXPECT_EQ(calls, 0);
     EXPECT_FALSE(grabber.onPressed);
 }
+
+TEST_F(HotkeyManagerTest, ScreenshotComboIsClaimedOnlyWhileEnabled)
+{
+    manager.setScreenshotEnabled(false);
+    EXPECT_TRUE(grabber.claims.empty()) << "nothing is claimed before registerKeys";
+    manager.registerKeys();
+    EXPECT_EQ(grabber.claims.count(HotkeyManager::Screenshot), 0u);
+    EXPECT_EQ(grabber.claims.count(HotkeyManager::Toggle), 1u);
+
+    manager.setScreenshotEnabled(true);
+    EXPECT_EQ(grabber.claims.count(HotkeyManager::Screenshot), 1u);
+    EXPECT_TRUE(manager.isScreenshotRegistered());
+    grabber.press(HotkeyManager::Screenshot);
+
+    manager.setScreenshotEnabled(false);
+    EXPECT_EQ(grabber.claims.count(HotkeyManager::Screenshot), 0u) << "released for other programs";
+    EXPECT_FALSE(manager.isScreenshotRegistered());
+    grabber.press(HotkeyManager::Screenshot); // reaches the other programs, not us
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screenshots, 1);
+    EXPECT_EQ(grabber.claims.count(HotkeyManager::Toggle), 1u);
+}
+
+TEST_F(HotkeyManagerTest, UnregisterReleasesACombinationThatFailedToo)
+{
+    grabber.failures[HotkeyManager::Toggle] = 10;
+    manager.registerKeys();
+    manager.unregister();
+    // The real grabber still wants a failed combination (it claims it again after a keyboard
+    // map change), so it must be told to forget it.
+    EXPECT_EQ(grabber.ungrabCalls, 2);
+}

@@ -208,3 +208,40 @@ TEST_F(X11KeyGrabberTest, FollowsTheSymbolWhenTheKeyboardMapChanges)
     other.sync();
     EXPECT_TRUE(QTest::qWaitFor([&] { return grabber.keycodesFor(1) == std::vector<quint8>{oldKey}; }, 5000));
 }
+
+TEST_F(X11KeyGrabberTest, ComesBackAfterAMapWithoutTheSymbol)
+{
+    ASSERT_EQ(grabber.grab(1, KeysymC, ControlAlt), 0);
+    const xcb_keycode_t key = other.code(KeysymC);
+    auto setKey = [&](quint32 lower, quint32 upper) {
+        const xcb_keysym_t syms[2] = {lower, upper};
+        xcb_change_keyboard_mapping(other.connection, 1, key, 2, syms);
+        other.sync();
+    };
+    setKey(0, 0); // a layout without c
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grabber.keycodesFor(1).empty(); }, 5000));
+
+    setKey(KeysymC, 0x43);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grabber.keycodesFor(1) == std::vector<quint8>{key}; }, 5000));
+    xcb_key_symbols_free(other.symbols);
+    other.symbols = xcb_key_symbols_alloc(other.connection);
+    other.chord({KeysymControlL, KeysymAltL}, KeysymC);
+    ASSERT_TRUE(waitForPresses(1));
+    EXPECT_EQ(presses, std::vector<int>{1});
+}
+
+TEST_F(X11KeyGrabberTest, AComboHeldElsewhereIsClaimedAtTheNextMapChange)
+{
+    const xcb_keycode_t code = other.code(KeysymS);
+    const quint16 controlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
+    ASSERT_EQ(xcb_request_check(other.connection, xcb_grab_key_checked(other.connection, 0, other.root, controlAlt,
+                                                                      code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)),
+              nullptr);
+    ASSERT_EQ(grabber.grab(2, KeysymS, ControlAlt), XCB_ACCESS);
+    xcb_ungrab_key(other.connection, code, other.root, controlAlt);
+    // Any map change (here the same symbols written again) claims what is wanted.
+    const xcb_keysym_t syms[2] = {KeysymS, 0x53};
+    xcb_change_keyboard_mapping(other.connection, 1, code, 2, syms);
+    other.sync();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grabber.keycodesFor(2) == std::vector<quint8>{code}; }, 5000));
+}
