@@ -1,6 +1,5 @@
 #include "DS.h"
 
-#include "GnomeMotionSetting.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -231,11 +230,7 @@ DS::DS()
     : m_depth(new DSDepth(this))
     , m_load(new DSLoad(this))
     , m_accent(new DSAccent(this))
-    , m_motionSetting(new GnomeMotionSetting(this))
 {
-    m_reduceMotion = !m_motionSetting->animationsEnabled();
-    connect(m_motionSetting, &GnomeMotionSetting::changed, this,
-            [this] { setReduceMotion(!m_motionSetting->animationsEnabled()); });
 }
 
 void DS::setReduceMotion(bool on)

@@ -6,7 +6,6 @@
 #include <QEasingCurve>
 #include <QObject>
 
-class GnomeMotionSetting;
 
 // One of the design system's named animations: a damped spring (response, damping fraction)
 // or a plain easing over a fixed duration. Views use `duration` (ms) and `easing` in their
@@ -141,6 +140,7 @@ public:
     Q_INVOKABLE static double pt(double pixels);
     static QString fontFamily();
 
+    // Set by the application from the desktop's own switch (GNOME enable-animations).
     bool reduceMotion() const { return m_reduceMotion; }
     void setReduceMotion(bool on);
 
@@ -164,7 +164,6 @@ private:
     DSDepth *m_depth;
     DSLoad *m_load;
     DSAccent *m_accent;
-    GnomeMotionSetting *m_motionSetting = nullptr;
     bool m_reduceMotion = false;
 };
 

@@ -2,18 +2,23 @@
 
 #include <QMutex>
 #include <cstdio>
+#include <cstring>
 #include <syslog.h>
+
+Q_LOGGING_CATEGORY(lcHalyn, "halyn", QtInfoMsg)
 
 namespace {
 QMutex mutex;
+QtMessageHandler previousHandler = nullptr;
+bool handlerInstalled = false;
+
 std::function<void(const QString &)> &testSink()
 {
     static std::function<void(const QString &)> sink;
     return sink;
 }
-}
 
-void Log::write(const QString &message)
+void emitLine(const QString &message)
 {
     const QString line = QStringLiteral("Halyn: ") + message;
     QMutexLocker lock(&mutex);
@@ -25,6 +30,38 @@ void Log::write(const QString &message)
     syslog(LOG_USER | LOG_NOTICE, "%s", bytes.constData());
     std::fprintf(stderr, "%s\n", bytes.constData());
     std::fflush(stderr);
+}
+
+void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (context.category && std::strcmp(context.category, lcHalyn().categoryName()) == 0) {
+        emitLine(message);
+        return;
+    }
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+}
+
+void Log::write(const QString &message)
+{
+    if (!lcHalyn().isInfoEnabled())
+        return;
+    if (!handlerInstalled) {
+        // Without the handler (a tool, a test main of its own) the line still reads the same.
+        emitLine(message);
+        return;
+    }
+    qCInfo(lcHalyn).noquote() << message;
+}
+
+void Log::installMessageHandler()
+{
+    QMutexLocker lock(&mutex);
+    if (handlerInstalled)
+        return;
+    previousHandler = qInstallMessageHandler(handle);
+    handlerInstalled = true;
 }
 
 void Log::setSinkForTesting(std::function<void(const QString &line)> sink)

@@ -1,8 +1,4 @@
-// GIO first: its headers use names that Qt defines as macros.
-#include <gio/gio.h>
-
 #include "DS.h"
-#include "GnomeMotionSetting.h"
 
 #include <gtest/gtest.h>
 
@@ -159,23 +155,3 @@ TEST(DS, FontSizesArePixelsTurnedIntoPoints)
     EXPECT_FALSE(DS::fontFamily().isEmpty());
 }
 
-// Reduce motion follows the desktop's switch live. The memory backend keeps the test off the
-// user's settings.
-TEST(GnomeMotionSetting, FollowsEnableAnimations)
-{
-    qputenv("GSETTINGS_BACKEND", "memory");
-    GnomeMotionSetting setting;
-    EXPECT_TRUE(setting.animationsEnabled());
-    QSignalSpy changed(&setting, &GnomeMotionSetting::changed);
-
-    GSettings *writer = g_settings_new("org.gnome.desktop.interface");
-    g_settings_set_boolean(writer, "enable-animations", FALSE);
-    for (int i = 0; i < 10 && changed.isEmpty(); ++i)
-        QCoreApplication::processEvents();
-    EXPECT_FALSE(changed.isEmpty());
-    EXPECT_FALSE(setting.animationsEnabled());
-
-    g_settings_set_boolean(writer, "enable-animations", TRUE);
-    EXPECT_TRUE(setting.animationsEnabled());
-    g_object_unref(writer);
-}

@@ -25,3 +25,17 @@ TEST(Log, EveryLineStartsWithTheProgramNameAndLinesNeverInterleave)
     for (const QString &line : lines)
         EXPECT_TRUE(line.startsWith("Halyn: ")) << line.toStdString();
 }
+
+TEST(Log, LinesTravelAsTheHalynCategoryAndOtherMessagesPassThrough)
+{
+    QStringList lines;
+    Log::setSinkForTesting([&](const QString &line) { lines << line; });
+    qCInfo(lcHalyn) << "from a category call site";
+    Log::write("written");
+    QLoggingCategory::setFilterRules(QStringLiteral("halyn.info=false"));
+    Log::write("silenced");
+    QLoggingCategory::setFilterRules(QString());
+    qInfo("not ours"); // goes to the handler before ours
+    Log::setSinkForTesting({});
+    EXPECT_EQ(lines, (QStringList{"Halyn: from a category call site", "Halyn: written"}));
+}

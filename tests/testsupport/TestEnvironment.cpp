@@ -1,5 +1,7 @@
 #include "TestEnvironment.h"
 
+#include "Log.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -38,6 +40,8 @@ void isolate(const QTemporaryDir &home)
 void failOnQtWarnings()
 {
     previousHandler = qInstallMessageHandler(failOnWarning);
+    // In front, so "Halyn: " lines reach Log's sink and are no Qt warnings.
+    Log::installMessageHandler();
 }
 
 }
