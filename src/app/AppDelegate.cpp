@@ -55,6 +55,7 @@ void AppDelegate::applicationDidFinishLaunching()
 
     m_hotkey->onToggle = [this] { toggleFromHotkey(); };
     m_hotkey->onScreenshot = [this] { screenshotFromHotkey(); };
+    m_hotkey->setScreenshotEnabled(m_settings->screenshotHotkey());
     m_hotkey->registerKeys();
 
     m_statusItem = m_env.services.makeStatusItem(*this);
@@ -80,7 +81,7 @@ void AppDelegate::toggleFromHotkey()
 
 void AppDelegate::screenshotFromHotkey()
 {
-    // The key stays claimed while the setting is off; the press is just ignored.
+    // A press already queued when the setting went off is dropped.
     if (!m_settings->screenshotHotkey())
         return;
     if (auto *capture = m_features.get<CaptureService>())
@@ -159,6 +160,7 @@ void AppDelegate::applySettings()
     if (!applied || *applied != m_settings->showOnAllDisplays())
         m_windowManager->rebuild();
     applyKeepAwake();
+    m_hotkey->setScreenshotEnabled(m_settings->screenshotHotkey());
     if (auto *clipboard = m_features.get<ClipboardManager>())
         clipboard->applyLimit();
 }
@@ -181,6 +183,16 @@ void AppDelegate::welcomeIfFirstLaunch()
         vm->open(NotchTab::nowPlaying);
         vm->scheduleIdleClose(welcomeIdleClose);
     });
+}
+
+void AppDelegate::reopen()
+{
+    NotchViewModel *vm = m_windowManager ? m_windowManager->firstViewModel() : nullptr;
+    if (!vm)
+        return;
+    if (!vm->isOpen())
+        vm->open();
+    vm->scheduleIdleClose(hotkeyIdleClose);
 }
 
 void AppDelegate::togglePanel()

@@ -51,6 +51,8 @@ public:
     // The shutdown sequence; runs once however many quit requests arrive, launched or not.
     void applicationWillTerminate();
 
+    // The program was launched again while running: show the first panel.
+    void reopen();
     // Status menu operations.
     void togglePanel();
     void openSettings();

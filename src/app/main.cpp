@@ -1,5 +1,9 @@
 #include "AppDelegate.h"
+#include "DS.h"
+#include "GSettingsKey.h"
+#include "Log.h"
 #include "ScreenChangeWatcher.h"
+#include "SingleInstance.h"
 #include "SleepWakeEvents.h"
 #include "StandardAppServices.h"
 #include "TerminationSignals.h"
@@ -10,6 +14,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QQuickWindow>
+#include <QStandardPaths>
 #include <QTimer>
 #include <memory>
 
@@ -31,12 +36,29 @@ int main(int argc, char **argv)
     if (withoutGl)
         qputenv("QT_XCB_GL_INTEGRATION", "none");
 
+    Log::installMessageHandler();
     QApplication app(argc, argv);
     if (withoutGl)
         qunsetenv("QT_XCB_GL_INTEGRATION");
     app.setApplicationName(QStringLiteral("Halyn"));
+    app.setDesktopFileName(QStringLiteral("halyn"));
     // The panels and the tray menu are the only windows; none ever ends the program.
     app.setQuitOnLastWindowClosed(false);
+
+    // Two copies would race on every file and on the hot keys: a later launch only asks the
+    // running one for its panel.
+    SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+    if (instance.claim() == SingleInstance::Role::Secondary) {
+        if (!instance.requestOpen(5000))
+            Log::write(QStringLiteral("already running, but the running copy did not answer"));
+        return 0;
+    }
+
+    // Views honour the desktop's reduce-motion switch, live.
+    GSettingsKey animations(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations"));
+    const auto followMotion = [&animations] { DS::instance()->setReduceMotion(!animations.boolValue(true)); };
+    followMotion();
+    QObject::connect(&animations, &GSettingsKey::changed, followMotion);
 
     StandardAppServices services;
     X11KeyGrabber keys;
@@ -47,6 +69,7 @@ int main(int argc, char **argv)
 
     QObject::connect(&delegate, &AppDelegate::terminateRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
+    QObject::connect(&instance, &SingleInstance::openRequested, &delegate, &AppDelegate::reopen);
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
 
     std::unique_ptr<TestHooks> hooks;

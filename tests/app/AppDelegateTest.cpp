@@ -204,16 +204,24 @@ TEST_F(AppDelegateTest, HotkeyTogglesTheFirstPanelWithATenSecondIdleClose)
     EXPECT_FALSE(vm()->isOpen());
 }
 
-TEST_F(AppDelegateTest, ScreenshotHotkeyFollowsItsSetting)
+TEST_F(AppDelegateTest, ScreenshotHotkeyIsClaimedOnlyWhileItsSettingIsOn)
 {
+    defaults.setBool(QStringLiteral("screenshotHotkey"), false);
     launch();
-    for (bool on : {true, false}) {
+    EXPECT_EQ(keys.claims.count(HotkeyManager::Screenshot), 0u) << "off from the start";
+    for (bool on : {true, false, true}) {
         delegate->settings().setScreenshotHotkey(on);
+        services.scheduler.advance(AppDelegate::settingsDebounce);
+        EXPECT_EQ(keys.claims.count(HotkeyManager::Screenshot), on ? 1u : 0u) << on;
         keys.press(HotkeyManager::Screenshot);
         QCoreApplication::processEvents();
         EXPECT_EQ(take().filter("capture.screenshot(1)").size(), on ? 1 : 0) << on;
-        EXPECT_EQ(keys.claims.count(HotkeyManager::Screenshot), 1u) << "stays registered";
     }
+    // A press already queued when the setting goes off takes no screenshot.
+    keys.press(HotkeyManager::Screenshot);
+    delegate->settings().setScreenshotHotkey(false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(take().filter("capture.").isEmpty());
 }
 
 TEST_F(AppDelegateTest, NoScreenMeansTheToggleMenuAndWelcomeDoNothing)

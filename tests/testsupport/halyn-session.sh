@@ -17,6 +17,9 @@ session_cleanup() {
 trap session_cleanup EXIT
 
 export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
+# Its own runtime folder, so sessions running side by side never meet on the instance lock.
+export XDG_RUNTIME_DIR=$home/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 mkdir -p "$XDG_CONFIG_HOME/Halyn"
 # Not the first launch: the welcome would open the panel by itself.
 echo '{"hasLaunchedBefore":true}' >"$XDG_CONFIG_HOME/Halyn/defaults.json"

@@ -1,0 +1,72 @@
+#include "SingleInstance.h"
+
+#include "Log.h"
+
+#include <QFile>
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using Role = SingleInstance::Role;
+
+TEST(SingleInstance, OnlyTheFirstRunsUntilItEnds)
+{
+    QTemporaryDir runtime;
+    auto first = std::make_unique<SingleInstance>(runtime.path());
+    ASSERT_EQ(first->claim(), Role::Primary);
+    EXPECT_EQ(first->claim(), Role::Primary) << "claiming again keeps the lock";
+    EXPECT_EQ(SingleInstance(runtime.path()).claim(), Role::Secondary);
+    EXPECT_EQ(SingleInstance(runtime.path()).claim(), Role::Secondary);
+
+    first.reset(); // as if the process ended (the kernel drops a crashed one's lock the same way)
+    SingleInstance next(runtime.path());
+    EXPECT_EQ(next.claim(), Role::Primary);
+    QSignalSpy opened(&next, &SingleInstance::openRequested);
+    EXPECT_TRUE(SingleInstance(runtime.path()).requestOpen(5000)) << "the successor listens on the socket";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened.count() == 1; }, 5000));
+}
+
+TEST(SingleInstance, ALaterLaunchAsksForThePanelAndOnlyThatRequestCounts)
+{
+    QTemporaryDir runtime;
+    SingleInstance running(runtime.path());
+    ASSERT_EQ(running.claim(), Role::Primary);
+    QSignalSpy opened(&running, &SingleInstance::openRequested);
+
+    // Junk from another local program is ignored.
+    for (const QByteArray junk : {QByteArray("close\n"), QByteArray(4096, 'x')}) {
+        QLocalSocket peer;
+        peer.connectToServer(running.socketPath());
+        ASSERT_TRUE(peer.waitForConnected(5000));
+        peer.write(junk);
+        ASSERT_TRUE(peer.waitForBytesWritten(5000));
+    }
+    SingleInstance later(runtime.path());
+    ASSERT_EQ(later.claim(), Role::Secondary);
+    ASSERT_TRUE(later.requestOpen(5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.count() >= 1; }, 5000));
+    ASSERT_TRUE(later.requestOpen(5000)); // the marker: requests are handled in order
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.count() >= 2; }, 5000));
+    EXPECT_EQ(opened.count(), 2);
+}
+
+TEST(SingleInstance, WithoutARunningCopyTheRequestFails)
+{
+    QTemporaryDir runtime;
+    EXPECT_FALSE(SingleInstance(runtime.path()).requestOpen(0));
+}
+
+TEST(SingleInstance, AFolderThatCannotHoldTheLockRunsUnguardedAndSaysSo)
+{
+    QTemporaryDir runtime;
+    QStringList log;
+    Log::setSinkForTesting([&](const QString &line) { log << line; });
+    SingleInstance instance(runtime.filePath("missing/folder"));
+    EXPECT_EQ(instance.claim(), Role::Unavailable);
+    Log::setSinkForTesting({});
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log.first().startsWith("Halyn: single-instance lock ")) << log.first().toStdString();
+}
