@@ -19,6 +19,12 @@ function(halyn_library target)
   set_property(GLOBAL APPEND PROPERTY HALYN_LIBRARIES ${target})
 endfunction()
 
+# halyn_install_program(<target>): a helper program the app runs (e.g. an adapter) goes beside
+# the installed `halyn`. Developer tools (the gallery) are not installed.
+function(halyn_install_program target)
+  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endfunction()
+
 # Adds every direct subfolder of <dir> that has a CMakeLists.txt, so a new feature, platform
 # area, tool or test folder needs no edit outside itself.
 function(halyn_add_subdirectories dir)

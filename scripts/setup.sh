@@ -20,6 +20,7 @@ packages=(
   # test
   libgtest-dev libgmock-dev xvfb xdotool openbox x11-utils x11-apps imagemagick pulseaudio
   playerctl xclip
+  libxml2-utils desktop-file-utils
 )
 
 missing=()

@@ -185,6 +185,12 @@ QString SettingsStore::desktopEntryExec(const QString &program)
     return quoteExecArgument(program);
 }
 
+QString SettingsStore::autostartProgram(const QString &running, const QString &installed)
+{
+    const QFileInfo info(installed);
+    return !installed.isEmpty() && info.isFile() && info.isExecutable() ? installed : running;
+}
+
 bool SettingsStore::setLaunchAtLogin(bool enabled)
 {
     QString error;
@@ -197,7 +203,9 @@ bool SettingsStore::setLaunchAtLogin(bool enabled)
                                              "Exec=%1\n"
                                              "Terminal=false\n"
                                              "X-GNOME-Autostart-enabled=true\n")
-                                  .arg(desktopEntryExec(QCoreApplication::applicationFilePath()));
+                                  .arg(desktopEntryExec(autostartProgram(
+                                      QCoreApplication::applicationFilePath(),
+                                      QStringLiteral(HALYN_INSTALLED_PROGRAM))));
         ok = AtomicFile::write(m_autostartFile, entry.toUtf8(), &error);
     } else if (QFileInfo(m_autostartFile).exists() || QFileInfo(m_autostartFile).isSymLink()) {
         QFile file(m_autostartFile);

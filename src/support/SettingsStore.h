@@ -85,6 +85,9 @@ public:
 
     // The Exec value that starts `program`, quoted and escaped for a desktop entry.
     static QString desktopEntryExec(const QString &program);
+    // The program a login entry starts: `installed` when it is an executable file (so a copy
+    // run from a build folder still names the installed program), else `running`.
+    static QString autostartProgram(const QString &running, const QString &installed);
 
 Q_SIGNALS:
     void changed();

@@ -216,6 +216,22 @@ TEST_F(SettingsStore, AFailedLoginItemChangeLogsOneLineNotifiesAndReturnsFalse)
     Log::setSinkForTesting({});
 }
 
+TEST_F(SettingsStore, TheLoginEntryNamesTheInstalledProgramWhenThereIsOne)
+{
+    const QString installed = dir.path() + "/bin/halyn";
+    const QString running = "/home/me/src/halyn/build/src/app/halyn";
+    EXPECT_EQ(Store::autostartProgram(running, installed), running) << "not installed";
+    QDir().mkpath(dir.path() + "/bin");
+    QFile program(installed);
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.close();
+    EXPECT_EQ(Store::autostartProgram(running, installed), running) << "not executable";
+    ASSERT_TRUE(program.setPermissions(program.permissions() | QFile::ExeOwner));
+    EXPECT_EQ(Store::autostartProgram(running, installed), installed);
+    EXPECT_EQ(Store::autostartProgram(running, dir.path() + "/bin"), running) << "a folder is no program";
+    EXPECT_EQ(Store::autostartProgram(running, QString()), running);
+}
+
 TEST_F(SettingsStore, ProgramPathsAreQuotedAndEscapedForDesktopEntries)
 {
     struct Case {

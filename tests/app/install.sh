@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch DESTDIR and checks that Halyn lands in the applications
+# menu: the program, a valid desktop entry that starts it, and the icon that entry names.
+#   install.sh <build dir> <installed program path>
+set -euo pipefail
+build=$1
+program=$2
+dest=$(mktemp -d)
+trap 'rm -rf "$dest"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+DESTDIR=$dest cmake --install "$build" >/dev/null
+prefix=${program%/bin/halyn}
+root=$dest$prefix
+
+[ -x "$dest$program" ] || fail "program not installed at $program"
+entry=$root/share/applications/halyn.desktop
+[ -f "$entry" ] || fail "no desktop entry"
+grep -qx "Exec=$program" "$entry" || fail "the entry does not start the installed program: $(grep ^Exec= "$entry")"
+grep -qx "Icon=halyn" "$entry" || fail "the entry names no icon"
+grep -qx "Type=Application" "$entry" || fail "not an application entry"
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$entry" || fail "desktop entry does not validate"
+fi
+icon=$root/share/icons/hicolor/scalable/apps/halyn.svg
+[ -f "$icon" ] || fail "no icon"
+xmllint --noout "$icon" || fail "icon is not well-formed SVG"
+grep -q "<svg" "$icon" || fail "icon is not an SVG"
+echo "installs the program, its menu entry and its icon"
