@@ -19,11 +19,8 @@ source "$(dirname "$0")/../testsupport/halyn-session.sh"
 open_window() {
     xlogo -geometry "$2" -title "$1" -bg white -fg white &
     session_pids+=($!)
-    for _ in $(seq 50); do
-        xdotool search --name "^$1\$" >/dev/null 2>&1 && break
-        sleep 0.1
-    done
-    sleep 0.2
+    # Mapped (so stacked) before the next one starts.
+    timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" >/dev/null || fail "window $1 never showed"
 }
 open_window desk 1920x700+0+0
 open_window below 200x150+600+120
@@ -32,6 +29,9 @@ below=$(xdotool search --name '^below$' | head -1)
 aside=$(xdotool search --name '^aside$' | head -1)
 
 start_halyn "$halyn"
+
+px() { convert "$out/notch-open.png" -format "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]" -crop "1x1+$1+$2" info:; }
+dark() { local r g b; IFS=, read -r r g b <<<"$(px "$1" "$2")"; [ "$r" -lt 100 ] && [ "$g" -lt 100 ] && [ "$b" -lt 100 ]; }
 
 # Real pointers move by device motion; xdotool's absolute moves are warps, so end each move
 # with a relative step the way a mouse would.
@@ -73,9 +73,13 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 [ "${shape%%+*}" = "660x308" ] || fail "open shape is $shape, not the 660x308 panel"
-sleep 0.3
-import -window root "$out/notch-open.png"
 echo "hover opens the panel ($shape)"
+# The screenshot, once the settled outline is painted (body black at both ends).
+for _ in $(seq 50); do
+    import -window root "$out/notch-open.png"
+    [ "$(px 1200 200)" = "0,0,0" ] && dark 660 300 && break
+    sleep 0.1
+done
 
 point_at 960 800
 await_panel closed
@@ -106,18 +110,20 @@ echo "a click elsewhere closes the open panel"
 # The open panel takes the keyboard; Escape closes it.
 point_at 960 12
 await_panel open
-sleep 0.3
+for _ in $(seq 50); do
+    [ "$(xdotool getwindowfocus)" = "$((win))" ] && break
+    sleep 0.1
+done
+[ "$(xdotool getwindowfocus)" = "$((win))" ] || fail "the open panel did not take the keyboard"
 xdotool key Escape
 await_panel closed
 echo "Escape closes the open panel"
 
 # The screenshot: black panel with rounded corners, white desktop all around it.
-px() { convert "$out/notch-open.png" -format "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]" -crop "1x1+$1+$2" info:; }
 [ "$(px 1200 200)" = "0,0,0" ] || fail "panel body is not black: $(px 1200 200)"
 # (The white window's title bar fills the top 20 rows.)
 [ "$(px 626 40)" = "255,255,255" ] || fail "left of the panel is painted: $(px 626 40)"
 [ "$(px 1294 40)" = "255,255,255" ] || fail "right of the panel is painted: $(px 1294 40)"
-dark() { local r g b; IFS=, read -r r g b <<<"$(px "$1" "$2")"; [ "$r" -lt 100 ] && [ "$g" -lt 100 ] && [ "$b" -lt 100 ]; }
 dark 650 40 || fail "panel's left side is not drawn: $(px 650 40)"
 [ "$(px 636 40)" = "255,255,255" ] || fail "beside the inward top curve is painted: $(px 636 40)"
 [ "$(px 960 340)" = "255,255,255" ] || fail "below the panel is painted: $(px 960 340)"

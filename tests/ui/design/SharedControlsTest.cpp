@@ -205,7 +205,9 @@ Column {
 }
 )");
     ASSERT_TRUE(scene.root);
-    QTest::qWait(50);
+    // One whole frame, painted items included, so painting warnings show up too.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&scene.window));
+    EXPECT_FALSE(scene.window.grabWindow().isNull());
 }
 
 TEST(HalynScrubber, AClickWritesAndCommitsOnce)
