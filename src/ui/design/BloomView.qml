@@ -18,6 +18,8 @@ Item {
     BloomItem {
         anchors.fill: parent
         accent: root.accent
-        strength: Looks.bloomStrength(clock.time, root.isPlaying, root.reduceMotion, root.intensity)
+        // Painted once per colour, size or intensity; the breathing only fades the painted image.
+        strength: root.intensity
+        opacity: Looks.bloomStrength(clock.time, root.isPlaying, root.reduceMotion, 1)
     }
 }

@@ -160,6 +160,16 @@ HALYN_SETTER(NotchShapeItem, setShadowBlur, m_shadowBlur, qreal)
 HALYN_SETTER(NotchShapeItem, setShadowOffsetY, m_shadowOffsetY, qreal)
 HALYN_SETTER(NotchShapeItem, setShapePadding, m_shapePadding, qreal)
 
+void NotchShapeItem::setMoving(bool moving)
+{
+    if (m_moving == moving)
+        return;
+    m_moving = moving;
+    Q_EMIT movingChanged();
+    if (!moving)
+        update(); // the exact shadow of the shape it came to rest in
+}
+
 QRectF NotchShapeItem::shapeRect() const
 {
     const double p = m_shapePadding;
@@ -183,18 +193,15 @@ void NotchShapeItem::paint(QPainter *painter)
         return;
     const QPainterPath path = outline();
     if (m_shadowColor.alpha() > 0 && m_shadowBlur > 0) {
-        // The shadow is re-blurred only when its outline, colour or resolution change.
-        const double dpr = devicePixelRatio(painter);
-        const QString key = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
-                                .arg(width()).arg(height()).arg(dpr).arg(m_topFillet)
-                                .arg(m_bottomRadius).arg(m_shapePadding).arg(m_shadowColor.rgba())
-                                .arg(m_shadowBlur).arg(m_shadowOffsetY);
-        if (key != m_shadowKey) {
-            m_shadowCache = SoftBlur::shadow(path.translated(0, m_shadowOffsetY), m_shadowColor,
-                                             m_shadowBlur, boundingRect().size(), dpr);
-            m_shadowKey = key;
-        }
-        painter->drawImage(QPointF(0, 0), m_shadowCache);
+        RestingShadow::Shape shape;
+        shape.topFillet = m_topFillet;
+        shape.bottomRadius = m_bottomRadius;
+        shape.sigma = m_shadowBlur;
+        shape.offsetY = m_shadowOffsetY;
+        shape.outline = r.size();
+        shape.padding = m_shapePadding;
+        shape.dpr = devicePixelRatio(painter);
+        m_shadow.paint(painter, shape, m_shadowColor, m_moving);
     }
     painter->setRenderHint(QPainter::Antialiasing);
     painter->fillPath(path, m_color);

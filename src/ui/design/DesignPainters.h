@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RestingShadow.h"
+
 #include <QColor>
 #include <QImage>
 #include <QQuickPaintedItem>
@@ -98,7 +100,7 @@ private:
 };
 
 // The notch body: NotchShape filled, stroked with a top-to-bottom gradient, and optionally
-// casting a blurred shadow. The outline fills the item less `shapePadding` on every side
+// casting a blurred shadow (blurred when the outline rests, see RestingShadow). The outline fills the item less `shapePadding` on every side
 // (room for the shadow). Hit testing follows the outline.
 class NotchShapeItem : public QQuickPaintedItem {
     Q_OBJECT
@@ -112,6 +114,8 @@ class NotchShapeItem : public QQuickPaintedItem {
     Q_PROPERTY(qreal shadowBlur READ shadowBlur WRITE setShadowBlur NOTIFY appearanceChanged)
     Q_PROPERTY(qreal shadowOffsetY READ shadowOffsetY WRITE setShadowOffsetY NOTIFY appearanceChanged)
     Q_PROPERTY(qreal shapePadding READ shapePadding WRITE setShapePadding NOTIFY appearanceChanged)
+    // The outline is animating: the shadow is then stretched from the resting ones, not blurred.
+    Q_PROPERTY(bool moving READ moving WRITE setMoving NOTIFY movingChanged)
 public:
     explicit NotchShapeItem(QQuickItem *parent = nullptr);
 
@@ -135,6 +139,9 @@ public:
     void setShadowOffsetY(qreal v);
     qreal shapePadding() const { return m_shapePadding; }
     void setShapePadding(qreal v);
+    bool moving() const { return m_moving; }
+    void setMoving(bool moving);
+    const RestingShadow &shadow() const { return m_shadow; }
 
     // The outline in item coordinates.
     Q_INVOKABLE QRectF shapeRect() const;
@@ -144,6 +151,7 @@ public:
 
 Q_SIGNALS:
     void appearanceChanged();
+    void movingChanged();
 
 private:
     void changed();
@@ -157,8 +165,8 @@ private:
     qreal m_shadowBlur = 0;
     qreal m_shadowOffsetY = 0;
     qreal m_shapePadding = 0;
-    QImage m_shadowCache;
-    QString m_shadowKey;
+    bool m_moving = false;
+    RestingShadow m_shadow;
 };
 
 // A line chart of a short series with a translucent area under it, filling the item.

@@ -43,17 +43,20 @@ Item {
     property real glowOpacity: look.glowOpacity
     property real glowRadius: look.glowRadius
     property color glowColor: accent
-    Behavior on bodyWidth { NumberAnimation { duration: root.openAnimation.duration; easing: root.openAnimation.easing } }
-    Behavior on bodyHeight { NumberAnimation { duration: root.openAnimation.duration; easing: root.openAnimation.easing } }
+    Behavior on bodyWidth { NumberAnimation { id: widthMotion; duration: root.openAnimation.duration; easing: root.openAnimation.easing } }
+    Behavior on bodyHeight { NumberAnimation { id: heightMotion; duration: root.openAnimation.duration; easing: root.openAnimation.easing } }
     Behavior on topFillet { NumberAnimation { duration: root.openAnimation.duration; easing: root.openAnimation.easing } }
     Behavior on bottomRadius { NumberAnimation { duration: root.openAnimation.duration; easing: root.openAnimation.easing } }
     Behavior on shadowOpacity { NumberAnimation { duration: root.openAnimation.duration; easing: root.openAnimation.easing } }
-    Behavior on shadowRadius { NumberAnimation { duration: root.openAnimation.duration; easing: root.openAnimation.easing } }
+    Behavior on shadowRadius { NumberAnimation { id: shadowMotion; duration: root.openAnimation.duration; easing: root.openAnimation.easing } }
     Behavior on shadowOffsetY { NumberAnimation { duration: root.openAnimation.duration; easing: root.openAnimation.easing } }
     Behavior on glowOpacity { NumberAnimation { duration: root.openAnimation.duration; easing: root.openAnimation.easing } }
-    Behavior on glowRadius { NumberAnimation { duration: root.openAnimation.duration; easing: root.openAnimation.easing } }
+    Behavior on glowRadius { NumberAnimation { id: glowMotion; duration: root.openAnimation.duration; easing: root.openAnimation.easing } }
     Behavior on glowColor { ColorAnimation { duration: DS.Accent.crossfade.duration; easing: DS.Accent.crossfade.easing } }
 
+    // While the outline animates, shadows are stretched from their resting blurs.
+    readonly property bool outlineMoving: widthMotion.running || heightMotion.running || shadowMotion.running
+                                          || glowMotion.running
     readonly property rect bodyRect: Qt.rect((width - bodyWidth) / 2, 0, bodyWidth, bodyHeight)
     // Room around the outline for the shadow and the glow.
     readonly property real shadowRoom: 72
@@ -71,6 +74,7 @@ Item {
         color: "transparent"
         shadowColor: Qt.rgba(root.glowColor.r, root.glowColor.g, root.glowColor.b, root.glowOpacity)
         shadowBlur: root.glowRadius
+        moving: root.outlineMoving
         visible: root.glowOpacity > 0.001
     }
 
@@ -92,6 +96,7 @@ Item {
         shadowColor: Qt.rgba(0, 0, 0, root.shadowOpacity)
         shadowBlur: root.shadowRadius
         shadowOffsetY: root.shadowOffsetY
+        moving: root.outlineMoving
     }
 
     // The region the window shows without a compositor follows the animated outline.

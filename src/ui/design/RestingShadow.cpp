@@ -1,0 +1,227 @@
+#include "RestingShadow.h"
+
+#include "SoftBlur.h"
+#include "design/NotchShape.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+// Where the blur of a shape is the same along one axis: from `from` to `to` (logical pixels,
+// padding included), or empty when the shape is too short to have such a stretch.
+struct Band {
+    double from = 0;
+    double to = 0;
+    bool exists() const { return to - from >= 1; }
+};
+
+Band horizontalBand(const RestingShadow::Shape &s)
+{
+    // The top fillet and the bottom corner together reach f + r in from each side.
+    const double corner = s.topFillet + s.bottomRadius + SoftBlur::reach(s.sigma);
+    return {s.padding + corner, s.padding + s.outline.width() - corner};
+}
+
+Band verticalBand(const RestingShadow::Shape &s)
+{
+    const double reach = SoftBlur::reach(s.sigma);
+    return {s.padding + s.offsetY + s.topFillet + reach,
+            s.padding + s.offsetY + s.outline.height() - s.bottomRadius - reach};
+}
+
+bool sameLook(const RestingShadow::Shape &a, const RestingShadow::Shape &b)
+{
+    return a.topFillet == b.topFillet && a.bottomRadius == b.bottomRadius && a.sigma == b.sigma
+           && a.offsetY == b.offsetY && a.padding == b.padding && a.dpr == b.dpr;
+}
+
+// Source and target spans (device pixels) of one axis: a copied start, a stretched middle
+// pixel and a copied end; or one scaled span where the axis has no band.
+struct Span {
+    int sourceFrom, sourceTo;
+    double targetFrom, targetTo;
+};
+
+std::vector<Span> spans(int sourceLength, double targetLength, const Band &sourceBand, double dpr)
+{
+    const std::vector<Span> scaled{{0, sourceLength, 0, targetLength}};
+    if (std::abs(targetLength - sourceLength) < 0.5 || !sourceBand.exists())
+        return scaled;
+    // Everything before the band and everything after it are copied; one column of the band
+    // fills the rest, whether the target is longer or shorter.
+    const int bandStart = int(std::ceil(sourceBand.from * dpr));
+    const int bandEnd = std::max(bandStart + 1, int(std::floor(sourceBand.to * dpr)));
+    const int tail = sourceLength - bandEnd;
+    const double end = std::round(targetLength);
+    if (end - tail < bandStart)
+        return scaled; // too short for the corners (a moving shape only)
+    return {{0, bandStart, 0, double(bandStart)},
+            {bandStart, bandStart + 1, double(bandStart), end - tail},
+            {bandEnd, sourceLength, end - tail, end}};
+}
+
+double distance2(const RestingShadow::Shape &a, const RestingShadow::Shape &b)
+{
+    const double d[] = {a.topFillet - b.topFillet, a.bottomRadius - b.bottomRadius, a.sigma - b.sigma,
+                        a.offsetY - b.offsetY, (a.outline.width() - b.outline.width()) / 8,
+                        (a.outline.height() - b.outline.height()) / 8};
+    double sum = 0;
+    for (double v : d)
+        sum += v * v;
+    return sum;
+}
+
+// Where `x` lies between `a` (0) and `b` (1), clamped.
+double progressBetween(const RestingShadow::Shape &a, const RestingShadow::Shape &b, const RestingShadow::Shape &x)
+{
+    const double ab[] = {b.topFillet - a.topFillet, b.bottomRadius - a.bottomRadius, b.sigma - a.sigma,
+                         b.offsetY - a.offsetY, (b.outline.width() - a.outline.width()) / 8,
+                         (b.outline.height() - a.outline.height()) / 8};
+    const double ax[] = {x.topFillet - a.topFillet, x.bottomRadius - a.bottomRadius, x.sigma - a.sigma,
+                         x.offsetY - a.offsetY, (x.outline.width() - a.outline.width()) / 8,
+                         (x.outline.height() - a.outline.height()) / 8};
+    double dot = 0, length2 = 0;
+    for (int i = 0; i < 6; ++i) {
+        dot += ab[i] * ax[i];
+        length2 += ab[i] * ab[i];
+    }
+    return length2 > 0 ? std::clamp(dot / length2, 0.0, 1.0) : 0.0;
+}
+}
+
+void RestingShadow::clear()
+{
+    m_rest.clear();
+    m_scratch = {};
+}
+
+bool RestingShadow::matches(const Shape &entry, const Shape &shape)
+{
+    if (!sameLook(entry, shape))
+        return false;
+    auto axisExact = [](double a, double b, const Band &bandA, const Band &bandB) {
+        return std::abs(a - b) < 1e-6 || (bandA.exists() && bandB.exists());
+    };
+    return axisExact(entry.outline.width(), shape.outline.width(), horizontalBand(entry), horizontalBand(shape))
+           && axisExact(entry.outline.height(), shape.outline.height(), verticalBand(entry), verticalBand(shape));
+}
+
+RestingShadow::Entry RestingShadow::blurred(const Shape &shape, const QColor &color)
+{
+    ++m_blurs;
+    QColor opaque = color;
+    opaque.setAlpha(255);
+    const QRectF body(shape.padding, shape.padding, shape.outline.width(), shape.outline.height());
+    const QPainterPath path = NotchShape{shape.topFillet, shape.bottomRadius}.path(body).translated(0, shape.offsetY);
+    const QSizeF size(shape.outline.width() + 2 * shape.padding, shape.outline.height() + 2 * shape.padding);
+    return {shape, SoftBlur::shadow(path, opaque, shape.sigma, size, shape.dpr), opaque.rgb()};
+}
+
+void RestingShadow::tint(Entry &entry, const QColor &color)
+{
+    if (entry.rgb == color.rgb() || entry.image.isNull())
+        return;
+    QPainter p(&entry.image);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(QRect(QPoint(0, 0), entry.image.size()), QColor(color.rgb()));
+    entry.rgb = color.rgb();
+}
+
+void RestingShadow::draw(QPainter *painter, const Entry &entry, const Shape &target, double opacity)
+{
+    if (entry.image.isNull() || opacity <= 0)
+        return;
+    const double dpr = entry.shape.dpr;
+    const auto columns = spans(entry.image.width(), (target.outline.width() + 2 * target.padding) * dpr,
+                               horizontalBand(entry.shape), dpr);
+    const auto rows = spans(entry.image.height(), (target.outline.height() + 2 * target.padding) * dpr,
+                            verticalBand(entry.shape), dpr);
+    painter->save();
+    painter->setOpacity(painter->opacity() * opacity);
+    for (const Span &row : rows) {
+        for (const Span &column : columns) {
+            const QRectF source(column.sourceFrom, row.sourceFrom, column.sourceTo - column.sourceFrom,
+                                row.sourceTo - row.sourceFrom);
+            const QRectF to(column.targetFrom / dpr, row.targetFrom / dpr,
+                            (column.targetTo - column.targetFrom) / dpr, (row.targetTo - row.targetFrom) / dpr);
+            // A stretched middle repeats one pixel; only a scaled whole needs smoothing.
+            const bool scaled = std::abs(to.width() * dpr - source.width()) > 0.5 && source.width() > 1;
+            const bool scaledRows = std::abs(to.height() * dpr - source.height()) > 0.5 && source.height() > 1;
+            painter->setRenderHint(QPainter::SmoothPixmapTransform, scaled || scaledRows);
+            painter->drawImage(to, entry.image, source);
+        }
+    }
+    painter->restore();
+}
+
+void RestingShadow::paint(QPainter *painter, const Shape &shape, const QColor &color, bool moving)
+{
+    if (color.alpha() == 0 || !(shape.sigma > 0) || shape.outline.isEmpty())
+        return;
+    const double alpha = color.alphaF();
+
+    for (auto it = m_rest.begin(); it != m_rest.end(); ++it) {
+        if (matches(it->shape, shape)) {
+            std::rotate(m_rest.begin(), it, it + 1);
+            tint(m_rest.front(), color);
+            draw(painter, m_rest.front(), shape, alpha);
+            return;
+        }
+    }
+
+    if (!moving) {
+        m_rest.insert(m_rest.begin(), blurred(shape, color));
+        if (m_rest.size() > size_t(kept))
+            m_rest.pop_back();
+        m_scratch = {};
+        draw(painter, m_rest.front(), shape, alpha);
+        return;
+    }
+
+    if (m_rest.empty()) {
+        m_scratch = blurred(shape, color);
+        draw(painter, m_scratch, shape, alpha);
+        return;
+    }
+    if (m_rest.size() == 1) {
+        tint(m_rest.front(), color);
+        draw(painter, m_rest.front(), shape, alpha);
+        return;
+    }
+    // The pair of resting shapes the moving one passes between.
+    size_t bestA = 0, bestB = 1;
+    double bestDistance = std::numeric_limits<double>::max();
+    for (size_t a = 0; a < m_rest.size(); ++a) {
+        for (size_t b = a + 1; b < m_rest.size(); ++b) {
+            const double t = progressBetween(m_rest[a].shape, m_rest[b].shape, shape);
+            Shape between = m_rest[a].shape;
+            auto mix = [t](double x, double y) { return x + (y - x) * t; };
+            between.topFillet = mix(m_rest[a].shape.topFillet, m_rest[b].shape.topFillet);
+            between.bottomRadius = mix(m_rest[a].shape.bottomRadius, m_rest[b].shape.bottomRadius);
+            between.sigma = mix(m_rest[a].shape.sigma, m_rest[b].shape.sigma);
+            between.offsetY = mix(m_rest[a].shape.offsetY, m_rest[b].shape.offsetY);
+            between.outline = QSizeF(mix(m_rest[a].shape.outline.width(), m_rest[b].shape.outline.width()),
+                                     mix(m_rest[a].shape.outline.height(), m_rest[b].shape.outline.height()));
+            const double d = distance2(between, shape);
+            if (d < bestDistance) {
+                bestDistance = d;
+                bestA = a;
+                bestB = b;
+            }
+        }
+    }
+    Entry &a = m_rest[bestA];
+    Entry &b = m_rest[bestB];
+    tint(a, color);
+    tint(b, color);
+    const double t = progressBetween(a.shape, b.shape, shape);
+    // Added, not layered, so the two weights sum to the shape's own opacity.
+    painter->save();
+    painter->setCompositionMode(QPainter::CompositionMode_Plus);
+    draw(painter, a, shape, alpha * (1 - t));
+    draw(painter, b, shape, alpha * t);
+    painter->restore();
+}

@@ -1,0 +1,160 @@
+#include "design/RestingShadow.h"
+
+#include "design/SoftBlur.h"
+#include "design/NotchShape.h"
+
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+using Shape = RestingShadow::Shape;
+
+Shape openShape(QSizeF outline, double dpr = 1)
+{
+    return {11, 22, 20, 8, outline, 72, dpr};
+}
+Shape closedShape(QSizeF outline = {200, 32})
+{
+    return {6, 10, 7, 2, outline, 72, 1};
+}
+
+QImage canvas(const Shape &s)
+{
+    QImage image(int(std::ceil((s.outline.width() + 2 * s.padding) * s.dpr)),
+                 int(std::ceil((s.outline.height() + 2 * s.padding) * s.dpr)), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(s.dpr);
+    return image;
+}
+
+QImage painted(RestingShadow &shadow, const Shape &s, const QColor &color, bool moving = false)
+{
+    QImage image = canvas(s);
+    QPainter p(&image);
+    shadow.paint(&p, s, color, moving);
+    return image;
+}
+
+// What the shadow looked like when every paint blurred the outline afresh.
+QImage blurredAfresh(const Shape &s, const QColor &color)
+{
+    const QRectF body(s.padding, s.padding, s.outline.width(), s.outline.height());
+    const QPainterPath path = NotchShape{s.topFillet, s.bottomRadius}.path(body).translated(0, s.offsetY);
+    return SoftBlur::shadow(path, color, s.sigma,
+                            {s.outline.width() + 2 * s.padding, s.outline.height() + 2 * s.padding}, s.dpr);
+}
+
+int maxDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 256;
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *pa = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *pb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            worst = std::max({worst, std::abs(qAlpha(pa[x]) - qAlpha(pb[x])), std::abs(qRed(pa[x]) - qRed(pb[x])),
+                              std::abs(qGreen(pa[x]) - qGreen(pb[x])), std::abs(qBlue(pa[x]) - qBlue(pb[x]))});
+        }
+    }
+    return worst;
+}
+}
+
+TEST(RestingShadow, AtRestItIsTheBlurOfTheOutline)
+{
+    const QColor shadowColor(0, 0, 0, 153);
+    for (const Shape &s : {closedShape(), openShape({660, 308}), openShape({660, 308}, 2)}) {
+        SCOPED_TRACE(s.outline.width() * s.dpr);
+        RestingShadow shadow;
+        EXPECT_LE(maxDifference(painted(shadow, s, shadowColor), blurredAfresh(s, shadowColor)), 2);
+        EXPECT_EQ(shadow.blurCount(), 1);
+    }
+}
+
+TEST(RestingShadow, AnotherSizeOfTheSameLookIsStretchedExactly)
+{
+    // The open panel takes several sizes (one per module); the corners never change.
+    struct Case {
+        QSizeF first, second;
+        double dpr;
+    };
+    const Case cases[] = {
+        {{660, 308}, {780, 418}, 1},
+        {{780, 418}, {420.5, 260.25}, 1},
+        {{660, 308}, {700.5, 390}, 2},
+    };
+    const QColor glow(255, 122, 89, 107);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.second.width());
+        RestingShadow shadow;
+        painted(shadow, openShape(c.first, c.dpr), glow);
+        const QImage stretched = painted(shadow, openShape(c.second, c.dpr), glow);
+        EXPECT_EQ(shadow.blurCount(), 1) << "no blur for a size change";
+        EXPECT_LE(maxDifference(stretched, blurredAfresh(openShape(c.second, c.dpr), glow)), 3);
+    }
+}
+
+TEST(RestingShadow, MovingBetweenRestingShapesBlursNothing)
+{
+    RestingShadow shadow;
+    const QColor black(0, 0, 0, 102);
+    painted(shadow, closedShape(), black);
+    painted(shadow, openShape({660, 308}), black);
+    ASSERT_EQ(shadow.blurCount(), 2);
+
+    // An open animation: every parameter moves from the closed to the open values.
+    for (int frame = 1; frame < 24; ++frame) {
+        const double t = frame / 24.0;
+        auto mix = [t](double a, double b) { return a + (b - a) * t; };
+        const Shape between{mix(6, 11), mix(10, 22), mix(7, 20), mix(2, 8), {mix(200, 660), mix(32, 308)}, 72, 1};
+        const int alpha = int(mix(102, 153));
+        const QImage frameImage = painted(shadow, between, QColor(0, 0, 0, alpha), true);
+        // The two shares add up to at most the moving shape's own opacity: no slice is
+        // drawn twice, and something is drawn under the body.
+        int strongest = 0;
+        for (int y = 0; y < frameImage.height(); ++y)
+            for (int x = 0; x < frameImage.width(); ++x)
+                strongest = std::max(strongest, qAlpha(frameImage.pixel(x, y)));
+        EXPECT_LE(strongest, alpha + 2) << frame;
+        EXPECT_GE(strongest, alpha * 0.8) << frame;
+    }
+    EXPECT_EQ(shadow.blurCount(), 2);
+
+    // Coming to rest in the open shape draws it exactly, still without blurring.
+    EXPECT_LE(maxDifference(painted(shadow, openShape({660, 308}), QColor(0, 0, 0, 153)),
+                            blurredAfresh(openShape({660, 308}), QColor(0, 0, 0, 153))),
+              2);
+    EXPECT_EQ(shadow.blurCount(), 2);
+}
+
+TEST(RestingShadow, ColourAndOpacityChangesCostNoBlur)
+{
+    RestingShadow shadow;
+    const Shape s = openShape({660, 308});
+    painted(shadow, s, QColor(255, 122, 89, 107));
+    const QColor blue(64, 128, 255, 60);
+    EXPECT_LE(maxDifference(painted(shadow, s, blue), blurredAfresh(s, blue)), 3);
+    EXPECT_EQ(shadow.blurCount(), 1);
+}
+
+TEST(RestingShadow, KeepsTheLastFewRestingShapes)
+{
+    RestingShadow shadow;
+    const QColor black(0, 0, 0, 100);
+    const double sigmas[] = {4, 6, 8, 10};
+    for (double sigma : sigmas) {
+        Shape s = openShape({660, 308});
+        s.sigma = sigma;
+        painted(shadow, s, black);
+    }
+    ASSERT_EQ(shadow.blurCount(), 4);
+    Shape recent = openShape({660, 308});
+    recent.sigma = 6;
+    painted(shadow, recent, black);
+    EXPECT_EQ(shadow.blurCount(), 4) << "kept";
+    Shape oldest = recent;
+    oldest.sigma = 4;
+    painted(shadow, oldest, black);
+    EXPECT_EQ(shadow.blurCount(), 5) << "only " << RestingShadow::kept << " are kept";
+}
