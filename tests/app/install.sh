@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch DESTDIR and checks that Halyn lands in the applications
 # menu: the program, a valid desktop entry that starts it, and the icon that entry names.
-#   install.sh <build dir> <installed program path>
+#   install.sh <build dir> <installed program path> [helper program names...]
 set -euo pipefail
 build=$1
 program=$2
@@ -14,6 +14,10 @@ prefix=${program%/bin/halyn}
 root=$dest$prefix
 
 [ -x "$dest$program" ] || fail "program not installed at $program"
+# The helper programs the app runs go beside it.
+for helper in "${@:3}"; do
+    [ -x "$root/bin/$helper" ] || fail "helper $helper not installed beside the program"
+done
 entry=$root/share/applications/halyn.desktop
 [ -f "$entry" ] || fail "no desktop entry"
 grep -qx "Exec=$program" "$entry" || fail "the entry does not start the installed program: $(grep ^Exec= "$entry")"
