@@ -31,23 +31,8 @@ QFuture<HttpResponse> HttpClient::sendAsync(const HttpRequest &request)
 
 QByteArray HttpClient::percentEncodeQueryValue(const QString &value)
 {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    const QByteArray bytes = value.toUtf8();
-    QByteArray out;
-    out.reserve(bytes.size() * 3);
-    for (char ch : bytes) {
-        const auto c = static_cast<unsigned char>(ch);
-        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
-                                || c == '-' || c == '.' || c == '_' || c == '~';
-        if (unreserved) {
-            out += char(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 0xF];
-        }
-    }
-    return out;
+    // Everything but the unreserved characters (A-Z a-z 0-9 - . _ ~), "+" included, upper-case hex.
+    return value.toUtf8().toPercentEncoding();
 }
 
 QUrl HttpClient::withQuery(const QUrl &base, const QList<std::pair<QString, QString>> &items)
