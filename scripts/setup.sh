@@ -19,7 +19,7 @@ packages=(
   qt6-image-formats-plugins
   # test
   libgtest-dev libgmock-dev xvfb xdotool openbox x11-utils x11-apps imagemagick pulseaudio
-  playerctl xclip
+  playerctl xclip xterm
   libxml2-utils desktop-file-utils
 )
 

@@ -9,6 +9,8 @@
 #include "DownloadManager.h"
 #include "DueAlertMonitor.h"
 #include "FeatureSet.h"
+#include "ForeignWindows.h"
+#include "GlobalPointer.h"
 #include "HUDManager.h"
 #include "IntegrationsStore.h"
 #include "MeetingManager.h"
@@ -21,6 +23,16 @@
 #include "WindowSnapper.h"
 #include "WorldClockStore.h"
 
+namespace {
+// Snapping follows the pointer and moves other windows: both exist only in an X11 session.
+std::unique_ptr<SnapAccess> snapAccess(const PlatformLayers &p)
+{
+    if (p.pointer.isAvailable() && p.windows.isAvailable())
+        return std::make_unique<X11SnapAccess>();
+    return std::make_unique<UnavailableSnapAccess>();
+}
+}
+
 // Launch starts the features in this order and quit flushes them in reverse, so a feature
 // built on another (capture on the shelf) is flushed before it.
 void FeatureCatalog::build(FeatureSet &f, const FeatureContext &c, const PlatformLayers &p)
@@ -32,7 +44,7 @@ void FeatureCatalog::build(FeatureSet &f, const FeatureContext &c, const Platfor
     auto *shelf = f.add(std::make_unique<ShelfManager>(std::make_unique<NoShelfIntake>(), &c.settings));
     f.add(std::make_unique<CaptureService>(std::make_unique<NoCaptureTools>(), c.clock, shelf, &c.activities));
     auto *power = f.add(std::make_unique<PowerMonitor>());
-    f.add(std::make_unique<WindowSnapper>(std::make_unique<UnavailableSnapAccess>(), &c.settings, c.scheduler));
+    f.add(std::make_unique<WindowSnapper>(snapAccess(p), p.pointer, p.windows, &c.settings, c.scheduler));
     f.add(std::make_unique<MeetingManager>(std::make_unique<NoMeetings>(), &c.activities));
     f.add(std::make_unique<HUDManager>(&c.activities, p.levels, c.scheduler, c.clock))->bind(power, shelf);
     f.add(std::make_unique<DownloadManager>(&c.activities));

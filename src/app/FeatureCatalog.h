@@ -3,6 +3,8 @@
 class AudioServer;
 struct MusicEnvironment;
 class Clock;
+class ForeignWindows;
+class GlobalPointer;
 class FeatureSet;
 class LiveActivityCoordinator;
 class Scheduler;
@@ -23,6 +25,9 @@ struct PlatformLayers {
     AudioServer &audio;
     SystemLevels &levels;
     SystemClipboard &clipboard;
+    // The pointer anywhere on the desktop (the notch panels follow the same one).
+    GlobalPointer &pointer;
+    ForeignWindows &windows;
     // The now-playing model's media sources and player applications.
     const MusicEnvironment &music;
 };

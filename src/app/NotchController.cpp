@@ -272,15 +272,7 @@ QScreen *NotchController::screen() const
 
 std::optional<SnapZone> NotchController::snapZone(QPointF point) const
 {
-    const QRectF frame = m_vm->geometry().screenFrame;
-    const QSizeF open = m_vm->currentOpenSize();
-    const double left = frame.center().x() - open.width() / 2;
-    for (const auto &[zone, tile] : SnapLayout::tiles(m_vm->layout())) {
-        const QRectF r = tile.translated(left, frame.top()).adjusted(-4, -4, 4, 4);
-        if (r.contains(point))
-            return zone;
-    }
-    return std::nullopt;
+    return NotchRules::snapZoneAt(point, m_vm->layout(), m_vm->currentOpenSize());
 }
 
 void NotchController::setMenuTracking(bool open)

@@ -2,6 +2,8 @@
 
 #include "AppDelegate.h"
 #include "FeatureCatalog.h"
+#include "ForeignWindows.h"
+#include "GlobalPointer.h"
 #include "LinuxSystemLevels.h"
 #include "LiveActivityCoordinator.h"
 #include "DesktopMusicPlatform.h"
@@ -33,16 +35,18 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
     auto *audio = features.keep(std::make_unique<PulseAudioServer>(context.scheduler));
     auto *levels = features.keep(std::make_unique<LinuxSystemLevels>(*audio));
     auto *clipboard = features.keep(std::make_unique<QtSystemClipboard>(QGuiApplication::clipboard()));
+    m_pointer = features.keep(GlobalPointer::create());
+    auto *windows = features.keep(ForeignWindows::create());
     MusicEnvironment music;
     music.sources = std::make_shared<StandardMediaSources>(context.scheduler, context.clock, ProcessRunner::shared());
     music.apps = std::make_shared<DesktopPlayerApps>(QDBusConnection::sessionBus());
     music.defaults = &UserDefaults::standard();
-    FeatureCatalog::build(features, context, PlatformLayers{*audio, *levels, *clipboard, music});
+    FeatureCatalog::build(features, context, PlatformLayers{*audio, *levels, *clipboard, *m_pointer, *windows, music});
 }
 
 std::unique_ptr<PanelHost> StandardAppServices::makeWindowManager(AppDelegate &delegate)
 {
-    return WindowManager::createForDesktop(delegate.features(), QtScheduler::shared());
+    return WindowManager::createForDesktop(delegate.features(), *m_pointer, QtScheduler::shared());
 }
 
 std::unique_ptr<StatusItem> StandardAppServices::makeStatusItem(AppDelegate &delegate)

@@ -2,6 +2,7 @@
 
 #include "AppServices.h"
 
+class GlobalPointer;
 class TrayStatusItem;
 
 // The program's real services.
@@ -18,4 +19,6 @@ public:
 
 private:
     TrayStatusItem *m_tray = nullptr;
+    // Kept with the features, shared with the panels.
+    GlobalPointer *m_pointer = nullptr;
 };

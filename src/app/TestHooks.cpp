@@ -87,6 +87,14 @@ QString TestHooks::run(const QString &command)
     NotchViewModel *vm = m_delegate.windowManager() ? m_delegate.windowManager()->firstViewModel() : nullptr;
     if (command == QLatin1String("panel"))
         return !vm ? QStringLiteral("none") : vm->isOpen() ? QStringLiteral("open") : QStringLiteral("closed");
+    if (command == QLatin1String("snap")) {
+        if (!vm)
+            return QStringLiteral("none");
+        if (!vm->snapMode())
+            return QStringLiteral("idle");
+        const auto zone = vm->snapHoveredZone();
+        return zone ? QStringLiteral("snapping ") + SnapZones::help(*zone) : QStringLiteral("snapping");
+    }
     if (command == QLatin1String("open") || command == QLatin1String("close")) {
         if (!vm)
             return QStringLiteral("none");

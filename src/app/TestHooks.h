@@ -13,6 +13,8 @@ class QSocketNotifier;
 // set, lines on standard input are commands and the answers go to standard output.
 //   menu <title>   triggers the tray menu's item of that title   → "ok" | "no item"
 //   panel          the first panel's state                       → "open" | "closed" | "none"
+//   snap           the first panel's snap mode and hovered tile   → "idle" | "snapping" |
+//                  "snapping <tile's tooltip>" | "none"
 //   open | close   opens or closes the first panel               → "ok" | "none"
 //   tabs           how many module tabs there are                → "<count>"
 //   tab <index>    shows that tab (in Tabs::allCases order)      → its label | "no tab" | "none"

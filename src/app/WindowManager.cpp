@@ -14,7 +14,6 @@
 #include <QQmlEngine>
 
 struct WindowManager::DesktopParts {
-    std::unique_ptr<GlobalPointer> pointer = GlobalPointer::create();
     std::unique_ptr<DesktopWatcher> desktop = DesktopWatcher::create();
     std::unique_ptr<WindowList> windows = WindowList::create();
     std::unique_ptr<PanelWindowSystem> panels = PanelWindowSystem::create();
@@ -22,13 +21,14 @@ struct WindowManager::DesktopParts {
     QtScreenSource screens;
 };
 
-std::unique_ptr<WindowManager> WindowManager::createForDesktop(const FeatureSet &features, Scheduler &scheduler)
+std::unique_ptr<WindowManager> WindowManager::createForDesktop(const FeatureSet &features, GlobalPointer &pointer,
+                                                               Scheduler &scheduler)
 {
     auto parts = std::make_unique<DesktopParts>();
     registerHalynQmlTypes();
     addHalynImportPaths(parts->engine);
     features.installInto(&parts->engine);
-    const NotchPlatform platform{parts->pointer.get(), parts->desktop.get(), parts->windows.get(),
+    const NotchPlatform platform{&pointer, parts->desktop.get(), parts->windows.get(),
                                  parts->panels.get(), &scheduler, &parts->engine};
     auto manager = std::make_unique<WindowManager>(*features.get<SettingsStore>(), platform, parts->screens);
     manager->m_desktop = std::move(parts);

@@ -27,8 +27,9 @@ public:
     ~WindowManager() override;
 
     // With the desktop's own window system, screens and a QML engine of its own, into which
-    // the features are installed.
-    static std::unique_ptr<WindowManager> createForDesktop(const FeatureSet &features, Scheduler &scheduler);
+    // the features are installed; the pointer is the program's one global pointer.
+    static std::unique_ptr<WindowManager> createForDesktop(const FeatureSet &features, GlobalPointer &pointer,
+                                                           Scheduler &scheduler);
 
     // Tears every controller down and builds one per target screen.
     void rebuild() override;

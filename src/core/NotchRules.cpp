@@ -71,8 +71,8 @@ std::optional<SnapZone> snapZoneAt(const QPointF &point, const NotchLayout &layo
     const double left = screen.center().x() - openSize.width() / 2;
     for (const auto &[zone, tile] : SnapLayout::tiles(layout)) {
         const QRectF r = tile.translated(left, screen.top()).adjusted(-4, -4, 4, 4);
-        // Half-open; where neighbouring enlarged tiles overlap, the first in list order wins.
-        if (point.x() >= r.left() && point.x() < r.right() && point.y() >= r.top() && point.y() < r.bottom())
+        // Where neighbouring enlarged tiles overlap, the first in list order wins.
+        if (SnapLayout::contains(r, point))
             return zone;
     }
     return std::nullopt;

@@ -1,5 +1,8 @@
 #include "SnapZone.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 struct ZoneInfo {
     const char *help;
@@ -49,6 +52,16 @@ QRectF unitRect(SnapZone zone)
     return info(zone).unit;
 }
 
+QRect frameOn(SnapZone zone, const QRectF &visibleFrame)
+{
+    const QRectF u = unitRect(zone);
+    const QRectF &v = visibleFrame;
+    // std::round takes halves away from zero; qRound would not for negative coordinates.
+    const auto whole = [](double value) { return int(std::round(value)); };
+    return QRect(whole(v.x() + v.width() * u.x()), whole(v.y() + v.height() * u.y()),
+                 whole(v.width() * u.width()), whole(v.height() * u.height()));
+}
+
 }
 
 namespace SnapLayout {
@@ -78,6 +91,27 @@ QList<std::pair<SnapZone, QRectF>> tiles(const NotchLayout &layout)
     for (const Place &p : places)
         result.append({p.zone, QRectF(column[p.block][p.col], row[p.row], tileWidth, tileHeight)});
     return result;
+}
+
+bool contains(const QRectF &rect, const QPointF &point)
+{
+    return point.x() >= rect.left() && point.x() < rect.right() && point.y() >= rect.top()
+           && point.y() < rect.bottom();
+}
+
+QRectF activationZone(const NotchGeometry &geometry)
+{
+    const QRectF &screen = geometry.screenFrame;
+    const double width = std::max(geometry.notchWidth + 360, screen.width() / 2);
+    const double height = std::max(geometry.notchHeight, 30.0) + 120;
+    return QRectF(screen.center().x() - width / 2, screen.top(), width, height);
+}
+
+QRectF panelZone(const NotchGeometry &geometry, const QSizeF &openSize)
+{
+    const QRectF &screen = geometry.screenFrame;
+    return QRectF(screen.center().x() - openSize.width() / 2 - 60, screen.top(), openSize.width() + 120,
+                  openSize.height() + 70);
 }
 
 }

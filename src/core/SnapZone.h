@@ -4,7 +4,9 @@
 
 #include <QList>
 #include <QMetaType>
+#include <QRect>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 #include <utility>
@@ -32,6 +34,9 @@ const QList<SnapZone> &allCases();
 QString help(SnapZone zone);
 // The layout as fractions of the target screen's available area, y from the top edge.
 QRectF unitRect(SnapZone zone);
+// Where a window snapped to the zone goes: its frame on `visibleFrame` (the screen's work
+// area, global coordinates), each of x, y, width and height rounded half away from zero.
+QRect frameOn(SnapZone zone, const QRectF &visibleFrame);
 }
 
 // Where the twelve tiles sit in the open panel while snapping: panel coordinates (origin at its
@@ -40,6 +45,16 @@ namespace SnapLayout {
 constexpr double tileWidth = 76;
 constexpr double tileHeight = 42;
 QList<std::pair<SnapZone, QRectF>> tiles(const NotchLayout &layout);
+
+// Every snapping rectangle is half-open: a point on its left or top edge is inside, on its
+// right or bottom edge outside.
+bool contains(const QRectF &rect, const QPointF &point);
+// The band along the top of a screen where a dragged window opens the panel in snap mode
+// (global coordinates): centred on the notch, at least half the screen wide and 150 high.
+QRectF activationZone(const NotchGeometry &geometry);
+// Around the open panel (`openSize`): 60 wider on each side and 70 longer downwards. Between
+// tiles, a pointer here keeps snap mode.
+QRectF panelZone(const NotchGeometry &geometry, const QSizeF &openSize);
 }
 
 Q_DECLARE_METATYPE(SnapZone)

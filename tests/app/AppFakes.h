@@ -7,6 +7,7 @@
 #include "AppServices.h"
 #include "CaptureService.h"
 #include "ClipboardManager.h"
+#include "FakeDesktop.h"
 #include "FakeMouseButtons.h"
 #include "FakeSystemClipboard.h"
 #include "FeatureCatalog.h"
@@ -121,7 +122,7 @@ public:
         auto *shelf = f.add(std::make_unique<ShelfManager>(std::make_unique<NoShelfIntake>(), &c.settings));
         f.add(std::make_unique<CaptureService>(std::make_unique<JournalCaptureTools>(), scheduler, shelf, &c.activities));
         f.add(std::make_unique<PowerMonitor>());
-        f.add(std::make_unique<WindowSnapper>(std::make_unique<FakeSnapAccess>(), &c.settings, scheduler));
+        f.add(std::make_unique<WindowSnapper>(std::make_unique<FakeSnapAccess>(), pointer, windows, &c.settings, scheduler));
         f.add(std::make_unique<JournalFeature>(QStringLiteral("last")));
     }
     std::unique_ptr<PanelHost> makeWindowManager(AppDelegate &delegate) override
@@ -139,6 +140,8 @@ public:
 
     ManualScheduler scheduler;
     FakeSystemClipboard clipboard;
+    FakeGlobalPointer pointer;
+    FakeForeignWindows windows;
     bool hasScreen = true;
     FakePanelHost *panels = nullptr;
     std::function<std::unique_ptr<StatusItem>(AppDelegate &)> statusItemFactory;

@@ -7,6 +7,7 @@
 #include "DownloadManager.h"
 #include "DueAlertMonitor.h"
 #include "FakeAudioServer.h"
+#include "FakeDesktop.h"
 #include "FakeSystemClipboard.h"
 #include "FakeSystemLevels.h"
 #include "FeatureCatalog.h"
@@ -14,6 +15,7 @@
 #include "HUDManager.h"
 #include "IntegrationsStore.h"
 #include "LiveActivityCoordinator.h"
+#include "Log.h"
 #include "ManualScheduler.h"
 #include "MeetingManager.h"
 #include "MusicManager.h"
@@ -39,7 +41,7 @@ protected:
         features.share(&settings);
         features.share(&activities);
         FeatureCatalog::build(features, FeatureContext{settings, activities, scheduler, scheduler},
-                              PlatformLayers{audio, levels, clipboard, music});
+                              PlatformLayers{audio, levels, clipboard, pointer, windows, music});
     }
 
     QTemporaryDir dir;
@@ -50,6 +52,8 @@ protected:
     FakeAudioServer audio;
     FakeSystemLevels levels;
     FakeSystemClipboard clipboard;
+    FakeGlobalPointer pointer;
+    FakeForeignWindows windows;
     // No media sources: the model starts with nothing playing.
     MusicEnvironment music{nullptr, nullptr, &scheduler, &scheduler, nullptr};
     FeatureSet features;
@@ -93,4 +97,29 @@ TEST_F(FeatureCatalogTest, NothingTicksAtRest)
     EXPECT_EQ(scheduler.pendingCount(), 0);
     for (AppFeature *feature : features.lifecycle())
         feature->flush();
+}
+
+// Snapping asks nothing on X11 (trusted from the start, so no re-check ticks); without an X11
+// pointer it is unavailable and says why.
+TEST_F(FeatureCatalogTest, SnappingIsTrustedOnX11AndUnavailableWithoutIt)
+{
+    WindowSnapper &snapper = *features.get<WindowSnapper>();
+    snapper.start();
+    EXPECT_TRUE(snapper.accessibilityTrusted());
+    EXPECT_TRUE(snapper.isAvailable());
+    EXPECT_EQ(scheduler.pendingCount(), 0);
+
+    FakeGlobalPointer noPointer;
+    noPointer.available = false;
+    FeatureSet other;
+    FeatureCatalog::build(other, FeatureContext{settings, activities, scheduler, scheduler},
+                          PlatformLayers{audio, levels, clipboard, noPointer, windows, music});
+    QStringList log;
+    Log::setSinkForTesting([&log](const QString &line) { log << line; });
+    other.get<WindowSnapper>()->start();
+    Log::setSinkForTesting({});
+    EXPECT_FALSE(other.get<WindowSnapper>()->accessibilityTrusted());
+    EXPECT_FALSE(other.get<WindowSnapper>()->isAvailable());
+    EXPECT_EQ(log, QStringList{QStringLiteral("Halyn: window snapping needs an X11 session; it stays off")});
+    EXPECT_EQ(scheduler.pendingCount(), 0);
 }

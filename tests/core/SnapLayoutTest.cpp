@@ -66,3 +66,54 @@ TEST(snapZoneAt, HitTestInScreenCoordinates)
     for (const Row &row : rows)
         EXPECT_EQ(NotchRules::snapZoneAt(row.point, layout, open), row.zone) << row.point.x() << "," << row.point.y();
 }
+
+TEST(SnapLayout, ActivationBandAndPanelZoneWithTheirEdges)
+{
+    // Screen at x 1920, y 100, notch 196 x 32: band max(556, 960) = 960 wide, 32 + 120 high.
+    const NotchGeometry g = layoutFor(196, QRectF(1920, 100, 1920, 1080)).geometry;
+    EXPECT_EQ(SnapLayout::activationZone(g), QRectF(1920 + 480, 100, 960, 152));
+    // A short notch still gives a band 150 high; a wide one widens the band past half the screen.
+    EXPECT_EQ(SnapLayout::activationZone(NotchGeometry{QRectF(0, 0, 800, 600), 200, 20, false}),
+              QRectF(400 - 280, 0, 560, 150));
+    EXPECT_EQ(SnapLayout::panelZone(g, QSizeF(660, 206)), QRectF(1920 + 960 - 390, 100, 780, 276));
+
+    // Half-open: the left and top edges are inside, the right and bottom edges outside.
+    const QRectF band = SnapLayout::activationZone(g);
+    struct Row {
+        QPointF point;
+        bool inside;
+    };
+    const Row rows[] = {
+        {band.topLeft(), true},
+        {{band.right() - 0.01, band.bottom() - 0.01}, true},
+        {{band.right(), band.top()}, false},
+        {{band.left(), band.bottom()}, false},
+        {{band.left() - 0.01, band.top()}, false},
+        {{band.center().x(), band.top() - 0.01}, false},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(SnapLayout::contains(band, row.point), row.inside) << row.point.x() << "," << row.point.y();
+}
+
+TEST(SnapLayout, FrameOnTheVisibleFrameRoundsHalvesAwayFromZero)
+{
+    // A 1440 x 900 screen whose top 25 rows are a panel bar: visible frame 1440 x 875 below it.
+    const QRectF visible(0, 25, 1440, 875);
+    struct Row {
+        SnapZone zone;
+        QRect frame;
+    };
+    const Row rows[] = {
+        {SnapZone::center, QRect(216, 121, 1008, 683)},       // 121.25 and 682.5
+        {SnapZone::bottomRight, QRect(720, 463, 720, 438)},   // 462.5 and 437.5
+        {SnapZone::rightThird, QRect(960, 25, 480, 875)},
+        {SnapZone::leftHalf, QRect(0, 25, 720, 875)},
+        {SnapZone::maximize, QRect(0, 25, 1440, 875)},
+        {SnapZone::leftTwoThirds, QRect(0, 25, 960, 875)},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(SnapZones::frameOn(row.zone, visible), row.frame) << SnapZones::help(row.zone).toStdString();
+    // Left of or above the primary screen halves still go away from zero (-1440.5 → -1441).
+    EXPECT_EQ(SnapZones::frameOn(SnapZone::rightHalf, QRectF(-1441, 0, 1, 3)).x(), -1441);
+    EXPECT_EQ(SnapZones::frameOn(SnapZone::bottomLeft, QRectF(0, -101, 10, 1)).y(), -101);
+}

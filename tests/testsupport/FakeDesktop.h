@@ -2,14 +2,16 @@
 
 // Stand-ins for the desktop's window system, header-only so the shared test support needs no
 // window-system library: a pointer moved and clicked by the test, a workspace watcher, a window
-// list, and a panel window system that records what reaches it.
+// list, other applications' windows, and a panel window system that records what reaches it.
 
 #include "DesktopWatcher.h"
+#include "ForeignWindows.h"
 #include "GlobalPointer.h"
 #include "PanelWindowSystem.h"
 #include "WindowList.h"
 
 #include <QList>
+#include <QMap>
 #include <QRegion>
 #include <QWindow>
 
@@ -55,6 +57,55 @@ public:
         ++reads;
         return windows;
     }
+};
+
+// Other applications' windows as frames the test places; the last one added is on top. A test
+// moves a frame as the window manager would while the user drags it.
+class FakeForeignWindows final : public ForeignWindows {
+public:
+    struct Placement {
+        Id window;
+        QRect frame;
+        friend bool operator==(const Placement &, const Placement &) = default;
+    };
+
+    QMap<Id, QRectF> frames;
+    QList<Id> stacking;
+    // What visibleFrame answers for any screen; the screen itself when unset.
+    std::optional<QRectF> visible;
+    QList<Placement> placements;
+    mutable int lookups = 0;
+
+    void add(Id window, const QRectF &frame)
+    {
+        frames.insert(window, frame);
+        stacking.append(window);
+    }
+    void moveTo(Id window, QPointF topLeft) { frames[window].moveTopLeft(topLeft); }
+
+    bool isAvailable() const override { return true; }
+    std::optional<Id> windowAt(QPointF point) const override
+    {
+        ++lookups;
+        for (auto it = stacking.crbegin(); it != stacking.crend(); ++it) {
+            if (frames.value(*it).contains(point))
+                return *it;
+        }
+        return std::nullopt;
+    }
+    std::optional<QPointF> position(Id window) const override
+    {
+        if (!frames.contains(window))
+            return std::nullopt;
+        return frames.value(window).topLeft();
+    }
+    void place(Id window, const QRect &frame) override
+    {
+        placements.append({window, frame});
+        if (frames.contains(window))
+            frames[window] = frame;
+    }
+    QRectF visibleFrame(const QRectF &screenFrame) const override { return visible.value_or(screenFrame); }
 };
 
 class FakePanelWindowSystem final : public PanelWindowSystem {

@@ -5,15 +5,23 @@
 class SnapAccess {
 public:
     virtual ~SnapAccess() = default;
-    // False where trust can never be given (nothing wired in, or no X11 session): then
-    // there is nothing to re-check and nothing to ask for.
+    // False where trust can never be given (no X11 session): then there is nothing to
+    // re-check and nothing to ask for.
     virtual bool canBeGranted() const = 0;
     virtual bool isTrusted() const = 0;
     // Shows the desktop's own request for that trust.
     virtual void requestTrust() = 0;
 };
 
-// Pointer watching and moving foreign windows are not wired in on this desktop yet.
+// X11 asks nothing of a client that follows the pointer and moves other windows: trusted.
+class X11SnapAccess final : public SnapAccess {
+public:
+    bool canBeGranted() const override { return true; }
+    bool isTrusted() const override { return true; }
+    void requestTrust() override {}
+};
+
+// Without X11 (Wayland) no client may follow the pointer or move other windows.
 class UnavailableSnapAccess final : public SnapAccess {
 public:
     bool canBeGranted() const override { return false; }
