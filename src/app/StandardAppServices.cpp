@@ -7,6 +7,8 @@
 #include "LinuxSystemLevels.h"
 #include "LiveActivityCoordinator.h"
 #include "DesktopMusicPlatform.h"
+#include "HttpClient.h"
+#include "MprisBusPlayers.h"
 #include "MusicManager.h"
 #include "ProcessRunner.h"
 #include "PulseAudioServer.h"
@@ -38,7 +40,11 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
     m_pointer = features.keep(GlobalPointer::create());
     auto *windows = features.keep(ForeignWindows::create());
     MusicEnvironment music;
-    music.sources = std::make_shared<StandardMediaSources>(context.scheduler, context.clock, ProcessRunner::shared());
+    auto players = std::make_shared<MprisBusPlayers>(QDBusConnection::sessionBus());
+    music.sources = std::make_shared<StandardMediaSources>(context.scheduler, context.clock, ProcessRunner::shared(),
+                                                           players, NetworkHttpClient::shared());
+    music.players = players;
+    music.http = &NetworkHttpClient::shared();
     music.apps = std::make_shared<DesktopPlayerApps>(QDBusConnection::sessionBus());
     music.defaults = &UserDefaults::standard();
     FeatureCatalog::build(features, context, PlatformLayers{*audio, *levels, *clipboard, *m_pointer, *windows, music});

@@ -1,6 +1,8 @@
 #include "DesktopMusicPlatform.h"
 
 #include "AdapterBackend.h"
+#include "CoverArt.h"
+#include "MprisPollingBackend.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -21,9 +23,25 @@ QString suffixId(const QString &busName)
 }
 }
 
-StandardMediaSources::StandardMediaSources(Scheduler &scheduler, Clock &clock, ProcessRunner &runner)
-    : m_scheduler(scheduler), m_clock(clock), m_runner(runner)
+StandardMediaSources::StandardMediaSources(Scheduler &scheduler, Clock &clock, ProcessRunner &runner,
+                                           std::shared_ptr<MprisPlayers> players, HttpClient &http,
+                                           std::unique_ptr<DesktopEntries> entries)
+    : m_scheduler(scheduler), m_clock(clock), m_runner(runner), m_players(std::move(players)), m_http(http),
+      m_entries(std::move(entries))
 {
+}
+
+std::unique_ptr<MediaBackend> StandardMediaSources::fallback()
+{
+    if (!m_players)
+        return nullptr;
+    MprisPollingBackend::Players ids;
+    if (const auto music = m_entries->defaultFor(QStringLiteral("audio/mpeg")))
+        ids.music = music->id;
+    HttpClient *http = &m_http;
+    return std::make_unique<MprisPollingBackend>(
+        m_players, ids, [http](const QString &url, std::function<void(QImage)> done) { CoverArt::fetch(*http, url, std::move(done)); },
+        m_scheduler, m_clock);
 }
 
 std::unique_ptr<MediaBackend> StandardMediaSources::adapter()

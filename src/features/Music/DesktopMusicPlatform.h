@@ -10,21 +10,29 @@
 #include <memory>
 
 class Clock;
+class HttpClient;
+class MprisPlayers;
 class ProcessRunner;
 class Scheduler;
 
-// The program's back ends: halyn-media-adapter when it is beside the program. The polling
-// fallback comes with its own back end; until then there is none.
+// The program's back ends: halyn-media-adapter when it is beside the program, else (and after
+// it failed) the polling of Spotify and the desktop's music player (the default application
+// for audio/mpeg) over the session's MPRIS players.
 class StandardMediaSources final : public MediaSources {
 public:
-    StandardMediaSources(Scheduler &scheduler, Clock &clock, ProcessRunner &runner);
+    StandardMediaSources(Scheduler &scheduler, Clock &clock, ProcessRunner &runner,
+                         std::shared_ptr<MprisPlayers> players, HttpClient &http,
+                         std::unique_ptr<DesktopEntries> entries = std::make_unique<DesktopEntries>());
     std::unique_ptr<MediaBackend> adapter() override;
-    std::unique_ptr<MediaBackend> fallback() override { return nullptr; }
+    std::unique_ptr<MediaBackend> fallback() override;
 
 private:
     Scheduler &m_scheduler;
     Clock &m_clock;
     ProcessRunner &m_runner;
+    std::shared_ptr<MprisPlayers> m_players;
+    HttpClient &m_http;
+    std::unique_ptr<DesktopEntries> m_entries;
 };
 
 // Players as this desktop knows them: names and icons from desktop entries, launching through

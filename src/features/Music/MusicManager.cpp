@@ -15,8 +15,10 @@ constexpr int kAccentSide = 256; // larger covers are averaged from a smooth red
 MusicManager::MusicManager(QObject *parent) : MusicManager(MusicEnvironment{}, parent) {}
 
 MusicManager::MusicManager(MusicEnvironment environment, QObject *parent)
-    : QObject(parent), m_env(environment), m_snapshot(MediaSnapshot::empty())
+    : QObject(parent), m_env(environment), m_lyrics(new LyricsManager(m_env.http, m_env.lyricsService, this)),
+      m_queue(new QueueManager(m_env.players, this)), m_snapshot(MediaSnapshot::empty())
 {
+    connect(m_queue, &QueueManager::played, this, &MusicManager::nudge);
     if (!m_env.scheduler)
         m_env.scheduler = &QtScheduler::shared();
     if (!m_env.clock)
@@ -156,7 +158,17 @@ void MusicManager::apply(const MediaSnapshot &incoming)
     }
     updateSourceApp(s.bundleID);
     updateAccent();
+    prefetchLyrics();
     armStaleCheck();
+}
+
+void MusicManager::prefetchLyrics()
+{
+    // The lyrics manager drops a repeated request for the track it holds.
+    if (!m_hasActiveSession)
+        m_lyrics->clear();
+    else if (m_snapshot.title && !m_snapshot.title->isEmpty())
+        m_lyrics->load(m_snapshot.title, m_snapshot.artist, m_snapshot.album, m_snapshot.duration);
 }
 
 void MusicManager::armStaleCheck()
@@ -288,7 +300,9 @@ void MusicManager::seek(double seconds)
     if (!m_snapshot.duration || !std::isfinite(seconds))
         return;
     const double target = std::min(*m_snapshot.duration, std::max(0.0, seconds));
-    if (m_backend)
+    if (m_env.players && m_snapshot.bundleID && m_snapshot.bundleID->contains(QLatin1String("spotify")))
+        m_env.players->setPosition(*m_snapshot.bundleID, target, {});
+    else if (m_backend)
         m_backend->seek(target);
     MediaSnapshot moved = m_snapshot;
     moved.elapsed = target;

@@ -2,9 +2,12 @@
 
 #include "AppFeature.h"
 #include "FeatureRegistry.h"
+#include "LyricsManager.h"
 #include "MediaBackend.h"
 #include "MediaSnapshot.h"
+#include "MprisPlayers.h"
 #include "MusicPlatform.h"
+#include "QueueManager.h"
 #include "Scheduler.h"
 
 #include <QColor>
@@ -16,6 +19,7 @@
 #include <optional>
 
 class Clock;
+class HttpClient;
 class UserDefaults;
 
 // What the model is built over. Absent sources mean no back end (nothing plays); absent
@@ -26,12 +30,18 @@ struct MusicEnvironment {
     Scheduler *scheduler = nullptr; // default: the Qt scheduler
     Clock *clock = nullptr;         // default: the system clock
     UserDefaults *defaults = nullptr; // "autoHidePausedMedia"; absent: auto-hide on
+    // The session's MPRIS players: the queue and Spotify's seeks. Absent: no queue, and every
+    // seek goes through the back end.
+    std::shared_ptr<MprisPlayers> players;
+    HttpClient *http = nullptr; // lyrics lookups; absent: no lyrics
+    LyricsManager::Service lyricsService = LyricsManager::Service::standard();
 };
 
 // The one now-playing model. It installs a back end at start (the adapter, or the fallback),
 // filters every snapshot (player not running, track dismissed, paused track gone stale),
 // publishes it with its artwork, the player's name and icon and an accent colour averaged from
-// the artwork, and forwards commands. All state changes on the main thread.
+// the artwork, and forwards commands. It owns the track's lyrics (looked up for every shown
+// track) and the player's queue. All state changes on the main thread.
 class MusicManager : public QObject, public AppFeature {
     Q_OBJECT
     Q_PROPERTY(bool hasActiveSession READ hasActiveSession NOTIFY hasActiveSessionChanged)
@@ -45,6 +55,8 @@ class MusicManager : public QObject, public AppFeature {
     Q_PROPERTY(QString sourceAppIcon READ sourceAppIcon NOTIFY sourceAppChanged)
     Q_PROPERTY(double volume READ volume NOTIFY volumeChanged)
     Q_PROPERTY(bool volumeMonitoring READ isVolumeMonitoring NOTIFY volumeMonitoringChanged)
+    Q_PROPERTY(LyricsManager *lyrics READ lyrics CONSTANT)
+    Q_PROPERTY(QueueManager *queue READ queue CONSTANT)
 
 public:
     // An honest empty model: no back end, nothing plays.
@@ -66,6 +78,9 @@ public:
     // The current media back end; null while none runs.
     MediaBackend *backend() const { return m_backend.get(); }
     bool isVolumeMonitoring() const { return m_volumeMonitoring; }
+    LyricsManager *lyrics() const { return m_lyrics; }
+    // A played entry is followed by an immediate refresh of the now-playing state.
+    QueueManager *queue() const { return m_queue; }
 
     void start() override;
     virtual void stop();
@@ -79,7 +94,8 @@ public:
 
     void send(MediaCommand command);
     Q_INVOKABLE void nudge();
-    // Clamped to 0…duration; nothing without a duration. The position shows at once.
+    // Clamped to 0…duration; nothing without a duration. The position shows at once. Spotify is
+    // moved directly over MPRIS, whatever the back end.
     Q_INVOKABLE void seek(double seconds);
     // The live position at `date`, clamped to 0…duration.
     std::optional<double> displayElapsed(const QDateTime &date) const;
@@ -120,10 +136,13 @@ private:
     void checkStale();
     void updateSourceApp(const std::optional<QString> &bundleID);
     void updateAccent();
+    void prefetchLyrics();
     void armStaleCheck();
     bool autoHidePausedMedia() const;
 
     MusicEnvironment m_env;
+    LyricsManager *m_lyrics;
+    QueueManager *m_queue;
     bool m_hasActiveSession = false;
     QImage m_artwork;
     std::optional<QString> m_artworkKey;

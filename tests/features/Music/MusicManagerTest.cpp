@@ -1,6 +1,8 @@
 #include "MusicManager.h"
 
+#include "FakeHttpClient.h"
 #include "FakeMediaBackend.h"
+#include "FakeMprisPlayers.h"
 #include "Log.h"
 #include "ManualScheduler.h"
 #include "UserDefaults.h"
@@ -368,4 +370,35 @@ TEST(MediaSnapshotTest, EmptyKeepsTheMomentOfItsFirstUse)
     EXPECT_EQ(MediaSnapshot::empty().timestamp, first);
     EXPECT_FALSE(MediaSnapshot::empty().hasSession);
     EXPECT_EQ(MediaSnapshot::empty().trackKey(), QString(QChar(1)));
+}
+
+TEST_F(MusicManagerTest, LyricsFollowTheShownTrackAndTheQueueNudgesAfterPlaying)
+{
+    FakeHttpClient http;
+    auto players = std::make_shared<FakeMprisPlayers>();
+    MusicEnvironment environment{sources, apps, &clock, &clock, &defaults};
+    environment.http = &http;
+    environment.players = players;
+    music = std::make_unique<MusicManager>(environment);
+    music->start();
+
+    backend().deliver(track("Song", "Band", true));
+    backend().deliver(track("Song", "Band", false)); // the same track: asked once
+    ASSERT_EQ(http.sent().size(), 1);
+    EXPECT_EQ(music->lyrics()->state().kind, LyricsState::Kind::loading);
+    MediaSnapshot untitled = track("", "Band", true);
+    backend().deliver(untitled); // a session without a title leaves the lyrics alone
+    EXPECT_EQ(music->lyrics()->state().kind, LyricsState::Kind::loading);
+    backend().deliver(MediaSnapshot::empty());
+    EXPECT_EQ(music->lyrics()->state().kind, LyricsState::Kind::idle);
+
+    players->running = {"vlc"};
+    players->lists["vlc"] = {{"/t/1"}, "/t/1", std::nullopt};
+    players->trackMetadata["/t/1"] = {{"xesam:title", "One"}};
+    music->queue()->refresh(QStringLiteral("vlc"));
+    players->answerAll();
+    music->queue()->play(1);
+    EXPECT_FALSE(backend().calls.contains("nudge"));
+    players->answerAll();
+    EXPECT_TRUE(backend().calls.contains("nudge"));
 }

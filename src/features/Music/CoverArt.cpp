@@ -1,0 +1,87 @@
+#include "CoverArt.h"
+
+#include "AdapterProtocol.h"
+#include "HttpClient.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QPointer>
+#include <QThreadPool>
+#include <QUrl>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+// Runs `work` on the thread pool and hands its image back on the main thread.
+void decodeLater(std::function<QImage()> work, std::function<void(QImage)> done)
+{
+    QPointer<QCoreApplication> app(QCoreApplication::instance());
+    QThreadPool::globalInstance()->start([work = std::move(work), done = std::move(done), app]() mutable {
+        QImage image = work();
+        if (app)
+            QMetaObject::invokeMethod(app, [image, done = std::move(done)] { done(image); }, Qt::QueuedConnection);
+    });
+}
+}
+
+namespace CoverArt {
+
+std::optional<QByteArray> readRegularFile(const QString &path)
+{
+    // O_NONBLOCK keeps a FIFO from stalling the open; fstat then refuses anything but a file.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<QByteArray> result;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxBytes) {
+        QByteArray bytes(qsizetype(info.st_size), Qt::Uninitialized);
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        bytes.truncate(done);
+        result = bytes;
+    }
+    ::close(fd);
+    return result;
+}
+
+void fetch(HttpClient &http, const QString &url, std::function<void(QImage)> done)
+{
+    const QUrl parsed(url);
+    const QString scheme = parsed.scheme().toLower();
+    if (scheme == u"file" && parsed.isLocalFile()) {
+        const QString path = parsed.toLocalFile();
+        decodeLater([path] {
+            const auto bytes = readRegularFile(path);
+            return bytes ? QImage::fromData(*bytes) : QImage();
+        }, std::move(done));
+    } else if (scheme == u"data") {
+        const QByteArray text = url.toUtf8();
+        decodeLater([text] {
+            const auto bytes = AdapterProtocol::decodeDataUrl(text);
+            return bytes && bytes->size() <= kMaxBytes ? QImage::fromData(*bytes) : QImage();
+        }, std::move(done));
+    } else if (scheme == u"http" || scheme == u"https") {
+        HttpRequest request;
+        request.url = parsed;
+        request.timeoutSeconds = kHttpTimeoutSeconds;
+        http.send(request, [done = std::move(done)](HttpResponse response) mutable {
+            if (!response.isSuccess() || response.body.isEmpty() || response.body.size() > kMaxBytes) {
+                done(QImage());
+                return;
+            }
+            decodeLater([body = response.body] { return QImage::fromData(body); }, std::move(done));
+        });
+    } else {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [done = std::move(done)] { done(QImage()); },
+                                  Qt::QueuedConnection);
+    }
+}
+
+}
