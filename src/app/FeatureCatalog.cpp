@@ -9,6 +9,7 @@
 #include "DownloadManager.h"
 #include "DueAlertMonitor.h"
 #include "FeatureSet.h"
+#include "FolderScreenshotSource.h"
 #include "ForeignWindows.h"
 #include "GlobalPointer.h"
 #include "HUDManager.h"
@@ -18,6 +19,7 @@
 #include "PowerMonitor.h"
 #include "ScreenTimeTracker.h"
 #include "ShelfManager.h"
+#include "ShelfThumbnailer.h"
 #include "TimerManager.h"
 #include "UpdateChecker.h"
 #include "WindowSnapper.h"
@@ -41,7 +43,14 @@ void FeatureCatalog::build(FeatureSet &f, const FeatureContext &c, const Platfor
     f.add(std::make_unique<AudioSwitcherStore>());
     f.add(std::make_unique<ClipboardManager>(&c.settings, p.clipboard, c.scheduler, c.clock,
                                              ClipboardManager::Files::standard()));
-    auto *shelf = f.add(std::make_unique<ShelfManager>(std::make_unique<NoShelfIntake>(), &c.settings));
+    auto *shelf = f.add(std::make_unique<ShelfManager>(
+        &c.settings,
+        ShelfManager::Services{p.clipboard,
+                               *f.keep(std::make_unique<ShelfThumbnailer>(ShelfThumbnailer::standardCacheFolder())),
+                               *f.keep(std::make_unique<FolderScreenshotSource>(
+                                   p.folders, FolderScreenshotSource::standardPicturesFolder())),
+                               c.scheduler, c.clock},
+        ShelfManager::Files::standard()));
     f.add(std::make_unique<CaptureService>(std::make_unique<NoCaptureTools>(), c.clock, shelf, &c.activities));
     auto *power = f.add(std::make_unique<PowerMonitor>());
     f.add(std::make_unique<WindowSnapper>(snapAccess(p), p.pointer, p.windows, &c.settings, c.scheduler));

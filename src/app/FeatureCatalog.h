@@ -6,11 +6,13 @@ class Clock;
 class ForeignWindows;
 class GlobalPointer;
 class FeatureSet;
+class FolderWatcher;
 class LiveActivityCoordinator;
 class Scheduler;
 class SettingsStore;
 class SystemClipboard;
 class SystemLevels;
+class UrlOpener;
 
 // What every feature may be built over.
 struct FeatureContext {
@@ -28,6 +30,9 @@ struct PlatformLayers {
     // The pointer anywhere on the desktop (the notch panels follow the same one).
     GlobalPointer &pointer;
     ForeignWindows &windows;
+    // inotify on folders: screenshots, downloads, calendars.
+    FolderWatcher &folders;
+    UrlOpener &opener;
     // The now-playing model's media sources and player applications.
     const MusicEnvironment &music;
 };

@@ -4,6 +4,7 @@
 #include "FeatureCatalog.h"
 #include "ForeignWindows.h"
 #include "GlobalPointer.h"
+#include "InotifyFolderWatcher.h"
 #include "LinuxSystemLevels.h"
 #include "LiveActivityCoordinator.h"
 #include "DesktopMusicPlatform.h"
@@ -16,6 +17,7 @@
 #include "QtSystemClipboard.h"
 #include "SettingsStore.h"
 #include "TrayStatusItem.h"
+#include "UrlOpener.h"
 #include "WindowManager.h"
 
 #include <QDBusConnection>
@@ -39,6 +41,8 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
     auto *clipboard = features.keep(std::make_unique<QtSystemClipboard>(QGuiApplication::clipboard()));
     m_pointer = features.keep(GlobalPointer::create());
     auto *windows = features.keep(ForeignWindows::create());
+    auto *folders = features.keep(std::make_unique<InotifyFolderWatcher>());
+    auto *opener = features.keep(std::make_unique<DesktopUrlOpener>(QDBusConnection::sessionBus()));
     MusicEnvironment music;
     auto players = std::make_shared<MprisBusPlayers>(QDBusConnection::sessionBus());
     music.sources = std::make_shared<StandardMediaSources>(context.scheduler, context.clock, ProcessRunner::shared(),
@@ -47,7 +51,8 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
     music.http = &NetworkHttpClient::shared();
     music.apps = std::make_shared<DesktopPlayerApps>(QDBusConnection::sessionBus());
     music.defaults = &UserDefaults::standard();
-    FeatureCatalog::build(features, context, PlatformLayers{*audio, *levels, *clipboard, *m_pointer, *windows, music});
+    FeatureCatalog::build(features, context,
+                          PlatformLayers{*audio, *levels, *clipboard, *m_pointer, *windows, *folders, *opener, music});
 }
 
 std::unique_ptr<PanelHost> StandardAppServices::makeWindowManager(AppDelegate &delegate)

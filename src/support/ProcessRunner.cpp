@@ -84,8 +84,8 @@ void ProcessRunner::setStartedHookForTesting(std::function<void(qint64)> hook)
     g_startedHook = std::move(hook);
 }
 
-void ProcessRunner::run(const QString &program, const QStringList &arguments, double timeoutSeconds,
-                        Completion completion)
+void ProcessRunner::run(const QString &program, const QStringList &arguments, const Options &options,
+                        double timeoutSeconds, Completion completion)
 {
     if (!launchable(program)) {
         if (completion)
@@ -96,12 +96,21 @@ void ProcessRunner::run(const QString &program, const QStringList &arguments, do
     QProcess &process = call->process;
     process.setProgram(program);
     process.setArguments(arguments);
-    process.setStandardInputFile(QProcess::nullDevice());
+    const bool feedsInput = !options.standardInput.isEmpty();
+    if (!feedsInput)
+        process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
+    if (!options.workingFolder.isEmpty())
+        process.setWorkingDirectory(options.workingFolder);
 
-    QObject::connect(&process, &QProcess::started, call, [call] {
+    QObject::connect(&process, &QProcess::started, call, [call, input = options.standardInput] {
         if (g_startedHook)
             g_startedHook(call->process.processId());
+        if (!input.isEmpty()) {
+            // Buffered by QProcess and written as the child reads; end of input follows.
+            call->process.write(input);
+            call->process.closeWriteChannel();
+        }
     });
     QObject::connect(&process, &QProcess::finished, call, [call](int exitCode, QProcess::ExitStatus status) {
         if (status == QProcess::NormalExit && exitCode == 0)
@@ -124,7 +133,7 @@ void ProcessRunner::run(const QString &program, const QStringList &arguments, do
         });
     }
     ++g_active;
-    process.start(QIODevice::ReadOnly);
+    process.start(feedsInput ? QIODevice::ReadWrite : QIODevice::ReadOnly);
     if (call->delivered)
         return; // failed inside start()
     call->timeout = m_scheduler.after(timeoutSeconds, [call] {
@@ -139,10 +148,16 @@ void ProcessRunner::run(const QString &program, const QStringList &arguments, do
 QFuture<std::optional<QString>> ProcessRunner::runAsync(const QString &program, const QStringList &arguments,
                                                         double timeoutSeconds)
 {
+    return runAsync(program, arguments, Options{}, timeoutSeconds);
+}
+
+QFuture<std::optional<QString>> ProcessRunner::runAsync(const QString &program, const QStringList &arguments,
+                                                        const Options &options, double timeoutSeconds)
+{
     auto promise = std::make_shared<QPromise<std::optional<QString>>>();
     QFuture<std::optional<QString>> future = promise->future();
     promise->start();
-    run(program, arguments, timeoutSeconds, [promise](std::optional<QString> result) {
+    run(program, arguments, options, timeoutSeconds, [promise](std::optional<QString> result) {
         promise->addResult(std::move(result));
         promise->finish();
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFuture>
 #include <QString>
 #include <QStringList>
@@ -9,7 +10,8 @@
 class Scheduler;
 
 // Runs outside programs: an argument list handed to the program itself (never a shell), its
-// standard output collected (standard input and error are the null device), a time-out that
+// standard output collected (standard error is the null device; standard input is the null
+// device unless the call gives bytes for it), a time-out that
 // ends the child, and exactly one completion: the output decoded as UTF-8 and trimmed of white
 // space on exit status 0, nullopt on any failure (launch, non-zero status, crash, output that is
 // not UTF-8, time-out). Children are always reaped.
@@ -24,6 +26,13 @@ class ProcessRunner {
 public:
     using Completion = std::function<void(std::optional<QString>)>;
 
+    struct Options {
+        // Written to the child's standard input, which is then closed; empty: the null device.
+        QByteArray standardInput;
+        // The child's working folder; empty: this process's.
+        QString workingFolder;
+    };
+
     // The time-out and the kill grace go through `scheduler`.
     explicit ProcessRunner(Scheduler &scheduler);
     virtual ~ProcessRunner() = default;
@@ -32,13 +41,20 @@ public:
     static ProcessRunner &shared();
 
     // An empty completion is allowed: the program then runs for its effect alone.
-    virtual void run(const QString &program, const QStringList &arguments, double timeoutSeconds,
-                     Completion completion = {});
+    void run(const QString &program, const QStringList &arguments, double timeoutSeconds,
+             Completion completion = {})
+    {
+        run(program, arguments, Options{}, timeoutSeconds, std::move(completion));
+    }
+    virtual void run(const QString &program, const QStringList &arguments, const Options &options,
+                     double timeoutSeconds, Completion completion);
 
     // The same call as a future, which yields exactly what the completion would get. Continue
     // with .then(context, …) to stay on the main thread.
     QFuture<std::optional<QString>> runAsync(const QString &program, const QStringList &arguments,
                                              double timeoutSeconds);
+    QFuture<std::optional<QString>> runAsync(const QString &program, const QStringList &arguments,
+                                             const Options &options, double timeoutSeconds);
 
     // Seconds between SIGTERM and SIGKILL at a time-out.
     static constexpr double kKillGraceSeconds = 2.0;

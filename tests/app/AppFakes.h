@@ -9,7 +9,9 @@
 #include "ClipboardManager.h"
 #include "FakeDesktop.h"
 #include "FakeMouseButtons.h"
+#include "FakeScreenshotSource.h"
 #include "FakeSystemClipboard.h"
+#include "FakeThumbnailer.h"
 #include "FeatureCatalog.h"
 #include "FeatureSet.h"
 #include "LiveActivityCoordinator.h"
@@ -119,7 +121,9 @@ public:
         f.add(std::make_unique<JournalFeature>(QStringLiteral("first")));
         f.add(std::make_unique<ClipboardManager>(&c.settings, clipboard, scheduler, scheduler,
                                                  ClipboardManager::Files::standard()));
-        auto *shelf = f.add(std::make_unique<ShelfManager>(std::make_unique<NoShelfIntake>(), &c.settings));
+        auto *shelf = f.add(std::make_unique<ShelfManager>(
+            &c.settings, ShelfManager::Services{clipboard, thumbnailer, screenshots, scheduler, scheduler},
+            ShelfManager::Files::standard()));
         f.add(std::make_unique<CaptureService>(std::make_unique<JournalCaptureTools>(), scheduler, shelf, &c.activities));
         f.add(std::make_unique<PowerMonitor>());
         f.add(std::make_unique<WindowSnapper>(std::make_unique<FakeSnapAccess>(), pointer, windows, &c.settings, scheduler));
@@ -142,6 +146,8 @@ public:
     FakeSystemClipboard clipboard;
     FakeGlobalPointer pointer;
     FakeForeignWindows windows;
+    FakeThumbnailer thumbnailer;
+    FakeScreenshotSource screenshots;
     bool hasScreen = true;
     FakePanelHost *panels = nullptr;
     std::function<std::unique_ptr<StatusItem>(AppDelegate &)> statusItemFactory;

@@ -19,6 +19,8 @@
 #include "ManualScheduler.h"
 #include "MeetingManager.h"
 #include "MusicManager.h"
+#include "FakeFolderWatcher.h"
+#include "FakeUrlOpener.h"
 #include "PowerMonitor.h"
 #include "ScreenTimeTracker.h"
 #include "SettingsStore.h"
@@ -41,7 +43,7 @@ protected:
         features.share(&settings);
         features.share(&activities);
         FeatureCatalog::build(features, FeatureContext{settings, activities, scheduler, scheduler},
-                              PlatformLayers{audio, levels, clipboard, pointer, windows, music});
+                              PlatformLayers{audio, levels, clipboard, pointer, windows, folders, opener, music});
     }
 
     QTemporaryDir dir;
@@ -54,6 +56,8 @@ protected:
     FakeSystemClipboard clipboard;
     FakeGlobalPointer pointer;
     FakeForeignWindows windows;
+    FakeFolderWatcher folders;
+    FakeUrlOpener opener;
     // No media sources: the model starts with nothing playing.
     MusicEnvironment music{nullptr, nullptr, &scheduler, &scheduler, nullptr};
     FeatureSet features;
@@ -113,7 +117,7 @@ TEST_F(FeatureCatalogTest, SnappingIsTrustedOnX11AndUnavailableWithoutIt)
     noPointer.available = false;
     FeatureSet other;
     FeatureCatalog::build(other, FeatureContext{settings, activities, scheduler, scheduler},
-                          PlatformLayers{audio, levels, clipboard, noPointer, windows, music});
+                          PlatformLayers{audio, levels, clipboard, noPointer, windows, folders, opener, music});
     QStringList log;
     Log::setSinkForTesting([&log](const QString &line) { log << line; });
     other.get<WindowSnapper>()->start();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -120,6 +121,28 @@ TEST_F(ProcessRunner, ArgumentsReachTheChildUnchangedWithoutAShell)
     for (const QString &a : args)
         expected += "[" + a + "]";
     EXPECT_EQ(runToEnd(kPrintf, formatAndArgs), expected);
+}
+
+TEST_F(ProcessRunner, InputAndWorkingFolderReachTheChild)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // More than a pipe holds, so the input must be fed while the child reads.
+    const QByteArray input = QByteArray("line one\n") + QByteArray(200000, 'x');
+    ::ProcessRunner::Options options{input, folder.path()};
+    auto future = runner.runAsync(kShell, {"-c", "pwd; wc -c"}, options, 30);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, kExitWaitMs));
+    const QStringList lines = future.result().value_or(QString()).split(u'\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(QFileInfo(lines[0]).canonicalFilePath(), QFileInfo(folder.path()).canonicalFilePath());
+    EXPECT_EQ(lines[1].trimmed(), QString::number(input.size()));
+
+    // Without input the child reads the null device at once instead of waiting.
+    EXPECT_EQ(runToEnd(kShell, {"-c", "wc -c"}), QString("0"));
+    // A working folder that does not exist fails the run.
+    auto lost = runner.runAsync(kShell, {"-c", "true"}, {{}, folder.filePath("gone")}, 30);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lost.isFinished(); }, kExitWaitMs));
+    EXPECT_EQ(lost.result(), std::nullopt);
 }
 
 TEST_F(ProcessRunner, AProgramThatCannotBeLaunchedGivesNothingBeforeRunReturns)

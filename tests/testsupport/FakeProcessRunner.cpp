@@ -12,10 +12,10 @@ ManualScheduler &unusedScheduler()
 
 FakeProcessRunner::FakeProcessRunner() : ProcessRunner(unusedScheduler()) {}
 
-void FakeProcessRunner::run(const QString &program, const QStringList &arguments, double timeoutSeconds,
-                            Completion completion)
+void FakeProcessRunner::run(const QString &program, const QStringList &arguments, const Options &options,
+                            double timeoutSeconds, Completion completion)
 {
-    m_calls.append({program, arguments, timeoutSeconds, std::move(completion), false});
+    m_calls.append({program, arguments, timeoutSeconds, std::move(completion), options, false});
     if (m_responder)
         finish(int(m_calls.size()) - 1, m_responder(program, arguments));
 }

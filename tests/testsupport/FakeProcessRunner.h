@@ -13,14 +13,16 @@ public:
         QStringList arguments;
         double timeoutSeconds = 0;
         Completion completion;
+        Options options;
         bool finished = false;
     };
     using Responder = std::function<std::optional<QString>(const QString &program, const QStringList &arguments)>;
 
     FakeProcessRunner();
 
-    void run(const QString &program, const QStringList &arguments, double timeoutSeconds,
-             Completion completion = {}) override;
+    using ProcessRunner::run;
+    void run(const QString &program, const QStringList &arguments, const Options &options, double timeoutSeconds,
+             Completion completion) override;
 
     // Answers every later call synchronously; an empty responder returns to recording.
     void setResponder(Responder responder) { m_responder = std::move(responder); }

@@ -1,42 +1,114 @@
 #pragma once
 
 #include "AppFeature.h"
+#include "AtomicFile.h"
 #include "FeatureRegistry.h"
-#include "ShelfIntake.h"
+#include "Scheduler.h"
+#include "ScreenshotSource.h"
+#include "ShelfItem.h"
+#include "ShelfItemModel.h"
 #include "ShelfProvider.h"
 
+#include <QHash>
 #include <QImage>
 #include <QObject>
-#include <QVariantList>
-#include <memory>
+#include <QSet>
+#include <QSize>
+#include <QUrl>
+#include <vector>
 
+class Clock;
 class SettingsStore;
+class SystemClipboard;
+class Thumbnailer;
 
-// The file shelf: drops go to its intake. Until the shelf store is wired in it holds no items.
+// The file shelf: files at hand, newest first, at most 40. Entries refer to files where they
+// lie; the shelf owns (and deletes when their entry leaves) only what lies in its drops folder:
+// dropped images, saved links, captures. It owns shelf.json (written 0.8 s after the last
+// change and at flush, only once loaded), takes drops, and shelves new screenshots.
+// Main thread; file writes and image work run on the thread pool.
 class ShelfManager : public QObject, public AppFeature {
     Q_OBJECT
-    Q_PROPERTY(QVariantList items READ items NOTIFY itemsChanged)
+    Q_PROPERTY(ShelfItemModel *items READ itemModel CONSTANT)
     Q_PROPERTY(int count READ count NOTIFY itemsChanged)
 
 public:
-    ShelfManager(std::unique_ptr<ShelfIntake> intake, SettingsStore *settings, QObject *parent = nullptr);
+    static constexpr int maxItems = 40;
+    static constexpr double saveDelay = 0.8;
+    static constexpr double screenshotDelay = 0.6;
+    // 96 × 72 and 48 × 36 points at scale 2.
+    static constexpr QSize thumbnailPixels{192, 144};
+    static constexpr QSize flashPixels{96, 72};
+
+    struct Files {
+        QString shelf; // shelf.json
+        QString drops; // ShelfDrops folder
+        // In the support folder.
+        static Files standard();
+    };
+    struct Services {
+        SystemClipboard &clipboard;
+        Thumbnailer &thumbnailer;
+        ScreenshotSource &screenshots;
+        Scheduler &scheduler;
+        const Clock &clock;
+    };
+
+    ShelfManager(SettingsStore *settings, Services services, Files files, QObject *parent = nullptr);
     ~ShelfManager() override;
     static ShelfManager *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<ShelfManager>(engine); }
 
-    // Newest first, at most 40.
-    QVariantList items() const { return m_items; }
-    int count() const { return int(m_items.size()); }
-
-    void load();
-    void startScreenshotWatcher();
-    // Takes dropped items; true when at least one was taken. Items appear later.
-    bool addProviders(const QList<ShelfProvider> &providers);
+    const QList<ShelfItem> &items() const { return m_model->items(); }
+    const QHash<QUuid, QImage> &thumbnails() const { return m_model->thumbnails(); }
+    ShelfItemModel *itemModel() const { return m_model; }
+    int count() const { return int(items().size()); }
+    const Files &files() const { return m_files; }
     bool isLoaded() const { return m_loaded; }
 
-    // Loads the saved items, then watches for screenshots.
+    // Reads shelf.json (entry by entry; entries whose file is gone are dropped) and takes back
+    // files in the drops folder that no entry names (left by a quit before the save). Once.
+    void load();
+    // Shelves screenshots that appear from now on. Once.
+    void startScreenshotWatcher();
+
+    // Each existing path goes to the front in turn (a path already on the shelf moves there,
+    // keeping its entry); past 40 the oldest leave. A save follows in any case.
+    void add(const QStringList &paths, bool isScreenshot);
+    void remove(const ShelfItem &item);
+    void clear();
+    void copyAllToPasteboard();
+    void copyToPasteboard(const ShelfItem &item);
+
+    // Drops: true when at least one item was of a kind the shelf takes; entries appear later.
+    bool addProviders(const QList<ShelfProvider> &providers);
+    // Writes the PNG as "Image <date> at <time>.png" in the drops folder and shelves it.
+    void saveDroppedImage(const QByteArray &png);
+    // Writes a link file named after the host in the drops folder and shelves it.
+    void saveWebLink(const QUrl &url);
+    // A screenshot to shelve (captures and the watcher): added as such, and flashed when the
+    // setting says so.
+    void ingestCapture(const QString &path);
+
+    // The link a saved link file holds (http or https only); empty for anything else.
+    static QUrl linkInFile(const QString &path);
+    // The link file's name for a link: its host, or "Link".
+    static QString linkBaseName(const QUrl &url);
+
+    // For views, by upper-case id.
+    Q_INVOKABLE void removeItem(const QString &id);
+    Q_INVOKABLE void clearAll() { clear(); }
+    Q_INVOKABLE void copyAll() { copyAllToPasteboard(); }
+    Q_INVOKABLE void copyItem(const QString &id);
+    Q_INVOKABLE QStringList allPaths() const;
+    std::optional<ShelfItem> itemWithId(const QString &id) const;
+
+    // Loads, then watches for screenshots.
     void start() override;
-    // Writes the items only when they were loaded and changed since; nothing else writes the file.
+    // Stops what is scheduled and writes the shelf when it was loaded and changed.
     void flush() override;
+
+    // File writes or image work under way (tests wait for them).
+    bool hasPendingWork() const { return m_pendingJobs > 0; }
 
 Q_SIGNALS:
     void itemsChanged();
@@ -44,10 +116,33 @@ Q_SIGNALS:
     void screenshotEvent(const QImage &thumbnail);
 
 private:
-    void setItems(const QVariantList &items);
+    void requestThumbnail(const ShelfItem &item);
+    void deleteBackingFileIfOwned(const ShelfItem &item);
+    void schedulePersist();
+    void save();
+    void writeDrop(const QString &stem, const QString &ext, const QByteArray &bytes);
+    void screenshotsGathered(const QList<ScreenshotSource::File> &files);
+    void screenshotFound(const ScreenshotSource::File &file);
+    void handleNewScreenshot(const QString &path);
+    QList<ShelfItem> adoptOrphans(QList<ShelfItem> items) const;
 
-    std::unique_ptr<ShelfIntake> m_intake;
     SettingsStore *m_settings;
-    QVariantList m_items;
+    SystemClipboard &m_clipboard;
+    Thumbnailer &m_thumbnailer;
+    ScreenshotSource &m_screenshots;
+    Scheduler &m_scheduler;
+    const Clock &m_clock;
+    Files m_files;
+    JsonStoreFile m_file;
+    ShelfItemModel *m_model;
+    QDateTime m_launchDate;
+
     bool m_loaded = false;
+    bool m_dirty = false;
+    bool m_watching = false;
+    bool m_flushed = false;
+    int m_pendingJobs = 0;
+    QSet<QString> m_knownScreenshotPaths;
+    TaskHandle m_persistWork;
+    std::vector<TaskHandle> m_screenshotWork;
 };

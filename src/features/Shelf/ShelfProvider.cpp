@@ -9,6 +9,15 @@ bool isWebUrl(const QUrl &url)
     return url.isValid() && (scheme == u"http" || scheme == u"https");
 }
 
+// Firefox's link drag: UTF-16 text, the link then its title on the next line.
+QUrl mozUrl(const QByteArray &bytes)
+{
+    if (bytes.isEmpty() || bytes.size() % 2 != 0)
+        return {};
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2);
+    return QUrl(text.section(u'\n', 0, 0).trimmed(), QUrl::StrictMode);
+}
+
 QString firstImageFormat(const QStringList &formats)
 {
     for (const QString &format : formats) {
@@ -38,6 +47,13 @@ QList<ShelfProvider> ShelfProvider::fromMimeData(const QMimeData &data)
             if (!bytes.isEmpty())
                 providers.append({Kind::image, {}, bytes, format});
         }
+    }
+    if (links.isEmpty() && data.hasFormat(QStringLiteral("text/x-moz-url"))) {
+        const QUrl url = mozUrl(data.data(QStringLiteral("text/x-moz-url")));
+        if (url.isLocalFile() && !data.hasUrls())
+            providers.append({Kind::file, url, {}, {}});
+        else if (isWebUrl(url))
+            links.append(url);
     }
     if (providers.isEmpty() && links.isEmpty() && data.hasText()) {
         const QUrl url(data.text().trimmed(), QUrl::StrictMode);

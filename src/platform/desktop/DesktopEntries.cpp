@@ -60,6 +60,16 @@ std::optional<DesktopEntry> DesktopEntries::defaultFor(const QString &mimeType) 
     return entry;
 }
 
+QList<DesktopEntry> DesktopEntries::handlersFor(const QString &mimeType) const
+{
+    QList<DesktopEntry> entries;
+    GList *infos = g_app_info_get_all_for_type(mimeType.toUtf8().constData());
+    for (GList *each = infos; each; each = each->next)
+        entries.append(describe(G_APP_INFO(each->data)));
+    g_list_free_full(infos, g_object_unref);
+    return entries;
+}
+
 QList<DesktopEntry> DesktopEntries::all() const
 {
     QList<DesktopEntry> entries;

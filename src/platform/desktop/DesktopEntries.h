@@ -21,6 +21,8 @@ public:
     virtual std::optional<DesktopEntry> entry(const QString &id) const;
     // The desktop's default application for a MIME type (e.g. audio/mpeg).
     virtual std::optional<DesktopEntry> defaultFor(const QString &mimeType) const;
+    // The applications that say they open this MIME type, the default first.
+    virtual QList<DesktopEntry> handlersFor(const QString &mimeType) const;
     // Every installed entry, shown or not.
     virtual QList<DesktopEntry> all() const;
 };

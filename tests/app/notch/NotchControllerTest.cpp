@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QQuickItem>
@@ -188,13 +189,13 @@ TEST_F(NotchControllerTest, DropsOnTheClosedNotchGoToTheShelf)
     EXPECT_EQ(c->vm().tab(), NotchTab::shelf);
     c->vm().close();
 
-    const QUrl file = QUrl::fromLocalFile(QStringLiteral("/tmp/report.pdf"));
-    EXPECT_TRUE(c->dropOnClosed({file}, {}, {}, {}));
+    const QString path = f.dir.filePath(QStringLiteral("report.pdf"));
+    QFile(path).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(c->dropOnClosed({QUrl::fromLocalFile(path)}, {}, {}, {}));
     EXPECT_TRUE(c->vm().isOpen());
     EXPECT_EQ(c->vm().tab(), NotchTab::shelf);
-    ASSERT_EQ(f.intake->drops.size(), 1);
-    ASSERT_EQ(f.intake->drops[0].size(), 1);
-    EXPECT_EQ(f.intake->drops[0][0].url, file);
+    ASSERT_EQ(f.shelf.count(), 1);
+    EXPECT_EQ(f.shelf.items().first().path, path);
 
     // Nothing usable: the shelf takes nothing and the drop reports it.
     EXPECT_FALSE(c->dropOnClosed({}, QStringLiteral("just words"), {}, {}));

@@ -2,6 +2,9 @@
 
 #include "AgentMonitor.h"
 #include "FakeDesktop.h"
+#include "FakeScreenshotSource.h"
+#include "FakeSystemClipboard.h"
+#include "FakeThumbnailer.h"
 #include "FeatureRegistry.h"
 #include "NotchPlatform.h"
 #include "LiveActivityCoordinator.h"
@@ -40,17 +43,6 @@ public:
     }
 };
 
-// An intake that takes every drop and remembers it.
-class RecordingIntake final : public ShelfIntake {
-public:
-    QList<QList<ShelfProvider>> drops;
-    bool take(const QList<ShelfProvider> &providers) override
-    {
-        drops.append(providers);
-        return true;
-    }
-};
-
 class FakeScreens final : public ScreenSource {
 public:
     QList<ScreenDescription> list;
@@ -77,8 +69,11 @@ struct NotchFixture {
     PowerMonitor power;
     UpdateChecker updater;
     LiveActivityCoordinator activities{scheduler};
-    RecordingIntake *intake = new RecordingIntake;
-    ShelfManager shelf{std::unique_ptr<ShelfIntake>(intake), &settings};
+    FakeSystemClipboard clipboard;
+    FakeThumbnailer thumbnailer;
+    FakeScreenshotSource screenshots;
+    ShelfManager shelf{&settings, {clipboard, thumbnailer, screenshots, scheduler, scheduler},
+                       {dir.filePath(QStringLiteral("shelf.json")), dir.filePath(QStringLiteral("ShelfDrops"))}};
     FakeMeetingSource *calendar = new FakeMeetingSource;
     MeetingManager meetings{std::unique_ptr<MeetingSource>(calendar), &activities};
     AgentMonitor agents{std::make_unique<NoAgentSessions>(), &activities, scheduler};

@@ -1,4 +1,7 @@
+#include "FakeScreenshotSource.h"
+#include "FakeSystemClipboard.h"
 #include "FakeSystemLevels.h"
+#include "FakeThumbnailer.h"
 #include "HUDFlashes.h"
 #include "HUDManager.h"
 #include "LiveActivityCoordinator.h"
@@ -7,6 +10,9 @@
 #include "ShelfManager.h"
 
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <cmath>
 #include <limits>
@@ -18,10 +24,23 @@ public:
     void send(int percent, bool pluggedIn) { Q_EMIT powerEvent({percent, pluggedIn}); }
 };
 
-class ShelfEvents final : public ShelfManager {
+// The real shelf over fakes: a capture it ingests sends the thumbnail the test answers with.
+class ShelfEvents {
 public:
-    ShelfEvents() : ShelfManager(std::make_unique<NoShelfIntake>(), nullptr) {}
-    void send(const QImage &thumbnail) { Q_EMIT screenshotEvent(thumbnail); }
+    ShelfEvents() { file.open(); }
+    void send(const QImage &thumbnail)
+    {
+        shelf.ingestCapture(file.fileName());
+        thumbnails.answer(int(thumbnails.requests.size()) - 1, thumbnail);
+    }
+    QTemporaryDir dir;
+    QTemporaryFile file;
+    FakeSystemClipboard clipboard;
+    FakeThumbnailer thumbnails;
+    FakeScreenshotSource screenshots;
+    ManualScheduler scheduler;
+    ShelfManager shelf{nullptr, {clipboard, thumbnails, screenshots, scheduler, scheduler},
+                       {dir.filePath(QStringLiteral("shelf.json")), dir.filePath(QStringLiteral("drops"))}};
 };
 
 }
@@ -232,7 +251,7 @@ TEST_F(HUDManager, PlugAndScreenshotEventsFlashWhileAsleepToo)
 {
     PlugEvents power;
     ShelfEvents shelf;
-    hud.bind(&power, &shelf);
+    hud.bind(&power, &shelf.shelf);
 
     power.send(42, true);
     auto battery = shown(QStringLiteral("hud.battery"));

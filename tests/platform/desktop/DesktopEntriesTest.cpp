@@ -26,7 +26,8 @@ protected:
         write(data + "halyn-hidden.desktop",
               "[Desktop Entry]\nType=Application\nName=Hidden\nExec=/bin/true\nNoDisplay=true\n");
         write(qEnvironmentVariable("XDG_CONFIG_HOME") + "/mimeapps.list",
-              "[Default Applications]\naudio/x-halyn-test=org.example.HalynPlayer.desktop\n");
+              "[Default Applications]\naudio/x-halyn-test=org.example.HalynPlayer.desktop\n"
+              "[Added Associations]\naudio/x-halyn-test=org.example.HalynPlayer.desktop;\n");
     }
     DesktopEntries entries;
 };
@@ -55,6 +56,10 @@ TEST_F(DesktopEntriesTest, DefaultHandlerAndCatalogue)
     ASSERT_TRUE(player.has_value());
     EXPECT_EQ(player->id, "org.example.HalynPlayer");
     EXPECT_FALSE(entries.defaultFor("audio/x-halyn-nothing").has_value());
+    const QList<DesktopEntry> handlers = entries.handlersFor("audio/x-halyn-test");
+    ASSERT_FALSE(handlers.isEmpty());
+    EXPECT_EQ(handlers.first().id, "org.example.HalynPlayer");
+    EXPECT_TRUE(entries.handlersFor("audio/x-halyn-nothing").isEmpty());
 
     QStringList ids;
     for (const DesktopEntry &entry : entries.all())

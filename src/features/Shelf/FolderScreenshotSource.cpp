@@ -1,0 +1,76 @@
+#include "FolderScreenshotSource.h"
+
+#include "PoolWork.h"
+#include "ScreenshotNames.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+constexpr FolderWatcher::Changes kKinds = FolderWatcher::Change::created | FolderWatcher::Change::written;
+
+ScreenshotSource::File describe(const QString &path)
+{
+    const QDateTime born = QFileInfo(path).birthTime();
+    return {path, born.isValid() ? born.toUTC() : QDateTime()};
+}
+}
+
+FolderScreenshotSource::FolderScreenshotSource(FolderWatcher &watcher, QString picturesFolder, QObject *parent)
+    : ScreenshotSource(parent), m_watcher(watcher), m_pictures(std::move(picturesFolder))
+{
+}
+
+QString FolderScreenshotSource::standardPicturesFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+}
+
+QString FolderScreenshotSource::screenshotsFolder() const
+{
+    return QDir(m_pictures).filePath(QStringLiteral("Screenshots"));
+}
+
+void FolderScreenshotSource::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    connect(&m_watcher, &FolderWatcher::changed, this, &FolderScreenshotSource::changed);
+    m_watcher.watch(m_pictures, kKinds);
+    m_watcher.watch(screenshotsFolder(), kKinds);
+    // Those already there, listed off the main thread.
+    PoolWork::run([folders = QStringList{m_pictures, screenshotsFolder()}] {
+        QList<File> files;
+        for (const QString &folder : folders)
+            for (const QString &name : QDir(folder).entryList(QDir::Files))
+                if (ScreenshotNames::matches(name))
+                    files.append({QDir(folder).filePath(name), {}});
+        return files;
+    }).then(this, [this](const QList<File> &files) {
+        m_gathered = true;
+        Q_EMIT gathered(files);
+        for (const File &file : std::exchange(m_early, {}))
+            Q_EMIT found(file);
+    });
+}
+
+void FolderScreenshotSource::changed(const FolderWatcher::Event &event)
+{
+    if (event.folder != m_pictures && event.folder != screenshotsFolder())
+        return;
+    if (event.isFolder) {
+        // The Screenshots folder made after start.
+        if (event.folder == m_pictures && event.name == u"Screenshots")
+            m_watcher.watch(screenshotsFolder(), kKinds);
+        return;
+    }
+    if (!(event.what & FolderWatcher::Change::written) || !ScreenshotNames::matches(event.name))
+        return;
+    const File file = describe(QDir(event.folder).filePath(event.name));
+    if (m_gathered)
+        Q_EMIT found(file);
+    else
+        m_early.append(file);
+}

@@ -1,0 +1,78 @@
+#include "ShelfThumbnailer.h"
+
+#include "PoolWork.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QImageReader>
+#include <QMimeDatabase>
+#include <QStandardPaths>
+#include <QUrl>
+
+ShelfThumbnailer::ShelfThumbnailer(QString cacheFolder, QObject *parent)
+    : QObject(parent), m_cacheFolder(std::move(cacheFolder))
+{
+}
+
+QString ShelfThumbnailer::standardCacheFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/thumbnails");
+}
+
+QImage ShelfThumbnailer::cached(const QString &cacheFolder, const QString &path, QSize pixels)
+{
+    const QFileInfo file(path);
+    if (cacheFolder.isEmpty() || !file.exists())
+        return {};
+    const QByteArray uri = QUrl::fromLocalFile(file.absoluteFilePath()).toEncoded();
+    const QString name = QString::fromLatin1(QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex()) + ".png";
+    const int side = std::max(pixels.width(), pixels.height());
+    const QStringList sizes = side <= 128 ? QStringList{"normal", "large", "x-large"} : QStringList{"large", "x-large", "normal"};
+    const QString mtime = QString::number(file.lastModified().toSecsSinceEpoch());
+    for (const QString &size : sizes) {
+        QImageReader reader(QDir(cacheFolder).filePath(size + u'/' + name), "png");
+        if (!reader.canRead() || reader.text(QStringLiteral("Thumb::MTime")) != mtime)
+            continue;
+        QImage image = reader.read();
+        if (!image.isNull())
+            return image.size().width() > pixels.width() || image.size().height() > pixels.height()
+                ? image.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                : image;
+    }
+    return {};
+}
+
+QImage ShelfThumbnailer::decoded(const QString &path, QSize pixels)
+{
+    if (!QFileInfo(path).isFile())
+        return {};
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    if (!reader.canRead())
+        return {};
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > pixels.width() || size.height() > pixels.height()))
+        reader.setScaledSize(size.scaled(pixels, Qt::KeepAspectRatio));
+    return reader.read();
+}
+
+void ShelfThumbnailer::request(const QString &path, QSize pixels, Answer answer)
+{
+    PoolWork::run([cache = m_cacheFolder, path, pixels] {
+        QImage image = cached(cache, path, pixels);
+        return image.isNull() ? decoded(path, pixels) : image;
+    }).then(this, [answer = std::move(answer)](const QImage &image) { answer(image); });
+}
+
+QImage ShelfThumbnailer::icon(const QString &path, QSize pixels)
+{
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+    QIcon icon = QIcon::fromTheme(type.iconName());
+    if (icon.isNull())
+        icon = QIcon::fromTheme(type.genericIconName());
+    if (icon.isNull())
+        return {};
+    return icon.pixmap(pixels).toImage();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "UrlOpener.h"
+
+// Records what would have been opened; refuses what the real one refuses.
+class FakeUrlOpener final : public UrlOpener {
+public:
+    QList<QUrl> web;
+    QStringList files;
+    QStringList folders;
+    QList<QStringList> revealed;
+    QList<QPair<QString, QString>> openedWith;
+
+    bool openWeb(const QUrl &url) override
+    {
+        if (!isWebUrl(url))
+            return false;
+        web.append(url);
+        return true;
+    }
+    bool openFile(const QString &path) override
+    {
+        files.append(path);
+        return true;
+    }
+    bool openFolder(const QString &path) override
+    {
+        folders.append(path);
+        return true;
+    }
+    void reveal(const QStringList &paths) override { revealed.append(paths); }
+    bool openWith(const QString &path, const QString &entryId) override
+    {
+        openedWith.append({path, entryId});
+        return true;
+    }
+};
