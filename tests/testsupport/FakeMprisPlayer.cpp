@@ -2,6 +2,7 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 
 namespace {
 const QString kPath = QStringLiteral("/org/mpris/MediaPlayer2");
@@ -10,8 +11,10 @@ const QString kPath = QStringLiteral("/org/mpris/MediaPlayer2");
 FakeMprisPlayer::FakeMprisPlayer(QDBusConnection connection, QString nameSuffix, QObject *parent)
     : QObject(parent), m_suffix(std::move(nameSuffix)), m_connection(std::move(connection))
 {
+    qDBusRegisterMetaType<QList<QVariantMap>>();
     new FakeMprisRootInterface(this);
     new FakeMprisPlayerInterface(this);
+    new FakeMprisTrackListInterface(this);
     m_connection.registerObject(kPath, this);
 }
 
@@ -77,4 +80,17 @@ void FakeMprisPlayer::record(const QString &call)
 {
     m_calls.append(call);
     Q_EMIT called(call);
+}
+
+void FakeMprisPlayer::setTrackList(const QStringList &trackIds, const QList<QVariantMap> &metadata)
+{
+    m_hasTrackList = true;
+    m_tracks.clear();
+    m_trackMetadata.clear();
+    for (qsizetype i = 0; i < trackIds.size(); ++i) {
+        m_tracks.append(QDBusObjectPath(trackIds.at(i)));
+        QVariantMap row = metadata.value(i);
+        row.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(trackIds.at(i))));
+        m_trackMetadata.insert(trackIds.at(i), row);
+    }
 }

@@ -3,6 +3,7 @@
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusObjectPath>
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
@@ -32,6 +33,9 @@ public:
     void setPosition(qlonglong us) { m_position = us; }
     void seeked(qlonglong us);
     void setDesktopEntry(const QString &entry) { m_desktopEntry = entry; }
+    // Gives the player a track list (HasTrackList becomes true): the tracks' ids in order and
+    // each one's metadata (its mpris:trackid is filled in). GoTo is journaled ("GoTo /t/3").
+    void setTrackList(const QStringList &trackIds, const QList<QVariantMap> &metadata);
 
     QStringList calls() const { return m_calls; }
     // How often the Position property was read.
@@ -46,12 +50,16 @@ public:
     qlonglong m_position = 0;
     int m_positionReads = 0;
     QStringList m_calls;
+    bool m_hasTrackList = false;
+    QList<QDBusObjectPath> m_tracks;
+    QHash<QString, QVariantMap> m_trackMetadata;
 
 Q_SIGNALS:
     void called(const QString &call);
 
 private:
     friend class FakeMprisPlayerInterface;
+    friend class FakeMprisTrackListInterface;
     void announce(const QString &interface, const QVariantMap &changes);
     void record(const QString &call);
 
@@ -65,13 +73,14 @@ class FakeMprisRootInterface : public QDBusAbstractAdaptor {
     Q_PROPERTY(QString DesktopEntry READ desktopEntry)
     Q_PROPERTY(bool CanQuit READ no)
     Q_PROPERTY(bool CanRaise READ no)
-    Q_PROPERTY(bool HasTrackList READ no)
+    Q_PROPERTY(bool HasTrackList READ hasTrackList)
     Q_PROPERTY(QStringList SupportedUriSchemes READ none)
     Q_PROPERTY(QStringList SupportedMimeTypes READ none)
 public:
     explicit FakeMprisRootInterface(FakeMprisPlayer *player) : QDBusAbstractAdaptor(player), m_player(player) {}
     QString identity() const { return m_player->m_suffix; }
     QString desktopEntry() const { return m_player->m_desktopEntry; }
+    bool hasTrackList() const { return m_player->m_hasTrackList; }
     bool no() const { return false; }
     QStringList none() const { return {}; }
 
@@ -128,6 +137,32 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void Seeked(qlonglong position);
+
+private:
+    FakeMprisPlayer *m_player;
+};
+
+class FakeMprisTrackListInterface : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.TrackList")
+    Q_PROPERTY(QList<QDBusObjectPath> Tracks READ tracks)
+    Q_PROPERTY(bool CanEditTracks READ no)
+public:
+    explicit FakeMprisTrackListInterface(FakeMprisPlayer *player) : QDBusAbstractAdaptor(player), m_player(player) {}
+    QList<QDBusObjectPath> tracks() const { return m_player->m_tracks; }
+    bool no() const { return false; }
+
+public Q_SLOTS:
+    QList<QVariantMap> GetTracksMetadata(const QList<QDBusObjectPath> &trackIds)
+    {
+        QList<QVariantMap> rows;
+        for (const QDBusObjectPath &id : trackIds) {
+            if (m_player->m_trackMetadata.contains(id.path()))
+                rows.append(m_player->m_trackMetadata.value(id.path()));
+        }
+        return rows;
+    }
+    void GoTo(const QDBusObjectPath &trackId) { m_player->record(QStringLiteral("GoTo ") + trackId.path()); }
 
 private:
     FakeMprisPlayer *m_player;

@@ -8,6 +8,7 @@
 #include "MprisPollingBackend.h"
 #include "MusicManager.h"
 #include "PrivateBus.h"
+#include "QueueManager.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -106,4 +107,36 @@ TEST_F(MprisPollingBackendBus, SpotifySeeksGoStraightToSpotify)
     EXPECT_TRUE(QTest::qWaitFor([&] { return spotify.calls().contains("SetPosition /t/s 30250000"); }, 10000));
     EXPECT_FALSE(sources->adapterGiven->calls.contains("seek 30.25"));
     manager.stop();
+}
+
+TEST_F(MprisPollingBackendBus, QueueFromTheTrackListAndPlayByTrack)
+{
+    QueueManager queue(players);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return players->isRunning(kMusic); }, 10000));
+
+    // Spotify here has no track list: it keeps its queue private.
+    queue.refresh(QStringLiteral("spotify"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !queue.isFetching(); }, 10000));
+    EXPECT_EQ(queue.state().kind, QueueState::Kind::unavailable);
+
+    QStringList ids;
+    QList<QVariantMap> rows;
+    for (int i = 1; i <= 130; ++i) {
+        ids << QStringLiteral("/t/%1").arg(i);
+        rows.append({{"xesam:title", QStringLiteral("Track %1").arg(i)},
+                     {"xesam:artist", QStringList{"Band"}},
+                     {"mpris:length", qlonglong(i) * 1'000'000}});
+    }
+    music.setTrackList(ids, rows);
+    music.setTrack("/t/125", "Track 125", {"Band"}, "Album", 125'000'000);
+    queue.refresh(kMusic);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queue.state().kind == QueueState::Kind::loaded; }, 10000));
+    const QueueState &s = queue.state();
+    ASSERT_EQ(s.items.size(), 120);
+    EXPECT_EQ(s.items.first(), (QueueItem{11, "Track 11", "Band", 11.0, "/t/11"}));
+    EXPECT_EQ(s.items.last().position, 130);
+    EXPECT_EQ(s.currentPosition, 125);
+
+    queue.play(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return music.calls().contains("GoTo /t/20"); }, 10000));
 }
