@@ -24,6 +24,8 @@ public:
     void send(MediaCommand command) override { calls << QStringLiteral("send %1").arg(int(command)); }
     void seek(double seconds) override { calls << QStringLiteral("seek %1").arg(seconds); }
     void nudge() override { calls << QStringLiteral("nudge"); }
+    void sleep() override { calls << QStringLiteral("sleep"); }
+    void wake() override { calls << QStringLiteral("wake"); }
 
     void deliver(const MediaSnapshot &snapshot) const
     {

@@ -25,4 +25,8 @@ public:
     virtual void seek(double seconds) = 0;
     // Asks for an immediate refresh; returns at once. A back end that streams does nothing.
     virtual void nudge() = 0;
+    // The screens or the system sleep: a back end that polls stops until wake(), which
+    // refreshes at once. A back end that only listens does nothing.
+    virtual void sleep() {}
+    virtual void wake() {}
 };

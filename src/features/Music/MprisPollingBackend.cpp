@@ -116,8 +116,33 @@ void MprisPollingBackend::start(UpdateHandler onUpdate, FailureHandler)
         if ((!m_ids.spotify.isEmpty() && ids.contains(m_ids.spotify)) || (!m_ids.music.isEmpty() && ids.contains(m_ids.music)))
             poll();
     });
-    m_timer = m_scheduler.every(kPollSeconds, [this] { poll(); });
     poll();
+}
+
+void MprisPollingBackend::sleep()
+{
+    m_asleep = true;
+    m_timer.cancel();
+    m_repoll.cancel();
+}
+
+void MprisPollingBackend::wake()
+{
+    if (!m_asleep)
+        return;
+    m_asleep = false;
+    poll();
+}
+
+void MprisPollingBackend::armTimer()
+{
+    const bool anyRunning = (!m_ids.spotify.isEmpty() && m_players->isRunning(m_ids.spotify))
+                            || (!m_ids.music.isEmpty() && m_players->isRunning(m_ids.music));
+    // A player that appears announces itself, so nothing needs to tick while none runs.
+    if (m_stopped || m_asleep || !anyRunning)
+        m_timer.cancel();
+    else if (!m_timer.isActive())
+        m_timer = m_scheduler.every(kPollSeconds, [this] { poll(); });
 }
 
 void MprisPollingBackend::stop()
@@ -130,7 +155,7 @@ void MprisPollingBackend::stop()
 
 void MprisPollingBackend::poll()
 {
-    if (m_polling || m_stopped || !m_onUpdate)
+    if (m_polling || m_stopped || m_asleep || !m_onUpdate)
         return; // a trigger during a poll is dropped, not queued
     m_polling = true;
     ask(0, ++m_pollGeneration, std::nullopt);
@@ -161,6 +186,7 @@ void MprisPollingBackend::ask(int index, quint64 generation, std::optional<Answe
 void MprisPollingBackend::finish(std::optional<Answer> choice)
 {
     m_polling = false;
+    armTimer();
     if (!choice) {
         m_current.clear();
         m_lastArtworkKey.reset();
@@ -215,7 +241,7 @@ QString MprisPollingBackend::target() const
 
 void MprisPollingBackend::repollLater()
 {
-    if (m_stopped)
+    if (m_stopped || m_asleep)
         return;
     QPointer<MprisPollingBackend> self(this);
     m_repoll = m_scheduler.after(kRepollSeconds, [self] {

@@ -17,7 +17,8 @@ class Clock;
 // (a trigger during a poll is dropped), and shows the first that plays, else the first that
 // answered. Artwork is fetched once per track identity, after the snapshot went out, so a slow
 // download never holds the poll. Commands go to the player shown (or the first running one)
-// and are followed by a poll 0.2 s later.
+// and are followed by a poll 0.2 s later. The 3 s timer runs only while one of the two players
+// runs (a player appearing is a change) and not while the screens sleep.
 class MprisPollingBackend final : public QObject, public MediaBackend {
     Q_OBJECT
 public:
@@ -40,8 +41,11 @@ public:
     void send(MediaCommand command) override;
     void seek(double seconds) override;
     void nudge() override { poll(); }
+    void sleep() override;
+    void wake() override;
 
     bool isPolling() const { return m_polling; }
+    bool isTicking() const { return m_timer.isActive(); }
     // The id of the player the last poll chose; empty when none.
     QString current() const { return m_current; }
 
@@ -65,6 +69,7 @@ private:
     void finish(std::optional<Answer> choice);
     void emitSnapshot(const MediaSnapshot &snapshot);
     void repollLater();
+    void armTimer();
     QString target() const;
 
     std::shared_ptr<MprisPlayers> m_players;
@@ -78,6 +83,7 @@ private:
     QMetaObject::Connection m_changes;
     bool m_polling = false;
     bool m_stopped = false;
+    bool m_asleep = false;
     quint64 m_pollGeneration = 0;
     QString m_current;
     std::optional<QString> m_lastArtworkKey;

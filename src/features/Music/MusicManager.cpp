@@ -60,12 +60,16 @@ void MusicManager::stop()
 void MusicManager::sleep()
 {
     m_asleep = true;
+    if (m_backend)
+        m_backend->sleep();
     m_staleTimer.cancel();
 }
 
 void MusicManager::wake()
 {
     m_asleep = false;
+    if (m_backend)
+        m_backend->wake();
     armStaleCheck();
 }
 

@@ -259,8 +259,9 @@ TEST_F(MprisPollingBackendTest, NoPlayerClearsTheArtworkKey)
     clock.advance(3.0);
     players->answerAll();
     EXPECT_FALSE(delivered.last().hasSession);
+    EXPECT_FALSE(backend->isTicking());
     players->running << "spotify";
-    clock.advance(3.0);
+    players->announce({"spotify"});
     players->answerAll();
     EXPECT_EQ(fetches.size(), 2); // the same track after a gap is fetched again
 }
@@ -319,4 +320,33 @@ TEST_F(MprisPollingBackendTest, CommandsAndSeeksArePolledAfterAFifthOfASecond)
     players->answerNext();
     clock.advance(0.2);
     EXPECT_EQ(players->calls.last(), "properties spotify");
+}
+
+TEST_F(MprisPollingBackendTest, TicksOnlyWhileAPlayerRunsAndTheScreensAreAwake)
+{
+    start();
+    EXPECT_FALSE(backend->isTicking()); // nothing to poll
+    clock.advance(30.0);
+    EXPECT_TRUE(players->calls.isEmpty());
+
+    // A player appearing is a change of ours: polled at once, then every 3 s.
+    players->running << "spotify";
+    players->state["spotify"] = player("Playing", "S");
+    players->announce({"spotify"});
+    players->answerAll();
+    EXPECT_TRUE(backend->isTicking());
+    clock.advance(3.0);
+    EXPECT_EQ(players->calls.size(), 2);
+    players->answerAll();
+
+    backend->sleep();
+    EXPECT_FALSE(backend->isTicking());
+    players->announce({"spotify"});
+    backend->nudge();
+    clock.advance(30.0);
+    EXPECT_EQ(players->calls.size(), 2);
+    backend->wake();
+    EXPECT_EQ(players->calls.size(), 3); // at once
+    players->answerAll();
+    EXPECT_TRUE(backend->isTicking());
 }

@@ -135,6 +135,7 @@ TEST_F(MusicManagerTest, NothingTicksWithoutASession)
     EXPECT_EQ(clock.pendingCount(), 0);
     music->wake();
     EXPECT_EQ(clock.pendingCount(), 1);
+    EXPECT_EQ(backend().calls.mid(1), (QStringList{"sleep", "wake"})); // a polling back end pauses too
     backend().deliver(MediaSnapshot::empty());
     EXPECT_EQ(clock.pendingCount(), 0);
 }
