@@ -18,7 +18,11 @@
 #include "MusicManager.h"
 #include "PowerMonitor.h"
 #include "ScreenTimeTracker.h"
+#include "ProcessRunner.h"
+#include "ShelfFileActions.h"
 #include "ShelfManager.h"
+#include "FolderPicker.h"
+#include "DesktopEntries.h"
 #include "ShelfThumbnailer.h"
 #include "TimerManager.h"
 #include "UpdateChecker.h"
@@ -51,6 +55,9 @@ void FeatureCatalog::build(FeatureSet &f, const FeatureContext &c, const Platfor
                                    p.folders, FolderScreenshotSource::standardPicturesFolder())),
                                c.scheduler, c.clock},
         ShelfManager::Files::standard()));
+    f.add(std::make_unique<ShelfFileActions>(*shelf, ProcessRunner::shared(), p.opener,
+                                             *f.keep(std::make_unique<DesktopEntries>()),
+                                             *f.keep(std::make_unique<DialogFolderPicker>(ProcessRunner::shared()))));
     f.add(std::make_unique<CaptureService>(std::make_unique<NoCaptureTools>(), c.clock, shelf, &c.activities));
     auto *power = f.add(std::make_unique<PowerMonitor>());
     f.add(std::make_unique<WindowSnapper>(snapAccess(p), p.pointer, p.windows, &c.settings, c.scheduler));

@@ -15,6 +15,7 @@
 #include "PowerMonitor.h"
 #include "ScreenTimeTracker.h"
 #include "SettingsStore.h"
+#include "ShelfFileActions.h"
 #include "ShelfManager.h"
 #include "TimerManager.h"
 #include "UpdateChecker.h"
@@ -56,6 +57,7 @@ void registerFeatureQmlTypes()
     feature<MusicManager>("MusicManager");
     feature<PowerMonitor>("PowerMonitor");
     feature<ScreenTimeTracker>("ScreenTimeTracker");
+    feature<ShelfFileActions>("ShelfFileActions");
     feature<ShelfManager>("ShelfManager");
     feature<TimerManager>("TimerManager");
     feature<UpdateChecker>("UpdateChecker");

@@ -24,6 +24,7 @@
 #include "PowerMonitor.h"
 #include "ScreenTimeTracker.h"
 #include "SettingsStore.h"
+#include "ShelfFileActions.h"
 #include "ShelfManager.h"
 #include "TimerManager.h"
 #include "UpdateChecker.h"
@@ -82,7 +83,7 @@ TEST_F(FeatureCatalogTest, EveryFeatureIsBuiltOnceAndInstalledForTheViews)
     QQmlEngine engine;
     features.installInto(&engine);
     expectInstalled<SettingsStore, LiveActivityCoordinator, MusicManager, AudioSwitcherStore, ClipboardManager,
-                    ShelfManager, CaptureService, PowerMonitor, WindowSnapper, MeetingManager, HUDManager,
+                    ShelfManager, ShelfFileActions, CaptureService, PowerMonitor, WindowSnapper, MeetingManager, HUDManager,
                     DownloadManager, DeviceBatteryManager, AgentMonitor, DueAlertMonitor, ScreenTimeTracker,
                     TimerManager, UpdateChecker, IntegrationsStore, ColorPickerStore, WorldClockStore>(features, engine);
 }

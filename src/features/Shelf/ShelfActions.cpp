@@ -1,0 +1,179 @@
+#include "ShelfActions.h"
+
+#include "ShelfFiles.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QMimeDatabase>
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+struct FormatInfo {
+    ShelfActions::ImageFormat format;
+    const char *label;
+    const char *extension;
+    const char *writer;
+};
+constexpr FormatInfo kFormats[] = {
+    {ShelfActions::ImageFormat::png, "PNG", "png", "png"},
+    {ShelfActions::ImageFormat::jpeg, "JPEG", "jpg", "jpeg"},
+    {ShelfActions::ImageFormat::heic, "HEIC", "heic", "heic"},
+    {ShelfActions::ImageFormat::tiff, "TIFF", "tiff", "tiff"},
+};
+
+const FormatInfo &infoOf(ShelfActions::ImageFormat format)
+{
+    for (const FormatInfo &info : kFormats)
+        if (info.format == format)
+            return info;
+    return kFormats[0];
+}
+
+// A folder copied entry by entry; links are copied as links. False on the first failure.
+bool copyTree(const QString &from, const QString &to)
+{
+    const QFileInfo info(from);
+    if (info.isSymLink())
+        return QFile::link(info.symLinkTarget(), to);
+    if (!info.isDir())
+        return QFile::copy(from, to);
+    if (!QDir().mkdir(to))
+        return false;
+    const QFileInfoList entries = QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries)
+        if (!copyTree(entry.filePath(), QDir(to).filePath(entry.fileName())))
+            return false;
+    return true;
+}
+
+void removeTree(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
+        QDir(path).removeRecursively();
+    else
+        QFile::remove(path);
+}
+
+QString destinationIn(const QString &path, const QString &folder)
+{
+    const QString name = QFileInfo(path).fileName();
+    const auto [stem, ext] = ShelfActions::splitExtension(name);
+    return ShelfFiles::uniquePath(QDir(folder).filePath(stem), ext);
+}
+}
+
+QList<ShelfActions::ImageFormat> ShelfActions::availableFormats()
+{
+    const QList<QByteArray> writers = QImageWriter::supportedImageFormats();
+    QList<ImageFormat> formats;
+    for (const FormatInfo &info : kFormats)
+        if (writers.contains(info.writer))
+            formats.append(info.format);
+    return formats;
+}
+
+QString ShelfActions::label(ImageFormat format)
+{
+    return QString::fromLatin1(infoOf(format).label);
+}
+
+std::optional<ShelfActions::ImageFormat> ShelfActions::formatFromLabel(const QString &label)
+{
+    for (const FormatInfo &info : kFormats)
+        if (label == QLatin1String(info.label))
+            return info.format;
+    return std::nullopt;
+}
+
+QString ShelfActions::extension(ImageFormat format)
+{
+    return QString::fromLatin1(infoOf(format).extension);
+}
+
+bool ShelfActions::isImage(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    return QMimeDatabase().mimeTypeForFile(path).name().startsWith(u"image/");
+}
+
+std::pair<QString, QString> ShelfActions::splitExtension(const QString &path)
+{
+    const int slash = int(path.lastIndexOf(u'/'));
+    const int dot = int(path.lastIndexOf(u'.'));
+    // A leading dot names a hidden file, not an extension.
+    if (dot <= slash + 1)
+        return {path, {}};
+    return {path.left(dot), path.mid(dot + 1)};
+}
+
+std::optional<QString> ShelfActions::convert(const QString &path, ImageFormat format)
+{
+    const FormatInfo &info = infoOf(format);
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull() || !QImageWriter::supportedImageFormats().contains(info.writer))
+        return std::nullopt;
+    const QString destination = ShelfFiles::uniquePath(splitExtension(path).first, QString::fromLatin1(info.extension));
+    QFile file(destination);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return std::nullopt;
+    QImageWriter writer(&file, info.writer);
+    const bool written = writer.write(image) && file.flush();
+    file.close();
+    if (!written) {
+        QFile::remove(destination);
+        return std::nullopt;
+    }
+    return destination;
+}
+
+std::optional<QString> ShelfActions::move(const QString &path, const QString &folder)
+{
+    const QFileInfo source(path);
+    if (!(source.exists() || source.isSymLink()) || !QFileInfo(folder).isDir())
+        return std::nullopt;
+    const QString destination = destinationIn(path, folder);
+    // Same file system: one rename, which never replaces anything (destination is free).
+    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(destination).constData()) == 0)
+        return destination;
+    if (errno != EXDEV)
+        return std::nullopt;
+    if (!copyTree(path, destination)) {
+        removeTree(destination);
+        return std::nullopt;
+    }
+    removeTree(path);
+    return destination;
+}
+
+std::optional<QString> ShelfActions::copy(const QString &path, const QString &folder)
+{
+    const QFileInfo source(path);
+    if (!(source.exists() || source.isSymLink()) || !QFileInfo(folder).isDir())
+        return std::nullopt;
+    const QString destination = destinationIn(path, folder);
+    if (!copyTree(path, destination)) {
+        removeTree(destination);
+        return std::nullopt;
+    }
+    return destination;
+}
+
+ShelfActions::ZipCall ShelfActions::zipCall(const QString &path)
+{
+    const QFileInfo source(ShelfFiles::normalised(path));
+    const QString destination = ShelfFiles::uniquePath(splitExtension(source.absoluteFilePath()).first, QStringLiteral("zip"));
+    // -r folders whole, -y links as links, -q quiet; "--" so a name starting with "-" stays a name.
+    return {QStringLiteral("zip"),
+            {QStringLiteral("-r"), QStringLiteral("-q"), QStringLiteral("-y"), destination, QStringLiteral("--"),
+             source.fileName()},
+            source.absolutePath(), destination};
+}

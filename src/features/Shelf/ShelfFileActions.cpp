@@ -1,0 +1,203 @@
+#include "ShelfFileActions.h"
+
+#include "DesktopEntries.h"
+#include "FolderPicker.h"
+#include "PoolWork.h"
+#include "ProcessRunner.h"
+#include "ShelfActions.h"
+#include "ShelfManager.h"
+#include "UrlOpener.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QPointer>
+#include <QUrl>
+
+ShelfFileActions::ShelfFileActions(ShelfManager &shelf, ProcessRunner &runner, UrlOpener &opener,
+                                   DesktopEntries &entries, FolderPicker &picker, QObject *parent)
+    : QObject(parent), m_shelf(shelf), m_runner(runner), m_opener(opener), m_entries(entries), m_picker(picker)
+{
+}
+
+bool ShelfFileActions::canPickFolders() const
+{
+    return m_picker.isAvailable();
+}
+
+QStringList ShelfFileActions::imageFormats() const
+{
+    QStringList labels;
+    for (const ShelfActions::ImageFormat format : ShelfActions::availableFormats())
+        labels << ShelfActions::label(format);
+    return labels;
+}
+
+std::optional<ShelfItem> ShelfFileActions::item(const QString &id) const
+{
+    return m_shelf.itemWithId(id);
+}
+
+void ShelfFileActions::open(const QString &id)
+{
+    const auto found = item(id);
+    if (!found)
+        return;
+    // A saved link opens as the web page it holds, never as a launcher.
+    if (const QUrl link = ShelfManager::linkInFile(found->path); !link.isEmpty())
+        m_opener.openWeb(link);
+    else
+        m_opener.openFile(found->path);
+}
+
+void ShelfFileActions::openWith(const QString &id, const QString &desktopEntryId)
+{
+    if (const auto found = item(id))
+        m_opener.openWith(found->path, desktopEntryId);
+}
+
+QVariantList ShelfFileActions::applications(const QString &id) const
+{
+    QVariantList list;
+    const auto found = item(id);
+    if (!found || !QFileInfo::exists(found->path))
+        return list;
+    const QString type = QMimeDatabase().mimeTypeForFile(found->path).name();
+    for (const DesktopEntry &entry : m_entries.handlersFor(type))
+        if (entry.shown)
+            list.append(QVariantMap{{QStringLiteral("id"), entry.id}, {QStringLiteral("name"), entry.name}});
+    return list;
+}
+
+void ShelfFileActions::reveal(const QString &id)
+{
+    if (const auto found = item(id))
+        m_opener.reveal({found->path});
+}
+
+bool ShelfFileActions::isImage(const QString &id) const
+{
+    const auto found = item(id);
+    return found && ShelfActions::isImage(found->path);
+}
+
+void ShelfFileActions::addWhenDone(std::optional<QString> made)
+{
+    --m_pendingJobs;
+    if (made)
+        m_shelf.add({*made}, false);
+}
+
+void ShelfFileActions::compress(const QString &id)
+{
+    const auto found = item(id);
+    if (!found || !QFileInfo::exists(found->path))
+        return;
+    const ShelfActions::ZipCall call = ShelfActions::zipCall(found->path);
+    ++m_pendingJobs;
+    QPointer<ShelfFileActions> self(this);
+    m_runner.run(call.program, call.arguments, ProcessRunner::Options{{}, call.workingFolder}, zipTimeout,
+                 [self, destination = call.destination](std::optional<QString> output) {
+                     if (!output) {
+                         // What a failed or stopped run may have left is no archive.
+                         QFile::remove(destination);
+                     }
+                     if (self)
+                         self->addWhenDone(output ? std::optional<QString>(destination) : std::nullopt);
+                 });
+}
+
+void ShelfFileActions::convert(const QString &id, const QString &formatLabel)
+{
+    const auto found = item(id);
+    const auto format = ShelfActions::formatFromLabel(formatLabel);
+    if (!found || !format)
+        return;
+    ++m_pendingJobs;
+    PoolWork::run([path = found->path, format = *format] { return ShelfActions::convert(path, format); })
+        .then(this, [this](const std::optional<QString> &made) { addWhenDone(made); });
+}
+
+void ShelfFileActions::moveTo(const ShelfItem &item, const QString &folder)
+{
+    ++m_pendingJobs;
+    PoolWork::run([path = item.path, folder] { return ShelfActions::move(path, folder); })
+        .then(this, [this, item](const std::optional<QString> &moved) {
+            --m_pendingJobs;
+            if (!moved)
+                return;
+            // The file is no longer where the entry says.
+            m_shelf.remove(item);
+            m_opener.reveal({*moved});
+        });
+}
+
+void ShelfFileActions::copyTo(const ShelfItem &item, const QString &folder)
+{
+    ++m_pendingJobs;
+    PoolWork::run([path = item.path, folder] { return ShelfActions::copy(path, folder); })
+        .then(this, [this](const std::optional<QString> &copied) {
+            --m_pendingJobs;
+            if (copied)
+                m_opener.reveal({*copied});
+        });
+}
+
+void ShelfFileActions::saveAllTo(const QString &folder)
+{
+    ++m_pendingJobs;
+    PoolWork::run([paths = m_shelf.allPaths(), folder] {
+        QStringList copies;
+        for (const QString &path : paths)
+            if (const auto copied = ShelfActions::copy(path, folder))
+                copies << *copied;
+        return copies;
+    }).then(this, [this](const QStringList &copies) {
+        --m_pendingJobs;
+        if (!copies.isEmpty())
+            m_opener.reveal(copies);
+    });
+}
+
+void ShelfFileActions::moveToFolder(const QString &id)
+{
+    const auto found = item(id);
+    if (!found)
+        return;
+    QPointer<ShelfFileActions> self(this);
+    m_picker.chooseFolder(tr("Move Here"), [self, found](std::optional<QString> folder) {
+        if (self && folder)
+            self->moveTo(*found, *folder);
+    });
+}
+
+void ShelfFileActions::copyToFolder(const QString &id)
+{
+    const auto found = item(id);
+    if (!found)
+        return;
+    QPointer<ShelfFileActions> self(this);
+    m_picker.chooseFolder(tr("Copy Here"), [self, found](std::optional<QString> folder) {
+        if (self && folder)
+            self->copyTo(*found, *folder);
+    });
+}
+
+void ShelfFileActions::saveAll()
+{
+    if (m_shelf.count() == 0)
+        return;
+    QPointer<ShelfFileActions> self(this);
+    m_picker.chooseFolder(tr("Save All Here"), [self](std::optional<QString> folder) {
+        if (self && folder)
+            self->saveAllTo(*folder);
+    });
+}
+
+QList<QUrl> ShelfFileActions::allUrls() const
+{
+    QList<QUrl> urls;
+    for (const QString &path : m_shelf.allPaths())
+        urls << QUrl::fromLocalFile(path);
+    return urls;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "FeatureRegistry.h"
+#include "ShelfItem.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVariantList>
+
+class DesktopEntries;
+class FolderPicker;
+class ProcessRunner;
+class ShelfManager;
+class UrlOpener;
+
+// What the shelf's tiles and header do with shelved files: open, open with, show in folder,
+// compress, convert, move or copy to a folder the user picks, save all. Blocking file work
+// runs on the thread pool (compressing through zip); results join the shelf on the main
+// thread. Nothing is reported: a failure leaves the shelf as it was and no partial file.
+class ShelfFileActions : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool canPickFolders READ canPickFolders CONSTANT)
+    Q_PROPERTY(QStringList imageFormats READ imageFormats CONSTANT)
+
+public:
+    // Seconds a zip run may take.
+    static constexpr double zipTimeout = 600;
+
+    ShelfFileActions(ShelfManager &shelf, ProcessRunner &runner, UrlOpener &opener, DesktopEntries &entries,
+                     FolderPicker &picker, QObject *parent = nullptr);
+    static ShelfFileActions *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<ShelfFileActions>(engine); }
+
+    bool canPickFolders() const;
+    // "PNG", "JPEG", ("HEIC",) "TIFF".
+    QStringList imageFormats() const;
+
+    // By the entry's upper-case id.
+    Q_INVOKABLE void open(const QString &id);
+    Q_INVOKABLE void openWith(const QString &id, const QString &desktopEntryId);
+    // [{id, name}] of the applications for the file's type, the default first.
+    Q_INVOKABLE QVariantList applications(const QString &id) const;
+    Q_INVOKABLE void reveal(const QString &id);
+    Q_INVOKABLE bool isImage(const QString &id) const;
+    Q_INVOKABLE void compress(const QString &id);
+    Q_INVOKABLE void convert(const QString &id, const QString &formatLabel);
+    // Each asks for the folder first ("Move Here", "Copy Here", "Save All Here").
+    Q_INVOKABLE void moveToFolder(const QString &id);
+    Q_INVOKABLE void copyToFolder(const QString &id);
+    Q_INVOKABLE void saveAll();
+    // "file:///…" lines of every shelved file, newest first, for a drag.
+    Q_INVOKABLE QList<QUrl> allUrls() const;
+
+    // The same without the dialog.
+    void moveTo(const ShelfItem &item, const QString &folder);
+    void copyTo(const ShelfItem &item, const QString &folder);
+    void saveAllTo(const QString &folder);
+
+    bool hasPendingWork() const { return m_pendingJobs > 0; }
+
+private:
+    std::optional<ShelfItem> item(const QString &id) const;
+    void addWhenDone(std::optional<QString> made);
+
+    ShelfManager &m_shelf;
+    ProcessRunner &m_runner;
+    UrlOpener &m_opener;
+    DesktopEntries &m_entries;
+    FolderPicker &m_picker;
+    int m_pendingJobs = 0;
+};

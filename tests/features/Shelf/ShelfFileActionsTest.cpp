@@ -1,0 +1,256 @@
+#include "FakeProcessRunner.h"
+#include "FakeUrlOpener.h"
+#include "DesktopEntries.h"
+#include "FolderPicker.h"
+#include "ProcessRunner.h"
+#include "ShelfActions.h"
+#include "ShelfFileActions.h"
+#include "ShelfFiles.h"
+#include "ShelfFixture.h"
+#include "JsonCoding.h"
+
+#include <QImage>
+#include <QImageWriter>
+#include <QLocalServer>
+#include <QProcess>
+
+namespace {
+// A dialog the test answers.
+class FakeFolderPicker final : public FolderPicker {
+public:
+    bool available = true;
+    QStringList prompts;
+    std::optional<QString> choice;
+    bool isAvailable() const override { return available; }
+    void chooseFolder(const QString &prompt, Answer answer) override
+    {
+        prompts << prompt;
+        answer(choice);
+    }
+};
+
+QString picture(const QString &path, const char *format)
+{
+    QImage image(5, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    EXPECT_TRUE(image.save(path, format));
+    return path;
+}
+
+// The names inside a zip archive, as unzip lists them.
+QStringList zipEntries(const QString &archive)
+{
+    QProcess unzip;
+    unzip.start("unzip", {"-Z1", archive});
+    unzip.waitForFinished(10000);
+    return QString::fromUtf8(unzip.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+}
+
+namespace shelffileactions_tests {
+class ShelfFileActions : public ShelfFixture {
+protected:
+    ::ProcessRunner runner{time};
+    FakeUrlOpener opener;
+    DesktopEntries entries;
+    FakeFolderPicker picker;
+    std::unique_ptr<::ShelfFileActions> actions;
+
+    ::ShelfFileActions &ready(ProcessRunner &with)
+    {
+        loaded();
+        actions = std::make_unique<::ShelfFileActions>(*shelf, with, opener, entries, picker);
+        return *actions;
+    }
+    ::ShelfFileActions &ready() { return ready(runner); }
+    QString idOf(const QString &path) const
+    {
+        for (const ShelfItem &item : shelf->items())
+            if (item.path == path)
+                return JsonCoding::uuidString(item.id);
+        return {};
+    }
+    void finish()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !actions->hasPendingWork(); }, 20000));
+    }
+};
+
+TEST_F(ShelfFileActions, FreeNamesCountUpAndKeepTheLastExtension)
+{
+    const QString d = dir.filePath("elsewhere/");
+    outside("report.zip");
+    outside("report 2.zip");
+    outside("a.b.c");
+    struct Case {
+        QString path;
+        QString base;
+        QString ext;
+        QString unique;
+    } cases[] = {
+        {d + "report.pdf", d + "report", "pdf", d + "report 3.zip"},
+        {d + "a.b.c", d + "a.b", "c", d + "a.b.zip"},
+        {d + "archive.tar.gz", d + "archive.tar", "gz", d + "archive.tar.zip"},
+        {d + "notes", d + "notes", "", d + "notes.zip"},
+        {d + ".profile", d + ".profile", "", d + ".profile.zip"},
+        {"/x.y/notes", "/x.y/notes", "", "/x.y/notes.zip"},
+    };
+    for (const Case &c : cases) {
+        const auto [base, ext] = ShelfActions::splitExtension(c.path);
+        EXPECT_EQ(base, c.base) << qPrintable(c.path);
+        EXPECT_EQ(ext, c.ext) << qPrintable(c.path);
+        EXPECT_EQ(ShelfActions::zipCall(c.path).destination, c.unique) << qPrintable(c.path);
+    }
+    EXPECT_EQ(ShelfFiles::uniquePath(d + "a.b", "c"), d + "a.b 2.c");
+    EXPECT_EQ(ShelfFiles::uniquePath(d + "fresh", ""), d + "fresh");
+}
+
+TEST_F(ShelfFileActions, CompressingAFolderKeepsItAsTheArchivesTopEntry)
+{
+    auto &a = ready();
+    file("elsewhere/-Photos/one.png");
+    file("elsewhere/-Photos/deep/two.png");
+    const QString photos = dir.filePath("elsewhere/-Photos");
+    shelf->add({photos}, false);
+    a.compress(idOf(photos));
+    finish();
+    ASSERT_EQ(shelf->count(), 2);
+    EXPECT_EQ(names(), (QStringList{"-Photos.zip", "-Photos"})) << "the archive joins at the front; the folder stays";
+    QStringList listed = zipEntries(shelf->items().first().path);
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"-Photos/", "-Photos/deep/", "-Photos/deep/two.png", "-Photos/one.png"}));
+}
+
+TEST_F(ShelfFileActions, AFailedCompressLeavesNoArchive)
+{
+    FakeProcessRunner fake;
+    auto &a = ready(fake);
+    const QString report = outside("report.pdf");
+    shelf->add({report}, false);
+    a.compress(idOf(report));
+    ASSERT_EQ(fake.calls().size(), 1);
+    const auto &call = fake.calls()[0];
+    EXPECT_EQ(call.program, "zip");
+    EXPECT_EQ(call.options.workingFolder, QFileInfo(report).absolutePath());
+    EXPECT_EQ(call.arguments.mid(call.arguments.size() - 2), (QStringList{"--", "report.pdf"}));
+    file("elsewhere/report.zip", "half an archive");
+    fake.finish(0, std::nullopt);
+    EXPECT_FALSE(QFile::exists(dir.filePath("elsewhere/report.zip")));
+    EXPECT_EQ(names(), QStringList{"report.pdf"});
+}
+
+TEST_F(ShelfFileActions, ConvertWritesANewFileBesideTheImage)
+{
+    auto &a = ready();
+    const QString photo = picture(dir.filePath("elsewhere/photo.png"), "PNG");
+    const QString scan = picture(dir.filePath("elsewhere/scan.tiff"), "TIFF");
+    const QString text = outside("notes.txt");
+    shelf->add({photo, scan, text}, false);
+    EXPECT_TRUE(a.isImage(idOf(photo)));
+    EXPECT_FALSE(a.isImage(idOf(text)));
+    EXPECT_EQ(a.imageFormats().mid(0, 2), (QStringList{"PNG", "JPEG"}));
+    EXPECT_EQ(a.imageFormats().contains("HEIC"), QImageWriter::supportedImageFormats().contains("heic"));
+
+    a.convert(idOf(photo), "JPEG");
+    finish();
+    a.convert(idOf(scan), "TIFF");
+    finish();
+    a.convert(idOf(text), "PNG");
+    a.convert(idOf(photo), "jpeg"); // labels match exactly
+    finish();
+    EXPECT_EQ(names().mid(0, 2), (QStringList{"scan 2.tiff", "photo.jpg"}));
+    EXPECT_EQ(QImage(dir.filePath("elsewhere/photo.jpg")).size(), QSize(5, 3));
+    EXPECT_EQ(QImage(scan).size(), QSize(5, 3)) << "the source is untouched";
+    EXPECT_EQ(QDir(dir.filePath("elsewhere")).entryList(QDir::Files).size(), 5);
+}
+
+TEST_F(ShelfFileActions, MoveAndCopyNeverReplaceAndRevealTheResult)
+{
+    auto &a = ready();
+    const QString target = dir.filePath("target");
+    QDir().mkpath(target);
+    file("target/notes", "theirs");
+    file("target/a.b.c", "theirs");
+    const QString notes = outside("notes");
+    const QString abc = outside("a.b.c");
+    shelf->add({notes, abc}, false);
+
+    picker.choice = target;
+    a.moveToFolder(idOf(notes));
+    finish();
+    EXPECT_EQ(picker.prompts, QStringList{"Move Here"});
+    EXPECT_FALSE(QFile::exists(notes));
+    EXPECT_EQ(TestFiles::readAll(target + "/notes 2"), QByteArray("x"));
+    EXPECT_EQ(names(), QStringList{"a.b.c"}) << "a moved file leaves the shelf";
+    ASSERT_EQ(opener.revealed.size(), 1);
+    EXPECT_EQ(opener.revealed[0], QStringList{target + "/notes 2"});
+
+    a.copyToFolder(idOf(abc));
+    finish();
+    EXPECT_TRUE(QFile::exists(abc));
+    EXPECT_EQ(TestFiles::readAll(target + "/a.b 2.c"), QByteArray("x"));
+    EXPECT_EQ(TestFiles::readAll(target + "/a.b.c"), QByteArray("theirs"));
+    EXPECT_EQ(names(), QStringList{"a.b.c"});
+
+    // Cancelled: nothing happens.
+    picker.choice.reset();
+    a.moveToFolder(idOf(abc));
+    finish();
+    EXPECT_TRUE(QFile::exists(abc));
+    EXPECT_EQ(opener.revealed.size(), 2);
+}
+
+TEST_F(ShelfFileActions, AMoveAcrossFileSystemsDeletesTheSourceOnlyAfterACompleteCopy)
+{
+    QTemporaryDir other(QStringLiteral("/dev/shm/halyn-shelf-XXXXXX"));
+    if (!other.isValid())
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    file("elsewhere/album/one.txt", "1");
+    QFile::link("one.txt", dir.filePath("elsewhere/album/link.txt"));
+    const auto moved = ShelfActions::move(dir.filePath("elsewhere/album"), other.path());
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(TestFiles::readAll(*moved + "/one.txt"), QByteArray("1"));
+    EXPECT_TRUE(QFileInfo(*moved + "/link.txt").isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("elsewhere/album")));
+
+    // A copy that cannot finish (a socket cannot be copied, not even by root) keeps the source
+    // and leaves nothing behind.
+    file("elsewhere/busy/first.txt", "1");
+    QLocalServer socket;
+    ASSERT_TRUE(socket.listen(dir.filePath("elsewhere/busy/zz.sock")));
+    EXPECT_FALSE(ShelfActions::move(dir.filePath("elsewhere/busy"), other.path()));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("elsewhere/busy/first.txt")));
+    EXPECT_FALSE(QFileInfo::exists(other.filePath("busy")));
+}
+
+TEST_F(ShelfFileActions, OpenSaveAllAndOpenWith)
+{
+    auto &a = ready();
+    const QString doc = outside("doc.txt");
+    shelf->saveWebLink(QUrl("https://example.org/page"));
+    settle();
+    shelf->add({doc}, false);
+    const QString link = shelf->items().at(1).path;
+
+    a.open(idOf(link));
+    a.open(idOf(doc));
+    a.openWith(idOf(doc), "org.example.Editor");
+    a.reveal(idOf(doc));
+    EXPECT_EQ(opener.web, QList<QUrl>{QUrl("https://example.org/page")});
+    EXPECT_EQ(opener.files, QStringList{doc});
+    EXPECT_EQ(opener.openedWith, (QList<QPair<QString, QString>>{{doc, "org.example.Editor"}}));
+    EXPECT_EQ(opener.revealed, QList<QStringList>{{doc}});
+
+    const QString target = dir.filePath("saved");
+    QDir().mkpath(target);
+    file("saved/doc.txt", "theirs");
+    picker.choice = target;
+    a.saveAll();
+    finish();
+    EXPECT_EQ(picker.prompts, QStringList{"Save All Here"});
+    ASSERT_EQ(opener.revealed.size(), 2);
+    EXPECT_EQ(opener.revealed[1], (QStringList{target + "/doc 2.txt", target + "/" + QFileInfo(link).fileName()}));
+    EXPECT_EQ(shelf->count(), 2) << "the shelf is unchanged";
+    EXPECT_EQ(a.allUrls(), (QList<QUrl>{QUrl::fromLocalFile(doc), QUrl::fromLocalFile(link)}));
+}
+}
