@@ -2,7 +2,6 @@
 
 #include "HttpClient.h"
 
-#include <QJsonDocument>
 #include <cmath>
 
 #ifndef HALYN_LYRICS_URL
@@ -13,18 +12,6 @@
 #endif
 
 namespace {
-bool hasText(const QJsonValue &value)
-{
-    return value.isString() && !value.toString().isEmpty();
-}
-
-// A record's "duration"; a record without a numeric one counts as -1 s.
-double recordDuration(const QJsonObject &record)
-{
-    const QJsonValue value = record.value(QLatin1String("duration"));
-    return value.isDouble() ? value.toDouble() : -1.0;
-}
-
 std::optional<QString> nonEmpty(const std::optional<QString> &text)
 {
     return text && !text->isEmpty() ? text : std::nullopt;
@@ -148,13 +135,13 @@ void LyricsManager::fetchExact(Lookup lookup)
             fetchSearch(std::move(lookup), true);
             return;
         }
-        const QJsonDocument document = QJsonDocument::fromJson(response.body);
-        if (!document.isObject()) {
+        const auto record = LyricsAnswers::record(response.body);
+        if (!record) {
             lookup.definitive = false;
             fetchSearch(std::move(lookup), true);
             return;
         }
-        const LyricsState result = interpret(document.object());
+        const LyricsState result = LyricsAnswers::interpret(*record);
         if (result.kind == LyricsState::Kind::unavailable)
             fetchSearch(std::move(lookup), true);
         else
@@ -171,17 +158,10 @@ void LyricsManager::fetchSearch(Lookup lookup, bool withArtist)
     QUrl base = m_service.base;
     base.setPath(QStringLiteral("/api/search"));
     request(lookup, HttpClient::withQuery(base, query), [this, byArtist](Lookup lookup, const HttpResponse &response) {
-        QJsonArray records;
-        if (response.isSuccess()) {
-            const QJsonDocument document = QJsonDocument::fromJson(response.body);
-            if (document.isArray())
-                records = document.array();
-            else
-                lookup.definitive = false;
-        } else {
+        const auto records = response.isSuccess() ? LyricsAnswers::records(response.body) : std::nullopt;
+        if (!records)
             lookup.definitive = false;
-        }
-        if (const auto best = pickBest(records, lookup.duration)) {
+        if (const auto best = LyricsAnswers::pickBest(records.value_or(QJsonArray()), lookup.duration)) {
             publish(lookup, *best);
         } else if (byArtist) {
             fetchSearch(std::move(lookup), false);
@@ -199,50 +179,4 @@ void LyricsManager::publish(const Lookup &lookup, const LyricsState &result)
         m_cache.insert(lookup.key, result);
     if (m_currentKey == lookup.key)
         setState(result);
-}
-
-LyricsState LyricsManager::interpret(const QJsonObject &record)
-{
-    const QJsonValue synced = record.value(QLatin1String("syncedLyrics"));
-    if (hasText(synced)) {
-        QList<LyricLine> lines = LrcParser::parse(synced.toString());
-        if (!lines.isEmpty())
-            return LyricsState::synced(std::move(lines));
-    }
-    const QJsonValue plain = record.value(QLatin1String("plainLyrics"));
-    if (hasText(plain))
-        return LyricsState::plainText(plain.toString().split(u'\n'));
-    return LyricsState::of(LyricsState::Kind::unavailable);
-}
-
-std::optional<LyricsState> LyricsManager::pickBest(const QJsonArray &records, std::optional<double> trackDuration)
-{
-    // A length that is not a number ranks nothing.
-    const bool known = trackDuration && std::isfinite(*trackDuration);
-    const double duration = known ? *trackDuration : 0.0;
-    QList<QJsonObject> kept;
-    for (const QJsonValue &value : records) {
-        if (!value.isObject())
-            continue;
-        const QJsonObject record = value.toObject();
-        if (!hasText(record.value(QLatin1String("syncedLyrics"))) && !hasText(record.value(QLatin1String("plainLyrics"))))
-            continue;
-        if (known && duration > 0 && std::abs(recordDuration(record) - duration) > kDurationWindowSeconds)
-            continue;
-        kept.append(record);
-    }
-    if (kept.isEmpty())
-        return std::nullopt;
-    const QJsonObject *best = &kept.first();
-    for (const QJsonObject &record : std::as_const(kept)) {
-        const bool recordSynced = hasText(record.value(QLatin1String("syncedLyrics")));
-        const bool bestSynced = hasText(best->value(QLatin1String("syncedLyrics")));
-        if (recordSynced && !bestSynced) {
-            best = &record;
-        } else if (recordSynced == bestSynced && known
-                   && std::abs(recordDuration(record) - duration) < std::abs(recordDuration(*best) - duration)) {
-            best = &record;
-        }
-    }
-    return interpret(*best);
 }

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "LrcParser.h"
+#include "LyricsAnswers.h"
 
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -15,19 +13,6 @@
 
 class HttpClient;
 struct HttpResponse;
-
-// What the lyrics pane shows.
-struct LyricsState {
-    enum class Kind { synced, plain, idle, loading, unavailable };
-    Kind kind = Kind::idle;
-    QList<LyricLine> lines; // synced: never empty, sorted by time
-    QStringList plain;      // plain: one entry per line, empty lines kept
-
-    static LyricsState synced(QList<LyricLine> lines) { return {Kind::synced, std::move(lines), {}}; }
-    static LyricsState plainText(QStringList lines) { return {Kind::plain, {}, std::move(lines)}; }
-    static LyricsState of(Kind kind) { return {kind, {}, {}}; }
-    bool operator==(const LyricsState &) const = default;
-};
 
 // The lyrics of the playing track from the lyrics web service: an exact lookup by title,
 // artist, album and duration, then a search with the artist, then one by title alone. Every
@@ -64,13 +49,7 @@ public:
     Status status() const { return Status(int(m_state.kind)); }
     QVariantList lines() const;
 
-    // One answer record to a state (unavailable when it has neither lyrics field).
-    static LyricsState interpret(const QJsonObject &record);
-    // The best of the search records for a track of `duration` seconds; nothing when none fits.
-    static std::optional<LyricsState> pickBest(const QJsonArray &records, std::optional<double> duration);
-
     static constexpr double kTimeoutSeconds = 10.0;
-    static constexpr double kDurationWindowSeconds = 8.0;
 
 Q_SIGNALS:
     void stateChanged();

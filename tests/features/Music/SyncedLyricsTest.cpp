@@ -49,12 +49,12 @@ class SyncedLyricsTest : public testing::Test, public LyricsRig {};
 
 TEST(SyncedLyrics, InterpretPrefersTimedLinesThenPlainText)
 {
-    EXPECT_EQ(LyricsManager::interpret(record(kSynced, "plain")).kind, Kind::synced);
-    EXPECT_EQ(LyricsManager::interpret(record("no tags at all", "a\n\nb")),
+    EXPECT_EQ(LyricsAnswers::interpret(record(kSynced, "plain")).kind, Kind::synced);
+    EXPECT_EQ(LyricsAnswers::interpret(record("no tags at all", "a\n\nb")),
               LyricsState::plainText({"a", "", "b"}));
-    EXPECT_EQ(LyricsManager::interpret(record("", "x\r\ny")), LyricsState::plainText({"x\r", "y"}));
-    EXPECT_EQ(LyricsManager::interpret(record({}, {})).kind, Kind::unavailable);
-    EXPECT_EQ(LyricsManager::interpret(QJsonObject{{"instrumental", true}, {"plainLyrics", QJsonValue()}}).kind,
+    EXPECT_EQ(LyricsAnswers::interpret(record("", "x\r\ny")), LyricsState::plainText({"x\r", "y"}));
+    EXPECT_EQ(LyricsAnswers::interpret(record({}, {})).kind, Kind::unavailable);
+    EXPECT_EQ(LyricsAnswers::interpret(QJsonObject{{"instrumental", true}, {"plainLyrics", QJsonValue()}}).kind,
               Kind::unavailable);
 }
 
@@ -83,16 +83,16 @@ TEST(SyncedLyrics, PickBestTable)
         {"non-objects are skipped", {QJsonValue(3), record({}, "p", 200)}, 200.0, 1},
     };
     for (const Case &c : cases) {
-        const auto best = LyricsManager::pickBest(c.records, c.duration);
+        const auto best = LyricsAnswers::pickBest(c.records, c.duration);
         if (c.chosen < 0) {
             EXPECT_FALSE(best) << c.name;
         } else {
             ASSERT_TRUE(best) << c.name;
-            EXPECT_EQ(*best, LyricsManager::interpret(c.records.at(c.chosen).toObject())) << c.name;
+            EXPECT_EQ(*best, LyricsAnswers::interpret(c.records.at(c.chosen).toObject())) << c.name;
         }
     }
     // A chosen record whose timed text holds no tag and has no plain text is "no lyrics".
-    EXPECT_EQ(LyricsManager::pickBest({record("just words", {}, 200)}, 200.0),
+    EXPECT_EQ(LyricsAnswers::pickBest({record("just words", {}, 200)}, 200.0),
               LyricsState::of(Kind::unavailable));
 }
 
