@@ -1,5 +1,6 @@
 #include "SnapZone.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 
@@ -12,18 +13,18 @@ struct ZoneInfo {
 const ZoneInfo &info(SnapZone zone)
 {
     static const ZoneInfo table[] = {
-        {"Left half", QRectF(0, 0, 0.5, 1)},
-        {"Maximize", QRectF(0, 0, 1, 1)},
-        {"Top left", QRectF(0, 0, 0.5, 0.5)},
-        {"Bottom left", QRectF(0, 0.5, 0.5, 0.5)},
-        {"Center", QRectF(0.15, 0.11, 0.7, 0.78)},
-        {"Right half", QRectF(0.5, 0, 0.5, 1)},
-        {"Top right", QRectF(0.5, 0, 0.5, 0.5)},
-        {"Bottom right", QRectF(0.5, 0.5, 0.5, 0.5)},
-        {"Left third", QRectF(0, 0, 1.0 / 3.0, 1)},
-        {"Left two-thirds", QRectF(0, 0, 2.0 / 3.0, 1)},
-        {"Right two-thirds", QRectF(1.0 / 3.0, 0, 2.0 / 3.0, 1)},
-        {"Right third", QRectF(2.0 / 3.0, 0, 1.0 / 3.0, 1)},
+        {QT_TRANSLATE_NOOP("SnapZones", "Left half"), QRectF(0, 0, 0.5, 1)},
+        {QT_TRANSLATE_NOOP("SnapZones", "Maximize"), QRectF(0, 0, 1, 1)},
+        {QT_TRANSLATE_NOOP("SnapZones", "Top left"), QRectF(0, 0, 0.5, 0.5)},
+        {QT_TRANSLATE_NOOP("SnapZones", "Bottom left"), QRectF(0, 0.5, 0.5, 0.5)},
+        {QT_TRANSLATE_NOOP("SnapZones", "Center"), QRectF(0.15, 0.11, 0.7, 0.78)},
+        {QT_TRANSLATE_NOOP("SnapZones", "Right half"), QRectF(0.5, 0, 0.5, 1)},
+        {QT_TRANSLATE_NOOP("SnapZones", "Top right"), QRectF(0.5, 0, 0.5, 0.5)},
+        {QT_TRANSLATE_NOOP("SnapZones", "Bottom right"), QRectF(0.5, 0.5, 0.5, 0.5)},
+        {QT_TRANSLATE_NOOP("SnapZones", "Left third"), QRectF(0, 0, 1.0 / 3.0, 1)},
+        {QT_TRANSLATE_NOOP("SnapZones", "Left two-thirds"), QRectF(0, 0, 2.0 / 3.0, 1)},
+        {QT_TRANSLATE_NOOP("SnapZones", "Right two-thirds"), QRectF(1.0 / 3.0, 0, 2.0 / 3.0, 1)},
+        {QT_TRANSLATE_NOOP("SnapZones", "Right third"), QRectF(2.0 / 3.0, 0, 1.0 / 3.0, 1)},
     };
     return table[int(zone)];
 }
@@ -44,7 +45,7 @@ const QList<SnapZone> &allCases()
 
 QString help(SnapZone zone)
 {
-    return QString::fromLatin1(info(zone).help);
+    return QCoreApplication::translate("SnapZones", info(zone).help);
 }
 
 QRectF unitRect(SnapZone zone)
@@ -91,6 +92,15 @@ QList<std::pair<SnapZone, QRectF>> tiles(const NotchLayout &layout)
     for (const Place &p : places)
         result.append({p.zone, QRectF(column[p.block][p.col], row[p.row], tileWidth, tileHeight)});
     return result;
+}
+
+QRectF miniBlock(SnapZone zone, const QSizeF &area)
+{
+    const QRectF u = SnapZones::unitRect(zone);
+    const double w = area.width();
+    const double h = area.height();
+    return QRectF(w * u.x() + 1.5, h * u.y() + 1.5, std::max(w * u.width() - 3, 3.0),
+                  std::max(h * u.height() - 3, 3.0));
 }
 
 bool contains(const QRectF &rect, const QPointF &point)

@@ -45,6 +45,9 @@ namespace SnapLayout {
 constexpr double tileWidth = 76;
 constexpr double tileHeight = 42;
 QList<std::pair<SnapZone, QRectF>> tiles(const NotchLayout &layout);
+// A tile's miniature: the zone's block inside a screen outline of `area`, 1.5 clear of the
+// outline on each side it touches and never smaller than 3 x 3.
+QRectF miniBlock(SnapZone zone, const QSizeF &area);
 
 // Every snapping rectangle is half-open: a point on its left or top edge is inside, on its
 // right or bottom edge outside.

@@ -1,4 +1,8 @@
+#include "FakeMouseButtons.h"
+#include "ManualScheduler.h"
 #include "NotchRules.h"
+#include "NotchViewModel.h"
+#include "SnapTiles.h"
 #include "SnapZone.h"
 
 #include <gtest/gtest.h>
@@ -116,4 +120,42 @@ TEST(SnapLayout, FrameOnTheVisibleFrameRoundsHalvesAwayFromZero)
     // Left of or above the primary screen halves still go away from zero (-1440.5 → -1441).
     EXPECT_EQ(SnapZones::frameOn(SnapZone::rightHalf, QRectF(-1441, 0, 1, 3)).x(), -1441);
     EXPECT_EQ(SnapZones::frameOn(SnapZone::bottomLeft, QRectF(0, -101, 10, 1)).y(), -101);
+}
+
+TEST(SnapLayout, MiniatureBlocksStayClearOfTheOutline)
+{
+    // The 60 x 26 area inside a 76 x 42 tile.
+    const QSizeF area(60, 26);
+    EXPECT_EQ(SnapLayout::miniBlock(SnapZone::maximize, area), QRectF(1.5, 1.5, 57, 23));
+    EXPECT_EQ(SnapLayout::miniBlock(SnapZone::bottomRight, area), QRectF(31.5, 14.5, 27, 10));
+    const QRectF centre = SnapLayout::miniBlock(SnapZone::center, area);
+    EXPECT_DOUBLE_EQ(centre.x(), 60 * 0.15 + 1.5);
+    EXPECT_DOUBLE_EQ(centre.y(), 26 * 0.11 + 1.5);
+    EXPECT_DOUBLE_EQ(centre.width(), 60 * 0.7 - 3);
+    EXPECT_DOUBLE_EQ(centre.height(), 26 * 0.78 - 3);
+    // Never smaller than 3 x 3, however small the area.
+    EXPECT_EQ(SnapLayout::miniBlock(SnapZone::rightThird, QSizeF(6, 4)).size(), QSizeF(3, 3));
+}
+
+TEST(SnapLayout, TheViewsTilesCarryZoneRectangleAndTooltip)
+{
+    ManualScheduler scheduler;
+    FakeMouseButtons buttons;
+    NotchViewModel vm(layoutFor(200).geometry, scheduler, buttons);
+    const SnapTiles tiles;
+    const QVariantList list = tiles.tiles(&vm);
+    ASSERT_EQ(list.size(), 12);
+    const QVariantMap first = list.first().toMap();
+    EXPECT_EQ(first.value("zone").toInt(), int(SnapZone::leftHalf));
+    EXPECT_EQ(QRectF(first.value("x").toDouble(), first.value("y").toDouble(), first.value("width").toDouble(),
+                     first.value("height").toDouble()),
+              QRectF(35.5, 35, 76, 42));
+    EXPECT_EQ(first.value("help").toString(), QStringLiteral("Left half"));
+    EXPECT_EQ(list.at(6).toMap().value("zone").toInt(), int(SnapZone::center));
+    EXPECT_TRUE(tiles.tiles(nullptr).isEmpty());
+
+    EXPECT_EQ(tiles.block(int(SnapZone::maximize), 60, 26), QRectF(1.5, 1.5, 57, 23));
+    EXPECT_TRUE(tiles.block(-1, 60, 26).isNull()) << "no zone, no block";
+    EXPECT_EQ(tiles.look(false).value("fill").toDouble(), 0.06);
+    EXPECT_EQ(tiles.look(true).value("scale").toDouble(), 1.07);
 }

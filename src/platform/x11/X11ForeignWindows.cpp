@@ -41,7 +41,9 @@ bool isOurs(xcb_connection_t *c, uint32_t window)
 std::vector<uint32_t> frameExtents(xcb_connection_t *c, uint32_t window)
 {
     std::vector<uint32_t> extents = cardinals(c, window, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL, 4);
-    if (extents.size() != 4)
+    // Any client may write this property; a border wider than a large screen is not one.
+    constexpr uint32_t widest = 8192;
+    if (extents.size() != 4 || std::any_of(extents.begin(), extents.end(), [](uint32_t e) { return e > widest; }))
         extents.assign(4, 0);
     return extents;
 }
