@@ -12,9 +12,11 @@ FakeMprisPlayer::FakeMprisPlayer(QDBusConnection connection, QString nameSuffix,
     : QObject(parent), m_suffix(std::move(nameSuffix)), m_connection(std::move(connection))
 {
     qDBusRegisterMetaType<QList<QVariantMap>>();
+    qDBusRegisterMetaType<FakeMprisActivePlaylist>();
     new FakeMprisRootInterface(this);
     new FakeMprisPlayerInterface(this);
     new FakeMprisTrackListInterface(this);
+    new FakeMprisPlaylistsInterface(this);
     m_connection.registerObject(kPath, this);
 }
 
@@ -93,4 +95,26 @@ void FakeMprisPlayer::setTrackList(const QStringList &trackIds, const QList<QVar
         row.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(trackIds.at(i))));
         m_trackMetadata.insert(trackIds.at(i), row);
     }
+}
+
+QDBusArgument &operator<<(QDBusArgument &argument, const FakeMprisActivePlaylist &playlist)
+{
+    argument.beginStructure();
+    argument << playlist.valid;
+    argument.beginStructure();
+    argument << playlist.id << playlist.name << playlist.icon;
+    argument.endStructure();
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &argument, FakeMprisActivePlaylist &playlist)
+{
+    argument.beginStructure();
+    argument >> playlist.valid;
+    argument.beginStructure();
+    argument >> playlist.id >> playlist.name >> playlist.icon;
+    argument.endStructure();
+    argument.endStructure();
+    return argument;
 }

@@ -1,12 +1,24 @@
 #pragma once
 
 #include <QDBusAbstractAdaptor>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusObjectPath>
 #include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
+
+// The Playlists interface's (b(oss)): whether a playlist is active, and which.
+struct FakeMprisActivePlaylist {
+    bool valid = false;
+    QDBusObjectPath id{QStringLiteral("/")};
+    QString name;
+    QString icon;
+};
+Q_DECLARE_METATYPE(FakeMprisActivePlaylist)
+QDBusArgument &operator<<(QDBusArgument &argument, const FakeMprisActivePlaylist &playlist);
+const QDBusArgument &operator>>(const QDBusArgument &argument, FakeMprisActivePlaylist &playlist);
 
 // A small MPRIS player on a bus: the root and player interfaces with their properties, a
 // PropertiesChanged signal for every change, Seeked on demand, and a journal of the calls it
@@ -36,6 +48,7 @@ public:
     // Gives the player a track list (HasTrackList becomes true): the tracks' ids in order and
     // each one's metadata (its mpris:trackid is filled in). GoTo is journaled ("GoTo /t/3").
     void setTrackList(const QStringList &trackIds, const QList<QVariantMap> &metadata);
+    void setActivePlaylist(const QString &name) { m_activePlaylist = {true, QDBusObjectPath("/playlist/1"), name, {}}; }
 
     QStringList calls() const { return m_calls; }
     // How often the Position property was read.
@@ -53,6 +66,7 @@ public:
     bool m_hasTrackList = false;
     QList<QDBusObjectPath> m_tracks;
     QHash<QString, QVariantMap> m_trackMetadata;
+    FakeMprisActivePlaylist m_activePlaylist;
 
 Q_SIGNALS:
     void called(const QString &call);
@@ -163,6 +177,20 @@ public Q_SLOTS:
         return rows;
     }
     void GoTo(const QDBusObjectPath &trackId) { m_player->record(QStringLiteral("GoTo ") + trackId.path()); }
+
+private:
+    FakeMprisPlayer *m_player;
+};
+
+class FakeMprisPlaylistsInterface : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Playlists")
+    Q_PROPERTY(FakeMprisActivePlaylist ActivePlaylist READ activePlaylist)
+    Q_PROPERTY(uint PlaylistCount READ count)
+public:
+    explicit FakeMprisPlaylistsInterface(FakeMprisPlayer *player) : QDBusAbstractAdaptor(player), m_player(player) {}
+    FakeMprisActivePlaylist activePlaylist() const { return m_player->m_activePlaylist; }
+    uint count() const { return m_player->m_activePlaylist.valid ? 1 : 0; }
 
 private:
     FakeMprisPlayer *m_player;

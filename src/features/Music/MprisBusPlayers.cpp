@@ -2,7 +2,9 @@
 
 #include "MprisBus.h"
 
+#include <QDBusArgument>
 #include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QTimer>
@@ -10,6 +12,7 @@
 
 namespace {
 const QString kTrackList = QStringLiteral("org.mpris.MediaPlayer2.TrackList");
+const QString kPlaylists = QStringLiteral("org.mpris.MediaPlayer2.Playlists");
 const QString kPrefix = QStringLiteral("org.mpris.MediaPlayer2.");
 constexpr const char *kNoTrack = "/org/mpris/MediaPlayer2/TrackList/NoTrack";
 
@@ -55,6 +58,31 @@ QStringList paths(const QVariant &value)
             result.append(pathText(item));
     }
     return result;
+}
+
+// The Playlists interface's ActivePlaylist, (b(oss)): the name when a playlist is active.
+std::optional<QString> activePlaylistName(const QDBusMessage &reply)
+{
+    if (!ok(reply) || reply.arguments().isEmpty())
+        return std::nullopt;
+    QVariant value = reply.arguments().constFirst();
+    if (value.metaType() == QMetaType::fromType<QDBusVariant>())
+        value = value.value<QDBusVariant>().variant();
+    if (value.metaType() != QMetaType::fromType<QDBusArgument>())
+        return std::nullopt;
+    const auto argument = value.value<QDBusArgument>();
+    if (argument.currentSignature() != QLatin1String("(b(oss))"))
+        return std::nullopt; // read only what has the promised shape
+    bool valid = false;
+    QDBusObjectPath id;
+    QString name, icon;
+    argument.beginStructure();
+    argument >> valid;
+    argument.beginStructure();
+    argument >> id >> name >> icon;
+    argument.endStructure();
+    argument.endStructure();
+    return valid && !name.isEmpty() ? std::optional(name) : std::nullopt;
 }
 
 bool validTrack(const QString &track)
@@ -264,9 +292,15 @@ void MprisBusPlayers::trackList(const QString &id, TrackListDone done)
             list.trackIds = paths(firstArgument(reply));
             QDBusMessage metadata = call(busName, MprisBus::kProperties, QStringLiteral("Get"),
                                          {MprisBus::kPlayer, QStringLiteral("Metadata")});
-            send(metadata, kQueueTimeoutMs, [done, list](const QDBusMessage &reply) mutable {
+            send(metadata, kQueueTimeoutMs, [this, busName, done, list](const QDBusMessage &reply) mutable {
                 list.currentTrackId = pathText(firstArgument(reply).toMap().value(QStringLiteral("mpris:trackid")));
-                done(list);
+                // The playlist's name, where the player has playlists; without, the list has none.
+                QDBusMessage active = call(busName, MprisBus::kProperties, QStringLiteral("Get"),
+                                           {kPlaylists, QStringLiteral("ActivePlaylist")});
+                send(active, kQueueTimeoutMs, [done, list](const QDBusMessage &reply) mutable {
+                    list.playlist = activePlaylistName(reply);
+                    done(list);
+                });
             });
         });
     });

@@ -136,6 +136,12 @@ TEST_F(MprisPollingBackendBus, QueueFromTheTrackListAndPlayByTrack)
     EXPECT_EQ(s.items.first(), (QueueItem{11, "Track 11", "Band", 11.0, "/t/11"}));
     EXPECT_EQ(s.items.last().position, 130);
     EXPECT_EQ(s.currentPosition, 125);
+    EXPECT_FALSE(s.playlist); // no playlist is active
+
+    music.setActivePlaylist("Evening");
+    queue.refresh(kMusic);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queue.state().playlist.has_value(); }, 10000));
+    EXPECT_EQ(queue.state().playlist, "Evening");
 
     queue.play(20);
     EXPECT_TRUE(QTest::qWaitFor([&] { return music.calls().contains("GoTo /t/20"); }, 10000));
