@@ -201,3 +201,76 @@ QList<QUrl> ShelfFileActions::allUrls() const
         urls << QUrl::fromLocalFile(path);
     return urls;
 }
+
+QString ShelfFileActions::uriList(const QString &id) const
+{
+    QStringList paths;
+    if (id.isEmpty())
+        paths = m_shelf.allPaths();
+    else if (const auto found = item(id))
+        paths << found->path;
+    QString list;
+    for (const QString &path : paths)
+        list += QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded()) + QStringLiteral("\r\n");
+    return list;
+}
+
+QVariantList ShelfFileActions::menu(const QString &id) const
+{
+    const auto found = item(id);
+    if (!found)
+        return {};
+    const auto row = [](const QString &action, const QString &title, const QString &argument = {}) {
+        return QVariantMap{{QStringLiteral("action"), action}, {QStringLiteral("title"), title},
+                           {QStringLiteral("argument"), argument}};
+    };
+    const auto header = [](const QString &title) { return QVariantMap{{QStringLiteral("header"), title}}; };
+    const QVariantMap divider{{QStringLiteral("divider"), true}};
+
+    QVariantList rows;
+    rows << row(QStringLiteral("open"), tr("Open"));
+    const QVariantList apps = applications(id);
+    if (!apps.isEmpty()) {
+        rows << header(tr("Open With"));
+        for (const QVariant &app : apps) {
+            const QVariantMap entry = app.toMap();
+            rows << row(QStringLiteral("openWith"), entry.value(QStringLiteral("name")).toString(),
+                        entry.value(QStringLiteral("id")).toString());
+        }
+    }
+    rows << row(QStringLiteral("reveal"), tr("Show in Folder")) << divider;
+    rows << row(QStringLiteral("compress"), tr("Compress"));
+    if (ShelfActions::isImage(found->path)) {
+        rows << header(tr("Convert Image"));
+        for (const QString &format : imageFormats())
+            rows << row(QStringLiteral("convert"), format, format);
+    }
+    if (canPickFolders())
+        rows << row(QStringLiteral("moveToFolder"), tr("Move to Folder…"))
+             << row(QStringLiteral("copyToFolder"), tr("Copy to Folder…"));
+    rows << row(QStringLiteral("copy"), tr("Copy")) << divider;
+    rows << row(QStringLiteral("remove"), tr("Remove from Shelf"));
+    return rows;
+}
+
+void ShelfFileActions::perform(const QString &id, const QString &action, const QString &argument)
+{
+    if (action == u"open")
+        open(id);
+    else if (action == u"openWith")
+        openWith(id, argument);
+    else if (action == u"reveal")
+        reveal(id);
+    else if (action == u"compress")
+        compress(id);
+    else if (action == u"convert")
+        convert(id, argument);
+    else if (action == u"moveToFolder")
+        moveToFolder(id);
+    else if (action == u"copyToFolder")
+        copyToFolder(id);
+    else if (action == u"copy")
+        m_shelf.copyItem(id);
+    else if (action == u"remove")
+        m_shelf.removeItem(id);
+}

@@ -47,8 +47,16 @@ public:
     Q_INVOKABLE void moveToFolder(const QString &id);
     Q_INVOKABLE void copyToFolder(const QString &id);
     Q_INVOKABLE void saveAll();
-    // "file:///…" lines of every shelved file, newest first, for a drag.
+    // Every shelved file's URL, newest first.
     Q_INVOKABLE QList<QUrl> allUrls() const;
+    // text/uri-list of one entry, or of the whole shelf for an empty id, for a drag.
+    Q_INVOKABLE QString uriList(const QString &id) const;
+
+    // The actions menu of an entry, built anew each time it opens: rows of {action, title}
+    // (an `argument` for an application or a format), {header} and {divider}. Entries that
+    // cannot work here are left out (no folder dialog, not an image, no application).
+    Q_INVOKABLE QVariantList menu(const QString &id) const;
+    Q_INVOKABLE void perform(const QString &id, const QString &action, const QString &argument);
 
     // The same without the dialog.
     void moveTo(const ShelfItem &item, const QString &folder);

@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QLocale>
+#include <QMimeData>
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QSettings>
@@ -445,4 +446,39 @@ void ShelfManager::copyItem(const QString &id)
 {
     if (const auto item = itemWithId(id))
         copyToPasteboard(*item);
+}
+
+void ShelfManager::copyAll()
+{
+    if (items().isEmpty())
+        return;
+    copyAllToPasteboard();
+    if (!m_copiedAll) {
+        m_copiedAll = true;
+        Q_EMIT copiedAllChanged();
+    }
+    m_copiedReset = m_scheduler.after(copiedFlagDuration, [this] {
+        m_copiedAll = false;
+        Q_EMIT copiedAllChanged();
+    });
+}
+
+bool ShelfManager::canTake(const QStringList &formats)
+{
+    return ShelfProvider::acceptsFormats(formats);
+}
+
+bool ShelfManager::takeDrop(const QList<QUrl> &urls, const QString &text, const QString &imageFormat,
+                            const QByteArray &imageData, const QByteArray &mozUrl)
+{
+    QMimeData data;
+    if (!urls.isEmpty())
+        data.setUrls(urls);
+    if (!text.isEmpty())
+        data.setText(text);
+    if (imageFormat.startsWith(u"image/") && !imageData.isEmpty())
+        data.setData(imageFormat, imageData);
+    if (!mozUrl.isEmpty())
+        data.setData(QStringLiteral("text/x-moz-url"), mozUrl);
+    return addProviders(ShelfProvider::fromMimeData(data));
 }

@@ -31,11 +31,14 @@ class ShelfManager : public QObject, public AppFeature {
     Q_OBJECT
     Q_PROPERTY(ShelfItemModel *items READ itemModel CONSTANT)
     Q_PROPERTY(int count READ count NOTIFY itemsChanged)
+    // True for 1.3 s after the whole shelf was copied.
+    Q_PROPERTY(bool copiedAll READ copiedAll NOTIFY copiedAllChanged)
 
 public:
     static constexpr int maxItems = 40;
     static constexpr double saveDelay = 0.8;
     static constexpr double screenshotDelay = 0.6;
+    static constexpr double copiedFlagDuration = 1.3;
     // 96 × 72 and 48 × 36 points at scale 2.
     static constexpr QSize thumbnailPixels{192, 144};
     static constexpr QSize flashPixels{96, 72};
@@ -97,7 +100,14 @@ public:
     // For views, by upper-case id.
     Q_INVOKABLE void removeItem(const QString &id);
     Q_INVOKABLE void clearAll() { clear(); }
-    Q_INVOKABLE void copyAll() { copyAllToPasteboard(); }
+    // Copies the whole shelf and raises copiedAll for 1.3 s.
+    Q_INVOKABLE void copyAll();
+    bool copiedAll() const { return m_copiedAll; }
+    // Whether a drag offering these MIME types can be shelved.
+    Q_INVOKABLE static bool canTake(const QStringList &formats);
+    // A drop as QML hands it over (URLs, text, one image's data, Firefox's link data).
+    Q_INVOKABLE bool takeDrop(const QList<QUrl> &urls, const QString &text, const QString &imageFormat,
+                              const QByteArray &imageData, const QByteArray &mozUrl);
     Q_INVOKABLE void copyItem(const QString &id);
     Q_INVOKABLE QStringList allPaths() const;
     std::optional<ShelfItem> itemWithId(const QString &id) const;
@@ -112,6 +122,7 @@ public:
 
 Q_SIGNALS:
     void itemsChanged();
+    void copiedAllChanged();
     // A thumbnail of a screenshot just shelved (null when none could be made).
     void screenshotEvent(const QImage &thumbnail);
 
@@ -144,5 +155,7 @@ private:
     int m_pendingJobs = 0;
     QSet<QString> m_knownScreenshotPaths;
     TaskHandle m_persistWork;
+    TaskHandle m_copiedReset;
+    bool m_copiedAll = false;
     std::vector<TaskHandle> m_screenshotWork;
 };

@@ -254,3 +254,38 @@ TEST_F(ShelfFileActions, OpenSaveAllAndOpenWith)
     EXPECT_EQ(a.allUrls(), (QList<QUrl>{QUrl::fromLocalFile(doc), QUrl::fromLocalFile(link)}));
 }
 }
+
+namespace shelffileactions_tests {
+TEST_F(ShelfFileActions, TheActionsMenuOffersOnlyWhatCanWorkHere)
+{
+    auto &a = ready();
+    const QString photo = picture(dir.filePath("elsewhere/photo.png"), "PNG");
+    const QString doc = outside("doc.pdf");
+    shelf->add({photo, doc}, false);
+    const auto entries = [&](const QString &path) {
+        QStringList list;
+        for (const QVariant &row : a.menu(idOf(path))) {
+            const QVariantMap map = row.toMap();
+            // The applications depend on the machine.
+            if (map.value("action") == "openWith" || map.value("header") == "Open With")
+                continue;
+            list << (map.contains("divider") ? QString("-")
+                     : map.contains("header") ? "[" + map.value("header").toString() + "]"
+                                              : map.value("title").toString());
+        }
+        return list;
+    };
+    QStringList expected{"Open", "Show in Folder", "-", "Compress", "[Convert Image]"};
+    expected << a.imageFormats();
+    expected << QStringList{"Move to Folder…", "Copy to Folder…", "Copy", "-", "Remove from Shelf"};
+    EXPECT_EQ(entries(photo), expected);
+    picker.available = false;
+    EXPECT_EQ(entries(doc), (QStringList{"Open", "Show in Folder", "-", "Compress", "Copy", "-", "Remove from Shelf"}));
+    EXPECT_TRUE(a.menu("not an id").isEmpty());
+
+    a.perform(idOf(doc), "remove", {});
+    EXPECT_EQ(names(), QStringList{"photo.png"});
+    EXPECT_TRUE(QFile::exists(doc));
+    EXPECT_EQ(a.uriList(""), QUrl::fromLocalFile(photo).toEncoded() + "\r\n");
+}
+}

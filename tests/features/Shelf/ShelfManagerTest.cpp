@@ -256,6 +256,14 @@ TEST_F(ShelfManager, CopiesFilesToTheClipboardNewestFirst)
         return list;
     };
     EXPECT_EQ(clipboard.offered.value("text/uri-list"), uris({b, a}));
+    s.copyAll();
+    EXPECT_TRUE(s.copiedAll());
+    time.advance(1.2);
+    s.copyAll();
+    time.advance(1.2);
+    EXPECT_TRUE(s.copiedAll()) << "each copy shows Copied for 1.3 s";
+    time.advance(0.11);
+    EXPECT_FALSE(s.copiedAll());
     s.copyItem(JsonCoding::uuidString(s.items().at(1).id));
     EXPECT_EQ(clipboard.offered.value("text/uri-list"), uris({a}));
 }

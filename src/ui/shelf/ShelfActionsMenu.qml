@@ -1,0 +1,91 @@
+import QtQuick
+import Halyn
+import Halyn.Ui
+
+// The actions of one shelved file, over the shelf view: a click on an entry performs it, a
+// click anywhere else closes the menu. Its rows come from ShelfFileActions.menu, built anew
+// each time it opens.
+Item {
+    id: menu
+    property string itemId: ""
+    property var rows: []
+    readonly property bool open: itemId !== ""
+    visible: open
+
+    function openFor(id, x, y) {
+        rows = ShelfFileActions.menu(id)
+        itemId = rows.length > 0 ? id : ""
+        box.x = Math.max(0, Math.min(x, width - box.width))
+        box.y = Math.max(0, Math.min(y, height - box.height))
+    }
+    function close() { itemId = "" }
+
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+        onPressed: menu.close()
+    }
+
+    Rectangle {
+        id: box
+        objectName: "shelfActionsMenu"
+        width: 168
+        height: column.implicitHeight + 8
+        radius: 8
+        color: Qt.rgba(0.13, 0.13, 0.14, 0.98)
+        border.width: 0.5
+        border.color: Qt.rgba(1, 1, 1, 0.14)
+
+        Column {
+            id: column
+            x: 4
+            y: 4
+            width: parent.width - 8
+            Repeater {
+                model: menu.rows
+                delegate: Item {
+                    id: row
+                    required property var modelData
+                    readonly property bool isDivider: modelData.divider === true
+                    readonly property bool isHeader: modelData.header !== undefined
+                    width: column.width
+                    height: isDivider ? 7 : isHeader ? 18 : 20
+                    Rectangle {
+                        visible: row.isDivider
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width
+                        height: 1
+                        color: Qt.rgba(1, 1, 1, 0.1)
+                    }
+                    Rectangle {
+                        visible: !row.isDivider && !row.isHeader && rowHover.hovered
+                        anchors.fill: parent
+                        radius: 4
+                        color: Qt.rgba(1, 1, 1, 0.1)
+                    }
+                    HalynText {
+                        visible: !row.isDivider
+                        anchors.verticalCenter: parent.verticalCenter
+                        x: row.isHeader ? 6 : (row.modelData.action === "openWith" || row.modelData.action === "convert" ? 16 : 6)
+                        width: parent.width - x - 6
+                        elide: Text.ElideRight
+                        text: row.isHeader ? row.modelData.header : (row.modelData.title || "")
+                        pixelSize: row.isHeader ? 9 : 11
+                        font.weight: row.isHeader ? Font.DemiBold : Font.Normal
+                        color: row.isHeader ? DS.textTertiary : DS.textPrimary
+                    }
+                    HoverRegion { id: rowHover; anchors.fill: parent }
+                    MouseArea {
+                        anchors.fill: parent
+                        enabled: !row.isDivider && !row.isHeader
+                        onClicked: {
+                            const id = menu.itemId
+                            menu.close()
+                            ShelfFileActions.perform(id, row.modelData.action, row.modelData.argument || "")
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
