@@ -22,6 +22,10 @@
 #include <QSettings>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
 
 namespace {
 // Our own half-written files in the drops folder: never shelved, removed at load.
@@ -31,6 +35,22 @@ const QString kLinkExtension = QStringLiteral("desktop");
 // The bytes in a new file "<stem>.<ext>", "<stem> 2.<ext>", … of `folder`, never replacing
 // anything there (two drops in the same second keep both). The file appears whole or not at
 // all. Thread pool.
+// Renames `from` to `to` unless `to` exists, in one step (no check-then-act race).
+bool renameNoReplace(const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without renameat2's flag: a hard link fails just as surely on a taken name.
+    if (::link(source.constData(), target.constData()) != 0)
+        return false;
+    ::unlink(source.constData());
+    return true;
+}
+
 std::optional<QString> writeNewFile(const QString &folder, const QString &stem, const QString &ext,
                                     const QByteArray &bytes)
 {
@@ -40,11 +60,11 @@ std::optional<QString> writeNewFile(const QString &folder, const QString &stem, 
     for (int attempt = 0; attempt < 1000; ++attempt) {
         const QString target = ShelfFiles::uniquePath(QDir(folder).filePath(stem), ext);
         // Refuses to replace a file that appeared since the name was chosen.
-        if (partial.rename(target)) {
+        if (renameNoReplace(partial.fileName(), target)) {
             partial.setAutoRemove(false);
             return target;
         }
-        if (!QFileInfo::exists(target))
+        if (errno != EEXIST)
             return std::nullopt;
     }
     return std::nullopt;

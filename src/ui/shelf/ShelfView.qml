@@ -7,6 +7,7 @@ import Halyn.Ui
 // links dropped anywhere on it go onto the shelf.
 Item {
     id: root
+    objectName: "shelfView"
     property NotchViewModel vm: null
     // True while a drag the shelf can take hovers over the view.
     property bool dropTargeted: false

@@ -1,4 +1,13 @@
 #include "CaptureService.h"
+#include "DesktopEntries.h"
+#include "FakeProcessRunner.h"
+#include "FakeScreenshotSource.h"
+#include "FakeSystemClipboard.h"
+#include "FakeThumbnailer.h"
+#include "FakeUrlOpener.h"
+#include "FolderPicker.h"
+#include "ShelfFileActions.h"
+#include "ShelfManager.h"
 #include "FakeMouseButtons.h"
 #include "FeatureRegistry.h"
 #include "ManualScheduler.h"
@@ -72,6 +81,8 @@ protected:
         features.install(&capture);
         features.install(&updater);
         features.install(&meetings);
+        features.install(&shelf);
+        features.install(&shelfActions);
         view.setInitialProperties({{"vm", QVariant::fromValue<QObject *>(&vm)}});
         view.setSource(QUrl("qrc:/qt/qml/Halyn/Ui/expanded/ExpandedView.qml"));
         ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
@@ -94,6 +105,16 @@ protected:
     CaptureService capture{std::make_unique<NoCaptureTools>(), time, nullptr, nullptr};
     UpdateChecker updater;
     MeetingManager meetings{std::make_unique<NoMeetings>(), nullptr};
+    FakeSystemClipboard clipboard;
+    FakeThumbnailer thumbnailer;
+    FakeScreenshotSource screenshots;
+    ShelfManager shelf{&settings, {clipboard, thumbnailer, screenshots, time, time},
+                       {dir.filePath("shelf.json"), dir.filePath("ShelfDrops")}};
+    FakeProcessRunner runner;
+    FakeUrlOpener opener;
+    DesktopEntries entries;
+    DialogFolderPicker picker{runner};
+    ShelfFileActions shelfActions{shelf, runner, opener, entries, picker};
     QQuickView view;
 };
 
@@ -112,10 +133,14 @@ TEST_F(ExpandedView, ClickingThroughEveryHubAndTabShowsItsModuleAndRemembersIt)
             EXPECT_EQ(HubNavStore::shared().module(hub), tab);
             QQuickItem *shown = module();
             ASSERT_TRUE(shown) << Tabs::moduleLabel(tab).toStdString();
-            // No module view is part of this build yet: each shows its own empty state.
-            EXPECT_EQ(shown->objectName(), "emptyModule");
-            EXPECT_EQ(shown->property("tab").toInt(), int(tab));
-            EXPECT_EQ(shown->property("title").toString(), Tabs::moduleLabel(tab));
+            // A module whose view is part of this build shows it; the others their empty state.
+            if (tab == NotchTab::shelf) {
+                EXPECT_EQ(shown->objectName(), "shelfView");
+            } else {
+                EXPECT_EQ(shown->objectName(), "emptyModule");
+                EXPECT_EQ(shown->property("tab").toInt(), int(tab));
+                EXPECT_EQ(shown->property("title").toString(), Tabs::moduleLabel(tab));
+            }
             EXPECT_EQ(item("moduleTitle")->property("text").toString(), Tabs::moduleLabel(tab));
         }
     }
