@@ -10,13 +10,15 @@ Item {
     property string itemId: ""
     property var rows: []
     readonly property bool open: itemId !== ""
+    property real requestedX: 0
+    property real requestedY: 0
     visible: open
 
     function openFor(id, x, y) {
         rows = ShelfFileActions.menu(id)
         itemId = rows.length > 0 ? id : ""
-        box.x = Math.max(0, Math.min(x, width - box.width))
-        box.y = Math.max(0, Math.min(y, height - box.height))
+        requestedX = x
+        requestedY = y
     }
     function close() { itemId = "" }
 
@@ -30,17 +32,25 @@ Item {
         id: box
         objectName: "shelfActionsMenu"
         width: 168
-        height: column.implicitHeight + 8
+        // Where asked, moved as little as needed to stay inside the view.
+        x: Math.max(0, Math.min(menu.requestedX, menu.width - width))
+        y: Math.max(0, Math.min(menu.requestedY, menu.height - height))
+        // A long menu scrolls inside the view rather than leaving it.
+        height: Math.min(column.implicitHeight + 8, menu.height)
         radius: 8
         color: Qt.rgba(0.13, 0.13, 0.14, 0.98)
         border.width: 0.5
         border.color: Qt.rgba(1, 1, 1, 0.14)
 
+        Flickable {
+            anchors.fill: parent
+            anchors.margins: 4
+            clip: true
+            contentHeight: column.implicitHeight
+            boundsBehavior: Flickable.StopAtBounds
         Column {
             id: column
-            x: 4
-            y: 4
-            width: parent.width - 8
+            width: parent.width
             Repeater {
                 model: menu.rows
                 delegate: Item {
@@ -49,7 +59,7 @@ Item {
                     readonly property bool isDivider: modelData.divider === true
                     readonly property bool isHeader: modelData.header !== undefined
                     width: column.width
-                    height: isDivider ? 7 : isHeader ? 18 : 20
+                    height: isDivider ? 7 : isHeader ? 16 : 19
                     Rectangle {
                         visible: row.isDivider
                         anchors.verticalCenter: parent.verticalCenter
@@ -86,6 +96,7 @@ Item {
                     }
                 }
             }
+        }
         }
     }
 }
