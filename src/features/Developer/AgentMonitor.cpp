@@ -1,12 +1,39 @@
 #include "AgentMonitor.h"
 
+#include "AgentSessionScanner.h"
+#include "AgentWaitingNotice.h"
 #include "ApprovalHook.h"
+#include "ApprovalsFolder.h"
+#include "BackgroundRunner.h"
+#include "Clock.h"
+#include "LiveActivityCoordinator.h"
 
-AgentMonitor::AgentMonitor(std::unique_ptr<AgentSessionSource> source, LiveActivityCoordinator *coordinator,
-                           Scheduler &scheduler, QObject *parent)
-    : QObject(parent), m_source(std::move(source)), m_coordinator(coordinator), m_scheduler(scheduler)
+#include <QFileInfo>
+#include <QPointer>
+
+// Touched by one scan at a time, on the runner's thread; the heartbeat and answers use only
+// the folder's path.
+struct AgentMonitor::ScanState {
+    AgentSessionScanner scanner;
+    ApprovalsFolder approvals;
+};
+
+AgentMonitorBackend AgentMonitorBackend::standard()
 {
+    return {AgentFiles::standard(), std::make_shared<ThreadPoolRunner>(), std::make_shared<NoKeystrokeInjector>()};
 }
+
+AgentMonitor::AgentMonitor(AgentMonitorBackend backend, LiveActivityCoordinator *coordinator, Scheduler &scheduler,
+                           Clock &clock, QObject *parent)
+    : QObject(parent),
+      m_backend(std::move(backend)),
+      m_state(std::make_shared<ScanState>(
+          ScanState{AgentSessionScanner(m_backend.files.projectsDir(), m_backend.files.eventsFile()),
+                    ApprovalsFolder(m_backend.files.approvals())})),
+      m_coordinator(coordinator),
+      m_scheduler(scheduler),
+      m_clock(clock)
+{}
 
 AgentMonitor::~AgentMonitor() = default;
 
@@ -20,16 +47,174 @@ void AgentMonitor::invalidateTimer()
 
 void AgentMonitor::start()
 {
-    if (ApprovalHook::isInstalled())
-        ApprovalHook::writeScript();
+    if (ApprovalHook::isInstalled(m_backend.files))
+        ApprovalHook::writeScript(m_backend.files);
     wake();
 }
 
 void AgentMonitor::wake()
 {
-    if (m_timer.isActive() || !m_source->isAvailable())
+    if (m_timer.isActive() || !QFileInfo(m_backend.files.agentFolder()).isDir())
         return;
-    m_source->refresh();
-    m_timer = m_scheduler.every(refreshInterval, [this] { m_source->refresh(); });
+    refresh();
+    m_timer = m_scheduler.every(refreshInterval, [this] { refresh(); });
     Q_EMIT timerChanged();
+}
+
+void AgentMonitor::refresh()
+{
+    m_state->approvals.touchHeartbeat(m_clock.now());
+    if (m_scanning)
+        return;
+    m_scanning = true;
+    m_answeredDuringScan.clear();
+    QPointer<AgentMonitor> self = this;
+    m_backend.runner->run([state = m_state, now = m_clock.now(), self]() -> BackgroundRunner::MainPart {
+        QList<AgentSession> sessions = state->scanner.scan(now);
+        QList<PendingApproval> pending = state->approvals.scan(now);
+        return [self, sessions = std::move(sessions), pending = std::move(pending)]() mutable {
+            if (self)
+                self->publish(std::move(sessions), std::move(pending));
+        };
+    });
+}
+
+void AgentMonitor::publish(QList<AgentSession> sessions, QList<PendingApproval> pending)
+{
+    m_scanning = false;
+    pending.removeIf([this](const PendingApproval &p) { return m_answeredDuringScan.contains(p.id); });
+    m_answeredDuringScan.clear();
+    if (sessions != m_sessions) {
+        m_sessions = std::move(sessions);
+        Q_EMIT sessionsChanged();
+    }
+    if (pending != m_pending) {
+        m_pending = std::move(pending);
+        Q_EMIT pendingChanged();
+    }
+    publishWaiting();
+}
+
+void AgentMonitor::publishWaiting()
+{
+    if (!m_coordinator)
+        return;
+    if (m_pending.isEmpty()) {
+        if (m_publishedWaitKey) {
+            m_publishedWaitKey.reset();
+            m_coordinator->remove(AgentWaitingNotice::id);
+        }
+        return;
+    }
+    const PendingApproval &first = m_pending.first();
+    const int count = int(m_pending.size());
+    const QString key = AgentWaitingNotice::key(count, first.isQuestion(), first.id);
+    if (m_publishedWaitKey == key)
+        return;
+    m_publishedWaitKey = key;
+    // The tap asks whoever handles open requests at that moment: panels are rebuilt.
+    QPointer<AgentMonitor> self = this;
+    m_coordinator->upsert(AgentWaitingNotice::activity(count, first.isQuestion(), [self] {
+        if (self && self->onRequestOpen)
+            self->onRequestOpen();
+    }));
+}
+
+bool AgentMonitor::allow(const QString &id)
+{
+    return respond(id, QStringLiteral("allow"), QStringLiteral("Approved from the Halyn notch"));
+}
+
+bool AgentMonitor::deny(const QString &id)
+{
+    return respond(id, QStringLiteral("deny"), QStringLiteral("Denied from the Halyn notch"));
+}
+
+bool AgentMonitor::respond(const QString &id, const QString &decision, const QString &reason)
+{
+    if (!m_state->approvals.writeResponse(id, ApprovalsFolder::decisionJson(decision, reason)))
+        return false;
+    dropEntry(id);
+    return true;
+}
+
+void AgentMonitor::answerInTerminal(const QString &id)
+{
+    if (m_state->approvals.clearPending(id))
+        dropEntry(id);
+}
+
+void AgentMonitor::dropEntry(const QString &id)
+{
+    if (m_scanning)
+        m_answeredDuringScan.insert(id);
+    const auto it =
+        std::find_if(m_pending.cbegin(), m_pending.cend(), [&](const PendingApproval &p) { return p.id == id; });
+    if (it == m_pending.cend())
+        return;
+    m_pending.erase(it);
+    Q_EMIT pendingChanged();
+    publishWaiting();
+}
+
+void AgentMonitor::answerQuestion(const QString &id, const QList<QList<int>> &indices)
+{
+    if (m_typing.contains(id))
+        return;
+    const auto it =
+        std::find_if(m_pending.cbegin(), m_pending.cend(), [&](const PendingApproval &p) { return p.id == id; });
+    const std::optional<qint32> agentPid = it != m_pending.cend() ? it->agentPid : std::nullopt;
+    const bool hasQuestion = it != m_pending.cend() && it->isQuestion();
+    const std::optional<QList<Qt::Key>> keys =
+        hasQuestion && !indices.isEmpty()
+            ? KeystrokeInjector::keysFor(indices.first(), it->questions.first().multiSelect)
+            : std::nullopt;
+    if (!keys) {
+        setAnswerProblem(QStringLiteral("notTypable"));
+        return;
+    }
+    QPointer<AgentMonitor> self = this;
+    m_typing.insert(id);
+    const auto refusal = m_backend.injector->type(*keys, agentPid, [self, id](bool typed) {
+        if (!self)
+            return;
+        self->m_typing.remove(id);
+        if (!typed) {
+            self->setAnswerProblem(QStringLiteral("abandoned"));
+            return;
+        }
+        self->setNeedsAccessibility(false);
+        self->setAnswerProblem(QString());
+        self->answerInTerminal(id);
+    });
+    if (!refusal)
+        return;
+    m_typing.remove(id);
+    switch (*refusal) {
+    case KeystrokeInjector::Refusal::untrusted:
+        setNeedsAccessibility(true);
+        break;
+    case KeystrokeInjector::Refusal::noTerminal:
+        setAnswerProblem(QStringLiteral("noTerminal"));
+        break;
+    case KeystrokeInjector::Refusal::notTypable:
+        setAnswerProblem(QStringLiteral("notTypable"));
+        break;
+    }
+}
+
+void AgentMonitor::setNeedsAccessibility(bool needs)
+{
+    if (m_needsAccessibility == needs)
+        return;
+    m_needsAccessibility = needs;
+    Q_EMIT needsAccessibilityChanged();
+}
+
+void AgentMonitor::setAnswerProblem(const QString &problem)
+{
+    if (m_answerProblem == problem)
+        return;
+    m_answerProblem = problem;
+    Q_EMIT answerProblemChanged();
 }

@@ -1,49 +1,117 @@
 #pragma once
 
-#include "AgentSessionSource.h"
+#include "AgentFiles.h"
+#include "AgentRecords.h"
 #include "AppFeature.h"
 #include "FeatureRegistry.h"
+#include "KeystrokeInjector.h"
 #include "Scheduler.h"
 
 #include <QObject>
+#include <QSet>
+
 #include <functional>
 #include <memory>
 
+class BackgroundRunner;
+class Clock;
 class LiveActivityCoordinator;
 
-// The coding-agent session monitor: refreshes its sessions every 3 s while its source has
-// something to watch; with nothing to watch no timer runs.
+// What the monitor works over: the agent's files and ours, where blocking file work runs, and
+// how answers are typed into the agent's terminal.
+struct AgentMonitorBackend {
+    AgentFiles files;
+    std::shared_ptr<BackgroundRunner> runner;
+    std::shared_ptr<KeystrokeInjector> injector;
+
+    // $HOME, the support folder, the thread pool; no keys can be typed yet.
+    static AgentMonitorBackend standard();
+};
+
+// The coding-agent monitor: every 3 s it refreshes the heartbeat the hook scripts check and,
+// one scan at a time off the main thread, reads the agent's sessions and the requests its hooks
+// left; it publishes only lists that changed, shows the "agent-waiting" notice while requests
+// wait, and answers them (a response file for Allow and Deny, keys typed for a question).
+// Polls only while the agent's folder exists.
 class AgentMonitor : public QObject, public AppFeature {
     Q_OBJECT
     Q_PROPERTY(bool isTimerRunning READ isTimerRunning NOTIFY timerChanged)
+    Q_PROPERTY(int pendingCount READ pendingCount NOTIFY pendingChanged)
+    Q_PROPERTY(bool needsAccessibility READ needsAccessibility NOTIFY needsAccessibilityChanged)
+    // Why the last answer was not typed, other than missing trust: "noTerminal", "notTypable",
+    // "abandoned"; empty after an answer was typed.
+    Q_PROPERTY(QString answerProblem READ answerProblem NOTIFY answerProblemChanged)
 
 public:
     static constexpr double refreshInterval = 3.0;
 
-    AgentMonitor(std::unique_ptr<AgentSessionSource> source, LiveActivityCoordinator *coordinator,
-                 Scheduler &scheduler, QObject *parent = nullptr);
+    AgentMonitor(AgentMonitorBackend backend, LiveActivityCoordinator *coordinator, Scheduler &scheduler, Clock &clock,
+                 QObject *parent = nullptr);
     ~AgentMonitor() override;
-    static AgentMonitor *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<AgentMonitor>(engine); }
+    static AgentMonitor *create(QQmlEngine *engine, QJSEngine *)
+    {
+        return FeatureRegistry::singleton<AgentMonitor>(engine);
+    }
 
-    // Set by a notch controller; called when the user taps the monitor's waiting notice.
+    // Set by a notch controller; the waiting notice's tap runs the one set at tap time.
     std::function<void()> onRequestOpen;
 
+    const QList<AgentSession> &sessions() const { return m_sessions; }
+    const QList<PendingApproval> &pending() const { return m_pending; }
+    int pendingCount() const { return int(m_pending.size()); }
+    bool needsAccessibility() const { return m_needsAccessibility; }
+    QString answerProblem() const { return m_answerProblem; }
     bool isTimerRunning() const { return m_timer.isActive(); }
-    void invalidateTimer();
+    bool isScanning() const { return m_scanning; }
+    const AgentFiles &files() const { return m_backend.files; }
 
-    // At launch: rewrites the approval hook's scripts when the hook is installed, then resumes.
+    // At launch: rewrites the hook scripts when the hook is installed, then resumes.
     void start() override;
     void sleep() override { invalidateTimer(); }
-    // Only when no timer runs: one refresh now, then one every 3 s.
+    // Only when no timer runs and the agent's folder exists: one refresh now, then every 3 s.
     void wake() override;
     void flush() override { invalidateTimer(); }
+    void invalidateTimer();
+
+    // Allow or Deny: false (entry kept) when the answer could not be written.
+    Q_INVOKABLE bool allow(const QString &id);
+    Q_INVOKABLE bool deny(const QString &id);
+    // Leaves the question to the agent's own picker.
+    Q_INVOKABLE void answerInTerminal(const QString &id);
+    // One list of option numbers (from 1) per question; only the first question is typed.
+    void answerQuestion(const QString &id, const QList<QList<int>> &indices);
 
 Q_SIGNALS:
     void timerChanged();
+    void sessionsChanged();
+    void pendingChanged();
+    void needsAccessibilityChanged();
+    void answerProblemChanged();
 
 private:
-    std::unique_ptr<AgentSessionSource> m_source;
+    struct ScanState;
+
+    void refresh();
+    void publish(QList<AgentSession> sessions, QList<PendingApproval> pending);
+    void publishWaiting();
+    bool respond(const QString &id, const QString &decision, const QString &reason);
+    void dropEntry(const QString &id);
+    void setNeedsAccessibility(bool needs);
+    void setAnswerProblem(const QString &problem);
+
+    AgentMonitorBackend m_backend;
+    std::shared_ptr<ScanState> m_state;
     LiveActivityCoordinator *m_coordinator;
     Scheduler &m_scheduler;
+    Clock &m_clock;
     TaskHandle m_timer;
+    bool m_scanning = false;
+    // Answered while a scan ran: that scan's listing may still hold them.
+    QSet<QString> m_answeredDuringScan;
+    QSet<QString> m_typing;
+    QList<AgentSession> m_sessions;
+    QList<PendingApproval> m_pending;
+    std::optional<QString> m_publishedWaitKey;
+    bool m_needsAccessibility = false;
+    QString m_answerProblem;
 };

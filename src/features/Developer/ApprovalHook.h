@@ -1,9 +1,32 @@
 #pragma once
 
-// The coding agent's permission hook. Until the hook installer is wired in, it is never
-// installed and no script is written.
+#include "AgentFiles.h"
+#include "HookScripts.h"
+
+#include <QString>
+
+// The agent's PreToolUse and PostToolUse hooks that hand permission prompts and questions to
+// the program. Install and uninstall refuse (false, nothing written) when the settings file is
+// not a JSON object or its "hooks" or an event's entries have another shape.
 namespace ApprovalHook {
-bool isInstalled();
-// Rewrites the hook scripts; false when they could not be written.
-bool writeScript();
+inline const QString preMarker = QStringLiteral("Halyn/approvals/pretooluse.sh");
+inline const QString postMarker = QStringLiteral("Halyn/approvals/posttooluse.sh");
+inline const QString matcher =
+    QStringLiteral("Bash|Edit|Write|MultiEdit|NotebookEdit|WebFetch|WebSearch|AskUserQuestion");
+
+bool isInstalled(const AgentFiles &files);
+// Writes both scripts (0755) into the approvals folder; false unless both were written.
+bool writeScript(const AgentFiles &files, const HookScripts::Limits &limits = {});
+// Writes the scripts, then puts our two entries (fresh) at the end of their events' lists.
+bool install(const AgentFiles &files);
+// Removes our two entries; emptied keys go. A file without our hooks is left untouched.
+bool uninstall(const AgentFiles &files);
+}
+
+// The agent's Notification hook that appends to the events file the monitor reads.
+namespace AgentAlertsSetup {
+inline const QString marker = QStringLiteral("Halyn/claude-events.jsonl");
+bool isInstalled(const AgentFiles &files);
+// Adds the Notification entry unless it is there.
+bool install(const AgentFiles &files);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AgentMonitor.h"
+#include "BackgroundRunner.h"
 #include "FakeDesktop.h"
 #include "FakeScreenshotSource.h"
 #include "FakeSystemClipboard.h"
@@ -76,7 +77,11 @@ struct NotchFixture {
                        {dir.filePath(QStringLiteral("shelf.json")), dir.filePath(QStringLiteral("ShelfDrops"))}};
     FakeMeetingSource *calendar = new FakeMeetingSource;
     MeetingManager meetings{std::unique_ptr<MeetingSource>(calendar), &activities};
-    AgentMonitor agents{std::make_unique<NoAgentSessions>(), &activities, scheduler};
+    AgentMonitor agents{AgentMonitorBackend{AgentFiles{dir.filePath(QStringLiteral("home")),
+                                                       dir.filePath(QStringLiteral("Halyn"))},
+                                            std::make_shared<ThreadPoolRunner>(),
+                                            std::make_shared<NoKeystrokeInjector>()},
+                        &activities, scheduler, scheduler};
 
     FakeGlobalPointer pointer;
     FakeDesktopWatcher desktop;

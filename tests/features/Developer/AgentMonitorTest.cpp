@@ -1,52 +1,253 @@
+#include "AgentFakes.h"
 #include "AgentMonitor.h"
+#include "AgentWaitingNotice.h"
+#include "ApprovalsFolder.h"
+#include "LiveActivityCoordinator.h"
 #include "ManualScheduler.h"
+#include "TestFiles.h"
 
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-class CountingSource final : public AgentSessionSource {
-public:
-    explicit CountingSource(int &refreshes, bool available) : m_refreshes(refreshes), m_available(available) {}
-    bool isAvailable() const override { return m_available; }
-    void refresh() override { ++m_refreshes; }
+class AgentMonitorTest : public testing::Test {
+protected:
+    AgentMonitorTest() { QDir().mkpath(files.projectsDir()); }
 
-private:
-    int &m_refreshes;
-    bool m_available;
+    std::unique_ptr<AgentMonitor> makeMonitor(LiveActivityCoordinator *coordinator)
+    {
+        return std::make_unique<AgentMonitor>(AgentMonitorBackend{files, runner, injector}, coordinator, clock, clock);
+    }
+    QString approvals(const QString &name) const { return files.approvals() + QLatin1Char('/') + name; }
+    void request(const QString &id, double age, bool question = false)
+    {
+        const QString payload =
+            question ? QStringLiteral(R"({"tool_use_id":"%1","tool_name":"AskUserQuestion","tool_input":{"questions":[
+                  {"question":"One?","multiSelect":true,"options":[{"label":"a"},{"label":"b"},{"label":"c"}]},
+                  {"question":"Two?","options":[{"label":"x"}]}]}})")
+                     : QStringLiteral(R"({"tool_use_id":"%1","tool_name":"Bash","tool_input":{"command":"ls"}})");
+        AgentTestFiles::write(approvals(QStringLiteral("pending-%1.json").arg(id)), payload.arg(id).toUtf8(),
+                              clock.now().addMSecs(-qint64(age * 1000)));
+        if (question)
+            AgentTestFiles::write(approvals(QStringLiteral("pending-%1.pid").arg(id)), "777");
+    }
+    // One refresh cycle whose scan runs to the end.
+    void cycle()
+    {
+        clock.advance(AgentMonitor::refreshInterval);
+        while (runner->held() > 0)
+            runner->finishNext();
+    }
+    QString waitingText() const
+    {
+        const auto current = activities.current();
+        return current ? current->trailing.properties.value(QStringLiteral("label")).toString() : QString();
+    }
+
+    QTemporaryDir dir;
+    AgentFiles files{dir.filePath(QStringLiteral("home")), dir.filePath(QStringLiteral("Halyn"))};
+    ManualScheduler clock;
+    std::shared_ptr<HeldRunner> runner = std::make_shared<HeldRunner>();
+    std::shared_ptr<FakeKeystrokeInjector> injector = std::make_shared<FakeKeystrokeInjector>();
+    LiveActivityCoordinator activities{clock};
 };
 }
 
-TEST(AgentMonitor, RefreshesAtOnceThenEveryThreeSecondsAcrossSleepAndWake)
+TEST_F(AgentMonitorTest, ACycleDuringAScanOnlyWritesTheHeartbeatAndUnchangedListsEmitNothing)
 {
-    ManualScheduler scheduler;
-    int refreshes = 0;
-    AgentMonitor monitor(std::make_unique<CountingSource>(refreshes, true), nullptr, scheduler);
-    monitor.start();
-    EXPECT_EQ(refreshes, 1);
-    monitor.wake(); // already running: no second timer, no extra refresh
-    scheduler.advance(6.0);
-    EXPECT_EQ(refreshes, 3);
+    auto monitor = makeMonitor(&activities);
+    AgentTestFiles::write(files.projectsDir() + QStringLiteral("/p/s.jsonl"), "{}\n", clock.now());
+    request(QStringLiteral("a"), 1);
+    monitor->start();
+    EXPECT_EQ(runner->held(), 1);
+    EXPECT_TRUE(monitor->isScanning());
 
-    monitor.sleep();
-    EXPECT_FALSE(monitor.isTimerRunning());
-    scheduler.advance(9.0);
-    EXPECT_EQ(refreshes, 3);
+    QFile::remove(approvals(QStringLiteral("heartbeat")));
+    clock.advance(AgentMonitor::refreshInterval);
+    EXPECT_EQ(runner->held(), 1) << "no second scan while one runs";
+    EXPECT_EQ(TestFiles::readAll(approvals(QStringLiteral("heartbeat"))),
+              QByteArray::number(clock.now().toSecsSinceEpoch()));
 
-    monitor.wake();
-    EXPECT_EQ(refreshes, 4);
-    EXPECT_TRUE(monitor.isTimerRunning());
-    monitor.flush();
-    EXPECT_EQ(scheduler.pendingCount(), 0);
+    QSignalSpy sessions(monitor.get(), &AgentMonitor::sessionsChanged);
+    QSignalSpy pending(monitor.get(), &AgentMonitor::pendingChanged);
+    runner->finishNext();
+    EXPECT_EQ(sessions.count(), 1);
+    EXPECT_EQ(pending.count(), 1);
+    ASSERT_EQ(monitor->sessions().size(), 1);
+    ASSERT_EQ(monitor->pending().size(), 1);
+
+    cycle();
+    EXPECT_EQ(sessions.count(), 1);
+    EXPECT_EQ(pending.count(), 1);
 }
 
-TEST(AgentMonitor, NothingToWatchMeansNoTimerAtAll)
+TEST_F(AgentMonitorTest, TheNoticeFollowsWhatWaits)
 {
-    ManualScheduler scheduler;
-    int refreshes = 0;
-    AgentMonitor monitor(std::make_unique<CountingSource>(refreshes, false), nullptr, scheduler);
-    monitor.start();
-    monitor.wake();
-    EXPECT_FALSE(monitor.isTimerRunning());
-    EXPECT_EQ(scheduler.pendingCount(), 0);
-    EXPECT_EQ(refreshes, 0);
+    auto monitor = makeMonitor(&activities);
+    QSignalSpy posts(&activities, &LiveActivityCoordinator::activitiesChanged);
+    request(QStringLiteral("a"), 5);
+    monitor->start();
+    runner->finishNext();
+    EXPECT_EQ(posts.count(), 1);
+    EXPECT_EQ(waitingText(), QStringLiteral("Approve"));
+
+    cycle(); // same state: not posted again
+    EXPECT_EQ(posts.count(), 1);
+
+    request(QStringLiteral("q"), 1, true);
+    cycle();
+    EXPECT_EQ(posts.count(), 2);
+    EXPECT_EQ(waitingText(), QStringLiteral("2 to answer"));
+
+    // The tap asks whoever handles open requests at tap time.
+    int opened = 0;
+    monitor->onRequestOpen = [&] { ++opened; };
+    EXPECT_TRUE(activities.tapCurrent());
+    EXPECT_EQ(opened, 1);
+
+    QFile::remove(approvals(QStringLiteral("pending-a.json")));
+    QFile::remove(approvals(QStringLiteral("pending-q.json")));
+    cycle();
+    EXPECT_EQ(activities.count(), 0);
+}
+
+TEST_F(AgentMonitorTest, WithoutACoordinatorRequestsStillListButNothingIsPosted)
+{
+    auto monitor = makeMonitor(nullptr);
+    request(QStringLiteral("a"), 1);
+    monitor->start();
+    runner->finishNext();
+    EXPECT_EQ(monitor->pendingCount(), 1);
+    EXPECT_TRUE(monitor->allow(QStringLiteral("a")));
+    EXPECT_EQ(monitor->pendingCount(), 0);
+}
+
+TEST_F(AgentMonitorTest, AllowingTheOnlyEntryAnswersAndRemovesTheNoticeAtOnce)
+{
+    auto monitor = makeMonitor(&activities);
+    request(QStringLiteral("a"), 1);
+    monitor->start();
+    runner->finishNext();
+    ASSERT_EQ(activities.count(), 1);
+
+    EXPECT_TRUE(monitor->allow(QStringLiteral("a")));
+    EXPECT_TRUE(monitor->pending().isEmpty());
+    EXPECT_EQ(activities.count(), 0);
+    EXPECT_FALSE(QFile::exists(approvals(QStringLiteral("pending-a.json"))));
+    EXPECT_EQ(TestFiles::readAll(approvals(QStringLiteral("resp-a"))),
+              ApprovalsFolder::decisionJson(QStringLiteral("allow"), QStringLiteral("Approved from the Halyn notch")));
+}
+
+TEST_F(AgentMonitorTest, AnAnswerThatCannotBeWrittenKeepsTheEntry)
+{
+    auto monitor = makeMonitor(&activities);
+    request(QStringLiteral("a"), 1);
+    monitor->start();
+    runner->finishNext();
+    QDir().mkdir(approvals(QStringLiteral("resp-a")));
+    EXPECT_FALSE(monitor->deny(QStringLiteral("a")));
+    EXPECT_EQ(monitor->pendingCount(), 1);
+    EXPECT_EQ(activities.count(), 1);
+}
+
+TEST_F(AgentMonitorTest, AnEntryAnsweredDuringAScanIsNotBroughtBackByIt)
+{
+    auto monitor = makeMonitor(&activities);
+    request(QStringLiteral("a"), 1);
+    monitor->start();
+    runner->finishNext();
+    clock.advance(AgentMonitor::refreshInterval); // a scan starts...
+    ASSERT_EQ(runner->held(), 1);
+    // ...and lists the request before the user answers it.
+    AgentTestFiles::write(approvals(QStringLiteral("pending-a.json.keep")),
+                          TestFiles::readAll(approvals(QStringLiteral("pending-a.json"))));
+    EXPECT_TRUE(monitor->allow(QStringLiteral("a")));
+    QFile::rename(approvals(QStringLiteral("pending-a.json.keep")), approvals(QStringLiteral("pending-a.json")));
+    runner->finishNext();
+    EXPECT_EQ(monitor->pendingCount(), 0);
+}
+
+TEST_F(AgentMonitorTest, QuestionsAreTypedAndClearOnlyOnceTyped)
+{
+    auto monitor = makeMonitor(&activities);
+    request(QStringLiteral("q"), 1, true);
+    monitor->start();
+    runner->finishNext();
+
+    injector->refusal = KeystrokeInjector::Refusal::untrusted;
+    monitor->answerQuestion(QStringLiteral("q"), {{3, 1}, {1}});
+    EXPECT_TRUE(monitor->needsAccessibility());
+    EXPECT_EQ(monitor->pendingCount(), 1);
+
+    injector->refusal = KeystrokeInjector::Refusal::noTerminal;
+    monitor->answerQuestion(QStringLiteral("q"), {{3, 1}, {1}});
+    EXPECT_TRUE(monitor->needsAccessibility()) << "another cause does not speak for trust";
+    EXPECT_EQ(monitor->answerProblem(), QStringLiteral("noTerminal"));
+
+    injector->refusal.reset();
+    monitor->answerQuestion(QStringLiteral("q"), {{3, 1}, {1}});
+    ASSERT_EQ(injector->typed.size(), 3);
+    // Only the first question's choices, ascending, as a multiple choice.
+    EXPECT_EQ(injector->typed.last(),
+              (QList<Qt::Key>{Qt::Key_1, Qt::Key_Space, Qt::Key_3, Qt::Key_Space, Qt::Key_Right, Qt::Key_Return}));
+    EXPECT_EQ(injector->pids.last(), 777);
+    EXPECT_EQ(monitor->pendingCount(), 1) << "still typing";
+    EXPECT_TRUE(QFile::exists(approvals(QStringLiteral("pending-q.json"))));
+
+    injector->pendingDone(true);
+    EXPECT_FALSE(monitor->needsAccessibility());
+    EXPECT_EQ(monitor->answerProblem(), QString());
+    EXPECT_EQ(monitor->pendingCount(), 0);
+    EXPECT_FALSE(QFile::exists(approvals(QStringLiteral("pending-q.json"))));
+    EXPECT_FALSE(QFile::exists(approvals(QStringLiteral("pending-q.pid"))));
+}
+
+TEST_F(AgentMonitorTest, AnAbandonedOrUntypableAnswerKeepsTheQuestion)
+{
+    auto monitor = makeMonitor(&activities);
+    request(QStringLiteral("q"), 1, true);
+    monitor->start();
+    runner->finishNext();
+
+    monitor->answerQuestion(QStringLiteral("q"), {{12}});
+    EXPECT_EQ(monitor->answerProblem(), QStringLiteral("notTypable"));
+    EXPECT_TRUE(injector->typed.isEmpty());
+
+    monitor->answerQuestion(QStringLiteral("q"), {{2}});
+    injector->pendingDone(false);
+    EXPECT_EQ(monitor->answerProblem(), QStringLiteral("abandoned"));
+    EXPECT_FALSE(monitor->needsAccessibility());
+    EXPECT_EQ(monitor->pendingCount(), 1);
+}
+
+TEST_F(AgentMonitorTest, AMonitorDestroyedMidScanPublishesNothing)
+{
+    auto monitor = makeMonitor(&activities);
+    request(QStringLiteral("a"), 1);
+    monitor->start();
+    monitor.reset();
+    runner->finishNext();
+    EXPECT_EQ(activities.count(), 0);
+    EXPECT_EQ(clock.pendingCount(), 0);
+}
+
+TEST_F(AgentMonitorTest, PollsOnlyWhileTheAgentsFolderExistsAndStopsOnSleep)
+{
+    QDir(files.agentFolder()).removeRecursively();
+    auto monitor = makeMonitor(&activities);
+    monitor->start();
+    EXPECT_FALSE(monitor->isTimerRunning());
+    EXPECT_EQ(runner->held(), 0);
+
+    QDir().mkpath(files.projectsDir());
+    monitor->wake();
+    monitor->wake();
+    EXPECT_TRUE(monitor->isTimerRunning());
+    EXPECT_EQ(clock.pendingCount(), 1);
+    runner->finishNext();
+    monitor->sleep();
+    EXPECT_EQ(clock.pendingCount(), 0);
+    clock.advance(9);
+    EXPECT_EQ(runner->held(), 0);
 }

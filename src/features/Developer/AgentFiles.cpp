@@ -1,0 +1,10 @@
+#include "AgentFiles.h"
+
+#include "AppPaths.h"
+
+#include <QDir>
+
+AgentFiles AgentFiles::standard()
+{
+    return {QDir::homePath(), AppPaths::support()};
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "AgentRecords.h"
+
+#include <QByteArrayView>
+#include <QHash>
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+// Reads the agent's transcripts (`<projects>/<project>/<name>.jsonl`, one JSON object per line)
+// into sessions: the six most recently written within 20 minutes, each read on from where the
+// previous scan stopped, plus the waiting state from the hook events file. Blocking file work:
+// run it off the main thread, one scan at a time.
+class AgentSessionScanner {
+public:
+    static constexpr double activeWindow = 1200;
+    static constexpr double runningWindow = 25;
+    static constexpr int maxSessions = 6;
+
+    struct ParseState {
+        qint64 offset = 0;
+        QString repo = QStringLiteral("session");
+        qint64 maxInput = 0;
+        qint64 outputTokens = 0;
+        QString action = QStringLiteral("Working…");
+        bool lastWasToolUse = false;
+        // Inside a line too long to keep: its bytes are consumed unread up to its line feed.
+        bool skippingLine = false;
+    };
+
+    AgentSessionScanner(QString projectsDir, QString eventsFile);
+
+    // The sessions, newest transcript first; none when the projects folder cannot be listed
+    // (the events file is then not read either).
+    QList<AgentSession> scan(const QDateTime &now);
+
+    // Folds one transcript line into `state` (a line that is not a JSON object changes nothing).
+    static void apply(QByteArrayView line, ParseState &state);
+    // A message's one-line summary, or none.
+    static std::optional<QString> summarize(const QJsonObject &message);
+
+    // Longest line kept whole; longer lines (big tool results) are passed over.
+    static constexpr qint64 maxLineBytes = 32 * 1024 * 1024;
+
+    const QHash<QString, ParseState> &parseCache() const { return m_cache; }
+
+private:
+    static void readNewLines(const QString &path, ParseState &state);
+
+    QString m_projectsDir;
+    QString m_eventsFile;
+    QHash<QString, ParseState> m_cache;
+};

@@ -1,0 +1,103 @@
+#include "AgentSettingsFile.h"
+
+#include "AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+AgentSettingsFile::AgentSettingsFile(QString path, QString backupPath)
+    : m_path(std::move(path)), m_backupPath(std::move(backupPath))
+{}
+
+AgentSettingsFile::State AgentSettingsFile::load()
+{
+    m_root = {};
+    QFile file(m_path);
+    if (!QFileInfo::exists(m_path) && !QFileInfo(m_path).isSymLink())
+        return m_state = State::missing;
+    if (!file.open(QIODevice::ReadOnly))
+        return m_state = State::unusable;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+    if (!doc.isObject())
+        return m_state = State::unusable;
+    m_root = doc.object();
+    return m_state = State::object;
+}
+
+bool AgentSettingsFile::save()
+{
+    if (m_state == State::unusable)
+        return false;
+    const QFileInfo info(m_path);
+    QDir().mkpath(info.absolutePath());
+    // Through a link, the file it names is the one to replace.
+    QString target = m_path;
+    if (info.isSymLink()) {
+        target = info.symLinkTarget();
+        if (target.isEmpty())
+            return false;
+    }
+    if (QFileInfo::exists(target) && !QFileInfo::exists(m_backupPath))
+        QFile::copy(target, m_backupPath);
+    return AtomicFile::write(target, QJsonDocument(m_root).toJson(QJsonDocument::Indented));
+}
+
+bool AgentSettingsFile::objectAt(const QJsonObject &object, const QString &key, QJsonObject &out)
+{
+    const QJsonValue v = object.value(key);
+    if (v.isUndefined()) {
+        out = {};
+        return true;
+    }
+    if (!v.isObject())
+        return false;
+    out = v.toObject();
+    return true;
+}
+
+bool AgentSettingsFile::objectListAt(const QJsonObject &object, const QString &key, QJsonArray &out)
+{
+    const QJsonValue v = object.value(key);
+    if (v.isUndefined()) {
+        out = {};
+        return true;
+    }
+    if (!v.isArray())
+        return false;
+    for (const QJsonValue &entry : v.toArray())
+        if (!entry.isObject())
+            return false;
+    out = v.toArray();
+    return true;
+}
+
+bool AgentSettingsFile::entryHasMarker(const QJsonValue &entry, const QString &marker)
+{
+    const QJsonValue hooks = entry.toObject().value(QLatin1String("hooks"));
+    if (!hooks.isArray())
+        return false;
+    for (const QJsonValue &hook : hooks.toArray()) {
+        const QJsonValue command = hook.toObject().value(QLatin1String("command"));
+        if (command.isString() && command.toString().contains(marker))
+            return true;
+    }
+    return false;
+}
+
+bool AgentSettingsFile::hasMarkedEntry(const QString &event, const QString &marker) const
+{
+    if (m_state != State::object)
+        return false;
+    QJsonObject hooks;
+    QJsonArray entries;
+    if (!m_root.value(QLatin1String("hooks")).isObject() || !objectAt(m_root, QStringLiteral("hooks"), hooks)
+        || !hooks.value(event).isArray() || !objectListAt(hooks, event, entries))
+        return false;
+    for (const QJsonValue &entry : entries)
+        if (entryHasMarker(entry, marker))
+            return true;
+    return false;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+// The agent's settings file as the hook installers read and write it. Everything in it but the
+// entries they add or remove belongs to the user and is written back unchanged in value.
+class AgentSettingsFile {
+public:
+    AgentSettingsFile(QString path, QString backupPath);
+
+    enum class State { missing, object, unusable };
+    // Reads the file: a missing file is an empty object; one that is not a JSON object (or
+    // cannot be read) is unusable and must never be rewritten.
+    State load();
+    State state() const { return m_state; }
+    QJsonObject &root() { return m_root; }
+
+    // Writes the object back, pretty-printed with sorted keys, atomically, keeping the file's
+    // mode; a symbolic link stays a link and its target is written. The first change of an
+    // existing file leaves a backup beside it (never refreshed).
+    bool save();
+
+    // `object[key]` as an object ("hooks"): true and the value when absent or an object,
+    // false when it has another shape.
+    static bool objectAt(const QJsonObject &object, const QString &key, QJsonObject &out);
+    // `object[key]` as a list of objects (an event's entries), by the same rule.
+    static bool objectListAt(const QJsonObject &object, const QString &key, QJsonArray &out);
+    // Whether `entry` has a hook whose "command" contains `marker`.
+    static bool entryHasMarker(const QJsonValue &entry, const QString &marker);
+    // Whether the event's entries (a list of objects under "hooks") carry `marker`.
+    bool hasMarkedEntry(const QString &event, const QString &marker) const;
+
+private:
+    QString m_path;
+    QString m_backupPath;
+    State m_state = State::missing;
+    QJsonObject m_root;
+};

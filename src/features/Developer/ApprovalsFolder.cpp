@@ -1,0 +1,233 @@
+#include "ApprovalsFolder.h"
+
+#include "AgentText.h"
+#include "AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTimeZone>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <algorithm>
+
+namespace {
+const QString kPendingPrefix = QStringLiteral("pending-");
+const QString kResponsePrefix = QStringLiteral("resp-");
+
+std::optional<QByteArray> readSmallFile(const QString &path, qint64 limit)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.read(limit + 1);
+    if (bytes.size() > limit)
+        return std::nullopt;
+    return bytes;
+}
+
+QString textOr(const QJsonObject &o, QLatin1String key, const QString &fallback)
+{
+    const QJsonValue v = o.value(key);
+    return v.isString() ? v.toString() : fallback;
+}
+
+// A list made only of objects, else nothing.
+std::optional<QJsonArray> objectList(const QJsonValue &value)
+{
+    if (!value.isArray())
+        return std::nullopt;
+    const QJsonArray a = value.toArray();
+    for (const QJsonValue &v : a)
+        if (!v.isObject())
+            return std::nullopt;
+    return a;
+}
+}
+
+ApprovalsFolder::ApprovalsFolder(QString folder) : m_folder(std::move(folder)) {}
+
+void ApprovalsFolder::touchHeartbeat(const QDateTime &now) const
+{
+    const QString file = path(QStringLiteral("heartbeat"));
+    if (AtomicFile::write(file, QByteArray::number(now.toSecsSinceEpoch())))
+        return;
+    QFile f(file);
+    if (f.open(QIODevice::ReadWrite))
+        f.setFileTime(now, QFileDevice::FileModificationTime);
+}
+
+QList<PendingApproval> ApprovalsFolder::scan(const QDateTime &now) const
+{
+    QDir dir(m_folder);
+    if (!dir.exists())
+        return {};
+    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+    const auto ageOf = [&](const QFileInfo &f) {
+        const QDateTime modified = f.lastModified().toUTC();
+        return modified.isValid() ? modified.msecsTo(now) / 1000.0 : 1e18;
+    };
+    for (const QFileInfo &f : files) {
+        const QString name = f.fileName();
+        if (name.startsWith(kResponsePrefix) && AgentText::isValidRequestId(name.mid(kResponsePrefix.size()))
+            && ageOf(f) > responseLifetime)
+            QFile::remove(f.filePath());
+    }
+    QList<PendingApproval> entries;
+    for (const QFileInfo &f : files) {
+        const QString name = f.fileName();
+        if (!name.startsWith(kPendingPrefix) || !name.endsWith(QLatin1String(".json")))
+            continue;
+        const QString id = name.mid(kPendingPrefix.size(), name.size() - kPendingPrefix.size() - 5);
+        if (!AgentText::isValidRequestId(id))
+            continue;
+        const double age = ageOf(f);
+        if (age > requestLifetime) {
+            QFile::remove(f.filePath());
+            QFile::remove(path(kPendingPrefix + id + QLatin1String(".pid")));
+            continue;
+        }
+        if (f.isSymLink() || !f.isFile())
+            continue;
+        const std::optional<QByteArray> bytes = readSmallFile(f.filePath(), maxRequestBytes);
+        if (!bytes)
+            continue;
+        std::optional<PendingApproval> entry = parseRequest(id, *bytes);
+        if (!entry)
+            continue;
+        if (entry->isQuestion()) {
+            const std::optional<QByteArray> pid = readSmallFile(path(kPendingPrefix + id + QLatin1String(".pid")), 64);
+            entry->agentPid = pid ? parsePid(*pid) : std::nullopt;
+        }
+        entry->ts = f.lastModified().toUTC();
+        entries.append(*entry);
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const PendingApproval &a, const PendingApproval &b) { return a.ts > b.ts; });
+    return entries;
+}
+
+std::optional<PendingApproval> ApprovalsFolder::parseRequest(const QString &id, const QByteArray &bytes)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+    if (!doc.isObject())
+        return std::nullopt;
+    const QJsonObject o = doc.object();
+    if (!o.value(QLatin1String("tool_use_id")).isString())
+        return std::nullopt;
+    PendingApproval entry;
+    entry.id = id;
+    entry.tool = textOr(o, QLatin1String("tool_name"), QStringLiteral("tool"));
+    const QJsonValue cwd = o.value(QLatin1String("cwd"));
+    entry.repo = cwd.isString() ? AgentText::lastPathComponent(cwd.toString()) : QStringLiteral("session");
+    const QJsonValue inputValue = o.value(QLatin1String("tool_input"));
+    const std::optional<QJsonObject> input =
+        inputValue.isObject() ? std::optional<QJsonObject>(inputValue.toObject()) : std::nullopt;
+    if (entry.tool == QLatin1String("AskUserQuestion"))
+        entry.questions = parseQuestions(input);
+    entry.summary = entry.isQuestion() ? entry.questions.first().text : approvalSummary(entry.tool, input);
+    return entry;
+}
+
+bool ApprovalsFolder::writeResponse(const QString &id, const QByteArray &decision) const
+{
+    if (!AgentText::isValidRequestId(id))
+        return false;
+    if (!AtomicFile::write(path(kResponsePrefix + id), decision))
+        return false;
+    QFile::remove(path(kPendingPrefix + id + QLatin1String(".json")));
+    return true;
+}
+
+bool ApprovalsFolder::clearPending(const QString &id) const
+{
+    if (!AgentText::isValidRequestId(id))
+        return false;
+    QFile::remove(path(kPendingPrefix + id + QLatin1String(".json")));
+    QFile::remove(path(kPendingPrefix + id + QLatin1String(".pid")));
+    return true;
+}
+
+QByteArray ApprovalsFolder::decisionJson(const QString &decision, const QString &reason)
+{
+    QJsonObject inner{{QStringLiteral("hookEventName"), QStringLiteral("PreToolUse")},
+                      {QStringLiteral("permissionDecision"), decision},
+                      {QStringLiteral("permissionDecisionReason"), reason}};
+    return QJsonDocument(QJsonObject{{QStringLiteral("hookSpecificOutput"), inner}}).toJson(QJsonDocument::Compact);
+}
+
+QList<AgentQuestion> ApprovalsFolder::parseQuestions(const std::optional<QJsonObject> &input)
+{
+    QList<AgentQuestion> questions;
+    if (!input)
+        return questions;
+    const std::optional<QJsonArray> list = objectList(input->value(QLatin1String("questions")));
+    if (!list)
+        return questions;
+    for (const QJsonValue &v : *list) {
+        const QJsonObject q = v.toObject();
+        AgentQuestion question;
+        question.header = textOr(q, QLatin1String("header"), QString());
+        question.text = textOr(q, QLatin1String("question"), QString());
+        const QJsonValue multi = q.value(QLatin1String("multiSelect"));
+        question.multiSelect = multi.isBool() && multi.toBool();
+        if (const std::optional<QJsonArray> options = objectList(q.value(QLatin1String("options")))) {
+            for (const QJsonValue &ov : *options) {
+                const QJsonObject option = ov.toObject();
+                question.options.append({textOr(option, QLatin1String("label"), QStringLiteral("?")),
+                                         textOr(option, QLatin1String("description"), QString())});
+            }
+        }
+        questions.append(question);
+    }
+    return questions;
+}
+
+QString ApprovalsFolder::approvalSummary(const QString &tool, const std::optional<QJsonObject> &input)
+{
+    if (!input)
+        return tool;
+    const QJsonValue command = input->value(QLatin1String("command"));
+    if (tool == QLatin1String("Bash"))
+        return AgentText::oneLine(command.isString() ? command.toString() : QStringLiteral("shell command"));
+    if (tool == QLatin1String("Edit") || tool == QLatin1String("Write") || tool == QLatin1String("MultiEdit")
+        || tool == QLatin1String("NotebookEdit")) {
+        const QJsonValue file = input->value(QLatin1String("file_path"));
+        const QJsonValue notebook = input->value(QLatin1String("notebook_path"));
+        const QJsonValue named = file.isString() ? file : notebook;
+        if (!named.isString())
+            return tool;
+        const QString verb = tool == QLatin1String("Write") ? QStringLiteral("Write") : QStringLiteral("Edit");
+        return verb + QLatin1Char(' ') + AgentText::lastPathComponent(named.toString());
+    }
+    if (tool == QLatin1String("WebFetch")) {
+        const QJsonValue url = input->value(QLatin1String("url"));
+        return QStringLiteral("Fetch ") + (url.isString() ? url.toString() : QStringLiteral("a URL"));
+    }
+    if (tool == QLatin1String("WebSearch")) {
+        const QJsonValue query = input->value(QLatin1String("query"));
+        return QStringLiteral("Search ")
+               + (query.isString() ? QLatin1Char('"') + query.toString() + QLatin1Char('"')
+                                   : QStringLiteral("the web"));
+    }
+    return tool;
+}
+
+std::optional<qint32> ApprovalsFolder::parsePid(const QByteArray &text)
+{
+    const QByteArray t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    qsizetype i = (t[0] == '+' || t[0] == '-') ? 1 : 0;
+    if (i == t.size())
+        return std::nullopt;
+    for (qsizetype j = i; j < t.size(); ++j)
+        if (t[j] < '0' || t[j] > '9')
+            return std::nullopt;
+    bool ok = false;
+    const qint32 value = t.toInt(&ok, 10);
+    if (!ok || value <= 0)
+        return std::nullopt;
+    return value;
+}
