@@ -13,37 +13,82 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 AgentSessionScanner::AgentSessionScanner(QString projectsDir, QString eventsFile)
     : m_projectsDir(std::move(projectsDir)), m_eventsFile(std::move(eventsFile))
 {}
 
-QList<AgentSession> AgentSessionScanner::scan(const QDateTime &now)
+namespace {
+struct Candidate {
+    QString path;
+    QDateTime modified;
+    qint64 size;
+};
+
+struct DirCloser {
+    void operator()(DIR *d) const { closedir(d); }
+};
+using DirHandle = std::unique_ptr<DIR, DirCloser>;
+
+bool isDotOrDotDot(const char *name)
 {
-    const QDir projects(m_projectsDir);
-    if (!projects.exists() || !QFileInfo(m_projectsDir).isReadable())
-        return {};
-    struct Candidate {
-        QString path;
-        QDateTime modified;
-        qint64 size;
-    };
-    QList<Candidate> retained;
-    const QFileInfoList folders =
-        projects.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::NoSort);
-    for (const QFileInfo &folder : folders) {
-        const QFileInfoList files =
-            QDir(folder.filePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
-        for (const QFileInfo &file : files) {
-            if (file.suffix() != QLatin1String("jsonl"))
+    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+}
+
+// The "*.jsonl" files one level down, written within `window` seconds; nothing when the
+// projects folder cannot be listed. Plain readdir and one fstatat per transcript name, so an
+// unchanged cycle over thousands of old transcripts stays cheap.
+std::optional<QList<Candidate>> recentTranscripts(const QString &projects, const QDateTime &now, double window)
+{
+    DirHandle top(opendir(QFile::encodeName(projects).constData()));
+    if (!top)
+        return std::nullopt;
+    QList<Candidate> found;
+    const qint64 nowMs = now.toMSecsSinceEpoch();
+    while (const dirent *folder = readdir(top.get())) {
+        if (isDotOrDotDot(folder->d_name))
+            continue;
+        const int fd = openat(dirfd(top.get()), folder->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        DirHandle sub(fdopendir(fd));
+        if (!sub) {
+            close(fd);
+            continue;
+        }
+        while (const dirent *file = readdir(sub.get())) {
+            const size_t length = std::strlen(file->d_name);
+            // "x.jsonl", not ".jsonl" alone (a hidden name without an extension).
+            if (length <= 6 || std::strcmp(file->d_name + length - 6, ".jsonl") != 0)
                 continue;
-            const QDateTime modified = file.lastModified().toUTC();
-            if (!modified.isValid() || modified.secsTo(now) > activeWindow)
+            struct stat st {};
+            if (fstatat(dirfd(sub.get()), file->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))
                 continue;
-            retained.append({m_projectsDir + QLatin1Char('/') + folder.fileName() + QLatin1Char('/') + file.fileName(),
-                             modified, file.size()});
+            const qint64 modifiedMs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+            if (nowMs - modifiedMs > qint64(window * 1000))
+                continue;
+            found.append({projects + QLatin1Char('/') + QFile::decodeName(folder->d_name) + QLatin1Char('/')
+                              + QFile::decodeName(file->d_name),
+                          QDateTime::fromMSecsSinceEpoch(modifiedMs, Qt::UTC), qint64(st.st_size)});
         }
     }
+    return found;
+}
+}
+
+QList<AgentSession> AgentSessionScanner::scan(const QDateTime &now)
+{
+    std::optional<QList<Candidate>> listed = recentTranscripts(m_projectsDir, now, activeWindow);
+    if (!listed)
+        return {};
+    QList<Candidate> retained = std::move(*listed);
     std::stable_sort(retained.begin(), retained.end(),
                      [](const Candidate &a, const Candidate &b) { return a.modified > b.modified; });
     if (retained.size() > maxSessions)
@@ -84,25 +129,35 @@ void AgentSessionScanner::readNewLines(const QString &path, ParseState &state)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || !file.seek(state.offset))
         return;
-    // Line by line through the file's own buffer: a first read of a long transcript never
-    // holds more than one line, and a line that does not decode is skipped alone.
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine(maxLineBytes + 1);
-        if (line.isEmpty())
-            return;
-        if (!line.endsWith('\n')) {
-            if (line.size() <= maxLineBytes)
-                return; // a partial last line waits for its line feed
-            state.offset += line.size();
-            state.skippingLine = true;
-            continue;
+    // Line by line through a fixed buffer: a first read of a long transcript never holds more
+    // than one line, a line that does not decode is skipped alone, and a line too long to keep
+    // is consumed unread.
+    static thread_local char buffer[64 * 1024];
+    QByteArray line;
+    qint64 lineBytes = 0;
+    bool tooLong = false;
+    for (;;) {
+        const qint64 n = file.readLine(buffer, sizeof buffer);
+        if (n <= 0)
+            return; // end of file: a partial last line waits for its line feed
+        lineBytes += n;
+        const bool complete = buffer[n - 1] == '\n';
+        if (!tooLong) {
+            if (lineBytes > maxLineBytes) {
+                tooLong = true;
+                line.clear();
+            } else {
+                line.append(buffer, complete ? n - 1 : n);
+            }
         }
-        state.offset += line.size();
-        if (state.skippingLine) {
-            state.skippingLine = false;
+        if (!complete)
             continue;
-        }
-        apply(QByteArrayView(line).chopped(1), state);
+        state.offset += lineBytes;
+        if (!tooLong)
+            apply(line, state);
+        line.clear();
+        lineBytes = 0;
+        tooLong = false;
     }
 }
 

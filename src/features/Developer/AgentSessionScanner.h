@@ -26,8 +26,6 @@ public:
         qint64 outputTokens = 0;
         QString action = QStringLiteral("Working…");
         bool lastWasToolUse = false;
-        // Inside a line too long to keep: its bytes are consumed unread up to its line feed.
-        bool skippingLine = false;
     };
 
     AgentSessionScanner(QString projectsDir, QString eventsFile);

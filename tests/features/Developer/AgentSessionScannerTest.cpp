@@ -82,8 +82,9 @@ TEST_F(AgentSessionScannerTest, WindowsForListingAndRunning)
         AgentTestFiles::write(transcript(QStringLiteral("t")), usageLine(1, 1), ago(c.age));
         const QList<AgentSession> sessions = scan();
         ASSERT_EQ(sessions.size(), c.listed ? 1 : 0);
-        if (c.listed)
+        if (c.listed) {
             EXPECT_EQ(sessions.first().status, c.status);
+        }
     }
 }
 
