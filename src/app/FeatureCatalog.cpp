@@ -65,7 +65,7 @@ void FeatureCatalog::build(FeatureSet &f, const FeatureContext &c, const Platfor
     f.add(std::make_unique<HUDManager>(&c.activities, p.levels, c.scheduler, c.clock))->bind(power, shelf);
     f.add(std::make_unique<DownloadManager>(&c.activities));
     f.add(std::make_unique<DeviceBatteryManager>(&c.activities));
-    f.add(std::make_unique<AgentMonitor>(AgentMonitorBackend::standard(), &c.activities, c.scheduler, c.clock));
+    f.add(std::make_unique<AgentMonitor>(AgentMonitorBackend::standard(&p.folders), &c.activities, c.scheduler, c.clock));
     f.add(std::make_unique<DueAlertMonitor>(std::make_unique<NoReminders>(), &c.activities, c.scheduler));
     f.add(std::make_unique<ScreenTimeTracker>());
     f.add(std::make_unique<TimerManager>(&c.activities));

@@ -1,6 +1,9 @@
 // Builds 200 projects of 10 transcripts (about 1 GB; six written just now, the rest hours ago)
 // and prints, in milliseconds, the median cost of one monitor scan (transcripts and approvals):
-//   <unchanged cycle> <one appended line> <full re-read of the six>
+//   <unchanged cycle> <one appended line> <unchanged cycle without a folder watcher>
+//   <full re-read of the six>
+// With the program's folder watcher a cycle looks only at the transcripts it reported; without
+// one every cycle walks all 2000.
 // usage: agent-scan-bench [folder] [runs]
 #include "AgentSessionScanner.h"
 #include "ApprovalsFolder.h"
@@ -82,27 +85,29 @@ int main(int argc, char **argv)
 
     AgentSessionScanner scanner(projects, events);
     const ApprovalsFolder folder(approvals);
-    const auto cycle = [&] {
-        scanner.scan(QDateTime::currentDateTimeUtc());
+    const auto cycle = [&](const AgentSessionScanner::Hints &hints) {
+        scanner.scan(QDateTime::currentDateTimeUtc(), hints);
         folder.scan(QDateTime::currentDateTimeUtc());
     };
-    cycle(); // the first read of the six
+    cycle({}); // the walk and first read of the six
 
-    std::vector<double> unchanged, appended, full;
+    std::vector<double> unchanged, appended, walked, full;
     const QByteArray line = transcriptLine(0);
     for (int r = 0; r < runs; ++r) {
-        unchanged.push_back(timeMs(cycle));
-        QFile file(recent[r % recent.size()]);
+        unchanged.push_back(timeMs([&] { cycle({false, {}}); }));
+        const QString path = recent[r % recent.size()];
+        QFile file(path);
         if (file.open(QIODevice::Append))
             file.write(line);
         file.close();
-        appended.push_back(timeMs(cycle));
+        appended.push_back(timeMs([&] { cycle({false, {path}}); }));
+        walked.push_back(timeMs([&] { cycle({}); }));
         full.push_back(timeMs([&] {
             AgentSessionScanner fresh(projects, events);
             fresh.scan(QDateTime::currentDateTimeUtc());
             folder.scan(QDateTime::currentDateTimeUtc());
         }));
     }
-    std::printf("%.3f %.3f %.3f\n", medianOf(unchanged), medianOf(appended), medianOf(full));
+    std::printf("%.3f %.3f %.3f %.3f\n", medianOf(unchanged), medianOf(appended), medianOf(walked), medianOf(full));
     return 0;
 }

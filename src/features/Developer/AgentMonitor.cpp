@@ -6,6 +6,7 @@
 #include "ApprovalsFolder.h"
 #include "BackgroundRunner.h"
 #include "Clock.h"
+#include "FolderWatcher.h"
 #include "LiveActivityCoordinator.h"
 
 #include <QFileInfo>
@@ -18,9 +19,10 @@ struct AgentMonitor::ScanState {
     ApprovalsFolder approvals;
 };
 
-AgentMonitorBackend AgentMonitorBackend::standard()
+AgentMonitorBackend AgentMonitorBackend::standard(FolderWatcher *folders)
 {
-    return {AgentFiles::standard(), std::make_shared<ThreadPoolRunner>(), std::make_shared<NoKeystrokeInjector>()};
+    return {AgentFiles::standard(), std::make_shared<ThreadPoolRunner>(), std::make_shared<NoKeystrokeInjector>(),
+            folders};
 }
 
 AgentMonitor::AgentMonitor(AgentMonitorBackend backend, LiveActivityCoordinator *coordinator, Scheduler &scheduler,
@@ -33,7 +35,17 @@ AgentMonitor::AgentMonitor(AgentMonitorBackend backend, LiveActivityCoordinator 
       m_coordinator(coordinator),
       m_scheduler(scheduler),
       m_clock(clock)
-{}
+{
+    if (FolderWatcher *folders = m_backend.folders) {
+        connect(folders, &FolderWatcher::changed, this,
+                [this](const FolderWatcher::Event &e) { folderChanged(e.folder, e.name, e.isFolder); });
+        connect(folders, &FolderWatcher::folderGone, this, [this](const QString &folder) {
+            if (folder == m_backend.files.projectsDir() || folder.startsWith(m_backend.files.projectsDir() + u'/'))
+                m_walk = true;
+        });
+        connect(folders, &FolderWatcher::overflowed, this, [this] { m_walk = true; });
+    }
+}
 
 AgentMonitor::~AgentMonitor() = default;
 
@@ -56,6 +68,7 @@ void AgentMonitor::wake()
 {
     if (m_timer.isActive() || !QFileInfo(m_backend.files.agentFolder()).isDir())
         return;
+    m_walk = true; // what happened while asleep is read afresh
     refresh();
     m_timer = m_scheduler.every(refreshInterval, [this] { refresh(); });
     Q_EMIT timerChanged();
@@ -68,15 +81,55 @@ void AgentMonitor::refresh()
         return;
     m_scanning = true;
     m_answeredDuringScan.clear();
+    // A walk now and then catches what the watcher could not have seen (a folder written to
+    // before its watch was set).
+    AgentSessionScanner::Hints hints;
+    hints.walk = !m_backend.folders || m_walk || ++m_cyclesSinceWalk >= walkEvery;
+    hints.touched = std::exchange(m_touched, {});
+    if (hints.walk) {
+        m_walk = false;
+        m_cyclesSinceWalk = 0;
+    }
     QPointer<AgentMonitor> self = this;
-    m_backend.runner->run([state = m_state, now = m_clock.now(), self]() -> BackgroundRunner::MainPart {
-        QList<AgentSession> sessions = state->scanner.scan(now);
+    m_backend.runner->run([state = m_state, now = m_clock.now(), self, hints]() -> BackgroundRunner::MainPart {
+        QList<AgentSession> sessions = state->scanner.scan(now, hints);
         QList<PendingApproval> pending = state->approvals.scan(now);
-        return [self, sessions = std::move(sessions), pending = std::move(pending)]() mutable {
-            if (self)
-                self->publish(std::move(sessions), std::move(pending));
+        const QStringList folders = hints.walk ? state->scanner.projectFolders() : QStringList();
+        return [self, sessions = std::move(sessions), pending = std::move(pending), folders,
+                walked = hints.walk]() mutable {
+            if (!self)
+                return;
+            if (walked)
+                self->watchFolders(folders);
+            self->publish(std::move(sessions), std::move(pending));
         };
     });
+}
+
+void AgentMonitor::watchFolders(const QStringList &projectFolders)
+{
+    FolderWatcher *watcher = m_backend.folders;
+    if (!watcher)
+        return;
+    using C = FolderWatcher::Change;
+    const QString projects = m_backend.files.projectsDir();
+    if (!watcher->isWatching(projects))
+        watcher->watch(projects, C::created | C::removed);
+    for (const QString &folder : projectFolders)
+        if (!watcher->isWatching(folder))
+            watcher->watch(folder, C::created | C::removed | C::written | C::modified);
+}
+
+void AgentMonitor::folderChanged(const QString &folder, const QString &name, bool isFolder)
+{
+    const QString projects = m_backend.files.projectsDir();
+    if (folder == projects) {
+        // A new project: its transcripts are unknown until a walk.
+        if (isFolder)
+            m_walk = true;
+    } else if (folder.startsWith(projects + u'/') && name.endsWith(QLatin1String(".jsonl"))) {
+        m_touched.insert(folder + u'/' + name);
+    }
 }
 
 void AgentMonitor::publish(QList<AgentSession> sessions, QList<PendingApproval> pending)

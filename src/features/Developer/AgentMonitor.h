@@ -14,6 +14,7 @@
 #include <memory>
 
 class BackgroundRunner;
+class FolderWatcher;
 class Clock;
 class LiveActivityCoordinator;
 
@@ -23,9 +24,13 @@ struct AgentMonitorBackend {
     AgentFiles files;
     std::shared_ptr<BackgroundRunner> runner;
     std::shared_ptr<KeystrokeInjector> injector;
+    // Tells which transcripts changed, so a cycle need not look at every one; without it each
+    // scan walks all project folders.
+    FolderWatcher *folders = nullptr;
 
-    // $HOME, the support folder, the thread pool; no keys can be typed yet.
-    static AgentMonitorBackend standard();
+    // $HOME, the support folder, the thread pool, the program's folder watcher; no keys can be
+    // typed yet.
+    static AgentMonitorBackend standard(FolderWatcher *folders);
 };
 
 // The coding-agent monitor: every 3 s it refreshes the heartbeat the hook scripts check and,
@@ -44,6 +49,8 @@ class AgentMonitor : public QObject, public AppFeature {
 
 public:
     static constexpr double refreshInterval = 3.0;
+    // With a folder watcher, every this many cycles the scan walks all folders all the same.
+    static constexpr int walkEvery = 20;
 
     AgentMonitor(AgentMonitorBackend backend, LiveActivityCoordinator *coordinator, Scheduler &scheduler, Clock &clock,
                  QObject *parent = nullptr);
@@ -92,6 +99,8 @@ private:
     struct ScanState;
 
     void refresh();
+    void watchFolders(const QStringList &projectFolders);
+    void folderChanged(const QString &folder, const QString &name, bool isFolder);
     void publish(QList<AgentSession> sessions, QList<PendingApproval> pending);
     void publishWaiting();
     bool respond(const QString &id, const QString &decision, const QString &reason);
@@ -106,6 +115,10 @@ private:
     Clock &m_clock;
     TaskHandle m_timer;
     bool m_scanning = false;
+    // Set when the watcher cannot tell what changed: the next scan walks every folder.
+    bool m_walk = true;
+    int m_cyclesSinceWalk = 0;
+    QSet<QString> m_touched;
     // Answered while a scan ran: that scan's listing may still hold them.
     QSet<QString> m_answeredDuringScan;
     QSet<QString> m_typing;

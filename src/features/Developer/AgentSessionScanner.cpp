@@ -42,16 +42,30 @@ bool isDotOrDotDot(const char *name)
     return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
 }
 
-// The "*.jsonl" files one level down, written within `window` seconds; nothing when the
-// projects folder cannot be listed. Plain readdir and one fstatat per transcript name, so an
-// unchanged cycle over thousands of old transcripts stays cheap.
-std::optional<QList<Candidate>> recentTranscripts(const QString &projects, const QDateTime &now, double window)
+// "x.jsonl", not ".jsonl" alone (a hidden name without an extension).
+bool isTranscriptName(const char *name)
 {
-    DirHandle top(opendir(QFile::encodeName(projects).constData()));
-    if (!top)
+    const size_t length = std::strlen(name);
+    return length > 6 && std::strcmp(name + length - 6, ".jsonl") == 0;
+}
+
+std::optional<AgentSessionScanner::Known> statTranscript(int folder, const char *name)
+{
+    struct stat st {};
+    if (fstatat(folder, name, &st, 0) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
-    QList<Candidate> found;
-    const qint64 nowMs = now.toMSecsSinceEpoch();
+    return AgentSessionScanner::Known{qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000,
+                                      qint64(st.st_size)};
+}
+}
+
+bool AgentSessionScanner::walk()
+{
+    DirHandle top(opendir(QFile::encodeName(m_projectsDir).constData()));
+    if (!top)
+        return false;
+    m_known.clear();
+    m_folders.clear();
     while (const dirent *folder = readdir(top.get())) {
         if (isDotOrDotDot(folder->d_name))
             continue;
@@ -63,34 +77,54 @@ std::optional<QList<Candidate>> recentTranscripts(const QString &projects, const
             close(fd);
             continue;
         }
+        const QString folderPath = m_projectsDir + QLatin1Char('/') + QFile::decodeName(folder->d_name);
+        m_folders.append(folderPath);
         while (const dirent *file = readdir(sub.get())) {
-            const size_t length = std::strlen(file->d_name);
-            // "x.jsonl", not ".jsonl" alone (a hidden name without an extension).
-            if (length <= 6 || std::strcmp(file->d_name + length - 6, ".jsonl") != 0)
+            if (!isTranscriptName(file->d_name))
                 continue;
-            struct stat st {};
-            if (fstatat(dirfd(sub.get()), file->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))
-                continue;
-            const qint64 modifiedMs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
-            if (nowMs - modifiedMs > qint64(window * 1000))
-                continue;
-            found.append({projects + QLatin1Char('/') + QFile::decodeName(folder->d_name) + QLatin1Char('/')
-                              + QFile::decodeName(file->d_name),
-                          QDateTime::fromMSecsSinceEpoch(modifiedMs, Qt::UTC), qint64(st.st_size)});
+            if (const std::optional<Known> known = statTranscript(dirfd(sub.get()), file->d_name))
+                m_known.insert(folderPath + QLatin1Char('/') + QFile::decodeName(file->d_name), *known);
         }
     }
-    return found;
-}
+    return true;
 }
 
-QList<AgentSession> AgentSessionScanner::scan(const QDateTime &now)
+void AgentSessionScanner::restat(const QString &path)
 {
-    std::optional<QList<Candidate>> listed = recentTranscripts(m_projectsDir, now, activeWindow);
-    if (!listed)
-        return {};
-    QList<Candidate> retained = std::move(*listed);
-    std::stable_sort(retained.begin(), retained.end(),
-                     [](const Candidate &a, const Candidate &b) { return a.modified > b.modified; });
+    const QByteArray name = QFile::encodeName(path);
+    const std::optional<Known> known =
+        isTranscriptName(name.constData()) ? statTranscript(AT_FDCWD, name.constData()) : std::nullopt;
+    if (known)
+        m_known.insert(path, *known);
+    else
+        m_known.remove(path);
+}
+
+QList<AgentSession> AgentSessionScanner::scan(const QDateTime &now, const Hints &hints)
+{
+    if (hints.walk) {
+        if (!walk()) {
+            m_known.clear();
+            m_folders.clear();
+            return {};
+        }
+    } else {
+        if (!QFileInfo(m_projectsDir).isDir()) {
+            m_known.clear();
+            return {};
+        }
+        for (const QString &path : hints.touched)
+            restat(path);
+    }
+    const qint64 nowMs = now.toMSecsSinceEpoch();
+    QList<Candidate> retained;
+    for (auto it = m_known.cbegin(); it != m_known.cend(); ++it)
+        if (nowMs - it->modifiedMs <= qint64(activeWindow * 1000))
+            retained.append({it.key(), QDateTime::fromMSecsSinceEpoch(it->modifiedMs, Qt::UTC), it->size});
+    // Equal times in name order, so the choice of six never depends on hash order.
+    std::sort(retained.begin(), retained.end(), [](const Candidate &a, const Candidate &b) {
+        return a.modified != b.modified ? a.modified > b.modified : a.path < b.path;
+    });
     if (retained.size() > maxSessions)
         retained.resize(maxSessions);
 

@@ -5,6 +5,8 @@
 #include <QByteArrayView>
 #include <QHash>
 #include <QJsonObject>
+#include <QSet>
+#include <QStringList>
 #include <QString>
 
 #include <optional>
@@ -28,11 +30,25 @@ public:
         bool lastWasToolUse = false;
     };
 
+    struct Known {
+        qint64 modifiedMs;
+        qint64 size;
+    };
+    // What changed since the last scan, as a folder watcher saw it. Without one every scan
+    // walks all project folders; with one, only the transcripts it names are looked at again.
+    struct Hints {
+        bool walk = true;
+        QSet<QString> touched;
+    };
+
     AgentSessionScanner(QString projectsDir, QString eventsFile);
 
     // The sessions, newest transcript first; none when the projects folder cannot be listed
     // (the events file is then not read either).
-    QList<AgentSession> scan(const QDateTime &now);
+    QList<AgentSession> scan(const QDateTime &now, const Hints &hints);
+    QList<AgentSession> scan(const QDateTime &now) { return scan(now, Hints()); }
+    // The project folders the last walk found (to watch).
+    const QStringList &projectFolders() const { return m_folders; }
 
     // Folds one transcript line into `state` (a line that is not a JSON object changes nothing).
     static void apply(QByteArrayView line, ParseState &state);
@@ -46,8 +62,13 @@ public:
 
 private:
     static void readNewLines(const QString &path, ParseState &state);
+    bool walk();
+    void restat(const QString &path);
 
     QString m_projectsDir;
     QString m_eventsFile;
     QHash<QString, ParseState> m_cache;
+    // Every transcript one level down, as last seen.
+    QHash<QString, Known> m_known;
+    QStringList m_folders;
 };

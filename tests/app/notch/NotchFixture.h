@@ -80,7 +80,7 @@ struct NotchFixture {
     AgentMonitor agents{AgentMonitorBackend{AgentFiles{dir.filePath(QStringLiteral("home")),
                                                        dir.filePath(QStringLiteral("Halyn"))},
                                             std::make_shared<ThreadPoolRunner>(),
-                                            std::make_shared<NoKeystrokeInjector>()},
+                                            std::make_shared<NoKeystrokeInjector>(), nullptr},
                         &activities, scheduler, scheduler};
 
     FakeGlobalPointer pointer;

@@ -39,8 +39,9 @@ TEST(AgentApprovalRoundTrip, AllowReachesTheWaitingHook)
 
     QtScheduler scheduler;
     LiveActivityCoordinator activities(scheduler);
-    AgentMonitor monitor({files, std::make_shared<ThreadPoolRunner>(), std::make_shared<NoKeystrokeInjector>()},
-                         &activities, scheduler, Clock::system());
+    AgentMonitor monitor(
+        {files, std::make_shared<ThreadPoolRunner>(), std::make_shared<NoKeystrokeInjector>(), nullptr}, &activities,
+        scheduler, Clock::system());
     monitor.start();
     ASSERT_TRUE(monitor.isTimerRunning());
 

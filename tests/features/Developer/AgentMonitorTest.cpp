@@ -1,6 +1,7 @@
 #include "AgentFakes.h"
 #include "AgentMonitor.h"
 #include "AgentWaitingNotice.h"
+#include "FolderWatcher.h"
 #include "ApprovalsFolder.h"
 #include "LiveActivityCoordinator.h"
 #include "ManualScheduler.h"
@@ -17,7 +18,8 @@ protected:
 
     std::unique_ptr<AgentMonitor> makeMonitor(LiveActivityCoordinator *coordinator)
     {
-        return std::make_unique<AgentMonitor>(AgentMonitorBackend{files, runner, injector}, coordinator, clock, clock);
+        return std::make_unique<AgentMonitor>(AgentMonitorBackend{files, runner, injector, nullptr}, coordinator, clock,
+                                              clock);
     }
     QString approvals(const QString &name) const { return files.approvals() + QLatin1Char('/') + name; }
     void request(const QString &id, double age, bool question = false)
@@ -250,4 +252,58 @@ TEST_F(AgentMonitorTest, PollsOnlyWhileTheAgentsFolderExistsAndStopsOnSleep)
     EXPECT_EQ(clock.pendingCount(), 0);
     clock.advance(9);
     EXPECT_EQ(runner->held(), 0);
+}
+
+namespace {
+// Reports what the test says changed; remembers what was watched.
+class FakeFolderWatcher final : public FolderWatcher {
+public:
+    bool watch(const QString &folder, Changes) override
+    {
+        watched.insert(folder);
+        return true;
+    }
+    void unwatch(const QString &folder) override { watched.remove(folder); }
+    bool isWatching(const QString &folder) const override { return watched.contains(folder); }
+    void report(const QString &folder, const QString &name, bool isFolder = false)
+    {
+        Q_EMIT changed({folder, name, Change::modified, isFolder});
+    }
+    QSet<QString> watched;
+};
+}
+
+TEST_F(AgentMonitorTest, WithAFolderWatcherACycleLooksOnlyAtWhatChangedAndWalksNowAndThen)
+{
+    FakeFolderWatcher watcher;
+    const QString project = files.projectsDir() + QStringLiteral("/p");
+    AgentTestFiles::write(project + QStringLiteral("/a.jsonl"), "{}\n", clock.now());
+    auto monitor = std::make_unique<AgentMonitor>(AgentMonitorBackend{files, runner, injector, &watcher}, &activities,
+                                                  clock, clock);
+    monitor->start();
+    runner->finishNext();
+    EXPECT_EQ(monitor->sessions().size(), 1);
+    EXPECT_EQ(watcher.watched, (QSet<QString>{files.projectsDir(), project}));
+
+    // Written without a report: not seen until reported.
+    AgentTestFiles::write(project + QStringLiteral("/b.jsonl"), "{}\n", clock.now());
+    cycle();
+    EXPECT_EQ(monitor->sessions().size(), 1);
+    watcher.report(project, QStringLiteral("b.jsonl"));
+    cycle();
+    EXPECT_EQ(monitor->sessions().size(), 2);
+
+    // A new project folder means a walk; so does the periodic one.
+    AgentTestFiles::write(files.projectsDir() + QStringLiteral("/q/c.jsonl"), "{}\n", clock.now());
+    watcher.report(files.projectsDir(), QStringLiteral("q"), true);
+    cycle();
+    EXPECT_EQ(monitor->sessions().size(), 3);
+    EXPECT_TRUE(watcher.watched.contains(files.projectsDir() + QStringLiteral("/q")));
+
+    AgentTestFiles::write(project + QStringLiteral("/d.jsonl"), "{}\n", clock.now());
+    for (int i = 1; i < AgentMonitor::walkEvery; ++i)
+        cycle();
+    EXPECT_EQ(monitor->sessions().size(), 3);
+    cycle();
+    EXPECT_EQ(monitor->sessions().size(), 4);
 }

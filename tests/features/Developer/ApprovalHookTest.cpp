@@ -143,10 +143,12 @@ TEST_F(ApprovalHookTest, RefusesShapesItCannotExtendAndWritesNothing)
     for (const auto &[shape, refuses] : shapes) {
         SCOPED_TRACE(shape.toStdString());
         writeSettings(shape);
-        if (refuses != alerts)
+        if (refuses != alerts) {
             EXPECT_FALSE(ApprovalHook::install(files));
-        if (refuses != approvals)
+        }
+        if (refuses != approvals) {
             EXPECT_FALSE(AgentAlertsSetup::install(files));
+        }
         EXPECT_EQ(TestFiles::readAll(files.settingsFile()), shape);
         EXPECT_FALSE(QFile::exists(files.settingsBackup()));
     }
