@@ -32,10 +32,13 @@ QImage ShelfThumbnailer::cached(const QString &cacheFolder, const QString &path,
     const QStringList sizes = side <= 128 ? QStringList{"normal", "large", "x-large"} : QStringList{"large", "x-large", "normal"};
     const QString mtime = QString::number(file.lastModified().toSecsSinceEpoch());
     for (const QString &size : sizes) {
-        QImageReader reader(QDir(cacheFolder).filePath(size + u'/' + name), "png");
-        if (!reader.canRead() || reader.text(QStringLiteral("Thumb::MTime")) != mtime)
+        const QString cachedPath = QDir(cacheFolder).filePath(size + u'/' + name);
+        if (!QFileInfo(cachedPath).isFile())
             continue;
-        QImage image = reader.read();
+        // The keys hold "::", which only the image's own text map keeps whole.
+        QImage image = QImageReader(cachedPath, "png").read();
+        if (image.isNull() || image.text(QStringLiteral("Thumb::MTime")) != mtime)
+            continue;
         if (!image.isNull())
             return image.size().width() > pixels.width() || image.size().height() > pixels.height()
                 ? image.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation)
