@@ -4,6 +4,7 @@
 #include <QRectF>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 class NotchViewModel;
 
@@ -11,6 +12,8 @@ class NotchViewModel;
 // of a panel, each tile's miniature and its look. "SnapTiles" in QML; zones are ints there.
 class SnapTiles : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 
 public:
     using QObject::QObject;
@@ -23,3 +26,6 @@ public:
     // opacities, and the tile's scale.
     Q_INVOKABLE QVariantMap look(bool hovered) const;
 };
+
+// Registers SnapTiles under "Halyn" 1.0 where types are still registered by hand.
+void registerSnapQmlTypes();

@@ -5,6 +5,7 @@
 #include "expanded/PanelQml.h"
 #include "design/ControlLooks.h"
 #include "design/DesignQml.h"
+#include "SnapTiles.h"
 #include "SupportQml.h"
 #include "TabsQml.h"
 #include "notch/NotchLook.h"
@@ -27,6 +28,7 @@ void registerHalynQmlTypes()
     registerSupportQmlTypes();
     registerSharedControlsQmlTypes();
     registerFeatureQmlTypes();
+    registerSnapQmlTypes();
 }
 
 void addHalynImportPaths(QQmlEngine &engine)

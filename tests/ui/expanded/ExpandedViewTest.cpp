@@ -188,6 +188,14 @@ TEST_F(ExpandedView, SnappingReplacesTheWholePanelBody)
     vm.enterSnapMode();
     EXPECT_FALSE(item("panelBody"));
     EXPECT_TRUE(item("snapZones"));
+    // The twelve tiles; the highlight follows the zone the controller's hit test found.
+    for (SnapZone zone : SnapZones::allCases())
+        ASSERT_TRUE(item(QStringLiteral("snapTile%1").arg(int(zone)))) << int(zone);
+    vm.setSnapHoveredZone(SnapZone::bottomRight);
+    EXPECT_TRUE(item(QStringLiteral("snapTile%1").arg(int(SnapZone::bottomRight)))->property("hovered").toBool());
+    EXPECT_FALSE(item(QStringLiteral("snapTile%1").arg(int(SnapZone::leftHalf)))->property("hovered").toBool());
+    vm.setSnapHoveredZone(std::nullopt);
+    EXPECT_FALSE(item(QStringLiteral("snapTile%1").arg(int(SnapZone::bottomRight)))->property("hovered").toBool());
     vm.exitSnapMode();
     EXPECT_TRUE(item("panelBody"));
 }
