@@ -19,7 +19,7 @@ packages=(
   qt6-image-formats-plugins
   # test
   libgtest-dev libgmock-dev xvfb xdotool openbox x11-utils x11-apps imagemagick pulseaudio
-  playerctl xclip xterm unzip
+  playerctl xclip xterm unzip todoman sound-theme-freedesktop
   libxml2-utils desktop-file-utils
 )
 

@@ -17,8 +17,11 @@
 #include "MeetingManager.h"
 #include "MusicManager.h"
 #include "PowerMonitor.h"
+#include "QuickNotesStore.h"
+#include "RemindersStore.h"
 #include "ScreenTimeTracker.h"
 #include "ProcessRunner.h"
+#include "SettingsStore.h"
 #include "ShelfFileActions.h"
 #include "ShelfManager.h"
 #include "FolderPicker.h"
@@ -66,7 +69,9 @@ void FeatureCatalog::build(FeatureSet &f, const FeatureContext &c, const Platfor
     f.add(std::make_unique<DownloadManager>(&c.activities));
     f.add(std::make_unique<DeviceBatteryManager>(&c.activities));
     f.add(std::make_unique<AgentMonitor>(AgentMonitorBackend::standard(&p.folders), &c.activities, c.scheduler, c.clock));
-    f.add(std::make_unique<DueAlertMonitor>(std::make_unique<NoReminders>(), &c.activities, c.scheduler));
+    auto *reminders = f.add(std::make_unique<RemindersStore>(p.reminders, c.settings.defaults(), c.clock));
+    f.add(std::make_unique<DueAlertMonitor>(reminders, &c.activities, c.scheduler, c.clock, p.sound));
+    f.add(std::make_unique<QuickNotesStore>(c.scheduler, c.clock, QuickNotesStore::standardPath()));
     f.add(std::make_unique<ScreenTimeTracker>());
     f.add(std::make_unique<TimerManager>(&c.activities));
     f.add(std::make_unique<UpdateChecker>());

@@ -3,11 +3,13 @@
 class AudioServer;
 struct MusicEnvironment;
 class Clock;
+class EventSound;
 class ForeignWindows;
 class GlobalPointer;
 class FeatureSet;
 class FolderWatcher;
 class LiveActivityCoordinator;
+class ReminderSource;
 class Scheduler;
 class SettingsStore;
 class SystemClipboard;
@@ -35,6 +37,9 @@ struct PlatformLayers {
     UrlOpener &opener;
     // The now-playing model's media sources and player applications.
     const MusicEnvironment &music;
+    EventSound &sound;
+    // The reminder lists (the reminders folder).
+    ReminderSource &reminders;
 };
 
 // The composition root of the features: one line per feature, in launch order.

@@ -1,6 +1,8 @@
 #include "StandardAppServices.h"
 
 #include "AppDelegate.h"
+#include "AppPaths.h"
+#include "EventSound.h"
 #include "FeatureCatalog.h"
 #include "ForeignWindows.h"
 #include "GlobalPointer.h"
@@ -14,6 +16,7 @@
 #include "ProcessRunner.h"
 #include "PulseAudioServer.h"
 #include "UserDefaults.h"
+#include "VdirReminderSource.h"
 #include "QtSystemClipboard.h"
 #include "SettingsStore.h"
 #include "TrayStatusItem.h"
@@ -51,8 +54,12 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
     music.http = &NetworkHttpClient::shared();
     music.apps = std::make_shared<DesktopPlayerApps>(QDBusConnection::sessionBus());
     music.defaults = &UserDefaults::standard();
+    auto *sound = features.keep(std::make_unique<CanberraEventSound>());
+    auto *reminders = features.keep(
+        std::make_unique<VdirReminderSource>(AppPaths::reminders(), context.scheduler, context.clock));
     FeatureCatalog::build(features, context,
-                          PlatformLayers{*audio, *levels, *clipboard, *m_pointer, *windows, *folders, *opener, music});
+                          PlatformLayers{*audio, *levels, *clipboard, *m_pointer, *windows, *folders, *opener, music,
+                                         *sound, *reminders});
 }
 
 std::unique_ptr<PanelHost> StandardAppServices::makeWindowManager(AppDelegate &delegate)

@@ -44,6 +44,9 @@ public:
     // `autostartFile` is the login item's desktop entry (tests point it elsewhere).
     SettingsStore(UserDefaults &defaults, QString autostartFile, QObject *parent = nullptr);
 
+    // The preferences it reads; features keep their own keys there too.
+    UserDefaults &defaults() const { return m_defaults; }
+
     // $XDG_CONFIG_HOME/autostart/halyn.desktop
     static QString standardAutostartPath();
 

@@ -13,6 +13,8 @@
 #include "MeetingManager.h"
 #include "MusicManager.h"
 #include "PowerMonitor.h"
+#include "QuickNotesStore.h"
+#include "RemindersStore.h"
 #include "ScreenTimeTracker.h"
 #include "SettingsStore.h"
 #include "ShelfFileActions.h"
@@ -56,6 +58,8 @@ void registerFeatureQmlTypes()
     feature<MeetingManager>("MeetingManager");
     feature<MusicManager>("MusicManager");
     feature<PowerMonitor>("PowerMonitor");
+    feature<QuickNotesStore>("QuickNotesStore");
+    feature<RemindersStore>("RemindersStore");
     feature<ScreenTimeTracker>("ScreenTimeTracker");
     feature<ShelfFileActions>("ShelfFileActions");
     feature<ShelfManager>("ShelfManager");

@@ -8,6 +8,8 @@
 #include "DueAlertMonitor.h"
 #include "FakeAudioServer.h"
 #include "FakeDesktop.h"
+#include "FakeEventSound.h"
+#include "FakeReminderSource.h"
 #include "FakeSystemClipboard.h"
 #include "FakeSystemLevels.h"
 #include "FeatureCatalog.h"
@@ -22,6 +24,8 @@
 #include "FakeFolderWatcher.h"
 #include "FakeUrlOpener.h"
 #include "PowerMonitor.h"
+#include "QuickNotesStore.h"
+#include "RemindersStore.h"
 #include "ScreenTimeTracker.h"
 #include "SettingsStore.h"
 #include "ShelfFileActions.h"
@@ -44,7 +48,8 @@ protected:
         features.share(&settings);
         features.share(&activities);
         FeatureCatalog::build(features, FeatureContext{settings, activities, scheduler, scheduler},
-                              PlatformLayers{audio, levels, clipboard, pointer, windows, folders, opener, music});
+                              PlatformLayers{audio, levels, clipboard, pointer, windows, folders, opener, music,
+                                             sound, reminders});
     }
 
     QTemporaryDir dir;
@@ -61,6 +66,8 @@ protected:
     FakeUrlOpener opener;
     // No media sources: the model starts with nothing playing.
     MusicEnvironment music{nullptr, nullptr, &scheduler, &scheduler, nullptr};
+    FakeEventSound sound;
+    FakeReminderSource reminders;
     FeatureSet features;
 };
 
@@ -84,7 +91,8 @@ TEST_F(FeatureCatalogTest, EveryFeatureIsBuiltOnceAndInstalledForTheViews)
     features.installInto(&engine);
     expectInstalled<SettingsStore, LiveActivityCoordinator, MusicManager, AudioSwitcherStore, ClipboardManager,
                     ShelfManager, ShelfFileActions, CaptureService, PowerMonitor, WindowSnapper, MeetingManager, HUDManager,
-                    DownloadManager, DeviceBatteryManager, AgentMonitor, DueAlertMonitor, ScreenTimeTracker,
+                    DownloadManager, DeviceBatteryManager, AgentMonitor, RemindersStore, DueAlertMonitor, QuickNotesStore,
+                    ScreenTimeTracker,
                     TimerManager, UpdateChecker, IntegrationsStore, ColorPickerStore, WorldClockStore>(features, engine);
 }
 

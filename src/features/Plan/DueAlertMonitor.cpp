@@ -1,9 +1,32 @@
 #include "DueAlertMonitor.h"
 
-DueAlertMonitor::DueAlertMonitor(std::unique_ptr<DueReminderSource> source, LiveActivityCoordinator *coordinator,
-                                 Scheduler &scheduler, QObject *parent)
-    : QObject(parent), m_source(std::move(source)), m_coordinator(coordinator), m_scheduler(scheduler)
+#include "Clock.h"
+#include "EventSound.h"
+#include "LiveActivityCoordinator.h"
+
+#include <QUrl>
+
+#include <algorithm>
+
+const QString DueAlertMonitor::activityId = QStringLiteral("task-due");
+const QString DueAlertMonitor::soundName = QStringLiteral("alarm-clock-elapsed");
+
+namespace {
+QUrl viewUrl(const QString &name)
 {
+    return QUrl(QStringLiteral("qrc:/qt/qml/Halyn/Ui/plan/%1.qml").arg(name));
+}
+}
+
+DueAlertMonitor::DueAlertMonitor(RemindersStore *store, LiveActivityCoordinator *coordinator, Scheduler &scheduler,
+                                 const Clock &clock, EventSound &sound, QObject *parent)
+    : QObject(parent), m_store(store), m_coordinator(coordinator), m_scheduler(scheduler), m_clock(clock),
+      m_sound(sound)
+{
+    if (m_store) {
+        connect(m_store, &RemindersStore::accessChanged, this, &DueAlertMonitor::update);
+        connect(m_store, &RemindersStore::remindersChanged, this, &DueAlertMonitor::update);
+    }
 }
 
 DueAlertMonitor::~DueAlertMonitor() = default;
@@ -16,11 +39,82 @@ void DueAlertMonitor::invalidateTimer()
     Q_EMIT timerChanged();
 }
 
+void DueAlertMonitor::sleep()
+{
+    m_running = false;
+    invalidateTimer();
+}
+
 void DueAlertMonitor::start()
 {
-    if (m_timer.isActive() || !m_source->isAvailable())
+    m_running = true;
+    if (m_store && m_store->access() != RemindersStore::Access::Granted && m_store->sourceAccessGranted())
+        m_store->start(); // loads in the background; remindersChanged brings the first check
+    update();
+}
+
+bool DueAlertMonitor::hasSomethingToWatch() const
+{
+    if (!m_store || m_store->access() != RemindersStore::Access::Granted)
+        return false;
+    const auto &reminders = m_store->reminders();
+    return std::any_of(reminders.begin(), reminders.end(), [](const auto &r) { return !r.completed && r.due; });
+}
+
+void DueAlertMonitor::update()
+{
+    if (!m_running)
         return;
-    m_timer = m_scheduler.every(checkInterval, [this] { m_source->checkDue(); });
-    m_source->checkDue();
+    if (!hasSomethingToWatch()) {
+        invalidateTimer();
+        return;
+    }
+    if (m_timer.isActive())
+        return;
+    m_timer = m_scheduler.every(checkInterval, [this] { tick(); });
     Q_EMIT timerChanged();
+    tick();
+}
+
+QString DueAlertMonitor::alertKey(const RemindersStore::Reminder &reminder)
+{
+    // Whole seconds, the fraction cut toward zero (also before 1970).
+    const qint64 seconds = reminder.due ? reminder.due->toMSecsSinceEpoch() / 1000 : 0;
+    return reminder.id + QLatin1Char('-') + QString::number(seconds);
+}
+
+void DueAlertMonitor::tick()
+{
+    if (!m_store || !m_store->sourceAccessGranted())
+        return;
+    const QDateTime now = m_clock.now();
+    const QList<RemindersStore::Reminder> reminders = m_store->reminders();
+    for (const auto &reminder : reminders) {
+        if (reminder.completed || !reminder.due)
+            continue;
+        const double late = double(reminder.due->msecsTo(now)) / 1000.0;
+        if (late < 0 || late >= alertWindow)
+            continue;
+        const QString key = alertKey(reminder);
+        if (m_alerted.contains(key))
+            continue;
+        m_alerted.insert(key);
+        flash(reminder);
+    }
+    if (m_alerted.size() > alertedLimit)
+        m_alerted.clear();
+}
+
+void DueAlertMonitor::flash(const RemindersStore::Reminder &reminder)
+{
+    m_sound.play(soundName);
+    if (!m_coordinator)
+        return;
+    LiveActivity activity;
+    activity.id = activityId;
+    activity.priority = priority;
+    activity.wingWidth = wingWidth;
+    activity.leading = {viewUrl(QStringLiteral("DueAlertLeading")), {}};
+    activity.trailing = {viewUrl(QStringLiteral("DueAlertTrailing")), {{QStringLiteral("title"), reminder.title}}};
+    m_coordinator->flash(activity, flashDuration);
 }

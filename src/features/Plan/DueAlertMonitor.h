@@ -1,44 +1,70 @@
 #pragma once
 
 #include "AppFeature.h"
-#include "DueReminderSource.h"
+#include "RemindersStore.h"
 #include "Scheduler.h"
 
 #include <QObject>
 #include <QSet>
 #include <QString>
-#include <memory>
 
+class Clock;
+class EventSound;
 class LiveActivityCoordinator;
 
-// Alerts when a reminder falls due: a check every 30 s while there are reminders to watch;
-// with none, no timer runs.
+// Announces a reminder as it falls due: every 30 s it walks the reminders store's list and,
+// for an incomplete reminder due within the last two minutes and not yet announced, plays
+// "alarm-clock-elapsed" and flashes "task-due" in the closed notch for 10 s. Reads only what
+// the store holds. The check runs only while there is something it could announce (access to
+// the reminders and an incomplete one with a due date); it starts, with a check at once, when
+// the store's list first holds one. Main thread only.
 class DueAlertMonitor : public QObject, public AppFeature {
     Q_OBJECT
     Q_PROPERTY(bool isTimerRunning READ isTimerRunning NOTIFY timerChanged)
 
 public:
     static constexpr double checkInterval = 30.0;
+    static constexpr double alertWindow = 120.0;
+    static constexpr double flashDuration = 10.0;
+    static constexpr int priority = 78;
+    static constexpr double wingWidth = 78.0;
+    static constexpr int alertedLimit = 200;
+    static const QString activityId;
+    static const QString soundName;
 
-    DueAlertMonitor(std::unique_ptr<DueReminderSource> source, LiveActivityCoordinator *coordinator,
-                    Scheduler &scheduler, QObject *parent = nullptr);
+    DueAlertMonitor(RemindersStore *store, LiveActivityCoordinator *coordinator, Scheduler &scheduler,
+                    const Clock &clock, EventSound &sound, QObject *parent = nullptr);
     ~DueAlertMonitor() override;
 
     bool isTimerRunning() const { return m_timer.isActive(); }
     void invalidateTimer();
 
-    // Only when no timer runs: a check every 30 s, and one now.
+    // Runs the checks while they have something to watch (see above); starts the store when it
+    // has not been granted access yet. Idempotent.
     void start() override;
-    void sleep() override { invalidateTimer(); }
+    void sleep() override;
     void wake() override { start(); }
-    void flush() override { invalidateTimer(); }
+    void flush() override { sleep(); }
+
+    // "<id>-<whole seconds since 1970 of the due date>".
+    static QString alertKey(const RemindersStore::Reminder &reminder);
+    int alertedCount() const { return int(m_alerted.size()); }
 
 Q_SIGNALS:
     void timerChanged();
 
 private:
-    std::unique_ptr<DueReminderSource> m_source;
+    void update();
+    bool hasSomethingToWatch() const;
+    void tick();
+    void flash(const RemindersStore::Reminder &reminder);
+
+    RemindersStore *m_store;
     LiveActivityCoordinator *m_coordinator;
     Scheduler &m_scheduler;
+    const Clock &m_clock;
+    EventSound &m_sound;
     TaskHandle m_timer;
+    bool m_running = false;
+    QSet<QString> m_alerted;
 };

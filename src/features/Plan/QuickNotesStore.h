@@ -1,0 +1,79 @@
+#pragma once
+
+#include "AppFeature.h"
+#include "AtomicFile.h"
+#include "FeatureRegistry.h"
+#include "Scheduler.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QUuid>
+#include <optional>
+
+class Clock;
+
+// The quick notes, each filed under a category, kept in notes.json (an array of
+// {"id", "text", "category", "updatedAt"}). It owns the file: loaded at start, written 0.4 s
+// after the last change and at flush when a write is pending, never otherwise; a file it
+// cannot decode is set aside before the first write. Main thread only.
+class QuickNotesStore : public QObject, public AppFeature {
+    Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY notesChanged)
+    Q_PROPERTY(QStringList categories READ categories NOTIFY notesChanged)
+
+public:
+    static constexpr double saveDelay = 0.4;
+
+    struct Note {
+        QUuid id;
+        QString text;
+        QString category;
+        QDateTime updatedAt;
+        bool operator==(const Note &) const = default;
+    };
+
+    QuickNotesStore(Scheduler &scheduler, const Clock &clock, QString path, QObject *parent = nullptr);
+    ~QuickNotesStore() override;
+    static QuickNotesStore *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<QuickNotesStore>(engine); }
+    // notes.json in the support folder.
+    static QString standardPath();
+
+    // Loads the file (once).
+    void start() override;
+    // At quit: a pending write happens now; nothing else is written.
+    void flush() override;
+
+    const QList<Note> &notes() const { return m_notes; }
+    int count() const { return int(m_notes.size()); }
+    // The distinct categories and "General", in code-point order.
+    QStringList categories() const;
+    bool hasPendingSave() const { return m_saveWork.isActive(); }
+
+    QUuid add(const QString &text, const QString &category);
+    void update(const QUuid &id, const QString &text);
+    void setCategory(const QUuid &id, const QString &category);
+    void remove(const QUuid &id);
+    void deleteCategory(const QString &category);
+
+    static QByteArray encode(const QList<Note> &notes);
+    // Nothing when any note lacks a usable "id", "text" or "updatedAt"; a missing category
+    // reads as "General".
+    static std::optional<QList<Note>> decode(const QByteArray &bytes);
+
+Q_SIGNALS:
+    void notesChanged();
+
+private:
+    void load();
+    void changed();
+    void save();
+
+    Scheduler &m_scheduler;
+    const Clock &m_clock;
+    JsonStoreFile m_file;
+    QList<Note> m_notes;
+    bool m_loaded = false;
+    TaskHandle m_saveWork;
+};

@@ -1,0 +1,522 @@
+#include "RemindersStore.h"
+
+#include "Clock.h"
+#include "DS.h"
+#include "design/HexColor.h"
+#include "JsonCoding.h"
+#include "UserDefaults.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSet>
+#include <QUuid>
+
+#include <algorithm>
+
+const QString RemindersStore::trashKey = QStringLiteral("taskTrash");
+const QString RemindersStore::orderKey = QStringLiteral("taskManualOrder");
+
+namespace {
+QDateTime farFuture()
+{
+    static const QDateTime far(QDate(9999, 12, 31), QTime(23, 59), Qt::UTC);
+    return far;
+}
+
+QDateTime dueOrFar(const RemindersStore::Reminder &r)
+{
+    return r.due ? *r.due : farFuture();
+}
+
+// A list's colour as vdir folders store it: "#RRGGBB" or "#RRGGBBAA".
+std::optional<QColor> listColor(const QString &text)
+{
+    if (!text.startsWith(QLatin1Char('#')) || (text.size() != 7 && text.size() != 9))
+        return std::nullopt;
+    return HexColor::parse(text);
+}
+}
+
+RemindersStore::RemindersStore(ReminderSource &source, UserDefaults &defaults, const Clock &clock,
+                               QObject *parent)
+    : QObject(parent), m_source(source), m_defaults(defaults), m_clock(clock)
+{
+}
+
+RemindersStore::~RemindersStore() = default;
+
+void RemindersStore::setAccess(Access access)
+{
+    if (m_access == access)
+        return;
+    m_access = access;
+    Q_EMIT accessChanged();
+}
+
+void RemindersStore::start()
+{
+    if (!m_source.checkAccess()) {
+        setAccess(Access::Denied);
+        return;
+    }
+    setAccess(Access::Granted);
+    loadTrash();
+    loadOrder();
+    refresh();
+    if (!m_observing) {
+        m_observing = true;
+        connect(&m_source, &ReminderSource::changed, this, &RemindersStore::refresh);
+        m_source.startWatching();
+    }
+}
+
+void RemindersStore::refresh()
+{
+    m_source.fetch([this](const ReminderSnapshot &snapshot) { merge(snapshot); });
+}
+
+void RemindersStore::merge(const ReminderSnapshot &snapshot)
+{
+    m_sourceLists = snapshot.lists;
+    QStringList titles;
+    QHash<QString, const ReminderList *> byId;
+    for (const ReminderList &list : m_sourceLists) {
+        titles.append(list.title);
+        byId.insert(list.id, &list);
+    }
+    if (titles != m_lists) {
+        m_lists = titles;
+        Q_EMIT listsChanged();
+    }
+
+    const QDateTime windowStart = m_clock.now().toLocalTime().addDays(-completedWindowDays);
+    QList<Reminder> incomplete;
+    QList<Reminder> completed;
+    for (const ReminderItem &item : snapshot.items) {
+        Reminder r;
+        r.id = item.id;
+        r.title = item.title.isEmpty() ? tr("Reminder") : item.title;
+        r.due = item.due;
+        r.completed = item.completed;
+        const ReminderList *list = byId.value(item.listId);
+        r.listName = list ? list->title : tr("Reminders");
+        r.listColor = (list ? listColor(list->color) : std::nullopt).value_or(DS::batteryGreen());
+        if (!r.completed)
+            incomplete.append(r);
+        else if (item.completedAt && *item.completedAt >= windowStart)
+            completed.append(r);
+    }
+    setReminders(assemble(std::move(incomplete), completed, incompleteCap));
+    pruneOrder();
+}
+
+void RemindersStore::setReminders(QList<Reminder> reminders)
+{
+    if (reminders == m_reminders)
+        return;
+    m_reminders = std::move(reminders);
+    Q_EMIT remindersChanged();
+}
+
+bool RemindersStore::hasCompleted() const
+{
+    return std::any_of(m_reminders.begin(), m_reminders.end(), [](const Reminder &r) { return r.completed; });
+}
+
+bool RemindersStore::order(const Reminder &a, const Reminder &b)
+{
+    if (a.completed != b.completed)
+        return !a.completed;
+    return dueOrFar(a) < dueOrFar(b);
+}
+
+QList<RemindersStore::Reminder> RemindersStore::assemble(QList<Reminder> incomplete, const QList<Reminder> &completed,
+                                                         int cap)
+{
+    // Sorted before the cap, so the kept ones are the soonest.
+    std::stable_sort(incomplete.begin(), incomplete.end(), &RemindersStore::order);
+    if (incomplete.size() > cap)
+        incomplete.resize(cap);
+    incomplete.append(completed);
+    std::stable_sort(incomplete.begin(), incomplete.end(), &RemindersStore::order);
+    return incomplete;
+}
+
+QList<RemindersStore::Reminder> RemindersStore::displayOrder(QList<Reminder> reminders, const QStringList &manual)
+{
+    QHash<QString, int> rank;
+    for (int i = 0; i < manual.size(); ++i) {
+        if (!rank.contains(manual[i]))
+            rank.insert(manual[i], i);
+    }
+    std::stable_sort(reminders.begin(), reminders.end(), [&rank](const Reminder &a, const Reminder &b) {
+        if (a.completed != b.completed)
+            return !a.completed;
+        if (a.completed)
+            return dueOrFar(a) < dueOrFar(b);
+        const auto ra = rank.find(a.id);
+        const auto rb = rank.find(b.id);
+        const bool hasA = ra != rank.end();
+        const bool hasB = rb != rank.end();
+        if (hasA && hasB)
+            return *ra < *rb;
+        if (hasA != hasB)
+            return hasA;
+        return dueOrFar(a) < dueOrFar(b);
+    });
+    return reminders;
+}
+
+QList<RemindersStore::Group> RemindersStore::groups() const
+{
+    QStringList names;
+    QHash<QString, QList<Reminder>> buckets;
+    for (const Reminder &r : m_reminders) {
+        if (!buckets.contains(r.listName))
+            names.append(r.listName);
+        buckets[r.listName].append(r);
+    }
+    QList<Group> result;
+    for (const QString &name : names) {
+        Group group;
+        group.name = name;
+        group.items = displayOrder(buckets.value(name), m_manualOrder);
+        group.color = group.items.isEmpty() ? DS::batteryGreen() : group.items.first().listColor;
+        result.append(group);
+    }
+    return result;
+}
+
+// Editing
+
+std::optional<ReminderList> RemindersStore::defaultList() const
+{
+    for (const ReminderList &list : m_sourceLists) {
+        if (list.title.compare(QLatin1String("Reminders"), Qt::CaseInsensitive) == 0)
+            return list;
+    }
+    if (!m_sourceLists.isEmpty())
+        return m_sourceLists.first();
+    return std::nullopt;
+}
+
+bool RemindersStore::addReminder(const QString &title, const std::optional<QString> &list,
+                                 const std::optional<QDateTime> &due)
+{
+    std::optional<ReminderList> chosen;
+    if (list) {
+        for (const ReminderList &candidate : m_sourceLists) {
+            if (candidate.title == *list) {
+                chosen = candidate;
+                break;
+            }
+        }
+    }
+    if (!chosen)
+        chosen = defaultList();
+    QString listId;
+    if (chosen) {
+        if (!chosen->writable)
+            return false;
+        listId = chosen->id;
+    } else {
+        const auto made = m_source.createList(QStringLiteral("Reminders"));
+        if (!made)
+            return false;
+        listId = *made;
+    }
+    if (!m_source.add(listId, title, due))
+        return false;
+    refresh();
+    return true;
+}
+
+void RemindersStore::toggle(const Reminder &reminder)
+{
+    const std::optional<bool> completed = m_source.toggle(reminder.id);
+    if (!completed)
+        return; // unknown, or not saved: the old state stands
+    QList<Reminder> next = m_reminders;
+    auto found = std::find_if(next.begin(), next.end(), [&](const Reminder &r) { return r.id == reminder.id; });
+    if (found == next.end())
+        return;
+    found->completed = *completed;
+    std::stable_sort(next.begin(), next.end(), &RemindersStore::order);
+    setReminders(std::move(next));
+}
+
+void RemindersStore::removeAndArchive(const QList<Reminder> &items)
+{
+    QList<Reminder> gone;
+    QSet<QString> goneIds;
+    for (const Reminder &r : items) {
+        if (m_source.remove(r.id)) {
+            gone.append(r);
+            goneIds.insert(r.id);
+        }
+    }
+    if (gone.isEmpty())
+        return;
+    QList<Reminder> next;
+    for (const Reminder &r : m_reminders) {
+        if (!goneIds.contains(r.id))
+            next.append(r);
+    }
+    setReminders(std::move(next));
+    archive(gone);
+}
+
+void RemindersStore::trashTask(const Reminder &reminder)
+{
+    removeAndArchive({reminder});
+}
+
+void RemindersStore::clearCompleted()
+{
+    QList<Reminder> completed;
+    for (const Reminder &r : m_reminders) {
+        if (r.completed)
+            completed.append(r);
+    }
+    removeAndArchive(completed);
+}
+
+void RemindersStore::deleteAll(const QString &listName)
+{
+    QList<Reminder> inList;
+    for (const Reminder &r : m_reminders) {
+        if (r.listName == listName)
+            inList.append(r);
+    }
+    removeAndArchive(inList);
+}
+
+std::optional<QString> RemindersStore::createList(const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    for (const QString &title : m_lists) {
+        if (title.compare(trimmed, Qt::CaseInsensitive) == 0)
+            return std::nullopt;
+    }
+    if (!m_source.createList(trimmed))
+        return std::nullopt;
+    refresh();
+    return trimmed;
+}
+
+bool RemindersStore::deleteList(const QString &title)
+{
+    QList<ReminderList> matches;
+    for (const ReminderList &list : m_sourceLists) {
+        if (list.title == title)
+            matches.append(list);
+    }
+    // Two lists of one title: which one the user meant is unknown, so neither goes.
+    if (matches.size() != 1 || !matches.first().writable)
+        return false;
+    if (!m_source.deleteList(matches.first().id))
+        return false;
+    refresh();
+    return true;
+}
+
+void RemindersStore::restore(const Trashed &record)
+{
+    const std::optional<QString> list = m_lists.contains(record.listName) ? std::optional(record.listName) : std::nullopt;
+    if (!addReminder(record.title, list, record.due))
+        return;
+    QList<Trashed> next;
+    for (const Trashed &t : m_trash) {
+        if (t.id != record.id)
+            next.append(t);
+    }
+    m_trash = next;
+    Q_EMIT trashChanged();
+    saveTrash();
+}
+
+// Trash
+
+QByteArray RemindersStore::encodeTrash(const QList<Trashed> &trash)
+{
+    QJsonArray array;
+    for (const Trashed &t : trash) {
+        QJsonObject object {{QStringLiteral("id"), t.id},
+                            {QStringLiteral("title"), t.title},
+                            {QStringLiteral("listName"), t.listName}};
+        JsonCoding::insertOptional(object, QStringLiteral("due"), t.due);
+        array.append(object);
+    }
+    return JsonCoding::toBytes(array);
+}
+
+std::optional<QList<RemindersStore::Trashed>> RemindersStore::decodeTrash(const QByteArray &bytes)
+{
+    QJsonParseError error {};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return std::nullopt;
+    QList<Trashed> trash;
+    for (const QJsonValue &value : document.array()) {
+        const QJsonObject object = value.toObject();
+        const auto id = JsonCoding::decodeString(object.value(QLatin1String("id")));
+        const auto title = JsonCoding::decodeString(object.value(QLatin1String("title")));
+        const auto listName = JsonCoding::decodeString(object.value(QLatin1String("listName")));
+        if (!value.isObject() || !id || !title || !listName)
+            return std::nullopt;
+        const QJsonValue due = object.value(QLatin1String("due"));
+        std::optional<QDateTime> date;
+        if (!due.isUndefined() && !due.isNull()) {
+            date = JsonCoding::decodeDate(due);
+            if (!date)
+                return std::nullopt;
+        }
+        trash.append({*id, *title, *listName, date});
+    }
+    return trash;
+}
+
+void RemindersStore::loadTrash()
+{
+    const auto bytes = m_defaults.dataValue(trashKey);
+    if (!bytes)
+        return;
+    const auto decoded = decodeTrash(*bytes);
+    if (!decoded || *decoded == m_trash)
+        return;
+    m_trash = *decoded;
+    Q_EMIT trashChanged();
+}
+
+void RemindersStore::saveTrash()
+{
+    m_defaults.setData(trashKey, encodeTrash(m_trash));
+}
+
+QList<RemindersStore::Trashed> RemindersStore::archiving(const QList<Reminder> &items, const QList<Trashed> &trash,
+                                                        int cap)
+{
+    QList<Trashed> result;
+    for (const Reminder &r : items)
+        result.append({QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), r.title, r.listName, r.due});
+    result.append(trash);
+    if (result.size() > cap)
+        result.resize(cap);
+    return result;
+}
+
+void RemindersStore::archive(const QList<Reminder> &items)
+{
+    if (items.isEmpty())
+        return;
+    m_trash = archiving(items, m_trash, trashCap);
+    Q_EMIT trashChanged();
+    saveTrash();
+}
+
+void RemindersStore::emptyTrash()
+{
+    m_trash.clear();
+    Q_EMIT trashChanged();
+    saveTrash();
+}
+
+void RemindersStore::deleteForever(const Trashed &record)
+{
+    QList<Trashed> next;
+    for (const Trashed &t : m_trash) {
+        if (t.id != record.id)
+            next.append(t);
+    }
+    m_trash = next;
+    Q_EMIT trashChanged();
+    saveTrash();
+}
+
+// Manual order
+
+void RemindersStore::loadOrder()
+{
+    const QStringList order = m_defaults.stringListValue(orderKey).value_or(QStringList());
+    if (order == m_manualOrder)
+        return;
+    m_manualOrder = order;
+    Q_EMIT manualOrderChanged();
+}
+
+void RemindersStore::saveOrder()
+{
+    m_defaults.setStringList(orderKey, m_manualOrder);
+    Q_EMIT manualOrderChanged();
+}
+
+void RemindersStore::moveToTop(const Reminder &reminder)
+{
+    m_manualOrder.removeAll(reminder.id);
+    m_manualOrder.prepend(reminder.id);
+    saveOrder();
+}
+
+QStringList RemindersStore::applyingMove(QStringList ids, const QString &dragged, const QString &over)
+{
+    const qsizetype from = ids.indexOf(dragged);
+    const qsizetype to = ids.indexOf(over);
+    if (from < 0 || to < 0 || from == to)
+        return ids;
+    ids.move(from, to);
+    return ids;
+}
+
+void RemindersStore::move(const QString &draggedId, const QString &targetId)
+{
+    if (draggedId == targetId)
+        return;
+    const auto find = [this](const QString &id) {
+        return std::find_if(m_reminders.cbegin(), m_reminders.cend(), [&id](const Reminder &r) { return r.id == id; });
+    };
+    const auto dragged = find(draggedId);
+    if (dragged == m_reminders.cend() || dragged->completed)
+        return;
+    const auto target = find(targetId);
+    if (target == m_reminders.cend() || target->completed || target->listName != dragged->listName)
+        return;
+    QList<Reminder> inList;
+    for (const Reminder &r : m_reminders) {
+        if (!r.completed && r.listName == dragged->listName)
+            inList.append(r);
+    }
+    QStringList visible;
+    for (const Reminder &r : displayOrder(inList, m_manualOrder))
+        visible.append(r.id);
+    const QStringList moved = applyingMove(visible, draggedId, targetId);
+    if (moved == visible)
+        return;
+    QStringList next = moved;
+    for (const QString &id : std::as_const(m_manualOrder)) {
+        if (!moved.contains(id))
+            next.append(id);
+    }
+    m_manualOrder = next;
+    saveOrder();
+}
+
+void RemindersStore::pruneOrder()
+{
+    if (m_reminders.isEmpty())
+        return; // an empty fetch never wipes the order
+    QSet<QString> present;
+    for (const Reminder &r : m_reminders)
+        present.insert(r.id);
+    QStringList kept;
+    for (const QString &id : std::as_const(m_manualOrder)) {
+        if (present.contains(id))
+            kept.append(id);
+    }
+    if (kept == m_manualOrder)
+        return;
+    m_manualOrder = kept;
+    saveOrder();
+}

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "AppFeature.h"
+#include "FeatureRegistry.h"
+#include "ReminderSource.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <optional>
+
+class Clock;
+class UserDefaults;
+
+// The user's reminders: the source's lists and reminders as one list in a fixed order (at most
+// 80 incomplete ones, the soonest, then those completed in the last seven days), the groups
+// per list, a local trash of removed reminders and the user's drag order. The source is the
+// truth; `reminders` is a filtered copy replaced whole by each refresh. The trash and the order
+// live in the user defaults ("taskTrash", "taskManualOrder"). Main thread only.
+class RemindersStore : public QObject, public AppFeature {
+    Q_OBJECT
+    Q_PROPERTY(Access access READ access NOTIFY accessChanged)
+    Q_PROPERTY(QStringList lists READ lists NOTIFY listsChanged)
+    Q_PROPERTY(int count READ count NOTIFY remindersChanged)
+    Q_PROPERTY(bool hasCompleted READ hasCompleted NOTIFY remindersChanged)
+    Q_PROPERTY(int trashCount READ trashCount NOTIFY trashChanged)
+
+public:
+    enum class Access { Unknown, Granted, Denied };
+    Q_ENUM(Access)
+
+    struct Reminder {
+        QString id;
+        QString title;
+        std::optional<QDateTime> due;
+        bool completed = false;
+        QString listName;
+        QColor listColor;
+        bool operator==(const Reminder &) const = default;
+    };
+
+    struct Trashed {
+        QString id; // the record's own UUID, not the reminder's id
+        QString title;
+        QString listName;
+        std::optional<QDateTime> due;
+        bool operator==(const Trashed &) const = default;
+    };
+
+    struct Group {
+        QString name;
+        QColor color;
+        QList<Reminder> items;
+    };
+
+    static constexpr int incompleteCap = 80;
+    static constexpr int trashCap = 50;
+    static constexpr int completedWindowDays = 7;
+    static const QString trashKey;
+    static const QString orderKey;
+
+    RemindersStore(ReminderSource &source, UserDefaults &defaults, const Clock &clock,
+                   QObject *parent = nullptr);
+    ~RemindersStore() override;
+    static RemindersStore *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<RemindersStore>(engine); }
+
+    // Settles access (the source's folder readable and writable: granted; else denied, and
+    // nothing else changes) and, when granted, loads the trash and the order, refreshes and
+    // follows the source's changes (once). Safe to call again at any time.
+    void start() override;
+    // Reads the source in the background; the answer replaces `lists` and `reminders` unless a
+    // newer refresh was asked for meanwhile.
+    void refresh();
+
+    Access access() const { return m_access; }
+    // Asks the source now, without changing `access` (the due-alert check).
+    bool sourceAccessGranted() const { return m_source.checkAccess(); }
+    const QList<Reminder> &reminders() const { return m_reminders; }
+    QStringList lists() const { return m_lists; }
+    const QList<Trashed> &trash() const { return m_trash; }
+    const QStringList &manualOrder() const { return m_manualOrder; }
+    int count() const { return int(m_reminders.size()); }
+    int trashCount() const { return int(m_trash.size()); }
+    bool hasCompleted() const;
+    QList<Group> groups() const;
+
+    // Editing; failures are answered by the result, or by nothing changing.
+    bool addReminder(const QString &title, const std::optional<QString> &list, const std::optional<QDateTime> &due);
+    void toggle(const Reminder &reminder);
+    void trashTask(const Reminder &reminder);
+    void clearCompleted();
+    void deleteAll(const QString &listName);
+    std::optional<QString> createList(const QString &name);
+    bool deleteList(const QString &title);
+    void restore(const Trashed &record);
+
+    // Trash and order.
+    void emptyTrash();
+    void deleteForever(const Trashed &record);
+    void moveToTop(const Reminder &reminder);
+    void move(const QString &draggedId, const QString &targetId);
+
+    Q_INVOKABLE void openRemindersFolder() { m_source.openFolder(); }
+
+    // The rules, apart from the store.
+    static bool order(const Reminder &a, const Reminder &b);
+    static QList<Reminder> assemble(QList<Reminder> incomplete, const QList<Reminder> &completed, int cap);
+    static QList<Reminder> displayOrder(QList<Reminder> reminders, const QStringList &manual);
+    static QList<Trashed> archiving(const QList<Reminder> &items, const QList<Trashed> &trash, int cap);
+    static QStringList applyingMove(QStringList ids, const QString &dragged, const QString &over);
+    static QByteArray encodeTrash(const QList<Trashed> &trash);
+    // Nothing when the text is no JSON array of records with "id", "title" and "listName".
+    static std::optional<QList<Trashed>> decodeTrash(const QByteArray &bytes);
+
+Q_SIGNALS:
+    void accessChanged();
+    void listsChanged();
+    void remindersChanged();
+    void trashChanged();
+    void manualOrderChanged();
+
+private:
+    void setAccess(Access access);
+    void merge(const ReminderSnapshot &snapshot);
+    void setReminders(QList<Reminder> reminders);
+    void loadTrash();
+    void saveTrash();
+    void archive(const QList<Reminder> &items);
+    void loadOrder();
+    void saveOrder();
+    void pruneOrder();
+    // Removes each reminder from the source; those whose file is gone leave the list and go
+    // to the trash, the others stay where they are.
+    void removeAndArchive(const QList<Reminder> &items);
+    std::optional<ReminderList> defaultList() const;
+
+    ReminderSource &m_source;
+    UserDefaults &m_defaults;
+    const Clock &m_clock;
+    Access m_access = Access::Unknown;
+    QList<ReminderList> m_sourceLists;
+    QStringList m_lists;
+    QList<Reminder> m_reminders;
+    QList<Trashed> m_trash;
+    QStringList m_manualOrder;
+    bool m_observing = false;
+};

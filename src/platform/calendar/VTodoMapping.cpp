@@ -1,0 +1,134 @@
+#include "VTodoMapping.h"
+
+#include "ICalTime.h"
+
+#include <memory>
+
+namespace {
+struct ComponentDeleter {
+    void operator()(icalcomponent *c) const { icalcomponent_free(c); }
+};
+using Component = std::unique_ptr<icalcomponent, ComponentDeleter>;
+
+Component parse(const QByteArray &bytes)
+{
+    // libical reads a C string: a NUL inside the file ends it early, which only loses text.
+    const QByteArray text = bytes + '\0';
+    return Component(icalparser_parse_string(text.constData()));
+}
+
+icalcomponent *firstTodo(icalcomponent *root)
+{
+    if (!root)
+        return nullptr;
+    if (icalcomponent_isa(root) == ICAL_VTODO_COMPONENT)
+        return root;
+    return icalcomponent_get_first_component(root, ICAL_VTODO_COMPONENT);
+}
+
+void removeAll(icalcomponent *todo, icalproperty_kind kind)
+{
+    while (icalproperty *p = icalcomponent_get_first_property(todo, kind)) {
+        icalcomponent_remove_property(todo, p);
+        icalproperty_free(p);
+    }
+}
+
+void replace(icalcomponent *todo, icalproperty *property)
+{
+    removeAll(todo, icalproperty_isa(property));
+    icalcomponent_add_property(todo, property);
+}
+
+QByteArray serialize(icalcomponent *root)
+{
+    char *text = icalcomponent_as_ical_string_r(root);
+    if (!text)
+        return {};
+    QByteArray bytes(text);
+    icalmemory_free_buffer(text);
+    return bytes;
+}
+}
+
+namespace VTodoMapping {
+
+Reading read(const QByteArray &bytes, const QDateTime &fileModified)
+{
+    Reading reading;
+    auto lock = ICalTime::lockLibrary();
+    Component root = parse(bytes);
+    icalcomponent *todo = firstTodo(root.get());
+    if (!todo)
+        return reading;
+    reading.verdict = icalcomponent_count_errors(root.get()) > 0 || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT
+        ? Verdict::ReadOnly
+        : Verdict::Usable;
+
+    ReminderItem &item = reading.item;
+    if (icalproperty *summary = icalcomponent_get_first_property(todo, ICAL_SUMMARY_PROPERTY)) {
+        if (const char *text = icalproperty_get_summary(summary))
+            item.title = QString::fromUtf8(text);
+    }
+    item.due = ICalTime::propertyTime(icalcomponent_get_first_property(todo, ICAL_DUE_PROPERTY), todo);
+
+    if (icalproperty *status = icalcomponent_get_first_property(todo, ICAL_STATUS_PROPERTY)) {
+        const icalproperty_status value = icalproperty_get_status(status);
+        item.completed = value == ICAL_STATUS_COMPLETED || value == ICAL_STATUS_CANCELLED;
+    }
+    if (item.completed) {
+        item.completedAt = ICalTime::propertyTime(icalcomponent_get_first_property(todo, ICAL_COMPLETED_PROPERTY), todo);
+        if (!item.completedAt)
+            item.completedAt = ICalTime::propertyTime(icalcomponent_get_first_property(todo, ICAL_LASTMODIFIED_PROPERTY), todo);
+        if (!item.completedAt && fileModified.isValid())
+            item.completedAt = fileModified;
+    }
+    return reading;
+}
+
+std::optional<QByteArray> withCompletion(const QByteArray &bytes, bool completed, const QDateTime &now)
+{
+    auto lock = ICalTime::lockLibrary();
+    Component root = parse(bytes);
+    icalcomponent *todo = firstTodo(root.get());
+    if (!todo || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT || icalcomponent_count_errors(root.get()) > 0)
+        return std::nullopt;
+    const icaltimetype stamp = ICalTime::utc(now);
+    if (completed) {
+        replace(todo, icalproperty_new_status(ICAL_STATUS_COMPLETED));
+        replace(todo, icalproperty_new_completed(stamp));
+        replace(todo, icalproperty_new_percentcomplete(100));
+    } else {
+        replace(todo, icalproperty_new_status(ICAL_STATUS_NEEDSACTION));
+        removeAll(todo, ICAL_COMPLETED_PROPERTY);
+        removeAll(todo, ICAL_PERCENTCOMPLETE_PROPERTY);
+    }
+    replace(todo, icalproperty_new_dtstamp(stamp));
+    replace(todo, icalproperty_new_lastmodified(stamp));
+    QByteArray out = serialize(root.get());
+    if (out.isEmpty())
+        return std::nullopt;
+    return out;
+}
+
+QByteArray newTodo(const QString &uid, const QString &title, const std::optional<QDateTime> &due, const QDateTime &now)
+{
+    auto lock = ICalTime::lockLibrary();
+    Component root(icalcomponent_new_vcalendar());
+    icalcomponent_add_property(root.get(), icalproperty_new_version("2.0"));
+    icalcomponent_add_property(root.get(), icalproperty_new_prodid("-//Halyn//Reminders//EN"));
+    icalcomponent *todo = icalcomponent_new_vtodo();
+    const icaltimetype stamp = ICalTime::utc(now);
+    icalcomponent_add_property(todo, icalproperty_new_uid(uid.toUtf8().constData()));
+    icalcomponent_add_property(todo, icalproperty_new_dtstamp(stamp));
+    icalcomponent_add_property(todo, icalproperty_new_created(stamp));
+    icalcomponent_add_property(todo, icalproperty_new_lastmodified(stamp));
+    icalcomponent_add_property(todo, icalproperty_new_summary(title.toUtf8().constData()));
+    icalcomponent_add_property(todo, icalproperty_new_status(ICAL_STATUS_NEEDSACTION));
+    if (due)
+        icalcomponent_add_property(todo, icalproperty_new_due(ICalTime::floatingMinute(*due)));
+    icalcomponent_add_component(root.get(), todo);
+    return serialize(root.get());
+}
+
+}

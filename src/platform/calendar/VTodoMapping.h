@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ReminderSource.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <optional>
+
+// One reminder file: a VCALENDAR holding one VTODO. Pure functions over the file's bytes, so
+// the mapping can be tested and fuzzed apart from the disk.
+namespace VTodoMapping {
+
+enum class Verdict {
+    Usable,   // read and may be rewritten
+    ReadOnly, // read, but libical reported errors in it: never rewritten
+    Rejected, // no VTODO could be read
+};
+
+struct Reading {
+    Verdict verdict = Verdict::Rejected;
+    ReminderItem item; // id and listId left to the caller
+};
+
+// SUMMARY ("" when absent); DUE as ICalTime reads it; completed = STATUS COMPLETED or
+// CANCELLED, completed at COMPLETED, else LAST-MODIFIED, else `fileModified`.
+Reading read(const QByteArray &bytes, const QDateTime &fileModified);
+
+// The same file with its completion changed: ticking sets STATUS:COMPLETED, COMPLETED and
+// PERCENT-COMPLETE:100; unticking sets STATUS:NEEDS-ACTION and drops the other two. DTSTAMP
+// and LAST-MODIFIED become `now`; every other property and component stays. Nothing for a
+// file that is not Usable.
+std::optional<QByteArray> withCompletion(const QByteArray &bytes, bool completed, const QDateTime &now);
+
+// A new file for an incomplete reminder; `due` is written floating, to the minute.
+QByteArray newTodo(const QString &uid, const QString &title, const std::optional<QDateTime> &due,
+                   const QDateTime &now);
+
+}

@@ -1,0 +1,217 @@
+#include "VdirReminderSource.h"
+
+#include "Clock.h"
+#include "Log.h"
+#include "VTodoMapping.h"
+#include "VdirWatcher.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QFuture>
+#include <QHash>
+#include <QPromise>
+#include <QSet>
+#include <QThreadPool>
+#include <QUrl>
+#include <QUuid>
+
+#include <algorithm>
+#include <mutex>
+
+struct VdirReminderSource::Cache {
+    struct Entry {
+        qint64 modifiedNs = 0;
+        qint64 size = 0;
+        VTodoMapping::Verdict verdict = VTodoMapping::Verdict::Rejected;
+        ReminderItem item;
+    };
+    std::mutex mutex; // one fetch reads at a time
+    QHash<QString, Entry> entries;
+    QSet<QString> logged;
+    int parses = 0;
+};
+
+namespace {
+QDateTime fromNs(qint64 ns)
+{
+    return QDateTime::fromMSecsSinceEpoch(ns / 1000000, Qt::UTC);
+}
+
+ReminderSnapshot readAll(const VdirCollection &collection, VdirReminderSource::Cache &cache, QStringList &newlyRejected)
+{
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    ReminderSnapshot snapshot;
+    QList<VdirCollection::Folder> folders = collection.folders();
+    std::stable_sort(folders.begin(), folders.end(), [](const auto &a, const auto &b) {
+        const int byTitle = a.displayName.compare(b.displayName, Qt::CaseInsensitive);
+        return byTitle != 0 ? byTitle < 0 : a.name < b.name;
+    });
+    QSet<QString> seen;
+    for (const auto &folder : folders) {
+        snapshot.lists.append({folder.name, folder.displayName, folder.color, folder.writable});
+        for (const auto &file : collection.items(folder.name)) {
+            const QString id = folder.name + QLatin1Char('/') + file.name;
+            seen.insert(id);
+            auto found = cache.entries.find(id);
+            if (found == cache.entries.end() || found->modifiedNs != file.modifiedNs || found->size != file.size) {
+                VdirReminderSource::Cache::Entry entry;
+                entry.modifiedNs = file.modifiedNs;
+                entry.size = file.size;
+                QFile handle(file.path);
+                if (file.size <= VdirReminderSource::fileLimit && handle.open(QIODevice::ReadOnly)) {
+                    const auto reading = VTodoMapping::read(handle.read(VdirReminderSource::fileLimit), fromNs(file.modifiedNs));
+                    entry.verdict = reading.verdict;
+                    entry.item = reading.item;
+                    ++cache.parses;
+                }
+                entry.item.id = id;
+                entry.item.listId = folder.name;
+                found = cache.entries.insert(id, entry);
+            }
+            if (found->verdict == VTodoMapping::Verdict::Rejected) {
+                if (!cache.logged.contains(id)) {
+                    cache.logged.insert(id);
+                    newlyRejected.append(id);
+                }
+                continue;
+            }
+            cache.logged.remove(id);
+            snapshot.items.append(found->item);
+        }
+    }
+    for (auto it = cache.entries.begin(); it != cache.entries.end();) {
+        if (seen.contains(it.key()))
+            ++it;
+        else
+            it = cache.entries.erase(it);
+    }
+    return snapshot;
+}
+}
+
+VdirReminderSource::VdirReminderSource(QString root, Scheduler &scheduler, const Clock &clock, QObject *parent)
+    : ReminderSource(parent), m_collection(std::move(root)), m_scheduler(scheduler), m_clock(clock),
+      m_cache(std::make_shared<Cache>())
+{
+}
+
+VdirReminderSource::~VdirReminderSource() = default;
+
+bool VdirReminderSource::checkAccess()
+{
+    return m_collection.ensureAccessible();
+}
+
+void VdirReminderSource::fetch(std::function<void(ReminderSnapshot)> done)
+{
+    const quint64 generation = ++m_generation;
+    struct Result {
+        ReminderSnapshot snapshot;
+        QStringList rejected;
+    };
+    auto promise = std::make_shared<QPromise<Result>>();
+    QFuture<Result> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, collection = m_collection, cache = m_cache] {
+        Result result;
+        result.snapshot = readAll(collection, *cache, result.rejected);
+        promise->addResult(std::move(result));
+        promise->finish();
+    });
+    future.then(this, [this, generation, done = std::move(done)](const Result &result) {
+        for (const QString &id : result.rejected)
+            Log::write(QStringLiteral("reminder file %1 is not a readable task, left as it is").arg(id));
+        if (generation != m_generation)
+            return; // a newer fetch is under way; its answer is the one that counts
+        done(result.snapshot);
+    });
+}
+
+void VdirReminderSource::startWatching()
+{
+    if (!m_watcher) {
+        m_watcher = std::make_unique<VdirWatcher>(m_collection.root(), m_scheduler);
+        connect(m_watcher.get(), &VdirWatcher::changed, this, &ReminderSource::changed);
+    }
+    m_watcher->start();
+}
+
+bool VdirReminderSource::isWatching() const
+{
+    return m_watcher && m_watcher->isWatching();
+}
+
+std::optional<std::pair<QString, QString>> VdirReminderSource::splitId(const QString &id)
+{
+    const qsizetype slash = id.indexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return std::nullopt;
+    QString folder = id.left(slash);
+    QString file = id.mid(slash + 1);
+    if (!VdirCollection::isFolderName(folder) || !VdirCollection::isItemName(file))
+        return std::nullopt;
+    return std::make_pair(folder, file);
+}
+
+std::optional<QByteArray> VdirReminderSource::readItem(const QString &folder, const QString &file) const
+{
+    const QString path = m_collection.itemPath(folder, file);
+    QFile handle(path);
+    if (path.isEmpty() || !handle.open(QIODevice::ReadOnly) || handle.size() > fileLimit)
+        return std::nullopt;
+    return handle.readAll();
+}
+
+bool VdirReminderSource::add(const QString &listId, const QString &title, const std::optional<QDateTime> &due)
+{
+    if (!VdirCollection::isFolderName(listId) || !m_collection.folder(listId))
+        return false;
+    const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    return m_collection.writeItem(listId, uid + QLatin1String(".ics"), VTodoMapping::newTodo(uid, title, due, m_clock.now()));
+}
+
+std::optional<bool> VdirReminderSource::toggle(const QString &id)
+{
+    const auto names = splitId(id);
+    if (!names)
+        return std::nullopt;
+    const auto bytes = readItem(names->first, names->second);
+    if (!bytes)
+        return std::nullopt;
+    const auto reading = VTodoMapping::read(*bytes, {});
+    if (reading.verdict != VTodoMapping::Verdict::Usable)
+        return std::nullopt;
+    const bool completed = !reading.item.completed;
+    const auto changed = VTodoMapping::withCompletion(*bytes, completed, m_clock.now());
+    if (!changed || !m_collection.writeItem(names->first, names->second, *changed))
+        return std::nullopt;
+    return completed;
+}
+
+bool VdirReminderSource::remove(const QString &id)
+{
+    const auto names = splitId(id);
+    return names && m_collection.removeItem(names->first, names->second);
+}
+
+std::optional<QString> VdirReminderSource::createList(const QString &title)
+{
+    return m_collection.createFolder(title);
+}
+
+bool VdirReminderSource::deleteList(const QString &listId)
+{
+    return m_collection.trashFolder(listId);
+}
+
+void VdirReminderSource::openFolder()
+{
+    if (m_collection.ensureAccessible())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(m_collection.root()));
+}
+
+int VdirReminderSource::parseCount() const
+{
+    std::lock_guard<std::mutex> lock(m_cache->mutex);
+    return m_cache->parses;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ReminderSource.h"
+#include "VdirCollection.h"
+
+#include <memory>
+
+class Clock;
+class Scheduler;
+class VdirWatcher;
+
+// Reminders kept as VTODO files in vdir lists: each subfolder of the root is a list, each
+// "<UID>.ics" in it one reminder, id "<list folder>/<file>". Lists are sorted by title
+// (case-insensitive), then folder name. fetch() reads on the thread pool and parses only files
+// whose modification time or size changed since the last read; a newer fetch makes an older
+// one's answer stale, and a stale answer is dropped. A file libical cannot read is logged once
+// and never rewritten. Changes arrive from VdirWatcher (0.5 s).
+class VdirReminderSource final : public ReminderSource {
+    Q_OBJECT
+public:
+    VdirReminderSource(QString root, Scheduler &scheduler, const Clock &clock, QObject *parent = nullptr);
+    ~VdirReminderSource() override;
+
+    bool checkAccess() override;
+    void fetch(std::function<void(ReminderSnapshot)> done) override;
+    void startWatching() override;
+    bool isWatching() const override;
+
+    bool add(const QString &listId, const QString &title, const std::optional<QDateTime> &due) override;
+    std::optional<bool> toggle(const QString &id) override;
+    bool remove(const QString &id) override;
+    std::optional<QString> createList(const QString &title) override;
+    bool deleteList(const QString &listId) override;
+    void openFolder() override;
+
+    // Files parsed by all fetches so far (a file read again unchanged does not count).
+    int parseCount() const;
+    const VdirCollection &collection() const { return m_collection; }
+
+    // "<folder>/<file>" split into its two names; nothing unless both pass VdirCollection's checks.
+    static std::optional<std::pair<QString, QString>> splitId(const QString &id);
+    // Files larger than this are not read (a reminder is a few hundred bytes).
+    static constexpr qint64 fileLimit = 1 << 20;
+
+    struct Cache;
+
+private:
+    std::optional<QByteArray> readItem(const QString &folder, const QString &file) const;
+
+    VdirCollection m_collection;
+    Scheduler &m_scheduler;
+    const Clock &m_clock;
+    std::shared_ptr<Cache> m_cache;
+    std::unique_ptr<VdirWatcher> m_watcher;
+    quint64 m_generation = 0;
+};

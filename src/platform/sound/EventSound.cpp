@@ -1,0 +1,66 @@
+#include "EventSound.h"
+
+#include <atomic>
+#include <canberra.h>
+#include <memory>
+
+struct CanberraEventSound::Context {
+    ca_context *context = nullptr;
+    std::atomic<bool> lastPlayed {false};
+    ~Context()
+    {
+        if (context)
+            ca_context_destroy(context);
+    }
+
+    // Worker thread only.
+    bool play(const QByteArray &eventId)
+    {
+        if (!context) {
+            if (ca_context_create(&context) != CA_SUCCESS)
+                return false;
+            ca_context_change_props(context, CA_PROP_APPLICATION_NAME, "Halyn", CA_PROP_APPLICATION_ID,
+                                    "halyn", nullptr);
+            if (ca_context_set_driver(context, "pulse") != CA_SUCCESS || ca_context_open(context) != CA_SUCCESS) {
+                ca_context_destroy(context);
+                context = nullptr;
+                return false;
+            }
+        }
+        const int result = ca_context_play(context, 0, CA_PROP_EVENT_ID, eventId.constData(), nullptr);
+        if (result == CA_ERROR_DISCONNECTED || result == CA_ERROR_STATE) {
+            ca_context_destroy(context);
+            context = nullptr;
+        }
+        return result == CA_SUCCESS;
+    }
+};
+
+CanberraEventSound::CanberraEventSound(std::function<bool()> enabled)
+    : m_enabled(std::move(enabled)), m_context(std::make_shared<Context>())
+{
+    m_worker.setMaxThreadCount(1);
+    m_worker.setExpiryTimeout(-1);
+}
+
+CanberraEventSound::~CanberraEventSound()
+{
+    m_worker.waitForDone();
+}
+
+void CanberraEventSound::play(const QString &eventId)
+{
+    if (m_enabled && !m_enabled())
+        return;
+    m_worker.start([context = m_context, id = eventId.toUtf8()] { context->lastPlayed = context->play(id); });
+}
+
+void CanberraEventSound::waitForIdle()
+{
+    m_worker.waitForDone();
+}
+
+bool CanberraEventSound::lastPlayed() const
+{
+    return m_context->lastPlayed;
+}

@@ -1,0 +1,167 @@
+#include "VdirCollection.h"
+
+#include "AppPaths.h"
+#include "AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+// The metadata files hold one short line; more is never read.
+constexpr qint64 metadataLimit = 4096;
+
+QString firstLine(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.read(metadataLimit);
+    const qsizetype end = bytes.indexOf('\n');
+    return QString::fromUtf8(end < 0 ? bytes : bytes.left(end)).trimmed();
+}
+
+bool accessible(const QString &path)
+{
+    return ::access(QFile::encodeName(path).constData(), R_OK | W_OK | X_OK) == 0;
+}
+}
+
+VdirCollection::VdirCollection(QString root) : m_root(std::move(root)) {}
+
+bool VdirCollection::ensureAccessible() const
+{
+    if (!QFileInfo(m_root).isDir())
+        AppPaths::ensurePrivateFolder(m_root);
+    return QFileInfo(m_root).isDir() && accessible(m_root);
+}
+
+bool VdirCollection::isFolderName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0)) && !name.startsWith(QLatin1Char('.'));
+}
+
+bool VdirCollection::isItemName(const QString &name)
+{
+    return isFolderName(name) && name.size() > 4 && name.endsWith(QLatin1String(".ics"));
+}
+
+QString VdirCollection::folderPath(const QString &folder) const
+{
+    return isFolderName(folder) ? m_root + QLatin1Char('/') + folder : QString();
+}
+
+QString VdirCollection::itemPath(const QString &folder, const QString &item) const
+{
+    if (!isFolderName(folder) || !isItemName(item))
+        return {};
+    return m_root + QLatin1Char('/') + folder + QLatin1Char('/') + item;
+}
+
+std::optional<VdirCollection::Folder> VdirCollection::folder(const QString &name) const
+{
+    const QString path = folderPath(name);
+    if (path.isEmpty())
+        return std::nullopt;
+    const QFileInfo info(path);
+    if (!info.isDir())
+        return std::nullopt;
+    Folder folder;
+    folder.name = name;
+    folder.path = path;
+    folder.displayName = firstLine(path + QLatin1String("/displayname"));
+    if (folder.displayName.isEmpty())
+        folder.displayName = name;
+    folder.color = firstLine(path + QLatin1String("/color"));
+    folder.writable = accessible(path);
+    folder.isLink = info.isSymLink();
+    return folder;
+}
+
+QList<VdirCollection::Folder> VdirCollection::folders() const
+{
+    QList<Folder> result;
+    const QStringList names = QDir(m_root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &name : names) {
+        if (auto entry = folder(name))
+            result.append(*entry);
+    }
+    return result;
+}
+
+QList<VdirCollection::Item> VdirCollection::items(const QString &folder) const
+{
+    QList<Item> result;
+    const QString base = folderPath(folder);
+    if (base.isEmpty())
+        return result;
+    const QStringList names = QDir(base).entryList({QStringLiteral("*.ics")}, QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString &name : names) {
+        if (!isItemName(name))
+            continue;
+        Item item;
+        item.name = name;
+        item.path = base + QLatin1Char('/') + name;
+        struct stat st {};
+        if (::stat(QFile::encodeName(item.path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        item.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        item.size = qint64(st.st_size);
+        result.append(item);
+    }
+    return result;
+}
+
+bool VdirCollection::writeItem(const QString &folder, const QString &item, const QByteArray &bytes) const
+{
+    const QString path = itemPath(folder, item);
+    if (path.isEmpty() || !QFileInfo(folderPath(folder)).isDir())
+        return false;
+    return AtomicFile::write(path, bytes);
+}
+
+bool VdirCollection::removeItem(const QString &folder, const QString &item) const
+{
+    const QString path = itemPath(folder, item);
+    if (path.isEmpty())
+        return false;
+    const QByteArray native = QFile::encodeName(path);
+    if (::unlink(native.constData()) == 0)
+        return true;
+    return errno == ENOENT;
+}
+
+std::optional<QString> VdirCollection::createFolder(const QString &displayName) const
+{
+    if (!ensureAccessible())
+        return std::nullopt;
+    const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    const QString path = folderPath(name);
+    if (!QDir().mkdir(path))
+        return std::nullopt;
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!AtomicFile::write(path + QLatin1String("/displayname"), displayName.toUtf8() + '\n')) {
+        QDir(path).removeRecursively();
+        return std::nullopt;
+    }
+    return name;
+}
+
+bool VdirCollection::trashFolder(const QString &name) const
+{
+    const QString path = folderPath(name);
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    if (!info.isDir())
+        return false;
+    if (info.isSymLink())
+        return QFile::remove(path); // the link only; its target belongs to the user
+    return QFile::moveToTrash(path);
+}

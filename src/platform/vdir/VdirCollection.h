@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// A folder of collections in vdir layout: each subfolder (or link to one) of the root is one
+// collection of items, one iCalendar object per "<name>.ics" file, with optional "displayname"
+// and "color" files beside them. Any CalDAV sync tool can fill such a folder.
+//
+// Names that reach a path are checked first: a collection is one entry of the root and an item
+// one ".ics" entry of its collection, so no name ("..", "a/b", "/etc") leads outside the root.
+// Thread-safe: it holds only the root's path.
+class VdirCollection {
+public:
+    struct Folder {
+        QString name;        // the subfolder's name (its id)
+        QString path;        // root/name
+        QString displayName; // first line of "displayname", trimmed; else the name
+        QString color;       // first line of "color", trimmed, as written ("" when absent)
+        bool writable = false;
+        bool isLink = false;
+    };
+
+    struct Item {
+        QString name;        // "<something>.ics"
+        QString path;
+        qint64 modifiedNs = 0; // modification time in nanoseconds since 1970
+        qint64 size = 0;
+    };
+
+    explicit VdirCollection(QString root);
+    const QString &root() const { return m_root; }
+
+    // True when the root exists (made 0700 when missing) and is readable and writable.
+    bool ensureAccessible() const;
+
+    // Every collection in folder-name order; entries that are no folder are passed over.
+    QList<Folder> folders() const;
+    std::optional<Folder> folder(const QString &name) const;
+    // The ".ics" files of a collection, in name order.
+    QList<Item> items(const QString &folder) const;
+
+    static bool isFolderName(const QString &name);
+    static bool isItemName(const QString &name);
+    // root/folder/item, or "" when either name is refused.
+    QString itemPath(const QString &folder, const QString &item) const;
+    // root/folder, or "" when the name is refused.
+    QString folderPath(const QString &folder) const;
+
+    // Atomic whole-file write (an existing file keeps its mode). False on a refused name.
+    bool writeItem(const QString &folder, const QString &item, const QByteArray &bytes) const;
+    // True when the item's file is gone afterwards (also when it was gone before).
+    bool removeItem(const QString &folder, const QString &item) const;
+
+    // A new collection named by a fresh UUID, its display name written; the folder's name.
+    std::optional<QString> createFolder(const QString &displayName) const;
+    // Moves the collection to the desktop trash; for a link, only the link goes. Nothing
+    // outside the root is touched.
+    bool trashFolder(const QString &name) const;
+
+private:
+    QString m_root;
+};

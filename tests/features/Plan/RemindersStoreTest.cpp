@@ -1,0 +1,438 @@
+#include "DS.h"
+#include "FakeReminderSource.h"
+#include "JsonCoding.h"
+#include "ManualScheduler.h"
+#include "RemindersStore.h"
+#include "UserDefaults.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+using Reminder = RemindersStore::Reminder;
+
+class RemindersStoreTest : public testing::Test {
+protected:
+    void SetUp() override { scheduler.setNow(QDateTime(QDate(2026, 12, 14), QTime(12, 0), Qt::UTC)); }
+    QDateTime hours(double h) const { return scheduler.now().addSecs(qint64(h * 3600)); }
+    QStringList ids() const
+    {
+        QStringList out;
+        for (const auto &r : store.reminders())
+            out.append(r.id);
+        return out;
+    }
+    Reminder reminder(const QString &id) const
+    {
+        for (const auto &r : store.reminders()) {
+            if (r.id == id)
+                return r;
+        }
+        ADD_FAILURE() << "no reminder " << id.toStdString();
+        return {};
+    }
+    QStringList trashTitles() const
+    {
+        QStringList out;
+        for (const auto &t : store.trash())
+            out.append(t.title);
+        return out;
+    }
+
+    QTemporaryDir dir;
+    UserDefaults defaults{dir.filePath("defaults.json")};
+    ManualScheduler scheduler;
+    FakeReminderSource source;
+    RemindersStore store{source, defaults, scheduler};
+};
+
+Reminder make(const QString &id, std::optional<QDateTime> due, bool completed = false)
+{
+    Reminder r;
+    r.id = id;
+    r.title = id;
+    r.due = due;
+    r.completed = completed;
+    r.listName = "L";
+    return r;
+}
+}
+
+TEST_F(RemindersStoreTest, AccessFollowsTheFolderAndWatchesOnce)
+{
+    source.addList("a", "Work", "#FF0000");
+    source.addItem("a/1.ics", "a", "One");
+    store.start();
+    EXPECT_EQ(store.access(), RemindersStore::Access::Granted);
+    EXPECT_EQ(store.lists(), QStringList({"Work"}));
+
+    source.access = false;
+    store.start();
+    EXPECT_EQ(store.access(), RemindersStore::Access::Denied);
+    EXPECT_EQ(store.lists(), QStringList({"Work"})); // kept
+    EXPECT_EQ(store.count(), 1);
+
+    source.access = true;
+    const int fetches = source.fetchCount;
+    store.start();
+    EXPECT_EQ(store.access(), RemindersStore::Access::Granted);
+    EXPECT_EQ(source.fetchCount, fetches + 1);
+    EXPECT_EQ(source.watchStarts, 1);
+
+    // A change in the folder refreshes.
+    source.addItem("a/2.ics", "a", "Two");
+    source.announceChange();
+    EXPECT_EQ(store.count(), 2);
+}
+
+TEST_F(RemindersStoreTest, DeniedFromTheStartFetchesNothing)
+{
+    source.access = false;
+    store.start();
+    EXPECT_EQ(store.access(), RemindersStore::Access::Denied);
+    EXPECT_EQ(source.fetchCount, 0);
+    EXPECT_EQ(source.watchStarts, 0);
+}
+
+TEST_F(RemindersStoreTest, MapsTitlesListsAndColours)
+{
+    source.addList("a", "Work", "#1E90FF");
+    source.addList("b", "Home", "not a colour");
+    source.addList("c", "Short", "1e90ff"); // vdir colours carry the hash
+    source.addItem("a/1.ics", "a", "");
+    source.addItem("b/1.ics", "b", "Shop");
+    source.addItem("c/1.ics", "c", "X");
+    source.addItem("gone/1.ics", "gone", "Orphan");
+    store.start();
+    EXPECT_EQ(reminder("a/1.ics").title, "Reminder");
+    EXPECT_EQ(reminder("a/1.ics").listColor, QColor(0x1e, 0x90, 0xff));
+    EXPECT_EQ(reminder("b/1.ics").listColor, DS::batteryGreen());
+    EXPECT_EQ(reminder("c/1.ics").listColor, DS::batteryGreen());
+    EXPECT_EQ(reminder("gone/1.ics").listName, "Reminders");
+    EXPECT_EQ(reminder("gone/1.ics").listColor, DS::batteryGreen());
+}
+
+TEST_F(RemindersStoreTest, SortsAllIncompleteBeforeKeepingEighty)
+{
+    source.addList("a", "L");
+    // Delivered latest first: a cap before the sort would keep the 80 latest.
+    for (int i = 99; i >= 0; --i)
+        source.addItem(QString("a/%1.ics").arg(i, 3, 10, QChar('0')), "a", "t", hours(i + 1));
+    source.addItem("a/done.ics", "a", "done", hours(-1), true, hours(-2));
+    store.start();
+    ASSERT_EQ(store.count(), 81);
+    EXPECT_EQ(ids().first(), "a/000.ics");
+    EXPECT_EQ(ids()[79], "a/079.ics");
+    EXPECT_EQ(ids().last(), "a/done.ics"); // completed after every incomplete one
+}
+
+TEST_F(RemindersStoreTest, KeepsCompletionsOfTheLastSevenDays)
+{
+    source.addList("a", "L");
+    source.addItem("a/old.ics", "a", "old", {}, true, hours(-7 * 24 - 1));
+    source.addItem("a/recent.ics", "a", "recent", {}, true, hours(-6 * 24));
+    source.addItem("a/open.ics", "a", "open");
+    store.start();
+    EXPECT_EQ(ids(), QStringList({"a/open.ics", "a/recent.ics"}));
+    EXPECT_TRUE(store.hasCompleted());
+}
+
+TEST_F(RemindersStoreTest, StandardOrderKeepsTiesInFetchOrder)
+{
+    const auto sorted = RemindersStore::assemble(
+        {make("none1", {}), make("t2", hours(2)), make("none2", {}), make("t1", hours(1)), make("t1b", hours(1))},
+        {make("done", hours(-5), true)}, 80);
+    QStringList out;
+    for (const auto &r : sorted)
+        out.append(r.id);
+    EXPECT_EQ(out, QStringList({"t1", "t1b", "t2", "none1", "none2", "done"}));
+}
+
+TEST(RemindersStoreRules, DisplayOrderRanksIncompleteByHand)
+{
+    const QDateTime now(QDate(2026, 12, 14), QTime(12, 0), Qt::UTC);
+    const auto order = RemindersStore::displayOrder(
+        {make("done", now, true), make("a", now.addDays(1)), make("b", {}), make("c", now)}, {"b", "a", "b", "done"});
+    QStringList out;
+    for (const auto &r : order)
+        out.append(r.id);
+    EXPECT_EQ(out, QStringList({"b", "a", "c", "done"}));
+}
+
+TEST(RemindersStoreRules, ApplyingMove)
+{
+    const QStringList list {"A", "B", "C", "D"};
+    struct Case {
+        QString dragged, over;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"A", "C", {"B", "C", "A", "D"}},
+        {"D", "B", {"A", "D", "B", "C"}},
+        {"A", "A", list},
+        {"X", "B", list},
+        {"A", "X", list},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(RemindersStore::applyingMove(list, c.dragged, c.over), c.expected) << c.dragged.toStdString();
+}
+
+TEST_F(RemindersStoreTest, ListsOfOneTitleFormOneGroup)
+{
+    source.addList("a", "Work", "#FF0000");
+    source.addList("b", "Work", "#00FF00");
+    source.addList("c", "Home");
+    source.addItem("b/1.ics", "b", "from b", hours(1));
+    source.addItem("a/1.ics", "a", "from a", hours(2));
+    source.addItem("c/1.ics", "c", "home", hours(3));
+    store.start();
+    const auto groups = store.groups();
+    ASSERT_EQ(groups.size(), 2);
+    EXPECT_EQ(groups[0].name, "Work");
+    EXPECT_EQ(groups[0].items.size(), 2);
+    EXPECT_EQ(groups[0].color, QColor(0, 255, 0)); // its first item's list
+    EXPECT_EQ(groups[1].name, "Home");
+}
+
+TEST_F(RemindersStoreTest, AddChoosesTheListAndKeepsTheMinute)
+{
+    source.addList("w", "Work");
+    source.addList("r", "reminders");
+    store.start();
+    const QDateTime due(QDate(2026, 12, 15), QTime(14, 37, 45), Qt::LocalTime);
+    EXPECT_TRUE(store.addReminder("To Work", QString("Work"), due));
+    EXPECT_TRUE(store.addReminder("Nowhere", QString("No such list"), std::nullopt));
+    EXPECT_EQ(source.items[0].listId, "w");
+    EXPECT_EQ(source.items[0].due->time(), QTime(14, 37));
+    EXPECT_EQ(source.items[1].listId, "r"); // the default: titled Reminders in any case
+    EXPECT_EQ(store.count(), 2);             // refreshed
+}
+
+TEST_F(RemindersStoreTest, AddWithoutAnyListMakesReminders)
+{
+    store.start();
+    EXPECT_TRUE(store.addReminder("First", std::nullopt, std::nullopt));
+    EXPECT_EQ(store.lists(), QStringList({"Reminders"}));
+    EXPECT_EQ(store.count(), 1);
+}
+
+TEST_F(RemindersStoreTest, AddRefusedByAReadOnlyListOrAFailedWrite)
+{
+    source.addList("ro", "Reminders", {}, false);
+    store.start();
+    EXPECT_FALSE(store.addReminder("x", std::nullopt, std::nullopt));
+    source.lists[0].writable = true;
+    source.failAdds = true;
+    store.refresh();
+    EXPECT_FALSE(store.addReminder("x", std::nullopt, std::nullopt));
+    EXPECT_TRUE(source.items.isEmpty());
+}
+
+TEST_F(RemindersStoreTest, ToggleMovesTheEntryAndAFailedOneKeepsItsState)
+{
+    source.addList("a", "L");
+    source.addItem("a/1.ics", "a", "one", hours(1));
+    source.addItem("a/2.ics", "a", "two", hours(2));
+    store.start();
+    store.toggle(reminder("a/1.ics"));
+    EXPECT_EQ(ids(), QStringList({"a/2.ics", "a/1.ics"}));
+    EXPECT_TRUE(reminder("a/1.ics").completed);
+
+    source.failingToggles.insert("a/2.ics");
+    QSignalSpy spy(&store, &RemindersStore::remindersChanged);
+    store.toggle(reminder("a/2.ics"));
+    EXPECT_FALSE(reminder("a/2.ics").completed);
+    EXPECT_EQ(spy.count(), 0);
+
+    // Deleted elsewhere: nothing changes.
+    Reminder gone = make("a/9.ics", {});
+    store.toggle(gone);
+    EXPECT_EQ(store.count(), 2);
+}
+
+TEST_F(RemindersStoreTest, RemovalsArchiveOnlyWhatIsGone)
+{
+    source.addList("a", "Work");
+    source.addList("b", "Home");
+    source.addItem("a/1.ics", "a", "w1", hours(1));
+    source.addItem("a/2.ics", "a", "w2", hours(2), true, hours(-1));
+    source.addItem("a/3.ics", "a", "w3", hours(3), true, hours(-1));
+    source.addItem("b/1.ics", "b", "h1", hours(4));
+    store.start();
+
+    source.failingRemovals.insert("a/3.ics");
+    store.clearCompleted();
+    EXPECT_EQ(ids(), QStringList({"a/1.ics", "b/1.ics", "a/3.ics"})); // the failed one stays
+    EXPECT_EQ(trashTitles(), QStringList({"w2"}));
+
+    store.deleteAll("Work");
+    EXPECT_EQ(ids(), QStringList({"b/1.ics", "a/3.ics"}));
+    EXPECT_EQ(trashTitles(), QStringList({"w1", "w2"}));
+
+    store.trashTask(reminder("a/3.ics"));
+    EXPECT_EQ(store.count(), 2);
+    EXPECT_EQ(store.trashCount(), 2);
+
+    store.trashTask(reminder("b/1.ics"));
+    EXPECT_EQ(ids(), QStringList({"a/3.ics"}));
+    EXPECT_EQ(trashTitles(), QStringList({"h1", "w1", "w2"}));
+}
+
+TEST_F(RemindersStoreTest, CreateAndDeleteLists)
+{
+    source.addList("a", "Work");
+    source.addList("b", "Twice");
+    source.addList("c", "Twice");
+    source.addList("ro", "Fixed", {}, false);
+    store.start();
+    EXPECT_EQ(store.createList("   "), std::nullopt);
+    EXPECT_EQ(store.createList("work"), std::nullopt);
+    EXPECT_EQ(store.createList("  Groceries \n"), QString("Groceries"));
+    EXPECT_TRUE(store.lists().contains("Groceries"));
+
+    EXPECT_FALSE(store.deleteList("Nope"));
+    EXPECT_FALSE(store.deleteList("Twice")); // which one is meant is unknown
+    EXPECT_FALSE(store.deleteList("Fixed"));
+    EXPECT_TRUE(source.deletedLists.isEmpty());
+    EXPECT_TRUE(store.deleteList("Work"));
+    EXPECT_EQ(source.deletedLists, QStringList({"a"}));
+    EXPECT_FALSE(store.lists().contains("Work"));
+}
+
+TEST_F(RemindersStoreTest, TrashKeepsTheFiftyNewestAndItsValue)
+{
+    source.addList("a", "L");
+    for (int i = 0; i < 60; ++i)
+        source.addItem(QString("a/%1.ics").arg(i), "a", QString("t%1").arg(i), hours(i + 1));
+    store.start();
+    for (int i = 0; i < 60; ++i)
+        store.trashTask(reminder(QString("a/%1.ics").arg(i)));
+    ASSERT_EQ(store.trashCount(), 50);
+    EXPECT_EQ(store.trash().first().title, "t59");
+    EXPECT_EQ(store.trash().last().title, "t10");
+
+    // Written to the defaults, read back by a new store.
+    FakeReminderSource other;
+    RemindersStore again(other, defaults, scheduler);
+    again.start();
+    EXPECT_EQ(again.trash(), store.trash());
+}
+
+TEST(RemindersStoreTrash, RecordsWithoutDueHaveNoDueKey)
+{
+    const QList<RemindersStore::Trashed> trash {
+        {"ID-1", "no date", "L", std::nullopt},
+        {"ID-2", "dated", "L", QDateTime(QDate(2001, 1, 1), QTime(0, 1), Qt::UTC)},
+    };
+    const QByteArray bytes = RemindersStore::encodeTrash(trash);
+    const QJsonArray array = QJsonDocument::fromJson(bytes).array();
+    EXPECT_FALSE(array[0].toObject().contains("due"));
+    EXPECT_EQ(array[1].toObject().value("due").toDouble(), 60.0);
+    EXPECT_FALSE(bytes.contains('\n'));
+    EXPECT_FALSE(bytes.contains(": "));
+    EXPECT_EQ(RemindersStore::decodeTrash(bytes), trash);
+    EXPECT_EQ(RemindersStore::decodeTrash(R"([{"id":"x","title":"t","listName":"l","due":null,"more":1}])")->first().due,
+              std::nullopt);
+}
+
+TEST_F(RemindersStoreTest, AnUnreadableTrashIsKeptUntilTheTrashChanges)
+{
+    source.addList("a", "L");
+    source.addItem("a/1.ics", "a", "one");
+    for (const QByteArray &bad : {QByteArray("not json"), QByteArray(R"([{"id":"x","listName":"l"}])")}) {
+        defaults.setData(RemindersStore::trashKey, bad);
+        store.start();
+        EXPECT_EQ(store.trashCount(), 0);
+        EXPECT_EQ(defaults.dataValue(RemindersStore::trashKey), bad);
+    }
+    store.trashTask(reminder("a/1.ics"));
+    EXPECT_EQ(RemindersStore::decodeTrash(*defaults.dataValue(RemindersStore::trashKey))->size(), 1);
+}
+
+TEST_F(RemindersStoreTest, RestoreAndDeleteForeverGoByTheRecordsOwnId)
+{
+    source.addList("a", "Work");
+    source.addItem("a/1.ics", "a", "Same", hours(1), true, hours(-1));
+    source.addItem("a/2.ics", "a", "Same", hours(2));
+    store.start();
+    store.trashTask(reminder("a/1.ics"));
+    store.trashTask(reminder("a/2.ics"));
+    ASSERT_EQ(store.trashCount(), 2);
+    const auto first = store.trash()[0];
+    const auto second = store.trash()[1];
+    EXPECT_NE(first.id, second.id);
+
+    store.deleteForever(first);
+    EXPECT_EQ(store.trash(), QList<RemindersStore::Trashed>({second}));
+
+    // Its list is gone: the default list takes it, incomplete.
+    source.lists[0] = {"b", "Reminders", {}, true};
+    store.refresh();
+    store.restore(second);
+    EXPECT_EQ(store.trashCount(), 0);
+    ASSERT_EQ(source.items.size(), 1);
+    EXPECT_EQ(source.items[0].listId, "b");
+    EXPECT_FALSE(source.items[0].completed);
+
+    // A failed add leaves the record in the trash.
+    store.trashTask(reminder(source.items[0].id));
+    source.failAdds = true;
+    store.restore(store.trash()[0]);
+    EXPECT_EQ(store.trashCount(), 1);
+}
+
+TEST_F(RemindersStoreTest, DraggingReordersWithinOneListOfIncompleteReminders)
+{
+    source.addList("a", "Work");
+    source.addList("b", "Home");
+    source.addItem("a/A.ics", "a", "A", hours(1));
+    source.addItem("a/B.ics", "a", "B", hours(2));
+    source.addItem("a/C.ics", "a", "C", hours(3));
+    source.addItem("a/D.ics", "a", "D", hours(4), true, hours(-1));
+    source.addItem("b/X.ics", "b", "X", hours(5));
+    defaults.setStringList(RemindersStore::orderKey, {"b/X.ics"});
+    store.start();
+
+    store.move("a/C.ics", "a/A.ics");
+    EXPECT_EQ(store.manualOrder(), QStringList({"a/C.ics", "a/A.ics", "a/B.ics", "b/X.ics"}));
+    EXPECT_EQ(defaults.stringListValue(RemindersStore::orderKey), store.manualOrder());
+
+    const QStringList before = store.manualOrder();
+    QSignalSpy spy(&store, &RemindersStore::manualOrderChanged);
+    store.move("a/A.ics", "b/X.ics"); // another list
+    store.move("a/A.ics", "a/D.ics"); // completed
+    store.move("a/D.ics", "a/A.ics");
+    store.move("a/A.ics", "a/A.ics");
+    store.move("a/C.ics", "a/C.ics");
+    store.move("a/Z.ics", "a/A.ics");
+    EXPECT_EQ(store.manualOrder(), before);
+    EXPECT_EQ(spy.count(), 0);
+
+    store.moveToTop(reminder("a/B.ics"));
+    EXPECT_EQ(store.manualOrder(), QStringList({"a/B.ics", "a/C.ics", "a/A.ics", "b/X.ics"}));
+}
+
+TEST_F(RemindersStoreTest, OrderIsPrunedOnlyByAFetchThatHasReminders)
+{
+    source.addList("a", "L");
+    source.addItem("a/1.ics", "a", "one");
+    defaults.setStringList(RemindersStore::orderKey, {"a/gone.ics", "a/1.ics"});
+    source.holdFetches = true;
+    store.start();
+    EXPECT_EQ(store.manualOrder(), QStringList({"a/gone.ics", "a/1.ics"}));
+
+    const auto items = source.items;
+    source.items.clear();
+    source.answerFetches(); // empty: the order stays
+    EXPECT_EQ(store.manualOrder(), QStringList({"a/gone.ics", "a/1.ics"}));
+
+    source.items = items;
+    store.refresh();
+    source.answerFetches();
+    EXPECT_EQ(store.manualOrder(), QStringList({"a/1.ics"}));
+    EXPECT_EQ(defaults.stringListValue(RemindersStore::orderKey), QStringList({"a/1.ics"}));
+}

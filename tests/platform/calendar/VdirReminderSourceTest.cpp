@@ -1,0 +1,271 @@
+#include "Log.h"
+#include "ManualScheduler.h"
+#include "VdirReminderSource.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <unistd.h>
+#include <gtest/gtest.h>
+
+namespace {
+QByteArray todo(const QByteArray &body, const QByteArray &calendarExtra = {})
+{
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\n" + calendarExtra
+        + "BEGIN:VTODO\r\nUID:x\r\nDTSTAMP:20260101T000000Z\r\n" + body + "END:VTODO\r\nEND:VCALENDAR\r\n";
+}
+
+const QByteArray berlin = "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\n"
+                          "BEGIN:DAYLIGHT\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nTZNAME:CEST\r\n"
+                          "DTSTART:19700329T020000\r\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\nEND:DAYLIGHT\r\n"
+                          "BEGIN:STANDARD\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nTZNAME:CET\r\n"
+                          "DTSTART:19701025T030000\r\nRRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\nEND:STANDARD\r\n"
+                          "END:VTIMEZONE\r\n";
+
+class VdirReminderSourceTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        scheduler.setNow(QDateTime(QDate(2026, 12, 14), QTime(12, 0), Qt::UTC));
+        Log::setSinkForTesting([this](const QString &line) { logged.append(line); });
+    }
+    void TearDown() override { Log::setSinkForTesting({}); }
+
+    QString root() const { return dir.filePath("Reminders"); }
+    void put(const QString &name, const QByteArray &bytes)
+    {
+        QDir().mkpath(QFileInfo(root() + "/" + name).path());
+        QFile file(root() + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QByteArray bytesOf(const QString &name) const
+    {
+        QFile file(root() + "/" + name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    ReminderSnapshot fetch()
+    {
+        std::optional<ReminderSnapshot> result;
+        source.fetch([&result](ReminderSnapshot s) { result = std::move(s); });
+        EXPECT_TRUE(QTest::qWaitFor([&result] { return result.has_value(); }, 5000));
+        return result.value_or(ReminderSnapshot{});
+    }
+    std::optional<ReminderItem> item(const QString &id)
+    {
+        for (const auto &i : fetch().items) {
+            if (i.id == id)
+                return i;
+        }
+        return std::nullopt;
+    }
+
+    QTemporaryDir dir;
+    ManualScheduler scheduler;
+    VdirReminderSource source{root(), scheduler, scheduler};
+    QStringList logged;
+};
+}
+
+TEST_F(VdirReminderSourceTest, ReadsEveryFormOfDue)
+{
+    struct Case {
+        QByteArray due;
+        QByteArray extra;
+        QDateTime expected;
+    };
+    const QDate day(2026, 7, 1);
+    const Case cases[] = {
+        {"DUE;VALUE=DATE:20260701", {}, QDateTime(day, QTime(0, 0), Qt::LocalTime)},
+        {"DUE:20260701T093000", {}, QDateTime(day, QTime(9, 30), Qt::LocalTime)},
+        {"DUE:20260701T093000Z", {}, QDateTime(day, QTime(9, 30), Qt::UTC)},
+        // The same wall time on both sides of the change to summer time.
+        {"DUE;TZID=Europe/Berlin:20260701T120000", berlin, QDateTime(day, QTime(10, 0), Qt::UTC)},
+        {"DUE;TZID=Europe/Berlin:20260115T120000", berlin, QDateTime(QDate(2026, 1, 15), QTime(11, 0), Qt::UTC)},
+        // No VTIMEZONE: the system's zone of that name.
+        {"DUE;TZID=America/New_York:20260115T120000", {}, QDateTime(QDate(2026, 1, 15), QTime(17, 0), Qt::UTC)},
+        {"DUE;TZID=Nowhere/Invented:20260701T093000", {}, QDateTime(day, QTime(9, 30), Qt::LocalTime)},
+    };
+    int n = 0;
+    for (const auto &c : cases)
+        put(QString("l/%1.ics").arg(n++), todo("SUMMARY:t\r\n" + c.due + "\r\n", c.extra));
+    put("l/none.ics", todo("SUMMARY:t\r\n"));
+    n = 0;
+    for (const auto &c : cases) {
+        const auto found = item(QString("l/%1.ics").arg(n++));
+        ASSERT_TRUE(found && found->due) << c.due.constData();
+        EXPECT_EQ(found->due->toUTC(), c.expected.toUTC()) << c.due.constData();
+    }
+    EXPECT_EQ(item("l/none.ics")->due, std::nullopt);
+}
+
+TEST_F(VdirReminderSourceTest, CompletionAndItsTime)
+{
+    put("l/done.ics", todo("STATUS:COMPLETED\r\nCOMPLETED:20261210T080000Z\r\nLAST-MODIFIED:20261211T080000Z\r\n"));
+    put("l/cancelled.ics", todo("STATUS:CANCELLED\r\nLAST-MODIFIED:20261211T080000Z\r\n"));
+    put("l/bare.ics", todo("STATUS:COMPLETED\r\n"));
+    put("l/open.ics", todo("STATUS:NEEDS-ACTION\r\nCOMPLETED:20261210T080000Z\r\n"));
+    put("l/nostatus.ics", todo("SUMMARY:x\r\n"));
+    const QDateTime mtime = QFileInfo(root() + "/l/bare.ics").lastModified().toUTC();
+
+    const auto snapshot = fetch();
+    QHash<QString, ReminderItem> byId;
+    for (const auto &i : snapshot.items)
+        byId.insert(i.id, i);
+    EXPECT_EQ(byId["l/done.ics"].completedAt, QDateTime(QDate(2026, 12, 10), QTime(8, 0), Qt::UTC));
+    EXPECT_TRUE(byId["l/cancelled.ics"].completed);
+    EXPECT_EQ(byId["l/cancelled.ics"].completedAt, QDateTime(QDate(2026, 12, 11), QTime(8, 0), Qt::UTC));
+    ASSERT_TRUE(byId["l/bare.ics"].completedAt);
+    EXPECT_LE(qAbs(byId["l/bare.ics"].completedAt->msecsTo(mtime)), 1000);
+    EXPECT_FALSE(byId["l/open.ics"].completed);
+    EXPECT_FALSE(byId["l/nostatus.ics"].completed);
+    EXPECT_EQ(byId["l/nostatus.ics"].title, "x");
+}
+
+TEST_F(VdirReminderSourceTest, ListsSortByTitleThenFolder)
+{
+    put("b/displayname", "work\n");
+    put("a/displayname", "Work\n");
+    put("c/displayname", "Home\n");
+    put("c/color", "#00FF00\n");
+    const auto lists = fetch().lists;
+    ASSERT_EQ(lists.size(), 3);
+    EXPECT_EQ(lists[0], (ReminderList{"c", "Home", "#00FF00", true}));
+    EXPECT_EQ(lists[1].id, "a");
+    EXPECT_EQ(lists[2].id, "b");
+}
+
+TEST_F(VdirReminderSourceTest, TickAndUntickKeepEverythingElse)
+{
+    const QByteArray original = todo("SUMMARY:Grüße an Zoë\r\nDUE;TZID=Europe/Berlin:20261215T090000\r\n"
+                                     "RRULE:FREQ=WEEKLY\r\nCATEGORIES:home\r\nX-CUSTOM;X-PARAM=1:kept value\r\n"
+                                     "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:ring\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\n",
+                                     berlin);
+    put("l/t.ics", original);
+    QFile::setPermissions(root() + "/l/t.ics", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    const auto before = item("l/t.ics");
+
+    EXPECT_EQ(source.toggle("l/t.ics"), true);
+    const QByteArray ticked = bytesOf("l/t.ics");
+    for (const char *kept : {"RRULE:FREQ=WEEKLY", "CATEGORIES:home", "X-CUSTOM;X-PARAM=1:kept value", "BEGIN:VALARM",
+                             "TRIGGER:-PT15M", "BEGIN:VTIMEZONE", "UID:x", "DUE;TZID=Europe/Berlin:20261215T090000"})
+        EXPECT_TRUE(ticked.contains(kept)) << kept;
+    EXPECT_TRUE(ticked.contains("STATUS:COMPLETED"));
+    EXPECT_TRUE(ticked.contains("PERCENT-COMPLETE:100"));
+    EXPECT_TRUE(ticked.contains("COMPLETED:20261214T120000Z"));
+    EXPECT_TRUE(ticked.contains("LAST-MODIFIED:20261214T120000Z"));
+    EXPECT_TRUE(ticked.contains("DTSTAMP:20261214T120000Z"));
+    EXPECT_EQ(QFileInfo(root() + "/l/t.ics").permissions() & QFile::ReadGroup, QFile::ReadGroup);
+
+    EXPECT_EQ(source.toggle("l/t.ics"), false);
+    const QByteArray unticked = bytesOf("l/t.ics");
+    EXPECT_TRUE(unticked.contains("STATUS:NEEDS-ACTION"));
+    EXPECT_FALSE(unticked.contains("PERCENT-COMPLETE"));
+    EXPECT_FALSE(unticked.contains("\r\nCOMPLETED:"));
+    EXPECT_TRUE(unticked.contains("X-CUSTOM;X-PARAM=1:kept value"));
+    const auto after = item("l/t.ics");
+    EXPECT_EQ(after->title, before->title);
+    EXPECT_EQ(after->title, QString::fromUtf8("Grüße an Zoë"));
+    EXPECT_EQ(after->due, before->due);
+}
+
+TEST_F(VdirReminderSourceTest, BadFilesAreLoggedOnceAndNeverRewritten)
+{
+    const QByteArray garbage = "this is not a calendar";
+    const QByteArray noTodo = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:e\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    const QByteArray broken = todo("SUMMARY:broken\r\nDUE:notadate\r\n");
+    put("l/garbage.ics", garbage);
+    put("l/event.ics", noTodo);
+    put("l/broken.ics", broken);
+    put("l/good.ics", todo("SUMMARY:fine\r\n"));
+    auto snapshot = fetch();
+    fetch();
+    EXPECT_EQ(logged.size(), 2) << logged.join('\n').toStdString();
+    QStringList ids;
+    for (const auto &i : snapshot.items)
+        ids.append(i.id);
+    EXPECT_EQ(ids, QStringList({"l/broken.ics", "l/good.ics"})); // readable, with libical's complaints
+
+    for (const QString &id : {"l/garbage.ics", "l/event.ics", "l/broken.ics"})
+        EXPECT_EQ(source.toggle(id), std::nullopt) << id.toStdString();
+    EXPECT_EQ(bytesOf("l/garbage.ics"), garbage);
+    EXPECT_EQ(bytesOf("l/event.ics"), noTodo);
+    EXPECT_EQ(bytesOf("l/broken.ics"), broken);
+}
+
+TEST_F(VdirReminderSourceTest, HostileIdsAreRefused)
+{
+    put("l/t.ics", todo("SUMMARY:t\r\n"));
+    const QString outside = dir.filePath("outside.ics");
+    QFile file(outside);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(todo("SUMMARY:outside\r\n"));
+    file.close();
+    for (const QString &id : {QString("../outside.ics"), QString("l/../../outside.ics"), outside, QString("/l/t.ics"),
+                              QString("l/sub/t.ics"), QString("l"), QString(".."), QString("l/t.txt")}) {
+        EXPECT_EQ(source.toggle(id), std::nullopt) << id.toStdString();
+        EXPECT_FALSE(source.remove(id)) << id.toStdString();
+    }
+    EXPECT_FALSE(source.deleteList(".."));
+    EXPECT_FALSE(source.deleteList("../.."));
+    EXPECT_FALSE(source.add("..", "t", std::nullopt));
+    EXPECT_TRUE(QFileInfo::exists(outside));
+    EXPECT_TRUE(QFileInfo::exists(root() + "/l/t.ics"));
+}
+
+TEST_F(VdirReminderSourceTest, OnlyChangedFilesAreParsedAgain)
+{
+    for (int i = 0; i < 5; ++i)
+        put(QString("l/%1.ics").arg(i), todo("SUMMARY:t\r\n"));
+    fetch();
+    EXPECT_EQ(source.parseCount(), 5);
+    fetch();
+    EXPECT_EQ(source.parseCount(), 5);
+    put("l/3.ics", todo("SUMMARY:changed, longer\r\n"));
+    EXPECT_EQ(item("l/3.ics")->title, "changed, longer");
+    EXPECT_EQ(source.parseCount(), 6);
+}
+
+TEST_F(VdirReminderSourceTest, AStaleAnswerIsDropped)
+{
+    put("l/a.ics", todo("SUMMARY:a\r\n"));
+    int first = 0;
+    source.fetch([&first](ReminderSnapshot) { ++first; });
+    const auto latest = fetch();
+    EXPECT_EQ(latest.items.size(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(first, 0);
+}
+
+TEST_F(VdirReminderSourceTest, AddsCreatesAndDeletes)
+{
+    ASSERT_TRUE(source.checkAccess());
+    const auto list = source.createList("Groceries");
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(source.add(*list, "Milk", QDateTime(QDate(2026, 12, 15), QTime(14, 37, 45), Qt::LocalTime)));
+    const auto snapshot = fetch();
+    ASSERT_EQ(snapshot.items.size(), 1);
+    const auto &added = snapshot.items.first();
+    EXPECT_EQ(added.title, "Milk");
+    EXPECT_EQ(added.due, QDateTime(QDate(2026, 12, 15), QTime(14, 37), Qt::LocalTime));
+    EXPECT_FALSE(added.completed);
+    const QString file = added.id.section('/', 1);
+    EXPECT_TRUE(bytesOf(added.id).contains(QByteArray(QByteArray("UID:") + file.chopped(4).toUtf8()))); // <UID>.ics
+    EXPECT_TRUE(bytesOf(added.id).contains("DUE:20261215T143700\r\n"));        // floating
+
+    EXPECT_TRUE(source.remove(added.id));
+    QDir().mkpath(qEnvironmentVariable("XDG_DATA_HOME")); // where the desktop trash lives
+    EXPECT_TRUE(source.deleteList(*list));
+    EXPECT_TRUE(fetch().lists.isEmpty());
+}
+
+TEST_F(VdirReminderSourceTest, AccessNeedsAReadableWritableFolder)
+{
+    EXPECT_TRUE(source.checkAccess());
+    EXPECT_TRUE(QFileInfo(root()).isDir());
+    QFile::setPermissions(root(), QFile::ReadOwner | QFile::ExeOwner);
+    if (::geteuid() != 0) // root may write anywhere
+        EXPECT_FALSE(source.checkAccess());
+    QFile::setPermissions(root(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "ReminderSource.h"
+
+#include <QSet>
+#include <QUuid>
+#include <algorithm>
+
+// Reminders in memory. fetch() answers at once with what the fake holds (or, with `holdFetches`,
+// when answerFetches() is called); operations change that state, unless their id is listed to fail.
+class FakeReminderSource final : public ReminderSource {
+public:
+    QList<ReminderList> lists;
+    QList<ReminderItem> items;
+    bool access = true;
+    bool holdFetches = false;
+    QSet<QString> failingToggles;
+    QSet<QString> failingRemovals;
+    bool failAdds = false;
+    int fetchCount = 0;
+    int watchStarts = 0;
+    int folderOpens = 0;
+    QStringList deletedLists;
+
+    void addList(const QString &id, const QString &title, const QString &color = {}, bool writable = true)
+    {
+        lists.append({id, title, color, writable});
+    }
+    void addItem(const QString &id, const QString &listId, const QString &title, std::optional<QDateTime> due = {},
+                 bool completed = false, std::optional<QDateTime> completedAt = {})
+    {
+        items.append({id, title, due, completed, completedAt, listId});
+    }
+    std::optional<ReminderItem> item(const QString &id) const
+    {
+        for (const auto &i : items) {
+            if (i.id == id)
+                return i;
+        }
+        return std::nullopt;
+    }
+
+    bool checkAccess() override { return access; }
+    void fetch(std::function<void(ReminderSnapshot)> done) override
+    {
+        ++fetchCount;
+        if (holdFetches)
+            m_pending.append(std::move(done));
+        else
+            done({lists, items});
+    }
+    void answerFetches()
+    {
+        const auto pending = std::exchange(m_pending, {});
+        for (const auto &done : pending)
+            done({lists, items});
+    }
+    void startWatching() override
+    {
+        ++watchStarts;
+        m_watching = true;
+    }
+    bool isWatching() const override { return m_watching; }
+    void announceChange() { Q_EMIT changed(); }
+
+    bool add(const QString &listId, const QString &title, const std::optional<QDateTime> &due) override
+    {
+        if (failAdds)
+            return false;
+        std::optional<QDateTime> minute;
+        if (due)
+            minute = due->addSecs(-due->time().second()).addMSecs(-due->time().msec());
+        addItem(listId + "/" + QUuid::createUuid().toString(QUuid::WithoutBraces) + ".ics", listId, title, minute);
+        return true;
+    }
+    std::optional<bool> toggle(const QString &id) override
+    {
+        auto found = std::find_if(items.begin(), items.end(), [&](const ReminderItem &i) { return i.id == id; });
+        if (found == items.end() || failingToggles.contains(id))
+            return std::nullopt;
+        found->completed = !found->completed;
+        return found->completed;
+    }
+    bool remove(const QString &id) override
+    {
+        if (failingRemovals.contains(id))
+            return false;
+        items.removeIf([&](const ReminderItem &i) { return i.id == id; });
+        return true;
+    }
+    std::optional<QString> createList(const QString &title) override
+    {
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        addList(id, title);
+        return id;
+    }
+    bool deleteList(const QString &listId) override
+    {
+        deletedLists.append(listId);
+        lists.removeIf([&](const ReminderList &l) { return l.id == listId; });
+        items.removeIf([&](const ReminderItem &i) { return i.listId == listId; });
+        return true;
+    }
+    void openFolder() override { ++folderOpens; }
+
+private:
+    QList<std::function<void(ReminderSnapshot)>> m_pending;
+    bool m_watching = false;
+};
