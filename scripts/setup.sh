@@ -15,11 +15,7 @@ packages=(
   libxcb1-dev libxcb-xinput-dev libxcb-shape0-dev libxcb-xtest0-dev libxcb-ewmh-dev
   libxcb-keysyms1-dev libxcb-screensaver0-dev libxcb-randr0-dev libxcb-xfixes0-dev libx11-xcb-dev
   # run
-  fonts-inter maim ffmpeg zip dbus dbus-x11 pulseaudio-utils gsettings-desktop-schemas
-  qt6-image-formats-plugins
-  # test
-  libgtest-dev libgmock-dev xvfb xdotool openbox x11-utils x11-apps imagemagick pulseaudio
-  playerctl xclip xterm unzip todoman sound-theme-freedesktop
+  playerctl xclip xterm unzip todoman
   libxml2-utils desktop-file-utils
 )
 

@@ -3,6 +3,7 @@
 #include "AppDelegate.h"
 #include "AppPaths.h"
 #include "EventSound.h"
+#include "GSettingsKey.h"
 #include "FeatureCatalog.h"
 #include "ForeignWindows.h"
 #include "GlobalPointer.h"
@@ -54,7 +55,11 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
     music.http = &NetworkHttpClient::shared();
     music.apps = std::make_shared<DesktopPlayerApps>(QDBusConnection::sessionBus());
     music.defaults = &UserDefaults::standard();
-    auto *sound = features.keep(std::make_unique<CanberraEventSound>());
+    // The desktop's own switch for event sounds; without GNOME's schema they stay on.
+    auto *eventSounds = features.keep(
+        std::make_unique<GSettingsKey>(QStringLiteral("org.gnome.desktop.sound"), QStringLiteral("event-sounds")));
+    auto *sound = features.keep(
+        std::make_unique<CanberraEventSound>([eventSounds] { return eventSounds->boolValue(true); }));
     auto *reminders = features.keep(
         std::make_unique<VdirReminderSource>(AppPaths::reminders(), context.scheduler, context.clock));
     FeatureCatalog::build(features, context,

@@ -1,0 +1,183 @@
+#include "ManualScheduler.h"
+#include "RemindersStore.h"
+#include "UserDefaults.h"
+#include "VdirReminderSource.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <libical/ical.h>
+
+namespace {
+// As another client writes it: CRLF, folded lines, a time zone, an alarm, a recurrence,
+// extension properties and a title beyond ASCII.
+const QByteArray foreign = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other Client//EN\r\n"
+                           "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\n"
+                           "BEGIN:DAYLIGHT\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nTZNAME:CEST\r\n"
+                           "DTSTART:19700329T020000\r\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\nEND:DAYLIGHT\r\n"
+                           "BEGIN:STANDARD\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nTZNAME:CET\r\n"
+                           "DTSTART:19701025T030000\r\nRRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\nEND:STANDARD\r\n"
+                           "END:VTIMEZONE\r\n"
+                           "BEGIN:VTODO\r\nUID:foreign-1\r\nDTSTAMP:20261201T080000Z\r\n"
+                           "SUMMARY:Stra\xc3\x9f""enbahn-Monatskarte f\xc3\xbcr Zo\xc3\xab verl\xc3\xa4ngern und dabei a\r\n"
+                           " n die Quittung denken\r\n"
+                           "DUE;TZID=Europe/Berlin:20261215T090000\r\nRRULE:FREQ=MONTHLY;BYMONTHDAY=15\r\n"
+                           "PRIORITY:1\r\nX-APPLE-SORT-ORDER:42\r\nX-OTHER;X-PARAM=yes:kept\r\n"
+                           "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Reminder\r\nTRIGGER:-PT30M\r\nEND:VALARM\r\n"
+                           "END:VTODO\r\nEND:VCALENDAR\r\n";
+
+// Every property of the file as "NAME;PARAMS:VALUE" lines, without those a tick changes.
+QStringList properties(const QByteArray &bytes)
+{
+    QStringList out;
+    icalcomponent *root = icalparser_parse_string(QByteArray(bytes + '\0').constData());
+    if (!root)
+        return out;
+    const QSet<QString> changing {"DTSTAMP", "LAST-MODIFIED", "STATUS", "COMPLETED", "PERCENT-COMPLETE"};
+    char *text = icalcomponent_as_ical_string_r(root);
+    for (const QString &line : QString::fromUtf8(text).split("\r\n", Qt::SkipEmptyParts)) {
+        if (!changing.contains(line.section(QRegularExpression("[;:]"), 0, 0)))
+            out.append(line);
+    }
+    icalmemory_free_buffer(text);
+    icalcomponent_free(root);
+    return out;
+}
+
+class RemindersVdirIntegration : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        scheduler.setNow(QDateTime(QDate(2026, 12, 14), QTime(12, 0), Qt::UTC));
+        QDir().mkpath(root());
+        QFile config(dir.filePath("todoman.py"));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write("path = \"" + root().toUtf8() + "/*\"\ndate_format = \"%Y-%m-%d\"\n"
+                     "time_format = \"%H:%M\"\ndefault_list = \"work\"\n");
+    }
+    QString root() const { return dir.filePath("Reminders"); }
+    void put(const QString &name, const QByteArray &bytes)
+    {
+        QDir().mkpath(QFileInfo(root() + "/" + name).path());
+        QFile file(root() + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QByteArray bytesOf(const QString &id) const
+    {
+        QFile file(root() + "/" + id);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // With `porcelain` the output is JSON (and dates given are read as Unix times).
+    std::optional<QByteArray> todoman(const QStringList &arguments, bool porcelain = false)
+    {
+        QProcess process;
+        const QStringList options = porcelain ? QStringList{"--porcelain"} : QStringList{};
+        process.start("todoman", options + QStringList{"-c", dir.filePath("todoman.py")} + arguments);
+        if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+            ADD_FAILURE() << "todoman " << arguments.join(' ').toStdString() << ": "
+                          << process.readAllStandardError().toStdString();
+            return std::nullopt;
+        }
+        return process.readAllStandardOutput();
+    }
+    // Waits for the watcher's events (not for time), lets its 0.5 s pass and the store read.
+    bool storeSees(const std::function<bool()> &condition)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                if (scheduler.pendingCount() > 0)
+                    scheduler.advance(0.5);
+                return condition();
+            },
+            10000);
+    }
+    const RemindersStore::Reminder *find(const QString &title) const
+    {
+        for (const auto &r : store.reminders()) {
+            if (r.title == title)
+                return &r;
+        }
+        return nullptr;
+    }
+
+    QTemporaryDir dir;
+    ManualScheduler scheduler;
+    UserDefaults defaults{dir.filePath("defaults.json")};
+    VdirReminderSource source{root(), scheduler, scheduler};
+    RemindersStore store{source, defaults, scheduler};
+};
+}
+
+TEST_F(RemindersVdirIntegration, AnotherClientsFileRoundTripsWithEveryProperty)
+{
+    put("work/displayname", "Work\n");
+    put("work/foreign-1.ics", foreign);
+    const QStringList before = properties(foreign);
+    store.start();
+    ASSERT_TRUE(storeSees([this] { return store.count() == 1; }));
+    const auto first = store.reminders().first();
+    EXPECT_EQ(first.title, QString::fromUtf8("Stra\xc3\x9f""enbahn-Monatskarte f\xc3\xbcr Zo\xc3\xab verl\xc3\xa4ngern "
+                                             "und dabei an die Quittung denken"));
+    EXPECT_EQ(first.due->toUTC(), QDateTime(QDate(2026, 12, 15), QTime(8, 0), Qt::UTC));
+
+    store.toggle(first);
+    EXPECT_TRUE(store.reminders().first().completed);
+    EXPECT_EQ(properties(bytesOf(first.id)), before);
+    store.toggle(store.reminders().first());
+    EXPECT_FALSE(store.reminders().first().completed);
+    EXPECT_EQ(properties(bytesOf(first.id)), before);
+}
+
+TEST_F(RemindersVdirIntegration, TodomanAndHalynShareTheFolder)
+{
+    put("work/displayname", "Work\n");
+    store.start();
+    ASSERT_TRUE(storeSees([this] { return store.lists() == QStringList({"Work"}); }));
+
+    // Made by todoman: appears without a refresh call.
+    ASSERT_TRUE(todoman({"new", "-l", "work", "--due", "2026-12-20 10:00", "Buy milk"}));
+    ASSERT_TRUE(storeSees([this] { return find("Buy milk") != nullptr; }));
+    EXPECT_EQ(*find("Buy milk")->due, QDateTime(QDate(2026, 12, 20), QTime(10, 0), Qt::LocalTime));
+
+    // Made here: todoman reads it.
+    ASSERT_TRUE(store.addReminder("Call Ann", QString("Work"),
+                                  QDateTime(QDate(2026, 12, 21), QTime(9, 15, 30), Qt::LocalTime)));
+    ASSERT_TRUE(storeSees([this] { return find("Call Ann") != nullptr; }));
+    store.toggle(*find("Buy milk"));
+    const auto listed = todoman({"list", "--status", "ANY"}, true);
+    ASSERT_TRUE(listed);
+    const QJsonArray tasks = QJsonDocument::fromJson(*listed).array();
+    QHash<QString, QJsonObject> byTitle;
+    for (const auto &task : tasks)
+        byTitle.insert(task.toObject().value("summary").toString(), task.toObject());
+    ASSERT_TRUE(byTitle.contains("Call Ann")) << listed->toStdString();
+    EXPECT_EQ(byTitle["Call Ann"].value("due").toInteger(),
+              QDateTime(QDate(2026, 12, 21), QTime(9, 15), Qt::LocalTime).toSecsSinceEpoch());
+    EXPECT_TRUE(byTitle["Buy milk"].value("completed").toBool());
+
+    // Ticked off by todoman: a rewrite of the same file.
+    const int id = byTitle["Call Ann"].value("id").toInt();
+    ASSERT_TRUE(todoman({"done", QString::number(id)}));
+    ASSERT_TRUE(storeSees([this] { return find("Call Ann") && find("Call Ann")->completed; }));
+}
+
+TEST_F(RemindersVdirIntegration, AFileRewrittenInPlaceIsSeen)
+{
+    put("work/a.ics", foreign);
+    store.start();
+    ASSERT_TRUE(storeSees([this] { return store.count() == 1; }));
+    QFile file(root() + "/work/a.ics");
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite)); // same inode, no new folder entry
+    QByteArray bytes = foreign;
+    bytes.replace("PRIORITY:1", "PRIORITY:2\r\nSTATUS:COMPLETED\r\nCOMPLETED:20261214T110000Z");
+    file.write(bytes);
+    file.close();
+    ASSERT_TRUE(storeSees([this] { return store.hasCompleted(); }));
+}
