@@ -126,7 +126,8 @@ TEST_F(FeatureCatalogTest, SnappingIsTrustedOnX11AndUnavailableWithoutIt)
     noPointer.available = false;
     FeatureSet other;
     FeatureCatalog::build(other, FeatureContext{settings, activities, scheduler, scheduler},
-                          PlatformLayers{audio, levels, clipboard, noPointer, windows, folders, opener, music});
+                          PlatformLayers{audio, levels, clipboard, noPointer, windows, folders, opener, music,
+                                         sound, reminders});
     QStringList log;
     Log::setSinkForTesting([&log](const QString &line) { log << line; });
     other.get<WindowSnapper>()->start();
