@@ -61,7 +61,7 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
     auto *sound = features.keep(
         std::make_unique<CanberraEventSound>([eventSounds] { return eventSounds->boolValue(true); }));
     auto *reminders = features.keep(
-        std::make_unique<VdirReminderSource>(AppPaths::reminders(), context.scheduler, context.clock));
+        std::make_unique<VdirReminderSource>(AppPaths::reminders(), *folders, context.scheduler, context.clock));
     FeatureCatalog::build(features, context,
                           PlatformLayers{*audio, *levels, *clipboard, *m_pointer, *windows, *folders, *opener, music,
                                          *sound, *reminders});

@@ -89,8 +89,9 @@ ReminderSnapshot readAll(const VdirCollection &collection, VdirReminderSource::C
 }
 }
 
-VdirReminderSource::VdirReminderSource(QString root, Scheduler &scheduler, const Clock &clock, QObject *parent)
-    : ReminderSource(parent), m_collection(std::move(root)), m_scheduler(scheduler), m_clock(clock),
+VdirReminderSource::VdirReminderSource(QString root, FolderWatcher &folders, Scheduler &scheduler, const Clock &clock,
+                                       QObject *parent)
+    : ReminderSource(parent), m_collection(std::move(root)), m_folders(folders), m_scheduler(scheduler), m_clock(clock),
       m_cache(std::make_shared<Cache>())
 {
 }
@@ -130,7 +131,7 @@ void VdirReminderSource::fetch(std::function<void(ReminderSnapshot)> done)
 void VdirReminderSource::startWatching()
 {
     if (!m_watcher) {
-        m_watcher = std::make_unique<VdirWatcher>(m_collection.root(), m_scheduler);
+        m_watcher = std::make_unique<VdirWatcher>(m_collection.root(), m_folders, m_scheduler);
         connect(m_watcher.get(), &VdirWatcher::changed, this, &ReminderSource::changed);
     }
     m_watcher->start();

@@ -6,6 +6,7 @@
 #include <memory>
 
 class Clock;
+class FolderWatcher;
 class Scheduler;
 class VdirWatcher;
 
@@ -18,7 +19,8 @@ class VdirWatcher;
 class VdirReminderSource final : public ReminderSource {
     Q_OBJECT
 public:
-    VdirReminderSource(QString root, Scheduler &scheduler, const Clock &clock, QObject *parent = nullptr);
+    VdirReminderSource(QString root, FolderWatcher &folders, Scheduler &scheduler, const Clock &clock,
+                       QObject *parent = nullptr);
     ~VdirReminderSource() override;
 
     bool checkAccess() override;
@@ -48,6 +50,7 @@ private:
     std::optional<QByteArray> readItem(const QString &folder, const QString &file) const;
 
     VdirCollection m_collection;
+    FolderWatcher &m_folders;
     Scheduler &m_scheduler;
     const Clock &m_clock;
     std::shared_ptr<Cache> m_cache;

@@ -1,22 +1,23 @@
 #include "VdirWatcher.h"
 
 #include <QDir>
-#include <QFile>
-#include <QSet>
-#include <QSocketNotifier>
-
-#include <cerrno>
-#include <sys/inotify.h>
-#include <unistd.h>
 
 namespace {
-constexpr uint32_t folderEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE
-    | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+constexpr FolderWatcher::Changes kinds =
+    FolderWatcher::Change::created | FolderWatcher::Change::written | FolderWatcher::Change::removed;
 }
 
-VdirWatcher::VdirWatcher(QString root, Scheduler &scheduler, QObject *parent)
-    : QObject(parent), m_root(std::move(root)), m_scheduler(scheduler)
+VdirWatcher::VdirWatcher(QString root, FolderWatcher &folders, Scheduler &scheduler, QObject *parent)
+    : QObject(parent), m_root(std::move(root)), m_watcher(folders), m_scheduler(scheduler)
 {
+    connect(&m_watcher, &FolderWatcher::changed, this, &VdirWatcher::folderChanged);
+    connect(&m_watcher, &FolderWatcher::folderGone, this, &VdirWatcher::folderGone);
+    connect(&m_watcher, &FolderWatcher::overflowed, this, [this] {
+        if (!m_watching)
+            return;
+        watchCollections();
+        schedule();
+    });
 }
 
 VdirWatcher::~VdirWatcher()
@@ -26,86 +27,54 @@ VdirWatcher::~VdirWatcher()
 
 bool VdirWatcher::start()
 {
-    if (m_fd >= 0)
+    if (m_watching)
         return true;
-    m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (m_fd < 0)
+    if (!m_watcher.watch(m_root, kinds))
         return false;
-    watch(m_root, true);
-    if (m_rootWatch < 0) {
-        stop();
-        return false;
-    }
-    rescanFolders();
-    m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
-    connect(m_notifier.get(), &QSocketNotifier::activated, this, &VdirWatcher::readEvents);
+    m_watching = true;
+    m_folders.insert(m_root);
+    watchCollections();
     return true;
 }
 
 void VdirWatcher::stop()
 {
-    m_notifier.reset();
     m_pending.cancel();
-    if (m_fd >= 0)
-        ::close(m_fd); // drops every watch
-    m_fd = -1;
-    m_rootWatch = -1;
-    m_paths.clear();
+    for (const QString &folder : std::as_const(m_folders))
+        m_watcher.unwatch(folder);
+    m_folders.clear();
+    m_watching = false;
 }
 
-void VdirWatcher::watch(const QString &path, bool isRoot)
+void VdirWatcher::watch(const QString &path)
 {
-    const int wd = inotify_add_watch(m_fd, QFile::encodeName(path).constData(), folderEvents);
-    if (wd < 0)
-        return;
-    m_paths.insert(wd, path);
-    if (isRoot)
-        m_rootWatch = wd;
+    if (m_watcher.watch(path, kinds))
+        m_folders.insert(path);
 }
 
-void VdirWatcher::rescanFolders()
+void VdirWatcher::watchCollections()
 {
-    // inotify_add_watch on a watched inode returns the same descriptor, so watching again is
-    // harmless; folders that went away lose their watches by IN_IGNORED.
     const QStringList names = QDir(m_root).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &name : names)
-        watch(m_root + QLatin1Char('/') + name, false);
+        watch(m_root + QLatin1Char('/') + name);
 }
 
-void VdirWatcher::readEvents()
+void VdirWatcher::folderChanged(const FolderWatcher::Event &event)
 {
-    alignas(struct inotify_event) char buffer[8192];
-    bool foldersMoved = false;
-    bool any = false;
-    for (;;) {
-        const ssize_t length = ::read(m_fd, buffer, sizeof buffer);
-        if (length <= 0)
-            break;
-        for (ssize_t offset = 0; offset < length;) {
-            const auto *event = reinterpret_cast<const struct inotify_event *>(buffer + offset);
-            offset += ssize_t(sizeof(struct inotify_event) + event->len);
-            any = true;
-            if (event->mask & IN_IGNORED) {
-                m_paths.remove(event->wd);
-                if (event->wd == m_rootWatch)
-                    m_rootWatch = -1;
-                continue;
-            }
-            if (event->wd == m_rootWatch && (event->mask & (IN_CREATE | IN_MOVED_TO)))
-                foldersMoved = true;
-            if (event->mask & IN_Q_OVERFLOW)
-                foldersMoved = true;
-        }
-    }
-    if (foldersMoved)
-        rescanFolders();
-    if (m_rootWatch < 0 && m_fd >= 0) {
-        // The root itself went away or was replaced: watch whatever is there now.
-        watch(m_root, true);
-        if (m_rootWatch >= 0)
-            rescanFolders();
-    }
-    if (any)
+    if (!m_watching || !m_folders.contains(event.folder))
+        return;
+    if (event.folder == m_root && event.isFolder && (event.what & FolderWatcher::Change::created))
+        watch(m_root + QLatin1Char('/') + event.name);
+    schedule();
+}
+
+void VdirWatcher::folderGone(const QString &folder)
+{
+    if (!m_folders.remove(folder))
+        return;
+    if (folder == m_root)
+        stop(); // the next start watches whatever is there then
+    else
         schedule();
 }
 

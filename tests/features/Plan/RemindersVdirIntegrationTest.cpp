@@ -1,3 +1,4 @@
+#include "InotifyFolderWatcher.h"
 #include "ManualScheduler.h"
 #include "RemindersStore.h"
 #include "UserDefaults.h"
@@ -110,7 +111,8 @@ protected:
     QTemporaryDir dir;
     ManualScheduler scheduler;
     UserDefaults defaults{dir.filePath("defaults.json")};
-    VdirReminderSource source{root(), scheduler, scheduler};
+    InotifyFolderWatcher folders;
+    VdirReminderSource source{root(), folders, scheduler, scheduler};
     RemindersStore store{source, defaults, scheduler};
 };
 }

@@ -1,3 +1,4 @@
+#include "FakeFolderWatcher.h"
 #include "Log.h"
 #include "ManualScheduler.h"
 #include "VdirReminderSource.h"
@@ -63,7 +64,8 @@ protected:
 
     QTemporaryDir dir;
     ManualScheduler scheduler;
-    VdirReminderSource source{root(), scheduler, scheduler};
+    FakeFolderWatcher folders;
+    VdirReminderSource source{root(), folders, scheduler, scheduler};
     QStringList logged;
 };
 }

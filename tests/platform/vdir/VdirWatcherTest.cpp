@@ -1,14 +1,15 @@
+#include "FakeFolderWatcher.h"
 #include "ManualScheduler.h"
 #include "VdirWatcher.h"
 
 #include <QDir>
-#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
+using Change = FolderWatcher::Change;
+
 class VdirWatcherTest : public testing::Test {
 protected:
     void SetUp() override
@@ -16,60 +17,64 @@ protected:
         QDir(dir.path()).mkdir("list");
         ASSERT_TRUE(watcher.start());
     }
-    // Waits (for the kernel's events, not for time) until the watcher has scheduled its signal.
-    bool eventArrives() { return QTest::qWaitFor([this] { return scheduler.pendingCount() > 0; }, 5000); }
-    void write(const QString &name, const QByteArray &bytes, QIODevice::OpenMode mode = QIODevice::WriteOnly)
-    {
-        QFile file(dir.filePath(name));
-        ASSERT_TRUE(file.open(mode));
-        file.write(bytes);
-    }
+    QString path(const QString &name = {}) const { return name.isEmpty() ? dir.path() : dir.filePath(name); }
 
     QTemporaryDir dir;
     ManualScheduler scheduler;
-    VdirWatcher watcher{dir.path(), scheduler};
+    FakeFolderWatcher folders;
+    VdirWatcher watcher{dir.path(), folders, scheduler};
     QSignalSpy spy{&watcher, &VdirWatcher::changed};
 };
 }
 
-TEST_F(VdirWatcherTest, ABurstBecomesOneSignalHalfASecondLater)
+TEST_F(VdirWatcherTest, WatchesTheRootAndEachListForWritesCreationsAndRemovals)
 {
-    write("list/a.ics", "a");
-    write("list/b.ics", "b");
-    ASSERT_TRUE(eventArrives());
-    scheduler.advance(0.49);
+    EXPECT_EQ(folders.watched.keys().size(), 2);
+    for (const QString &folder : {path(), path("list")})
+        EXPECT_EQ(folders.watched.value(folder), Change::created | Change::written | Change::removed);
+    EXPECT_TRUE(watcher.start()); // idempotent
+    EXPECT_EQ(watcher.watchedFolderCount(), 2);
+}
+
+TEST_F(VdirWatcherTest, ABurstBecomesOneSignalHalfASecondAfterItsFirstEvent)
+{
+    folders.send(path("list"), "a.ics", Change::written);
+    scheduler.advance(0.3);
+    folders.send(path("list"), "b.ics", Change::written);
+    folders.send(path("list"), "a.ics", Change::removed);
+    scheduler.advance(0.19);
     EXPECT_EQ(spy.count(), 0);
     scheduler.advance(0.01);
     EXPECT_EQ(spy.count(), 1);
+    folders.send(path(), "displayname", Change::written);
+    scheduler.advance(0.5);
+    EXPECT_EQ(spy.count(), 2);
 }
 
-TEST_F(VdirWatcherTest, SeesInPlaceRewritesAndNewLists)
+TEST_F(VdirWatcherTest, FollowsListsAsTheyComeAndGo)
 {
-    write("list/a.ics", "a");
-    ASSERT_TRUE(eventArrives());
+    QDir(dir.path()).mkdir("new");
+    folders.send(path(), "new", Change::created, true);
+    EXPECT_TRUE(folders.isWatching(path("new")));
     scheduler.advance(0.5);
-
-    write("list/a.ics", "rewritten", QIODevice::ReadWrite); // same inode, same folder entry
-    ASSERT_TRUE(eventArrives());
+    folders.send(path("new"), "x.ics", Change::written);
     scheduler.advance(0.5);
     EXPECT_EQ(spy.count(), 2);
 
-    QDir(dir.path()).mkdir("new");
-    ASSERT_TRUE(eventArrives());
+    folders.remove(path("new"));
+    EXPECT_EQ(watcher.watchedFolderCount(), 2);
     scheduler.advance(0.5);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return watcher.watchedFolderCount() == 3; }, 5000));
-    write("new/x.ics", "x");
-    ASSERT_TRUE(eventArrives());
-    scheduler.advance(0.5);
-    EXPECT_EQ(spy.count(), 4);
+    EXPECT_EQ(spy.count(), 3);
 }
 
-TEST_F(VdirWatcherTest, StopsCleanly)
+TEST_F(VdirWatcherTest, AGoneRootStopsItAndStopLeavesNothingWatched)
 {
-    EXPECT_TRUE(watcher.start()); // idempotent
-    EXPECT_EQ(watcher.watchedFolderCount(), 2);
+    folders.remove(path());
+    EXPECT_FALSE(watcher.isWatching());
+    EXPECT_TRUE(folders.watched.isEmpty());
+    EXPECT_TRUE(watcher.start());
     watcher.stop();
-    write("list/a.ics", "a");
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(folders.watched.isEmpty());
+    folders.send(path("list"), "a.ics", Change::written);
     EXPECT_EQ(scheduler.pendingCount(), 0);
 }
