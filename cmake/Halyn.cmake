@@ -17,6 +17,33 @@ function(halyn_library target)
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
   set_property(GLOBAL APPEND PROPERTY HALYN_LIBRARIES ${target})
+  halyn_collect_qml_types(${target} ${ARG_SOURCES})
+endfunction()
+
+# The QML module "Halyn" (src/ui) registers the QML_ELEMENT classes of every library: each
+# library hands it its moc metadata and the folders of its headers (the generated registration
+# includes a header by its bare name).
+function(halyn_collect_qml_types target)
+  qt_extract_metatypes(${target} OUTPUT_FILES metatypes)
+  # AUTOMOC does not run moc again when only its options change, so a build folder made
+  # before moc wrote JSON would lack it: start such a folder's moc output afresh, once.
+  get_target_property(moc_options ${target} AUTOMOC_MOC_OPTIONS)
+  set(options_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_automoc_options.txt)
+  set(previous "")
+  if(EXISTS ${options_file})
+    file(READ ${options_file} previous)
+  endif()
+  if(NOT previous STREQUAL "${moc_options}\n")
+    file(REMOVE_RECURSE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen)
+    file(WRITE ${options_file} "${moc_options}\n")
+  endif()
+  set_property(GLOBAL APPEND PROPERTY HALYN_QML_METATYPES ${metatypes})
+  foreach(source ${ARGN})
+    if(source MATCHES "\\.h$")
+      get_filename_component(dir ${CMAKE_CURRENT_SOURCE_DIR}/${source} DIRECTORY)
+      set_property(GLOBAL APPEND PROPERTY HALYN_QML_HEADER_DIRS ${dir})
+    endif()
+  endforeach()
 endfunction()
 
 # halyn_install_program(<target>): a helper program the app runs (e.g. an adapter) goes beside

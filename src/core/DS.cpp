@@ -247,7 +247,7 @@ DS *DS::instance()
     return ds;
 }
 
-QObject *DS::create(QQmlEngine *, QJSEngine *)
+DS *DS::create(QQmlEngine *, QJSEngine *)
 {
     DS *ds = instance();
     QQmlEngine::setObjectOwnership(ds, QQmlEngine::CppOwnership);

@@ -5,13 +5,18 @@
 #include <QColor>
 #include <QEasingCurve>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
+class QJSEngine;
+class QQmlEngine;
 
 // One of the design system's named animations: a damped spring (response, damping fraction)
 // or a plain easing over a fixed duration. Views use `duration` (ms) and `easing` in their
 // Behaviors and NumberAnimations.
 class DSAnimation : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("a design token")
     Q_PROPERTY(int duration READ duration CONSTANT)
     Q_PROPERTY(QEasingCurve easing READ easing CONSTANT)
     Q_PROPERTY(bool isSpring READ isSpring CONSTANT)
@@ -51,6 +56,8 @@ class DSAccent;
 // once, on first read, and never change; reduce motion follows the desktop's setting.
 class DS : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(DSDepth *Depth READ depthGroup CONSTANT)
     Q_PROPERTY(DSLoad *Load READ loadGroup CONSTANT)
     Q_PROPERTY(DSAccent *Accent READ accentGroup CONSTANT)
@@ -145,7 +152,7 @@ public:
     void setReduceMotion(bool on);
 
     static DS *instance();
-    static QObject *create(class QQmlEngine *, class QJSEngine *);
+    static DS *create(QQmlEngine *, QJSEngine *);
 
 Q_SIGNALS:
     void reduceMotionChanged();
@@ -169,6 +176,7 @@ private:
 
 class DSDepth : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(QColor l1Fill READ l1Fill CONSTANT)
     Q_PROPERTY(QColor l1Rim READ l1Rim CONSTANT)
     Q_PROPERTY(QColor l2Fill READ l2Fill CONSTANT)
@@ -193,6 +201,7 @@ public:
 
 class DSLoad : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(QColor ok READ ok CONSTANT)
     Q_PROPERTY(QColor warn READ warn CONSTANT)
     Q_PROPERTY(QColor high READ high CONSTANT)
@@ -205,6 +214,7 @@ public:
 
 class DSAccent : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(QColor coral READ coral CONSTANT)
     Q_PROPERTY(QColor timer READ timer CONSTANT)
     Q_PROPERTY(QColor developer READ developer CONSTANT)

@@ -1,5 +1,7 @@
 #include "LiveActivityCoordinator.h"
 
+#include "FeatureRegistry.h"
+
 #include <algorithm>
 
 LiveActivityCoordinator::LiveActivityCoordinator(Scheduler &scheduler, QObject *parent)
@@ -114,4 +116,9 @@ void LiveActivityCoordinator::retuneRotation()
         setRotationIndex((m_rotationIndex + 1) % std::max(count(), 1));
         Q_EMIT currentChanged();
     });
+}
+
+LiveActivityCoordinator *LiveActivityCoordinator::create(QQmlEngine *engine, QJSEngine *)
+{
+    return FeatureRegistry::singleton<LiveActivityCoordinator>(engine);
 }

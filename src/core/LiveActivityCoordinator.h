@@ -6,6 +6,10 @@
 #include <QList>
 #include <QObject>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+class QJSEngine;
+class QQmlEngine;
 
 #include <map>
 #include <optional>
@@ -16,6 +20,8 @@
 // highest one again.
 class LiveActivityCoordinator : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(int count READ count NOTIFY activitiesChanged)
     Q_PROPERTY(int rotationIndex READ rotationIndex NOTIFY rotationIndexChanged)
     Q_PROPERTY(bool hasCurrent READ hasCurrent NOTIFY currentChanged)
@@ -24,6 +30,9 @@ class LiveActivityCoordinator : public QObject {
     Q_PROPERTY(QVariantMap current READ currentProperties NOTIFY currentChanged)
 
 public:
+    // One coordinator for every panel: views use it by type.
+    static LiveActivityCoordinator *create(QQmlEngine *engine, QJSEngine *);
+
     static constexpr double rotationInterval = 4.0;
 
     explicit LiveActivityCoordinator(Scheduler &scheduler, QObject *parent = nullptr);

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QRectF>
 #include <QSizeF>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <optional>
@@ -20,6 +21,8 @@ class MouseButtons;
 // only source of pointer events and learns of every change through onStateChange.
 class NotchViewModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("handed to the views by the notch controller")
     // Lower-case C++ enums cross into QML as ints: state is a PanelState, tab a NotchTab and
     // snapHoveredZone a SnapZone or -1.
     Q_PROPERTY(int state READ stateValue NOTIFY stateChanged)

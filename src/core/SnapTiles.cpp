@@ -3,14 +3,6 @@
 #include "NotchViewModel.h"
 #include "SnapZone.h"
 
-#include <QQmlEngine>
-
-void registerSnapQmlTypes()
-{
-    qmlRegisterSingletonType<SnapTiles>("Halyn", 1, 0, "SnapTiles",
-                                        [](QQmlEngine *, QJSEngine *) -> QObject * { return new SnapTiles; });
-}
-
 QVariantList SnapTiles::tiles(const NotchViewModel *vm) const
 {
     QVariantList list;

@@ -27,5 +27,3 @@ public:
     Q_INVOKABLE QVariantMap look(bool hovered) const;
 };
 
-// Registers SnapTiles under "Halyn" 1.0 where types are still registered by hand.
-void registerSnapQmlTypes();

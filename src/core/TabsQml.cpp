@@ -1,11 +1,7 @@
 #include "TabsQml.h"
 
-#include "DS.h"
-#include "Lucide.h"
 #include "NotchTab.h"
 
-#include <QJSEngine>
-#include <QQmlEngine>
 
 static_assert(int(NotchTab::settings) == NotchTabs::Settings && int(NotchTab::quickAI) == NotchTabs::QuickAI);
 static_assert(int(ModuleHub::settings) == ModuleHubs::Settings && int(ModuleHub::files) == ModuleHubs::Files);
@@ -87,25 +83,4 @@ void ModuleHubs::remember(int tab) const
 {
     if (validTab(tab))
         HubNavStore::shared().remember(NotchTab(tab));
-}
-
-void registerCoreQmlTypes()
-{
-    const char *uri = "Halyn";
-    qmlRegisterSingletonType<DS>(uri, 1, 0, "DS", &DS::create);
-    qmlRegisterUncreatableType<DSAnimation>(uri, 1, 0, "DSAnimation", QStringLiteral("a design token"));
-    qmlRegisterSingletonType<NotchTabs>(uri, 1, 0, "Tabs", [](QQmlEngine *, QJSEngine *) -> QObject * {
-        return new NotchTabs;
-    });
-    qmlRegisterSingletonType<ModuleHubs>(uri, 1, 0, "Hubs", [](QQmlEngine *, QJSEngine *) -> QObject * {
-        return new ModuleHubs;
-    });
-    // The catalogue as a frozen plain object, so views write Lucide.gear.
-    qmlRegisterSingletonType(uri, 1, 0, "Lucide", [](QQmlEngine *, QJSEngine *engine) -> QJSValue {
-        QJSValue catalogue = engine->newObject();
-        for (const Lucide::Member &member : Lucide::all())
-            catalogue.setProperty(member.name, engine->toScriptValue(member.paths));
-        return engine->globalObject().property(QStringLiteral("Object")).property(QStringLiteral("freeze"))
-            .call({catalogue});
-    });
 }

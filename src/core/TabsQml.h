@@ -3,11 +3,14 @@
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 
 // Views hold tabs and hubs as ints (QML enum values must start upper case); these two
 // singletons, "Tabs" and "Hubs" in QML, name them and answer what NotchTab.h answers in C++.
 class NotchTabs : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(Tabs)
+    QML_SINGLETON
     Q_PROPERTY(QList<int> all READ all CONSTANT)
 
 public:
@@ -29,6 +32,8 @@ public:
 
 class ModuleHubs : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(Hubs)
+    QML_SINGLETON
     Q_PROPERTY(QList<int> all READ all CONSTANT)
 
 public:
@@ -47,6 +52,3 @@ public:
     Q_INVOKABLE int lastTab(int hub) const;
     Q_INVOKABLE void remember(int tab) const;
 };
-
-// Registers DS, Lucide, Tabs and Hubs under the QML URI "Halyn".
-void registerCoreQmlTypes();

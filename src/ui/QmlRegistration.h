@@ -1,7 +1,9 @@
 #pragma once
 
-// Registers every C++ type the views use under the QML module "Halyn" 1.0 and adds the
-// compiled view module's import path. Call once per process before loading any view.
+// The QML modules "Halyn" (every C++ type the views use, declared in its class with QML_ELEMENT
+// and friends) and "Halyn.Ui" (the views) are compiled into static libraries. Calling this once
+// per process links their registrations in (a static library's unreferenced object files are
+// dropped by the linker); addHalynImportPaths lets an engine find the compiled modules.
 class QQmlEngine;
 void registerHalynQmlTypes();
 void addHalynImportPaths(QQmlEngine &engine);

@@ -4,11 +4,13 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 // Two-click confirmation of a destructive action: the first click arms, a second click within
 // 3 s performs the action, otherwise the pill disarms by itself. At most one disarm is pending.
 class ConfirmPillState : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(bool armed READ armed NOTIFY armedChanged)
     Q_PROPERTY(QString toolTip READ toolTip NOTIFY armedChanged)
 public:

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 // A colour written in hexadecimal ("#1e90ff", "abc", "#a1b2c3d4"; the opacity pair comes last)
@@ -11,6 +12,8 @@
 // 4-digit form is refused. Views reach it through the QML singleton of the same name.
 class HexColor : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 public:
     using QObject::QObject;
 

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QRectF>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -13,6 +14,7 @@
 // The notch controller is the only writer. Main thread only.
 class HoverBus : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(bool hasLocation READ hasLocation NOTIFY locationChanged)
     Q_PROPERTY(QPointF location READ locationOrOrigin NOTIFY locationChanged)
 public:

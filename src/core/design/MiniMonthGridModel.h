@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 // The decisions of the compact month picker: which month shows, its title, the weekday row,
 // the day cells (blanks before the first day by the calendar's first weekday), which day is
@@ -16,6 +17,7 @@
 // Dates are local time; the calendar is the user's (first weekday and symbols from the locale).
 class MiniMonthGridModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QDateTime selection READ selection WRITE setSelection NOTIFY selectionChanged)
     // Invalid: no lower limit.
     Q_PROPERTY(QDateTime lowerBound READ lowerBound WRITE setLowerBound NOTIFY lowerBoundChanged)

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 // The press-drag-release of a scrubber bar. Every press and move writes the position under the
 // pointer; the release writes it once more and commits it exactly once. Positions are always
 // 0...1, never NaN, also for a bar of zero width.
 class ScrubberGesture : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(bool dragging READ dragging NOTIFY draggingChanged)
 public:
     explicit ScrubberGesture(QObject *parent = nullptr);

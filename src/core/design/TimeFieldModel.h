@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QTime>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -27,6 +28,7 @@ QString display(const QDateTime &date, const QLocale &locale = QLocale());
 // follows the date while the field is not focused.
 class TimeFieldModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QDateTime date READ date WRITE setDate NOTIFY dateChanged)
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     Q_PROPERTY(bool focused READ focused WRITE setFocused NOTIFY focusedChanged)

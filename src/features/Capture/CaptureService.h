@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <memory>
+#include <QtQml/qqmlregistration.h>
 
 class Clock;
 class LiveActivityCoordinator;
@@ -15,6 +16,8 @@ class ShelfManager;
 // Screenshots and screen recordings into the shelf, through its capture tools.
 class CaptureService : public QObject, public AppFeature {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(bool isRecording READ isRecording NOTIFY isRecordingChanged)
 
 public:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSortFilterProxyModel>
+#include <QtQml/qqmlregistration.h>
 
 class ClipboardItemModel;
 
@@ -9,6 +10,7 @@ class ClipboardItemModel;
 // only on whether the history itself is empty.
 class ClipboardFilterModel : public QSortFilterProxyModel {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(bool historyEmpty READ historyEmpty NOTIFY countChanged)

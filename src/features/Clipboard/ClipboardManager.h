@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QUuid>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 class Clock;
@@ -22,6 +23,8 @@ class SystemClipboard;
 // Changes arrive as clipboard events; nothing polls. Main thread only.
 class ClipboardManager : public QObject, public AppFeature {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(ClipboardItemModel *items READ itemModel CONSTANT)
     Q_PROPERTY(int count READ count NOTIFY itemsChanged)
     // Upper-case UUID of the entry just put back (for 1.2 s), else "".

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QSet>
 
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
 
@@ -40,6 +41,8 @@ struct AgentMonitorBackend {
 // Polls only while the agent's folder exists.
 class AgentMonitor : public QObject, public AppFeature {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(bool isTimerRunning READ isTimerRunning NOTIFY timerChanged)
     Q_PROPERTY(int pendingCount READ pendingCount NOTIFY pendingChanged)
     Q_PROPERTY(bool needsAccessibility READ needsAccessibility NOTIFY needsAccessibilityChanged)

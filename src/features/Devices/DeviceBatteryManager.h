@@ -4,6 +4,7 @@
 #include "FeatureRegistry.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QVariantList>
 
 class LiveActivityCoordinator;
@@ -11,6 +12,8 @@ class LiveActivityCoordinator;
 // Batteries of connected devices. Until the device readers are wired in it lists no device.
 class DeviceBatteryManager : public QObject, public AppFeature {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(QVariantList devices READ devices NOTIFY devicesChanged)
     Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged)
 

@@ -4,6 +4,7 @@
 #include "FeatureRegistry.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QString>
 
 class LiveActivityCoordinator;
@@ -12,6 +13,8 @@ class LiveActivityCoordinator;
 // posts no notice.
 class DownloadManager : public QObject, public AppFeature {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged)
 
 public:

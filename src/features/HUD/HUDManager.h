@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QMetaObject>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 #include <limits>
 #include <optional>
@@ -23,6 +24,8 @@ class SystemLevels;
 // level changes. Every start takes a fresh baseline and records changes silently for 1 s.
 class HUDManager : public QObject, public AppFeature {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 
 public:
     static constexpr double levelPollInterval = 0.15;

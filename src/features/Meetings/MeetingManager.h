@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <memory>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 class LiveActivityCoordinator;
@@ -14,6 +15,8 @@ class LiveActivityCoordinator;
 // The meetings model: the current meeting of its source.
 class MeetingManager : public QObject, public AppFeature {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(bool hasCurrent READ hasCurrent NOTIFY currentChanged)
     Q_PROPERTY(Meeting current READ currentOrEmpty NOTIFY currentChanged)
 

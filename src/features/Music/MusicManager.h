@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QObject>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
 
@@ -44,6 +45,8 @@ struct MusicEnvironment {
 // track) and the player's queue. All state changes on the main thread.
 class MusicManager : public QObject, public AppFeature {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(bool hasActiveSession READ hasActiveSession NOTIFY hasActiveSessionChanged)
     Q_PROPERTY(QImage artwork READ artwork NOTIFY artworkChanged)
     Q_PROPERTY(bool hasArtwork READ hasArtwork NOTIFY artworkChanged)

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QStringList>
 #include <QUuid>
 #include <optional>
@@ -20,6 +21,8 @@ class Clock;
 // cannot decode is set aside before the first write. Main thread only.
 class QuickNotesStore : public QObject, public AppFeature {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(int count READ count NOTIFY notesChanged)
     Q_PROPERTY(QStringList categories READ categories NOTIFY notesChanged)
 

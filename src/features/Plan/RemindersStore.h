@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QStringList>
 #include <optional>
 
@@ -21,6 +22,8 @@ class UserDefaults;
 // live in the user defaults ("taskTrash", "taskManualOrder"). Main thread only.
 class RemindersStore : public QObject, public AppFeature {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(Access access READ access NOTIFY accessChanged)
     Q_PROPERTY(QStringList lists READ lists NOTIFY listsChanged)
     Q_PROPERTY(int count READ count NOTIFY remindersChanged)

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 #include <cstdint>
 #include <optional>
 
@@ -13,6 +14,8 @@
 // no inhibitor yet, so its id stays 0.
 class PowerMonitor : public QObject, public AppFeature {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(bool shouldReduceAnimations READ shouldReduceAnimations NOTIFY changed)
     Q_PROPERTY(QVariant batteryPercent READ batteryPercentValue NOTIFY changed)
     Q_PROPERTY(bool isCharging READ isCharging NOTIFY changed)

@@ -4,11 +4,14 @@
 #include "FeatureRegistry.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 // The per-application usage tracker. Until the tracker is wired in, start() only marks it
 // started: nothing is observed and no usage is recorded.
 class ScreenTimeTracker : public QObject, public AppFeature {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(bool isStarted READ isStarted NOTIFY isStartedChanged)
 public:
     explicit ScreenTimeTracker(QObject *parent = nullptr) : QObject(parent) {}

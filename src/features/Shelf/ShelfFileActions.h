@@ -4,6 +4,7 @@
 #include "ShelfItem.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QStringList>
 #include <QVariantList>
 
@@ -19,6 +20,8 @@ class UrlOpener;
 // thread. Nothing is reported: a failure leaves the shelf as it was and no partial file.
 class ShelfFileActions : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(bool canPickFolders READ canPickFolders CONSTANT)
     Q_PROPERTY(QStringList imageFormats READ imageFormats CONSTANT)
 

@@ -16,6 +16,7 @@
 #include <QSize>
 #include <QUrl>
 #include <vector>
+#include <QtQml/qqmlregistration.h>
 
 class Clock;
 class SettingsStore;
@@ -29,6 +30,8 @@ class Thumbnailer;
 // Main thread; file writes and image work run on the thread pool.
 class ShelfManager : public QObject, public AppFeature {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(ShelfItemModel *items READ itemModel CONSTANT)
     Q_PROPERTY(int count READ count NOTIFY itemsChanged)
     // True for 1.3 s after the whole shelf was copied.

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
 
@@ -26,6 +27,8 @@ class SnapPanelSource;
 // events drive everything, and the trust re-check runs only while trust can still come.
 class WindowSnapper : public QObject, public AppFeature {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(bool accessibilityTrusted READ accessibilityTrusted NOTIFY accessibilityTrustedChanged)
     // False in a session where snapping can never work (no X11); unavailableText says why.
     Q_PROPERTY(bool available READ isAvailable CONSTANT)

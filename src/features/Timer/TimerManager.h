@@ -3,6 +3,7 @@
 #include "FeatureRegistry.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 class LiveActivityCoordinator;
 
@@ -10,6 +11,8 @@ class LiveActivityCoordinator;
 // nothing is posted to the notch.
 class TimerManager : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 public:
     explicit TimerManager(LiveActivityCoordinator *coordinator, QObject *parent = nullptr);
     ~TimerManager() override;

@@ -5,11 +5,14 @@
 #include <QMetaType>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 // The software-update status that the open panel's header and the Settings module show. The
 // updates feature drives it; until then it stays idle.
 class UpdateChecker : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     // Status::Kind as an int (QML enum values must start upper case).
     Q_PROPERTY(int statusKind READ statusKind NOTIFY statusChanged)
     // The version on offer while `available`, the failure text while `failed`, else empty.

@@ -27,7 +27,9 @@ Item {
             GradientStop { position: 1; color: Qt.rgba(1, 1, 1, 0) }
         }
     }
-    NumberAnimation on travel {
+    NumberAnimation {
+        target: root
+        property: "travel"
         running: root.autoPlay && !root.reduceMotion
         from: -0.7
         to: 1.0

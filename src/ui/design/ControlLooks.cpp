@@ -1,11 +1,7 @@
 #include "ControlLooks.h"
 
 #include "DS.h"
-#include "DesignPainters.h"
-#include "FrameTimeline.h"
-#include "HoverRegion.h"
 #include "Lucide.h"
-#include "MarqueeTextItem.h"
 #include "design/Charts.h"
 #include "design/ConfirmPillState.h"
 #include "design/HexColor.h"
@@ -142,30 +138,8 @@ ControlLooks *ControlLooks::instance()
     return &looks;
 }
 
-QObject *ControlLooks::create(QQmlEngine *, QJSEngine *)
+ControlLooks *ControlLooks::create(QQmlEngine *, QJSEngine *)
 {
     QQmlEngine::setObjectOwnership(instance(), QQmlEngine::CppOwnership);
     return instance();
-}
-
-void registerSharedControlsQmlTypes()
-{
-    const char *uri = "Halyn";
-    qmlRegisterSingletonType<ControlLooks>(uri, 1, 0, "Looks", &ControlLooks::create);
-    qmlRegisterType<HoverBus>(uri, 1, 0, "HoverBus");
-    qmlRegisterType<HoverRegion>(uri, 1, 0, "HoverRegion");
-    qmlRegisterType<FrameTimeline>(uri, 1, 0, "FrameTimeline");
-    qmlRegisterType<RoundedSurface>(uri, 1, 0, "RoundedSurface");
-    qmlRegisterType<SoftShadow>(uri, 1, 0, "SoftShadow");
-    qmlRegisterType<NotchShapeItem>(uri, 1, 0, "NotchShapeItem");
-    qmlRegisterType<SparklineItem>(uri, 1, 0, "SparklineItem");
-    qmlRegisterType<GaugeArcItem>(uri, 1, 0, "GaugeArcItem");
-    qmlRegisterType<BloomItem>(uri, 1, 0, "BloomItem");
-    qmlRegisterType<RoundedImageItem>(uri, 1, 0, "RoundedImageItem");
-    qmlRegisterType<MarqueeTextItem>(uri, 1, 0, "MarqueeTextItem");
-    qmlRegisterType<ScrubberGesture>(uri, 1, 0, "ScrubberGesture");
-    qmlRegisterType<ConfirmPillState>(uri, 1, 0, "ConfirmPillState");
-    qmlRegisterSingletonType<HexColor>(uri, 1, 0, "HexColor", [](QQmlEngine *, QJSEngine *) -> QObject * { return new HexColor; });
-    qmlRegisterType<MiniMonthGridModel>(uri, 1, 0, "MiniMonthGridModel");
-    qmlRegisterType<TimeFieldModel>(uri, 1, 0, "TimeFieldModel");
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
 class QJSEngine;
@@ -16,6 +17,8 @@ class QJSEngine;
 // Optional numbers arrive as undefined or null when absent.
 class ControlLooks : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(Looks)
+    QML_SINGLETON
     // The switch's own spring: response 0.3 s, damping fraction 0.55 (it overshoots a little).
     Q_PROPERTY(DSAnimation *toggleSpring READ toggleSpring CONSTANT)
 public:
@@ -47,8 +50,5 @@ public:
     Q_INVOKABLE QStringList emptyStateGlyph(const QString &systemName) const;
 
     static ControlLooks *instance();
-    static QObject *create(QQmlEngine *, QJSEngine *);
+    static ControlLooks *create(QQmlEngine *, QJSEngine *);
 };
-
-// Registers the shared controls' C++ types under "Halyn" 1.0.
-void registerSharedControlsQmlTypes();

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QQuickPaintedItem>
 #include <QUrl>
+#include <QtQml/qqmlregistration.h>
 
 // Painted primitives for what Qt Quick draws poorly: continuous corners with gradient rims,
 // blurred shadows, the notch outline, the sparkline, the gauge ring and the bloom.
@@ -16,6 +17,7 @@
 // gives a capsule or circle.
 class RoundedSurface : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY appearanceChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY appearanceChanged)
     // Invalid (the default): a solid fill of `color`.
@@ -62,6 +64,7 @@ private:
 // deviation in points.
 class SoftShadow : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY appearanceChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY appearanceChanged)
     Q_PROPERTY(qreal blur READ blur WRITE setBlur NOTIFY appearanceChanged)
@@ -104,6 +107,7 @@ private:
 // (room for the shadow). Hit testing follows the outline.
 class NotchShapeItem : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(qreal topFillet READ topFillet WRITE setTopFillet NOTIFY appearanceChanged)
     Q_PROPERTY(qreal bottomRadius READ bottomRadius WRITE setBottomRadius NOTIFY appearanceChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY appearanceChanged)
@@ -172,6 +176,7 @@ private:
 // A line chart of a short series with a translucent area under it, filling the item.
 class SparklineItem : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QList<qreal> values READ values WRITE setValues NOTIFY appearanceChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY appearanceChanged)
     Q_PROPERTY(qreal lineWidth READ lineWidth WRITE setLineWidth NOTIFY appearanceChanged)
@@ -215,6 +220,7 @@ private:
 // room for the stroke and the glow.
 class GaugeArcItem : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(qreal fraction READ fraction WRITE setFraction NOTIFY appearanceChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY appearanceChanged)
     Q_PROPERTY(QColor trackColor READ trackColor WRITE setTrackColor NOTIFY appearanceChanged)
@@ -256,6 +262,7 @@ private:
 // opacity scaled by `strength`.
 class BloomItem : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QColor accent READ accent WRITE setAccent NOTIFY appearanceChanged)
     Q_PROPERTY(qreal strength READ strength WRITE setStrength NOTIFY appearanceChanged)
 public:
@@ -282,7 +289,9 @@ private:
 // `source` (a local file or resource).
 class RoundedImageItem : public QQuickPaintedItem {
     Q_OBJECT
-    Q_PROPERTY(QImage image READ image WRITE setImage NOTIFY imageChanged)
+    QML_ELEMENT
+    // A QImage inside a QVariant: QML has no image value type.
+    Q_PROPERTY(QVariant image READ imageValue WRITE setImageValue NOTIFY imageChanged)
     Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY imageChanged)
     Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
     Q_PROPERTY(bool hasImage READ hasImage NOTIFY imageChanged)
@@ -291,6 +300,8 @@ public:
 
     QImage image() const { return m_image; }
     void setImage(const QImage &image);
+    QVariant imageValue() const { return QVariant::fromValue(m_image); }
+    void setImageValue(const QVariant &image) { setImage(image.value<QImage>()); }
     QUrl source() const { return m_source; }
     void setSource(const QUrl &source);
     qreal radius() const { return m_radius; }

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
 
 class QQuickWindow;
 
@@ -12,6 +13,7 @@ class QQuickWindow;
 // Otherwise it stands still and costs nothing.
 class FrameTimeline : public QQuickItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(qreal interval READ interval WRITE setInterval NOTIFY intervalChanged)
     Q_PROPERTY(bool paused READ paused WRITE setPaused NOTIFY pausedChanged)
     Q_PROPERTY(qreal time READ time NOTIFY timeChanged)

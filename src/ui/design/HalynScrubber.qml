@@ -25,7 +25,12 @@ Item {
 
     ScrubberGesture {
         id: gesture
-        onValueWritten: (v) => { root.value = v; root.moved(v) }
+        onValueWritten: (v) => {
+            // Reported first, so a host that binds `value` keeps its binding.
+            root.moved(v)
+            if (root.value !== v)
+                root.value = v
+        }
         onCommitted: (v) => root.committed(v)
     }
     HoverRegion { id: hover; anchors.fill: parent }

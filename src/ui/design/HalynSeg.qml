@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Halyn
 
@@ -45,15 +46,17 @@ Item {
             id: segments
             model: root.options
             Item {
+                id: segment
+                required property string modelData
                 implicitWidth: label.implicitWidth + 24
                 implicitHeight: label.implicitHeight + 8
                 HalynText {
                     id: label
                     anchors.centerIn: parent
-                    text: modelData
+                    text: segment.modelData
                     pixelSize: root.size
                     font.weight: Font.DemiBold
-                    color: modelData === root.selection ? DS.textPrimary : DS.textSecondary
+                    color: segment.modelData === root.selection ? DS.textPrimary : DS.textSecondary
                     Behavior on color { ColorAnimation { duration: DS.moduleSwitch.duration; easing: DS.moduleSwitch.easing } }
                 }
                 RoundedSurface {
@@ -65,8 +68,10 @@ Item {
                     anchors.fill: parent
                     containmentMask: hit
                     onClicked: {
-                        root.selection = modelData
-                        root.selected(modelData)
+                        // Reported first, so a host that binds `selection` keeps its binding.
+                        root.selected(segment.modelData)
+                        if (root.selection !== segment.modelData)
+                            root.selection = segment.modelData
                     }
                 }
             }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Halyn
 
@@ -18,8 +19,10 @@ Item {
         date: root.date
         focused: input.activeFocus
         onEdited: (d) => {
-            root.date = d
+            // Reported first, so a host that binds `date` keeps its binding.
             root.edited(d)
+            if (root.date.getTime() !== d.getTime())
+                root.date = d
         }
     }
 

@@ -2,7 +2,8 @@ import QtQuick
 import Halyn
 
 // The design system's switch: a 30 x 18 capsule with a sliding knob. A click anywhere in the
-// capsule flips `on` and reports it; every change, from a click or from the model, springs.
+// capsule reports the flipped value by `toggled` (the handler gets it as its argument) and then
+// flips `on` unless the host already wrote it back; every change, from a click or the model, springs.
 Item {
     id: root
     property bool on: false
@@ -81,8 +82,12 @@ Item {
         anchors.fill: track
         containmentMask: capsule
         onClicked: {
-            root.on = !root.on
-            root.toggled(root.on)
+            const next = !root.on
+            // Report first: a host that binds `on` writes the value back in its handler and
+            // keeps its binding; the property is set here only when no host did.
+            root.toggled(next)
+            if (root.on !== next)
+                root.on = next
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
 
 // Always-on hover for one view: fill the view with it (anchors.fill: parent) and read
 // `hovered`. It compares the panel's hover-bus positions with its own frame in the window and
@@ -12,6 +13,7 @@
 // panel's root view), followed when that property changes.
 class HoverRegion : public QQuickItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(HoverBus *bus READ bus WRITE setBus NOTIFY busChanged)
     Q_PROPERTY(bool hovered READ hovered NOTIFY hoveredChanged)
 public:

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Halyn
@@ -54,16 +55,25 @@ Item {
             }
             onTextChanged: {
                 if (text !== root.text) {
-                    root.text = text
+                    // Reported first, so a host that binds `text` keeps its binding.
                     root.textEdited(text)
+                    if (root.text !== text)
+                        root.text = text
                 }
             }
         }
     }
 
+    // Focus once the item is in its window, after the current event.
+    Timer {
+        id: focusLater
+        interval: 0
+        onTriggered: if (area.Window.window) area.forceActiveFocus()
+    }
+
     Component.onCompleted: {
         area.text = root.text
         if (focusOnAppear)
-            Qt.callLater(() => { if (area.Window.window) area.forceActiveFocus() })
+            focusLater.start()
     }
 }

@@ -4,11 +4,13 @@
 #include <QPainterPath>
 #include <QQuickPaintedItem>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 
 // One line icon: SVG path data on a 24 x 24 grid, stroked with round caps and joins in a
 // size x size square centred in the item. The stroke is weight x size / 24 pixels wide.
 class LucideIcon : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QStringList paths READ paths WRITE setPaths NOTIFY pathsChanged)
     Q_PROPERTY(qreal size READ size WRITE setSize NOTIFY sizeChanged)
     Q_PROPERTY(qreal weight READ weight WRITE setWeight NOTIFY weightChanged)

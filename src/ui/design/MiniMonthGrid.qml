@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Halyn
@@ -27,8 +28,10 @@ Item {
         lowerBound: root.lowerBound ? root.lowerBound : new Date(NaN)
         firstWeekday: root.firstWeekday
         onPicked: (date) => {
-            root.selection = date
+            // Reported first, so a host that binds `selection` keeps its binding.
             root.picked(date)
+            if (root.selection.getTime() !== date.getTime())
+                root.selection = date
         }
     }
 
@@ -94,11 +97,12 @@ Item {
                 paths: ["M18 6L6 18", "M6 6l12 12"]
                 onClicked: root.closeRequested()
                 HoverRegion { id: closeHover; anchors.fill: parent }
-                ToolTipText { shown: closeHover.hovered; text: "Close" }
+                ToolTipText { shown: closeHover.hovered; text: qsTr("Close") }
             }
         }
 
         Column {
+            id: month
             width: parent.width
             spacing: 3
             readonly property real cellWidth: (width - 6 * 2) / 7
@@ -108,6 +112,7 @@ Item {
                 Repeater {
                     model: grid.weekdaySymbols
                     HalynText {
+                        required property string modelData
                         width: parent.width / 7
                         horizontalAlignment: Text.AlignHCenter
                         text: modelData
@@ -126,12 +131,13 @@ Item {
                     model: grid.cells
                     Item {
                         id: cell
-                        readonly property bool isDay: modelData.day > 0
-                        width: parent.parent.cellWidth
+                        required property var modelData
+                        readonly property bool isDay: cell.modelData.day > 0
+                        width: month.cellWidth
                         height: 20
                         Rectangle {
                             anchors.centerIn: parent
-                            visible: cell.isDay && modelData.selected
+                            visible: cell.isDay && cell.modelData.selected
                             width: 19
                             height: 19
                             radius: 9.5
@@ -140,18 +146,18 @@ Item {
                         HalynText {
                             anchors.centerIn: parent
                             visible: cell.isDay
-                            text: cell.isDay ? Number(modelData.day).toLocaleString(Qt.locale(), "f", 0) : ""
+                            text: cell.isDay ? Number(cell.modelData.day).toLocaleString(Qt.locale(), "f", 0) : ""
                             pixelSize: 10.5
-                            font.weight: modelData.selected || modelData.today ? Font.Bold : Font.Normal
-                            color: modelData.disabled ? Qt.rgba(DS.textTertiary.r, DS.textTertiary.g, DS.textTertiary.b, DS.textTertiary.a * 0.4)
-                                 : modelData.selected ? "white"
-                                 : modelData.today ? root.accent
+                            font.weight: cell.modelData.selected || cell.modelData.today ? Font.Bold : Font.Normal
+                            color: cell.modelData.disabled ? Qt.rgba(DS.textTertiary.r, DS.textTertiary.g, DS.textTertiary.b, DS.textTertiary.a * 0.4)
+                                 : cell.modelData.selected ? "white"
+                                 : cell.modelData.today ? root.accent
                                  : DS.textSecondary
                         }
                         MouseArea {
                             anchors.fill: parent
-                            enabled: cell.isDay && !modelData.disabled
-                            onClicked: grid.tap(modelData.day)
+                            enabled: cell.isDay && !cell.modelData.disabled
+                            onClicked: grid.tap(cell.modelData.day)
                         }
                     }
                 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Halyn
 
@@ -27,10 +28,12 @@ Item {
         Repeater {
             model: Math.max(root.barCount, 0)
             Rectangle {
+                id: bar
+                required property int index
                 anchors.verticalCenter: parent.verticalCenter
                 width: 2.5
                 radius: 1.25
-                height: Looks.barHeight(index, clock.time, root.moving, root.maxHeight)
+                height: Looks.barHeight(bar.index, clock.time, root.moving, root.maxHeight)
                 color: root.tint
             }
         }

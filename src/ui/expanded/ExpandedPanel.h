@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <QVariantMap>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 class HubNavStore;
 class UserDefaults;
@@ -26,6 +27,7 @@ class UserDefaults;
 // whoever changed the tab. The view hands it the panel's models; any of them may be missing.
 class ExpandedPanel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(NotchViewModel *vm READ vm WRITE setVm NOTIFY modelsChanged)
     Q_PROPERTY(SettingsStore *settings READ settings WRITE setSettings NOTIFY modelsChanged)
     Q_PROPERTY(PowerMonitor *power READ power WRITE setPower NOTIFY modelsChanged)

@@ -37,7 +37,7 @@ Item {
         anchors.fill: parent
         readonly property url viewUrl: panelState.viewUrl("SnapZonesView")
         visible: view.vm ? view.vm.snapMode : false
-        active: visible && viewUrl.toString() !== ""
+        active: visible && String(viewUrl) !== ""
         function load() { if (active) setSource(viewUrl, { vm: view.vm }) }
         onActiveChanged: load()
         Component.onCompleted: load()
@@ -132,7 +132,7 @@ Item {
                         isOn: false
                         size: 13
                         onClicked: panelState.showSettings()
-                        HelpText { shown: parent.hovering; text: "Update available" }
+                        HelpText { shown: parent.hovering; text: qsTr("Update available") }
                     }
                     CaptureMenuButton {
                         objectName: "captureButton"
@@ -146,7 +146,7 @@ Item {
                         isOn: panelState.keepAwake
                         size: 13
                         onClicked: panelState.toggleKeepAwake()
-                        HelpText { shown: parent.hovering; text: "Keep Mac awake" }
+                        HelpText { shown: parent.hovering; text: qsTr("Keep computer awake") }
                     }
                     ControlButton {
                         objectName: "settingsButton"
@@ -155,7 +155,7 @@ Item {
                         isOn: panelState.settingsOn
                         size: 13
                         onClicked: panelState.showSettings()
-                        HelpText { objectName: "settingsHelp"; shown: parent.hovering; text: "Settings" }
+                        HelpText { objectName: "settingsHelp"; shown: parent.hovering; text: qsTr("Settings") }
                     }
                 }
             }
@@ -167,7 +167,7 @@ Item {
                 width: parent.width
                 height: 44
                 visible: view.meetingShown
-                active: view.meetingShown && panelState.viewUrl("MeetingBanner").toString() !== ""
+                active: view.meetingShown && String(panelState.viewUrl("MeetingBanner")) !== ""
                 source: active ? panelState.viewUrl("MeetingBanner") : ""
                 onLoaded: {
                     item.meeting = Qt.binding(() => MeetingManager.current)
@@ -222,10 +222,12 @@ Item {
             id: tooltip
             objectName: "railTooltip"
             readonly property Item button: dock.hoveredButton
-            // Mapping is not a binding by itself; the button's and the rail's positions make it one.
-            readonly property rect row: button && (button.x + button.y + dock.x + dock.y + moduleRow.y) >= -1e9
-                                        ? panelState.tooltipRow(button.mapToItem(body, 0, 0, button.width, button.height))
-                                        : Qt.rect(0, 0, 0, 0)
+            // The button in the body's coordinates: dock in moduleRow in stack in body.
+            readonly property rect row: button
+                ? panelState.tooltipRow(Qt.rect(stack.x + moduleRow.x + dock.x + dock.hoveredRect.x,
+                                                stack.y + moduleRow.y + dock.y + dock.hoveredRect.y,
+                                                dock.hoveredRect.width, dock.hoveredRect.height))
+                : Qt.rect(0, 0, 0, 0)
             visible: button !== null
             x: row.x
             y: row.y

@@ -12,10 +12,18 @@ Loader {
     active: shown
     sourceComponent: Component {
         Item {
+            id: holder
+            property string text
             ToolTipText {
                 shown: true
-                text: help.text
+                text: holder.text
             }
         }
+    }
+    Binding {
+        target: help.item
+        property: "text"
+        value: help.text
+        when: help.item !== null
     }
 }

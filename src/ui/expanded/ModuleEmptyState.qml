@@ -8,5 +8,5 @@ EmptyStateView {
     objectName: "emptyModule"
     paths: Tabs.glyph(tab)
     title: Tabs.label(tab)
-    subtitle: "This module is not available yet."
+    subtitle: qsTr("This module is not available yet.")
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Halyn
 import Halyn.Ui
@@ -12,7 +13,7 @@ Item {
     // Handed to the Now Playing module.
     property var artworkNamespace: null
     // The module on show (the view, or its empty state).
-    readonly property Item module: current ? current.module : null
+    readonly property QtObject module: current ? current.module : null
     property ModuleSlot current: null
 
     clip: false
@@ -28,7 +29,7 @@ Item {
     // Only the panel's own objects; a module view takes the features it shows by type.
     function properties(tab) {
         const map = {}
-        const names = panel.moduleArguments(tab)
+        const names = Array.from(panel.moduleArguments(tab))
         if (names.indexOf("vm") >= 0)
             map.vm = panel.vm
         if (names.indexOf("artworkNamespace") >= 0)
@@ -46,11 +47,10 @@ Item {
             return
         if (current)
             current.leave(animated)
-        const slot = slotComponent.createObject(router, { tab: tab })
+        current = slotComponent.createObject(router, { tab: tab })
         const url = panel.moduleUrl(tab)
-        slot.load(url, url.toString() === "" ? {} : properties(tab))
-        current = slot
-        slot.enter(animated)
+        current.load(url, String(url) === "" ? {} : properties(tab))
+        current.enter(animated)
     }
 
     readonly property int tab: panel.tab

@@ -7,7 +7,7 @@ Item {
     id: slot
 
     property int tab: -1
-    readonly property Item module: loader.item
+    readonly property QtObject module: loader.item
     readonly property int duration: DS.moduleSwitch.duration
 
     opacity: 0

@@ -62,6 +62,6 @@ Item {
 
     HelpText {
         shown: hover.hovered
-        text: "Switch dashboard profile"
+        text: qsTr("Switch dashboard profile")
     }
 }

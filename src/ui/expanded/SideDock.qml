@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Halyn
 import Halyn.Ui
@@ -10,8 +11,18 @@ Item {
     required property ExpandedPanel panel
     property color accent: "white"
     // The hovered button (null with none) and its hub's label.
-    property Item hoveredButton: null
+    property HubButton hoveredButton: null
     readonly property string hoveredLabel: hoveredButton ? Hubs.label(hoveredButton.hub) : ""
+    // The hovered button's rectangle in the dock's coordinates (its parent is the dock or the
+    // top column), a binding on the positions it is made of.
+    readonly property rect hoveredRect: {
+        if (!hoveredButton)
+            return Qt.rect(0, 0, 0, 0)
+        const inColumn = hoveredButton.parent === topColumn
+        return Qt.rect(hoveredButton.x + (inColumn ? topColumn.x : 0),
+                       hoveredButton.y + (inColumn ? topColumn.y : 0),
+                       hoveredButton.width, hoveredButton.height)
+    }
 
     implicitWidth: 44
     width: 44
@@ -24,6 +35,7 @@ Item {
     }
 
     Column {
+        id: topColumn
         anchors.top: parent.top
         anchors.topMargin: 2
         anchors.horizontalCenter: parent.horizontalCenter

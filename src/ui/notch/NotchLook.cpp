@@ -65,8 +65,3 @@ NotchLooks *NotchLooks::create(QQmlEngine *, QJSEngine *)
     QQmlEngine::setObjectOwnership(instance, QQmlEngine::CppOwnership);
     return instance;
 }
-
-void registerNotchWindowQmlTypes()
-{
-    qmlRegisterSingletonType<NotchLooks>("Halyn", 1, 0, "NotchLooks", &NotchLooks::create);
-}

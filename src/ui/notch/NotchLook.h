@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 class QJSEngine;
 class QQmlEngine;
@@ -37,6 +38,8 @@ struct NotchLook {
 // The rules above for QML, as the singleton `NotchLooks`.
 class NotchLooks : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 public:
     // Keys: filled, bodyVisible, showHint, shadowOpacity, shadowRadius, shadowOffsetY,
     // glowOpacity, glowRadius.
@@ -48,5 +51,3 @@ public:
 
     static NotchLooks *create(QQmlEngine *, QJSEngine *);
 };
-
-void registerNotchWindowQmlTypes();

@@ -421,3 +421,44 @@ Item {
     EXPECT_EQ(scene.root->property("log").toStringList(),
               (QStringList{"toggle true", "seg Two", "seg Two", "confirmed", "quiet", "control"}));
 }
+
+// A host that binds a control's value and writes the user's change back keeps its binding:
+// later changes of the host's own value still reach the control.
+TEST(SharedControls, AUserChangeKeepsTheHostsBinding)
+{
+    Scene scene(R"(
+Item {
+    width: 400; height: 300
+    property bool enabledSetting: false
+    property string mode: "One"
+    HalynToggle {
+        objectName: "toggle"; x: 10; y: 10
+        on: parent.enabledSetting
+        onToggled: (on) => parent.enabledSetting = on
+    }
+    HalynSeg {
+        objectName: "seg"; x: 10; y: 40
+        options: ["One", "Two"]
+        selection: parent.mode
+        onSelected: (o) => parent.mode = o
+    }
+}
+)");
+    ASSERT_TRUE(scene.root);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&scene.window));
+    auto *toggle = scene.find<QQuickItem>("toggle");
+    auto *seg = scene.find<QQuickItem>("seg");
+    ASSERT_TRUE(toggle && seg);
+
+    QTest::mouseClick(&scene.window, Qt::LeftButton, {},
+                      toggle->mapToScene(QPointF(toggle->width() / 2, toggle->height() / 2)).toPoint());
+    EXPECT_TRUE(scene.root->property("enabledSetting").toBool());
+    scene.root->setProperty("enabledSetting", false);
+    EXPECT_FALSE(toggle->property("on").toBool());
+
+    QTest::mouseClick(&scene.window, Qt::LeftButton, {},
+                      seg->mapToScene(QPointF(seg->width() * 0.75, seg->height() / 2)).toPoint());
+    EXPECT_EQ(scene.root->property("mode").toString(), "Two");
+    scene.root->setProperty("mode", "One");
+    EXPECT_EQ(seg->property("selection").toString(), "One");
+}

@@ -8,7 +8,7 @@ Grid {
     columnSpacing: 10
     rowSpacing: 10
     Repeater {
-        model: Object.keys(Lucide)
+        model: Lucide.names
         Rectangle {
             width: 124
             height: 92

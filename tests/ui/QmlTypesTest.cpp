@@ -2,7 +2,7 @@
 #include "LiveActivityCoordinator.h"
 #include "ManualScheduler.h"
 #include "FeatureRegistry.h"
-#include "NotchStateQml.h"
+#include "QmlRegistration.h"
 #include "NotchViewModel.h"
 
 #include <QQmlComponent>
@@ -11,9 +11,10 @@
 
 #include <memory>
 
-TEST(registerNotchStateQmlTypes, ViewsBindToTheViewModelAndTheCoordinator)
+// Types of core and support reach views through the module Halyn, declared in their classes.
+TEST(QmlTypes, ViewsBindToTheViewModelAndTheCoordinator)
 {
-    registerNotchStateQmlTypes();
+    registerHalynQmlTypes();
     ManualScheduler time;
     FakeMouseButtons buttons;
     NotchViewModel vm(NotchGeometry::probe({QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0,

@@ -1,0 +1,28 @@
+# cmake -DLIST=<file naming one metatypes file per line> -DOUTPUT=<file> -P MergeMetatypes.cmake
+# Joins moc's collected metatypes (one JSON array per library) into one array, so one QML
+# module can register the types of several libraries. The output changes only when its
+# content does, so an unchanged merge registers nothing again.
+file(STRINGS ${LIST} inputs)
+set(merged "")
+foreach(input ${inputs})
+  file(READ ${input} text)
+  string(FIND "${text}" "[" first)
+  string(FIND "${text}" "]" last REVERSE)
+  if(first EQUAL -1 OR last EQUAL -1)
+    continue()
+  endif()
+  math(EXPR start "${first} + 1")
+  math(EXPR length "${last} - ${start}")
+  string(SUBSTRING "${text}" ${start} ${length} body)
+  string(STRIP "${body}" body)
+  if(body STREQUAL "")
+    continue()
+  endif()
+  if(merged STREQUAL "")
+    set(merged "${body}")
+  else()
+    string(APPEND merged ",\n${body}")
+  endif()
+endforeach()
+file(WRITE ${OUTPUT}.new "[\n${merged}\n]\n")
+execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${OUTPUT}.new ${OUTPUT})

@@ -1,0 +1,8 @@
+#include "SettingsStoreQml.h"
+
+#include "FeatureRegistry.h"
+
+SettingsStore *SettingsStoreQml::create(QQmlEngine *engine, QJSEngine *)
+{
+    return FeatureRegistry::singleton<SettingsStore>(engine);
+}

@@ -1,4 +1,0 @@
-#pragma once
-
-// Registers the design system's view types (LucideIcon) under the QML URI "Halyn".
-void registerDesignQmlTypes();

@@ -1,4 +1,0 @@
-#pragma once
-
-// Registers the open panel's view state (ExpandedPanel) under the QML URI "Halyn".
-void registerPanelQmlTypes();
