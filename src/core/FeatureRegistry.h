@@ -4,6 +4,7 @@
 #include <QQmlEngine>
 #include <QString>
 
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 
@@ -12,6 +13,10 @@
 //
 //     static ClipboardManager *create(QQmlEngine *e, QJSEngine *)
 //     { return FeatureRegistry::singleton<ClipboardManager>(e); }
+//
+// Qt 6.4 builds a default-constructible QML_SINGLETON with its own constructor and never calls
+// create(), so such a class declares its QML face in a QML_FOREIGN wrapper whose create() calls
+// foreignSingleton<T>() (see SettingsStoreQml); singleton<T>() refuses those classes at compile time.
 //
 // The registry owns nothing; installed objects stay in C++ ownership and must outlive the
 // engine's use of them. Asking for a type that was never installed logs which one is missing
@@ -46,6 +51,15 @@ public:
     // For a singleton's create(): the instance installed in that engine, or null.
     template <typename T>
     static T *singleton(QQmlEngine *engine)
+    {
+        static_assert(!std::is_default_constructible_v<T>,
+                      "QML would construct this class itself: declare its QML face in a QML_FOREIGN wrapper");
+        return foreignSingleton<T>(engine);
+    }
+
+    // For the create() of a QML_FOREIGN wrapper.
+    template <typename T>
+    static T *foreignSingleton(QQmlEngine *engine)
     {
         if (!engine) {
             missing(T::staticMetaObject.className(), true);

@@ -4,5 +4,5 @@
 
 SettingsStore *SettingsStoreQml::create(QQmlEngine *engine, QJSEngine *)
 {
-    return FeatureRegistry::singleton<SettingsStore>(engine);
+    return FeatureRegistry::foreignSingleton<SettingsStore>(engine);
 }

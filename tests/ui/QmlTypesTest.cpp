@@ -4,6 +4,14 @@
 #include "FeatureRegistry.h"
 #include "QmlRegistration.h"
 #include "NotchViewModel.h"
+#include "AudioSwitcherStore.h"
+#include "ColorPickerStore.h"
+#include "IntegrationsStore.h"
+#include "MusicManager.h"
+#include "PowerMonitor.h"
+#include "ScreenTimeTracker.h"
+#include "UpdateChecker.h"
+#include "WorldClockStore.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -59,4 +67,39 @@ TEST(QmlTypes, ViewsBindToTheViewModelAndTheCoordinator)
     EXPECT_EQ(root->property("wing").toDouble(), 78);
     activities.remove(QStringLiteral("recording"));
     EXPECT_EQ(root->property("shown").toString(), QString());
+}
+
+namespace {
+template <typename T>
+QObject *seenByQml(QQmlEngine &engine, const char *name)
+{
+    QQmlComponent component(&engine);
+    component.setData(QByteArray("import QtQml\nimport Halyn\nQtObject { readonly property QtObject it: ") + name + " }",
+                      QUrl(QStringLiteral("qrc:/test/Seen.qml")));
+    std::unique_ptr<QObject> root(component.create());
+    return root ? root->property("it").value<QObject *>() : nullptr;
+}
+
+template <typename T>
+void expectInstalledOneIsSeen(const char *name)
+{
+    T feature;
+    QQmlEngine engine;
+    FeatureRegistry::of(&engine).install(&feature);
+    EXPECT_EQ(seenByQml<T>(engine, name), &feature) << name;
+}
+}
+
+// Qt builds a default-constructible singleton itself unless a wrapper hands it the installed one.
+TEST(QmlTypes, ViewsSeeTheInstalledFeatureNotOneOfTheirOwn)
+{
+    registerHalynQmlTypes();
+    expectInstalledOneIsSeen<AudioSwitcherStore>("AudioSwitcherStore");
+    expectInstalledOneIsSeen<ColorPickerStore>("ColorPickerStore");
+    expectInstalledOneIsSeen<IntegrationsStore>("IntegrationsStore");
+    expectInstalledOneIsSeen<MusicManager>("MusicManager");
+    expectInstalledOneIsSeen<PowerMonitor>("PowerMonitor");
+    expectInstalledOneIsSeen<ScreenTimeTracker>("ScreenTimeTracker");
+    expectInstalledOneIsSeen<UpdateChecker>("UpdateChecker");
+    expectInstalledOneIsSeen<WorldClockStore>("WorldClockStore");
 }

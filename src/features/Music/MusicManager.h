@@ -15,7 +15,7 @@
 #include <QImage>
 #include <QObject>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
+#include <QtQml/qqml.h>
 #include <memory>
 #include <optional>
 
@@ -45,10 +45,9 @@ struct MusicEnvironment {
 // track) and the player's queue. All state changes on the main thread.
 class MusicManager : public QObject, public AppFeature {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(bool hasActiveSession READ hasActiveSession NOTIFY hasActiveSessionChanged)
-    Q_PROPERTY(QImage artwork READ artwork NOTIFY artworkChanged)
+    // A QImage inside a QVariant: QML has no image value type.
+    Q_PROPERTY(QVariant artwork READ artworkValue NOTIFY artworkChanged)
     Q_PROPERTY(bool hasArtwork READ hasArtwork NOTIFY artworkChanged)
     Q_PROPERTY(QString artworkKey READ artworkKey NOTIFY artworkChanged)
     Q_PROPERTY(QColor albumAccentColor READ albumAccentColor NOTIFY albumAccentColorChanged)
@@ -66,10 +65,10 @@ public:
     explicit MusicManager(QObject *parent = nullptr);
     explicit MusicManager(MusicEnvironment environment, QObject *parent = nullptr);
     ~MusicManager() override;
-    static MusicManager *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<MusicManager>(engine); }
 
     bool hasActiveSession() const { return m_hasActiveSession; }
     QImage artwork() const { return m_artwork; }
+    QVariant artworkValue() const { return QVariant::fromValue(m_artwork); }
     bool hasArtwork() const { return !m_artwork.isNull(); }
     QString artworkKey() const { return m_artworkKey.value_or(QString()); }
     QColor albumAccentColor() const { return m_albumAccentColor; }
@@ -172,4 +171,15 @@ private:
     bool m_accentComputed = false;
     std::optional<QString> m_artworkTrackKey;
     std::optional<QVariantList> m_launchable;
+};
+
+// The views' MusicManager: the engine's installed one (QML would otherwise build its own).
+struct MusicManagerQml {
+    Q_GADGET
+    QML_FOREIGN(MusicManager)
+    QML_NAMED_ELEMENT(MusicManager)
+    QML_SINGLETON
+
+public:
+    static MusicManager *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::foreignSingleton<MusicManager>(engine); }
 };

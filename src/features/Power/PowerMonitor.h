@@ -5,7 +5,7 @@
 
 #include <QObject>
 #include <QVariant>
-#include <QtQml/qqmlregistration.h>
+#include <QtQml/qqml.h>
 #include <cstdint>
 #include <optional>
 
@@ -14,8 +14,6 @@
 // no inhibitor yet, so its id stays 0.
 class PowerMonitor : public QObject, public AppFeature {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(bool shouldReduceAnimations READ shouldReduceAnimations NOTIFY changed)
     Q_PROPERTY(QVariant batteryPercent READ batteryPercentValue NOTIFY changed)
     Q_PROPERTY(bool isCharging READ isCharging NOTIFY changed)
@@ -32,7 +30,6 @@ public:
 
     explicit PowerMonitor(QObject *parent = nullptr);
     ~PowerMonitor() override;
-    static PowerMonitor *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<PowerMonitor>(engine); }
 
     bool shouldReduceAnimations() const { return m_shouldReduceAnimations; }
     std::optional<int> batteryPercent() const { return m_batteryPercent; }
@@ -68,4 +65,15 @@ private:
     bool m_onACPower = true;
     std::uint32_t m_keepAwakeAssertion = 0;
     bool m_keepAwakeWanted = false;
+};
+
+// The views' PowerMonitor: the engine's installed one (QML would otherwise build its own).
+struct PowerMonitorQml {
+    Q_GADGET
+    QML_FOREIGN(PowerMonitor)
+    QML_NAMED_ELEMENT(PowerMonitor)
+    QML_SINGLETON
+
+public:
+    static PowerMonitor *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::foreignSingleton<PowerMonitor>(engine); }
 };

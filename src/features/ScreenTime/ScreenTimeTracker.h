@@ -4,18 +4,15 @@
 #include "FeatureRegistry.h"
 
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
+#include <QtQml/qqml.h>
 
 // The per-application usage tracker. Until the tracker is wired in, start() only marks it
 // started: nothing is observed and no usage is recorded.
 class ScreenTimeTracker : public QObject, public AppFeature {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(bool isStarted READ isStarted NOTIFY isStartedChanged)
 public:
     explicit ScreenTimeTracker(QObject *parent = nullptr) : QObject(parent) {}
-    static ScreenTimeTracker *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<ScreenTimeTracker>(engine); }
 
     // Keeps running across sleep; later calls do nothing.
     void start() override;
@@ -26,4 +23,15 @@ Q_SIGNALS:
 
 private:
     bool m_started = false;
+};
+
+// The views' ScreenTimeTracker: the engine's installed one (QML would otherwise build its own).
+struct ScreenTimeTrackerQml {
+    Q_GADGET
+    QML_FOREIGN(ScreenTimeTracker)
+    QML_NAMED_ELEMENT(ScreenTimeTracker)
+    QML_SINGLETON
+
+public:
+    static ScreenTimeTracker *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::foreignSingleton<ScreenTimeTracker>(engine); }
 };

@@ -5,14 +5,12 @@
 #include <QMetaType>
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
+#include <QtQml/qqml.h>
 
 // The software-update status that the open panel's header and the Settings module show. The
 // updates feature drives it; until then it stays idle.
 class UpdateChecker : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     // Status::Kind as an int (QML enum values must start upper case).
     Q_PROPERTY(int statusKind READ statusKind NOTIFY statusChanged)
     // The version on offer while `available`, the failure text while `failed`, else empty.
@@ -41,7 +39,6 @@ public:
 
     explicit UpdateChecker(QObject *parent = nullptr);
     ~UpdateChecker() override;
-    static UpdateChecker *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<UpdateChecker>(engine); }
 
     Status status() const { return m_status; }
     // Emits statusChanged() only for a different status.
@@ -59,3 +56,14 @@ private:
 };
 
 Q_DECLARE_METATYPE(UpdateChecker::Status)
+
+// The views' UpdateChecker: the engine's installed one (QML would otherwise build its own).
+struct UpdateCheckerQml {
+    Q_GADGET
+    QML_FOREIGN(UpdateChecker)
+    QML_NAMED_ELEMENT(UpdateChecker)
+    QML_SINGLETON
+
+public:
+    static UpdateChecker *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::foreignSingleton<UpdateChecker>(engine); }
+};
