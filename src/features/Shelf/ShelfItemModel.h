@@ -5,11 +5,13 @@
 #include <QAbstractListModel>
 #include <QHash>
 #include <QImage>
+#include <QtQml/qqmlregistration.h>
 
 // The shelf as views list it, newest first, with one thumbnail per entry once it is known.
 // Changed only by ShelfManager.
-class ShelfItemModel final : public QAbstractListModel {
+class ShelfItemModel : public QAbstractListModel {
     Q_OBJECT
+    QML_ANONYMOUS
 public:
     enum Role {
         ItemIdRole = Qt::UserRole + 1, // upper-case UUID
