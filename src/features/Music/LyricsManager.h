@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QPointer>
 #include <QStringList>
 #include <QUrl>
@@ -22,6 +23,8 @@ struct HttpResponse;
 // another track's stops where it is: it sends nothing more and remembers nothing.
 class LyricsManager : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Reached through MusicManager.lyrics")
     Q_PROPERTY(Status status READ status NOTIFY stateChanged)
     // synced: [{id, time, text}]; plain: [text]; otherwise empty.
     Q_PROPERTY(QVariantList lines READ lines NOTIFY stateChanged)

@@ -3,6 +3,7 @@
 #include "MprisPlayers.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QPointer>
 #include <QVariantList>
 #include <memory>
@@ -45,6 +46,8 @@ struct QueueWindow {
 // again, and stays when that read fails.
 class QueueManager : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Reached through MusicManager.queue")
     Q_PROPERTY(Status status READ status NOTIFY stateChanged)
     Q_PROPERTY(QString playlist READ playlist NOTIFY stateChanged)
     // [{position, title, artist, duration (seconds, -1 when unknown)}]
