@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running and testing Halyn needs.
 # Only what is missing is installed, so a warm machine pays almost nothing.
+#   setup.sh          what the build and the tests need
+#   setup.sh --fuzz   that, and clang with libFuzzer for scripts/fuzz.sh
 set -euo pipefail
 
 packages=(
@@ -18,6 +20,9 @@ packages=(
   playerctl xclip xterm unzip todoman
   libxml2-utils desktop-file-utils
 )
+if [ "${1:-}" = --fuzz ]; then
+  packages+=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -72,12 +72,18 @@ std::optional<QJsonDocument> JsonStoreFile::loadJson()
     const auto bytes = loadBytes();
     if (!bytes)
         return std::nullopt;
-    QJsonParseError parseError;
-    QJsonDocument document = QJsonDocument::fromJson(*bytes, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
+    auto document = decodeJson(*bytes);
+    if (!document)
         m_unreadable = true;
+    return document;
+}
+
+std::optional<QJsonDocument> JsonStoreFile::decodeJson(const QByteArray &bytes)
+{
+    QJsonParseError parseError;
+    QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
         return std::nullopt;
-    }
     return document;
 }
 

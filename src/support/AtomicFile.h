@@ -30,6 +30,8 @@ public:
     std::optional<QByteArray> loadBytes();
     // The decoded document; nullopt when the file is missing or not JSON (then unreadable).
     std::optional<QJsonDocument> loadJson();
+    // What loadJson makes of a file's bytes.
+    static std::optional<QJsonDocument> decodeJson(const QByteArray &bytes);
     // For callers whose own decoding of loaded bytes failed.
     void markUnreadable() { m_unreadable = true; }
     bool isUnreadable() const { return m_unreadable; }

@@ -114,12 +114,20 @@ struct UserDefaults::Writer {
 UserDefaults::UserDefaults(const QString &filePath, QObject *parent)
     : QObject(parent), m_writer(std::make_shared<Writer>(filePath))
 {
-    if (const auto document = m_writer->file.loadJson()) {
-        if (document->isObject())
-            m_values = document->object();
+    if (const auto bytes = m_writer->file.loadBytes()) {
+        if (auto values = decode(*bytes))
+            m_values = std::move(*values);
         else
             m_writer->file.markUnreadable();
     }
+}
+
+std::optional<QJsonObject> UserDefaults::decode(const QByteArray &bytes)
+{
+    const auto document = JsonStoreFile::decodeJson(bytes);
+    if (!document || !document->isObject())
+        return std::nullopt;
+    return document->object();
 }
 
 UserDefaults::~UserDefaults()

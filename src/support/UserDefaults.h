@@ -37,6 +37,9 @@ public:
     static QString standardPath();
 
     QString filePath() const;
+    // The values a defaults file's bytes hold: its top-level object; nullopt when they are not
+    // a JSON object (the file is then unreadable and set aside before the first save).
+    static std::optional<QJsonObject> decode(const QByteArray &bytes);
 
     // Whether the file holds the key (the registration domain does not count).
     bool contains(const QString &key) const;
