@@ -1,0 +1,28 @@
+// clipboard.json as found on disk: decoding never fails on a bad entry (it is skipped), every
+// image name kept is a bare "<UUID>.png", and what decodes writes back and reads again as the
+// same items, none skipped.
+#include "ClipboardItem.h"
+#include "FuzzSupport.h"
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    Fuzz::setUp();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const auto decoded = ClipboardItemCoding::decodeList(bytes);
+    if (!decoded)
+        return 0;
+    for (const ClipboardItem &item : decoded->items) {
+        FUZZ_CHECK(item.date.isValid());
+        if (item.imageFile)
+            FUZZ_CHECK(ClipboardItemCoding::isImageFileName(*item.imageFile));
+    }
+    const auto again = ClipboardItemCoding::decodeList(ClipboardItemCoding::encodeList(decoded->items));
+    FUZZ_CHECK(again && again->skipped == 0);
+    FUZZ_CHECK(again->items == decoded->items);
+    return 0;
+}
