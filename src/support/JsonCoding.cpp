@@ -79,8 +79,9 @@ std::optional<QDateTime> JsonCoding::decodeDate(const QJsonValue &value)
 
 std::optional<QUuid> JsonCoding::decodeUuid(const QJsonValue &value)
 {
+    // \z, not $: a $ also matches before a final line feed.
     static const QRegularExpression shape(
-        QStringLiteral("^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
+        QStringLiteral("\\A[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\z"));
     if (!value.isString() || !shape.match(value.toString()).hasMatch())
         return std::nullopt;
     return QUuid::fromString(value.toString());

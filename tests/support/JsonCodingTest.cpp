@@ -40,7 +40,8 @@ TEST(JsonCoding, UuidsAreWrittenUpperCaseAndReadInAnyCase)
                              "6Ba7B810-9dAd-11D1-80b4-00C04fd430C8"})
         EXPECT_EQ(JsonCoding::decodeUuid(QJsonValue(text)), id) << text;
     for (const char *text : {"{6ba7b810-9dad-11d1-80b4-00c04fd430c8}", "6ba7b8109dad11d180b400c04fd430c8",
-                             "6ba7b810-9dad-11d1-80b4-00c04fd430c", "6ba7b810-9dad-11d1-80b4-00c04fd430cg", ""})
+                             "6ba7b810-9dad-11d1-80b4-00c04fd430c", "6ba7b810-9dad-11d1-80b4-00c04fd430cg", "",
+                             "6ba7b810-9dad-11d1-80b4-00c04fd430c8\n", "\n6ba7b810-9dad-11d1-80b4-00c04fd430c8"})
         EXPECT_EQ(JsonCoding::decodeUuid(QJsonValue(text)), std::nullopt) << text;
     EXPECT_EQ(JsonCoding::decodeUuid(QJsonValue(42)), std::nullopt);
 }
