@@ -67,8 +67,9 @@ std::optional<QString> JsonCoding::decodeString(const QJsonValue &value)
 std::optional<QDateTime> JsonCoding::decodeDate(const QJsonValue &value)
 {
     const auto seconds = decodeDouble(value);
-    // About ±290,000 years; beyond that the millisecond count would overflow.
-    if (!seconds || !std::isfinite(*seconds) || std::fabs(*seconds) > 9.0e12)
+    // About ±126,000 years: below 2^42 s a double still tells milliseconds apart, so what is
+    // read is written back the same.
+    if (!seconds || !std::isfinite(*seconds) || std::fabs(*seconds) >= 4.0e12)
         return std::nullopt;
     const qint64 ms = kReferenceDateMSecs + qint64(std::llround(*seconds * 1000.0));
     const QDateTime date = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);

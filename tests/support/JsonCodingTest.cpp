@@ -30,6 +30,12 @@ TEST(JsonCoding, DatesAreSecondsSinceTheStartOf2001)
     EXPECT_EQ(JsonCoding::decodeDate(JsonCoding::encode(local))->toMSecsSinceEpoch(), local.toMSecsSinceEpoch());
     for (const QJsonValue &bad : {QJsonValue("0"), QJsonValue(), QJsonValue(1e300), QJsonValue(true)})
         EXPECT_EQ(JsonCoding::decodeDate(bad), std::nullopt);
+    // Far enough out that seconds no longer hold milliseconds exactly: refused, not read as a
+    // date that would be written back as another one.
+    EXPECT_EQ(JsonCoding::decodeDate(QJsonValue(4.4474634746883e12)), std::nullopt);
+    const auto farthest = JsonCoding::decodeDate(QJsonValue(3.9999999999995e12));
+    ASSERT_TRUE(farthest);
+    EXPECT_EQ(JsonCoding::decodeDate(JsonCoding::encode(*farthest)), farthest);
 }
 
 TEST(JsonCoding, UuidsAreWrittenUpperCaseAndReadInAnyCase)
