@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "HUDFlashes.h"
+#include "HUDThumbnail.h"
 #include "LiveActivityCoordinator.h"
 #include "ShelfManager.h"
 #include "SystemLevels.h"
@@ -138,7 +139,12 @@ void HUDManager::flashBattery(const PowerMonitor::PowerEvent &event)
 
 void HUDManager::flashScreenshot(const QImage &thumbnail)
 {
+    // The previous holder lives until the view has taken the new one.
+    if (m_thumbnail)
+        m_thumbnail->deleteLater();
+    m_thumbnail = new HUDThumbnail(thumbnail, this);
     m_coordinator->flash(notice(QStringLiteral("hud.screenshot"), 95, QStringLiteral("ScreenshotFlashLeading"),
-                                {{QStringLiteral("thumbnail"), thumbnail}}, QStringLiteral("ScreenshotFlashTrailing"), {}),
+                                {{QStringLiteral("thumbnail"), QVariant::fromValue<QObject *>(m_thumbnail.data())}},
+                                QStringLiteral("ScreenshotFlashTrailing"), {}),
                          screenshotShownFor);
 }

@@ -9,12 +9,14 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
+#include <QPointer>
 
 #include <limits>
 #include <optional>
 
 class Clock;
 class LiveActivityCoordinator;
+class HUDThumbnail;
 class ShelfManager;
 class SystemLevels;
 
@@ -80,4 +82,5 @@ private:
     std::optional<float> m_lastBrightness;
     // Monotonic seconds; before it, changes are recorded without a notice.
     double m_settleUntil = std::numeric_limits<double>::infinity();
+    QPointer<HUDThumbnail> m_thumbnail;
 };

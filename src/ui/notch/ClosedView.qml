@@ -29,6 +29,7 @@ Item {
             height: parent.height
 
             Loader {
+                id: leadingLoader
                 objectName: "leadingActivity"
                 anchors.left: parent.left
                 anchors.leftMargin: 12
@@ -61,6 +62,7 @@ Item {
             height: parent.height
 
             Loader {
+                id: trailingLoader
                 objectName: "trailingActivity"
                 anchors.right: parent.right
                 anchors.rightMargin: 12
@@ -82,6 +84,16 @@ Item {
                 reduceMotion: view.barsStill
             }
         }
+    }
+
+    // A notice posted again under its id keeps its views loaded; they take its new values.
+    onCurrentChanged: {
+        if (!current)
+            return
+        if (leadingLoader.item && String(leadingLoader.source) === String(current.leadingSource))
+            setProps(leadingLoader.item, current.leadingProperties)
+        if (trailingLoader.item && String(trailingLoader.source) === String(current.trailingSource))
+            setProps(trailingLoader.item, current.trailingProperties)
     }
 
     function setProps(item, props) {

@@ -4,6 +4,7 @@
 #include "FakeThumbnailer.h"
 #include "HUDFlashes.h"
 #include "HUDManager.h"
+#include "HUDThumbnail.h"
 #include "LiveActivityCoordinator.h"
 #include "ManualScheduler.h"
 #include "PowerMonitor.h"
@@ -266,7 +267,9 @@ TEST_F(HUDManager, PlugAndScreenshotEventsFlashWhileAsleepToo)
     const auto screenshot = shown(QStringLiteral("hud.screenshot"));
     ASSERT_TRUE(screenshot);
     EXPECT_EQ(screenshot->priority, 95);
-    EXPECT_TRUE(screenshot->leading.properties.value(QStringLiteral("thumbnail")).value<QImage>().isNull());
+    auto *holder = qobject_cast<HUDThumbnail *>(screenshot->leading.properties.value(QStringLiteral("thumbnail")).value<QObject *>());
+    ASSERT_TRUE(holder);
+    EXPECT_TRUE(holder->isNull()) << "no thumbnail: the camera symbol";
     EXPECT_EQ(coordinator.current()->id, QStringLiteral("hud.screenshot")) << "ordered by priority";
 
     scheduler.advance(Manager::batteryShownFor + 0.01);

@@ -1,0 +1,109 @@
+#include "FakeMouseButtons.h"
+#include "FakeSystemLevels.h"
+#include "HUDManager.h"
+#include "LiveActivityCoordinator.h"
+#include "ManualScheduler.h"
+#include "MusicManager.h"
+#include "NotchViewModel.h"
+#include "QmlRegistration.h"
+#include "SettingsStore.h"
+#include "ShelfManager.h"
+#include "UserDefaults.h"
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name && root->isVisible())
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+class ShelfEvents final : public ShelfManager {
+public:
+    ShelfEvents() : ShelfManager(nullptr) {}
+    void send(const QImage &thumbnail) { Q_EMIT screenshotEvent(thumbnail); }
+};
+}
+
+namespace hudwings_tests {
+
+// The closed notch showing the HUD's notices, posted by the real manager over fake levels.
+class HUDWings : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerHalynQmlTypes();
+        addHalynImportPaths(*view.engine());
+        view.setInitialProperties({
+            {"vm", QVariant::fromValue<QObject *>(&vm)},
+            {"settings", QVariant::fromValue<QObject *>(&settings)},
+            {"music", QVariant::fromValue<QObject *>(&music)},
+            {"activities", QVariant::fromValue<QObject *>(&coordinator)},
+        });
+        view.resize(400, 40);
+        view.setSource(QUrl("qrc:/qt/qml/Halyn/Ui/notch/ClosedView.qml"));
+        ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
+        view.show();
+        levels.setVolume(OutputVolume{0.5f, false});
+        hud.bind(nullptr, &shelf);
+        hud.startSystemHUD();
+        time.advance(HUDManager::settlingTime);
+    }
+
+    QQuickItem *item(const QString &name) { return findItem(view.rootObject(), name); }
+
+    QTemporaryDir dir;
+    ::UserDefaults defaults{dir.filePath("defaults.json")};
+    SettingsStore settings{defaults};
+    ManualScheduler time;
+    FakeMouseButtons buttons;
+    NotchViewModel vm{NotchGeometry{QRectF(0, 0, 1920, 1080), NotchGeometry::plainNotchWidth,
+                                    NotchGeometry::plainNotchHeight, false},
+                      time, buttons};
+    MusicManager music;
+    LiveActivityCoordinator coordinator{time};
+    FakeSystemLevels levels;
+    ShelfEvents shelf;
+    HUDManager hud{&coordinator, levels, time, time};
+    QQuickView view;
+};
+
+TEST_F(HUDWings, AVolumeNoticePostedAgainMovesTheBarItAlreadyShows)
+{
+    levels.setVolume(OutputVolume{0.25f, false});
+    QQuickItem *fill = item("levelFill");
+    ASSERT_TRUE(fill);
+    EXPECT_DOUBLE_EQ(fill->width(), 11);
+
+    levels.setVolume(OutputVolume{0.75f, false});
+    ASSERT_EQ(item("levelFill"), fill) << "the same view, not a new one";
+    EXPECT_DOUBLE_EQ(fill->width(), 33);
+    levels.setVolume(OutputVolume{0.75f, true});
+    EXPECT_DOUBLE_EQ(fill->width(), 3);
+}
+
+TEST_F(HUDWings, AScreenshotShowsItsThumbnailOrElseTheCamera)
+{
+    shelf.send(QImage());
+    EXPECT_TRUE(item("cameraSymbol"));
+    EXPECT_FALSE(item("thumbnail")->property("hasImage").toBool());
+
+    QImage shot(96, 72, QImage::Format_ARGB32_Premultiplied);
+    shot.fill(Qt::darkCyan);
+    shelf.send(shot);
+    EXPECT_TRUE(item("thumbnail")->property("hasImage").toBool());
+    EXPECT_FALSE(item("cameraSymbol"));
+}
+
+}

@@ -1,0 +1,20 @@
+import QtQuick
+import Halyn.Ui
+
+// The closed notch with one HUD notice in its wings (see HUDFixtures for the variants), cut
+// to the notch's neighbourhood.
+Item {
+    width: 420
+    height: 56
+    clip: true
+
+    NotchRootView {
+        x: (parent.width - width) / 2
+        y: 0
+        vm: hudFixture.vm
+        settings: hudFixture.settings
+        music: hudFixture.music
+        activities: hudFixture.activities
+        power: hudFixture.power
+    }
+}
