@@ -4,7 +4,7 @@
 
 # ---- sessions -------------------------------------------------------------------------------
 # A session is a number; its state lives in these arrays and in $bench_work/s<n>/.
-declare -a S_RENDERER S_PID S_IN S_OUT S_HELPERS S_DIR S_DISPLAY
+declare -a S_RENDERER S_PID S_IN S_OUT S_HELPERS S_DIR S_DISPLAY S_PULSE
 # The session a case runs against.
 session=
 
@@ -45,9 +45,23 @@ session_start() {
     S_IN[n]=$in
     S_OUT[n]=$out
     local home=$dir/home
+    # A sound server of the session's own (a null sink), as a desktop has one: the HUD stays
+    # subscribed to it for the whole run.
+    mkdir -p "$home/runtime/pulse" && chmod 700 "$home/runtime"
+    HOME=$home XDG_RUNTIME_DIR=$home/runtime PULSE_RUNTIME_PATH=$home/runtime/pulse \
+        pulseaudio -n --daemonize=no --use-pid-file=no --exit-idle-time=-1 --log-target=stderr \
+        -L "module-null-sink sink_name=bench_null" \
+        -L "module-native-protocol-unix auth-anonymous=1 socket=$home/runtime/pulse/native" \
+        >"$dir/pulse.log" 2>&1 </dev/null &
+    S_HELPERS[n]+=" $!"
+    S_PULSE[n]=unix:$home/runtime/pulse/native
+    for _ in $(seq 100); do
+        PULSE_SERVER=${S_PULSE[n]} pactl info >/dev/null 2>&1 && break
+        sleep 0.1
+    done
     (
         export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data \
-            XDG_CACHE_HOME=$home/cache XDG_RUNTIME_DIR=$home/runtime
+            XDG_CACHE_HOME=$home/cache XDG_RUNTIME_DIR=$home/runtime PULSE_SERVER=${S_PULSE[n]}
         mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
         export DISPLAY=:$number QT_QPA_PLATFORM=xcb HALYN_TEST_HOOKS=1
         export QT_QUICK_BACKEND
@@ -111,6 +125,19 @@ rss_mb() { awk '/^VmRSS:/ {printf "%.1f", $2 / 1024}' "/proc/$(halyn_pid)/status
 
 # CPU ticks (user + system, every thread) halyn has used so far.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$(halyn_pid)/stat"; }
+
+# thread_ticks NAME: CPU ticks halyn's threads of that name have used so far.
+thread_ticks() {
+    local t total=0
+    for t in /proc/"$(halyn_pid)"/task/*; do
+        [ "$(cat "$t/comm" 2>/dev/null)" = "$1" ] || continue
+        total=$((total + $(awk '{print $14 + $15}' "$t/stat")))
+    done
+    echo "$total"
+}
+
+# pactl_session ARGS...: pactl against the current session's sound server.
+pactl_session() { PULSE_SERVER=${S_PULSE[session]} pactl "$@"; }
 
 # Resident memory per mapped file (kB, largest first): what a figure is made of.
 rss_by_mapping() {
