@@ -1,9 +1,11 @@
 #include "FakeMouseButtons.h"
 #include "FakeSystemLevels.h"
+#include "FeatureRegistry.h"
 #include "HUDManager.h"
 #include "LiveActivityCoordinator.h"
 #include "ManualScheduler.h"
 #include "MusicManager.h"
+#include "PowerMonitor.h"
 #include "NotchViewModel.h"
 #include "QmlRegistration.h"
 #include "SettingsStore.h"
@@ -29,11 +31,6 @@ QQuickItem *findItem(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
-class ShelfEvents final : public ShelfManager {
-public:
-    ShelfEvents() : ShelfManager(nullptr) {}
-    void send(const QImage &thumbnail) { Q_EMIT screenshotEvent(thumbnail); }
-};
 }
 
 namespace hudwings_tests {
@@ -45,12 +42,12 @@ protected:
     {
         registerHalynQmlTypes();
         addHalynImportPaths(*view.engine());
-        view.setInitialProperties({
-            {"vm", QVariant::fromValue<QObject *>(&vm)},
-            {"settings", QVariant::fromValue<QObject *>(&settings)},
-            {"music", QVariant::fromValue<QObject *>(&music)},
-            {"activities", QVariant::fromValue<QObject *>(&coordinator)},
-        });
+        FeatureRegistry &features = FeatureRegistry::of(view.engine());
+        features.install<SettingsStore>(&settings);
+        features.install<MusicManager>(&music);
+        features.install<PowerMonitor>(&power);
+        features.install(&coordinator);
+        view.setInitialProperties({{"vm", QVariant::fromValue<QObject *>(&vm)}});
         view.resize(400, 40);
         view.setSource(QUrl("qrc:/qt/qml/Halyn/Ui/notch/ClosedView.qml"));
         ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
@@ -72,9 +69,10 @@ protected:
                                     NotchGeometry::plainNotchHeight, false},
                       time, buttons};
     MusicManager music;
+    PowerMonitor power;
     LiveActivityCoordinator coordinator{time};
     FakeSystemLevels levels;
-    ShelfEvents shelf;
+    ShelfManager shelf{std::make_unique<NoShelfIntake>(), nullptr};
     HUDManager hud{&coordinator, levels, time, time};
     QQuickView view;
 };
@@ -95,13 +93,13 @@ TEST_F(HUDWings, AVolumeNoticePostedAgainMovesTheBarItAlreadyShows)
 
 TEST_F(HUDWings, AScreenshotShowsItsThumbnailOrElseTheCamera)
 {
-    shelf.send(QImage());
+    Q_EMIT shelf.screenshotEvent(QImage());
     EXPECT_TRUE(item("cameraSymbol"));
     EXPECT_FALSE(item("thumbnail")->property("hasImage").toBool());
 
     QImage shot(96, 72, QImage::Format_ARGB32_Premultiplied);
     shot.fill(Qt::darkCyan);
-    shelf.send(shot);
+    Q_EMIT shelf.screenshotEvent(shot);
     EXPECT_TRUE(item("thumbnail")->property("hasImage").toBool());
     EXPECT_FALSE(item("cameraSymbol"));
 }

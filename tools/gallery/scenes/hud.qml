@@ -12,9 +12,5 @@ Item {
         x: (parent.width - width) / 2
         y: 0
         vm: hudFixture.vm
-        settings: hudFixture.settings
-        music: hudFixture.music
-        activities: hudFixture.activities
-        power: hudFixture.power
     }
 }
