@@ -14,6 +14,10 @@
 
 #include <QQuickItem>
 #include <QQuickView>
+#include "FakeScreenshotSource.h"
+#include "FakeSystemClipboard.h"
+#include "FakeThumbnailer.h"
+
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -72,7 +76,11 @@ protected:
     PowerMonitor power;
     LiveActivityCoordinator coordinator{time};
     FakeSystemLevels levels;
-    ShelfManager shelf{std::make_unique<NoShelfIntake>(), nullptr};
+    FakeSystemClipboard clipboard;
+    FakeThumbnailer thumbnailer;
+    FakeScreenshotSource screenshots;
+    ShelfManager shelf{nullptr, {clipboard, thumbnailer, screenshots, time, time},
+                       {dir.filePath("shelf.json"), dir.filePath("ShelfDrops")}};
     HUDManager hud{&coordinator, levels, time, time};
     QQuickView view;
 };
