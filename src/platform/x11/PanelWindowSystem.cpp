@@ -52,22 +52,6 @@ constexpr uint32_t allDesktops = 0xFFFFFFFF;
 constexpr uint32_t netWmStateAdd = 1;
 constexpr uint32_t sourcePager = 2;
 
-void sendRootMessage(uint32_t window, const char *type, std::initializer_list<uint32_t> data)
-{
-    xcb_connection_t *c = X11Connection::connection();
-    xcb_client_message_event_t event = {};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = X11Connection::atom(type);
-    int i = 0;
-    for (uint32_t value : data)
-        event.data.data32[i++] = value;
-    xcb_send_event(c, 0, X11Connection::rootWindow(),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char *>(&event));
-}
-
 uint32_t activeWindow()
 {
     xcb_connection_t *c = X11Connection::connection();
@@ -180,11 +164,11 @@ void X11PanelWindowSystem::shown(QWindow &window)
     window.raise();
     // A window manager that mapped the window before reading the hints learns them now.
     const uint32_t id = uint32_t(window.winId());
-    sendRootMessage(id, "_NET_WM_DESKTOP", {allDesktops, sourcePager});
-    sendRootMessage(id, "_NET_WM_STATE",
+    X11Connection::sendRootMessage(id, "_NET_WM_DESKTOP", {allDesktops, sourcePager});
+    X11Connection::sendRootMessage(id, "_NET_WM_STATE",
                     {netWmStateAdd, X11Connection::atom("_NET_WM_STATE_SKIP_TASKBAR"),
                      X11Connection::atom("_NET_WM_STATE_SKIP_PAGER"), sourcePager});
-    sendRootMessage(id, "_NET_WM_STATE",
+    X11Connection::sendRootMessage(id, "_NET_WM_STATE",
                     {netWmStateAdd, X11Connection::atom("_NET_WM_STATE_STICKY"),
                      X11Connection::atom("_NET_WM_STATE_ABOVE"), sourcePager});
     xcb_flush(X11Connection::connection());
@@ -227,7 +211,7 @@ void X11PanelWindowSystem::releaseFocus(QWindow &window)
     const uint32_t previous = m_previousActive;
     m_previousActive = 0;
     if (previous && activeWindow() == uint32_t(window.winId())) {
-        sendRootMessage(previous, "_NET_ACTIVE_WINDOW", {sourcePager, XCB_CURRENT_TIME, 0});
+        X11Connection::sendRootMessage(previous, "_NET_ACTIVE_WINDOW", {sourcePager, XCB_CURRENT_TIME, 0});
         xcb_flush(X11Connection::connection());
     }
 }

@@ -97,3 +97,23 @@ void X11Connection::addRootEventMask(uint32_t bits)
     xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(c);
 }
+
+void X11Connection::sendRootMessage(uint32_t window, const char *type, std::initializer_list<uint32_t> data)
+{
+    xcb_connection_t *c = connection();
+    if (!c)
+        return;
+    xcb_client_message_event_t event = {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom(type);
+    int i = 0;
+    for (uint32_t value : data) {
+        if (i == 5)
+            break;
+        event.data.data32[i++] = value;
+    }
+    xcb_send_event(c, 0, rootWindow(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&event));
+}

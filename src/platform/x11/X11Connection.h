@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <cstdint>
+#include <initializer_list>
 
 struct xcb_connection_t;
 
@@ -19,4 +20,6 @@ QPointF toLogical(int x, int y);
 QRectF toLogical(int x, int y, int width, int height);
 // Adds event-mask bits to the root window without dropping the ones Qt selected.
 void addRootEventMask(uint32_t bits);
+// An EWMH request about `window` (a client message of 32-bit data) to the window manager.
+void sendRootMessage(uint32_t window, const char *type, std::initializer_list<uint32_t> data);
 }

@@ -52,21 +52,6 @@ int device(double logical)
 {
     return int(std::lround(logical * X11Connection::pixelRatio()));
 }
-
-void sendToRoot(xcb_connection_t *c, uint32_t window, const char *type, std::initializer_list<uint32_t> data)
-{
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = X11Connection::atom(type);
-    int i = 0;
-    for (uint32_t value : data)
-        event.data.data32[i++] = value;
-    xcb_send_event(c, 0, X11Connection::rootWindow(),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char *>(&event));
-}
 }
 
 std::unique_ptr<ForeignWindows> ForeignWindows::create()
@@ -151,14 +136,14 @@ void X11ForeignWindows::place(Id window, const QRect &frame)
     // Source 2: the request comes from a tool acting for the user, not from the application.
     constexpr uint32_t fromUser = 2;
     constexpr uint32_t remove = 0;
-    sendToRoot(c, window, "_NET_WM_STATE",
+    X11Connection::sendRootMessage(window, "_NET_WM_STATE",
                {remove, X11Connection::atom("_NET_WM_STATE_MAXIMIZED_VERT"),
                 X11Connection::atom("_NET_WM_STATE_MAXIMIZED_HORZ"), fromUser, 0});
     // North-west gravity puts the frame's outer top-left corner on (x, y); x, y, width and
     // height are all given.
     constexpr uint32_t northWest = 1;
     constexpr uint32_t allFields = 0xF << 8;
-    sendToRoot(c, window, "_NET_MOVERESIZE_WINDOW",
+    X11Connection::sendRootMessage(window, "_NET_MOVERESIZE_WINDOW",
                {northWest | allFields | (fromUser << 12), uint32_t(device(frame.x())), uint32_t(device(frame.y())),
                 uint32_t(width), uint32_t(height)});
     xcb_flush(c);
