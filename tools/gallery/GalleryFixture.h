@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -43,3 +44,22 @@ public:
     static void area##GallerySetup(GalleryEnv &env);                                               \
     static const GalleryFixture area##GalleryFixture(#area, &area##GallerySetup);                  \
     static void area##GallerySetup(GalleryEnv &env)
+
+// The variants a scene takes besides its default look, declared beside the fixture that reads
+// them. halyn-gallery refuses any other variant and `--list` prints every scene:variant, so a
+// check can trust a name. Several declarations for one scene add up.
+class GalleryVariants {
+public:
+    using List = QStringList (*)();
+    GalleryVariants(const char *scene, List list);
+
+    // Scene name → its variants, in declaration order, without repeats.
+    static QStringList of(const QString &scene);
+    static QStringList scenes();
+};
+
+// HALYN_GALLERY_VARIANTS(notch) { return {QStringLiteral("pill"), QStringLiteral("full")}; }
+#define HALYN_GALLERY_VARIANTS(scene)                                                              \
+    static QStringList scene##GalleryVariantList();                                                \
+    static const GalleryVariants scene##GalleryVariants(#scene, &scene##GalleryVariantList);       \
+    static QStringList scene##GalleryVariantList()

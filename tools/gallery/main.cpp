@@ -1,7 +1,8 @@
 // halyn-gallery: renders a named scene with fixture state to a PNG, without a display.
 //   halyn-gallery <scene>[:<variant>] <out.png> [--scale N] [--wait MS]
-//   halyn-gallery --list
-// Exit status: 0 drawn, 1 failed, 2 bad arguments, 3 drawn but Qt warned (see stderr).
+//   halyn-gallery --list           every scene and scene:variant, one a line
+// Exit status: 0 drawn, 1 failed, 2 bad arguments (an unknown scene or variant too),
+// 3 drawn but Qt warned (see stderr).
 #include "GalleryFixture.h"
 #include "ManualScheduler.h"
 #include "QmlRegistration.h"
@@ -29,6 +30,39 @@ std::vector<GalleryFixture::Entry> &GalleryFixture::all()
 {
     static std::vector<Entry> entries;
     return entries;
+}
+
+namespace {
+std::vector<std::pair<QString, GalleryVariants::List>> &variantLists()
+{
+    static std::vector<std::pair<QString, GalleryVariants::List>> lists;
+    return lists;
+}
+}
+
+GalleryVariants::GalleryVariants(const char *scene, List list)
+{
+    variantLists().emplace_back(QString::fromUtf8(scene), list);
+}
+
+QStringList GalleryVariants::of(const QString &scene)
+{
+    QStringList variants;
+    for (const auto &[name, list] : variantLists()) {
+        if (name == scene)
+            variants += list();
+    }
+    variants.removeDuplicates();
+    return variants;
+}
+
+QStringList GalleryVariants::scenes()
+{
+    QStringList names;
+    for (const auto &entry : variantLists())
+        names.append(entry.first);
+    names.removeDuplicates();
+    return names;
 }
 
 namespace {
@@ -102,8 +136,19 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
 
     if (args.size() == 1 && args[0] == QLatin1String("--list")) {
-        for (const QString &name : sceneNames())
+        const QStringList scenes = sceneNames();
+        for (const QString &declared : GalleryVariants::scenes()) {
+            if (!scenes.contains(declared)) {
+                std::fprintf(stderr, "halyn-gallery: variants declared for a missing scene \"%s\"\n",
+                             qPrintable(declared));
+                return 1;
+            }
+        }
+        for (const QString &name : scenes) {
             std::printf("%s\n", qPrintable(name));
+            for (const QString &variant : GalleryVariants::of(name))
+                std::printf("%s:%s\n", qPrintable(name), qPrintable(variant));
+        }
         return 0;
     }
     if (args.size() != 2)
@@ -114,6 +159,11 @@ int main(int argc, char **argv)
     const QString out = args[1];
     if (!sceneNames().contains(scene)) {
         std::fprintf(stderr, "halyn-gallery: no scene \"%s\"; --list shows them\n", qPrintable(scene));
+        return 2;
+    }
+    if (args[0].contains(QLatin1Char(':')) && !GalleryVariants::of(scene).contains(variant)) {
+        std::fprintf(stderr, "halyn-gallery: scene \"%s\" has no variant \"%s\"; --list shows them\n",
+                     qPrintable(scene), qPrintable(variant));
         return 2;
     }
 

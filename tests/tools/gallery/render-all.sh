@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Renders every name `halyn-gallery --list` prints (each scene and each scene:variant) and fails
+# on the first that does not draw cleanly. With <shard> <shards>, only every shards-th name,
+# starting at the shard-th, so ctest can run the shards side by side.
+#   render-all.sh /path/to/halyn-gallery [<shard> <shards>]
+set -euo pipefail
+gallery=$1
+shard=${2:-0}
+shards=${3:-1}
+names=$("$gallery" --list) || { echo "halyn-gallery --list failed" >&2; exit 1; }
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+i=0
+for name in $names; do
+    if [ $((i % shards)) = "$shard" ]; then
+        "$gallery" "$name" "$out/$name.png" --scale 1 >/dev/null || { echo "$name failed (status $?)" >&2; exit 1; }
+    fi
+    i=$((i + 1))
+done
