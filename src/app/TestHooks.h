@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CrashSafetyStores.h"
+
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -24,6 +26,11 @@ class QSocketNotifier;
 //   first-frame    when any window's first frame was swapped     → "<wall µs> <CPU µs>" | "none"
 //   record         starts recording the first panel's frames     → "ok" | "none"
 //   frames         the frames recorded since                     → FrameRecorder::describe
+//   stores         the stores of the crash-safety test             → their names, space-separated
+//   file <store>   the file that store owns                        → its path | "no store"
+//   step <store>   the change its loaded state holds               → a number | "torn" | "no store"
+//   burst <store> <from> <to>   makes that store's changes from..to, one per event-loop turn,
+//                  starting after the answer                       → "ok" | "no store"
 // Nothing listens without the variable, so a normal run takes no commands from anywhere.
 class TestHooks final : public QObject {
     Q_OBJECT
@@ -40,10 +47,14 @@ private:
     void readCommands();
     QString run(const QString &command);
     FrameRecorder *firstPanelRecorder() const;
+    QString runStoreCommand(const QStringList &words);
+    const std::vector<CrashSafetyStore> &stores();
+    const CrashSafetyStore *store(const QString &name);
 
     AppDelegate &m_delegate;
     std::function<QMenu *()> m_menu;
     QSocketNotifier *m_notifier;
     QByteArray m_buffer;
     QPointer<FrameRecorder> m_firstRecorder;
+    std::optional<std::vector<CrashSafetyStore>> m_stores;
 };
