@@ -20,8 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const auto decoded = JsonStoreFile::decodeJson(bytes);
-    if (decoded)
-        FUZZ_CHECK(JsonStoreFile::decodeJson(decoded->toJson(QJsonDocument::Compact)) == decoded);
+    if (decoded) {
+        // Qt drops a U+FEFF that begins a string when it writes, so a document is compared by
+        // what it writes: that reads back and writes again as the same bytes.
+        const QByteArray written = decoded->toJson(QJsonDocument::Compact);
+        const auto reread = JsonStoreFile::decodeJson(written);
+        FUZZ_CHECK(reread && reread->toJson(QJsonDocument::Compact) == written);
+    }
     if (!Fuzz::throughFile(bytes))
         return 0;
 
@@ -40,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QJsonDocument replacement = readable ? *document : QJsonDocument(QJsonObject());
     FUZZ_CHECK(file.saveJson(replacement));
-    FUZZ_CHECK(QJsonDocument::fromJson(Fuzz::contents(path)) == replacement);
+    FUZZ_CHECK(QJsonDocument::fromJson(Fuzz::contents(path)).toJson(QJsonDocument::Compact)
+               == replacement.toJson(QJsonDocument::Compact));
     const QStringList aside = Fuzz::others(name);
     if (!readable) {
         FUZZ_CHECK(aside.size() == 1 && aside.first().startsWith(name + QStringLiteral(".unreadable-")));

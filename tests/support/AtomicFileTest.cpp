@@ -57,6 +57,32 @@ TEST(JsonStoreFile, MissingFileIsNotUnreadableAndSavesPlainly)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 }
 
+// Qt drops a U+FEFF that begins a key when it writes; after the first save the file must stay
+// the same bytes, or every later save would rewrite a document nobody changed.
+TEST(JsonStoreFile, ADocumentWithAByteOrderMarkInAKeyIsStableAfterItsFirstSave)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/store.json";
+    QFile raw(path);
+    ASSERT_TRUE(raw.open(QIODevice::WriteOnly));
+    raw.write(QByteArray::fromBase64("77u/eyLvu786MXYiOjF9")); // BOM {"<BOM>:1v":1}
+    raw.close();
+
+    QByteArray first;
+    for (int round = 0; round < 2; ++round) {
+        JsonStoreFile file(path);
+        const auto document = file.loadJson();
+        ASSERT_TRUE(document && document->isObject()) << round;
+        ASSERT_TRUE(file.saveJson(*document));
+        if (round == 0)
+            first = readAll(path);
+        else
+            EXPECT_EQ(readAll(path), first);
+    }
+    EXPECT_EQ(first, R"({":1v":1})");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
 TEST(JsonStoreFile, UnreadableFilesAreSetAsideUnderTheirLocalTimeNameOnceEach)
 {
     QTemporaryDir dir;
