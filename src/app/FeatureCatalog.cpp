@@ -64,7 +64,9 @@ void FeatureCatalog::build(FeatureSet &f, const FeatureContext &c, const Platfor
     f.add(std::make_unique<CaptureService>(std::make_unique<NoCaptureTools>(), c.clock, shelf, &c.activities));
     auto *power = f.add(std::make_unique<PowerMonitor>());
     f.add(std::make_unique<WindowSnapper>(snapAccess(p), p.pointer, p.windows, &c.settings, c.scheduler));
-    f.add(std::make_unique<MeetingManager>(std::make_unique<NoMeetings>(), &c.activities));
+    f.add(std::make_unique<MeetingManager>(
+        MeetingManager::Environment{p.calendars, p.opener, c.scheduler, c.clock, MeetingManager::standardPath()},
+        &c.activities));
     f.add(std::make_unique<HUDManager>(&c.activities, p.levels, c.scheduler, c.clock))->bind(power, shelf);
     f.add(std::make_unique<DownloadManager>(&c.activities));
     f.add(std::make_unique<DeviceBatteryManager>(&c.activities));

@@ -1,6 +1,7 @@
 #pragma once
 
 class AudioServer;
+class CalendarStore;
 struct MusicEnvironment;
 class Clock;
 class EventSound;
@@ -40,6 +41,8 @@ struct PlatformLayers {
     EventSound &sound;
     // The reminder lists (the reminders folder).
     ReminderSource &reminders;
+    // The calendars (the calendars folder).
+    CalendarStore &calendars;
 };
 
 // The composition root of the features: one line per feature, in launch order.

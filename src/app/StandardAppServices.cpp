@@ -17,6 +17,7 @@
 #include "ProcessRunner.h"
 #include "PulseAudioServer.h"
 #include "UserDefaults.h"
+#include "VdirCalendarStore.h"
 #include "VdirReminderSource.h"
 #include "QtSystemClipboard.h"
 #include "SettingsStore.h"
@@ -62,9 +63,10 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
         std::make_unique<CanberraEventSound>([eventSounds] { return eventSounds->boolValue(true); }));
     auto *reminders = features.keep(
         std::make_unique<VdirReminderSource>(AppPaths::reminders(), *folders, context.scheduler, context.clock));
+    auto *calendars = features.keep(std::make_unique<VdirCalendarStore>(AppPaths::calendars(), *folders, context.scheduler));
     FeatureCatalog::build(features, context,
                           PlatformLayers{*audio, *levels, *clipboard, *m_pointer, *windows, *folders, *opener, music,
-                                         *sound, *reminders});
+                                         *sound, *reminders, *calendars});
 }
 
 std::unique_ptr<PanelHost> StandardAppServices::makeWindowManager(AppDelegate &delegate)

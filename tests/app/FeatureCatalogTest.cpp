@@ -9,6 +9,7 @@
 #include "FakeAudioServer.h"
 #include "FakeDesktop.h"
 #include "FakeEventSound.h"
+#include "FakeCalendarStore.h"
 #include "FakeReminderSource.h"
 #include "FakeSystemClipboard.h"
 #include "FakeSystemLevels.h"
@@ -49,7 +50,7 @@ protected:
         features.share(&activities);
         FeatureCatalog::build(features, FeatureContext{settings, activities, scheduler, scheduler},
                               PlatformLayers{audio, levels, clipboard, pointer, windows, folders, opener, music,
-                                             sound, reminders});
+                                             sound, reminders, calendars});
     }
 
     QTemporaryDir dir;
@@ -68,6 +69,7 @@ protected:
     MusicEnvironment music{nullptr, nullptr, &scheduler, &scheduler, nullptr};
     FakeEventSound sound;
     FakeReminderSource reminders;
+    FakeCalendarStore calendars;
     FeatureSet features;
 };
 
@@ -127,7 +129,7 @@ TEST_F(FeatureCatalogTest, SnappingIsTrustedOnX11AndUnavailableWithoutIt)
     FeatureSet other;
     FeatureCatalog::build(other, FeatureContext{settings, activities, scheduler, scheduler},
                           PlatformLayers{audio, levels, clipboard, noPointer, windows, folders, opener, music,
-                                         sound, reminders});
+                                         sound, reminders, calendars});
     QStringList log;
     Log::setSinkForTesting([&log](const QString &line) { log << line; });
     other.get<WindowSnapper>()->start();

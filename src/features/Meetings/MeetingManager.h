@@ -1,51 +1,155 @@
 #pragma once
 
 #include "AppFeature.h"
+#include "AtomicFile.h"
+#include "CalendarStore.h"
 #include "FeatureRegistry.h"
+#include "ManualMeetingsFile.h"
 #include "Meeting.h"
-#include "MeetingSource.h"
+#include "Scheduler.h"
 
+#include <QColor>
+#include <QList>
 #include <QObject>
-#include <memory>
+#include <QSet>
+#include <QTimeZone>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <optional>
 
+class Clock;
 class LiveActivityCoordinator;
+class UrlOpener;
 
-// The meetings model: the current meeting of its source.
+// The meetings model: the timed calendar events of the coming day and the meetings added by
+// hand, merged every 15 s (and on every calendar change) into one list sorted by start, and
+// from it the meeting with a join link that is under way or starts within 15 minutes, shown
+// in the closed notch as the notice "meeting". Owns meetings.json. Main thread only; the
+// calendars are read in the background by the CalendarStore.
 class MeetingManager : public QObject, public AppFeature {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool hasCurrent READ hasCurrent NOTIFY currentChanged)
     Q_PROPERTY(Meeting current READ currentOrEmpty NOTIFY currentChanged)
+    // CalendarAccess as an int: 0 unknown, 1 granted, 2 denied.
+    Q_PROPERTY(int calendarAccess READ calendarAccessValue NOTIFY calendarAccessChanged)
 
 public:
     using Meeting = ::Meeting;
+    using ManualMeeting = ::ManualMeeting;
+    using CalendarAccess = ::CalendarAccess;
 
-    MeetingManager(std::unique_ptr<MeetingSource> source, LiveActivityCoordinator *coordinator,
-                   QObject *parent = nullptr);
+    // One row of the merged list or of a day's list.
+    struct EventInfo {
+        QString id;
+        QString title;
+        QDateTime start;
+        QDateTime end;
+        std::optional<QUrl> joinURL;
+        QColor color;
+        bool isManual = false;
+        bool isAllDay = false;
+        bool operator==(const EventInfo &) const = default;
+    };
+
+    struct Environment {
+        CalendarStore &calendars;
+        UrlOpener &opener;
+        Scheduler &scheduler;
+        const Clock &clock;
+        QString file;                                  // meetings.json
+        QTimeZone zone = QTimeZone::systemTimeZone();  // the user's days
+    };
+
+    static constexpr double refreshInterval = 15.0;
+    static constexpr double leadTime = 900.0;
+    static constexpr int upcomingLimit = 30;
+    static constexpr qint64 cleanupAge = 604800;
+
+    MeetingManager(Environment environment, LiveActivityCoordinator *coordinator, QObject *parent = nullptr);
     ~MeetingManager() override;
     static MeetingManager *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<MeetingManager>(engine); }
+    // meetings.json in the support folder.
+    static QString standardPath();
+
+    // Begins refreshing: the calendars' changes, a first refresh, and every 15 s while there
+    // is something to show (a calendar or a manual meeting). Idempotent.
+    void start() override;
+    // The 15 s refresh pauses while asleep; waking refreshes at once.
+    void sleep() override;
+    void wake() override;
+    // Stops refreshing, clears the current meeting and its notice; a refresh under way is
+    // dropped. Every change to meetings.json is already written when it happens.
+    void stop();
+    void flush() override { stop(); }
+    bool isRunning() const { return m_running; }
 
     const std::optional<Meeting> &current() const { return m_current; }
     bool hasCurrent() const { return m_current.has_value(); }
     Meeting currentOrEmpty() const { return m_current.value_or(Meeting{}); }
+    const QList<EventInfo> &upcomingEvents() const { return m_upcoming; }
+    const QList<ManualMeeting> &manualMeetings() const { return m_manual; }
+    CalendarAccess calendarAccess() const { return m_access; }
+    int calendarAccessValue() const { return int(m_access); }
 
-    // Runs across sleep; stops at quit.
-    void start() override;
-    void stop();
-    void flush() override { stop(); }
     // Opens the current meeting's join link; nothing without a current meeting.
     Q_INVOKABLE void join();
+    // The file manager on the calendars folder (made first when missing).
+    Q_INVOKABLE void openCalendarFolder();
+
+    // Each saves meetings.json and refreshes. An update of an unknown id changes nothing; a
+    // delete of an id that is no UUID does nothing.
+    QUuid addManualMeeting(const QString &title, const QDateTime &start, qint64 durationMinutes,
+                           const std::optional<QString> &link);
+    void updateManualMeeting(const QUuid &id, const QString &title, const QDateTime &start, qint64 durationMinutes,
+                             const std::optional<QString> &link);
+    void deleteManualMeeting(const QString &id);
+
+    // The days of the month of `inMonthOf` (in the model's zone) that a calendar event covers.
+    // `done` runs later on the main thread, once.
+    void eventDays(const QDateTime &inMonthOf, std::function<void(QSet<int>)> done);
+    // The calendar events and manual meetings of the day of `on`: all-day rows first, then by
+    // start. `done` runs later on the main thread, once.
+    void events(const QDateTime &on, std::function<void(QList<EventInfo>)> done);
+
+    // The row of a manual meeting.
+    static EventInfo eventInfo(const ManualMeeting &meeting);
+    // Joinable from 120 s before the start (inclusive) to the end (exclusive).
+    static bool isJoinable(const QDateTime &start, const QDateTime &end, const QDateTime &at);
+    // Whole seconds from 2001-01-01 00:00:00 UTC, truncated toward zero.
+    static qint64 referenceSeconds(const QDateTime &at);
+    // Trimmed of white space; nothing when nothing is left.
+    static std::optional<QString> normalizedLink(const std::optional<QString> &link);
 
 Q_SIGNALS:
     void currentChanged();
+    // On every merge, changed or not.
+    void upcomingEventsChanged();
+    void manualMeetingsChanged();
+    void calendarAccessChanged();
 
 private:
-    void setCurrent(const std::optional<Meeting> &meeting);
+    void load();
+    void saveManual();
+    void refresh();
+    void merge(const QDateTime &now, const CalendarAnswer &answer);
+    void apply(const std::optional<Meeting> &meeting);
+    void setAccess(CalendarAccess access);
+    void updateTimer();
+    EventInfo calendarRow(const CalendarOccurrence &occurrence) const;
 
-    std::unique_ptr<MeetingSource> m_source;
+    Environment m_env;
     LiveActivityCoordinator *m_coordinator;
+    JsonStoreFile m_file;
     std::optional<Meeting> m_current;
+    QList<EventInfo> m_upcoming;
+    QList<ManualMeeting> m_manual;
+    CalendarAccess m_access = CalendarAccess::unknown;
+    std::optional<QString> m_publishedKey;
+    bool m_running = false;
+    bool m_asleep = false;
+    quint64 m_runGeneration = 0;
+    TaskHandle m_timer;
 };

@@ -70,9 +70,10 @@ TEST_F(NotchControllerTest, InteractiveRectangleFollowsWhatIsDrawn)
     EXPECT_EQ(f.panels.lastInputRect, QRect(52, 0, 676, 340));
 
     // A current meeting adds its banner row.
-    Meeting m;
-    m.title = QStringLiteral("Standup");
-    f.calendar->set(m);
+    f.calendars.add(QStringLiteral("work/standup"), QStringLiteral("Standup"), f.scheduler.now().addSecs(60),
+                    f.scheduler.now().addSecs(900))
+        .location = QStringLiteral("https://zoom.us/j/1");
+    f.meetings.start();
     NotchFixture::settle();
     EXPECT_TRUE(c->vm().meetingActive());
     c->vm().setTab(NotchTab::dashboard);

@@ -2,7 +2,9 @@
 
 #include "AgentMonitor.h"
 #include "BackgroundRunner.h"
+#include "FakeCalendarStore.h"
 #include "FakeDesktop.h"
+#include "FakeUrlOpener.h"
 #include "FakeScreenshotSource.h"
 #include "FakeSystemClipboard.h"
 #include "FakeThumbnailer.h"
@@ -27,21 +29,6 @@
 class FakeMusic final : public MusicManager {
 public:
     using MusicManager::setHasActiveSession;
-};
-
-// A calendar whose current meeting the test sets.
-class FakeMeetingSource final : public MeetingSource {
-public:
-    std::optional<Meeting> meeting;
-    QList<QUrl> opened;
-    std::optional<Meeting> current() const override { return meeting; }
-    void openLink(const QUrl &url) override { opened.append(url); }
-    void set(const std::optional<Meeting> &m)
-    {
-        meeting = m;
-        if (changed)
-            changed();
-    }
 };
 
 class FakeScreens final : public ScreenSource {
@@ -75,8 +62,10 @@ struct NotchFixture {
     FakeScreenshotSource screenshots;
     ShelfManager shelf{&settings, {clipboard, thumbnailer, screenshots, scheduler, scheduler},
                        {dir.filePath(QStringLiteral("shelf.json")), dir.filePath(QStringLiteral("ShelfDrops"))}};
-    FakeMeetingSource *calendar = new FakeMeetingSource;
-    MeetingManager meetings{std::unique_ptr<MeetingSource>(calendar), &activities};
+    FakeCalendarStore calendars;
+    FakeUrlOpener opener;
+    MeetingManager meetings{{calendars, opener, scheduler, scheduler, dir.filePath(QStringLiteral("meetings.json"))},
+                            &activities};
     AgentMonitor agents{AgentMonitorBackend{AgentFiles{dir.filePath(QStringLiteral("home")),
                                                        dir.filePath(QStringLiteral("Halyn"))},
                                             std::make_shared<ThreadPoolRunner>(),

@@ -1,7 +1,9 @@
 #include "expanded/ExpandedPanel.h"
 
+#include "FakeCalendarStore.h"
 #include "FakeMouseButtons.h"
 #include "ManualScheduler.h"
+#include "UrlOpener.h"
 #include "UserDefaults.h"
 #include "panel/CaptureMenu.h"
 
@@ -36,22 +38,20 @@ private:
     const ::ExpandedPanel &m_panel;
 };
 
-// A current meeting whose join link the test sees opened, with whether the panel was open.
-class JoinRecorder final : public MeetingSource {
+// Sees a join link opened, with whether the panel was open then.
+class JoinRecorder final : public UrlOpener {
 public:
     explicit JoinRecorder(const NotchViewModel &vm) : m_vm(vm) {}
-    std::optional<Meeting> current() const override
-    {
-        Meeting m;
-        m.title = QStringLiteral("Standup");
-        m.joinURL = QUrl(QStringLiteral("https://meet.example.org/standup"));
-        return m;
-    }
-    void openLink(const QUrl &) override
+    bool openWeb(const QUrl &) override
     {
         panelOpenAtJoin = m_vm.isOpen();
         ++joins;
+        return true;
     }
+    bool openFile(const QString &) override { return false; }
+    bool openFolder(const QString &) override { return false; }
+    void reveal(const QStringList &) override {}
+    bool openWith(const QString &, const QString &) override { return false; }
     int joins = 0;
     bool panelOpenAtJoin = false;
 
@@ -95,8 +95,9 @@ protected:
     Panel panel;
     RecordingTools *tools = new RecordingTools(vm, panel);
     CaptureService capture{std::unique_ptr<CaptureTools>(tools), time, nullptr, nullptr};
-    JoinRecorder *calendar = new JoinRecorder(vm);
-    MeetingManager meetings{std::unique_ptr<MeetingSource>(calendar), nullptr};
+    FakeCalendarStore calendars;
+    JoinRecorder joiner{vm};
+    MeetingManager meetings{{calendars, joiner, time, time, dir.filePath("meetings.json")}, nullptr};
 };
 TEST_F(ExpandedPanel, CapturesCloseMenuAndPanelBeforeTheServiceStarts)
 {
@@ -229,10 +230,15 @@ TEST_F(ExpandedPanel, HeaderFollowsTheUpdaterAndTheTab)
 
 TEST_F(ExpandedPanel, JoiningAMeetingJoinsThenClosesThePanel)
 {
+    calendars.holdAnswers = true;
+    calendars.add("work/standup", "Standup", time.now().addSecs(60), time.now().addSecs(900)).location =
+        "https://meet.google.com/abc-defg-hij";
     meetings.start();
+    calendars.answer();
+    ASSERT_TRUE(meetings.hasCurrent());
     panel.joinMeeting();
-    EXPECT_EQ(calendar->joins, 1);
-    EXPECT_TRUE(calendar->panelOpenAtJoin);
+    EXPECT_EQ(joiner.joins, 1);
+    EXPECT_TRUE(joiner.panelOpenAtJoin);
     EXPECT_FALSE(vm.isOpen());
 }
 

@@ -11,6 +11,8 @@
 #include "FakeMouseButtons.h"
 #include "FeatureRegistry.h"
 #include "ManualScheduler.h"
+#include "FakeCalendarStore.h"
+#include "FakeUrlOpener.h"
 #include "MeetingManager.h"
 #include "MusicManager.h"
 #include "NotchViewModel.h"
@@ -104,7 +106,9 @@ protected:
     PowerMonitor power;
     CaptureService capture{std::make_unique<NoCaptureTools>(), time, nullptr, nullptr};
     UpdateChecker updater;
-    MeetingManager meetings{std::make_unique<NoMeetings>(), nullptr};
+    FakeCalendarStore calendars;
+    FakeUrlOpener meetingOpener;
+    MeetingManager meetings{{calendars, meetingOpener, time, time, dir.filePath("meetings.json")}, nullptr};
     FakeSystemClipboard clipboard;
     FakeThumbnailer thumbnailer;
     FakeScreenshotSource screenshots;

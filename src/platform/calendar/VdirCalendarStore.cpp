@@ -1,0 +1,185 @@
+#include "VdirCalendarStore.h"
+
+#include "ICalTime.h"
+#include "ICalendarReader.h"
+#include "Log.h"
+#include "VdirCollection.h"
+#include "VdirWatcher.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+class VdirCalendarStore::Worker : public QObject {
+public:
+    Worker(QString root, std::shared_ptr<std::atomic<int>> parses, std::shared_ptr<std::atomic<bool>> dirty)
+        : m_collection(std::move(root)), m_parses(std::move(parses)), m_dirty(std::move(dirty))
+    {
+    }
+    ~Worker() override
+    {
+        const auto lock = ICalTime::lockLibrary();
+        m_files.clear();
+    }
+
+    CalendarAnswer query(const QDateTime &from, const QDateTime &to, const QTimeZone &zone, bool watching)
+    {
+        if (!watching || m_dirty->exchange(false) || !m_scanned)
+            scan();
+        CalendarAnswer answer;
+        answer.access = m_calendars.isEmpty() ? CalendarAccess::denied : CalendarAccess::granted;
+        const auto lock = ICalTime::lockLibrary();
+        for (const Calendar &calendar : std::as_const(m_calendars)) {
+            for (const QString &path : calendar.files) {
+                const auto found = m_files.find(path);
+                if (found == m_files.end() || !found->second.parsed)
+                    continue;
+                for (CalendarOccurrence &o : found->second.parsed->occurrences(from, to, zone)) {
+                    o.identifier = calendar.name + QLatin1Char('/') + o.identifier;
+                    o.color = calendar.color;
+                    answer.occurrences.append(std::move(o));
+                }
+            }
+        }
+        return answer;
+    }
+
+private:
+    struct Calendar {
+        QString name;
+        QString color;
+        QStringList files;
+    };
+    struct Entry {
+        qint64 modifiedNs = 0;
+        qint64 size = 0;
+        bool read = false;
+        std::unique_ptr<ICalendarFile> parsed;
+    };
+
+    static bool readable(const QString &path)
+    {
+        const QFileInfo info(path);
+        return info.isDir() && info.isReadable() && info.isExecutable();
+    }
+
+    void scan()
+    {
+        m_scanned = true;
+        m_calendars.clear();
+        QSet<QString> seen;
+        for (const VdirCollection::Folder &folder : m_collection.folders()) {
+            if (!readable(folder.path)) {
+                if (!m_logged.contains(folder.path)) {
+                    m_logged.insert(folder.path);
+                    Log::write(QStringLiteral("calendar folder %1 cannot be read, passed over").arg(folder.name));
+                }
+                continue;
+            }
+            m_logged.remove(folder.path);
+            Calendar calendar{folder.name, folder.color, {}};
+            for (const VdirCollection::Item &item : m_collection.items(folder.name)) {
+                seen.insert(item.path);
+                calendar.files.append(item.path);
+                Entry &entry = m_files[item.path];
+                if (entry.read && entry.modifiedNs == item.modifiedNs && entry.size == item.size)
+                    continue;
+                entry.read = true;
+                entry.modifiedNs = item.modifiedNs;
+                entry.size = item.size;
+                read(folder.name, item, entry);
+            }
+            m_calendars.append(calendar);
+        }
+        const auto lock = ICalTime::lockLibrary();
+        for (auto it = m_files.begin(); it != m_files.end();) {
+            if (seen.contains(it->first))
+                ++it;
+            else
+                it = m_files.erase(it);
+        }
+    }
+
+    void read(const QString &folder, const VdirCollection::Item &item, Entry &entry)
+    {
+        QFile file(item.path);
+        QByteArray bytes;
+        if (item.size <= VdirCalendarStore::fileLimit && file.open(QIODevice::ReadOnly))
+            bytes = file.read(VdirCalendarStore::fileLimit);
+        const QString uid = item.name.chopped(4);
+        const auto lock = ICalTime::lockLibrary();
+        entry.parsed = bytes.isEmpty() ? nullptr : ICalendarFile::parse(bytes, uid);
+        ++*m_parses;
+        const QString id = folder + QLatin1Char('/') + item.name;
+        if (!entry.parsed || entry.parsed->eventCount() == 0) {
+            if (!m_logged.contains(id)) {
+                m_logged.insert(id);
+                Log::write(QStringLiteral("calendar file %1 holds no readable event").arg(id));
+            }
+        } else {
+            m_logged.remove(id);
+        }
+    }
+
+    VdirCollection m_collection;
+    std::shared_ptr<std::atomic<int>> m_parses;
+    std::shared_ptr<std::atomic<bool>> m_dirty;
+    std::map<QString, Entry> m_files;
+    QList<Calendar> m_calendars;
+    QSet<QString> m_logged;
+    bool m_scanned = false;
+};
+
+VdirCalendarStore::VdirCalendarStore(QString root, FolderWatcher &folders, Scheduler &scheduler, QObject *parent)
+    : CalendarStore(parent), m_root(std::move(root)), m_folders(folders), m_scheduler(scheduler),
+      m_parses(std::make_shared<std::atomic<int>>(0)), m_dirty(std::make_shared<std::atomic<bool>>(true))
+{
+    m_worker = new Worker(m_root, m_parses, m_dirty);
+    m_worker->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    m_thread.setObjectName(QStringLiteral("calendars"));
+    m_thread.start();
+}
+
+VdirCalendarStore::~VdirCalendarStore()
+{
+    m_watcher.reset();
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void VdirCalendarStore::start()
+{
+    if (!m_watcher) {
+        // The folder exists from the start, so a calendar linked or synced in later is seen.
+        VdirCollection(m_root).ensureAccessible();
+        m_watcher = std::make_unique<VdirWatcher>(m_root, m_folders, m_scheduler);
+        connect(m_watcher.get(), &VdirWatcher::changed, this, [this] {
+            m_dirty->store(true);
+            Q_EMIT changed();
+        });
+    }
+    m_dirty->store(true);
+    m_watcher->start();
+}
+
+void VdirCalendarStore::stop()
+{
+    if (m_watcher)
+        m_watcher->stop();
+}
+
+void VdirCalendarStore::events(const QDateTime &from, const QDateTime &to, const QTimeZone &zone,
+                               std::function<void(CalendarAnswer)> done)
+{
+    const bool watching = m_watcher && m_watcher->isWatching();
+    QMetaObject::invokeMethod(
+        m_worker,
+        [worker = m_worker, store = this, from, to, zone, watching, done = std::move(done)]() mutable {
+            CalendarAnswer answer = worker->query(from, to, zone, watching);
+            QMetaObject::invokeMethod(
+                store, [answer = std::move(answer), done = std::move(done)] { done(answer); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "CalendarStore.h"
+
+#include <QThread>
+#include <atomic>
+#include <memory>
+
+class FolderWatcher;
+class Scheduler;
+class VdirWatcher;
+
+// Calendars kept as vdir folders: each subfolder (or link to one) of the root is a calendar of
+// ".ics" files, with "displayname" and "color" beside them. One worker thread owns every libical
+// object and the cache of parsed files: each file is parsed once and again only when its
+// modification time or size changed. Queries run there one after another and hand plain values
+// back to the main thread. Changes reach changed() through VdirWatcher (0.5 s).
+class VdirCalendarStore final : public CalendarStore {
+    Q_OBJECT
+public:
+    VdirCalendarStore(QString root, FolderWatcher &folders, Scheduler &scheduler, QObject *parent = nullptr);
+    ~VdirCalendarStore() override;
+
+    void start() override;
+    void stop() override;
+    void events(const QDateTime &from, const QDateTime &to, const QTimeZone &zone,
+                std::function<void(CalendarAnswer)> done) override;
+    QString folder() const override { return m_root; }
+
+    // Files parsed so far (a file read again unchanged does not count).
+    int parseCount() const { return m_parses->load(); }
+    // Files larger than this are not read.
+    static constexpr qint64 fileLimit = 8 << 20;
+
+    class Worker;
+
+private:
+    QString m_root;
+    FolderWatcher &m_folders;
+    Scheduler &m_scheduler;
+    QThread m_thread;
+    Worker *m_worker;
+    std::shared_ptr<std::atomic<int>> m_parses;
+    std::shared_ptr<std::atomic<bool>> m_dirty;
+    std::unique_ptr<VdirWatcher> m_watcher;
+};
