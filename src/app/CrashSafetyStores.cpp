@@ -1,5 +1,8 @@
 #include "CrashSafetyStores.h"
 
+#include "AppDelegate.h"
+#include "FeatureSet.h"
+#include "MeetingManager.h"
 #include "UserDefaults.h"
 
 #include <QStringList>
@@ -40,11 +43,40 @@ CrashSafetyStore defaultsStore()
         },
     };
 }
+
+// One manual meeting whose title carries the step and a payload; every change rewrites the file.
+CrashSafetyStore meetingsStore(AppDelegate &delegate)
+{
+    const auto title = [](int step) -> QString { return QString::number(step) + QLatin1Char(':') + payload(step).join(u','); };
+    const auto start = QDateTime(QDate(2030, 1, 1), QTime(9, 0), QTimeZone::utc());
+    MeetingManager *meetings = delegate.features().get<MeetingManager>();
+    return {
+        QStringLiteral("meetings"),
+        MeetingManager::standardPath(),
+        [=](int step) {
+            if (meetings->manualMeetings().isEmpty())
+                meetings->addManualMeeting(title(step), start, 30, std::nullopt);
+            else
+                meetings->updateManualMeeting(meetings->manualMeetings().first().id, title(step), start, 30,
+                                              std::nullopt);
+        },
+        [=]() -> std::optional<int> {
+            const auto &list = meetings->manualMeetings();
+            if (list.isEmpty())
+                return 0;
+            const int step = list.first().title.section(QLatin1Char(':'), 0, 0).toInt();
+            if (list.size() != 1 || step <= 0 || list.first().title != title(step))
+                return std::nullopt;
+            return step;
+        },
+    };
+}
 }
 
-std::vector<CrashSafetyStore> crashSafetyStores(AppDelegate &)
+std::vector<CrashSafetyStore> crashSafetyStores(AppDelegate &delegate)
 {
     return {
         defaultsStore(),
+        meetingsStore(delegate),
     };
 }

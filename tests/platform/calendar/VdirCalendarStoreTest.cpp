@@ -1,0 +1,114 @@
+#include "FakeFolderWatcher.h"
+#include "Log.h"
+#include "ManualScheduler.h"
+#include "VdirCalendarStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <unistd.h>
+#include <gtest/gtest.h>
+
+namespace {
+QByteArray event(const QByteArray &uid, const QByteArray &start, const QByteArray &summary = "Meeting")
+{
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\nBEGIN:VEVENT\r\nUID:" + uid + "\r\nSUMMARY:" + summary
+           + "\r\nDTSTART:" + start + "\r\nDURATION:PT30M\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+class VdirCalendarStoreTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Log::setSinkForTesting([this](const QString &line) { logged.append(line); });
+    }
+    void TearDown() override { Log::setSinkForTesting({}); }
+
+    QString root() const { return dir.filePath("Calendars"); }
+    void put(const QString &name, const QByteArray &bytes)
+    {
+        QDir().mkpath(QFileInfo(root() + "/" + name).path());
+        QFile file(root() + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    CalendarAnswer ask()
+    {
+        std::optional<CalendarAnswer> result;
+        store.events(QDateTime(QDate(2026, 3, 24), QTime(0, 0), Qt::UTC), QDateTime(QDate(2026, 3, 25), QTime(0, 0), Qt::UTC),
+                     QTimeZone::utc(), [&result](CalendarAnswer a) { result = std::move(a); });
+        EXPECT_TRUE(QTest::qWaitFor([&result] { return result.has_value(); }, 5000));
+        return result.value_or(CalendarAnswer{});
+    }
+    QStringList summary(const CalendarAnswer &a) const
+    {
+        QStringList out;
+        for (const auto &o : a.occurrences)
+            out.append(o.identifier + " " + o.title + " " + o.color);
+        return out;
+    }
+
+    QTemporaryDir dir;
+    ManualScheduler scheduler;
+    FakeFolderWatcher folders;
+    QStringList logged;
+    VdirCalendarStore store{root(), folders, scheduler};
+};
+}
+
+TEST_F(VdirCalendarStoreTest, AccessNeedsAReadableCalendar)
+{
+    EXPECT_EQ(ask().access, CalendarAccess::denied) << "no folder";
+    QDir().mkpath(root());
+    EXPECT_EQ(ask().access, CalendarAccess::denied) << "no calendar";
+    QDir().mkpath(root() + "/work");
+    EXPECT_EQ(ask().access, CalendarAccess::granted) << "an empty calendar";
+    if (::geteuid() != 0) {
+        QFile::setPermissions(root() + "/work", QFileDevice::Permissions());
+        EXPECT_EQ(ask().access, CalendarAccess::denied) << "only an unreadable one";
+        ask();
+        EXPECT_EQ(logged, QStringList{"Halyn: calendar folder work cannot be read, passed over"});
+        QFile::setPermissions(root() + "/work", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+}
+
+TEST_F(VdirCalendarStoreTest, NamesOccurrencesByFolderAndUidWithTheCalendarsColourAndFollowsLinks)
+{
+    put("work/a.ics", event("standup@example.org", "20260324T090000Z", "Stand-up"));
+    put("work/color", "#1E90FF\n");
+    put("work/broken.ics", "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART:garbage\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    QTemporaryDir elsewhere;
+    QFile file(elsewhere.filePath("b.ics"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(event("standup@example.org", "20260324T090000Z", "Stand-up"));
+    file.close();
+    QDir().mkpath(root());
+    ASSERT_TRUE(QFile::link(elsewhere.path(), root() + "/shared"));
+
+    const CalendarAnswer answer = ask();
+    EXPECT_EQ(answer.access, CalendarAccess::granted);
+    EXPECT_EQ(summary(answer),
+              (QStringList{"shared/standup@example.org Stand-up ", "work/standup@example.org Stand-up #1E90FF"}));
+    ask();
+    EXPECT_EQ(logged, QStringList{"Halyn: calendar file work/broken.ics holds no readable event"});
+}
+
+TEST_F(VdirCalendarStoreTest, ReadsOnlyTheFilesThatChanged)
+{
+    put("work/a.ics", event("a", "20260324T090000Z", "A"));
+    put("work/b.ics", event("b", "20260324T100000Z", "B"));
+    ask();
+    EXPECT_EQ(store.parseCount(), 2);
+    ask();
+    EXPECT_EQ(store.parseCount(), 2);
+
+    put("work/b.ics", event("b", "20260324T110000Z", "B moved"));
+    const CalendarAnswer answer = ask();
+    EXPECT_EQ(store.parseCount(), 3);
+    EXPECT_EQ(summary(answer), (QStringList{"work/a A ", "work/b B moved "}));
+
+    QFile::remove(root() + "/work/a.ics");
+    EXPECT_EQ(summary(ask()), QStringList{"work/b B moved "});
+    EXPECT_EQ(store.parseCount(), 3);
+}
