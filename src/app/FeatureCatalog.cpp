@@ -1,6 +1,7 @@
 #include "FeatureCatalog.h"
 
 #include "AgentMonitor.h"
+#include "AudioOutput.h"
 #include "AudioSwitcherStore.h"
 #include "CaptureService.h"
 #include "ClipboardManager.h"
@@ -47,7 +48,8 @@ std::unique_ptr<SnapAccess> snapAccess(const PlatformLayers &p)
 void FeatureCatalog::build(FeatureSet &f, const FeatureContext &c, const PlatformLayers &p)
 {
     f.add(std::make_unique<MusicManager>(p.music));
-    f.add(std::make_unique<AudioSwitcherStore>());
+    f.add(std::make_unique<AudioOutput>(p.audio));
+    f.add(std::make_unique<AudioSwitcherStore>(p.audio));
     f.add(std::make_unique<ClipboardManager>(&c.settings, p.clipboard, c.scheduler, c.clock,
                                              ClipboardManager::Files::standard()));
     auto *shelf = f.add(std::make_unique<ShelfManager>(

@@ -56,6 +56,7 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
     music.http = &NetworkHttpClient::shared();
     music.apps = std::make_shared<DesktopPlayerApps>(QDBusConnection::sessionBus());
     music.defaults = &UserDefaults::standard();
+    music.levels = levels;
     // The desktop's own switch for event sounds; without GNOME's schema they stay on.
     auto *eventSounds = features.keep(
         std::make_unique<GSettingsKey>(QStringLiteral("org.gnome.desktop.sound"), QStringLiteral("event-sounds")));

@@ -1,4 +1,5 @@
 #include "AgentMonitor.h"
+#include "AudioOutput.h"
 #include "AudioSwitcherStore.h"
 #include "CaptureService.h"
 #include "ClipboardManager.h"
@@ -91,7 +92,7 @@ TEST_F(FeatureCatalogTest, EveryFeatureIsBuiltOnceAndInstalledForTheViews)
 {
     QQmlEngine engine;
     features.installInto(&engine);
-    expectInstalled<SettingsStore, LiveActivityCoordinator, MusicManager, AudioSwitcherStore, ClipboardManager,
+    expectInstalled<SettingsStore, LiveActivityCoordinator, MusicManager, AudioOutput, AudioSwitcherStore, ClipboardManager,
                     ShelfManager, ShelfFileActions, CaptureService, PowerMonitor, WindowSnapper, MeetingManager, HUDManager,
                     DownloadManager, DeviceBatteryManager, AgentMonitor, RemindersStore, DueAlertMonitor, QuickNotesStore,
                     ScreenTimeTracker,

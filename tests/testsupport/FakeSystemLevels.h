@@ -10,6 +10,10 @@ class FakeSystemLevels final : public SystemLevels {
 public:
     std::optional<OutputVolume> outputVolume() const override { return m_volume; }
     void setMuted(bool muted, Completion completion) override { muteRequests.append({muted, std::move(completion)}); }
+    void setOutputVolume(int percent, Completion completion) override
+    {
+        volumeRequests.append({percent, std::move(completion)});
+    }
     bool hasBrightness() override
     {
         ++brightnessLookups;
@@ -33,6 +37,13 @@ public:
         Completion completion;
     };
     QList<MuteRequest> muteRequests;
+    struct VolumeRequest {
+        int percent;
+        Completion completion;
+    };
+    QList<VolumeRequest> volumeRequests;
+    // Connections to outputVolumeChanged: how many listen to the output.
+    int volumeListeners() const { return receivers(SIGNAL(outputVolumeChanged())); }
     bool backlightPresent = false;
     std::optional<float> currentBrightness;
     int brightnessLookups = 0;

@@ -4,7 +4,9 @@
 #include "FeatureRegistry.h"
 #include "QmlRegistration.h"
 #include "NotchViewModel.h"
+#include "AudioOutput.h"
 #include "AudioSwitcherStore.h"
+#include "FakeAudioServer.h"
 #include "ColorPickerStore.h"
 #include "IntegrationsStore.h"
 #include "MusicManager.h"
@@ -80,10 +82,10 @@ QObject *seenByQml(QQmlEngine &engine, const char *name)
     return root ? root->property("it").value<QObject *>() : nullptr;
 }
 
-template <typename T>
-void expectInstalledOneIsSeen(const char *name)
+template <typename T, typename... Args>
+void expectInstalledOneIsSeen(const char *name, Args &&...args)
 {
-    T feature;
+    T feature(std::forward<Args>(args)...);
     QQmlEngine engine;
     FeatureRegistry::of(&engine).install(&feature);
     EXPECT_EQ(seenByQml<T>(engine, name), &feature) << name;
@@ -94,7 +96,9 @@ void expectInstalledOneIsSeen(const char *name)
 TEST(QmlTypes, ViewsSeeTheInstalledFeatureNotOneOfTheirOwn)
 {
     registerHalynQmlTypes();
-    expectInstalledOneIsSeen<AudioSwitcherStore>("AudioSwitcherStore");
+    FakeAudioServer audio;
+    expectInstalledOneIsSeen<AudioOutput>("AudioOutput", audio);
+    expectInstalledOneIsSeen<AudioSwitcherStore>("AudioSwitcherStore", audio);
     expectInstalledOneIsSeen<ColorPickerStore>("ColorPickerStore");
     expectInstalledOneIsSeen<IntegrationsStore>("IntegrationsStore");
     expectInstalledOneIsSeen<MusicManager>("MusicManager");

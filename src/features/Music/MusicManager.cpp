@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Log.h"
+#include "SystemLevels.h"
 #include "UserDefaults.h"
 
 #include <QPointer>
@@ -45,6 +46,7 @@ void MusicManager::start()
     }
     if (backend)
         switchTo(std::move(backend));
+    readVolume();
 }
 
 void MusicManager::stop()
@@ -356,8 +358,12 @@ void MusicManager::launch(const QString &playerId)
 
 void MusicManager::startVolumeMonitoring()
 {
+    readVolume();
     if (m_volumeMonitoring)
         return;
+    // The levels announce a change of the default output and of its volume alike.
+    if (m_env.levels)
+        m_outputListener = connect(m_env.levels, &SystemLevels::outputVolumeChanged, this, &MusicManager::readVolume);
     m_volumeMonitoring = true;
     Q_EMIT volumeMonitoringChanged();
 }
@@ -366,8 +372,42 @@ void MusicManager::stopVolumeMonitoring()
 {
     if (!m_volumeMonitoring)
         return;
+    disconnect(m_outputListener);
     m_volumeMonitoring = false;
     Q_EMIT volumeMonitoringChanged();
+}
+
+int MusicManager::volumePercent(double value)
+{
+    const double clamped = std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 1.0);
+    return int(std::lround(clamped * 100));
+}
+
+void MusicManager::setVolume(double value)
+{
+    publishVolume(value);
+    const int percent = volumePercent(value);
+    m_volumeSendWork = m_env.scheduler->after(kVolumeSendDelay, [this, percent] {
+        if (m_env.levels)
+            m_env.levels->setOutputVolume(percent, {});
+    });
+}
+
+void MusicManager::readVolume()
+{
+    if (!m_env.levels)
+        return;
+    if (const auto output = m_env.levels->outputVolume())
+        publishVolume(output->level);
+}
+
+void MusicManager::publishVolume(double level)
+{
+    const double clamped = std::isnan(level) ? 0.0 : std::clamp(level, 0.0, 1.0);
+    if (clamped == m_volume)
+        return;
+    m_volume = clamped;
+    Q_EMIT volumeChanged();
 }
 
 void MusicManager::setHasActiveSession(bool value)

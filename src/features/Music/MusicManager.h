@@ -21,6 +21,7 @@
 
 class Clock;
 class HttpClient;
+class SystemLevels;
 class UserDefaults;
 
 // What the model is built over. Absent sources mean no back end (nothing plays); absent
@@ -36,6 +37,8 @@ struct MusicEnvironment {
     std::shared_ptr<MprisPlayers> players;
     HttpClient *http = nullptr; // lyrics lookups; absent: no lyrics
     LyricsManager::Service lyricsService = LyricsManager::Service::standard();
+    // The system output volume, read and set. Absent: `volume` only holds what was set.
+    SystemLevels *levels = nullptr;
 };
 
 // The one now-playing model. It installs a back end at start (the adapter, or the fallback),
@@ -90,9 +93,16 @@ public:
     void wake() override;
     // At quit: stops the session.
     void flush() override { stop(); }
-    // Keeps the published volume current while a panel is open.
+    // Keeps the published volume current while a panel is open: reads it at once, then on
+    // every change of the default output or its volume. One listener however often it runs.
     virtual void startVolumeMonitoring();
     virtual void stopVolumeMonitoring();
+    // Publishes the clamped level at once and sets the output to it 0.08 s after the last of a
+    // burst of calls (a slider drag sets the output once per pause, with its last value).
+    Q_INVOKABLE void setVolume(double value);
+    // The whole percent the output is set to for a level: clamped to 0…1, halves away from zero.
+    static int volumePercent(double value);
+    static constexpr double kVolumeSendDelay = 0.08;
 
     void send(MediaCommand command);
     Q_INVOKABLE void nudge();
@@ -141,6 +151,8 @@ private:
     void prefetchLyrics();
     void armStaleCheck();
     bool autoHidePausedMedia() const;
+    void readVolume();
+    void publishVolume(double level);
 
     MusicEnvironment m_env;
     LyricsManager *m_lyrics;
@@ -154,6 +166,8 @@ private:
     QString m_sourceAppIcon;
     double m_volume = 0.5;
     bool m_volumeMonitoring = false;
+    QMetaObject::Connection m_outputListener;
+    TaskHandle m_volumeSendWork;
 
     std::unique_ptr<MediaBackend> m_backend;
     bool m_onFallback = false;

@@ -4,6 +4,8 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
+
 LinuxSystemLevels::LinuxSystemLevels(AudioServer &audio, QString backlightRoot, QObject *parent)
     : SystemLevels(parent), m_audio(audio), m_backlight(std::move(backlightRoot))
 {
@@ -26,16 +28,26 @@ void LinuxSystemLevels::refreshVolume()
     Q_EMIT outputVolumeChanged();
 }
 
+void LinuxSystemLevels::refuseLater(Completion completion)
+{
+    QMetaObject::invokeMethod(
+        this, [completion = std::move(completion)] { if (completion) completion(false); }, Qt::QueuedConnection);
+}
+
 void LinuxSystemLevels::setMuted(bool muted, Completion completion)
 {
     const auto sink = m_audio.defaultSink();
-    if (!sink) {
-        QMetaObject::invokeMethod(
-            this, [completion = std::move(completion)] { if (completion) completion(false); },
-            Qt::QueuedConnection);
-        return;
-    }
+    if (!sink)
+        return refuseLater(std::move(completion));
     m_audio.setSinkMute(sink->name, muted, std::move(completion));
+}
+
+void LinuxSystemLevels::setOutputVolume(int percent, Completion completion)
+{
+    const auto sink = m_audio.defaultSink();
+    if (!sink)
+        return refuseLater(std::move(completion));
+    m_audio.setSinkVolume(sink->name, std::clamp(percent, 0, 100) / 100.0, std::move(completion));
 }
 
 bool LinuxSystemLevels::hasBrightness()

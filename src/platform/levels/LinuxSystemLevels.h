@@ -17,11 +17,13 @@ public:
 
     std::optional<OutputVolume> outputVolume() const override { return m_volume; }
     void setMuted(bool muted, Completion completion) override;
+    void setOutputVolume(int percent, Completion completion) override;
     bool hasBrightness() override;
     std::optional<float> brightness() override;
 
 private:
     void refreshVolume();
+    void refuseLater(Completion completion);
 
     AudioServer &m_audio;
     Backlight m_backlight;

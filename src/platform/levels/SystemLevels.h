@@ -29,6 +29,9 @@ public:
     // Mutes or unmutes the default output; the completion comes later on the main thread,
     // true when the output took the change, false without an output or a server.
     virtual void setMuted(bool muted, Completion completion) = 0;
+    // Sets the default output to `percent` of its normal volume (0 to 100), keeping its
+    // balance; the completion as for setMuted (it may be empty).
+    virtual void setOutputVolume(int percent, Completion completion) = 0;
     // Looks again for a display brightness control; true when there is one to read.
     virtual bool hasBrightness() = 0;
     // The display's brightness (0 to 1); nothing without a control or when it cannot be read.

@@ -18,6 +18,8 @@ struct AudioDevice {
     bool muted = false;
     // Sources only: the monitor of an output rather than a real input.
     bool isMonitor = false;
+    // Channels of the device's sample format.
+    int channels = 0;
 
     friend bool operator==(const AudioDevice &, const AudioDevice &) = default;
 };
@@ -45,6 +47,11 @@ public:
     std::optional<AudioDevice> defaultSource() const;
 
     virtual void setSinkMute(const QString &sinkName, bool muted, Completion completion) = 0;
+    // Sets every channel so that the loudest is `level` (1.0 = normal), keeping the balance.
+    virtual void setSinkVolume(const QString &sinkName, double level, Completion completion) = 0;
+    // Makes the named device the server's default output or input.
+    virtual void setDefaultSink(const QString &sinkName, Completion completion) = 0;
+    virtual void setDefaultSource(const QString &sourceName, Completion completion) = 0;
 
 Q_SIGNALS:
     void connectedChanged();

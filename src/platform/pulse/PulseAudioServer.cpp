@@ -11,6 +11,8 @@
 #include <pulse/thread-mainloop.h>
 #include <pulse/volume.h>
 
+#include <algorithm>
+#include <cmath>
 #include <list>
 #include <map>
 
@@ -33,6 +35,9 @@ struct PulseAudioServer::Private {
     struct RequestTag {
         ContextTag *context;
         quint64 id;
+        // A volume change: the loudest channel's new volume, and whether it went out.
+        pa_volume_t volume = PA_VOLUME_NORM;
+        bool sent = false;
     };
     // The userdata of one context's callbacks. Results are posted to the main thread with the
     // generation they belong to; a result of a replaced context is dropped there.
@@ -146,13 +151,14 @@ struct PulseAudioServer::Private {
     static AudioDevice deviceOf(const pa_sink_info &i)
     {
         return AudioDevice{i.index, QString::fromUtf8(i.name), QString::fromUtf8(i.description),
-                           levelOf(i.volume), i.mute != 0, false};
+                           levelOf(i.volume), i.mute != 0, false, i.sample_spec.channels};
     }
 
     static AudioDevice deviceOf(const pa_source_info &i)
     {
         return AudioDevice{i.index, QString::fromUtf8(i.name), QString::fromUtf8(i.description),
-                           levelOf(i.volume), i.mute != 0, i.monitor_of_sink != PA_INVALID_INDEX};
+                           levelOf(i.volume), i.mute != 0, i.monitor_of_sink != PA_INVALID_INDEX,
+                           i.sample_spec.channels};
     }
 
     static void forget(pa_operation *op)
@@ -264,13 +270,43 @@ struct PulseAudioServer::Private {
             post(tag, [list = std::exchange(tag->sourceList, {})](Private *d) { d->q->replaceSources(list); });
     }
 
-    static void onSuccess(pa_context *, int success, void *userdata)
+    // Frees the request and sends its answer to the main thread.
+    static void finish(RequestTag *request, bool ok)
     {
-        auto *request = static_cast<RequestTag *>(userdata);
         ContextTag *tag = request->context;
         const quint64 id = request->id;
         tag->requests.remove_if([request](const auto &r) { return r.get() == request; });
-        post(tag, [id, ok = success != 0](Private *d) { d->complete(id, ok); });
+        post(tag, [id, ok](Private *d) { d->complete(id, ok); });
+    }
+
+    static void onSuccess(pa_context *, int success, void *userdata)
+    {
+        finish(static_cast<RequestTag *>(userdata), success != 0);
+    }
+
+    // The sink whose volume is to change, read first so its balance is kept. The entry comes
+    // with eol 0 and the end of the list (eol > 0) right after it, before the change can be
+    // answered; an error (eol < 0) is the only call.
+    static void onSinkForVolume(pa_context *c, const pa_sink_info *i, int eol, void *userdata)
+    {
+        auto *request = static_cast<RequestTag *>(userdata);
+        if (request->sent)
+            return;
+        if (eol == 0) {
+            if (!i)
+                return;
+            pa_cvolume volume = i->volume;
+            if (!pa_cvolume_valid(&volume))
+                pa_cvolume_set(&volume, std::max<unsigned>(i->sample_spec.channels, 1), PA_VOLUME_MUTED);
+            pa_cvolume_scale(&volume, request->volume);
+            if (pa_operation *op = pa_context_set_sink_volume_by_index(c, i->index, &volume, &Private::onSuccess,
+                                                                        request)) {
+                request->sent = true;
+                pa_operation_unref(op);
+            }
+            return;
+        }
+        finish(request, false);
     }
 
     // Main thread: sends a change request with `send`, which gets the request's userdata;
@@ -320,7 +356,34 @@ PulseAudioServer::~PulseAudioServer()
 void PulseAudioServer::setSinkMute(const QString &sinkName, bool muted, Completion completion)
 {
     const QByteArray name = sinkName.toUtf8();
-    d->request(std::move(completion), [&](pa_context *c, void *userdata) {
+    d->request(std::move(completion), [&](pa_context *c, Private::RequestTag *userdata) {
         return pa_context_set_sink_mute_by_name(c, name.constData(), muted, &Private::onSuccess, userdata);
+    });
+}
+
+void PulseAudioServer::setSinkVolume(const QString &sinkName, double level, Completion completion)
+{
+    const QByteArray name = sinkName.toUtf8();
+    const double clamped = std::clamp(level, 0.0, double(PA_VOLUME_MAX) / PA_VOLUME_NORM);
+    const auto volume = pa_volume_t(std::lround(clamped * PA_VOLUME_NORM));
+    d->request(std::move(completion), [&](pa_context *c, Private::RequestTag *request) {
+        request->volume = volume;
+        return pa_context_get_sink_info_by_name(c, name.constData(), &Private::onSinkForVolume, request);
+    });
+}
+
+void PulseAudioServer::setDefaultSink(const QString &sinkName, Completion completion)
+{
+    const QByteArray name = sinkName.toUtf8();
+    d->request(std::move(completion), [&](pa_context *c, Private::RequestTag *request) {
+        return pa_context_set_default_sink(c, name.constData(), &Private::onSuccess, request);
+    });
+}
+
+void PulseAudioServer::setDefaultSource(const QString &sourceName, Completion completion)
+{
+    const QByteArray name = sourceName.toUtf8();
+    d->request(std::move(completion), [&](pa_context *c, Private::RequestTag *request) {
+        return pa_context_set_default_source(c, name.constData(), &Private::onSuccess, request);
     });
 }

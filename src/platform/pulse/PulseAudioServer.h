@@ -19,6 +19,9 @@ public:
     ~PulseAudioServer() override;
 
     void setSinkMute(const QString &sinkName, bool muted, Completion completion) override;
+    void setSinkVolume(const QString &sinkName, double level, Completion completion) override;
+    void setDefaultSink(const QString &sinkName, Completion completion) override;
+    void setDefaultSource(const QString &sourceName, Completion completion) override;
 
 private:
     struct Private;

@@ -1,4 +1,6 @@
+#include "AudioSwitcherStore.h"
 #include "CaptureService.h"
+#include "FakeAudioServer.h"
 #include "DesktopEntries.h"
 #include "FakeProcessRunner.h"
 #include "FakeScreenshotSource.h"
@@ -85,6 +87,7 @@ protected:
         features.install(&meetings);
         features.install(&shelf);
         features.install(&shelfActions);
+        features.install(&audioSwitcher);
         view.setInitialProperties({{"vm", QVariant::fromValue<QObject *>(&vm)}});
         view.setSource(QUrl("qrc:/qt/qml/Halyn/Ui/expanded/ExpandedView.qml"));
         ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
@@ -119,6 +122,8 @@ protected:
     DesktopEntries entries;
     DialogFolderPicker picker{runner};
     ShelfFileActions shelfActions{shelf, runner, opener, entries, picker};
+    FakeAudioServer audio;
+    AudioSwitcherStore audioSwitcher{audio};
     QQuickView view;
 };
 
@@ -140,6 +145,8 @@ TEST_F(ExpandedView, ClickingThroughEveryHubAndTabShowsItsModuleAndRemembersIt)
             // A module whose view is part of this build shows it; the others their empty state.
             if (tab == NotchTab::shelf) {
                 EXPECT_EQ(shown->objectName(), "shelfView");
+            } else if (tab == NotchTab::audioSwitcher) {
+                EXPECT_EQ(shown->objectName(), "audioSwitcher");
             } else {
                 EXPECT_EQ(shown->objectName(), "emptyModule");
                 EXPECT_EQ(shown->property("tab").toInt(), int(tab));
@@ -151,6 +158,41 @@ TEST_F(ExpandedView, ClickingThroughEveryHubAndTabShowsItsModuleAndRemembersIt)
     // Back to a hub left on its last tab: the rail shows that tab again.
     click(view, item(QStringLiteral("hub%1").arg(int(ModuleHub::system))));
     EXPECT_EQ(vm.tab(), NotchTab::quickToggles);
+}
+
+// The store follows the sound server only while its module shows; a click asks for the default.
+TEST_F(ExpandedView, AudioSwitcherListensWhileShownAndAClickedRowAsksForTheDefault)
+{
+    AudioDevice speakers;
+    speakers.index = 0;
+    speakers.name = "speakers";
+    speakers.description = "Built-in Speakers";
+    AudioDevice buds = speakers;
+    buds.index = 4;
+    buds.name = "buds";
+    buds.description = "Wireless Buds";
+    audio.setConnected(true);
+    audio.replaceSinks({speakers, buds});
+    audio.setDefaults("speakers", {});
+
+    for (int opening = 0; opening < 2; ++opening) {
+        vm.setTab(NotchTab::audioSwitcher);
+        ASSERT_EQ(module()->objectName(), "audioSwitcher");
+        EXPECT_EQ(audio.sinkListeners(), 1);
+        vm.setTab(NotchTab::quickToggles);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !audioSwitcher.isListening(); }, 5000));
+        EXPECT_EQ(audio.sinkListeners() + audio.sourceListeners() + audio.defaultsListeners(), 0);
+    }
+
+    vm.setTab(NotchTab::audioSwitcher);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return module()->opacity() == 1; }, 5000));
+    EXPECT_TRUE(item("inputSection"));
+    click(view, item("audioRow4"));
+    ASSERT_EQ(audio.defaultRequests.size(), 1);
+    EXPECT_EQ(audio.defaultRequests[0].name, "buds");
+    audio.answerDefault(true);
+    EXPECT_TRUE(item("audioRow4")->property("current").toBool());
+    EXPECT_FALSE(item("audioRow0")->property("current").toBool());
 }
 
 TEST_F(ExpandedView, CaptureMenuOpensFromTheHeaderAndTheScrimTakesTheNextClick)
