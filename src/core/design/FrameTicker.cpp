@@ -3,19 +3,29 @@
 #include "Motion.h"
 
 namespace {
-const Clock *defaultClock = nullptr;
-Scheduler *defaultScheduler = nullptr;
+const Clock *sourceClock = nullptr;
+Scheduler *sourceScheduler = nullptr;
 }
+
 
 void FrameTicker::setDefaultTimeSource(const Clock *clock, Scheduler *scheduler)
 {
-    defaultClock = clock;
-    defaultScheduler = scheduler;
+    sourceClock = clock;
+    sourceScheduler = scheduler;
+}
+
+const Clock &FrameTicker::defaultClock()
+{
+    return sourceClock ? *sourceClock : Clock::system();
+}
+
+Scheduler &FrameTicker::defaultScheduler()
+{
+    return sourceScheduler ? *sourceScheduler : QtScheduler::shared();
 }
 
 FrameTicker::FrameTicker(double interval, Frame onFrame)
-    : FrameTicker(interval, std::move(onFrame), defaultClock ? *defaultClock : Clock::system(),
-                  defaultScheduler ? *defaultScheduler : QtScheduler::shared())
+    : FrameTicker(interval, std::move(onFrame), defaultClock(), defaultScheduler())
 {
 }
 

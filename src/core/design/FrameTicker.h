@@ -22,8 +22,11 @@ public:
     double interval() const { return m_interval; }
     double now() const;
 
-    // The time source of tickers made without one (the app's clock and scheduler by default).
+    // The time source of tickers made without one (the app's clock and scheduler by default);
+    // view-state objects that QML makes take theirs from here as well.
     static void setDefaultTimeSource(const Clock *clock, Scheduler *scheduler);
+    static const Clock &defaultClock();
+    static Scheduler &defaultScheduler();
 
 private:
     void restart();

@@ -40,6 +40,17 @@ void replace(icalcomponent *todo, icalproperty *property)
     icalcomponent_add_property(todo, property);
 }
 
+// A carriage return that ends no line: libical keeps it inside a value and writes it back raw,
+// where it ends the line, so a rewrite would change what the file says.
+bool hasBareCarriageReturn(const QByteArray &bytes)
+{
+    for (qsizetype i = bytes.indexOf('\r'); i >= 0; i = bytes.indexOf('\r', i + 1)) {
+        if (i + 1 >= bytes.size() || bytes.at(i + 1) != '\n')
+            return true;
+    }
+    return false;
+}
+
 QByteArray serialize(icalcomponent *root)
 {
     char *text = icalcomponent_as_ical_string_r(root);
@@ -62,6 +73,7 @@ Reading read(const QByteArray &bytes, const QDateTime &fileModified)
     if (!todo)
         return reading;
     reading.verdict = icalcomponent_count_errors(root.get()) > 0 || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT
+            || hasBareCarriageReturn(bytes)
         ? Verdict::ReadOnly
         : Verdict::Usable;
 
@@ -91,7 +103,8 @@ std::optional<QByteArray> withCompletion(const QByteArray &bytes, bool completed
     auto lock = ICalTime::lockLibrary();
     Component root = parse(bytes);
     icalcomponent *todo = firstTodo(root.get());
-    if (!todo || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT || icalcomponent_count_errors(root.get()) > 0)
+    if (!todo || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT || icalcomponent_count_errors(root.get()) > 0
+        || hasBareCarriageReturn(bytes))
         return std::nullopt;
     const icaltimetype stamp = ICalTime::utc(now);
     if (completed) {
@@ -111,6 +124,26 @@ std::optional<QByteArray> withCompletion(const QByteArray &bytes, bool completed
     return out;
 }
 
+QString storableTitle(const QString &title)
+{
+    // A carriage return would go out raw and end the line early; line feeds are escaped. Other
+    // control characters are not text libical keeps.
+    QString out;
+    out.reserve(title.size());
+    for (qsizetype i = 0; i < title.size(); ++i) {
+        const QChar c = title.at(i);
+        if (c == u'\r') {
+            out += u'\n';
+            if (i + 1 < title.size() && title.at(i + 1) == u'\n')
+                ++i;
+        } else if (c == u'\n' || c == u'\t' || c.unicode() >= 0x20) {
+            if (c.unicode() != 0x7f)
+                out += c;
+        }
+    }
+    return out;
+}
+
 QByteArray newTodo(const QString &uid, const QString &title, const std::optional<QDateTime> &due, const QDateTime &now)
 {
     auto lock = ICalTime::lockLibrary();
@@ -123,7 +156,10 @@ QByteArray newTodo(const QString &uid, const QString &title, const std::optional
     icalcomponent_add_property(todo, icalproperty_new_dtstamp(stamp));
     icalcomponent_add_property(todo, icalproperty_new_created(stamp));
     icalcomponent_add_property(todo, icalproperty_new_lastmodified(stamp));
-    icalcomponent_add_property(todo, icalproperty_new_summary(title.toUtf8().constData()));
+    // An empty SUMMARY line is an error to libical, which would make our own file read-only.
+    const QString summary = storableTitle(title);
+    if (!summary.isEmpty())
+        icalcomponent_add_property(todo, icalproperty_new_summary(summary.toUtf8().constData()));
     icalcomponent_add_property(todo, icalproperty_new_status(ICAL_STATUS_NEEDSACTION));
     if (due)
         icalcomponent_add_property(todo, icalproperty_new_due(ICalTime::floatingMinute(*due)));

@@ -31,7 +31,11 @@ Reading read(const QByteArray &bytes, const QDateTime &fileModified);
 // file that is not Usable.
 std::optional<QByteArray> withCompletion(const QByteArray &bytes, bool completed, const QDateTime &now);
 
-// A new file for an incomplete reminder; `due` is written floating, to the minute.
+// The title as a new file keeps it: line breaks as line feeds, no other control characters.
+QString storableTitle(const QString &title);
+
+// A new file for an incomplete reminder titled storableTitle(title); `due` is written floating,
+// to the minute.
 QByteArray newTodo(const QString &uid, const QString &title, const std::optional<QDateTime> &due,
                    const QDateTime &now);
 

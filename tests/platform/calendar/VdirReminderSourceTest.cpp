@@ -196,6 +196,18 @@ TEST_F(VdirReminderSourceTest, BadFilesAreLoggedOnceAndNeverRewritten)
     EXPECT_EQ(bytesOf("l/broken.ics"), broken);
 }
 
+// Found by the VTODO fuzz target: a carriage return inside a value would go back out raw and
+// end its line, so ticking would change the title and could add a property.
+TEST_F(VdirReminderSourceTest, AFileWithABareCarriageReturnIsListedButNeverRewritten)
+{
+    const QByteArray bare = todo("SUMMARY:milk\r\x02DUE:20260101\r\n");
+    put("l/bare.ics", bare);
+    const auto snapshot = fetch();
+    ASSERT_EQ(snapshot.items.size(), 1);
+    EXPECT_EQ(source.toggle("l/bare.ics"), std::nullopt);
+    EXPECT_EQ(bytesOf("l/bare.ics"), bare);
+}
+
 TEST_F(VdirReminderSourceTest, HostileIdsAreRefused)
 {
     put("l/t.ics", todo("SUMMARY:t\r\n"));
@@ -260,6 +272,28 @@ TEST_F(VdirReminderSourceTest, AddsCreatesAndDeletes)
     QDir().mkpath(qEnvironmentVariable("XDG_DATA_HOME")); // where the desktop trash lives
     EXPECT_TRUE(source.deleteList(*list));
     EXPECT_TRUE(fetch().lists.isEmpty());
+}
+
+// Found by the VTODO fuzz target: an empty SUMMARY made the program's own file read-only, a
+// carriage return in a title went out raw, ending the line (the rest could read as a property),
+// and other control characters did not come back.
+TEST_F(VdirReminderSourceTest, AnyTitleMakesAFileThatReadsBackAndTicks)
+{
+    const auto list = source.createList("Chores");
+    ASSERT_TRUE(list);
+    for (const QString &title : {QString(), QString("a\rSTATUS:COMPLETED\r\nb\x08"), QString(60, QChar(0xE9))}) {
+        ASSERT_TRUE(source.add(*list, title, std::nullopt));
+    }
+    const auto snapshot = fetch();
+    ASSERT_EQ(snapshot.items.size(), 3);
+    QStringList titles;
+    for (const auto &item : snapshot.items) {
+        titles.append(item.title);
+        EXPECT_FALSE(item.completed);
+        EXPECT_EQ(source.toggle(item.id), std::optional(true));
+    }
+    titles.sort();
+    EXPECT_EQ(titles, QStringList({"", "a\nSTATUS:COMPLETED\nb", QString(60, QChar(0xE9))}));
 }
 
 TEST_F(VdirReminderSourceTest, AccessNeedsAReadableWritableFolder)
