@@ -1,0 +1,71 @@
+#include "AppIconProvider.h"
+
+#include <QFileInfo>
+#include <QIcon>
+#include <QImageReader>
+#include <QQmlEngine>
+
+namespace {
+// Without a size asked for: the picture's own, at most this much a side (a small file can
+// still claim a huge picture).
+constexpr int largestSide = 256;
+constexpr int themeSide = 64;
+
+QPixmap fromFile(const QString &path, const QSize &requested)
+{
+    // The real file behind any link, so the size check and the read see the same file.
+    const QFileInfo info(QFileInfo(path).canonicalFilePath());
+    if (!info.isFile() || info.size() > AppIconProvider::maxFileBytes)
+        return {};
+    QImageReader reader(info.filePath());
+    const QSize natural = reader.size();
+    if (!natural.isValid())
+        return {};
+    QSize target = requested.isValid() ? natural.scaled(requested, Qt::KeepAspectRatio) : natural;
+    if (target.width() > largestSide || target.height() > largestSide)
+        target = target.scaled(largestSide, largestSide, Qt::KeepAspectRatio);
+    reader.setScaledSize(target);
+    return QPixmap::fromImage(reader.read());
+}
+}
+
+AppIconProvider::AppIconProvider() : QQuickImageProvider(QQuickImageProvider::Pixmap) {}
+
+void AppIconProvider::install(QQmlEngine &engine)
+{
+    if (!engine.imageProvider(QLatin1String(providerName)))
+        engine.addImageProvider(QLatin1String(providerName), new AppIconProvider);
+}
+
+QUrl AppIconProvider::source(const QString &iconName)
+{
+    if (iconName.isEmpty())
+        return {};
+    const QByteArray encoded =
+        iconName.toUtf8().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    return QUrl(QStringLiteral("image://%1/%2").arg(QLatin1String(providerName), QString::fromLatin1(encoded)));
+}
+
+QPixmap AppIconProvider::load(const QString &iconName, const QSize &requestedSize)
+{
+    const QSize size = requestedSize.width() > 0 && requestedSize.height() > 0 ? requestedSize : QSize();
+    if (iconName.isEmpty())
+        return {};
+    if (iconName.startsWith(QLatin1Char('/')))
+        return fromFile(iconName, size);
+    // A name with a path in it is neither a theme name nor an absolute path.
+    if (iconName.contains(QLatin1Char('/')))
+        return {};
+    const QIcon icon = QIcon::fromTheme(iconName);
+    return icon.isNull() ? QPixmap() : icon.pixmap(size.isValid() ? size : QSize(themeSide, themeSide));
+}
+
+QPixmap AppIconProvider::requestPixmap(const QString &id, QSize *size, const QSize &requestedSize)
+{
+    const auto decoded = QByteArray::fromBase64Encoding(
+        id.toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    QPixmap pixmap = decoded ? load(QString::fromUtf8(*decoded), requestedSize) : QPixmap();
+    if (size)
+        *size = pixmap.size();
+    return pixmap;
+}

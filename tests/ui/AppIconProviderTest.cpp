@@ -1,0 +1,104 @@
+#include "AppIconProvider.h"
+#include "QmlRegistration.h"
+
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+void writePng(const QString &path, int side)
+{
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(path, "PNG"));
+}
+}
+
+// Desktop entries name icons by theme name or absolute path; nothing else is read.
+TEST(AppIconProvider, ThemeNamesAndRegularImageFilesLoadAndNothingElseDoes)
+{
+    QTemporaryDir dir;
+    writePng(dir.filePath("player.png"), 32);
+    QFile::link(dir.filePath("player.png"), dir.filePath("link.png"));
+    QFile big(dir.filePath("big.png"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.resize(AppIconProvider::maxFileBytes + 1);
+    big.close();
+    QFile text(dir.filePath("notes.png"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not an image");
+    text.close();
+
+    // A theme of our own, so the lookup does not depend on what the machine has installed.
+    QDir(dir.path()).mkpath("icons/halyntest/48x48/apps");
+    QFile index(dir.filePath("icons/halyntest/index.theme"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=halyntest\nDirectories=48x48/apps\n\n[48x48/apps]\nSize=48\nType=Fixed\n");
+    index.close();
+    writePng(dir.filePath("icons/halyntest/48x48/apps/org.example.Player.png"), 48);
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+    QIcon::setThemeSearchPaths({dir.filePath("icons")});
+    QIcon::setThemeName("halyntest");
+
+    struct Case {
+        QString name;
+        bool loads;
+    };
+    const Case cases[] = {
+        {dir.filePath("player.png"), true},
+        {dir.filePath("link.png"), true},
+        {"org.example.Player", true},
+        {"", false},
+        {dir.path(), false},
+        {dir.filePath("big.png"), false},
+        {dir.filePath("notes.png"), false},
+        {dir.filePath("missing.png"), false},
+        {"icons/halyntest/48x48/apps/org.example.Player.png", false},
+        {"../org.example.Player", false},
+        {"halyn-no-such-icon", false},
+    };
+    AppIconProvider provider;
+    for (const Case &c : cases) {
+        const QUrl url = AppIconProvider::source(c.name);
+        EXPECT_EQ(url.isEmpty(), c.name.isEmpty()) << c.name.toStdString();
+        QSize size;
+        const QPixmap pixmap = provider.requestPixmap(url.path().mid(1), &size, QSize(16, 16));
+        EXPECT_EQ(!pixmap.isNull(), c.loads) << c.name.toStdString();
+        EXPECT_EQ(size, c.loads ? QSize(16, 16) : QSize(0, 0)) << c.name.toStdString();
+    }
+    // Without a size asked for, a picture keeps its own size up to a bound.
+    writePng(dir.filePath("huge.png"), 600);
+    EXPECT_EQ(AppIconProvider::load(dir.filePath("huge.png"), QSize()).size(), QSize(256, 256));
+    EXPECT_EQ(AppIconProvider::load(dir.filePath("player.png"), QSize()).size(), QSize(32, 32));
+    QIcon::setThemeName(themeName);
+    QIcon::setThemeSearchPaths(searchPaths);
+}
+
+// The views' engines have the provider, and a name with any characters reaches it intact.
+TEST(AppIconProvider, AViewShowsTheIconOfAnyPath)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("Spaß & Co #1");
+    QDir().mkpath(folder);
+    writePng(folder + "/icon?.png", 20);
+
+    registerHalynQmlTypes();
+    QQmlEngine engine;
+    addHalynImportPaths(engine);
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Halyn\nImage { required property string iconName\n"
+                      "    source: AppIcons.source(iconName) }",
+                      QUrl("qrc:/test/Icon.qml"));
+    std::unique_ptr<QObject> image(component.createWithInitialProperties(QVariantMap{{"iconName", QString(folder + "/icon?.png")}}));
+    ASSERT_TRUE(image) << component.errorString().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return image->property("status").toInt() != 2; }, 5000)); // not Loading
+    EXPECT_EQ(image->property("status").toInt(), 1); // Ready
+    EXPECT_EQ(image->property("implicitWidth").toReal(), 20);
+}
