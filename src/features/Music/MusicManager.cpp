@@ -395,7 +395,9 @@ void MusicManager::setVolume(double value)
 
 void MusicManager::readVolume()
 {
-    if (!m_env.levels)
+    // A level read while the user's own change waits to go out is the old one: showing it
+    // would throw the slider back for a moment.
+    if (!m_env.levels || m_volumeSendWork.isActive())
         return;
     if (const auto output = m_env.levels->outputVolume())
         publishVolume(output->level);

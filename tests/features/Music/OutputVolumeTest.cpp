@@ -60,10 +60,13 @@ TEST_F(OutputVolume, ALevelIsPublishedClampedAndSentAsAWholePercentRoundedHalfAw
 
 TEST_F(OutputVolume, ADragSetsTheOutputOnceWithItsLastValue)
 {
+    model().startVolumeMonitoring();
     QSignalSpy published(&model(), &MusicManager::volumeChanged);
     for (int i = 1; i <= 10; ++i) {
         model().setVolume(i * 0.05);
         time.advance(0.02);
+        // The output still reports its old level meanwhile.
+        levels.setVolume(::OutputVolume{0.9f, false});
     }
     EXPECT_EQ(published.count(), 10) << "the slider follows every step";
     EXPECT_TRUE(levels.volumeRequests.isEmpty());
@@ -71,9 +74,12 @@ TEST_F(OutputVolume, ADragSetsTheOutputOnceWithItsLastValue)
     EXPECT_TRUE(levels.volumeRequests.isEmpty()) << "0.08 s after the last change, not before";
     time.advance(0.002);
     EXPECT_EQ(sentPercents(), QList<int>{50});
+    EXPECT_DOUBLE_EQ(model().volume(), 0.5);
     time.advance(1);
     EXPECT_EQ(levels.volumeRequests.size(), 1);
-    EXPECT_DOUBLE_EQ(model().volume(), 0.5);
+    levels.setVolume(::OutputVolume{0.5f, false});
+    levels.setVolume(::OutputVolume{0.25f, false});
+    EXPECT_DOUBLE_EQ(model().volume(), 0.25) << "once sent, the output's reports count again";
 }
 
 TEST_F(OutputVolume, OneListenerWhileAPanelIsOpenAndNoneAfter)
