@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QImage>
 #include <QSet>
+#include <QtQml/qqmlregistration.h>
 
 class Clock;
 
@@ -14,6 +15,7 @@ class Clock;
 // that is decided (title, the kind's word, the meta line) comes from here, not from QML.
 class ClipboardItemModel final : public QAbstractListModel {
     Q_OBJECT
+    QML_ANONYMOUS
 public:
     enum Role {
         IdRole = Qt::UserRole + 1,

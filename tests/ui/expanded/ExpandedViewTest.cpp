@@ -1,5 +1,6 @@
 #include "AudioSwitcherStore.h"
 #include "CaptureService.h"
+#include "ClipboardManager.h"
 #include "FakeAudioServer.h"
 #include "DesktopEntries.h"
 #include "FakeProcessRunner.h"
@@ -88,6 +89,7 @@ protected:
         features.install(&shelf);
         features.install(&shelfActions);
         features.install(&audioSwitcher);
+        features.install(&clipboardHistory);
         view.setInitialProperties({{"vm", QVariant::fromValue<QObject *>(&vm)}});
         view.setSource(QUrl("qrc:/qt/qml/Halyn/Ui/expanded/ExpandedView.qml"));
         ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
@@ -124,6 +126,8 @@ protected:
     ShelfFileActions shelfActions{shelf, runner, opener, entries, picker};
     FakeAudioServer audio;
     AudioSwitcherStore audioSwitcher{audio};
+    ClipboardManager clipboardHistory{&settings, clipboard, time, time,
+                                      {dir.filePath("clipboard.json"), dir.filePath("ClipboardImages")}};
     QQuickView view;
 };
 
@@ -143,10 +147,11 @@ TEST_F(ExpandedView, ClickingThroughEveryHubAndTabShowsItsModuleAndRemembersIt)
             QQuickItem *shown = module();
             ASSERT_TRUE(shown) << Tabs::moduleLabel(tab).toStdString();
             // A module whose view is part of this build shows it; the others their empty state.
-            if (tab == NotchTab::shelf) {
-                EXPECT_EQ(shown->objectName(), "shelfView");
-            } else if (tab == NotchTab::audioSwitcher) {
-                EXPECT_EQ(shown->objectName(), "audioSwitcher");
+            const QHash<NotchTab, QString> built{{NotchTab::shelf, "shelfView"},
+                                                 {NotchTab::clipboard, "clipboardView"},
+                                                 {NotchTab::audioSwitcher, "audioSwitcher"}};
+            if (built.contains(tab)) {
+                EXPECT_EQ(shown->objectName(), built.value(tab));
             } else {
                 EXPECT_EQ(shown->objectName(), "emptyModule");
                 EXPECT_EQ(shown->property("tab").toInt(), int(tab));
