@@ -1,12 +1,14 @@
 #pragma once
 
 // A clipboard the test fills and reads: offers are a format → bytes table, each offer or write
-// is one change, and a write can be refused.
+// is one change, and a write can be refused. readData answers at once, or, with holdReads,
+// when the test calls answerReads() (with what was on offer when it was asked).
 
 #include "SystemClipboard.h"
 
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QUrl>
 
 class FakeSystemClipboard final : public SystemClipboard {
@@ -14,6 +16,8 @@ public:
     QMap<QString, QByteArray> offered;
     std::optional<QString> offeredText;
     bool refuseWrites = false;
+    bool holdReads = false;
+    int dataReads = 0; // readData calls
     quint64 count = 0;
     int formatReads = 0;
 
@@ -39,6 +43,24 @@ public:
     QByteArray data(const QString &format) const override { return offered.value(format); }
     std::optional<QString> text() const override { return offeredText; }
 
+    void readData(const QString &format, qsizetype maxBytes, QObject *context,
+                  std::function<void(const Read &)> done) override
+    {
+        ++dataReads;
+        m_reads.append({offered.value(format), maxBytes, context, std::move(done)});
+        if (!holdReads)
+            answerReads();
+    }
+    int heldReads() const { return int(m_reads.size()); }
+    void answerReads()
+    {
+        for (PendingRead &read : std::exchange(m_reads, {})) {
+            if (!read.context)
+                continue;
+            read.done(read.bytes.size() > read.maxBytes ? Read{{}, true} : Read{read.bytes, false});
+        }
+    }
+
     bool writeText(const QString &text) override
     {
         return write({{QStringLiteral("text/plain;charset=utf-8"), text.toUtf8()}}, text);
@@ -53,6 +75,14 @@ public:
     }
 
 private:
+    struct PendingRead {
+        QByteArray bytes;
+        qsizetype maxBytes;
+        QPointer<QObject> context;
+        std::function<void(const Read &)> done;
+    };
+    QList<PendingRead> m_reads;
+
     bool write(QMap<QString, QByteArray> formats, std::optional<QString> text = std::nullopt)
     {
         if (refuseWrites) {

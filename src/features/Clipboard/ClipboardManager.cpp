@@ -161,15 +161,39 @@ void ClipboardManager::poll()
 
     const QString imageType = formats.contains(kPng) ? kPng : formats.contains(kTiff) ? kTiff : QString();
     if (!imageType.isEmpty()) {
-        const QByteArray data = m_clipboard.data(imageType);
-        if (!data.isEmpty()) {
-            recordImage(data, imageType == kTiff);
-            return;
-        }
+        readImage(imageType);
+        return;
     }
+    recordText();
+}
 
+void ClipboardManager::recordText()
+{
     if (const auto text = m_clipboard.text())
         recordString(*text);
+}
+
+// A picture can take a second to arrive from its owner: it is read off the main thread, and
+// polls wait for it as for the image work that follows.
+void ClipboardManager::readImage(const QString &type)
+{
+    m_imageJob = true;
+    const quint64 change = m_changeCount;
+    m_clipboard.readData(type, ClipboardClassifier::maxImageBytes, this,
+                         [this, change, isTiff = type == kTiff](const SystemClipboard::Read &read) {
+        // Content replaced while it was read is not this change's; the change that replaced it
+        // is read next. Too large: nothing of the change is recorded, not even its text.
+        if (m_flushed || m_clipboard.changeCount() != change || read.tooLarge) {
+            imageJobDone();
+            return;
+        }
+        if (read.bytes.isEmpty()) {
+            recordText();
+            imageJobDone();
+            return;
+        }
+        recordImage(read.bytes, isTiff);
+    });
 }
 
 void ClipboardManager::recordString(const QString &text)
@@ -200,9 +224,11 @@ void ClipboardManager::recordFiles(const QStringList &paths)
 
 void ClipboardManager::recordImage(const QByteArray &data, bool isTiff)
 {
-    if (data.size() > ClipboardClassifier::maxImageBytes)
-        return;
     m_imageJob = true;
+    if (data.size() > ClipboardClassifier::maxImageBytes) {
+        imageJobDone();
+        return;
+    }
     ClipboardWork::run([data, isTiff] {
         HashedImage image{isTiff ? pngFromTiff(data) : data, 0};
         image.hash = ClipboardClassifier::stableHash(image.bytes);
@@ -302,6 +328,7 @@ void ClipboardManager::save()
 void ClipboardManager::flush()
 {
     // Quitting: nothing more is recorded, and what is pending is written now.
+    m_flushed = true;
     disconnect(&m_clipboard, nullptr, this, nullptr);
     if (m_settings)
         disconnect(m_settings, nullptr, this, nullptr);

@@ -78,8 +78,8 @@ public:
     Q_INVOKABLE void deleteItem(const QString &id);
     Q_INVOKABLE void clearAll() { clear(); }
 
-    // Image work (conversion, hashing, file writes) runs on the thread pool; true while some
-    // is under way.
+    // Image work (reading the picture from its owner, conversion, hashing, file writes) runs
+    // off the main thread; true while some is under way.
     bool hasPendingWork() const { return m_imageJob || m_copyJob; }
     // The clipboard's change count as of the last change read (or made) by the history.
     quint64 seenChangeCount() const { return m_changeCount; }
@@ -93,6 +93,8 @@ private:
     void clipboardChanged();
     void poll();
     void recordFiles(const QStringList &paths);
+    void readImage(const QString &type);
+    void recordText();
     void recordImage(const QByteArray &data, bool isTiff);
     void storeImage(QByteArray bytes, qint64 hash);
     void recordString(const QString &text);
@@ -118,6 +120,7 @@ private:
     bool m_started = false;
     bool m_loaded = false;
     bool m_dirty = false;
+    bool m_flushed = false;
     bool m_imageJob = false;
     bool m_pollAfterImage = false;
     bool m_copyJob = false;

@@ -1,7 +1,13 @@
 #include "QtSystemClipboard.h"
 
+#include "PoolWork.h"
+#include "X11SelectionReader.h"
+
 #include <QClipboard>
+#include <QGuiApplication>
 #include <QMimeData>
+#include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 QtSystemClipboard::QtSystemClipboard(QClipboard *clipboard, QObject *parent)
@@ -33,6 +39,24 @@ std::optional<QString> QtSystemClipboard::text() const
     if (!data || !data->hasText())
         return std::nullopt;
     return data->text();
+}
+
+void QtSystemClipboard::readData(const QString &format, qsizetype maxBytes, QObject *context,
+                                 std::function<void(const Read &)> done)
+{
+    if (QGuiApplication::platformName() != u"xcb" || m_clipboard->ownsClipboard()) {
+        // In memory (our own content) or no selection protocol of ours: read here, answer later
+        // as the other path does.
+        const QByteArray bytes = data(format);
+        Read read = bytes.size() > maxBytes ? Read{{}, true} : Read{bytes, false};
+        QTimer::singleShot(0, context, [read = std::move(read), done = std::move(done)] { done(read); });
+        return;
+    }
+    // X11 atoms for these formats carry the MIME type's own name.
+    PoolWork::run([target = format.toUtf8(), maxBytes] {
+        const auto result = X11SelectionReader::read({}, "CLIPBOARD", target, maxBytes);
+        return Read{result.bytes, result.tooLarge};
+    }).then(context, [done = std::move(done)](const Read &read) { done(read); });
 }
 
 bool QtSystemClipboard::writeText(const QString &text)

@@ -6,7 +6,7 @@ class QClipboard;
 class QMimeData;
 
 // SystemClipboard over QClipboard's CLIPBOARD mode. Qt reports foreign changes through XFixes
-// selection events (no polling). While the content is still the one this object wrote, echoes
+// selection events (no polling); large reads go through X11SelectionReader off the main thread. While the content is still the one this object wrote, echoes
 // of that write are not counted again.
 class QtSystemClipboard final : public SystemClipboard {
     Q_OBJECT
@@ -17,6 +17,10 @@ public:
     QStringList formats() const override;
     QByteArray data(const QString &format) const override;
     std::optional<QString> text() const override;
+    // On X11 another owner's data comes over a connection of the reader's own on the thread
+    // pool; our own content and other platforms' are read from QClipboard.
+    void readData(const QString &format, qsizetype maxBytes, QObject *context,
+                  std::function<void(const Read &)> done) override;
 
     bool writeText(const QString &text) override;
     bool writeImage(const QByteArray &png) override;

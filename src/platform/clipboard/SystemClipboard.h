@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 // The desktop's clipboard (on X11 the CLIPBOARD selection), reduced to what the program needs:
@@ -20,6 +21,17 @@ public:
     virtual QByteArray data(const QString &format) const = 0;
     // The plain text on offer, decoded as the owner declared it; nullopt when there is none.
     virtual std::optional<QString> text() const = 0;
+
+    struct Read {
+        QByteArray bytes;      // empty when the format could not be read
+        bool tooLarge = false; // more than the reader's limit was on offer
+    };
+    // Reads one offered format's bytes without blocking the caller (a picture can take a second
+    // to cross from its owner): `done` runs later on the main thread, unless `context` is gone
+    // first. The bytes are those on offer when they are read, which may be newer content than
+    // the formats seen before: compare changeCount() before using them.
+    virtual void readData(const QString &format, qsizetype maxBytes, QObject *context,
+                          std::function<void(const Read &)> done) = 0;
 
     // Each replaces the whole content and counts as one change (reported by changed() before
     // returning). False when the clipboard refused the write.

@@ -304,6 +304,40 @@ TEST_F(ClipboardHistoryTest, ChangesDuringImageWorkAreReadAfterIt)
     EXPECT_EQ(history->items().at(1).kind, ClipboardKind::image);
 }
 
+TEST_F(ClipboardHistoryTest, PicturesArriveLaterAndOneReplacedMeanwhileIsDropped)
+{
+    started();
+    clipboard.holdReads = true;
+    clipboard.offer({{kPng, pngOf(Qt::cyan)}, {kText, "caption"}}, QStringLiteral("caption"));
+    time.advance(0);
+    EXPECT_EQ(clipboard.heldReads(), 1);
+    EXPECT_TRUE(history->hasPendingWork());
+    EXPECT_TRUE(history->items().isEmpty());
+    clipboard.answerReads();
+    settle();
+    ASSERT_EQ(history->count(), 1);
+    EXPECT_EQ(history->items().front().kind, ClipboardKind::image);
+
+    // The picture that arrives is older content's: dropped, and the newer content is read
+    // once it is in (never two reads at once).
+    clipboard.offer({{kPng, pngOf(Qt::red)}});
+    time.advance(0);
+    clipboard.offerText(QStringLiteral("newer"));
+    time.advance(0);
+    EXPECT_EQ(clipboard.heldReads(), 1);
+    clipboard.answerReads();
+    settle();
+    EXPECT_EQ(texts(), (QStringList{"newer", "<none>"}));
+    EXPECT_EQ(imageFiles().size(), 1);
+
+    // A picture on offer that cannot be read: its text is taken instead.
+    clipboard.offer({{kPng, QByteArray()}, {kText, "words"}}, QStringLiteral("words"));
+    time.advance(0);
+    clipboard.answerReads();
+    settle();
+    EXPECT_EQ(texts().front(), QStringLiteral("words"));
+}
+
 TEST_F(ClipboardHistoryTest, TrimsToTheLimitButNeverBelowTenDeletingImageFiles)
 {
     struct Case {

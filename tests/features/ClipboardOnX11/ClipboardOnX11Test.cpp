@@ -11,9 +11,11 @@
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QUrl>
@@ -143,4 +145,30 @@ TEST_F(ClipboardOnX11, CopyBackOwnsTheClipboardAndIsNotRecorded)
     EXPECT_EQ(reader.readAllStandardOutput(), QByteArray("first"));
     waitUntilSettled();
     EXPECT_EQ(history.count(), 2);
+}
+
+TEST_F(ClipboardOnX11, LargePicturesArriveInPiecesAndTooLargeOnesAreLeftOut)
+{
+    history.start();
+    // Noise does not compress: a PNG of some megabytes, which xclip hands over in increments.
+    QImage image(1200, 900, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < image.height(); ++y)
+        random.fillRange(reinterpret_cast<quint32 *>(image.scanLine(y)), image.width());
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    ASSERT_GT(png.size(), 2 * 1024 * 1024);
+    xclip(QStringLiteral("image/png"), png);
+    ASSERT_TRUE(waitFor([&] { return history.count() == 1; }, 20000));
+    QFile stored(history.imagePath(history.items().front()));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(stored.readAll() == png);
+
+    xclip(QStringLiteral("image/png"), QByteArray(16000001, 'x'));
+    waitUntilSettled();
+    EXPECT_EQ(history.count(), 1);
+    xclip(QStringLiteral("UTF8_STRING"), "after the large one");
+    ASSERT_TRUE(waitFor([&] { return history.count() == 2; }));
 }

@@ -22,11 +22,16 @@ clipboard_offer() {
 }
 
 # clipboard_await SEEN: waits until the history has read a change after SEEN; prints the new
-# "<entries> <changes seen>".
+# "<entries> <changes seen>". The slowest answer meanwhile (ms) goes to $bench_work/clipboard-slowest:
+# an answer waits for halyn's main thread, so it shows how long the copy kept that thread busy.
 clipboard_await() {
-    local state
+    local state asked slowest=0 took
     for _ in $(seq 200); do
+        asked=$EPOCHREALTIME
         state=$(ask clipboard)
+        took=$(awk -v a="$EPOCHREALTIME" -v b="$asked" 'BEGIN {printf "%.0f", (a - b) * 1000}')
+        [ "$took" -gt "$slowest" ] && slowest=$took
+        echo "$slowest" >"$bench_work/clipboard-slowest"
         [ "${state#* }" != "$1" ] && [ "${state#* }" != busy ] && { echo "$state"; return 0; }
         sleep 0.01
     done
@@ -65,6 +70,8 @@ clipboard_at_limit() {
     figure "clipboard: one more copy, until stored (ms)" "<= 150" \
         "$(awk -v a="$EPOCHREALTIME" -v b="$start" 'BEGIN {printf "%.0f", (a - b) * 1000}')"
     figure "clipboard: one more copy, CPU (ms)" "<= 50" "$(( ($(cpu_micros) - cpu) / 1000 ))"
+    figure "clipboard: one more copy, slowest answer of the main thread (ms)" "<= 50" \
+        "$(cat "$bench_work/clipboard-slowest")"
     kill "$owner" 2>/dev/null || true
 }
 bench_case clipboard_at_limit

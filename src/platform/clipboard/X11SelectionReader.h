@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+
+// Reads one target of an X selection from its owner on an X connection of its own, so a large
+// transfer (images come in increments, ICCCM INCR) blocks only the calling thread, never the
+// program's main loop. Blocking; any thread; one connection per read.
+namespace X11SelectionReader {
+struct Result {
+    QByteArray bytes;      // empty when the owner gave nothing (refused, gone, timed out)
+    bool tooLarge = false; // the owner offered more than maxBytes; bytes is then empty
+};
+// `display` is an X display name (empty: $DISPLAY). `idleTimeoutMs` bounds each wait for the
+// owner's next answer.
+Result read(const QByteArray &display, const QByteArray &selection, const QByteArray &target, qsizetype maxBytes,
+            int idleTimeoutMs = 3000);
+}
