@@ -19,7 +19,6 @@
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QMimeData>
 #include <QQmlEngine>
 #include <QScreen>
 
@@ -294,17 +293,9 @@ bool NotchController::dragEnteredClosed(const QStringList &formats)
     return true;
 }
 
-bool NotchController::dropOnClosed(const QList<QUrl> &urls, const QString &text,
-                                   const QString &imageFormat, const QByteArray &imageData)
+bool NotchController::dropOnClosed(const QList<QUrl> &urls, const QString &text, const QString &imageFormat,
+                                   const QByteArray &imageData, const QByteArray &mozUrl)
 {
-    QMimeData data;
-    if (!urls.isEmpty())
-        data.setUrls(urls);
-    if (!text.isEmpty())
-        data.setText(text);
-    if (imageFormat.startsWith(u"image/") && !imageData.isEmpty())
-        data.setData(imageFormat, imageData);
-    const QList<ShelfProvider> providers = ShelfProvider::fromMimeData(data);
     m_vm->open(NotchTab::shelf);
-    return m_shelf->addProviders(providers);
+    return m_shelf->takeDrop(urls, text, imageFormat, imageData, mozUrl);
 }

@@ -65,9 +65,10 @@ public:
     // A drag entered the closed notch; true when it carries files, images or links, which
     // opens the Shelf at once.
     Q_INVOKABLE bool dragEnteredClosed(const QStringList &formats);
-    // Items dropped on the closed notch go to the shelf; true when it took at least one.
-    Q_INVOKABLE bool dropOnClosed(const QList<QUrl> &urls, const QString &text,
-                                  const QString &imageFormat, const QByteArray &imageData);
+    // Items dropped on the closed notch go to the shelf as a drop on the shelf view would
+    // (a browser's link as text/x-moz-url included); true when it took at least one.
+    Q_INVOKABLE bool dropOnClosed(const QList<QUrl> &urls, const QString &text, const QString &imageFormat,
+                                  const QByteArray &imageData, const QByteArray &mozUrl);
 
 private:
     void handleStateChange();

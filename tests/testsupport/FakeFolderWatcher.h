@@ -29,6 +29,8 @@ public:
             return;
         Q_EMIT changed({folder, name, what & *it, isFolder});
     }
+    // The kernel dropped events.
+    void overflow() { Q_EMIT overflowed(); }
     void remove(const QString &folder)
     {
         if (watched.remove(folder))

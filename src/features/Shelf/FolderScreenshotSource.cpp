@@ -38,6 +38,7 @@ void FolderScreenshotSource::start()
         return;
     m_started = true;
     connect(&m_watcher, &FolderWatcher::changed, this, &FolderScreenshotSource::changed);
+    connect(&m_watcher, &FolderWatcher::overflowed, this, &FolderScreenshotSource::rescan);
     m_watcher.watch(m_pictures, kKinds);
     m_watcher.watch(screenshotsFolder(), kKinds);
     // Those already there, listed off the main thread.
@@ -50,10 +51,48 @@ void FolderScreenshotSource::start()
         return files;
     }).then(this, [this](const QList<File> &files) {
         m_gathered = true;
+        for (const File &file : files)
+            m_known.insert(file.path);
         Q_EMIT gathered(files);
         for (const File &file : std::exchange(m_early, {}))
-            Q_EMIT found(file);
+            report(file);
+        if (std::exchange(m_rescanAgain, false))
+            rescan();
     });
+}
+
+// Events were lost: whatever appeared meanwhile is only on disk now. One listing at a time;
+// overflows during it ask for one more.
+void FolderScreenshotSource::rescan()
+{
+    if (!m_gathered || m_rescanning) {
+        m_rescanAgain = true;
+        return;
+    }
+    m_rescanning = true;
+    // The Screenshots folder may have been made among the lost events.
+    if (!m_watcher.isWatching(screenshotsFolder()))
+        m_watcher.watch(screenshotsFolder(), kKinds);
+    PoolWork::run([folders = QStringList{m_pictures, screenshotsFolder()}, known = m_known] {
+        QList<File> files;
+        for (const QString &folder : folders)
+            for (const QString &name : QDir(folder).entryList(QDir::Files, QDir::Name))
+                if (ScreenshotNames::matches(name) && !known.contains(QDir(folder).filePath(name)))
+                    files.append(describe(QDir(folder).filePath(name)));
+        return files;
+    }).then(this, [this](const QList<File> &files) {
+        m_rescanning = false;
+        for (const File &file : files)
+            report(file);
+        if (std::exchange(m_rescanAgain, false))
+            rescan();
+    });
+}
+
+void FolderScreenshotSource::report(const File &file)
+{
+    m_known.insert(file.path);
+    Q_EMIT found(file);
 }
 
 void FolderScreenshotSource::changed(const FolderWatcher::Event &event)
@@ -70,7 +109,7 @@ void FolderScreenshotSource::changed(const FolderWatcher::Event &event)
         return;
     const File file = describe(QDir(event.folder).filePath(event.name));
     if (m_gathered)
-        Q_EMIT found(file);
+        report(file);
     else
         m_early.append(file);
 }

@@ -122,8 +122,10 @@ Item {
                 if (f.startsWith("image/")) { format = f; break }
             }
             const bytes = format !== "" ? drop.getDataAsArrayBuffer(format) : new ArrayBuffer(0)
+            const link = drop.formats.indexOf("text/x-moz-url") >= 0 ? drop.getDataAsArrayBuffer("text/x-moz-url")
+                                                                     : new ArrayBuffer(0)
             const taken = view.controller
-                ? view.controller.dropOnClosed(drop.urls, drop.hasText ? drop.text : "", format, bytes)
+                ? view.controller.dropOnClosed(drop.urls, drop.hasText ? drop.text : "", format, bytes, link)
                 : false
             drop.accepted = taken
         }

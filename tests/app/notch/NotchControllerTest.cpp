@@ -192,14 +192,20 @@ TEST_F(NotchControllerTest, DropsOnTheClosedNotchGoToTheShelf)
 
     const QString path = f.dir.filePath(QStringLiteral("report.pdf"));
     QFile(path).open(QIODevice::WriteOnly);
-    EXPECT_TRUE(c->dropOnClosed({QUrl::fromLocalFile(path)}, {}, {}, {}));
+    EXPECT_TRUE(c->dropOnClosed({QUrl::fromLocalFile(path)}, {}, {}, {}, {}));
     EXPECT_TRUE(c->vm().isOpen());
     EXPECT_EQ(c->vm().tab(), NotchTab::shelf);
     ASSERT_EQ(f.shelf.count(), 1);
     EXPECT_EQ(f.shelf.items().first().path, path);
 
     // Nothing usable: the shelf takes nothing and the drop reports it.
-    EXPECT_FALSE(c->dropOnClosed({}, QStringLiteral("just words"), {}, {}));
+    EXPECT_FALSE(c->dropOnClosed({}, QStringLiteral("just words"), {}, {}, {}));
+
+    // A browser's link: only text/x-moz-url (UTF-16, link then title) names it; the text is the
+    // title. The shelf takes it (its link file is the shelf's own business).
+    const QString moz = QStringLiteral("https://example.org/page\nThe page");
+    const QByteArray mozBytes(reinterpret_cast<const char *>(moz.utf16()), moz.size() * 2);
+    EXPECT_TRUE(c->dropOnClosed({}, QStringLiteral("The page"), {}, {}, mozBytes));
 }
 
 TEST_F(NotchControllerTest, TapRunsTheActivityActionOrOpens)

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QTest>
+#include <QThreadPool>
 
 namespace {
 QByteArray encoded(QColor color, const char *format)
@@ -217,6 +219,43 @@ TEST_F(ShelfIntake, TheFolderSourceReportsNewScreenshotsAfterTheOnesThere)
     watcher.send(shots, "Screenshot From 2026-05-01 09-00-01.png", FolderWatcher::Change::created | FolderWatcher::Change::written);
     ASSERT_EQ(seen.size(), 3);
     EXPECT_EQ(seen[2], QStringList{"Screenshot From 2026-05-01 09-00-01.png"});
+}
+
+TEST_F(ShelfIntake, TheFolderSourceListsAgainWhenEventsWereLost)
+{
+    const QString pictures = dir.filePath("Pictures");
+    const QString shots = pictures + "/Screenshots";
+    QDir().mkpath(pictures);
+    file(pictures + "/Screenshot old.png");
+    FakeFolderWatcher watcher;
+    FolderScreenshotSource source(watcher, pictures);
+    bool gathered = false;
+    QStringList found;
+    QObject::connect(&source, &ScreenshotSource::gathered, [&] { gathered = true; });
+    QObject::connect(&source, &ScreenshotSource::found, [&](const ScreenshotSource::File &f) {
+        EXPECT_TRUE(f.created.isValid() || !QFileInfo(f.path).birthTime().isValid()) << f.path.toStdString();
+        found << QFileInfo(f.path).fileName();
+    });
+    source.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gathered; }, 10000));
+    file(pictures + "/Screenshot seen.png");
+    watcher.send(pictures, "Screenshot seen.png", FolderWatcher::Change::written);
+
+    // Lost events: a new screenshot in each folder (the Screenshots folder itself among them)
+    // and a picture of another name. One listing finds the two, not what was known.
+    QDir().mkpath(shots);
+    file(pictures + "/Screenshot lost.png");
+    file(shots + "/Screenshot also lost.png");
+    file(pictures + "/holiday.png");
+    watcher.overflow();
+    watcher.overflow(); // during the listing: one more after it
+    ASSERT_TRUE(QTest::qWaitFor([&] { return found.size() >= 3; }, 10000));
+    for (int i = 0; i < 3; ++i) { // the second listing, if any, runs to its end
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(found, (QStringList{"Screenshot seen.png", "Screenshot lost.png", "Screenshot also lost.png"}));
+    EXPECT_TRUE(watcher.isWatching(shots));
 }
 
 TEST_F(ShelfIntake, ScreenshotNamesFollowTheDesktopsTools)
