@@ -21,7 +21,9 @@ std::optional<ShelfItem> decodeItem(const QJsonValue &value)
     const auto path = JsonCoding::decodeString(o.value(kPath));
     const auto addedAt = JsonCoding::decodeDate(o.value(kAddedAt));
     const auto isScreenshot = JsonCoding::decodeBool(o.value(kIsScreenshot));
-    if (!id || !path || !addedAt || !isScreenshot)
+    // The shelf writes absolute paths; anything else (or a NUL, which no file name holds)
+    // names no file the shelf could have shelved.
+    if (!id || !path || !addedAt || !isScreenshot || !path->startsWith(u'/') || path->contains(QChar(u'\0')))
         return std::nullopt;
     return ShelfItem{*id, *path, *addedAt, *isScreenshot};
 }

@@ -19,7 +19,7 @@ struct ShelfItem {
 };
 
 // shelf.json: one compact array, newest first, each entry {"id","path","addedAt","isScreenshot"}
-// (all four required, further keys ignored).
+// (all four required, further keys ignored; the path absolute and free of NUL).
 namespace ShelfItemCoding {
 QByteArray encodeList(const QList<ShelfItem> &items);
 

@@ -200,6 +200,11 @@ TEST_F(ShelfManager, TheCodecKeepsEveryGoodEntry)
          R"({"id":"braces?","path":"/r","addedAt":1,"isScreenshot":false},)"
          R"({"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","path":7,"addedAt":1,"isScreenshot":false},)"
          R"(3])", 1, 4},
+        // Found by the shelf.json fuzz target: a NUL in a path reached the file system calls.
+        {"a path that is relative or holds a NUL",
+         R"([{"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","path":"/p","addedAt":1,"isScreenshot":false},)"
+         R"({"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","path":"p/q","addedAt":1,"isScreenshot":false},)"
+         R"({"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","path":"/p\u0000q","addedAt":1,"isScreenshot":false}])", 1, 2},
     };
     for (const Case &c : cases) {
         const auto decoded = ShelfItemCoding::decodeList(c.text);
