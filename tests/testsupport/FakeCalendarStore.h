@@ -49,7 +49,8 @@ public:
         queries.append({from, to, zone});
         m_pending.append([this, from, to, done = std::move(done)] { done(answerFor(from, to)); });
         if (!holdAnswers)
-            QMetaObject::invokeMethod(this, [this] { answer(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { answer(); }, Qt::QueuedConnection);
     }
     // Answers every query asked so far; returns how many.
     int answer()

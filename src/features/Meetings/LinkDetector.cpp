@@ -215,7 +215,8 @@ QList<LinkDetector::Link> LinkDetector::find(const QString &input)
         qsizetype next = -1;
         if (c == u'<') {
             next = f.delimited(i + 1, u'>', false);
-        } else if ((c == u'"' || c == u'\'') && i >= 5 && text.mid(i - 5, 5).compare(u"href=", Qt::CaseInsensitive) == 0) {
+        } else if ((c == u'"' || c == u'\'') && i >= 5
+                   && text.mid(i - 5, 5).compare(u"href=", Qt::CaseInsensitive) == 0) {
             next = f.delimited(i + 1, c, true);
         } else if (isLabelChar(c) && boundaryBefore(text, i)) {
             next = f.scheme(i);

@@ -12,7 +12,7 @@
 namespace LinkDetector {
 struct Link {
     qsizetype offset = 0; // where the link's text starts
-    QString text;         // the link as written (a bare domain without its scheme)
+    QString text; // the link as written (a bare domain without its scheme)
     QUrl url;
 };
 

@@ -13,8 +13,8 @@ bool isWebScheme(const QUrl &url)
 const QStringList &MeetingLinks::meetingHosts()
 {
     static const QStringList hosts{
-        QStringLiteral("zoom.us"),          QStringLiteral("meet.google.com"), QStringLiteral("teams.microsoft.com"),
-        QStringLiteral("teams.live.com"),   QStringLiteral("webex.com"),       QStringLiteral("whereby.com"),
+        QStringLiteral("zoom.us"),        QStringLiteral("meet.google.com"), QStringLiteral("teams.microsoft.com"),
+        QStringLiteral("teams.live.com"), QStringLiteral("webex.com"),       QStringLiteral("whereby.com"),
     };
     return hosts;
 }

@@ -162,7 +162,8 @@ void MeetingManager::merge(const QDateTime &now, const CalendarAnswer &answer)
     for (const ManualMeeting &m : std::as_const(m_manual))
         rows.append(eventInfo(m));
     rows.removeIf([&](const EventInfo &row) { return !(row.end > now); });
-    std::stable_sort(rows.begin(), rows.end(), [](const EventInfo &a, const EventInfo &b) { return a.start < b.start; });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const EventInfo &a, const EventInfo &b) { return a.start < b.start; });
 
     m_upcoming = rows.mid(0, upcomingLimit);
     Q_EMIT upcomingEventsChanged();
@@ -257,7 +258,8 @@ QUuid MeetingManager::addManualMeeting(const QString &title, const QDateTime &st
 void MeetingManager::updateManualMeeting(const QUuid &id, const QString &title, const QDateTime &start,
                                          qint64 durationMinutes, const std::optional<QString> &link)
 {
-    const auto found = std::find_if(m_manual.begin(), m_manual.end(), [&](const ManualMeeting &m) { return m.id == id; });
+    const auto found =
+        std::find_if(m_manual.begin(), m_manual.end(), [&](const ManualMeeting &m) { return m.id == id; });
     if (found == m_manual.end())
         return;
     found->link = normalizedLink(link);
@@ -334,17 +336,16 @@ void MeetingManager::events(const QDateTime &on, std::function<void(QList<EventI
             manual.append(eventInfo(m));
     }
     QPointer<MeetingManager> self(this);
-    m_env.calendars.events(from, to, m_env.zone,
-                           [self, manual, done = std::move(done)](const CalendarAnswer &answer) {
-                               QList<EventInfo> rows;
-                               if (self) {
-                                   for (const CalendarOccurrence &o : answer.occurrences)
-                                       rows.append(self->calendarRow(o));
-                                   rows.append(manual);
-                               }
-                               std::stable_sort(rows.begin(), rows.end(), [](const EventInfo &a, const EventInfo &b) {
-                                   return std::pair(a.isAllDay ? 0 : 1, a.start) < std::pair(b.isAllDay ? 0 : 1, b.start);
-                               });
-                               done(rows);
-                           });
+    m_env.calendars.events(from, to, m_env.zone, [self, manual, done = std::move(done)](const CalendarAnswer &answer) {
+        QList<EventInfo> rows;
+        if (self) {
+            for (const CalendarOccurrence &o : answer.occurrences)
+                rows.append(self->calendarRow(o));
+            rows.append(manual);
+        }
+        std::stable_sort(rows.begin(), rows.end(), [](const EventInfo &a, const EventInfo &b) {
+            return std::pair(a.isAllDay ? 0 : 1, a.start) < std::pair(b.isAllDay ? 0 : 1, b.start);
+        });
+        done(rows);
+    });
 }

@@ -59,8 +59,8 @@ public:
         UrlOpener &opener;
         Scheduler &scheduler;
         const Clock &clock;
-        QString file;                                  // meetings.json
-        QTimeZone zone = QTimeZone::systemTimeZone();  // the user's days
+        QString file; // meetings.json
+        QTimeZone zone = QTimeZone::systemTimeZone(); // the user's days
     };
 
     static constexpr double refreshInterval = 15.0;
@@ -70,7 +70,10 @@ public:
 
     MeetingManager(Environment environment, LiveActivityCoordinator *coordinator, QObject *parent = nullptr);
     ~MeetingManager() override;
-    static MeetingManager *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<MeetingManager>(engine); }
+    static MeetingManager *create(QQmlEngine *engine, QJSEngine *)
+    {
+        return FeatureRegistry::singleton<MeetingManager>(engine);
+    }
     // meetings.json in the support folder.
     static QString standardPath();
 

@@ -10,15 +10,15 @@
 
 // One occurrence of a calendar event, as plain values.
 struct CalendarOccurrence {
-    QString identifier;            // "<calendar folder>/<UID>": an invitation can sit in two calendars
-    QString title;                 // "" when the event has none
+    QString identifier; // "<calendar folder>/<UID>": an invitation can sit in two calendars
+    QString title; // "" when the event has none
     QDateTime start;
     QDateTime end;
     bool allDay = false;
     std::optional<QString> location;
     std::optional<QString> notes;
-    std::optional<QString> url;    // the URL field as written
-    QString color;                 // the calendar's colour as written ("" when it has none)
+    std::optional<QString> url; // the URL field as written
+    QString color; // the calendar's colour as written ("" when it has none)
     bool operator==(const CalendarOccurrence &) const = default;
 };
 

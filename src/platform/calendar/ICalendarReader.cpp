@@ -117,6 +117,17 @@ Zone zoneOf(icalproperty *property, const icaltimetype &t, icalcomponent *calend
     const char *tzid = parameter ? icalparameter_get_tzid(parameter) : nullptr;
     if (!tzid || !*tzid)
         return zone;
+    // A name the system lists is read with its own tzdata, which agrees with a file that
+    // defines the same zone and costs nothing per file (libical expands each file's
+    // definition anew, milliseconds each). Other names (Windows names, made-up ones) take
+    // the file's definition.
+    const QString name = QString::fromUtf8(tzid);
+    const QTimeZone system = systemZone(name);
+    if (system.isValid() && system.id() == name.toUtf8()) {
+        zone.kind = Zone::system;
+        zone.systemZone = system;
+        return zone;
+    }
     if (calendar) {
         if (icaltimezone *own = icalcomponent_get_timezone(calendar, tzid)) {
             zone.kind = Zone::file;
@@ -124,7 +135,6 @@ Zone zoneOf(icalproperty *property, const icaltimetype &t, icalcomponent *calend
             return zone;
         }
     }
-    const QTimeZone system = systemZone(QString::fromUtf8(tzid));
     if (system.isValid()) {
         zone.kind = Zone::system;
         zone.systemZone = system;
@@ -219,7 +229,7 @@ struct Timing {
     Time start;
     bool allDay = false;
     std::optional<qint64> seconds; // timed length, when the event gives one
-    std::optional<qint64> days;    // all-day length, when the event gives one
+    std::optional<qint64> days; // all-day length, when the event gives one
 };
 
 std::optional<Timing> timingOf(icalcomponent *event, icalcomponent *calendar)
@@ -237,8 +247,8 @@ std::optional<Timing> timingOf(icalcomponent *event, icalcomponent *calendar)
             if (timing.allDay) {
                 timing.days = qMax<qint64>(1, floorDiv(end->wall - start->wall, day));
             } else {
-                const qint64 length = instantOf(start->wall, start->zone, reference)
-                                          .secsTo(instantOf(end->wall, end->zone, reference));
+                const qint64 length =
+                    instantOf(start->wall, start->zone, reference).secsTo(instantOf(end->wall, end->zone, reference));
                 timing.seconds = qMax<qint64>(0, length);
             }
         }
@@ -271,7 +281,7 @@ struct ICalendarFile::Series {
     bool exhausted = true;
     std::vector<qint64> walls; // DTSTART and the rule's instances, ascending
     std::vector<qint64> extra; // RDATE instances, ascending
-    QSet<qint64> excluded;     // EXDATE and overridden instances, as walls of the series' zone
+    QSet<qint64> excluded; // EXDATE and overridden instances, as walls of the series' zone
     std::vector<Override> overrides;
     // Exceptions as written, turned into walls once the master's zone is known.
     std::vector<std::pair<Time, bool>> pendingExclusions; // (time, is an override)
@@ -418,8 +428,9 @@ std::unique_ptr<ICalendarFile> ICalendarFile::parse(const QByteArray &bytes, con
                     written.kind = icaltime_is_utc(rule.until) ? Zone::utc : Zone::floating;
                     const QTimeZone reference = QTimeZone::systemTimeZone();
                     const QDateTime instant = instantOf(until, written, reference);
-                    series->untilWall = timing->allDay ? floorDiv(wallIn(instant, Zone{}, reference), day) * day + day - 1
-                                                       : wallIn(instant, timing->start.zone, reference);
+                    series->untilWall = timing->allDay
+                                            ? floorDiv(wallIn(instant, Zone{}, reference), day) * day + day - 1
+                                            : wallIn(instant, timing->start.zone, reference);
                 }
             }
         }
@@ -461,8 +472,9 @@ int ICalendarFile::eventCount() const
 {
     int count = 0;
     for (const auto &series : m_series)
-        count += (series->hasMaster ? 1 : 0) + int(std::count_if(series->overrides.begin(), series->overrides.end(),
-                                                                 [](const Override &o) { return !o.cancelled; }));
+        count += (series->hasMaster ? 1 : 0)
+                 + int(std::count_if(series->overrides.begin(), series->overrides.end(),
+                                     [](const Override &o) { return !o.cancelled; }));
     return count;
 }
 
@@ -498,9 +510,10 @@ QList<CalendarOccurrence> ICalendarFile::occurrences(const QDateTime &from, cons
             const qint64 high = wallIn(to, z, zone) + 2 * day;
             series->ensure(high);
             for (const auto *list : {&series->walls, &series->extra}) {
-                for (auto it = std::lower_bound(list->begin(), list->end(), low); it != list->end() && *it <= high; ++it) {
-                    const bool repeated = list == &series->extra
-                                          && std::binary_search(series->walls.begin(), series->walls.end(), *it);
+                for (auto it = std::lower_bound(list->begin(), list->end(), low); it != list->end() && *it <= high;
+                     ++it) {
+                    const bool repeated =
+                        list == &series->extra && std::binary_search(series->walls.begin(), series->walls.end(), *it);
                     if (!series->excluded.contains(*it) && !repeated)
                         add(series->uid, series->fields, series->timing, *it);
                 }

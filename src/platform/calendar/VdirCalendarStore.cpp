@@ -15,8 +15,7 @@ class VdirCalendarStore::Worker : public QObject {
 public:
     Worker(QString root, std::shared_ptr<std::atomic<int>> parses, std::shared_ptr<std::atomic<bool>> dirty)
         : m_collection(std::move(root)), m_parses(std::move(parses)), m_dirty(std::move(dirty))
-    {
-    }
+    {}
     ~Worker() override
     {
         const auto lock = ICalTime::lockLibrary();
@@ -106,7 +105,7 @@ private:
         QFile file(item.path);
         QByteArray bytes;
         if (item.size <= VdirCalendarStore::fileLimit && file.open(QIODevice::ReadOnly))
-            bytes = file.read(VdirCalendarStore::fileLimit);
+            bytes = file.readAll(); // the size was checked: read() would allocate the whole limit
         const QString uid = item.name.chopped(4);
         const auto lock = ICalTime::lockLibrary();
         entry.parsed = bytes.isEmpty() ? nullptr : ICalendarFile::parse(bytes, uid);
@@ -132,8 +131,12 @@ private:
 };
 
 VdirCalendarStore::VdirCalendarStore(QString root, FolderWatcher &folders, Scheduler &scheduler, QObject *parent)
-    : CalendarStore(parent), m_root(std::move(root)), m_folders(folders), m_scheduler(scheduler),
-      m_parses(std::make_shared<std::atomic<int>>(0)), m_dirty(std::make_shared<std::atomic<bool>>(true))
+    : CalendarStore(parent),
+      m_root(std::move(root)),
+      m_folders(folders),
+      m_scheduler(scheduler),
+      m_parses(std::make_shared<std::atomic<int>>(0)),
+      m_dirty(std::make_shared<std::atomic<bool>>(true))
 {
     m_worker = new Worker(m_root, m_parses, m_dirty);
     m_worker->moveToThread(&m_thread);

@@ -15,10 +15,11 @@ TEST(ManualMeetingsFile, WritesKeysInOrderAndReadsBackWhatItWrote)
         {idB, QStringLiteral("Focus"), QDateTime::fromSecsSinceEpoch(978307200 + 60, Qt::UTC), 30, std::nullopt},
     };
     const QByteArray bytes = ManualMeetingsFile::encode(meetings);
-    EXPECT_EQ(bytes, QByteArray("[{\"id\":\"6F1C2B3A-0D4E-4F50-8A61-7B8C9D0E1F2A\",\"title\":\"Stand-up \\\"daily\\\"\","
-                                "\"start\":1.5,\"durationMinutes\":45,\"link\":\"https://zoom.us/j/1\"},"
-                                "{\"id\":\"00000000-0000-4000-8000-000000000001\",\"title\":\"Focus\",\"start\":60,"
-                                "\"durationMinutes\":30}]"));
+    EXPECT_EQ(bytes,
+              QByteArray("[{\"id\":\"6F1C2B3A-0D4E-4F50-8A61-7B8C9D0E1F2A\",\"title\":\"Stand-up \\\"daily\\\"\","
+                         "\"start\":1.5,\"durationMinutes\":45,\"link\":\"https://zoom.us/j/1\"},"
+                         "{\"id\":\"00000000-0000-4000-8000-000000000001\",\"title\":\"Focus\",\"start\":60,"
+                         "\"durationMinutes\":30}]"));
     EXPECT_EQ(ManualMeetingsFile::decode(bytes), meetings);
     EXPECT_EQ(ManualMeetingsFile::decode("[]"), QList<ManualMeeting>{});
 }

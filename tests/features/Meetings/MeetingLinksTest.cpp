@@ -27,7 +27,8 @@ TEST(LinkDetector, FindsLinksAsWrittenInRealText)
         {"Dial www.example.com/dial or zoom.us/j/99; ask ann.lee@example.co.uk!",
          {"http://www.example.com/dial", "http://zoom.us/j/99", "mailto:ann.lee@example.co.uk"}},
         {"mailto:team@example.org?subject=Hi", {"mailto:team@example.org?subject=Hi"}},
-        {"zoommtg://zoom.us/join?confno=1 then HTTPS://Zoom.us/j/2", {"zoommtg://zoom.us/join?confno=1", "https://zoom.us/j/2"}},
+        {"zoommtg://zoom.us/join?confno=1 then HTTPS://Zoom.us/j/2",
+         {"zoommtg://zoom.us/join?confno=1", "https://zoom.us/j/2"}},
         {"e.g. 10:30, v1.2, file.x, a.b.c1, user@host, nothing here", {}},
         {"'https://whereby.com/room'", {"https://whereby.com/room"}},
     };
@@ -47,7 +48,9 @@ TEST(MeetingLinks, EventLinkPrefersMeetingHostsThenTheWebUrlField)
         const char *expected;
     } cases[] = {
         {"https://zoom.us/j/1", "https://meet.google.com/aaa-bbbb-ccc", {}, "https://zoom.us/j/1"},
-        {{}, "Agenda https://example.org/doc then https://teams.microsoft.com/l/meetup-join/x", {},
+        {{},
+         "Agenda https://example.org/doc then https://teams.microsoft.com/l/meetup-join/x",
+         {},
          "https://teams.microsoft.com/l/meetup-join/x"},
         {{}, "https://MEET.Google.com/Abc-Def", {}, "https://meet.google.com/Abc-Def"},
         {{}, "https://notzoom.us/j/1", {}, "<none>"},
@@ -97,5 +100,6 @@ TEST(MeetingLinks, AManualLinkJoinsOnlyAsAnAbsoluteWebUrl)
         {std::nullopt, "<none>"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(text(MeetingLinks::manualJoinUrl(c.link)), QString::fromUtf8(c.expected)) << c.link.value_or("-").toStdString();
+        EXPECT_EQ(text(MeetingLinks::manualJoinUrl(c.link)), QString::fromUtf8(c.expected))
+            << c.link.value_or("-").toStdString();
 }

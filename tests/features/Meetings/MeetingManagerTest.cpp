@@ -31,8 +31,8 @@ protected:
     QString path() const { return dir.filePath(QStringLiteral("meetings.json")); }
     MeetingManager &make()
     {
-        model = std::make_unique<MeetingManager>(MeetingManager::Environment{calendars, opener, time, time, path(), zone},
-                                                 &activities);
+        model = std::make_unique<MeetingManager>(
+            MeetingManager::Environment{calendars, opener, time, time, path(), zone}, &activities);
         return *model;
     }
     // Starts the model and lets its first refresh merge.

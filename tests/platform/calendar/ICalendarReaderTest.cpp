@@ -13,7 +13,8 @@ const char *ownZone = "BEGIN:VTIMEZONE\r\nTZID:Office Time\r\n"
 
 QByteArray calendar(const QByteArray &events)
 {
-    return QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n") + ownZone + events + "END:VCALENDAR\r\n";
+    return QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n") + ownZone + events
+           + "END:VCALENDAR\r\n";
 }
 
 const QTimeZone berlin("Europe/Berlin");
@@ -51,7 +52,9 @@ TEST(ICalendarReader, ExpandsInWallTimeAndMatchesExceptionsAsInstants)
         {"weekly 10:00 stays 10:00 across the change to summer time",
          "BEGIN:VEVENT\r\nUID:w\r\nSUMMARY:Weekly\r\nDTSTART;TZID=Office Time:20260323T100000\r\n"
          "DTEND;TZID=Office Time:20260323T103000\r\nRRULE:FREQ=WEEKLY;COUNT=3\r\nEND:VEVENT\r\n",
-         day(3, 22), day(4, 20), {"03-23 10:00+30 Weekly", "03-30 10:00+30 Weekly", "04-06 10:00+30 Weekly"}},
+         day(3, 22),
+         day(4, 20),
+         {"03-23 10:00+30 Weekly", "03-30 10:00+30 Weekly", "04-06 10:00+30 Weekly"}},
         {"EXDATE in UTC, overrides moved into, within and out of the range, one cancelled",
          "BEGIN:VEVENT\r\nUID:s\r\nSUMMARY:Sync\r\nDTSTART;TZID=Office Time:20260323T100000\r\nDURATION:PT1H\r\n"
          "RRULE:FREQ=WEEKLY;UNTIL=20260504T080000Z\r\nEXDATE:20260330T080000Z\r\nEND:VEVENT\r\n"
@@ -63,27 +66,34 @@ TEST(ICalendarReader, ExpandsInWallTimeAndMatchesExceptionsAsInstants)
          "DTSTART;TZID=Office Time:20260601T100000\r\nEND:VEVENT\r\n"
          "BEGIN:VEVENT\r\nUID:s\r\nSUMMARY:Sync off\r\nRECURRENCE-ID;TZID=Office Time:20260420T100000\r\n"
          "DTSTART;TZID=Office Time:20260420T100000\r\nSTATUS:CANCELLED\r\nEND:VEVENT\r\n",
-         day(3, 22), day(5, 10),
+         day(3, 22),
+         day(5, 10),
          {"03-23 10:00+60 Sync", "04-04 15:00+30 Sync moved", "04-09 12:00+60 Sync early", "05-04 10:00+60 Sync"}},
         {"a system zone by name, an unknown one floats in the query's zone",
          "BEGIN:VEVENT\r\nUID:ny\r\nSUMMARY:NY\r\nDTSTART;TZID=America/New_York:20260324T090000\r\n"
          "DTEND;TZID=America/New_York:20260324T093000\r\nEND:VEVENT\r\n"
          "BEGIN:VEVENT\r\nUID:mars\r\nSUMMARY:Mars\r\nDTSTART;TZID=Mars/Olympus:20260324T090000\r\n"
          "DTEND;TZID=Mars/Olympus:20260324T091500\r\nEND:VEVENT\r\n",
-         day(3, 24), day(3, 25), {"03-24 09:00+15 Mars", "03-24 14:00+30 NY"}},
+         day(3, 24),
+         day(3, 25),
+         {"03-24 09:00+15 Mars", "03-24 14:00+30 NY"}},
         {"all-day: no end is one day, the end date is exclusive; RDATE adds an instance",
          "BEGIN:VEVENT\r\nUID:a\r\nSUMMARY:One\r\nDTSTART;VALUE=DATE:20260324\r\nEND:VEVENT\r\n"
          "BEGIN:VEVENT\r\nUID:b\r\nSUMMARY:Three\r\nDTSTART;VALUE=DATE:20260325\r\nDTEND;VALUE=DATE:20260328\r\n"
          "RDATE;VALUE=DATE:20260401\r\nEND:VEVENT\r\n",
-         day(3, 24), day(4, 2), {"03-24 00:00+1440 One (all day)", "03-25 00:00+4320 Three (all day)",
-                                 "04-01 00:00+4320 Three (all day)"}},
+         day(3, 24),
+         day(4, 2),
+         {"03-24 00:00+1440 One (all day)", "03-25 00:00+4320 Three (all day)", "04-01 00:00+4320 Three (all day)"}},
         {"across midnight; a zero-length event counts by its start; a broken event beside good ones",
-         "BEGIN:VEVENT\r\nUID:n\r\nSUMMARY:Night\r\nDTSTART:20260323T220000Z\r\nDTEND:20260324T000000Z\r\nEND:VEVENT\r\n"
+         "BEGIN:VEVENT\r\nUID:n\r\nSUMMARY:Night\r\nDTSTART:20260323T220000Z\r\nDTEND:20260324T000000Z\r\nEND:"
+         "VEVENT\r\n"
          "BEGIN:VEVENT\r\nUID:z\r\nSUMMARY:Point\r\nDTSTART;TZID=Office Time:20260325T000000\r\nEND:VEVENT\r\n"
          "BEGIN:VEVENT\r\nUID:bad\r\nSUMMARY:Broken\r\nDTSTART:2026-03-24 nonsense\r\nEND:VEVENT\r\n"
          "BEGIN:VEVENT\r\nUID:d\r\nSUMMARY:Daily\r\nDTSTART:20260320T070000Z\r\nDURATION:PT30M\r\n"
          "RRULE:FREQ=DAILY;UNTIL=20260324T070000Z\r\nEND:VEVENT\r\n",
-         day(3, 24), day(3, 25), {"03-23 23:00+120 Night", "03-24 08:00+30 Daily"}},
+         day(3, 24),
+         day(3, 25),
+         {"03-23 23:00+120 Night", "03-24 08:00+30 Daily"}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(read(c.events, c.from, c.to).join(u'|').toStdString(), c.expected.join(u'|').toStdString()) << c.name;

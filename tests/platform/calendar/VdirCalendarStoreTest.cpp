@@ -13,8 +13,8 @@
 namespace {
 QByteArray event(const QByteArray &uid, const QByteArray &start, const QByteArray &summary = "Meeting")
 {
-    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\nBEGIN:VEVENT\r\nUID:" + uid + "\r\nSUMMARY:" + summary
-           + "\r\nDTSTART:" + start + "\r\nDURATION:PT30M\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\nBEGIN:VEVENT\r\nUID:" + uid + "\r\nSUMMARY:"
+           + summary + "\r\nDTSTART:" + start + "\r\nDURATION:PT30M\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
 }
 
 class VdirCalendarStoreTest : public testing::Test {
@@ -36,8 +36,9 @@ protected:
     CalendarAnswer ask()
     {
         std::optional<CalendarAnswer> result;
-        store.events(QDateTime(QDate(2026, 3, 24), QTime(0, 0), Qt::UTC), QDateTime(QDate(2026, 3, 25), QTime(0, 0), Qt::UTC),
-                     QTimeZone::utc(), [&result](CalendarAnswer a) { result = std::move(a); });
+        store.events(QDateTime(QDate(2026, 3, 24), QTime(0, 0), Qt::UTC),
+                     QDateTime(QDate(2026, 3, 25), QTime(0, 0), Qt::UTC), QTimeZone::utc(),
+                     [&result](CalendarAnswer a) { result = std::move(a); });
         EXPECT_TRUE(QTest::qWaitFor([&result] { return result.has_value(); }, 5000));
         return result.value_or(CalendarAnswer{});
     }
@@ -69,7 +70,8 @@ TEST_F(VdirCalendarStoreTest, AccessNeedsAReadableCalendar)
         EXPECT_EQ(ask().access, CalendarAccess::denied) << "only an unreadable one";
         ask();
         EXPECT_EQ(logged, QStringList{"Halyn: calendar folder work cannot be read, passed over"});
-        QFile::setPermissions(root() + "/work", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(root() + "/work",
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 }
 
