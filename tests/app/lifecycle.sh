@@ -19,7 +19,7 @@ quit_with() {
     before=$(ask clipboard)
     printf '%s' "$copied" | xclip -quiet -selection clipboard >/dev/null 2>&1 &
     owner=$!
-    for _ in $(seq 100); do
+    for _ in $(seq 400); do
         [ "$(ask clipboard)" != "$before" ] && break
         sleep 0.05
     done

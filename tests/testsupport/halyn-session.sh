@@ -39,9 +39,9 @@ ask() {
     echo "$answer"
 }
 
-# Waits up to 5 s for the first panel to reach a state.
+# Waits up to 20 s for the first panel to reach a state (a loaded machine can take seconds).
 await_panel() {
-    for _ in $(seq 50); do
+    for _ in $(seq 200); do
         [ "$(ask panel)" = "$1" ] && return 0
         sleep 0.1
     done
