@@ -48,7 +48,7 @@ bool TestHooks::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-FrameRecorder *TestHooks::firstPanelRecorder() const
+QQuickWindow *TestHooks::firstPanel() const
 {
     const NotchViewModel *vm = m_delegate.windowManager() ? m_delegate.windowManager()->firstViewModel() : nullptr;
     if (!vm)
@@ -56,12 +56,34 @@ FrameRecorder *TestHooks::firstPanelRecorder() const
     // The panel whose root view shows the first view model.
     for (QWindow *window : QGuiApplication::topLevelWindows()) {
         auto *panel = qobject_cast<NotchPanel *>(window);
-        if (panel && panel->rootObject() && panel->rootObject()->property("vm").value<QObject *>() == vm) {
-            auto *recorder = panel->findChild<FrameRecorder *>(QString(), Qt::FindDirectChildrenOnly);
-            return recorder ? recorder : new FrameRecorder(panel, panel);
-        }
+        if (panel && panel->rootObject() && panel->rootObject()->property("vm").value<QObject *>() == vm)
+            return panel;
     }
     return nullptr;
+}
+
+FrameRecorder *TestHooks::firstPanelRecorder() const
+{
+    QQuickWindow *panel = firstPanel();
+    if (!panel)
+        return nullptr;
+    auto *recorder = panel->findChild<FrameRecorder *>(QString(), Qt::FindDirectChildrenOnly);
+    return recorder ? recorder : new FrameRecorder(panel, panel);
+}
+
+namespace {
+QQuickItem *visibleItem(QQuickItem *root, const QString &name)
+{
+    if (!root || !root->isVisible())
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = visibleItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
 }
 
 void TestHooks::readCommands()
@@ -117,6 +139,15 @@ QString TestHooks::run(const QString &command)
         const NotchTab tab = Tabs::allCases().at(index);
         vm->setTab(tab);
         return Tabs::moduleLabel(tab);
+    }
+    if (command.startsWith(QLatin1String("item "))) {
+        QQuickWindow *panel = firstPanel();
+        QQuickItem *item = panel ? visibleItem(panel->contentItem(), command.mid(5)) : nullptr;
+        if (!item)
+            return QStringLiteral("none");
+        const QPoint centre = item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        const QString text = item->property("text").toString().simplified();
+        return QStringLiteral("%1 %2 %3").arg(centre.x()).arg(centre.y()).arg(text).trimmed();
     }
     if (command == QLatin1String("pid"))
         return QString::number(QCoreApplication::applicationPid());

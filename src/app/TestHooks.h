@@ -9,6 +9,7 @@
 class AppDelegate;
 class FrameRecorder;
 class QMenu;
+class QQuickWindow;
 class QSocketNotifier;
 
 // Lets an end-to-end test drive what a headless X server cannot click: with HALYN_TEST_HOOKS
@@ -21,6 +22,8 @@ class QSocketNotifier;
 //   tabs           how many module tabs there are                → "<count>"
 //   tab <index>    shows that tab (in Tabs::allCases order)      → its label | "no tab" | "none"
 //   pid            this process's id                             → "<pid>"
+//   item <name>    the first panel's visible item of that objectName: its centre on the
+//                  screen and its text, if it has one            → "<x> <y> <text>" | "none"
 //   clipboard      the history's entries and clipboard changes read → "<count> <changes>" |
 //                  "<count> busy" while a picture is being stored
 //   first-frame    when any window's first frame was swapped     → "<wall µs> <CPU µs>" | "none"
@@ -50,6 +53,7 @@ private:
     QString runStoreCommand(const QStringList &words);
     const std::vector<CrashSafetyStore> &stores();
     const CrashSafetyStore *store(const QString &name);
+    QQuickWindow *firstPanel() const;
 
     AppDelegate &m_delegate;
     std::function<QMenu *()> m_menu;

@@ -103,6 +103,12 @@ const DSAnimation &DS::tabSpring()
     return animation;
 }
 
+const DSAnimation &DS::pressRelease()
+{
+    static const DSAnimation animation(0.44, 1.0, &DS::springEase<440, 1000>);
+    return animation;
+}
+
 const DSAnimation &DS::micro()
 {
     static const DSAnimation animation(DSAnimation::easeOut(), 0.16);

@@ -72,6 +72,8 @@ class DS : public QObject {
     Q_PROPERTY(DSAnimation *openSpring READ openSpringAnimation CONSTANT)
     Q_PROPERTY(DSAnimation *tabSpring READ tabSpringAnimation CONSTANT)
     Q_PROPERTY(DSAnimation *micro READ microAnimation CONSTANT)
+    // A pressed control springing back to its size (no overshoot).
+    Q_PROPERTY(DSAnimation *pressRelease READ pressReleaseAnimation CONSTANT)
     Q_PROPERTY(DSAnimation *moduleSwitch READ moduleSwitchAnimation CONSTANT)
     // What the open/close change runs instead of openSpring while reduce motion is on.
     Q_PROPERTY(DSAnimation *reducedOpen READ reducedOpenAnimation CONSTANT)
@@ -120,6 +122,7 @@ public:
     static const DSAnimation &openSpring();
     static const DSAnimation &tabSpring();
     static const DSAnimation &micro();
+    static const DSAnimation &pressRelease();
     static const DSAnimation &moduleSwitch();
     static const DSAnimation &reducedOpen();
 
@@ -163,6 +166,7 @@ private:
     DSLoad *loadGroup() const { return m_load; }
     DSAccent *accentGroup() const { return m_accent; }
     DSAnimation *openSpringAnimation() const { return const_cast<DSAnimation *>(&openSpring()); }
+    DSAnimation *pressReleaseAnimation() const { return const_cast<DSAnimation *>(&pressRelease()); }
     DSAnimation *tabSpringAnimation() const { return const_cast<DSAnimation *>(&tabSpring()); }
     DSAnimation *microAnimation() const { return const_cast<DSAnimation *>(&micro()); }
     DSAnimation *moduleSwitchAnimation() const { return const_cast<DSAnimation *>(&moduleSwitch()); }

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QPromise>
 
+#include <algorithm>
+
 QByteArray HttpResponse::header(const QByteArray &name) const
 {
     for (const auto &[key, value] : headers) {
@@ -109,9 +111,28 @@ void NetworkHttpClient::send(const HttpRequest &request, Completion completion)
     auto exchange = std::make_shared<Exchange>();
     exchange->completion = std::move(completion);
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, exchange] {
-        exchange->finish(responseFrom(reply));
+        if (!exchange->delivered) // an aborted reply has nothing left to read
+            exchange->finish(responseFrom(reply));
         reply->deleteLater();
     });
+    // Checked as the answer arrives, so an endless or huge body never fills memory: by its
+    // declared length first, then by what is buffered.
+    const qint64 limit = std::max<qint64>(request.maxBodyBytes, 0);
+    const auto tooLarge = [reply, exchange, limit] {
+        if (exchange->delivered)
+            return;
+        const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+        if ((declared.isValid() && declared.toLongLong() > limit) || reply->bytesAvailable() > limit) {
+            HttpResponse response;
+            response.error = HttpResponse::Error::tooLarge;
+            response.errorString = QStringLiteral("The response is larger than %1 bytes.").arg(limit);
+            exchange->finish(std::move(response));
+            reply->abort(); // finished() follows; its delivery is swallowed
+        }
+    };
+    reply->setReadBufferSize(limit + 1); // what is buffered never passes the limit by more than a byte
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, tooLarge);
+    QObject::connect(reply, &QIODevice::readyRead, reply, tooLarge);
     exchange->timeout = m_scheduler.after(request.timeoutSeconds, [reply = QPointer<QNetworkReply>(reply), exchange] {
         HttpResponse response;
         response.error = HttpResponse::Error::timedOut;

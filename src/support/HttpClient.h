@@ -21,6 +21,9 @@ struct HttpRequest {
     QByteArray body;
     // The whole exchange, from sending to the last byte.
     double timeoutSeconds = 30;
+    // A longer answer (declared or received) fails as tooLarge; nothing more of it is read.
+    qint64 maxBodyBytes = kDefaultMaxBodyBytes;
+    static constexpr qint64 kDefaultMaxBodyBytes = 10 * 1000 * 1000;
 };
 
 struct HttpResponse {
@@ -28,6 +31,7 @@ struct HttpResponse {
         none,     // a response arrived; its status may still be 404 or 500
         timedOut, // no complete response within the request's time-out
         network,  // no response: refused, unreachable, name not found, TLS failure, bad URL
+        tooLarge, // the body would exceed the request's maxBodyBytes
     };
 
     int status = 0; // 0 without a response

@@ -130,6 +130,43 @@ TEST_F(HttpClient, ARefusedConnectionIsANetworkError)
     EXPECT_EQ(scheduler.pendingCount(), 0); // the time-out went with the exchange
 }
 
+TEST_F(HttpClient, AnAnswerLongerThanTheLimitFailsAsTooLargeOnce)
+{
+    EXPECT_EQ(HttpRequest{}.maxBodyBytes, 10'000'000);
+    server.setHandler([](const FakeHttpServer::Request &r) {
+        FakeHttpServer::Reply reply;
+        const QList<QByteArray> parts = r.target.mid(1).split('/');
+        reply.body = QByteArray(parts.value(0).toInt(), 'x');
+        reply.withoutLength = parts.value(1) == "open";
+        return reply;
+    });
+    struct Case {
+        const char *path;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"/1000", true},        {"/1000/open", true},   {"/1001", false},
+        {"/1001/open", false},  {"/4000000/open", false}, {"/0", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        HttpRequest request;
+        request.url = server.url(QString::fromLatin1(c.path));
+        request.maxBodyBytes = 1000;
+        const HttpResponse response = exchange(request);
+        if (c.fits) {
+            EXPECT_EQ(response.error, HttpResponse::Error::none);
+            EXPECT_EQ(response.body.size(), QByteArray(c.path).mid(1).split('/').value(0).toInt());
+        } else {
+            EXPECT_EQ(response.error, HttpResponse::Error::tooLarge);
+            EXPECT_FALSE(response.isSuccess());
+            EXPECT_TRUE(response.body.isEmpty());
+        }
+        QCoreApplication::processEvents(); // the aborted reply's own end is swallowed
+        EXPECT_EQ(scheduler.pendingCount(), 0);
+    }
+}
+
 TEST_F(HttpClient, QueryValuesArePercentEncodedByteExactlyOnTheWire)
 {
     struct Case {

@@ -25,6 +25,8 @@ public:
         QList<std::pair<QByteArray, QByteArray>> headers;
         QByteArray body;
         bool hang = false;
+        // No Content-Length: the body ends when the connection closes.
+        bool withoutLength = false;
     };
     using Handler = std::function<Reply(const Request &)>;
 

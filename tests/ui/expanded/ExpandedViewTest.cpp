@@ -149,7 +149,8 @@ TEST_F(ExpandedView, ClickingThroughEveryHubAndTabShowsItsModuleAndRemembersIt)
             // A module whose view is part of this build shows it; the others their empty state.
             const QHash<NotchTab, QString> built{{NotchTab::shelf, "shelfView"},
                                                  {NotchTab::clipboard, "clipboardView"},
-                                                 {NotchTab::audioSwitcher, "audioSwitcher"}};
+                                                 {NotchTab::audioSwitcher, "audioSwitcher"},
+                                                 {NotchTab::nowPlaying, "nowPlayingView"}};
             if (built.contains(tab)) {
                 EXPECT_EQ(shown->objectName(), built.value(tab));
             } else {

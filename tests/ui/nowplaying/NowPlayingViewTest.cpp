@@ -1,0 +1,280 @@
+#include "FakeHttpClient.h"
+#include "FakeMediaBackend.h"
+#include "FakeMouseButtons.h"
+#include "FakeMprisPlayers.h"
+#include "ManualScheduler.h"
+#include "MusicManager.h"
+#include "NotchViewModel.h"
+#include "nowplaying/NowPlayingPanel.h"
+#include "nowplaying/PlaybackProgress.h"
+#include "nowplaying/QueuePane.h"
+#include "nowplaying/SyncedLyrics.h"
+
+#include <gtest/gtest.h>
+
+namespace nowplayingview_tests {
+
+MediaSnapshot track(const QString &title, std::optional<double> duration, double elapsed, bool playing,
+                    const QString &bundle = QStringLiteral("org.gnome.Rhythmbox3"))
+{
+    MediaSnapshot s;
+    s.hasSession = true;
+    s.title = title;
+    s.artist = QStringLiteral("Artist");
+    s.isPlaying = playing;
+    s.playbackRate = playing ? 1.0 : 0.0;
+    s.duration = duration;
+    s.elapsed = elapsed;
+    s.bundleID = bundle;
+    return s;
+}
+
+// The real now-playing model over a fake back end, on the manual clock.
+class NowPlayingView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        music =
+            std::make_unique<MusicManager>(MusicEnvironment{sources, nullptr, &clock, &clock, nullptr, players, &http});
+        music->start();
+    }
+    FakeMediaBackend &backend() { return *sources->adapterGiven; }
+    void play(const MediaSnapshot &s)
+    {
+        MediaSnapshot stamped = s;
+        stamped.timestamp = clock.now();
+        backend().deliver(stamped);
+    }
+    QStringList seeks() const { return sources->adapterGiven->calls.filter(QStringLiteral("seek")); }
+
+    ManualScheduler clock;
+    FakeHttpClient http;
+    FakeMouseButtons buttons;
+    std::shared_ptr<FakeMediaSources> sources = std::make_shared<FakeMediaSources>();
+    std::shared_ptr<FakeMprisPlayers> players = std::make_shared<FakeMprisPlayers>();
+    std::unique_ptr<MusicManager> music;
+};
+
+TEST_F(NowPlayingView, PaneFollowsTheSessionThenQueueThenLyrics)
+{
+    using P = NowPlayingPanel::Pane;
+    struct Case {
+        bool session, queue, lyrics;
+        P pane;
+    };
+    const Case cases[] = {
+        {false, false, false, P::Idle}, {false, true, false, P::Idle},   {false, false, true, P::Idle},
+        {false, true, true, P::Idle},   {true, false, false, P::Player}, {true, false, true, P::Lyrics},
+        {true, true, false, P::Queue},  {true, true, true, P::Queue},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.session << c.queue << c.lyrics);
+        EXPECT_EQ(NowPlayingPanel::choose(c.session, c.queue, c.lyrics), c.pane);
+    }
+}
+
+TEST_F(NowPlayingView, PillsSwitchPanesAndTheFlagsOutliveASession)
+{
+    const NotchGeometry geometry =
+        NotchGeometry::probe({QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0, std::nullopt, std::nullopt});
+    NotchViewModel vm(geometry, clock, buttons);
+    vm.open(NotchTab::nowPlaying);
+    NowPlayingPanel panel;
+    panel.setVm(&vm);
+    panel.setMusic(music.get());
+    EXPECT_EQ(panel.pane(), NowPlayingPanel::Idle);
+
+    play(track(QStringLiteral("Song"), 200, 0, true));
+    EXPECT_EQ(panel.pane(), NowPlayingPanel::Player);
+    panel.setQueue(true);
+    EXPECT_EQ(panel.pane(), NowPlayingPanel::Queue);
+    panel.setLyrics(true); // LYRICS in the queue pane: straight to the lyrics
+    EXPECT_EQ(panel.pane(), NowPlayingPanel::Lyrics);
+    EXPECT_FALSE(vm.nowPlayingQueue());
+
+    backend().deliver(MediaSnapshot::empty()); // the session ends: idle, the flag stays
+    EXPECT_EQ(panel.pane(), NowPlayingPanel::Idle);
+    EXPECT_TRUE(vm.nowPlayingLyrics());
+    play(track(QStringLiteral("Next"), 200, 0, true));
+    EXPECT_EQ(panel.pane(), NowPlayingPanel::Lyrics);
+
+    panel.setLyrics(false); // LYRICS again: back to the player
+    EXPECT_EQ(panel.pane(), NowPlayingPanel::Player);
+    vm.setNowPlayingLyrics(true); // both set from outside: the queue wins
+    vm.setNowPlayingQueue(true);
+    EXPECT_EQ(panel.pane(), NowPlayingPanel::Queue);
+}
+
+TEST_F(NowPlayingView, TextsFallBackWhenTheRecordLacksThem)
+{
+    MediaSnapshot bare;
+    EXPECT_EQ(NowPlayingPanel::titleText(bare), QStringLiteral("\u2014"));
+    EXPECT_EQ(NowPlayingPanel::subtitleText(bare), QStringLiteral(" "));
+    bare.album = QStringLiteral("Album");
+    EXPECT_EQ(NowPlayingPanel::subtitleText(bare), QStringLiteral("Album"));
+    bare.artist = QStringLiteral("Artist");
+    EXPECT_EQ(NowPlayingPanel::subtitleText(bare), QStringLiteral("Artist"));
+    EXPECT_EQ(NowPlayingPanel::badgeText({}), QStringLiteral("NOW PLAYING"));
+    EXPECT_EQ(NowPlayingPanel::badgeText(QStringLiteral("Rhythmbox")), QStringLiteral("RHYTHMBOX"));
+}
+
+TEST_F(NowPlayingView, ActiveLyricLineIsTheLastStartedOfTheLeadingRun)
+{
+    const QList<LyricLine> lines = {{0, 12.5, "a"}, {1, 20, "b"}, {2, 20, "c"}, {3, 31, ""}};
+    struct Case {
+        std::optional<double> position;
+        int active;
+    };
+    const Case cases[] = {
+        {std::nullopt, -1}, {3, -1}, {12.498, -1}, {12.499, 0}, {12.5, 0}, {19.9, 0}, {20, 2}, {30.9, 2}, {500, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.position.value_or(-1));
+        EXPECT_EQ(SyncedLyrics::activeIndex(lines, c.position), c.active);
+    }
+    EXPECT_EQ(SyncedLyrics::activeIndex({}, 40), -1);
+    // With the position unknown only a line at the very start can be active.
+    EXPECT_EQ(SyncedLyrics::activeIndex({{0, 0.001, "x"}, {1, 0.002, "y"}}, std::nullopt), 0);
+}
+
+TEST_F(NowPlayingView, SyncedLyricsMoveOnlyWhenTheLineChangesAndSeekToATappedLine)
+{
+    SyncedLyrics lyrics;
+    lyrics.setMusic(music.get());
+    play(track(QStringLiteral("Song"), 200, 0, true));
+    ASSERT_EQ(http.sent().size(), 1);
+    http.reply(0, FakeHttpClient::response(200, R"({"syncedLyrics":"[00:01.00]one\n[00:03.00]\n[00:05.00]three"})"));
+    ASSERT_EQ(music->lyrics()->status(), LyricsManager::Synced);
+    QStringList texts;
+    for (const QVariant &row : lyrics.rows())
+        texts << row.toMap().value(QStringLiteral("text")).toString();
+    EXPECT_EQ(texts, (QStringList{"one", QStringLiteral("\u266A"), "three"}));
+
+    EXPECT_FALSE(lyrics.sync()); // before the first line: nothing lit, nothing to scroll
+    clock.advance(1.5);
+    EXPECT_TRUE(lyrics.sync());
+    EXPECT_EQ(lyrics.active(), 0);
+    clock.advance(0.25);
+    EXPECT_FALSE(lyrics.sync()); // the same line: no redraw
+    clock.advance(2);
+    EXPECT_TRUE(lyrics.sync());
+    EXPECT_EQ(lyrics.active(), 1);
+
+    lyrics.seekTo(2);
+    EXPECT_EQ(seeks(), QStringList{QStringLiteral("seek 5")});
+    EXPECT_TRUE(lyrics.sync()); // the model shows the sought position at once
+    EXPECT_EQ(lyrics.active(), 2);
+
+    // Another track's plain text: blank lines keep a row, nothing is lit.
+    play(track(QStringLiteral("Other"), 200, 0, true));
+    ASSERT_EQ(http.sent().size(), 2);
+    http.reply(1, FakeHttpClient::response(200, R"({"plainLyrics":"a\n\nb"})"));
+    texts.clear();
+    for (const QVariant &row : lyrics.rows())
+        texts << row.toMap().value(QStringLiteral("text")).toString();
+    EXPECT_EQ(texts, (QStringList{"a", " ", "b"}));
+    EXPECT_EQ(lyrics.active(), -1);
+    EXPECT_FALSE(lyrics.sync());
+}
+
+TEST_F(NowPlayingView, ScrubHoldsTheFractionWhileDraggingAndSeeksOnceOnRelease)
+{
+    play(track(QStringLiteral("Long"), 3725, 0, true));
+    PlaybackProgress progress(clock);
+    progress.setMusic(music.get());
+    EXPECT_EQ(progress.elapsedText(), QStringLiteral("0:00"));
+    EXPECT_EQ(progress.remainingText(), QStringLiteral("\u22121:02:05"));
+
+    clock.advance(100);
+    progress.drag(0.2);
+    clock.advance(1);
+    progress.drag(0.5);
+    progress.drag(1.7); // past the end: clamped
+    progress.drag(0.5);
+    EXPECT_TRUE(seeks().isEmpty());
+    EXPECT_DOUBLE_EQ(progress.fraction(), 0.5);
+    EXPECT_EQ(progress.elapsedText(), QStringLiteral("31:02"));
+    EXPECT_EQ(progress.remainingText(), QStringLiteral("\u221231:02"));
+
+    progress.release(0.5);
+    EXPECT_EQ(seeks(), QStringList{QStringLiteral("seek 1862.5")});
+    clock.advance(0.4);
+    progress.drag(0.25); // a new drag inside the hold keeps its own value shown
+    clock.advance(0.2);
+    EXPECT_DOUBLE_EQ(progress.fraction(), 0.25);
+    progress.release(1.0);
+    EXPECT_EQ(seeks().last(), QStringLiteral("seek 3725"));
+    clock.advance(0.49);
+    EXPECT_TRUE(progress.isHeld());
+    clock.advance(0.01); // then the live position takes over
+    EXPECT_FALSE(progress.isHeld());
+    EXPECT_EQ(progress.elapsedText(), QStringLiteral("1:02:05"));
+    EXPECT_EQ(progress.remainingText(), QStringLiteral("\u22120:00"));
+    EXPECT_EQ(seeks().size(), 2);
+}
+
+TEST_F(NowPlayingView, ProgressWithoutADurationShowsNoBarAndNeverSeeks)
+{
+    PlaybackProgress progress(clock);
+    progress.setMusic(music.get());
+    for (const std::optional<double> duration : {std::optional<double>(), std::optional(0.0), std::optional(-3.0)}) {
+        play(track(QStringLiteral("Stream"), duration, 5, true));
+        EXPECT_FALSE(progress.hasDuration());
+        progress.release(0.5);
+        EXPECT_TRUE(seeks().isEmpty());
+    }
+    // A known duration without a position: 0 and the whole track remaining.
+    MediaSnapshot noPosition = track(QStringLiteral("Song"), 90, 0, false);
+    noPosition.elapsed.reset();
+    play(noPosition);
+    clock.advance(1);
+    EXPECT_EQ(progress.elapsedText(), QStringLiteral("0:00"));
+    EXPECT_EQ(progress.remainingText(), QStringLiteral("\u22121:30"));
+    EXPECT_DOUBLE_EQ(progress.tickInterval(), 60);
+}
+
+TEST_F(NowPlayingView, QueueIsReadWhenShownAndWhenTheTrackOrPlayerChanges)
+{
+    const QString rhythmbox = QStringLiteral("org.gnome.Rhythmbox3");
+    players->running = {rhythmbox};
+    players->lists[rhythmbox] = {{"/t/1", "/t/2"}, "/t/1", std::nullopt};
+    players->trackMetadata["/t/1"] = {{"xesam:title", "First"}, {"mpris:length", qlonglong(185'000'000)}};
+    players->trackMetadata["/t/2"] = {{"xesam:title", ""}, {"mpris:length", qlonglong(0)}};
+    const auto reads = [&] { return players->calls.filter(QStringLiteral("trackList")).size(); };
+
+    QueuePane pane;
+    pane.setMusic(music.get());
+    play(track(QStringLiteral("First"), 185, 0, true, rhythmbox));
+    EXPECT_EQ(reads(), 0); // not on screen: nothing is read
+    pane.setShown(true);
+    EXPECT_EQ(reads(), 1);
+    players->answerAll();
+    ASSERT_EQ(music->queue()->status(), QueueManager::Loaded);
+    EXPECT_EQ(pane.header(), QStringLiteral("Up next"));
+    const QVariantList rows = pane.rows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].toMap().value("duration").toString(), QStringLiteral("3:05"));
+    EXPECT_EQ(rows[1].toMap().value("title").toString(), QStringLiteral("\u2014"));
+    EXPECT_EQ(rows[1].toMap().value("duration").toString(), QString());
+
+    clock.advance(5);
+    play(track(QStringLiteral("First"), 185, 5, true, rhythmbox)); // the same track: no read
+    EXPECT_EQ(reads(), 1);
+    play(track(QStringLiteral("Second"), 185, 0, true, rhythmbox));
+    EXPECT_EQ(reads(), 2);
+    players->answerAll();
+
+    // Another player without a track list: private at once, named, with its open button.
+    play(track(QStringLiteral("Second"), 185, 0, true, QStringLiteral("spotify")));
+    EXPECT_EQ(music->queue()->status(), QueueManager::Unavailable);
+    EXPECT_EQ(pane.privateTitle(), QStringLiteral("Spotify keeps its queue private"));
+    EXPECT_TRUE(pane.canOpenPlayer());
+    EXPECT_EQ(QueuePane::privateText({}), QStringLiteral("This app keeps its queue private"));
+    EXPECT_EQ(QueuePane::headerText(QStringLiteral("Road Trip")), QStringLiteral("Playing from Road Trip"));
+
+    pane.setShown(false);
+    play(track(QStringLiteral("Third"), 185, 0, true, rhythmbox));
+    EXPECT_EQ(reads(), 2);
+}
+
+}
