@@ -17,7 +17,7 @@ packages=(
   libxcb1-dev libxcb-xinput-dev libxcb-shape0-dev libxcb-xtest0-dev libxcb-ewmh-dev
   libxcb-keysyms1-dev libxcb-screensaver0-dev libxcb-randr0-dev libxcb-xfixes0-dev libx11-xcb-dev
   # run
-  playerctl xclip xterm unzip todoman
+  playerctl xclip xterm unzip todoman maim ffmpeg
   libxml2-utils desktop-file-utils
 )
 if [ "${1:-}" = --fuzz ]; then

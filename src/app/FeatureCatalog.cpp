@@ -3,6 +3,7 @@
 #include "AgentMonitor.h"
 #include "AudioOutput.h"
 #include "AudioSwitcherStore.h"
+#include "BackgroundRunner.h"
 #include "CaptureService.h"
 #include "ClipboardManager.h"
 #include "ColorPickerStore.h"
@@ -32,6 +33,7 @@
 #include "UpdateChecker.h"
 #include "WindowSnapper.h"
 #include "WorldClockStore.h"
+#include "X11CaptureTools.h"
 
 namespace {
 // Snapping follows the pointer and moves other windows: both exist only in an X11 session.
@@ -63,14 +65,15 @@ void FeatureCatalog::build(FeatureSet &f, const FeatureContext &c, const Platfor
     f.add(std::make_unique<ShelfFileActions>(*shelf, ProcessRunner::shared(), p.opener,
                                              *f.keep(std::make_unique<DesktopEntries>()),
                                              *f.keep(std::make_unique<DialogFolderPicker>(ProcessRunner::shared()))));
-    f.add(std::make_unique<CaptureService>(std::make_unique<NoCaptureTools>(), c.clock, shelf, &c.activities));
+    f.add(std::make_unique<CaptureService>(std::make_unique<X11CaptureTools>(ProcessRunner::shared(), X11CaptureTools::sessionDisplay()),
+                                           c.scheduler, c.clock, shelf, &c.activities));
     auto *power = f.add(std::make_unique<PowerMonitor>());
     f.add(std::make_unique<WindowSnapper>(snapAccess(p), p.pointer, p.windows, &c.settings, c.scheduler));
     f.add(std::make_unique<MeetingManager>(
         MeetingManager::Environment{p.calendars, p.opener, c.scheduler, c.clock, MeetingManager::standardPath()},
         &c.activities));
     f.add(std::make_unique<HUDManager>(&c.activities, p.levels, c.scheduler, c.clock))->bind(power, shelf);
-    f.add(std::make_unique<DownloadManager>(&c.activities));
+    f.add(std::make_unique<DownloadManager>(&c.activities, p.folders, std::make_shared<ThreadPoolRunner>(), c.scheduler));
     f.add(std::make_unique<DeviceBatteryManager>(&c.activities));
     f.add(std::make_unique<AgentMonitor>(AgentMonitorBackend::standard(&p.folders), &c.activities, c.scheduler, c.clock));
     auto *reminders = f.add(std::make_unique<RemindersStore>(p.reminders, c.settings.defaults(), c.clock));

@@ -215,12 +215,14 @@ TEST_F(AppDelegateTest, ScreenshotHotkeyIsClaimedOnlyWhileItsSettingIsOn)
         EXPECT_EQ(keys.claims.count(HotkeyManager::Screenshot), on ? 1u : 0u) << on;
         keys.press(HotkeyManager::Screenshot);
         QCoreApplication::processEvents();
+        services.scheduler.advance(CaptureService::launchDelay);
         EXPECT_EQ(take().filter("capture.screenshot(1)").size(), on ? 1 : 0) << on;
     }
     // A press already queued when the setting goes off takes no screenshot.
     keys.press(HotkeyManager::Screenshot);
     delegate->settings().setScreenshotHotkey(false);
     QCoreApplication::processEvents();
+    services.scheduler.advance(CaptureService::launchDelay);
     EXPECT_TRUE(take().filter("capture.").isEmpty());
 }
 
@@ -298,6 +300,7 @@ TEST_F(AppDelegateTest, EveryQuitRequestRunsTheShutdownOnceInReverseOrder)
         delegate.reset();
         launch();
         feature<CaptureService>().toggleRecording();
+        services.scheduler.advance(CaptureService::launchDelay);
         take();
 
         trigger();
@@ -307,7 +310,8 @@ TEST_F(AppDelegateTest, EveryQuitRequestRunsTheShutdownOnceInReverseOrder)
         journal << "marker";
         EXPECT_TRUE(delegate->hasTerminated());
         // Flushed once each, the last-built first: a recording ends before the store it feeds.
-        EXPECT_EQ(take(), (QStringList{"last.flush", "capture.stopRecording", "first.flush", "marker"})) << first;
+        EXPECT_EQ(take(), (QStringList{"last.flush", "capture.interrupt", "capture.finishWithin", "first.flush", "marker"}))
+            << first;
         EXPECT_TRUE(keys.claims.empty()) << first;
     }
 }

@@ -6,6 +6,7 @@
 #include "AppFeature.h"
 #include "AppServices.h"
 #include "CaptureService.h"
+#include "FakeCaptureTools.h"
 #include "ClipboardManager.h"
 #include "FakeDesktop.h"
 #include "FakeMouseButtons.h"
@@ -45,16 +46,12 @@ public:
 private:
     QString m_name;
 };
-class JournalCaptureTools final : public CaptureTools {
-public:
-    bool screenshot(bool interactive) override
-    {
-        journal << QStringLiteral("capture.screenshot(%1)").arg(interactive);
-        return true;
-    }
-    bool startRecording() override { return true; }
-    void stopRecording() override { journal << "capture.stopRecording"; }
-};
+inline std::unique_ptr<CaptureTools> journalCaptureTools()
+{
+    auto tools = std::make_unique<FakeCaptureTools>();
+    tools->onCall = [](const QString &call) { journal << call; };
+    return tools;
+}
 
 class FakeSnapAccess final : public SnapAccess {
 public:
@@ -124,7 +121,7 @@ public:
         auto *shelf = f.add(std::make_unique<ShelfManager>(
             &c.settings, ShelfManager::Services{clipboard, thumbnailer, screenshots, scheduler, scheduler},
             ShelfManager::Files::standard()));
-        f.add(std::make_unique<CaptureService>(std::make_unique<JournalCaptureTools>(), scheduler, shelf, &c.activities));
+        f.add(std::make_unique<CaptureService>(journalCaptureTools(), scheduler, scheduler, shelf, &c.activities));
         f.add(std::make_unique<PowerMonitor>());
         f.add(std::make_unique<WindowSnapper>(std::make_unique<FakeSnapAccess>(), pointer, windows, &c.settings, scheduler));
         f.add(std::make_unique<JournalFeature>(QStringLiteral("last")));

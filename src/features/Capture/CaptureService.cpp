@@ -1,40 +1,184 @@
 #include "CaptureService.h"
 
+#include "AppPaths.h"
 #include "Clock.h"
+#include "Format.h"
+#include "LiveActivityCoordinator.h"
+#include "ShelfManager.h"
 
-CaptureService::CaptureService(std::unique_ptr<CaptureTools> tools, const Clock &clock, ShelfManager *shelf,
-                               LiveActivityCoordinator *coordinator, QObject *parent)
-    : QObject(parent), m_tools(std::move(tools)), m_clock(clock), m_shelf(shelf), m_coordinator(coordinator)
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace {
+const QString kRecordingId = QStringLiteral("recording");
+// Seconds from 1970 to 2001-01-01 UTC, the reference date of view timelines.
+constexpr double kReferenceOffset = 978307200.0;
+
+QUrl viewUrl(const QString &name)
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Halyn/Ui/capture/%1.qml").arg(name));
+}
+}
+
+CaptureService::CaptureService(std::unique_ptr<CaptureTools> tools, Scheduler &scheduler, const Clock &clock,
+                               ShelfManager *shelf, LiveActivityCoordinator *coordinator, QObject *parent)
+    : QObject(parent), m_tools(std::move(tools)), m_scheduler(scheduler), m_clock(clock), m_shelf(shelf),
+      m_coordinator(coordinator), m_dropsFolder(shelf ? shelf->files().drops : AppPaths::shelfDrops())
 {
 }
 
 CaptureService::~CaptureService() = default;
 
+QString CaptureService::timestamp(const QDateTime &date)
+{
+    return QLocale::c().toString(date.toLocalTime(), QStringLiteral("yyyy-MM-dd 'at' HH.mm.ss"));
+}
+
+// Two captures within one second would share a name, and the second would write over the
+// first: the later one takes the next free "… 2", "… 3".
+QString CaptureService::newCapturePath(const QString &kind, const QString &extension)
+{
+    const QString base = QDir(m_dropsFolder).filePath(kind + u' ' + timestamp(m_clock.now()));
+    QString path = base + extension;
+    for (int n = 2; m_reserved.contains(path) || QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
+        path = base + u' ' + QString::number(n) + extension;
+    m_reserved.insert(path);
+    return path;
+}
+
 void CaptureService::runScreenshot(bool interactive)
 {
-    m_tools->screenshot(interactive);
+    const QString path = newCapturePath(QStringLiteral("Screenshot"), QStringLiteral(".png"));
+    m_screenshotLaunches.remove_if([](const TaskHandle &launch) { return !launch.isActive(); });
+    m_screenshotLaunches.push_back(m_scheduler.after(launchDelay, [this, path, interactive] {
+        QDir().mkpath(m_dropsFolder);
+        m_tools->screenshot(path, interactive, [self = QPointer<CaptureService>(this), path] {
+            if (!self)
+                return;
+            self->m_reserved.remove(path);
+            self->ingest(path);
+        });
+    }));
 }
 
 void CaptureService::toggleRecording()
 {
-    if (m_isRecording)
+    if (isRecording()) {
         stopRecording();
-    else if (m_tools->startRecording())
-        setRecording(true, m_clock.now());
+        return;
+    }
+    m_recordingPath = newCapturePath(QStringLiteral("Recording"), QStringLiteral(".mov"));
+    m_state = State::armed;
+    // The clock counts from the request, the wait included.
+    m_recordingStartedAt = m_clock.now();
+    Q_EMIT isRecordingChanged();
+    showRecordingActivity();
+    m_recordingLaunch = m_scheduler.after(launchDelay, [this] { launchRecorder(); });
+}
+
+void CaptureService::launchRecorder()
+{
+    if (m_state != State::armed)
+        return;
+    QDir().mkpath(m_dropsFolder);
+    m_recorder = m_tools->startRecording(m_recordingPath);
+    if (!m_recorder) {
+        m_reserved.remove(m_recordingPath);
+        resetRecording();
+        return;
+    }
+    m_state = State::recording;
+    connect(m_recorder.get(), &CaptureProcess::exited, this, &CaptureService::recorderExited);
 }
 
 void CaptureService::stopRecording()
 {
-    if (m_isRecording)
-        m_tools->stopRecording();
-    setRecording(false);
+    if (m_recorder && m_recorder->isRunning()) {
+        // The state follows the tool's exit, once the file is written.
+        m_state = State::stopping;
+        m_recorder->interrupt();
+        return;
+    }
+    if (m_state == State::armed)
+        m_reserved.remove(m_recordingPath);
+    m_recordingLaunch.cancel();
+    resetRecording();
 }
 
-void CaptureService::setRecording(bool recording, const QDateTime &start)
+void CaptureService::recorderExited()
 {
-    m_recordingStart = recording ? start : QDateTime();
-    if (m_isRecording == recording)
+    if (!m_recorder)
         return;
-    m_isRecording = recording;
-    Q_EMIT isRecordingChanged();
+    // Its own signal is still being delivered.
+    m_recorder.release()->deleteLater();
+    const QString path = m_recordingPath;
+    m_reserved.remove(path);
+    resetRecording();
+    ingest(path);
+}
+
+void CaptureService::resetRecording()
+{
+    const bool changed = m_state != State::idle;
+    m_state = State::idle;
+    m_recordingStartedAt = QDateTime();
+    if (m_coordinator)
+        m_coordinator->remove(kRecordingId);
+    if (changed)
+        Q_EMIT isRecordingChanged();
+}
+
+void CaptureService::ingest(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isFile() && !info.isSymLink() && info.size() > minimumBytes) {
+        // Without a shelf the file stays where it is; the shelf takes it in at its next start.
+        if (m_shelf)
+            m_shelf->ingestCapture(path);
+        return;
+    }
+    if (!info.isDir())
+        QFile::remove(path);
+}
+
+void CaptureService::showRecordingActivity()
+{
+    if (!m_coordinator)
+        return;
+    LiveActivity a;
+    a.id = kRecordingId;
+    a.priority = 100;
+    a.wingWidth = 78;
+    // The trailing view follows the service by type.
+    a.leading = {viewUrl(QStringLiteral("RecordingActivityLeading")), {}};
+    a.trailing = {viewUrl(QStringLiteral("RecordingActivityTrailing")), {}};
+    m_coordinator->upsert(a);
+}
+
+QString CaptureService::elapsedText(double time) const
+{
+    if (!m_recordingStartedAt.isValid())
+        return Format::asPlaybackTime(0);
+    const double start = double(m_recordingStartedAt.toMSecsSinceEpoch()) / 1000.0 - kReferenceOffset;
+    return Format::asPlaybackTime(std::max(0.0, time - start));
+}
+
+void CaptureService::flush()
+{
+    m_screenshotLaunches.clear();
+    if (m_recorder && m_recorder->isRunning()) {
+        if (m_state != State::stopping) {
+            m_state = State::stopping;
+            m_recorder->interrupt();
+        }
+        // The movie is written out and shelved before the shelf, flushed after this, saves.
+        m_recorder->finishWithin(quitWait);
+        recorderExited();
+        return;
+    }
+    stopRecording();
 }

@@ -3,49 +3,94 @@
 #include "AppFeature.h"
 #include "CaptureTools.h"
 #include "FeatureRegistry.h"
+#include "Scheduler.h"
 
 #include <QDateTime>
 #include <QObject>
-#include <memory>
+#include <QPointer>
+#include <QSet>
 #include <QtQml/qqmlregistration.h>
+
+#include <list>
+#include <memory>
 
 class Clock;
 class LiveActivityCoordinator;
 class ShelfManager;
 
-// Screenshots and screen recordings into the shelf, through its capture tools.
+// Screenshots and screen recordings into the shelf's drops folder. A capture starts 0.45 s
+// after the request (the panel that asked has closed by then); a file the tool leaves that is
+// larger than 1000 bytes goes to the shelf, anything smaller is deleted. While a recording is
+// requested the "recording" notice shows. States of a recording: idle, armed (waiting out the
+// 0.45 s), recording, stopping (interrupted, waiting for the tool to write its file).
 class CaptureService : public QObject, public AppFeature {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool isRecording READ isRecording NOTIFY isRecordingChanged)
+    Q_PROPERTY(QDateTime recordingStartedAt READ recordingStartedAt NOTIFY isRecordingChanged)
 
 public:
-    CaptureService(std::unique_ptr<CaptureTools> tools, const Clock &clock, ShelfManager *shelf,
-                   LiveActivityCoordinator *coordinator, QObject *parent = nullptr);
+    enum class State { idle, armed, recording, stopping };
+
+    static constexpr double launchDelay = 0.45;
+    // Files of this size or less are not captures worth keeping.
+    static constexpr qint64 minimumBytes = 1000;
+    // How long quitting waits for a recording to be written out.
+    static constexpr double quitWait = 5.0;
+
+    CaptureService(std::unique_ptr<CaptureTools> tools, Scheduler &scheduler, const Clock &clock,
+                   ShelfManager *shelf, LiveActivityCoordinator *coordinator, QObject *parent = nullptr);
     ~CaptureService() override;
     static CaptureService *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<CaptureService>(engine); }
 
-    bool isRecording() const { return m_isRecording; }
-    QDateTime recordingStart() const { return m_recordingStart; }
+    State state() const { return m_state; }
+    bool isRecording() const { return m_state != State::idle; }
+    QDateTime recordingStartedAt() const { return m_recordingStartedAt; }
+    QString dropsFolder() const { return m_dropsFolder; }
 
     Q_INVOKABLE void runScreenshot(bool interactive);
     Q_INVOKABLE void toggleRecording();
+    // Ends a recording (the state follows when the tool has written its file), or cancels one
+    // still waiting to start.
     Q_INVOKABLE void stopRecording();
 
-    // At quit a recording in progress is ended.
-    void flush() override { stopRecording(); }
+    // The recording notice's elapsed time at `time` (seconds since 2001-01-01 UTC, a
+    // FrameTimeline's): "0:00" without a start or before it.
+    Q_INVOKABLE QString elapsedText(double time) const;
+
+    // "yyyy-MM-dd 'at' HH.mm.ss" in local time, the same in every locale.
+    static QString timestamp(const QDateTime &date);
+
+    // At quit a recording is ended and waited for (at most quitWait), and reaches the shelf
+    // before the shelf writes its file.
+    void flush() override;
 
 Q_SIGNALS:
     void isRecordingChanged();
 
 private:
-    void setRecording(bool recording, const QDateTime &start = {});
+    QString newCapturePath(const QString &kind, const QString &extension);
+    void launchRecorder();
+    void recorderExited();
+    void resetRecording();
+    void ingest(const QString &path);
+    void showRecordingActivity();
 
     std::unique_ptr<CaptureTools> m_tools;
+    Scheduler &m_scheduler;
     const Clock &m_clock;
-    ShelfManager *m_shelf;
+    QPointer<ShelfManager> m_shelf;
     LiveActivityCoordinator *m_coordinator;
-    bool m_isRecording = false;
-    QDateTime m_recordingStart;
+    QString m_dropsFolder;
+
+    State m_state = State::idle;
+    QDateTime m_recordingStartedAt;
+    QString m_recordingPath;
+    TaskHandle m_recordingLaunch;
+    std::unique_ptr<CaptureProcess> m_recorder;
+    // Screenshots waiting out their delay.
+    std::list<TaskHandle> m_screenshotLaunches;
+    // Paths handed out whose tool has not ended yet.
+    QSet<QString> m_reserved;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BackgroundRunner.h"
+#include "HeldRunner.h"
 #include "KeystrokeInjector.h"
 
 #include <QDateTime>
@@ -8,26 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-
-#include <deque>
-
-// Holds each job until the test runs it, so a test decides when a scan happens and ends.
-class HeldRunner final : public BackgroundRunner {
-public:
-    void run(Job job) override { m_jobs.push_back(std::move(job)); }
-    int held() const { return int(m_jobs.size()); }
-    // Runs the oldest job and its main-thread part.
-    void finishNext()
-    {
-        Job job = std::move(m_jobs.front());
-        m_jobs.pop_front();
-        if (MainPart then = job())
-            then();
-    }
-
-private:
-    std::deque<Job> m_jobs;
-};
 
 // Records what it was asked to type; refuses with `refusal` when set, else keeps `done` for
 // the test to call.

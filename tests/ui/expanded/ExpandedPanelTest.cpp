@@ -1,6 +1,7 @@
 #include "expanded/ExpandedPanel.h"
 
 #include "FakeCalendarStore.h"
+#include "FakeCaptureTools.h"
 #include "FakeMouseButtons.h"
 #include "ManualScheduler.h"
 #include "UrlOpener.h"
@@ -14,28 +15,23 @@
 namespace {
 using Command = CaptureMenu::Command;
 
-// Records each call with whether the panel was open when the tools were asked.
-class RecordingTools final : public CaptureTools {
-public:
-    RecordingTools(const NotchViewModel &vm, const ::ExpandedPanel &panel) : m_vm(vm), m_panel(panel) {}
-    bool screenshot(bool interactive) override { return note(interactive ? "region" : "screenshot"); }
-    bool startRecording() override { return note("toggle"); }
-    void stopRecording() override { note("stop"); }
-
+// Records each call to the tools with whether the panel was open when they were asked.
+struct ToolCalls {
+    ToolCalls(FakeCaptureTools &tools, const NotchViewModel &vm, const ::ExpandedPanel &panel)
+    {
+        tools.onCall = [this, &vm, &panel](const QString &call) {
+            static const QHash<QString, QString> names = {{"capture.screenshot(0)", "screenshot"},
+                                                          {"capture.screenshot(1)", "region"},
+                                                          {"capture.startRecording", "toggle"},
+                                                          {"capture.interrupt", "stop"}};
+            calls.append(names.value(call, call));
+            panelOpenAtCall = vm.isOpen();
+            menuOpenAtCall = panel.captureMenuOpen();
+        };
+    }
     QStringList calls;
     bool panelOpenAtCall = false;
     bool menuOpenAtCall = false;
-
-private:
-    bool note(const char *call)
-    {
-        calls.append(QString::fromLatin1(call));
-        panelOpenAtCall = m_vm.isOpen();
-        menuOpenAtCall = m_panel.captureMenuOpen();
-        return true;
-    }
-    const NotchViewModel &m_vm;
-    const ::ExpandedPanel &m_panel;
 };
 
 // Sees a join link opened, with whether the panel was open then.
@@ -93,8 +89,10 @@ protected:
     HubNavStore hubNav;
     UpdateChecker updater;
     Panel panel;
-    RecordingTools *tools = new RecordingTools(vm, panel);
-    CaptureService capture{std::unique_ptr<CaptureTools>(tools), time, nullptr, nullptr};
+    FakeCaptureTools *fakeTools = new FakeCaptureTools;
+    CaptureService capture{std::unique_ptr<CaptureTools>(fakeTools), time, time, nullptr, nullptr};
+    ToolCalls calls{*fakeTools, vm, panel};
+    ToolCalls *tools = &calls;
     FakeCalendarStore calendars;
     JoinRecorder joiner{vm};
     MeetingManager meetings{{calendars, joiner, time, time, dir.filePath("meetings.json")}, nullptr};
@@ -116,6 +114,7 @@ TEST_F(ExpandedPanel, CapturesCloseMenuAndPanelBeforeTheServiceStarts)
         tools->calls.clear();
 
         panel.runCaptureCommand(int(c.command));
+        time.advance(CaptureService::launchDelay);
 
         EXPECT_EQ(tools->calls, QStringList{c.call});
         EXPECT_FALSE(tools->panelOpenAtCall) << c.call;
@@ -128,6 +127,7 @@ TEST_F(ExpandedPanel, CapturesCloseMenuAndPanelBeforeTheServiceStarts)
 TEST_F(ExpandedPanel, StopRecordingKeepsThePanelOpen)
 {
     capture.toggleRecording();
+    time.advance(CaptureService::launchDelay);
     tools->calls.clear();
     EXPECT_TRUE(panel.isRecording());
     EXPECT_EQ(panel.captureRows().last().toMap().value("title"), "Stop Recording");

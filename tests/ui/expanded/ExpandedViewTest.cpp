@@ -109,7 +109,7 @@ protected:
     NotchViewModel vm{plainGeometry(), time, buttons};
     MusicManager music;
     PowerMonitor power;
-    CaptureService capture{std::make_unique<NoCaptureTools>(), time, nullptr, nullptr};
+    CaptureService capture{std::make_unique<NoCaptureTools>(), time, time, nullptr, nullptr};
     UpdateChecker updater;
     FakeCalendarStore calendars;
     FakeUrlOpener meetingOpener;

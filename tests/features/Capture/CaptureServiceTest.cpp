@@ -1,0 +1,277 @@
+#include "CaptureService.h"
+#include "FakeCaptureTools.h"
+#include "FakeScreenshotSource.h"
+#include "FakeSystemClipboard.h"
+#include "FakeThumbnailer.h"
+#include "LiveActivityCoordinator.h"
+#include "ManualScheduler.h"
+#include "ShelfManager.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+namespace captureservice_tests {
+using Service = ::CaptureService;
+using State = Service::State;
+
+class CaptureService : public ::testing::Test {
+protected:
+    CaptureService()
+    {
+        time.setNow(QDateTime(QDate(2025, 3, 7), QTime(14, 5, 9), Qt::LocalTime).toUTC());
+        shelf.load();
+    }
+
+    QString drop(const QString &name) const { return QDir(files.drops).filePath(name); }
+    QStringList shelved() const
+    {
+        QStringList paths;
+        for (const ShelfItem &item : shelf.items())
+            paths.append(item.path);
+        return paths;
+    }
+    bool noticeShown() const
+    {
+        for (const LiveActivity &a : coordinator.activities())
+            if (a.id == QLatin1String("recording"))
+                return true;
+        return false;
+    }
+    // Requests a recording and lets it start.
+    void record()
+    {
+        capture.toggleRecording();
+        time.advance(Service::launchDelay);
+        ASSERT_EQ(capture.state(), State::recording);
+    }
+
+    QTemporaryDir dir;
+    ManualScheduler time;
+    LiveActivityCoordinator coordinator{time};
+    FakeSystemClipboard clipboard;
+    FakeThumbnailer thumbnails;
+    FakeScreenshotSource screenshots;
+    ShelfManager::Files files{dir.filePath(QStringLiteral("shelf.json")), dir.filePath(QStringLiteral("ShelfDrops"))};
+    ShelfManager shelf{nullptr, {clipboard, thumbnails, screenshots, time, time}, files};
+    FakeCaptureTools *tools = new FakeCaptureTools;
+    Service capture{std::unique_ptr<CaptureTools>(tools), time, time, &shelf, &coordinator};
+};
+
+TEST_F(CaptureService, ScreenshotsStartAfterTheDelayAndOnlyRealFilesReachTheShelf)
+{
+    struct Case {
+        bool interactive;
+        qint64 bytes; // negative: the tool leaves no file
+        bool shelvedAfter;
+    };
+    const Case cases[] = {{false, 1001, true}, {true, 1001, true}, {false, 1000, false}, {false, 0, false},
+                          {true, -1, false}};
+    QSignalSpy recordingChanges(&capture, &Service::isRecordingChanged);
+    int index = 0;
+    for (const Case &c : cases) {
+        shelf.clear();
+        capture.runScreenshot(c.interactive);
+        time.advance(Service::launchDelay - 0.01);
+        ASSERT_EQ(int(tools->screenshots.size()), index);
+        time.advance(0.01);
+        ASSERT_EQ(int(tools->screenshots.size()), index + 1);
+        const auto &shot = tools->screenshots.back();
+        EXPECT_EQ(shot.interactive, c.interactive);
+        EXPECT_EQ(QFileInfo(shot.path).dir().path(), files.drops);
+        EXPECT_TRUE(QFileInfo(shot.path).fileName().startsWith(QLatin1String("Screenshot 2025-03-07 at 14.05.")));
+
+        tools->finishScreenshot(index++, c.bytes);
+        EXPECT_EQ(shelved(), c.shelvedAfter ? QStringList{shot.path} : QStringList{}) << c.bytes;
+        // What is not worth keeping leaves nothing behind.
+        EXPECT_EQ(QFileInfo::exists(shot.path), c.shelvedAfter) << c.bytes;
+    }
+    EXPECT_EQ(recordingChanges.count(), 0);
+    EXPECT_EQ(coordinator.count(), 0);
+}
+
+// Two captures within one second would share a name; the second must not write over the first.
+TEST_F(CaptureService, CapturesWithinOneSecondKeepEveryFile)
+{
+    capture.runScreenshot(false);
+    capture.runScreenshot(false);
+    time.advance(Service::launchDelay);
+    ASSERT_EQ(tools->screenshots.size(), 2u);
+    tools->finishScreenshot(0, 2000);
+    tools->finishScreenshot(1, 3000);
+    EXPECT_EQ(QFileInfo(tools->screenshots[0].path).fileName(), "Screenshot 2025-03-07 at 14.05.09.png");
+    EXPECT_EQ(QFileInfo(tools->screenshots[1].path).fileName(), "Screenshot 2025-03-07 at 14.05.09 2.png");
+    EXPECT_EQ(shelved().size(), 2);
+    EXPECT_EQ(TestFiles::readAll(tools->screenshots[0].path).size(), 2000);
+}
+
+TEST_F(CaptureService, ARecordingGoesFromArmedToRecordingToStoppingToTheShelf)
+{
+    QSignalSpy changes(&capture, &Service::isRecordingChanged);
+    capture.toggleRecording();
+    EXPECT_EQ(capture.state(), State::armed);
+    EXPECT_TRUE(capture.isRecording());
+    EXPECT_EQ(capture.recordingStartedAt(), time.now());
+    ASSERT_EQ(coordinator.count(), 1);
+    const LiveActivity notice = coordinator.activities().first();
+    EXPECT_EQ(notice.id, "recording");
+    EXPECT_EQ(notice.priority, 100);
+    EXPECT_EQ(notice.wingWidth, 78);
+    EXPECT_TRUE(tools->recordings.isEmpty());
+
+    time.advance(Service::launchDelay);
+    ASSERT_EQ(tools->recordings.size(), 1);
+    EXPECT_EQ(tools->recordings.first(), drop(QStringLiteral("Recording 2025-03-07 at 14.05.09.mov")));
+    EXPECT_EQ(capture.state(), State::recording);
+
+    capture.stopRecording();
+    EXPECT_EQ(capture.state(), State::stopping);
+    EXPECT_EQ(tools->recorder->interrupts, 1);
+    EXPECT_TRUE(capture.isRecording());
+    EXPECT_TRUE(noticeShown());
+
+    tools->recorder->end(50'000);
+    EXPECT_EQ(capture.state(), State::idle);
+    EXPECT_FALSE(capture.recordingStartedAt().isValid());
+    EXPECT_FALSE(noticeShown());
+    EXPECT_EQ(shelved(), QStringList{tools->recordings.first()});
+    EXPECT_EQ(changes.count(), 2);
+}
+
+TEST_F(CaptureService, ARecordingEndsWithoutAStopRequest)
+{
+    struct Case {
+        const char *what;
+        qint64 bytes;
+        bool shelvedAfter;
+    };
+    const Case cases[] = {{"the tool ended by itself", 1001, true},
+                          {"with a file too small to keep", 1000, false},
+                          {"without a file", -1, false}};
+    for (const Case &c : cases) {
+        shelf.clear();
+        record();
+        const QString path = tools->recordings.last();
+        tools->recorder->end(c.bytes);
+        EXPECT_EQ(capture.state(), State::idle) << c.what;
+        EXPECT_FALSE(noticeShown()) << c.what;
+        EXPECT_EQ(shelved(), c.shelvedAfter ? QStringList{path} : QStringList{}) << c.what;
+        EXPECT_EQ(QFileInfo::exists(path), c.shelvedAfter) << c.what;
+    }
+}
+
+// A stop within the 0.45 s cancels the recording before any tool starts, however often the
+// user toggles.
+TEST_F(CaptureService, TogglingWithinTheDelayStartsNothing)
+{
+    capture.toggleRecording();
+    time.advance(0.2);
+    capture.toggleRecording();
+    EXPECT_FALSE(capture.isRecording());
+    EXPECT_FALSE(noticeShown());
+    time.advance(1);
+    EXPECT_TRUE(tools->recordings.isEmpty());
+    EXPECT_EQ(time.pendingCount(), 0);
+
+    // On, off, on within one delay: one recorder, started 0.45 s after the last request.
+    capture.toggleRecording();
+    time.advance(0.2);
+    capture.toggleRecording();
+    capture.toggleRecording();
+    time.advance(0.3);
+    EXPECT_TRUE(tools->recordings.isEmpty());
+    time.advance(0.15);
+    EXPECT_EQ(tools->recordings.size(), 1);
+    EXPECT_EQ(capture.state(), State::recording);
+    EXPECT_FALSE(QDir(files.drops).entryList(QDir::Files).size() > 1);
+}
+
+TEST_F(CaptureService, AFailedLaunchOrAnIdleStopLeavesEverythingClear)
+{
+    tools->canRecord = false;
+    capture.toggleRecording();
+    time.advance(Service::launchDelay);
+    EXPECT_EQ(tools->recordings.size(), 1);
+    EXPECT_EQ(capture.state(), State::idle);
+    EXPECT_FALSE(capture.recordingStartedAt().isValid());
+    EXPECT_EQ(coordinator.count(), 0);
+
+    QSignalSpy changes(&capture, &Service::isRecordingChanged);
+    capture.stopRecording();
+    EXPECT_FALSE(capture.isRecording());
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_TRUE(shelved().isEmpty());
+}
+
+// Quitting during a recording waits (bounded) for the movie and shelves it before the shelf
+// writes its file.
+TEST_F(CaptureService, QuitWaitsForTheRecordingAndTheShelfKeepsIt)
+{
+    record();
+    const QString path = tools->recordings.first();
+    QPointer<FakeCaptureProcess> recorder = tools->recorder;
+    capture.flush();
+    shelf.flush();
+    ASSERT_TRUE(recorder);
+    EXPECT_EQ(recorder->interrupts, 1);
+    EXPECT_EQ(recorder->waitedFor, Service::quitWait);
+    EXPECT_EQ(capture.state(), State::idle);
+    EXPECT_FALSE(noticeShown());
+    EXPECT_TRUE(TestFiles::readAll(files.shelf).contains(QFileInfo(path).fileName().toUtf8()));
+
+    // Stopping already: no second interrupt. Still armed: nothing starts.
+    shelf.clear();
+    record();
+    capture.stopRecording();
+    capture.flush();
+    EXPECT_EQ(tools->recorder->interrupts, 1);
+    EXPECT_EQ(tools->recordings.size(), 2);
+    EXPECT_EQ(shelved(), QStringList{tools->recordings.last()});
+    capture.toggleRecording();
+    capture.flush();
+    time.advance(1);
+    EXPECT_EQ(tools->recordings.size(), 2);
+    EXPECT_EQ(coordinator.count(), 0);
+}
+
+// A capture the shelf never heard of (the program died while the tool wrote it) is shelved at
+// the next start.
+TEST_F(CaptureService, ACaptureLeftInTheDropsFolderIsShelvedAtTheNextStart)
+{
+    record();
+    const QString path = tools->recordings.first();
+    QFile movie(path);
+    ASSERT_TRUE(movie.open(QIODevice::WriteOnly));
+    movie.write(QByteArray(4096, 'm'));
+    movie.close();
+
+    ShelfManager next{nullptr, {clipboard, thumbnails, screenshots, time, time}, files};
+    next.start();
+    ASSERT_EQ(next.count(), 1);
+    EXPECT_EQ(next.items().first().path, path);
+}
+
+TEST_F(CaptureService, TimestampsAndElapsedTimeReadTheSameInEveryLocale)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
+    EXPECT_EQ(Service::timestamp(QDateTime(QDate(2025, 3, 7), QTime(14, 5, 9), Qt::LocalTime)),
+              "2025-03-07 at 14.05.09");
+    QLocale::setDefault(before);
+
+    EXPECT_EQ(capture.elapsedText(800'000'000), "0:00");
+    capture.toggleRecording();
+    const double start = double(time.now().toSecsSinceEpoch()) - 978307200.0;
+    const struct {
+        double offset;
+        const char *text;
+    } cases[] = {{-30, "0:00"}, {0, "0:00"}, {7.9, "0:07"}, {3599, "59:59"}, {3600, "1:00:00"}, {3723, "1:02:03"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(capture.elapsedText(start + c.offset), QString::fromLatin1(c.text)) << c.offset;
+}
+}
