@@ -12,6 +12,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 const QString kRecordingId = QStringLiteral("recording");
@@ -159,12 +160,17 @@ void CaptureService::showRecordingActivity()
     m_coordinator->upsert(a);
 }
 
-QString CaptureService::elapsedText(double time) const
+QString CaptureService::elapsedText(const QDateTime &start, double time) const
 {
-    if (!m_recordingStartedAt.isValid())
+    if (!start.isValid())
         return Format::asPlaybackTime(0);
-    const double start = double(m_recordingStartedAt.toMSecsSinceEpoch()) / 1000.0 - kReferenceOffset;
-    return Format::asPlaybackTime(std::max(0.0, time - start));
+    const double from = double(start.toMSecsSinceEpoch()) / 1000.0 - kReferenceOffset;
+    return Format::asPlaybackTime(std::max(0.0, time - from));
+}
+
+bool CaptureService::dotOn(double time) const
+{
+    return std::fmod(time, 1.6) < 0.8;
 }
 
 void CaptureService::flush()

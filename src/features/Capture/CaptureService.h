@@ -55,9 +55,11 @@ public:
     // still waiting to start.
     Q_INVOKABLE void stopRecording();
 
-    // The recording notice's elapsed time at `time` (seconds since 2001-01-01 UTC, a
-    // FrameTimeline's): "0:00" without a start or before it.
-    Q_INVOKABLE QString elapsedText(double time) const;
+    // The recording notice's elapsed time from `start` to `time` (seconds since 2001-01-01 UTC,
+    // a FrameTimeline's): "0:00" without a start or before it.
+    Q_INVOKABLE QString elapsedText(const QDateTime &start, double time) const;
+    // The recording dot at `time`: on for 0.8 s, off for 0.8 s, in step with the wall clock.
+    Q_INVOKABLE bool dotOn(double time) const;
 
     // "yyyy-MM-dd 'at' HH.mm.ss" in local time, the same in every locale.
     static QString timestamp(const QDateTime &date);

@@ -6,6 +6,7 @@
 #include "LiveActivityCoordinator.h"
 
 #include <QDir>
+#include <cmath>
 #include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
@@ -89,6 +90,16 @@ double DownloadManager::ringArc() const
 QString DownloadManager::label() const
 {
     return DownloadNotice::label(m_active);
+}
+
+double DownloadManager::spinnerAngle(double time) const
+{
+    return std::fmod(time, 1.2) / 1.2 * 360.0;
+}
+
+QString DownloadManager::doneText(const QString &name) const
+{
+    return DownloadNotice::doneText(name);
 }
 
 void DownloadManager::start()

@@ -57,6 +57,9 @@ public:
     bool hasKnownTotal() const;
     double ringArc() const;
     QString label() const;
+    // The spinner's turn at `time` (seconds since 2001, a FrameTimeline's): one turn per 1.2 s.
+    Q_INVOKABLE double spinnerAngle(double time) const;
+    Q_INVOKABLE QString doneText(const QString &name) const;
     bool isPolling() const { return m_poll.isActive(); }
     bool isFallback() const { return m_fallback; }
     bool isScanning() const { return m_scanning; }

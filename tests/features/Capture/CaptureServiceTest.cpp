@@ -264,7 +264,7 @@ TEST_F(CaptureService, TimestampsAndElapsedTimeReadTheSameInEveryLocale)
               "2025-03-07 at 14.05.09");
     QLocale::setDefault(before);
 
-    EXPECT_EQ(capture.elapsedText(800'000'000), "0:00");
+    EXPECT_EQ(capture.elapsedText({}, 800'000'000), "0:00");
     capture.toggleRecording();
     const double start = double(time.now().toSecsSinceEpoch()) - 978307200.0;
     const struct {
@@ -272,6 +272,13 @@ TEST_F(CaptureService, TimestampsAndElapsedTimeReadTheSameInEveryLocale)
         const char *text;
     } cases[] = {{-30, "0:00"}, {0, "0:00"}, {7.9, "0:07"}, {3599, "59:59"}, {3600, "1:00:00"}, {3723, "1:02:03"}};
     for (const auto &c : cases)
-        EXPECT_EQ(capture.elapsedText(start + c.offset), QString::fromLatin1(c.text)) << c.offset;
+        EXPECT_EQ(capture.elapsedText(capture.recordingStartedAt(), start + c.offset), QString::fromLatin1(c.text))
+            << c.offset;
+
+    // The dot: 0.8 s on, 0.8 s off, whatever the start.
+    const std::pair<double, bool> dot[] = {{800'000'000.0, true}, {800'000'000.79, true}, {800'000'000.8, false},
+                                          {800'000'001.59, false}, {800'000'001.6, true}};
+    for (const auto &[time, on] : dot)
+        EXPECT_EQ(capture.dotOn(time), on) << qint64(time * 100);
 }
 }
