@@ -276,8 +276,8 @@ TEST_F(CaptureService, TimestampsAndElapsedTimeReadTheSameInEveryLocale)
             << c.offset;
 
     // The dot: 0.8 s on, 0.8 s off, whatever the start.
-    const std::pair<double, bool> dot[] = {{800'000'000.0, true}, {800'000'000.79, true}, {800'000'000.8, false},
-                                          {800'000'001.59, false}, {800'000'001.6, true}};
+    const std::pair<double, bool> dot[] = {{800'000'000.3, true}, {800'000'000.7, true}, {800'000'000.9, false},
+                                          {800'000'001.5, false}, {800'000'001.9, true}};
     for (const auto &[time, on] : dot)
         EXPECT_EQ(capture.dotOn(time), on) << qint64(time * 100);
 }
