@@ -53,6 +53,19 @@ public:
 
 }
 
+// A downloaded file's name, a track title or a clipboard text may hold markup: it is shown as
+// written, never read as rich text.
+TEST(HalynText, ShowsMarkupAsWritten)
+{
+    Scene scene(R"(
+Item {
+    HalynText { objectName: "markup"; text: "<b>a</b><img src='file:///nonexistent.png'>" }
+    HalynText { objectName: "plain"; text: "a" }
+}
+)");
+    EXPECT_GT(scene.find("markup")->implicitWidth(), 20 * scene.find("plain")->implicitWidth());
+}
+
 TEST(HoverRegion, FollowsTheBusOfItsNearestDeclaringAncestor)
 {
     Scene scene(R"(
