@@ -34,8 +34,12 @@ AgentMonitor::AgentMonitor(AgentMonitorBackend backend, LiveActivityCoordinator 
                     ApprovalsFolder(m_backend.files.approvals())})),
       m_coordinator(coordinator),
       m_scheduler(scheduler),
-      m_clock(clock)
+      m_clock(clock),
+      m_sessionList(new AgentSessionListModel(this)),
+      m_pendingList(new PendingApprovalListModel(this))
 {
+    connect(this, &AgentMonitor::sessionsChanged, this, [this] { m_sessionList->setSessions(m_sessions); });
+    connect(this, &AgentMonitor::pendingChanged, this, [this] { m_pendingList->setPending(m_pending); });
     if (FolderWatcher *folders = m_backend.folders) {
         connect(folders, &FolderWatcher::changed, this,
                 [this](const FolderWatcher::Event &e) { folderChanged(e.folder, e.name, e.isFolder); });
@@ -208,6 +212,18 @@ void AgentMonitor::dropEntry(const QString &id)
     m_pending.erase(it);
     Q_EMIT pendingChanged();
     publishWaiting();
+}
+
+void AgentMonitor::answer(const QString &id, const QVariantList &indices)
+{
+    QList<QList<int>> lists;
+    for (const QVariant &list : indices) {
+        QList<int> numbers;
+        for (const QVariant &n : list.toList())
+            numbers.append(n.toInt());
+        lists.append(numbers);
+    }
+    answerQuestion(id, lists);
 }
 
 void AgentMonitor::answerQuestion(const QString &id, const QList<QList<int>> &indices)

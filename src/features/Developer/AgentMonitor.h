@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AgentFiles.h"
+#include "AgentLists.h"
 #include "AgentRecords.h"
 #include "AppFeature.h"
 #include "FeatureRegistry.h"
@@ -49,6 +50,11 @@ class AgentMonitor : public QObject, public AppFeature {
     // Why the last answer was not typed, other than missing trust: "noTerminal", "notTypable",
     // "abandoned"; empty after an answer was typed.
     Q_PROPERTY(QString answerProblem READ answerProblem NOTIFY answerProblemChanged)
+    // The lists as views show them, changed by id.
+    Q_PROPERTY(AgentSessionListModel *sessionList READ sessionList CONSTANT)
+    Q_PROPERTY(PendingApprovalListModel *pendingList READ pendingList CONSTANT)
+    // False where no keys can be typed (no X11 session, no XTEST): questions go to the terminal.
+    Q_PROPERTY(bool canTypeAnswers READ canTypeAnswers CONSTANT)
 
 public:
     static constexpr double refreshInterval = 3.0;
@@ -74,6 +80,9 @@ public:
     bool isTimerRunning() const { return m_timer.isActive(); }
     bool isScanning() const { return m_scanning; }
     const AgentFiles &files() const { return m_backend.files; }
+    AgentSessionListModel *sessionList() const { return m_sessionList; }
+    PendingApprovalListModel *pendingList() const { return m_pendingList; }
+    bool canTypeAnswers() const { return m_backend.injector->canType(); }
 
     // At launch: rewrites the hook scripts when the hook is installed, then resumes.
     void start() override;
@@ -90,6 +99,8 @@ public:
     Q_INVOKABLE void answerInTerminal(const QString &id);
     // One list of option numbers (from 1) per question; only the first question is typed.
     void answerQuestion(const QString &id, const QList<QList<int>> &indices);
+    // The same from a view: a list of lists of numbers.
+    Q_INVOKABLE void answer(const QString &id, const QVariantList &indices);
 
 Q_SIGNALS:
     void timerChanged();
@@ -130,4 +141,6 @@ private:
     std::optional<QString> m_publishedWaitKey;
     bool m_needsAccessibility = false;
     QString m_answerProblem;
+    AgentSessionListModel *m_sessionList;
+    PendingApprovalListModel *m_pendingList;
 };

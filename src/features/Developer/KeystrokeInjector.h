@@ -19,6 +19,8 @@ public:
     };
 
     virtual ~KeystrokeInjector() = default;
+    // Whether keys can be typed at all in this session; false, every answer is refused as untrusted.
+    virtual bool canType() const { return true; }
     // Refuses at once with its cause, or starts typing `keys` into the terminal of `agentPid`
     // and later calls `done` on the main thread: true once every key was typed, false when the
     // typing was abandoned.
@@ -34,6 +36,7 @@ public:
 // Where no keys can be sent: every answer is refused as untrusted.
 class NoKeystrokeInjector final : public KeystrokeInjector {
 public:
+    bool canType() const override { return false; }
     std::optional<Refusal> type(const QList<Qt::Key> &, std::optional<qint32>, std::function<void(bool)>) override
     {
         return Refusal::untrusted;

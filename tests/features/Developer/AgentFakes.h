@@ -13,6 +13,7 @@
 // the test to call.
 class FakeKeystrokeInjector final : public KeystrokeInjector {
 public:
+    bool canType() const override { return trusted; }
     std::optional<Refusal> type(const QList<Qt::Key> &keys, std::optional<qint32> agentPid,
                                 std::function<void(bool)> done) override
     {
@@ -24,6 +25,7 @@ public:
         return std::nullopt;
     }
 
+    bool trusted = true;
     std::optional<Refusal> refusal;
     QList<QList<Qt::Key>> typed;
     QList<std::optional<qint32>> pids;

@@ -1,0 +1,166 @@
+#include "DeveloperViewState.h"
+
+#include "AgentMonitor.h"
+#include "ApprovalHook.h"
+#include "DS.h"
+
+#include <algorithm>
+
+DeveloperViewState::DeveloperViewState(QObject *parent) : QObject(parent) {}
+
+void DeveloperViewState::setMonitor(AgentMonitor *monitor)
+{
+    if (monitor == m_monitor)
+        return;
+    for (const auto &c : std::as_const(m_connections))
+        disconnect(c);
+    m_connections.clear();
+    m_monitor = monitor;
+    if (monitor) {
+        m_connections << connect(monitor, &AgentMonitor::sessionsChanged, this, &DeveloperViewState::listsChanged)
+                      << connect(monitor, &AgentMonitor::pendingChanged, this, &DeveloperViewState::listsChanged)
+                      << connect(monitor, &AgentMonitor::needsAccessibilityChanged, this,
+                                 &DeveloperViewState::hintChanged)
+                      << connect(monitor, &AgentMonitor::answerProblemChanged, this,
+                                 &DeveloperViewState::hintChanged);
+    }
+    readInstalled();
+    Q_EMIT monitorChanged();
+    Q_EMIT listsChanged();
+    Q_EMIT hintChanged();
+}
+
+DeveloperViewState::Badge DeveloperViewState::badge(const QList<AgentSession> &sessions,
+                                                    const QList<PendingApproval> &pending)
+{
+    const auto count = [&](AgentStatus s) {
+        return int(std::count_if(sessions.cbegin(), sessions.cend(), [s](const AgentSession &x) { return x.status == s; }));
+    };
+    if (!pending.isEmpty()) {
+        const bool question =
+            std::any_of(pending.cbegin(), pending.cend(), [](const PendingApproval &p) { return p.isQuestion(); });
+        return {QStringLiteral("waiting"),
+                question ? tr("%1 to answer").arg(pending.size()) : tr("%1 to approve").arg(pending.size())};
+    }
+    if (sessions.isEmpty())
+        return {};
+    if (const int waiting = count(AgentStatus::waiting))
+        return {QStringLiteral("waiting"), tr("%1 waiting").arg(waiting)};
+    if (const int running = count(AgentStatus::running))
+        return {QStringLiteral("running"), tr("%1 live").arg(running)};
+    return {QStringLiteral("idle"), tr("%1 recent").arg(sessions.size())};
+}
+
+DeveloperViewState::Badge DeveloperViewState::currentBadge() const
+{
+    return m_monitor ? badge(m_monitor->sessions(), m_monitor->pending()) : Badge{};
+}
+
+QColor DeveloperViewState::badgeTint() const
+{
+    const QString kind = badgeKind();
+    if (kind == QLatin1String("waiting"))
+        return DS::warningOrange();
+    if (kind == QLatin1String("running"))
+        return DS::batteryGreen();
+    return Qt::white;
+}
+
+QColor DeveloperViewState::badgeTextColor() const
+{
+    return badgeKind() == QLatin1String("idle") ? DS::textSecondary() : badgeTint();
+}
+
+double DeveloperViewState::badgeFillOpacity() const
+{
+    return badgeKind() == QLatin1String("idle") ? 0.06 : 0.12;
+}
+
+bool DeveloperViewState::showsEmptyState() const
+{
+    return !m_monitor || (m_monitor->sessions().isEmpty() && m_monitor->pending().isEmpty());
+}
+
+QString DeveloperViewState::cardTitle() const
+{
+    return m_installed ? tr("Answering prompts on the notch") : tr("Answer prompts on the notch");
+}
+
+QString DeveloperViewState::cardSubtitle() const
+{
+    if (m_installFailed)
+        return tr("Couldn't update ~/.claude/settings.json — check its permissions.");
+    return m_installed ? tr("Allow or Deny appears here and on the notch when a session asks.")
+                       : tr("Approve or deny Claude Code prompts here, without leaving your editor.");
+}
+
+QString DeveloperViewState::switchHelp() const
+{
+    return m_installed ? tr("Removes Halyn's hook from ~/.claude/settings.json. New sessions fall back to the "
+                            "terminal prompt.")
+                       : tr("Adds Claude Code hooks to ~/.claude/settings.json (a backup is kept). Falls back to the "
+                            "terminal prompt whenever Halyn is closed.");
+}
+
+QString DeveloperViewState::switchLabel() const
+{
+    return m_installed ? tr("Off") : tr("Enable");
+}
+
+QString DeveloperViewState::hintTitle() const
+{
+    return tr("Halyn couldn't type your answer");
+}
+
+QString DeveloperViewState::hintText() const
+{
+    if (!m_monitor)
+        return {};
+    if (m_monitor->needsAccessibility())
+        return tr("Typing answers needs an X11 session.");
+    const QString problem = m_monitor->answerProblem();
+    if (problem == QLatin1String("noTerminal") || problem == QLatin1String("abandoned"))
+        return tr("Couldn't bring the agent's terminal to the front — answer there.");
+    return {};
+}
+
+bool DeveloperViewState::canTypeAnswers() const
+{
+    return m_monitor && m_monitor->canTypeAnswers();
+}
+
+void DeveloperViewState::readInstalled()
+{
+    const bool installed = m_monitor && ApprovalHook::isInstalled(m_monitor->files());
+    if (installed == m_installed)
+        return;
+    m_installed = installed;
+    Q_EMIT switchChanged();
+}
+
+void DeveloperViewState::appear()
+{
+    if (m_monitor)
+        m_monitor->wake();
+    readInstalled();
+}
+
+void DeveloperViewState::toggleApprovals()
+{
+    if (!m_monitor)
+        return;
+    const AgentFiles &files = m_monitor->files();
+    if (m_installed) {
+        ApprovalHook::uninstall(files);
+        // What the file holds now, not what was asked: a hook that could not be removed still
+        // answers prompts, and says so.
+        m_installed = ApprovalHook::isInstalled(files);
+        m_installFailed = m_installed;
+    } else {
+        const bool ok = ApprovalHook::install(files);
+        AgentAlertsSetup::install(files);
+        m_installed = ok;
+        m_installFailed = !ok;
+    }
+    Q_EMIT switchChanged();
+}

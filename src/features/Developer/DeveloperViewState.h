@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+#include "AgentRecords.h"
+
+class AgentMonitor;
+
+// What the Dev hub's agents module decides: the status badge, the approvals switch and its
+// texts, and the hint shown when an answer could not be typed. Lives as long as the module is
+// on screen; every action is a call on the monitor or the hook installer.
+class DeveloperViewState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(AgentMonitor *monitor READ monitor WRITE setMonitor NOTIFY monitorChanged)
+
+    Q_PROPERTY(bool hasBadge READ hasBadge NOTIFY listsChanged)
+    // "waiting", "running" or "idle" (the status dot's kind).
+    Q_PROPERTY(QString badgeKind READ badgeKind NOTIFY listsChanged)
+    Q_PROPERTY(QString badgeText READ badgeText NOTIFY listsChanged)
+    Q_PROPERTY(QColor badgeTint READ badgeTint NOTIFY listsChanged)
+    Q_PROPERTY(QColor badgeTextColor READ badgeTextColor NOTIFY listsChanged)
+    Q_PROPERTY(double badgeFillOpacity READ badgeFillOpacity NOTIFY listsChanged)
+    Q_PROPERTY(bool showsEmptyState READ showsEmptyState NOTIFY listsChanged)
+
+    Q_PROPERTY(bool approvalsInstalled READ approvalsInstalled NOTIFY switchChanged)
+    Q_PROPERTY(bool installFailed READ installFailed NOTIFY switchChanged)
+    Q_PROPERTY(QString cardTitle READ cardTitle NOTIFY switchChanged)
+    Q_PROPERTY(QString cardSubtitle READ cardSubtitle NOTIFY switchChanged)
+    Q_PROPERTY(QString switchHelp READ switchHelp NOTIFY switchChanged)
+    Q_PROPERTY(QString switchLabel READ switchLabel NOTIFY switchChanged)
+
+    Q_PROPERTY(bool hintVisible READ hintVisible NOTIFY hintChanged)
+    Q_PROPERTY(QString hintTitle READ hintTitle CONSTANT)
+    Q_PROPERTY(QString hintText READ hintText NOTIFY hintChanged)
+    Q_PROPERTY(bool canTypeAnswers READ canTypeAnswers NOTIFY monitorChanged)
+
+public:
+    struct Badge {
+        QString kind; // empty: no badge
+        QString text;
+        friend bool operator==(const Badge &, const Badge &) = default;
+    };
+    static Badge badge(const QList<AgentSession> &sessions, const QList<PendingApproval> &pending);
+
+    explicit DeveloperViewState(QObject *parent = nullptr);
+
+    AgentMonitor *monitor() const { return m_monitor; }
+    void setMonitor(AgentMonitor *monitor);
+
+    bool hasBadge() const { return !badgeKind().isEmpty(); }
+    QString badgeKind() const { return currentBadge().kind; }
+    QString badgeText() const { return currentBadge().text; }
+    QColor badgeTint() const;
+    QColor badgeTextColor() const;
+    double badgeFillOpacity() const;
+    bool showsEmptyState() const;
+
+    bool approvalsInstalled() const { return m_installed; }
+    bool installFailed() const { return m_installFailed; }
+    QString cardTitle() const;
+    QString cardSubtitle() const;
+    QString switchHelp() const;
+    QString switchLabel() const;
+
+    bool hintVisible() const { return !hintText().isEmpty(); }
+    QString hintTitle() const;
+    QString hintText() const;
+    bool canTypeAnswers() const;
+
+    // The module came on screen: the monitor resumes if it is not running, and the switch shows
+    // the hook as the agent's settings hold it now.
+    Q_INVOKABLE void appear();
+    Q_INVOKABLE void toggleApprovals();
+
+Q_SIGNALS:
+    void monitorChanged();
+    void listsChanged();
+    void switchChanged();
+    void hintChanged();
+
+private:
+    Badge currentBadge() const;
+    void readInstalled();
+
+    QPointer<AgentMonitor> m_monitor;
+    QList<QMetaObject::Connection> m_connections;
+    bool m_installed = false;
+    bool m_installFailed = false;
+};
