@@ -75,7 +75,7 @@ void FeatureCatalog::build(FeatureSet &f, const FeatureContext &c, const Platfor
     f.add(std::make_unique<HUDManager>(&c.activities, p.levels, c.scheduler, c.clock))->bind(power, shelf);
     f.add(std::make_unique<DownloadManager>(&c.activities, p.folders, std::make_shared<ThreadPoolRunner>(), c.scheduler));
     f.add(std::make_unique<DeviceBatteryManager>(&c.activities));
-    f.add(std::make_unique<AgentMonitor>(AgentMonitorBackend::standard(&p.folders), &c.activities, c.scheduler, c.clock));
+    f.add(std::make_unique<AgentMonitor>(AgentMonitorBackend::standard(&p.folders, c.scheduler), &c.activities, c.scheduler, c.clock));
     auto *reminders = f.add(std::make_unique<RemindersStore>(p.reminders, c.settings.defaults(), c.clock));
     f.add(std::make_unique<DueAlertMonitor>(reminders, &c.activities, c.scheduler, c.clock, p.sound));
     f.add(std::make_unique<QuickNotesStore>(c.scheduler, c.clock, QuickNotesStore::standardPath()));

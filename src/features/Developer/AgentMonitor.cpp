@@ -8,6 +8,7 @@
 #include "Clock.h"
 #include "FolderWatcher.h"
 #include "LiveActivityCoordinator.h"
+#include "TerminalKeystrokeInjector.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -19,9 +20,9 @@ struct AgentMonitor::ScanState {
     ApprovalsFolder approvals;
 };
 
-AgentMonitorBackend AgentMonitorBackend::standard(FolderWatcher *folders)
+AgentMonitorBackend AgentMonitorBackend::standard(FolderWatcher *folders, Scheduler &scheduler)
 {
-    return {AgentFiles::standard(), std::make_shared<ThreadPoolRunner>(), std::make_shared<NoKeystrokeInjector>(),
+    return {AgentFiles::standard(), std::make_shared<ThreadPoolRunner>(), TerminalKeystrokeInjector::x11(scheduler),
             folders};
 }
 

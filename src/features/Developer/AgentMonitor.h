@@ -30,9 +30,9 @@ struct AgentMonitorBackend {
     // scan walks all project folders.
     FolderWatcher *folders = nullptr;
 
-    // $HOME, the support folder, the thread pool, the program's folder watcher; no keys can be
-    // typed yet.
-    static AgentMonitorBackend standard(FolderWatcher *folders);
+    // $HOME, the support folder, the thread pool, the program's folder watcher; answers typed
+    // into the agent's terminal through X11 (refused as untrusted elsewhere).
+    static AgentMonitorBackend standard(FolderWatcher *folders, Scheduler &scheduler);
 };
 
 // The coding-agent monitor: every 3 s it refreshes the heartbeat the hook scripts check and,
