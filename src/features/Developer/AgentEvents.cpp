@@ -90,7 +90,7 @@ QString AgentEvents::displayMessage(const QString &message)
 {
     const QString trimmed = message.trimmed();
     if (trimmed.size() >= 7 && trimmed.first(7).compare(QLatin1String("claude "), Qt::CaseInsensitive) == 0) {
-        QString rest = trimmed.mid(7);
+        QString rest = trimmed.mid(7).trimmed();
         if (!rest.isEmpty())
             rest = rest.first(1).toUpper() + rest.mid(1);
         return rest;

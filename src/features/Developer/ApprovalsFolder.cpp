@@ -186,6 +186,15 @@ QList<AgentQuestion> ApprovalsFolder::parseQuestions(const std::optional<QJsonOb
 
 QString ApprovalsFolder::approvalSummary(const QString &tool, const std::optional<QJsonObject> &input)
 {
+    // Names, paths and queries come from the agent: a line break in one would break the card's
+    // single line.
+    QString summary = fullSummary(tool, input);
+    summary.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return summary;
+}
+
+QString ApprovalsFolder::fullSummary(const QString &tool, const std::optional<QJsonObject> &input)
+{
     if (!input)
         return tool;
     const QJsonValue command = input->value(QLatin1String("command"));

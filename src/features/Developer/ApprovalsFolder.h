@@ -42,6 +42,7 @@ public:
     static std::optional<PendingApproval> parseRequest(const QString &id, const QByteArray &bytes);
 
 private:
+    static QString fullSummary(const QString &tool, const std::optional<QJsonObject> &input);
     QString path(const QString &name) const { return m_folder + QLatin1Char('/') + name; }
 
     QString m_folder;

@@ -27,6 +27,7 @@ TEST(AgentEvents, ParsesLines)
         {"1700000000 {\"transcript_path\":\"/t\",\"message\":\" Permission needed \"}",
          QStringLiteral("Permission needed")},
         {"1700000000 {\"transcript_path\":\"/t\",\"message\":\"Claudette\"}", QStringLiteral("Claudette")},
+        {"1700000000 {\"transcript_path\":\"/t\",\"message\":\"Claude   needs you\"}", QStringLiteral("Needs you")},
         {"1700000000 {\"transcript_path\":\"/t\"}", QStringLiteral("Waiting for your input")},
         {"1700000000 {\"transcript_path\":\"/t\",\"message\":7}", QStringLiteral("Waiting for your input")},
         {"1700000000{\"transcript_path\":\"/t\"}", std::nullopt},

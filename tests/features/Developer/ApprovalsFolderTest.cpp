@@ -151,6 +151,10 @@ TEST(ApprovalsFolder, SummaryPerTool)
         {"WebSearch", R"({"query":"weather"})", QStringLiteral("Search \"weather\"")},
         {"WebSearch", R"({})", QStringLiteral("Search the web")},
         {"Glob", R"({"pattern":"*"})", QStringLiteral("Glob")},
+        // Line breaks from the agent never reach the card's one line.
+        {"WebSearch", R"({"query":"a\nb"})", QStringLiteral("Search \"a b\"")},
+        {"Edit", R"({"file_path":"/src/x\r\ny.c"})", QStringLiteral("Edit x  y.c")},
+        {"Ask\nUser", R"({})", QStringLiteral("Ask User")},
     };
     for (const auto &[tool, json, summary] : cases)
         EXPECT_EQ(ApprovalsFolder::approvalSummary(QLatin1String(tool), input(json)), summary) << tool << json;
