@@ -19,6 +19,8 @@ packages=(
   # run
   playerctl xclip xterm unzip todoman maim ffmpeg
   libxml2-utils desktop-file-utils
+  # tests on a private X server
+  xvfb openbox x11-utils
 )
 if [ "${1:-}" = --fuzz ]; then
   packages+=(clang-14 libclang-rt-14-dev)

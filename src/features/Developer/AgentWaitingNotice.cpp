@@ -38,9 +38,11 @@ LiveActivity AgentWaitingNotice::activity(int count, bool isQuestion, std::funct
     a.id = id;
     a.priority = priority;
     a.wingWidth = wingWidth;
-    a.leading = {wingView("WingIcon"),
-                 {{QStringLiteral("glyph"), icon(isQuestion)}, {QStringLiteral("tint"), DS::warningOrange()}}};
-    a.trailing = {wingView("WingText"), {{QStringLiteral("label"), trailingText(count, isQuestion)}}};
+    a.leading = {wingView("AgentWaitingLeading"), {}};
+    a.trailing = {wingView("AgentApprovalTrailing"),
+                  {{QStringLiteral("count"), count},
+                   {QStringLiteral("isQuestion"), isQuestion},
+                   {QStringLiteral("label"), trailingText(count, isQuestion)}}};
     a.onTap = std::move(onTap);
     return a;
 }

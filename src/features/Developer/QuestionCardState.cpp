@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
-QuestionCardState::QuestionCardState(QObject *parent) : QObject(parent) {}
+QuestionCardState::QuestionCardState(QObject *parent) : QObject(parent)
+{
+    connect(this, &QuestionCardState::questionsChanged, this, &QuestionCardState::optionsChanged);
+    connect(this, &QuestionCardState::chosenChanged, this, &QuestionCardState::optionsChanged);
+}
 
 void QuestionCardState::setQuestions(const QVariantList &questions)
 {
@@ -46,7 +50,8 @@ QVariantList QuestionCardState::options() const
         list.append(QVariantMap{{QStringLiteral("number"), i + 1},
                                 {QStringLiteral("label"), option.value(QStringLiteral("label"))},
                                 {QStringLiteral("description"), option.value(QStringLiteral("description"))},
-                                {QStringLiteral("selectable"), selectable(i + 1)}});
+                                {QStringLiteral("selectable"), selectable(i + 1)},
+                                {QStringLiteral("chosen"), m_chosen.contains(i + 1)}});
     }
     return list;
 }

@@ -14,8 +14,8 @@ class QuestionCardState : public QObject {
     Q_PROPERTY(QVariantList questions READ questions WRITE setQuestions NOTIFY questionsChanged)
     // False where answers cannot be typed: the card then offers the terminal only.
     Q_PROPERTY(bool canType READ canType WRITE setCanType NOTIFY canTypeChanged)
-    // The first question's options: {number, label, description, selectable}.
-    Q_PROPERTY(QVariantList options READ options NOTIFY questionsChanged)
+    // The first question's options: {number, label, description, selectable, chosen}.
+    Q_PROPERTY(QVariantList options READ options NOTIFY optionsChanged)
     Q_PROPERTY(QString header READ header NOTIFY questionsChanged)
     Q_PROPERTY(QString text READ text NOTIFY questionsChanged)
     Q_PROPERTY(bool multiSelect READ multiSelect NOTIFY questionsChanged)
@@ -58,6 +58,7 @@ Q_SIGNALS:
     void canTypeChanged();
     void chosenChanged();
     void shapeChanged();
+    void optionsChanged();
     // The answer to type: one list of option numbers per question.
     void answered(const QVariantList &indices);
 

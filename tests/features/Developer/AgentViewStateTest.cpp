@@ -102,6 +102,10 @@ TEST(QuestionCardState, InstantCompleteAndChoices)
     card.tap(1);
     EXPECT_TRUE(card.complete());
     EXPECT_EQ(card.chosen(), numbers({1, 3}));
+    QList<bool> marks;
+    for (const QVariant &option : card.options())
+        marks.append(option.toMap().value("chosen").toBool());
+    EXPECT_EQ(marks, (QList<bool>{true, false, true, false}));
     card.submit();
     ASSERT_EQ(answered.size(), 1);
     EXPECT_EQ(answered.at(0).at(0).toList(), (QVariantList{numbers({1, 3})}));

@@ -13,8 +13,9 @@ TEST(AgentWaitingNotice, TextAndIconFollowTheCountAndTheFirstItem)
     for (const auto &[count, question, text] : cases) {
         const LiveActivity a = AgentWaitingNotice::activity(count, question, {});
         EXPECT_EQ(a.trailing.properties.value(QStringLiteral("label")).toString(), text) << count << question;
-        EXPECT_EQ(a.leading.properties.value(QStringLiteral("glyph")).toStringList(),
-                  question ? Lucide::checklist() : Lucide::bell());
+        EXPECT_EQ(a.trailing.properties.value(QStringLiteral("isQuestion")).toBool(), question);
+        EXPECT_EQ(a.trailing.properties.value(QStringLiteral("count")).toInt(), count);
+        EXPECT_EQ(AgentWaitingNotice::icon(question), question ? Lucide::checklist() : Lucide::bell());
         EXPECT_EQ(a.id, QStringLiteral("agent-waiting"));
         EXPECT_EQ(a.priority, 85);
         EXPECT_EQ(a.wingWidth, 78);

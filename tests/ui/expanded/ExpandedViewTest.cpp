@@ -1,3 +1,5 @@
+#include "AgentMonitor.h"
+#include "BackgroundRunner.h"
 #include "AudioSwitcherStore.h"
 #include "CaptureService.h"
 #include "ClipboardManager.h"
@@ -90,6 +92,7 @@ protected:
         features.install(&shelfActions);
         features.install(&audioSwitcher);
         features.install(&clipboardHistory);
+        features.install(&agents);
         view.setInitialProperties({{"vm", QVariant::fromValue<QObject *>(&vm)}});
         view.setSource(QUrl("qrc:/qt/qml/Halyn/Ui/expanded/ExpandedView.qml"));
         ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
@@ -128,6 +131,10 @@ protected:
     AudioSwitcherStore audioSwitcher{audio};
     ClipboardManager clipboardHistory{&settings, clipboard, time, time,
                                       {dir.filePath("clipboard.json"), dir.filePath("ClipboardImages")}};
+    AgentMonitor agents{AgentMonitorBackend{{dir.filePath("home"), dir.filePath("Halyn")},
+                                            std::make_shared<ThreadPoolRunner>(),
+                                            std::make_shared<NoKeystrokeInjector>(), nullptr},
+                        nullptr, time, time};
     QQuickView view;
 };
 
@@ -150,7 +157,8 @@ TEST_F(ExpandedView, ClickingThroughEveryHubAndTabShowsItsModuleAndRemembersIt)
             const QHash<NotchTab, QString> built{{NotchTab::shelf, "shelfView"},
                                                  {NotchTab::clipboard, "clipboardView"},
                                                  {NotchTab::audioSwitcher, "audioSwitcher"},
-                                                 {NotchTab::nowPlaying, "nowPlayingView"}};
+                                                 {NotchTab::nowPlaying, "nowPlayingView"},
+                                                 {NotchTab::developer, "developerView"}};
             if (built.contains(tab)) {
                 EXPECT_EQ(shown->objectName(), built.value(tab));
             } else {

@@ -1,0 +1,163 @@
+#include "AgentFakes.h"
+#include "AgentMonitor.h"
+#include "FeatureRegistry.h"
+#include "ManualScheduler.h"
+#include "QmlRegistration.h"
+#include "TestFiles.h"
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace developerview_tests {
+
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name && root->isVisible())
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+// The agents module over the real monitor, its requests written as the hook scripts write them.
+class DeveloperView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(files.projectsDir());
+        registerHalynQmlTypes();
+        addHalynImportPaths(*view.engine());
+        FeatureRegistry::of(view.engine()).install(&monitor);
+        view.resize(560, 900);
+        view.setSource(QUrl("qrc:/qt/qml/Halyn/Ui/developer/DeveloperView.qml"));
+        ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
+        view.show();
+    }
+
+    QString approvals(const QString &name) const { return files.approvals() + u'/' + name; }
+    void permission(const QString &id, int age)
+    {
+        AgentTestFiles::write(approvals("pending-" + id + ".json"),
+                              QStringLiteral(R"({"tool_use_id":"%1","tool_name":"Bash","tool_input":{"command":"ls"}})")
+                                  .arg(id)
+                                  .toUtf8(),
+                              clock.now().addSecs(-age));
+    }
+    void question(const QString &id, int age, bool multi)
+    {
+        AgentTestFiles::write(
+            approvals("pending-" + id + ".json"),
+            QStringLiteral(R"({"tool_use_id":"%1","tool_name":"AskUserQuestion","tool_input":{"questions":[
+                {"question":"Which?","multiSelect":%2,"options":[{"label":"a"},{"label":"b"},{"label":"c"}]}]}})")
+                .arg(id, multi ? "true" : "false")
+                .toUtf8(),
+            clock.now().addSecs(-age));
+        AgentTestFiles::write(approvals("pending-" + id + ".pid"), "4321");
+    }
+    void scan()
+    {
+        if (!monitor.isTimerRunning())
+            monitor.wake();
+        else
+            clock.advance(AgentMonitor::refreshInterval);
+        while (runner->held() > 0)
+            runner->finishNext();
+    }
+    QQuickItem *item(const QString &name) { return findItem(view.rootObject(), name); }
+    QQuickItem *inside(const QString &card, const QString &name) { return findItem(item(card), name); }
+    void click(QQuickItem *target)
+    {
+        ASSERT_TRUE(target);
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
+    }
+    QByteArray response(const QString &id) { return TestFiles::readAll(approvals("resp-" + id)); }
+
+    QTemporaryDir dir;
+    AgentFiles files{dir.filePath("home"), dir.filePath("Halyn")};
+    ManualScheduler clock;
+    std::shared_ptr<HeldRunner> runner = std::make_shared<HeldRunner>();
+    std::shared_ptr<FakeKeystrokeInjector> injector = std::make_shared<FakeKeystrokeInjector>();
+    AgentMonitor monitor{AgentMonitorBackend{files, runner, injector, nullptr}, nullptr, clock, clock};
+    QQuickView view;
+};
+
+TEST_F(DeveloperView, EveryButtonAnswersItsOwnRequest)
+{
+    permission("allowme", 4);
+    permission("denyme", 3);
+    question("pickone", 2, false);
+    question("picksome", 1, true);
+    scan();
+    ASSERT_EQ(monitor.pending().size(), 4);
+
+    click(inside("approvalCard:allowme", "allowButton"));
+    EXPECT_TRUE(response("allowme").contains("\"allow\""));
+    click(inside("approvalCard:denyme", "denyButton"));
+    EXPECT_TRUE(response("denyme").contains("\"deny\""));
+
+    // A single-choice question answers on the tap: its number, typed into the agent's terminal.
+    click(inside("questionCard:pickone", "option2"));
+    ASSERT_EQ(injector->typed.size(), 1);
+    EXPECT_EQ(injector->typed.last(), (QList<Qt::Key>{Qt::Key_2, Qt::Key_Return}));
+    EXPECT_EQ(injector->pids.last(), 4321);
+    injector->pendingDone(true);
+
+    click(inside("questionCard:picksome", "option3"));
+    click(inside("questionCard:picksome", "option1"));
+    EXPECT_EQ(injector->typed.size(), 1) << "a multiple choice waits for Send";
+    click(inside("questionCard:picksome", "sendButton"));
+    ASSERT_EQ(injector->typed.size(), 2);
+    EXPECT_EQ(injector->typed.last(),
+              (QList<Qt::Key>{Qt::Key_1, Qt::Key_Space, Qt::Key_3, Qt::Key_Space, Qt::Key_Right, Qt::Key_Return}));
+    injector->pendingDone(true);
+    EXPECT_TRUE(monitor.pending().isEmpty());
+    EXPECT_FALSE(QFile::exists(approvals("pending-picksome.json")));
+}
+
+TEST_F(DeveloperView, PicksSurviveOtherCardsAndDeferringRemovesOnlyItsCard)
+{
+    question("keep", 5, true);
+    question("other", 6, true);
+    scan();
+    click(inside("questionCard:keep", "option2"));
+    QQuickItem *card = item("questionCard:keep");
+
+    // A newer request arrives above it: the same card, with its pick.
+    permission("newer", 1);
+    scan();
+    ASSERT_EQ(monitor.pending().size(), 3);
+    EXPECT_EQ(item("questionCard:keep"), card);
+    EXPECT_EQ(card->property("choices").value<QObject *>()->property("chosen").toList(), QVariantList{2});
+
+    click(inside("questionCard:other", "inTerminalButton"));
+    EXPECT_FALSE(item("questionCard:other"));
+    EXPECT_FALSE(QFile::exists(approvals("pending-other.json")));
+    EXPECT_FALSE(QFile::exists(approvals("resp-other")));
+    EXPECT_EQ(item("questionCard:keep"), card);
+    EXPECT_TRUE(item("approvalCard:newer"));
+}
+
+TEST_F(DeveloperView, SwitchingOnWhereTheSettingsCannotBeWritten)
+{
+    // A folder where the settings file should be: nothing can be written there.
+    QDir().mkpath(files.settingsFile());
+    QQuickItem *subtitle = inside("approvalsCard", "cardSubtitle");
+    ASSERT_TRUE(subtitle);
+    click(item("approvalsSwitch"));
+    EXPECT_EQ(subtitle->property("text").toString(), "Couldn't update ~/.claude/settings.json — check its permissions.");
+    EXPECT_EQ(item("approvalsSwitch")->property("text").toString(), "Enable");
+
+    QDir(files.settingsFile()).removeRecursively();
+    click(item("approvalsSwitch"));
+    EXPECT_EQ(item("approvalsSwitch")->property("text").toString(), "Off");
+    EXPECT_EQ(subtitle->property("text").toString(), "Allow or Deny appears here and on the notch when a session asks.");
+}
+
+}
