@@ -3,6 +3,7 @@
 #include "AppDelegate.h"
 #include "FeatureSet.h"
 #include "MeetingManager.h"
+#include "QuickNotesStore.h"
 #include "UserDefaults.h"
 
 #include <QStringList>
@@ -71,6 +72,31 @@ CrashSafetyStore meetingsStore(AppDelegate &delegate)
         },
     };
 }
+// One note whose text carries the step and a payload; a change is saved 0.4 s after the last.
+CrashSafetyStore notesStore(AppDelegate &delegate)
+{
+    const auto text = [](int step) -> QString { return QString::number(step) + QLatin1Char(':') + payload(step).join(u','); };
+    QuickNotesStore *notes = delegate.features().get<QuickNotesStore>();
+    return {
+        QStringLiteral("notes"),
+        QuickNotesStore::standardPath(),
+        [=](int step) {
+            if (notes->notes().isEmpty())
+                notes->add(text(step), QStringLiteral("General"));
+            else
+                notes->update(notes->notes().first().id, text(step));
+        },
+        [=]() -> std::optional<int> {
+            const auto &list = notes->notes();
+            if (list.isEmpty())
+                return 0;
+            const int step = list.first().text.section(QLatin1Char(':'), 0, 0).toInt();
+            if (list.size() != 1 || step <= 0 || list.first().text != text(step))
+                return std::nullopt;
+            return step;
+        },
+    };
+}
 }
 
 std::vector<CrashSafetyStore> crashSafetyStores(AppDelegate &delegate)
@@ -78,5 +104,6 @@ std::vector<CrashSafetyStore> crashSafetyStores(AppDelegate &delegate)
     return {
         defaultsStore(),
         meetingsStore(delegate),
+        notesStore(delegate),
     };
 }

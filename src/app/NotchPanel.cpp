@@ -118,8 +118,11 @@ bool NotchPanel::event(QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress:
         if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-            // Escape closes the panel and never reaches a focused text field.
-            if (onEscape)
+            // A focused item that takes Escape (the note editor going back to its list) has it
+            // first; anywhere else Escape closes the panel.
+            event->ignore();
+            QQuickView::event(event);
+            if (!event->isAccepted() && onEscape)
                 onEscape();
             event->accept();
             return true;

@@ -13,9 +13,9 @@ ModuleRoutes::Route ModuleRoutes::route(NotchTab tab)
     case NotchTab::dayProgress:
         return {QStringLiteral("DayProgressView"), {}, {}};
     case NotchTab::todo:
-        return {QStringLiteral("TodoView"), {}, {}};
+        return {QStringLiteral("TodoView"), {vm}, {}};
     case NotchTab::notes:
-        return {QStringLiteral("NotesModuleView"), {}, {}};
+        return {QStringLiteral("NotesModuleView"), {vm}, {}};
     case NotchTab::timer:
         return {QStringLiteral("TimerTabView"), {}, {}};
     case NotchTab::developer:

@@ -21,6 +21,20 @@ NotesSegmentState::NotesSegmentState(QuickNotesStore *store, const Clock &clock,
     connect(this, &NotesSegmentState::filterChanged, this, &NotesSegmentState::composerChanged);
     connect(this, &NotesSegmentState::filterChanged, this, &NotesSegmentState::notesChanged);
     connect(this, &NotesSegmentState::expandedChanged, this, &NotesSegmentState::editorChanged);
+    using Note = QuickNotesStore::Note;
+    m_notes = new KeyedList<Note>(
+        [](const Note &n) { return n.id.toString(QUuid::WithoutBraces); },
+        {
+            {"noteId", [](const Note &n) { return QVariant(n.id.toString(QUuid::WithoutBraces)); }},
+            {"text", [](const Note &n) { return QVariant(n.text); }},
+            {"category", [](const Note &n) { return QVariant(n.category); }},
+            {"accent", [](const Note &n) { return QVariant(noteAccent(n.category)); }},
+            {"edited", [this](const Note &n) { return QVariant(editedText(n.updatedAt)); }},
+            // "General" needs no pill until the pointer is over the row.
+            {"pillRestOpacity", [](const Note &n) { return QVariant(n.category == general ? 0.0 : 0.3); }},
+        },
+        this);
+    connect(this, &NotesSegmentState::notesChanged, this, &NotesSegmentState::rebuildNotes);
     setStore(store);
 }
 
@@ -49,6 +63,11 @@ void NotesSegmentState::storeNotesChanged()
     Q_EMIT chipsChanged();
     Q_EMIT notesChanged();
     Q_EMIT editorChanged();
+}
+
+void NotesSegmentState::rebuildNotes()
+{
+    m_notes->setItems(filtered());
 }
 
 void NotesSegmentState::setDraft(const QString &draft)

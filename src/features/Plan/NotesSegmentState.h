@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KeyedListModel.h"
 #include "QuickNotesStore.h"
 
 #include <QColor>
@@ -31,6 +32,9 @@ class NotesSegmentState : public QObject {
     Q_PROPERTY(QStringList chips READ chips NOTIFY chipsChanged)
     Q_PROPERTY(bool showsEditor READ showsEditor NOTIFY editorChanged)
     Q_PROPERTY(bool listEmpty READ listEmpty NOTIFY notesChanged)
+    // The notes the filter lets through (roles noteId, text, category, accent, edited,
+    // pillRestOpacity), keyed by id.
+    Q_PROPERTY(KeyedListModel *notes READ notes CONSTANT)
     Q_PROPERTY(QString editorText READ editorText NOTIFY editorChanged)
     Q_PROPERTY(QString editorCategory READ editorCategory NOTIFY editorChanged)
     Q_PROPERTY(QColor editorAccent READ editorAccent NOTIFY editorChanged)
@@ -64,6 +68,7 @@ public:
     // The notes the filter lets through, in the store's order.
     QList<QuickNotesStore::Note> filtered() const;
     bool listEmpty() const { return filtered().isEmpty(); }
+    KeyedListModel *notes() const { return m_notes; }
     // A chip other than "All" and "General" offers to delete its category.
     Q_INVOKABLE bool canDeleteChip(const QString &label) const;
     Q_INVOKABLE QString deleteChipTitle(const QString &label) const;
@@ -108,6 +113,7 @@ Q_SIGNALS:
 private:
     void setFilter(const QString &filter);
     void storeNotesChanged();
+    void rebuildNotes();
 
     QPointer<QuickNotesStore> m_store;
     const Clock &m_clock;
@@ -115,4 +121,5 @@ private:
     QString m_category;
     QString m_filter;
     std::optional<QUuid> m_expanded;
+    KeyedList<QuickNotesStore::Note> *m_notes;
 };

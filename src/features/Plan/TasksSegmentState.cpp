@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "DS.h"
+#include "Format.h"
 #include "design/FrameTicker.h"
 #include "design/PlanLooks.h"
 
@@ -37,6 +38,34 @@ TasksSegmentState::TasksSegmentState(RemindersStore *store, Scheduler &scheduler
     : QObject(parent), m_scheduler(scheduler), m_clock(clock), m_zone(std::move(zone)), m_locale(std::move(locale)),
       m_customDueDraft(clock.now().toTimeZone(m_zone))
 {
+    m_tasks = new KeyedList<Entry>(
+        [](const Entry &e) { return e.key; },
+        {
+            {"kind", [](const Entry &e) { return QVariant(e.header ? QStringLiteral("header") : QStringLiteral("row")); }},
+            {"taskId", [](const Entry &e) { return QVariant(e.reminder.id); }},
+            {"title", [](const Entry &e) { return QVariant(e.reminder.title); }},
+            {"listName", [](const Entry &e) { return QVariant(e.listName); }},
+            {"color", [](const Entry &e) { return QVariant(e.color); }},
+            {"count", [](const Entry &e) { return QVariant(e.count); }},
+            {"completed", [](const Entry &e) { return QVariant(e.reminder.completed); }},
+            {"dueText",
+             [this](const Entry &e) {
+                 return QVariant(e.reminder.due ? Format::relativeDescription(*e.reminder.due, m_clock.now(), m_locale)
+                                                : QString());
+             }},
+            {"overdue", [this](const Entry &e) { return QVariant(e.reminder.due && *e.reminder.due < m_clock.now()); }},
+            {"copied", [this](const Entry &e) { return QVariant(!e.header && m_copied.contains(e.reminder.id)); }},
+        },
+        this);
+    m_trashItems = new KeyedList<RemindersStore::Trashed>(
+        [](const RemindersStore::Trashed &t) { return t.id; },
+        {
+            {"recordId", [](const RemindersStore::Trashed &t) { return QVariant(t.id); }},
+            {"title", [](const RemindersStore::Trashed &t) { return QVariant(t.title); }},
+        },
+        this);
+    connect(this, &TasksSegmentState::tasksChanged, this, &TasksSegmentState::rebuildTasks);
+    connect(this, &TasksSegmentState::copiedChanged, this, &TasksSegmentState::rebuildTasks);
     connect(this, &TasksSegmentState::addListChanged, this, &TasksSegmentState::summaryChanged);
     connect(this, &TasksSegmentState::addDueChanged, this, &TasksSegmentState::summaryChanged);
     connect(this, &TasksSegmentState::addListChanged, this, &TasksSegmentState::listChipsChanged);
@@ -63,10 +92,51 @@ void TasksSegmentState::setStore(RemindersStore *store)
         connect(m_store, &RemindersStore::manualOrderChanged, this, &TasksSegmentState::storeRemindersChanged);
         connect(m_store, &RemindersStore::accessChanged, this, &TasksSegmentState::contentChanged);
         connect(m_store, &RemindersStore::trashChanged, this, &TasksSegmentState::contentChanged);
+        connect(m_store, &RemindersStore::trashChanged, this, &TasksSegmentState::rebuildTrash);
     }
+    rebuildTrash();
     Q_EMIT storeChanged();
     storeListsChanged();
     storeRemindersChanged();
+}
+
+void TasksSegmentState::rebuildTasks()
+{
+    QList<Entry> entries;
+    if (m_store) {
+        for (const RemindersStore::Group &group : m_store->groups()) {
+            Entry header;
+            header.key = QStringLiteral("list:") + group.name;
+            header.header = true;
+            header.listName = group.name;
+            header.color = group.color;
+            header.count = int(std::count_if(group.items.begin(), group.items.end(),
+                                             [](const RemindersStore::Reminder &r) { return !r.completed; }));
+            entries.append(header);
+            for (const RemindersStore::Reminder &r : group.items) {
+                Entry row;
+                row.key = QStringLiteral("task:") + r.id;
+                row.reminder = r;
+                row.listName = group.name;
+                row.color = group.color;
+                entries.append(row);
+            }
+        }
+    }
+    m_tasks->setItems(entries);
+}
+
+void TasksSegmentState::rebuildTrash()
+{
+    m_trashItems->setItems(m_store ? m_store->trash() : QList<RemindersStore::Trashed>());
+}
+
+void TasksSegmentState::setDragSource(QObject *source)
+{
+    if (source == m_dragSource)
+        return;
+    m_dragSource = source;
+    Q_EMIT dragSourceChanged();
 }
 
 void TasksSegmentState::storeListsChanged()
@@ -184,14 +254,6 @@ void TasksSegmentState::setAddFailed(bool failed)
         return;
     m_addFailed = failed;
     Q_EMIT addFailedChanged();
-}
-
-void TasksSegmentState::setDragging(const std::optional<QString> &id)
-{
-    if (id == m_dragging)
-        return;
-    m_dragging = id;
-    Q_EMIT draggingTaskIDChanged();
 }
 
 // Derived
@@ -554,11 +616,13 @@ bool TasksSegmentState::beginDrag(const QString &id)
     return started;
 }
 
-void TasksSegmentState::dragEntered(const QString &targetId, const QString &payload)
+void TasksSegmentState::dragEntered(const QString &targetId, QObject *source)
 {
     const auto target = reminder(targetId);
     if (!target)
         return;
+    // The id a drag carries: the dragged one for this list's own, nothing for anything else.
+    const QString payload = source && source == m_dragSource ? m_dragging.value_or(QString()) : QString();
     withDelegate(m_store, m_dragging, [&](ReminderDropDelegate &d) { d.dropEntered(*target, payload); },
                  [this] { Q_EMIT draggingTaskIDChanged(); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DueChoice.h"
+#include "KeyedListModel.h"
 #include "RemindersStore.h"
 #include "ReminderDropDelegate.h"
 #include "Scheduler.h"
@@ -53,6 +54,13 @@ class TasksSegmentState : public QObject {
     Q_PROPERTY(bool showsClearCompleted READ showsClearCompleted NOTIFY contentChanged)
     Q_PROPERTY(bool showsTrashSection READ showsTrashSection NOTIFY contentChanged)
     Q_PROPERTY(int trashCount READ trashCount NOTIFY contentChanged)
+    // The list: a "header" entry per group, then its "row" entries (roles kind, taskId, title,
+    // listName, color, count, completed, dueText, overdue, copied); rows keyed by reminder id.
+    Q_PROPERTY(KeyedListModel *tasks READ tasks CONSTANT)
+    // The trash's records (roles recordId, title), newest first.
+    Q_PROPERTY(KeyedListModel *trashItems READ trashItems CONSTANT)
+    // The item the view drags: only a drag from it is this list's own.
+    Q_PROPERTY(QObject *dragSource READ dragSource WRITE setDragSource NOTIFY dragSourceChanged)
 
 public:
     static constexpr double addFailureFlash = 2.2;
@@ -119,6 +127,10 @@ public:
     bool showsTrashSection() const;
     int trashCount() const;
     bool isCopied(const QString &id) const { return m_copied.contains(id); }
+    KeyedListModel *tasks() const { return m_tasks; }
+    KeyedListModel *trashItems() const { return m_trashItems; }
+    QObject *dragSource() const { return m_dragSource; }
+    void setDragSource(QObject *source);
 
     // The add bar and the details card.
     Q_INVOKABLE void commit();
@@ -151,7 +163,9 @@ public:
     Q_INVOKABLE void emptyTrash();
     // Drag reordering, through ReminderDropDelegate.
     Q_INVOKABLE bool beginDrag(const QString &id);
-    Q_INVOKABLE void dragEntered(const QString &targetId, const QString &payload);
+    // The pointer entered a row with a drag from `source`; only this list's own drag carries
+    // the dragged id.
+    Q_INVOKABLE void dragEntered(const QString &targetId, QObject *source);
     Q_INVOKABLE void drop();
     Q_INVOKABLE void endDrag();
 
@@ -176,6 +190,7 @@ Q_SIGNALS:
     void listChipsChanged();
     void dueChipsChanged();
     void copiedChanged(const QString &id);
+    void dragSourceChanged();
     // The store's reminders, order or groups changed: the view's list is out of date.
     void tasksChanged();
 
@@ -190,9 +205,10 @@ private:
     void setCreatingList(bool creating);
     void setDeletingList(const std::optional<QString> &title);
     void setAddFailed(bool failed);
-    void setDragging(const std::optional<QString> &id);
     void storeListsChanged();
     void storeRemindersChanged();
+    void rebuildTasks();
+    void rebuildTrash();
 
     QPointer<RemindersStore> m_store;
     Scheduler &m_scheduler;
@@ -220,4 +236,16 @@ private:
     TaskHandle m_focusWork;
     QHash<QString, int> m_copied; // id → copies still showing
     std::vector<TaskHandle> m_copiedResets;
+    QPointer<QObject> m_dragSource;
+
+    struct Entry {
+        QString key;
+        bool header = false;
+        RemindersStore::Reminder reminder; // rows
+        QString listName;
+        QColor color;
+        int count = 0; // headers: incomplete items
+    };
+    KeyedList<Entry> *m_tasks;
+    KeyedList<RemindersStore::Trashed> *m_trashItems;
 };

@@ -145,13 +145,34 @@ TEST_F(NotchControllerTest, ClicksElsewhereCloseAnOpenUnpinnedPanel)
     }
 }
 
-TEST_F(NotchControllerTest, EscapeClosesAndNeverReachesTheViews)
+TEST_F(NotchControllerTest, EscapeClosesWhenNoViewTakesIt)
 {
     auto c = make();
     c->vm().open(NotchTab::settings);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(&c->panel(), &escape);
     EXPECT_TRUE(escape.isAccepted());
+    EXPECT_FALSE(c->vm().isOpen());
+}
+
+TEST_F(NotchControllerTest, AFocusedItemThatTakesEscapeKeepsThePanelOpen)
+{
+    struct EscapeTaker : QQuickItem {
+        void keyPressEvent(QKeyEvent *event) override { event->setAccepted(event->key() == Qt::Key_Escape); }
+    };
+    auto c = make();
+    c->vm().open(NotchTab::settings);
+    EscapeTaker taker;
+    taker.setParentItem(c->panel().contentItem());
+    taker.forceActiveFocus();
+    ASSERT_TRUE(taker.hasActiveFocus());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&c->panel(), &escape);
+    EXPECT_TRUE(c->vm().isOpen());
+
+    taker.setFocus(false);
+    QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&c->panel(), &again);
     EXPECT_FALSE(c->vm().isOpen());
 }
 

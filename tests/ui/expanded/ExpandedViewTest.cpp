@@ -14,7 +14,10 @@
 #include "ShelfFileActions.h"
 #include "ShelfManager.h"
 #include "FakeMouseButtons.h"
+#include "FakeReminderSource.h"
 #include "FeatureRegistry.h"
+#include "QuickNotesStore.h"
+#include "RemindersStore.h"
 #include "ManualScheduler.h"
 #include "FakeCalendarStore.h"
 #include "FakeUrlOpener.h"
@@ -93,6 +96,8 @@ protected:
         features.install(&audioSwitcher);
         features.install(&clipboardHistory);
         features.install(&agents);
+        features.install(&reminders);
+        features.install(&notes);
         view.setInitialProperties({{"vm", QVariant::fromValue<QObject *>(&vm)}});
         view.setSource(QUrl("qrc:/qt/qml/Halyn/Ui/expanded/ExpandedView.qml"));
         ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
@@ -135,6 +140,9 @@ protected:
                                             std::make_shared<ThreadPoolRunner>(),
                                             std::make_shared<NoKeystrokeInjector>(), nullptr},
                         nullptr, time, time};
+    FakeReminderSource reminderSource;
+    RemindersStore reminders{reminderSource, defaults, time};
+    QuickNotesStore notes{time, time, dir.filePath("notes.json")};
     QQuickView view;
 };
 
@@ -158,7 +166,9 @@ TEST_F(ExpandedView, ClickingThroughEveryHubAndTabShowsItsModuleAndRemembersIt)
                                                  {NotchTab::clipboard, "clipboardView"},
                                                  {NotchTab::audioSwitcher, "audioSwitcher"},
                                                  {NotchTab::nowPlaying, "nowPlayingView"},
-                                                 {NotchTab::developer, "developerView"}};
+                                                 {NotchTab::developer, "developerView"},
+                                                 {NotchTab::todo, "todoView"},
+                                                 {NotchTab::notes, "notesModuleView"}};
             if (built.contains(tab)) {
                 EXPECT_EQ(shown->objectName(), built.value(tab));
             } else {

@@ -1,0 +1,26 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Halyn
+
+// The notes' category menu: one entry per category of the notes store. The panel stays open
+// while it shows.
+Menu {
+    id: menu
+    property NotchViewModel vm: null
+    signal chosen(string category)
+
+    onOpened: if (menu.vm) menu.vm.menuOpen = true
+    onClosed: if (menu.vm) menu.vm.menuOpen = false
+
+    Instantiator {
+        model: QuickNotesStore.categories
+        delegate: MenuItem {
+            required property string modelData
+            text: modelData
+            onTriggered: menu.chosen(modelData)
+        }
+        onObjectAdded: (index, object) => menu.insertItem(index, object as MenuItem)
+        onObjectRemoved: (index, object) => menu.removeItem(object as MenuItem)
+    }
+}
