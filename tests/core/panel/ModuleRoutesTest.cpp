@@ -22,7 +22,8 @@ TEST(ModuleRoutes, EveryTabHasItsOwnModuleView)
 TEST(ModuleRoutes, OnlySomeModulesTakeThePanelViewModel)
 {
     const QSet<NotchTab> withVm = {NotchTab::dashboard, NotchTab::nowPlaying, NotchTab::calendar,
-                                   NotchTab::codeHosting, NotchTab::shelf, NotchTab::translation,
+                                   NotchTab::todo, NotchTab::notes, NotchTab::codeHosting, NotchTab::shelf,
+                                   NotchTab::translation,
                                    NotchTab::quickAI};
     for (NotchTab tab : Tabs::allCases())
         EXPECT_EQ(ModuleRoutes::route(tab).arguments.contains("vm"), withVm.contains(tab)) << int(tab);
