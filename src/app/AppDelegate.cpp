@@ -180,7 +180,7 @@ void AppDelegate::welcomeIfFirstLaunch()
         NotchViewModel *vm = m_windowManager->firstViewModel();
         if (!vm)
             return;
-        vm->open(NotchTab::nowPlaying);
+        vm->open(NotchTab::NowPlaying);
         vm->scheduleIdleClose(welcomeIdleClose);
     });
 }
@@ -213,7 +213,7 @@ void AppDelegate::openSettings()
     NotchViewModel *vm = m_windowManager ? m_windowManager->firstViewModel() : nullptr;
     if (!vm)
         return;
-    vm->open(NotchTab::settings);
+    vm->open(NotchTab::Settings);
     vm->scheduleIdleClose(settingsIdleClose);
 }
 

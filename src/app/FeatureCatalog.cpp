@@ -18,6 +18,7 @@
 #include "IntegrationsStore.h"
 #include "MeetingManager.h"
 #include "MusicManager.h"
+#include "NotchTab.h"
 #include "PowerMonitor.h"
 #include "QuickNotesStore.h"
 #include "RemindersStore.h"
@@ -49,6 +50,7 @@ std::unique_ptr<SnapAccess> snapAccess(const PlatformLayers &p)
 // built on another (capture on the shelf) is flushed before it.
 void FeatureCatalog::build(FeatureSet &f, const FeatureContext &c, const PlatformLayers &p)
 {
+    f.add(std::make_unique<HubNavStore>());
     f.add(std::make_unique<MusicManager>(p.music));
     f.add(std::make_unique<AudioOutput>(p.audio));
     f.add(std::make_unique<AudioSwitcherStore>(p.audio));

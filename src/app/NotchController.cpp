@@ -128,7 +128,7 @@ NotchController::NotchController(const ScreenDescription &screen, const NotchPla
         m_agents->onRequestOpen = [self] {
             if (!self)
                 return;
-            self->m_vm->open(NotchTab::developer);
+            self->m_vm->open(NotchTab::Developer);
             self->m_vm->scheduleIdleClose(30.0);
         };
     }
@@ -289,13 +289,13 @@ bool NotchController::dragEnteredClosed(const QStringList &formats)
 {
     if (!ShelfProvider::acceptsFormats(formats))
         return false;
-    m_vm->open(NotchTab::shelf);
+    m_vm->open(NotchTab::Shelf);
     return true;
 }
 
 bool NotchController::dropOnClosed(const QList<QUrl> &urls, const QString &text, const QString &imageFormat,
                                    const QByteArray &imageData, const QByteArray &mozUrl)
 {
-    m_vm->open(NotchTab::shelf);
+    m_vm->open(NotchTab::Shelf);
     return m_shelf->takeDrop(urls, text, imageFormat, imageData, mozUrl);
 }

@@ -136,31 +136,31 @@ const DSAnimation &DS::Accent::crossfade()
 QColor DS::panelAccent(NotchTab tab, bool hasMusic, const QColor &albumAccent)
 {
     switch (tab) {
-    case NotchTab::dashboard:
-    case NotchTab::nowPlaying:
+    case NotchTab::Dashboard:
+    case NotchTab::NowPlaying:
         return hasMusic ? albumAccent : Accent::coral();
-    case NotchTab::calendar: return Accent::plan();
-    case NotchTab::dayProgress: return Accent::plan();
-    case NotchTab::todo: return Accent::developer();
-    case NotchTab::notes: return Accent::plan();
-    case NotchTab::timer: return Accent::timer();
-    case NotchTab::developer: return Accent::developer();
-    case NotchTab::codeHosting: return Accent::codeHost();
-    case NotchTab::glances: return Accent::glances();
-    case NotchTab::bluetooth: return Accent::glances();
-    case NotchTab::screenTime: return Accent::timer();
-    case NotchTab::audioSwitcher: return Accent::coral();
-    case NotchTab::batteryHealth: return Accent::glances();
-    case NotchTab::quickToggles: return Accent::coral();
-    case NotchTab::shelf: return Accent::shelf();
-    case NotchTab::clipboard: return Accent::clipboard();
-    case NotchTab::launcher: return Accent::clipboard();
-    case NotchTab::translation: return Accent::translation();
-    case NotchTab::quickAI: return Accent::translation();
-    case NotchTab::colorPicker: return Accent::plan();
-    case NotchTab::calculator: return Accent::glances();
-    case NotchTab::worldClock: return Accent::plan();
-    case NotchTab::settings: return Accent::coral();
+    case NotchTab::Calendar: return Accent::plan();
+    case NotchTab::DayProgress: return Accent::plan();
+    case NotchTab::Todo: return Accent::developer();
+    case NotchTab::Notes: return Accent::plan();
+    case NotchTab::Timer: return Accent::timer();
+    case NotchTab::Developer: return Accent::developer();
+    case NotchTab::CodeHosting: return Accent::codeHost();
+    case NotchTab::Glances: return Accent::glances();
+    case NotchTab::Bluetooth: return Accent::glances();
+    case NotchTab::ScreenTime: return Accent::timer();
+    case NotchTab::AudioSwitcher: return Accent::coral();
+    case NotchTab::BatteryHealth: return Accent::glances();
+    case NotchTab::QuickToggles: return Accent::coral();
+    case NotchTab::Shelf: return Accent::shelf();
+    case NotchTab::Clipboard: return Accent::clipboard();
+    case NotchTab::Launcher: return Accent::clipboard();
+    case NotchTab::Translation: return Accent::translation();
+    case NotchTab::QuickAI: return Accent::translation();
+    case NotchTab::ColorPicker: return Accent::plan();
+    case NotchTab::Calculator: return Accent::glances();
+    case NotchTab::WorldClock: return Accent::plan();
+    case NotchTab::Settings: return Accent::coral();
     }
     return Accent::coral(); // unreachable for a valid tab
 }

@@ -2,59 +2,62 @@
 
 #include "Lucide.h"
 
+#include <QCoreApplication>
+
 namespace {
+// Labels are marked for translation here and translated when asked for.
 struct TabInfo {
-    QString label;
+    const char *label;
     const QStringList *glyph; // a catalogue member, shared
 };
 
 const QList<TabInfo> &tabTable()
 {
     static const QList<TabInfo> table = {
-        {QStringLiteral("Dashboard"), &Lucide::glance()},
-        {QStringLiteral("Now Playing"), &Lucide::music()},
-        {QStringLiteral("Calendar"), &Lucide::calendar()},
-        {QStringLiteral("Day Progress"), &Lucide::activity()},
-        {QStringLiteral("Todo"), &Lucide::checklist()},
-        {QStringLiteral("Notes"), &Lucide::note()},
-        {QStringLiteral("Pomodoro"), &Lucide::timer()},
-        {QStringLiteral("AI Coding"), &Lucide::dev()},
-        {QStringLiteral("Code Hosting"), &Lucide::pr()},
-        {QStringLiteral("System"), &Lucide::cpu()},
-        {QStringLiteral("Bluetooth"), &Lucide::bt()},
-        {QStringLiteral("Screen Time"), &Lucide::pie()},
-        {QStringLiteral("Audio"), &Lucide::headphones()},
-        {QStringLiteral("Battery"), &Lucide::battery()},
-        {QStringLiteral("Toggles"), &Lucide::sliders()},
-        {QStringLiteral("Shelf"), &Lucide::shelf()},
-        {QStringLiteral("Clipboard"), &Lucide::clip()},
-        {QStringLiteral("Launcher"), &Lucide::apps()},
-        {QStringLiteral("Translation"), &Lucide::globe()},
-        {QStringLiteral("Quick AI"), &Lucide::spark()},
-        {QStringLiteral("Color Picker"), &Lucide::pipette()},
-        {QStringLiteral("Converter"), &Lucide::convert()},
-        {QStringLiteral("World Clocks"), &Lucide::clock()},
-        {QStringLiteral("Settings"), &Lucide::gear()},
+        {QT_TRANSLATE_NOOP("Tabs", "Dashboard"), &Lucide::glance()},
+        {QT_TRANSLATE_NOOP("Tabs", "Now Playing"), &Lucide::music()},
+        {QT_TRANSLATE_NOOP("Tabs", "Calendar"), &Lucide::calendar()},
+        {QT_TRANSLATE_NOOP("Tabs", "Day Progress"), &Lucide::activity()},
+        {QT_TRANSLATE_NOOP("Tabs", "Todo"), &Lucide::checklist()},
+        {QT_TRANSLATE_NOOP("Tabs", "Notes"), &Lucide::note()},
+        {QT_TRANSLATE_NOOP("Tabs", "Pomodoro"), &Lucide::timer()},
+        {QT_TRANSLATE_NOOP("Tabs", "AI Coding"), &Lucide::dev()},
+        {QT_TRANSLATE_NOOP("Tabs", "Code Hosting"), &Lucide::pr()},
+        {QT_TRANSLATE_NOOP("Tabs", "System"), &Lucide::cpu()},
+        {QT_TRANSLATE_NOOP("Tabs", "Bluetooth"), &Lucide::bt()},
+        {QT_TRANSLATE_NOOP("Tabs", "Screen Time"), &Lucide::pie()},
+        {QT_TRANSLATE_NOOP("Tabs", "Audio"), &Lucide::headphones()},
+        {QT_TRANSLATE_NOOP("Tabs", "Battery"), &Lucide::battery()},
+        {QT_TRANSLATE_NOOP("Tabs", "Toggles"), &Lucide::sliders()},
+        {QT_TRANSLATE_NOOP("Tabs", "Shelf"), &Lucide::shelf()},
+        {QT_TRANSLATE_NOOP("Tabs", "Clipboard"), &Lucide::clip()},
+        {QT_TRANSLATE_NOOP("Tabs", "Launcher"), &Lucide::apps()},
+        {QT_TRANSLATE_NOOP("Tabs", "Translation"), &Lucide::globe()},
+        {QT_TRANSLATE_NOOP("Tabs", "Quick AI"), &Lucide::spark()},
+        {QT_TRANSLATE_NOOP("Tabs", "Color Picker"), &Lucide::pipette()},
+        {QT_TRANSLATE_NOOP("Tabs", "Converter"), &Lucide::convert()},
+        {QT_TRANSLATE_NOOP("Tabs", "World Clocks"), &Lucide::clock()},
+        {QT_TRANSLATE_NOOP("Tabs", "Settings"), &Lucide::gear()},
     };
     return table;
 }
 
 struct HubInfo {
-    QString label;
+    const char *label;
     QList<NotchTab> modules;
 };
 
 const QList<HubInfo> &hubTable()
 {
     static const QList<HubInfo> table = {
-        {QStringLiteral("Home"), {NotchTab::dashboard}},
-        {QStringLiteral("Media"), {NotchTab::nowPlaying}},
-        {QStringLiteral("Plan"), {NotchTab::calendar, NotchTab::dayProgress, NotchTab::todo, NotchTab::notes, NotchTab::timer}},
-        {QStringLiteral("Dev"), {NotchTab::developer, NotchTab::codeHosting}},
-        {QStringLiteral("System"), {NotchTab::glances, NotchTab::bluetooth, NotchTab::screenTime, NotchTab::audioSwitcher, NotchTab::batteryHealth, NotchTab::quickToggles}},
-        {QStringLiteral("Files"), {NotchTab::shelf, NotchTab::clipboard}},
-        {QStringLiteral("Tools"), {NotchTab::launcher, NotchTab::translation, NotchTab::quickAI, NotchTab::colorPicker, NotchTab::calculator, NotchTab::worldClock}},
-        {QStringLiteral("Settings"), {NotchTab::settings}},
+        {QT_TRANSLATE_NOOP("Tabs", "Home"), {NotchTab::Dashboard}},
+        {QT_TRANSLATE_NOOP("Tabs", "Media"), {NotchTab::NowPlaying}},
+        {QT_TRANSLATE_NOOP("Tabs", "Plan"), {NotchTab::Calendar, NotchTab::DayProgress, NotchTab::Todo, NotchTab::Notes, NotchTab::Timer}},
+        {QT_TRANSLATE_NOOP("Tabs", "Dev"), {NotchTab::Developer, NotchTab::CodeHosting}},
+        {QT_TRANSLATE_NOOP("Tabs", "System"), {NotchTab::Glances, NotchTab::Bluetooth, NotchTab::ScreenTime, NotchTab::AudioSwitcher, NotchTab::BatteryHealth, NotchTab::QuickToggles}},
+        {QT_TRANSLATE_NOOP("Tabs", "Files"), {NotchTab::Shelf, NotchTab::Clipboard}},
+        {QT_TRANSLATE_NOOP("Tabs", "Tools"), {NotchTab::Launcher, NotchTab::Translation, NotchTab::QuickAI, NotchTab::ColorPicker, NotchTab::Calculator, NotchTab::WorldClock}},
+        {QT_TRANSLATE_NOOP("Tabs", "Settings"), {NotchTab::Settings}},
     };
     return table;
 }
@@ -84,7 +87,7 @@ const QList<ModuleHub> &Tabs::allHubs()
 
 QString Tabs::moduleLabel(NotchTab tab)
 {
-    return tabTable().at(int(tab)).label;
+    return QCoreApplication::translate("Tabs", tabTable().at(int(tab)).label);
 }
 
 const QStringList &Tabs::glyph(NotchTab tab)
@@ -94,7 +97,7 @@ const QStringList &Tabs::glyph(NotchTab tab)
 
 QString Tabs::label(ModuleHub hub)
 {
-    return hubTable().at(int(hub)).label;
+    return QCoreApplication::translate("Tabs", hubTable().at(int(hub)).label);
 }
 
 const QList<NotchTab> &Tabs::modules(ModuleHub hub)
@@ -104,7 +107,7 @@ const QList<NotchTab> &Tabs::modules(ModuleHub hub)
 
 const QStringList &Tabs::glyph(ModuleHub hub)
 {
-    return glyph(modules(hub).value(0, NotchTab::dashboard));
+    return glyph(modules(hub).value(0, NotchTab::Dashboard));
 }
 
 ModuleHub Tabs::containing(NotchTab tab)
@@ -113,13 +116,7 @@ ModuleHub Tabs::containing(NotchTab tab)
         if (modules(hub).contains(tab))
             return hub;
     }
-    return ModuleHub::home;
-}
-
-HubNavStore &HubNavStore::shared()
-{
-    static HubNavStore store;
-    return store;
+    return ModuleHub::Home;
 }
 
 NotchTab HubNavStore::module(ModuleHub hub) const
@@ -127,7 +124,7 @@ NotchTab HubNavStore::module(ModuleHub hub) const
     const auto it = m_last.constFind(hub);
     if (it != m_last.constEnd())
         return *it;
-    return Tabs::modules(hub).value(0, NotchTab::dashboard);
+    return Tabs::modules(hub).value(0, NotchTab::Dashboard);
 }
 
 void HubNavStore::remember(NotchTab tab)

@@ -3,48 +3,63 @@
 #include <QHash>
 #include <QList>
 #include <QMetaType>
+#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 
-// The 24 module tabs, in declaration order. In memory only; never stored.
+// The 24 module tabs, in declaration order. In memory only; never stored. The one list of
+// them: QML reads the same enum as "Tab" (Tab.NowPlaying).
+namespace TabEnum {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(Tab)
 enum class NotchTab {
-    dashboard,
-    nowPlaying,
-    calendar,
-    dayProgress,
-    todo,
-    notes,
-    timer,
-    developer,
-    codeHosting,
-    glances,
-    bluetooth,
-    screenTime,
-    audioSwitcher,
-    batteryHealth,
-    quickToggles,
-    shelf,
-    clipboard,
-    launcher,
-    translation,
-    quickAI,
-    colorPicker,
-    calculator,
-    worldClock,
-    settings,
+    Dashboard,
+    NowPlaying,
+    Calendar,
+    DayProgress,
+    Todo,
+    Notes,
+    Timer,
+    Developer,
+    CodeHosting,
+    Glances,
+    Bluetooth,
+    ScreenTime,
+    AudioSwitcher,
+    BatteryHealth,
+    QuickToggles,
+    Shelf,
+    Clipboard,
+    Launcher,
+    Translation,
+    QuickAI,
+    ColorPicker,
+    Calculator,
+    WorldClock,
+    Settings,
 };
+Q_ENUM_NS(NotchTab)
+}
+using TabEnum::NotchTab;
 
-// The eight hubs, in rail order.
+// The eight hubs, in rail order; QML reads them as "Hub" (Hub.Media).
+namespace HubEnum {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(Hub)
 enum class ModuleHub {
-    home,
-    media,
-    plan,
-    dev,
-    system,
-    files,
-    tools,
-    settings,
+    Home,
+    Media,
+    Plan,
+    Dev,
+    System,
+    Files,
+    Tools,
+    Settings,
 };
+Q_ENUM_NS(ModuleHub)
+}
+using HubEnum::ModuleHub;
 
 namespace Tabs {
 const QList<NotchTab> &allCases();
@@ -62,9 +77,11 @@ ModuleHub containing(NotchTab tab);
 }
 
 // Remembers, in memory, the tab last shown in each hub.
-class HubNavStore {
+class HubNavStore : public QObject {
+    Q_OBJECT
+
 public:
-    static HubNavStore &shared();
+    using QObject::QObject;
 
     NotchTab module(ModuleHub hub) const;
     void remember(NotchTab tab);
@@ -73,5 +90,3 @@ private:
     QHash<ModuleHub, NotchTab> m_last;
 };
 
-Q_DECLARE_METATYPE(NotchTab)
-Q_DECLARE_METATYPE(ModuleHub)

@@ -18,7 +18,7 @@ QSizeF NotchViewModel::currentOpenSize() const
     if (m_snapMode)
         return QSizeF(openWidth, 206);
     double height = m_meetingActive ? 358 : 308;
-    if (m_tab == NotchTab::nowPlaying && (m_nowPlayingLyrics || m_nowPlayingQueue))
+    if (m_tab == NotchTab::NowPlaying && (m_nowPlayingLyrics || m_nowPlayingQueue))
         height += 24;
     return QSizeF(openWidth, height);
 }
@@ -38,7 +38,7 @@ void NotchViewModel::setTab(NotchTab tab)
     m_tab = tab;
     if (changed)
         Q_EMIT tabChanged();
-    if (tab != NotchTab::nowPlaying) {
+    if (tab != NotchTab::NowPlaying) {
         setNowPlayingLyrics(false);
         setNowPlayingQueue(false);
     }

@@ -143,7 +143,7 @@ private:
     const NotchLayout m_layout;
 
     PanelState m_state = PanelState::closed;
-    NotchTab m_tab = NotchTab::dashboard;
+    NotchTab m_tab = NotchTab::Dashboard;
     bool m_nowPlayingLyrics = false;
     bool m_nowPlayingQueue = false;
     bool m_isMouseInside = false;

@@ -2,10 +2,6 @@
 
 #include "NotchTab.h"
 
-
-static_assert(int(NotchTab::settings) == NotchTabs::Settings && int(NotchTab::quickAI) == NotchTabs::QuickAI);
-static_assert(int(ModuleHub::settings) == ModuleHubs::Settings && int(ModuleHub::files) == ModuleHubs::Files);
-
 namespace {
 bool validTab(int tab)
 {
@@ -38,7 +34,7 @@ QStringList NotchTabs::glyph(int tab) const
 
 int NotchTabs::hub(int tab) const
 {
-    return validTab(tab) ? int(Tabs::containing(NotchTab(tab))) : int(ModuleHub::home);
+    return validTab(tab) ? int(Tabs::containing(NotchTab(tab))) : int(ModuleHub::Home);
 }
 
 QList<int> ModuleHubs::all() const
@@ -71,16 +67,5 @@ QStringList ModuleHubs::glyph(int hub) const
 
 int ModuleHubs::containing(int tab) const
 {
-    return validTab(tab) ? int(Tabs::containing(NotchTab(tab))) : int(ModuleHub::home);
-}
-
-int ModuleHubs::lastTab(int hub) const
-{
-    return validHub(hub) ? int(HubNavStore::shared().module(ModuleHub(hub))) : int(NotchTab::dashboard);
-}
-
-void ModuleHubs::remember(int tab) const
-{
-    if (validTab(tab))
-        HubNavStore::shared().remember(NotchTab(tab));
+    return validTab(tab) ? int(Tabs::containing(NotchTab(tab))) : int(ModuleHub::Home);
 }

@@ -172,7 +172,7 @@ TEST_F(AppDelegateTest, WelcomeOpensNowPlayingOnFirstLaunchOnly)
     EXPECT_FALSE(vm()->isOpen());
     services.scheduler.advance(0.01);
     EXPECT_TRUE(vm()->isOpen());
-    EXPECT_EQ(vm()->tab(), NotchTab::nowPlaying);
+    EXPECT_EQ(vm()->tab(), NotchTab::NowPlaying);
     EXPECT_EQ(services.panels->rebuilds, 1) << "setting the flag does not rebuild";
     services.scheduler.advance(6.99);
     EXPECT_TRUE(vm()->isOpen());
@@ -250,7 +250,7 @@ TEST_F(AppDelegateTest, StatusMenuOpensWithItsIdleCloses)
 
     delegate->togglePanel();
     delegate->openSettings();
-    EXPECT_EQ(vm()->tab(), NotchTab::settings);
+    EXPECT_EQ(vm()->tab(), NotchTab::Settings);
     services.scheduler.advance(11.99);
     EXPECT_TRUE(vm()->isOpen()) << "re-armed to 12 s";
     services.scheduler.advance(0.01);

@@ -18,30 +18,30 @@ TEST(DS, PanelAccentOfEveryTab)
         QColor accent; // invalid: the album rule
     };
     const Row table[] = {
-        {NotchTab::dashboard, {}},
-        {NotchTab::nowPlaying, {}},
-        {NotchTab::calendar, DS::Accent::plan()},
-        {NotchTab::dayProgress, DS::Accent::plan()},
-        {NotchTab::todo, DS::Accent::developer()},
-        {NotchTab::notes, DS::Accent::plan()},
-        {NotchTab::timer, DS::Accent::timer()},
-        {NotchTab::developer, DS::Accent::developer()},
-        {NotchTab::codeHosting, DS::Accent::codeHost()},
-        {NotchTab::glances, DS::Accent::glances()},
-        {NotchTab::bluetooth, DS::Accent::glances()},
-        {NotchTab::screenTime, DS::Accent::timer()},
-        {NotchTab::audioSwitcher, DS::Accent::coral()},
-        {NotchTab::batteryHealth, DS::Accent::glances()},
-        {NotchTab::quickToggles, DS::Accent::coral()},
-        {NotchTab::shelf, DS::Accent::shelf()},
-        {NotchTab::clipboard, DS::Accent::clipboard()},
-        {NotchTab::launcher, DS::Accent::clipboard()},
-        {NotchTab::translation, DS::Accent::translation()},
-        {NotchTab::quickAI, DS::Accent::translation()},
-        {NotchTab::colorPicker, DS::Accent::plan()},
-        {NotchTab::calculator, DS::Accent::glances()},
-        {NotchTab::worldClock, DS::Accent::plan()},
-        {NotchTab::settings, DS::Accent::coral()},
+        {NotchTab::Dashboard, {}},
+        {NotchTab::NowPlaying, {}},
+        {NotchTab::Calendar, DS::Accent::plan()},
+        {NotchTab::DayProgress, DS::Accent::plan()},
+        {NotchTab::Todo, DS::Accent::developer()},
+        {NotchTab::Notes, DS::Accent::plan()},
+        {NotchTab::Timer, DS::Accent::timer()},
+        {NotchTab::Developer, DS::Accent::developer()},
+        {NotchTab::CodeHosting, DS::Accent::codeHost()},
+        {NotchTab::Glances, DS::Accent::glances()},
+        {NotchTab::Bluetooth, DS::Accent::glances()},
+        {NotchTab::ScreenTime, DS::Accent::timer()},
+        {NotchTab::AudioSwitcher, DS::Accent::coral()},
+        {NotchTab::BatteryHealth, DS::Accent::glances()},
+        {NotchTab::QuickToggles, DS::Accent::coral()},
+        {NotchTab::Shelf, DS::Accent::shelf()},
+        {NotchTab::Clipboard, DS::Accent::clipboard()},
+        {NotchTab::Launcher, DS::Accent::clipboard()},
+        {NotchTab::Translation, DS::Accent::translation()},
+        {NotchTab::QuickAI, DS::Accent::translation()},
+        {NotchTab::ColorPicker, DS::Accent::plan()},
+        {NotchTab::Calculator, DS::Accent::glances()},
+        {NotchTab::WorldClock, DS::Accent::plan()},
+        {NotchTab::Settings, DS::Accent::coral()},
     };
     ASSERT_EQ(std::size(table), size_t(Tabs::allCases().size()));
     for (size_t i = 0; i < std::size(table); ++i) {
@@ -61,8 +61,8 @@ TEST(DS, PanelAccentOfEveryTab)
 TEST(DS, PanelAccentFromViewsTakesIntsAndToleratesStrayOnes)
 {
     const DS &ds = *DS::instance();
-    EXPECT_EQ(ds.panelAccent(int(NotchTab::nowPlaying), true, album), album);
-    EXPECT_EQ(ds.panelAccent(int(NotchTab::shelf), true, album), DS::Accent::shelf());
+    EXPECT_EQ(ds.panelAccent(int(NotchTab::NowPlaying), true, album), album);
+    EXPECT_EQ(ds.panelAccent(int(NotchTab::Shelf), true, album), DS::Accent::shelf());
     EXPECT_EQ(ds.panelAccent(-1, true, album), DS::Accent::coral());
     EXPECT_EQ(ds.panelAccent(24, true, album), DS::Accent::coral());
 }

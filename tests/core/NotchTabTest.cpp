@@ -15,25 +15,25 @@ TEST(ModuleHub, EveryTabBelongsToExactlyOneHubInDeclarationOrder)
 
 TEST(ModuleHub, ContainingAndHubIcons)
 {
-    EXPECT_EQ(Tabs::containing(NotchTab::timer), ModuleHub::plan);
-    EXPECT_EQ(Tabs::containing(NotchTab::glances), ModuleHub::system);
-    EXPECT_EQ(Tabs::containing(NotchTab::settings), ModuleHub::settings);
-    EXPECT_EQ(&Tabs::glyph(ModuleHub::home), &Tabs::glyph(NotchTab::dashboard));
-    EXPECT_EQ(&Tabs::glyph(ModuleHub::files), &Tabs::glyph(NotchTab::shelf));
-    EXPECT_EQ(Tabs::moduleLabel(NotchTab::calculator), QStringLiteral("Converter"));
-    EXPECT_EQ(Tabs::label(ModuleHub::system), Tabs::moduleLabel(NotchTab::glances));
-    EXPECT_TRUE(Tabs::glyph(NotchTab::colorPicker).first().startsWith(QLatin1Char('m')));
+    EXPECT_EQ(Tabs::containing(NotchTab::Timer), ModuleHub::Plan);
+    EXPECT_EQ(Tabs::containing(NotchTab::Glances), ModuleHub::System);
+    EXPECT_EQ(Tabs::containing(NotchTab::Settings), ModuleHub::Settings);
+    EXPECT_EQ(&Tabs::glyph(ModuleHub::Home), &Tabs::glyph(NotchTab::Dashboard));
+    EXPECT_EQ(&Tabs::glyph(ModuleHub::Files), &Tabs::glyph(NotchTab::Shelf));
+    EXPECT_EQ(Tabs::moduleLabel(NotchTab::Calculator), QStringLiteral("Converter"));
+    EXPECT_EQ(Tabs::label(ModuleHub::System), Tabs::moduleLabel(NotchTab::Glances));
+    EXPECT_TRUE(Tabs::glyph(NotchTab::ColorPicker).first().startsWith(QLatin1Char('m')));
 }
 
 TEST(HubNavStore, RemembersLastTabPerHub)
 {
     HubNavStore store;
-    EXPECT_EQ(store.module(ModuleHub::tools), NotchTab::launcher);
-    EXPECT_EQ(store.module(ModuleHub::plan), NotchTab::calendar);
-    store.remember(NotchTab::quickAI);
-    EXPECT_EQ(store.module(ModuleHub::tools), NotchTab::quickAI);
-    EXPECT_EQ(store.module(ModuleHub::plan), NotchTab::calendar);
-    store.remember(NotchTab::settings);
-    EXPECT_EQ(store.module(ModuleHub::settings), NotchTab::settings);
-    EXPECT_EQ(store.module(ModuleHub::tools), NotchTab::quickAI);
+    EXPECT_EQ(store.module(ModuleHub::Tools), NotchTab::Launcher);
+    EXPECT_EQ(store.module(ModuleHub::Plan), NotchTab::Calendar);
+    store.remember(NotchTab::QuickAI);
+    EXPECT_EQ(store.module(ModuleHub::Tools), NotchTab::QuickAI);
+    EXPECT_EQ(store.module(ModuleHub::Plan), NotchTab::Calendar);
+    store.remember(NotchTab::Settings);
+    EXPECT_EQ(store.module(ModuleHub::Settings), NotchTab::Settings);
+    EXPECT_EQ(store.module(ModuleHub::Tools), NotchTab::QuickAI);
 }

@@ -38,7 +38,7 @@ TEST(NotchViewModel, StartsClosedOnDashboardWithTheGeometryItWasGiven)
 {
     Panel p;
     EXPECT_EQ(p.vm.state(), State::closed);
-    EXPECT_EQ(p.vm.tab(), NotchTab::dashboard);
+    EXPECT_EQ(p.vm.tab(), NotchTab::Dashboard);
     EXPECT_EQ(p.vm.layout().geometry, plainGeometry());
     EXPECT_EQ(p.vm.property("notchWidth").toDouble(), 196);
     EXPECT_FALSE(p.vm.property("hasPhysicalNotch").toBool());
@@ -54,13 +54,13 @@ TEST(NotchViewModel, HoverOpensOnlyAfterStayingTheDelay)
     EXPECT_EQ(p.vm.state(), State::closed);
     EXPECT_EQ(p.callbacks, 0);
 
-    p.vm.setTab(NotchTab::timer); // the tab it last showed
+    p.vm.setTab(NotchTab::Timer); // the tab it last showed
     p.vm.mouseEntered(true);
     p.time.advance(0.119);
     EXPECT_EQ(p.vm.state(), State::closed);
     p.time.advance(0.001);
     EXPECT_EQ(p.vm.state(), State::open);
-    EXPECT_EQ(p.vm.tab(), NotchTab::timer);
+    EXPECT_EQ(p.vm.tab(), NotchTab::Timer);
     EXPECT_EQ(p.callbacks, 1);
     EXPECT_EQ(p.time.pendingCount(), 0);
 }
@@ -131,7 +131,7 @@ TEST(NotchViewModel, PinBlocksExitCloseAndCloseUnpins)
     p.time.advance(0.32);
     EXPECT_EQ(p.vm.state(), State::closed);
 
-    p.vm.open(NotchTab::calendar);
+    p.vm.open(NotchTab::Calendar);
     p.vm.setPinnedOpen(true);
     p.vm.close();
     EXPECT_FALSE(p.vm.pinnedOpen());
@@ -237,7 +237,7 @@ TEST(NotchViewModel, SnapModeOpensIgnoresThePointerAndExitCloses)
 TEST(NotchViewModel, SnapModeOnAnOpenPanelCallsBackAndExitStillCloses)
 {
     Panel p;
-    p.vm.open(NotchTab::shelf);
+    p.vm.open(NotchTab::Shelf);
     p.vm.scheduleIdleClose(1);
     EXPECT_EQ(p.callbacks, 1);
     p.vm.enterSnapMode();
@@ -265,9 +265,9 @@ TEST(NotchViewModel, OpenAndCloseInTheirTargetStateDoNotCallBack)
     Panel p;
     p.vm.close();
     EXPECT_EQ(p.callbacks, 0);
-    p.vm.open(NotchTab::todo);
-    p.vm.open(NotchTab::notes);
-    EXPECT_EQ(p.vm.tab(), NotchTab::notes);
+    p.vm.open(NotchTab::Todo);
+    p.vm.open(NotchTab::Notes);
+    EXPECT_EQ(p.vm.tab(), NotchTab::Notes);
     EXPECT_EQ(p.callbacks, 1);
     p.vm.close();
     p.vm.close();
@@ -277,16 +277,16 @@ TEST(NotchViewModel, OpenAndCloseInTheirTargetStateDoNotCallBack)
 TEST(NotchViewModel, TabChangeClearsLyricsAndQueue)
 {
     Panel p;
-    p.vm.open(NotchTab::nowPlaying);
+    p.vm.open(NotchTab::NowPlaying);
     p.vm.setNowPlayingLyrics(true);
     p.vm.setNowPlayingQueue(true);
     QSignalSpy sizeSpy(&p.vm, &NotchViewModel::currentOpenSizeChanged);
-    p.vm.open(NotchTab::nowPlaying);
+    p.vm.open(NotchTab::NowPlaying);
     EXPECT_TRUE(p.vm.nowPlayingLyrics());
     EXPECT_TRUE(p.vm.nowPlayingQueue());
     EXPECT_EQ(p.vm.currentOpenSize(), QSizeF(660, 332));
 
-    p.vm.open(NotchTab::dashboard);
+    p.vm.open(NotchTab::Dashboard);
     EXPECT_FALSE(p.vm.nowPlayingLyrics());
     EXPECT_FALSE(p.vm.nowPlayingQueue());
     EXPECT_EQ(p.vm.currentOpenSize(), QSizeF(660, 308));
@@ -295,7 +295,7 @@ TEST(NotchViewModel, TabChangeClearsLyricsAndQueue)
     // Flags set while another tab shows are cleared by the next assignment, even of the same tab.
     p.vm.setNowPlayingQueue(true);
     EXPECT_EQ(p.vm.currentOpenSize(), QSizeF(660, 308));
-    p.vm.setProperty("tab", int(NotchTab::dashboard));
+    p.vm.setProperty("tab", int(NotchTab::Dashboard));
     EXPECT_FALSE(p.vm.nowPlayingQueue());
 }
 
@@ -315,7 +315,7 @@ TEST(NotchViewModel, CurrentOpenSizeTable)
     for (const Row &row : rows) {
         Panel p;
         p.vm.setMeetingActive(row.meeting);
-        p.vm.open(NotchTab::nowPlaying);
+        p.vm.open(NotchTab::NowPlaying);
         p.vm.setNowPlayingLyrics(row.extraPane);
         if (row.snap)
             p.vm.enterSnapMode();
@@ -325,7 +325,7 @@ TEST(NotchViewModel, CurrentOpenSizeTable)
     }
     // Lyrics or queue count only on the Now Playing tab.
     Panel p;
-    p.vm.open(NotchTab::nowPlaying);
+    p.vm.open(NotchTab::NowPlaying);
     p.vm.setNowPlayingQueue(true);
     EXPECT_EQ(p.vm.currentOpenSize().height(), 332);
 }
@@ -336,13 +336,13 @@ TEST(NotchViewModel, NotifiesQmlOfStateAndTab)
     QSignalSpy state(&p.vm, &NotchViewModel::stateChanged);
     QSignalSpy tab(&p.vm, &NotchViewModel::tabChanged);
     QSignalSpy inside(&p.vm, &NotchViewModel::isMouseInsideChanged);
-    p.vm.openTab(int(NotchTab::glances));
+    p.vm.openTab(int(NotchTab::Glances));
     EXPECT_EQ(state.count(), 1);
     EXPECT_EQ(tab.count(), 1);
     EXPECT_TRUE(p.vm.property("isOpen").toBool());
-    EXPECT_EQ(p.vm.property("tab").toInt(), int(NotchTab::glances));
+    EXPECT_EQ(p.vm.property("tab").toInt(), int(NotchTab::Glances));
     p.vm.openTab(-1); // keeps the tab
-    EXPECT_EQ(p.vm.tab(), NotchTab::glances);
+    EXPECT_EQ(p.vm.tab(), NotchTab::Glances);
     p.vm.mouseEntered(true);
     p.vm.mouseExited();
     EXPECT_EQ(inside.count(), 2);

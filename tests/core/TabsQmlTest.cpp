@@ -20,8 +20,8 @@ TEST(ModuleHub, GlyphsAreCatalogueMembers)
         EXPECT_EQ(&Tabs::glyph(tab), expected.at(int(tab))) << Tabs::moduleLabel(tab).toStdString();
     for (ModuleHub hub : Tabs::allHubs())
         EXPECT_EQ(&Tabs::glyph(hub), &Tabs::glyph(Tabs::modules(hub).first()));
-    EXPECT_EQ(Tabs::glyph(ModuleHub::plan), Lucide::calendar());
-    EXPECT_EQ(Tabs::glyph(ModuleHub::tools), Lucide::apps());
+    EXPECT_EQ(Tabs::glyph(ModuleHub::Plan), Lucide::calendar());
+    EXPECT_EQ(Tabs::glyph(ModuleHub::Tools), Lucide::apps());
 }
 
 TEST(ModuleHub, LabelsAndMembership)
@@ -37,11 +37,11 @@ TEST(ModuleHub, LabelsAndMembership)
     const struct {
         NotchTab tab;
         const char *label;
-    } renamed[] = {{NotchTab::timer, "Pomodoro"}, {NotchTab::developer, "AI Coding"},
-                   {NotchTab::glances, "System"}, {NotchTab::audioSwitcher, "Audio"},
-                   {NotchTab::batteryHealth, "Battery"}, {NotchTab::quickToggles, "Toggles"},
-                   {NotchTab::calculator, "Converter"}, {NotchTab::nowPlaying, "Now Playing"},
-                   {NotchTab::worldClock, "World Clocks"}};
+    } renamed[] = {{NotchTab::Timer, "Pomodoro"}, {NotchTab::Developer, "AI Coding"},
+                   {NotchTab::Glances, "System"}, {NotchTab::AudioSwitcher, "Audio"},
+                   {NotchTab::BatteryHealth, "Battery"}, {NotchTab::QuickToggles, "Toggles"},
+                   {NotchTab::Calculator, "Converter"}, {NotchTab::NowPlaying, "Now Playing"},
+                   {NotchTab::WorldClock, "World Clocks"}};
     for (const auto &r : renamed)
         EXPECT_EQ(Tabs::moduleLabel(r.tab), QString::fromLatin1(r.label));
 }
@@ -52,29 +52,17 @@ TEST(ModuleHubs, AnswerForIntTabsAndHubs)
     NotchTabs tabs;
     ModuleHubs hubs;
     EXPECT_EQ(tabs.all().size(), 24);
-    EXPECT_EQ(tabs.label(NotchTabs::Timer), QStringLiteral("Pomodoro"));
-    EXPECT_EQ(tabs.glyph(NotchTabs::Settings), Lucide::gear());
-    EXPECT_EQ(tabs.hub(NotchTabs::Clipboard), ModuleHubs::Files);
+    EXPECT_EQ(tabs.label(int(NotchTab::Timer)), QStringLiteral("Pomodoro"));
+    EXPECT_EQ(tabs.glyph(int(NotchTab::Settings)), Lucide::gear());
+    EXPECT_EQ(tabs.hub(int(NotchTab::Clipboard)), int(ModuleHub::Files));
     EXPECT_EQ(hubs.all(), QList<int>({0, 1, 2, 3, 4, 5, 6, 7}));
-    EXPECT_EQ(hubs.modules(ModuleHubs::Dev), QList<int>({NotchTabs::Developer, NotchTabs::CodeHosting}));
-    EXPECT_EQ(hubs.glyph(ModuleHubs::Files), Lucide::shelf());
-    EXPECT_EQ(hubs.label(ModuleHubs::System), QStringLiteral("System"));
-    EXPECT_EQ(hubs.containing(NotchTabs::WorldClock), ModuleHubs::Tools);
+    EXPECT_EQ(hubs.modules(int(ModuleHub::Dev)), QList<int>({int(NotchTab::Developer), int(NotchTab::CodeHosting)}));
+    EXPECT_EQ(hubs.glyph(int(ModuleHub::Files)), Lucide::shelf());
+    EXPECT_EQ(hubs.label(int(ModuleHub::System)), QStringLiteral("System"));
+    EXPECT_EQ(hubs.containing(int(NotchTab::WorldClock)), int(ModuleHub::Tools));
 
     EXPECT_EQ(tabs.label(99), QString());
     EXPECT_TRUE(tabs.glyph(-1).isEmpty());
-    EXPECT_EQ(hubs.containing(-3), ModuleHubs::Home);
+    EXPECT_EQ(hubs.containing(-3), int(ModuleHub::Home));
     EXPECT_TRUE(hubs.modules(8).isEmpty());
-    EXPECT_EQ(hubs.lastTab(42), NotchTabs::Dashboard);
-    hubs.remember(-1); // ignored
-}
-
-TEST(ModuleHubs, LastTabIsTheSharedHubMemory)
-{
-    ModuleHubs hubs;
-    EXPECT_EQ(hubs.lastTab(ModuleHubs::System), NotchTabs::Glances);
-    hubs.remember(NotchTabs::AudioSwitcher);
-    EXPECT_EQ(hubs.lastTab(ModuleHubs::System), NotchTabs::AudioSwitcher);
-    EXPECT_EQ(HubNavStore::shared().module(ModuleHub::system), NotchTab::audioSwitcher);
-    EXPECT_EQ(hubs.lastTab(ModuleHubs::Plan), NotchTabs::Calendar);
 }

@@ -33,12 +33,12 @@ TEST(DesignQml, TokensCatalogueAndTabsReachViews)
 QtObject {
     property color fill: DS.Depth.l1Fill
     property color ok: DS.Load.ok
-    property color accent: DS.panelAccent(Tabs.NowPlaying, true, "#123456")
-    property color planAccent: DS.panelAccent(Tabs.WorldClock, true, "#123456")
+    property color accent: DS.panelAccent(Tab.NowPlaying, true, "#123456")
+    property color planAccent: DS.panelAccent(Tab.WorldClock, true, "#123456")
     property var gear: Lucide.gear
-    property string label: Tabs.label(Tabs.Timer)
-    property int hub: Hubs.containing(Tabs.Glances)
-    property var toolTabs: Hubs.modules(Hubs.Tools)
+    property string label: Tabs.label(Tab.Timer)
+    property int hub: Hubs.containing(Tab.Glances)
+    property var toolTabs: Hubs.modules(Hub.Tools)
     property int crossfade: DS.Accent.crossfade.duration
     property var animation: NumberAnimation { duration: DS.openSpring.duration; easing: DS.openSpring.easing }
 }
@@ -50,7 +50,7 @@ QtObject {
     EXPECT_EQ(object->property("planAccent").value<QColor>(), DS::Accent::plan());
     EXPECT_EQ(object->property("gear").toStringList(), Lucide::gear());
     EXPECT_EQ(object->property("label").toString(), QStringLiteral("Pomodoro"));
-    EXPECT_EQ(object->property("hub").toInt(), int(ModuleHub::system));
+    EXPECT_EQ(object->property("hub").toInt(), int(ModuleHub::System));
     EXPECT_EQ(object->property("toolTabs").value<QList<int>>().size(), 6);
     EXPECT_EQ(object->property("crossfade").toInt(), 700);
 

@@ -3,6 +3,7 @@
 #include "ManualScheduler.h"
 #include "FeatureRegistry.h"
 #include "QmlRegistration.h"
+#include "NotchTab.h"
 #include "NotchViewModel.h"
 #include "AudioOutput.h"
 #include "AudioSwitcherStore.h"
@@ -54,7 +55,7 @@ TEST(QmlTypes, ViewsBindToTheViewModelAndTheCoordinator)
 
     EXPECT_FALSE(root->property("open").toBool());
     QMetaObject::invokeMethod(root.get(), "showQueue");
-    EXPECT_EQ(vm.tab(), NotchTab::nowPlaying);
+    EXPECT_EQ(vm.tab(), NotchTab::NowPlaying);
     EXPECT_TRUE(root->property("open").toBool());
     EXPECT_EQ(root->property("openHeight").toDouble(), 332);
     vm.close();
@@ -106,4 +107,31 @@ TEST(QmlTypes, ViewsSeeTheInstalledFeatureNotOneOfTheirOwn)
     expectInstalledOneIsSeen<ScreenTimeTracker>("ScreenTimeTracker");
     expectInstalledOneIsSeen<UpdateChecker>("UpdateChecker");
     expectInstalledOneIsSeen<WorldClockStore>("WorldClockStore");
+}
+
+// Views name tabs and hubs by the one C++ enum of each: "Settings" is a tab and a hub, each
+// with its own value.
+TEST(QmlTypes, TabsAndHubsCarryTheCppEnums)
+{
+    registerHalynQmlTypes();
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQml
+        import Halyn 1.0
+        QtObject {
+            readonly property int nowPlaying: Tab.NowPlaying
+            readonly property int settingsTab: Tab.Settings
+            readonly property int settingsHub: Hub.Settings
+            readonly property int files: Hub.Files
+            readonly property string label: Tabs.label(Tab.WorldClock)
+        }
+    )", QUrl(QStringLiteral("qrc:/test/Enums.qml")));
+    std::unique_ptr<QObject> root(component.create());
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    EXPECT_EQ(root->property("nowPlaying").toInt(), int(NotchTab::NowPlaying));
+    EXPECT_EQ(root->property("settingsTab").toInt(), int(NotchTab::Settings));
+    EXPECT_EQ(root->property("settingsHub").toInt(), int(ModuleHub::Settings));
+    EXPECT_EQ(root->property("files").toInt(), int(ModuleHub::Files));
+    EXPECT_EQ(root->property("label").toString(), QStringLiteral("World Clocks"));
 }

@@ -6,7 +6,7 @@ const QList<ModuleHub> &HubNavigation::railTop()
 {
     static const QList<ModuleHub> hubs = [] {
         QList<ModuleHub> list = Tabs::allHubs();
-        list.removeAll(ModuleHub::settings);
+        list.removeAll(ModuleHub::Settings);
         return list;
     }();
     return hubs;
@@ -14,8 +14,8 @@ const QList<ModuleHub> &HubNavigation::railTop()
 
 NotchTab HubNavigation::select(ModuleHub hub, NotchTab current, HubNavStore &store)
 {
-    if (hub == ModuleHub::settings)
-        return NotchTab::settings;
+    if (hub == ModuleHub::Settings)
+        return NotchTab::Settings;
     store.remember(current);
     return store.module(hub);
 }
@@ -28,13 +28,13 @@ bool HubNavigation::showsTabBar(ModuleHub hub)
 QString HubNavigation::caption(NotchTab tab)
 {
     switch (tab) {
-    case NotchTab::dayProgress:
+    case NotchTab::DayProgress:
         return QStringLiteral("Progress");
-    case NotchTab::screenTime:
+    case NotchTab::ScreenTime:
         return QStringLiteral("Screen");
-    case NotchTab::colorPicker:
+    case NotchTab::ColorPicker:
         return QStringLiteral("Colors");
-    case NotchTab::worldClock:
+    case NotchTab::WorldClock:
         return QStringLiteral("Clocks");
     default:
         return Tabs::moduleLabel(tab);

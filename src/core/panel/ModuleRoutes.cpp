@@ -4,53 +4,53 @@ ModuleRoutes::Route ModuleRoutes::route(NotchTab tab)
 {
     const QString vm = QStringLiteral("vm");
     switch (tab) {
-    case NotchTab::dashboard:
+    case NotchTab::Dashboard:
         return {QStringLiteral("DashboardView"), {vm}, {}};
-    case NotchTab::nowPlaying:
+    case NotchTab::NowPlaying:
         return {QStringLiteral("NowPlayingView"), {vm, QStringLiteral("artworkNamespace")}, {}};
-    case NotchTab::calendar:
+    case NotchTab::Calendar:
         return {QStringLiteral("CalendarView"), {vm}, {}};
-    case NotchTab::dayProgress:
+    case NotchTab::DayProgress:
         return {QStringLiteral("DayProgressView"), {}, {}};
-    case NotchTab::todo:
+    case NotchTab::Todo:
         return {QStringLiteral("TodoView"), {vm}, {}};
-    case NotchTab::notes:
+    case NotchTab::Notes:
         return {QStringLiteral("NotesModuleView"), {vm}, {}};
-    case NotchTab::timer:
+    case NotchTab::Timer:
         return {QStringLiteral("TimerTabView"), {}, {}};
-    case NotchTab::developer:
+    case NotchTab::Developer:
         return {QStringLiteral("DeveloperView"), {}, {}};
-    case NotchTab::codeHosting:
+    case NotchTab::CodeHosting:
         return {QStringLiteral("CodeHostingView"), {vm}, {}};
-    case NotchTab::glances:
+    case NotchTab::Glances:
         return {QStringLiteral("GlancesView"), {}, {}};
-    case NotchTab::bluetooth:
+    case NotchTab::Bluetooth:
         return {QStringLiteral("BluetoothView"), {}, {}};
-    case NotchTab::screenTime:
+    case NotchTab::ScreenTime:
         return {QStringLiteral("ScreenTimeView"), {}, {}};
-    case NotchTab::audioSwitcher:
+    case NotchTab::AudioSwitcher:
         return {QStringLiteral("AudioSwitcherView"), {QStringLiteral("accent")}, QStringLiteral("coral")};
-    case NotchTab::batteryHealth:
+    case NotchTab::BatteryHealth:
         return {QStringLiteral("BatteryHealthView"), {}, {}};
-    case NotchTab::quickToggles:
+    case NotchTab::QuickToggles:
         return {QStringLiteral("QuickTogglesView"), {}, {}};
-    case NotchTab::shelf:
+    case NotchTab::Shelf:
         return {QStringLiteral("ShelfView"), {vm}, {}};
-    case NotchTab::clipboard:
+    case NotchTab::Clipboard:
         return {QStringLiteral("ClipboardView"), {}, {}};
-    case NotchTab::launcher:
+    case NotchTab::Launcher:
         return {QStringLiteral("LauncherView"), {}, {}};
-    case NotchTab::translation:
+    case NotchTab::Translation:
         return {QStringLiteral("TranslationView"), {vm}, {}};
-    case NotchTab::quickAI:
+    case NotchTab::QuickAI:
         return {QStringLiteral("QuickAIView"), {vm}, {}};
-    case NotchTab::colorPicker:
+    case NotchTab::ColorPicker:
         return {QStringLiteral("ColorPickerView"), {QStringLiteral("accent")}, QStringLiteral("translation")};
-    case NotchTab::calculator:
+    case NotchTab::Calculator:
         return {QStringLiteral("ConverterView"), {}, {}};
-    case NotchTab::worldClock:
+    case NotchTab::WorldClock:
         return {QStringLiteral("WorldClockView"), {QStringLiteral("accent")}, QStringLiteral("plan")};
-    case NotchTab::settings:
+    case NotchTab::Settings:
         return {QStringLiteral("SettingsPanelView"), {}, {}};
     }
     return {};

@@ -5,13 +5,13 @@
 PanelHeader::Controls PanelHeader::controls(const Inputs &inputs)
 {
     Controls c;
-    c.profilePill = inputs.tab == NotchTab::dashboard;
+    c.profilePill = inputs.tab == NotchTab::Dashboard;
     c.battery = inputs.batteryPercent.has_value();
     c.plug = c.battery && (inputs.isCharging || inputs.onACPower);
     if (c.battery)
         c.batteryText = QString::number(*inputs.batteryPercent) + QLatin1Char('%');
     c.update = inputs.offersUpdate;
-    c.settingsOn = inputs.tab == NotchTab::settings;
+    c.settingsOn = inputs.tab == NotchTab::Settings;
     return c;
 }
 

@@ -9,7 +9,7 @@
 namespace PanelHeader {
 
 struct Inputs {
-    NotchTab tab = NotchTab::dashboard;
+    NotchTab tab = NotchTab::Dashboard;
     std::optional<int> batteryPercent;
     bool isCharging = false;
     bool onACPower = false;

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QHash>
+#include <xcb/xcb_ewmh.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -103,17 +104,12 @@ void X11Connection::sendRootMessage(uint32_t window, const char *type, std::init
     xcb_connection_t *c = connection();
     if (!c)
         return;
-    xcb_client_message_event_t event = {};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = atom(type);
-    int i = 0;
+    uint32_t words[5] = {};
+    uint32_t count = 0;
     for (uint32_t value : data) {
-        if (i == 5)
+        if (count == 5)
             break;
-        event.data.data32[i++] = value;
+        words[count++] = value;
     }
-    xcb_send_event(c, 0, rootWindow(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char *>(&event));
+    xcb_ewmh_send_client_message(c, window, rootWindow(), atom(type), count, words);
 }

@@ -1,6 +1,7 @@
 #include "ExpandedPanel.h"
 
 #include "CaptureService.h"
+#include "FeatureRegistry.h"
 #include "MeetingManager.h"
 #include "NotchViewModel.h"
 #include "PowerMonitor.h"
@@ -14,6 +15,7 @@
 
 #include <QDirIterator>
 #include <QHash>
+#include <QQmlEngine>
 
 namespace {
 bool validTab(int tab)
@@ -146,12 +148,20 @@ UserDefaults &ExpandedPanel::defaults() const
 
 HubNavStore &ExpandedPanel::hubNav() const
 {
-    return m_hubNav ? *m_hubNav : HubNavStore::shared();
+    if (!m_hubNav) {
+        // The program's one memory of tabs, so every screen's panel agrees; a panel built
+        // without one (a gallery scene) remembers for itself.
+        if (QQmlEngine *engine = qmlEngine(this))
+            m_hubNav = FeatureRegistry::of(engine).get<HubNavStore>();
+        if (!m_hubNav)
+            m_hubNav = new HubNavStore(const_cast<ExpandedPanel *>(this));
+    }
+    return *m_hubNav;
 }
 
 NotchTab ExpandedPanel::currentTab() const
 {
-    return m_vm ? m_vm->tab() : NotchTab::dashboard;
+    return m_vm ? m_vm->tab() : NotchTab::Dashboard;
 }
 
 void ExpandedPanel::tabChanged()
@@ -273,7 +283,7 @@ void ExpandedPanel::selectTab(int tab)
 void ExpandedPanel::showSettings()
 {
     if (m_vm)
-        m_vm->setTab(NotchTab::settings);
+        m_vm->setTab(NotchTab::Settings);
 }
 
 void ExpandedPanel::toggleKeepAwake()

@@ -159,10 +159,10 @@ private:
     QPointer<UpdateChecker> m_updater;
     QPointer<MeetingManager> m_meetings;
     UserDefaults *m_defaults = nullptr;
-    HubNavStore *m_hubNav = nullptr;
+    mutable HubNavStore *m_hubNav = nullptr;
     QMetaObject::Connection m_defaultsConnection;
 
-    NotchTab m_lastTab = NotchTab::dashboard;
+    NotchTab m_lastTab = NotchTab::Dashboard;
     bool m_captureMenuOpen = false;
     bool m_captureMenuAnimated = false;
     PanelHeader::Controls m_controls;

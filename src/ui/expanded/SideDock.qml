@@ -56,14 +56,14 @@ Item {
     }
 
     HubButton {
-        hub: Hubs.Settings
-        objectName: "hub" + Hubs.Settings
+        hub: Hub.Settings
+        objectName: "hub" + Hub.Settings
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 2
         anchors.horizontalCenter: parent.horizontalCenter
-        isSelected: dock.panel.hub === Hubs.Settings
+        isSelected: dock.panel.hub === Hub.Settings
         accent: dock.accent
-        onClicked: dock.panel.selectHub(Hubs.Settings)
+        onClicked: dock.panel.selectHub(Hub.Settings)
         onHoveringChanged: dock.track(this)
     }
 }

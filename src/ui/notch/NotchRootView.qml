@@ -146,7 +146,7 @@ Item {
             width: parent.width - 2 * root.topFillet
             height: parent.height
             accent: root.accent
-            isPlaying: root.vm.tab === Tabs.NowPlaying && MusicManager.isPlaying
+            isPlaying: root.vm.tab === Tab.NowPlaying && MusicManager.isPlaying
             intensity: SettingsStore.bloomIntensity
             opacity: root.isOpen && !root.reduceTransparency ? 1 : 0
             visible: opacity > 0

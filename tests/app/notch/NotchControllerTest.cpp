@@ -62,7 +62,7 @@ TEST_F(NotchControllerTest, InteractiveRectangleFollowsWhatIsDrawn)
     EXPECT_EQ(panel.interactiveRect(), QRectF(246, 0, 288, 32));
 
     // Open: 660 x 308 with 8 points on three sides; lyrics on Now Playing add 24.
-    c->vm().open(NotchTab::nowPlaying);
+    c->vm().open(NotchTab::NowPlaying);
     EXPECT_EQ(panel.interactiveRect(), QRectF(52, 0, 676, 316));
     c->vm().setNowPlayingLyrics(true);
     NotchFixture::settle();
@@ -76,7 +76,7 @@ TEST_F(NotchControllerTest, InteractiveRectangleFollowsWhatIsDrawn)
     f.meetings.start();
     NotchFixture::settle();
     EXPECT_TRUE(c->vm().meetingActive());
-    c->vm().setTab(NotchTab::dashboard);
+    c->vm().setTab(NotchTab::Dashboard);
     NotchFixture::settle();
     EXPECT_EQ(panel.interactiveRect(), QRectF(52, 0, 676, 366));
 }
@@ -148,7 +148,7 @@ TEST_F(NotchControllerTest, ClicksElsewhereCloseAnOpenUnpinnedPanel)
 TEST_F(NotchControllerTest, EscapeClosesWhenNoViewTakesIt)
 {
     auto c = make();
-    c->vm().open(NotchTab::settings);
+    c->vm().open(NotchTab::Settings);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(&c->panel(), &escape);
     EXPECT_TRUE(escape.isAccepted());
@@ -161,7 +161,7 @@ TEST_F(NotchControllerTest, AFocusedItemThatTakesEscapeKeepsThePanelOpen)
         void keyPressEvent(QKeyEvent *event) override { event->setAccepted(event->key() == Qt::Key_Escape); }
     };
     auto c = make();
-    c->vm().open(NotchTab::settings);
+    c->vm().open(NotchTab::Settings);
     EscapeTaker taker;
     taker.setParentItem(c->panel().contentItem());
     taker.forceActiveFocus();
@@ -208,14 +208,14 @@ TEST_F(NotchControllerTest, DropsOnTheClosedNotchGoToTheShelf)
     // A file drag opens the Shelf before the drop.
     EXPECT_TRUE(c->dragEnteredClosed({QStringLiteral("text/uri-list")}));
     EXPECT_TRUE(c->vm().isOpen());
-    EXPECT_EQ(c->vm().tab(), NotchTab::shelf);
+    EXPECT_EQ(c->vm().tab(), NotchTab::Shelf);
     c->vm().close();
 
     const QString path = f.dir.filePath(QStringLiteral("report.pdf"));
     QFile(path).open(QIODevice::WriteOnly);
     EXPECT_TRUE(c->dropOnClosed({QUrl::fromLocalFile(path)}, {}, {}, {}, {}));
     EXPECT_TRUE(c->vm().isOpen());
-    EXPECT_EQ(c->vm().tab(), NotchTab::shelf);
+    EXPECT_EQ(c->vm().tab(), NotchTab::Shelf);
     ASSERT_EQ(f.shelf.count(), 1);
     EXPECT_EQ(f.shelf.items().first().path, path);
 
@@ -281,7 +281,7 @@ TEST_F(NotchControllerTest, CodingAgentRequestsOpenTheDeveloperModuleForAWhile)
     ASSERT_TRUE(f.agents.onRequestOpen);
     f.agents.onRequestOpen();
     EXPECT_TRUE(c->vm().isOpen());
-    EXPECT_EQ(c->vm().tab(), NotchTab::developer);
+    EXPECT_EQ(c->vm().tab(), NotchTab::Developer);
     f.scheduler.advance(29.9);
     EXPECT_TRUE(c->vm().isOpen());
     f.scheduler.advance(0.2);

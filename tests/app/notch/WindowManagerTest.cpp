@@ -62,13 +62,13 @@ TEST_F(WindowManagerTest, RebuildReplacesAnOpenPanelWithAFreshClosedOne)
     WindowManager wm(f.settings, f.platform(), screens);
     wm.rebuild();
     NotchController *old = wm.first();
-    old->vm().open(NotchTab::shelf);
+    old->vm().open(NotchTab::Shelf);
     QPointer<NotchPanel> oldPanel(&old->panel());
 
     wm.rebuild();
     EXPECT_TRUE(oldPanel.isNull()); // released with its controller
     ASSERT_NE(wm.first(), nullptr);
     EXPECT_FALSE(wm.first()->vm().isOpen());
-    EXPECT_EQ(wm.first()->vm().tab(), NotchTab::dashboard);
+    EXPECT_EQ(wm.first()->vm().tab(), NotchTab::Dashboard);
     EXPECT_TRUE(wm.first()->panel().isVisible());
 }

@@ -73,7 +73,7 @@ TEST_F(TrayMenu, ItemsReachThePanelAndTheQuit)
     EXPECT_FALSE(vm().isOpen());
     item(QStringLiteral("Settings…"))->trigger();
     EXPECT_TRUE(vm().isOpen());
-    EXPECT_EQ(vm().tab(), NotchTab::settings);
+    EXPECT_EQ(vm().tab(), NotchTab::Settings);
 
     QSignalSpy quit(delegate.get(), &AppDelegate::terminateRequested);
     item(QStringLiteral("Quit Halyn"))->trigger();

@@ -5,52 +5,52 @@
 TEST(HubNavigation, HubButtonsShowTheRememberedTabOfTheirHub)
 {
     HubNavStore store;
-    NotchTab tab = NotchTab::notes;
+    NotchTab tab = NotchTab::Notes;
 
     // From notes, Tools opens on its first tab on a fresh run.
-    tab = HubNavigation::select(ModuleHub::tools, tab, store);
-    EXPECT_EQ(tab, NotchTab::launcher);
+    tab = HubNavigation::select(ModuleHub::Tools, tab, store);
+    EXPECT_EQ(tab, NotchTab::Launcher);
     // The tab bar moves to colorPicker; the panel records every tab change.
-    tab = NotchTab::colorPicker;
+    tab = NotchTab::ColorPicker;
     store.remember(tab);
 
-    tab = HubNavigation::select(ModuleHub::plan, tab, store);
-    EXPECT_EQ(tab, NotchTab::notes);
-    tab = HubNavigation::select(ModuleHub::tools, tab, store);
-    EXPECT_EQ(tab, NotchTab::colorPicker);
+    tab = HubNavigation::select(ModuleHub::Plan, tab, store);
+    EXPECT_EQ(tab, NotchTab::Notes);
+    tab = HubNavigation::select(ModuleHub::Tools, tab, store);
+    EXPECT_EQ(tab, NotchTab::ColorPicker);
 }
 
 TEST(HubNavigation, PressingTheSelectedHubKeepsTheCurrentTab)
 {
     HubNavStore store;
-    EXPECT_EQ(HubNavigation::select(ModuleHub::system, NotchTab::audioSwitcher, store), NotchTab::audioSwitcher);
+    EXPECT_EQ(HubNavigation::select(ModuleHub::System, NotchTab::AudioSwitcher, store), NotchTab::AudioSwitcher);
 }
 
 TEST(HubNavigation, LeavingAHubRemembersWhereTheUserWasEvenWithoutAPanelRecord)
 {
     HubNavStore store;
-    HubNavigation::select(ModuleHub::home, NotchTab::batteryHealth, store);
-    EXPECT_EQ(store.module(ModuleHub::system), NotchTab::batteryHealth);
+    HubNavigation::select(ModuleHub::Home, NotchTab::BatteryHealth, store);
+    EXPECT_EQ(store.module(ModuleHub::System), NotchTab::BatteryHealth);
 }
 
 TEST(HubNavigation, SettingsHubRecordsNothing)
 {
     HubNavStore store;
-    EXPECT_EQ(HubNavigation::select(ModuleHub::settings, NotchTab::todo, store), NotchTab::settings);
-    EXPECT_EQ(store.module(ModuleHub::plan), NotchTab::calendar);
+    EXPECT_EQ(HubNavigation::select(ModuleHub::Settings, NotchTab::Todo, store), NotchTab::Settings);
+    EXPECT_EQ(store.module(ModuleHub::Plan), NotchTab::Calendar);
 }
 
 TEST(HubNavigation, RailPutsSettingsAloneAtTheBottom)
 {
     EXPECT_EQ(HubNavigation::railTop(),
-              (QList<ModuleHub>{ModuleHub::home, ModuleHub::media, ModuleHub::plan, ModuleHub::dev,
-                                ModuleHub::system, ModuleHub::files, ModuleHub::tools}));
+              (QList<ModuleHub>{ModuleHub::Home, ModuleHub::Media, ModuleHub::Plan, ModuleHub::Dev,
+                                ModuleHub::System, ModuleHub::Files, ModuleHub::Tools}));
 }
 
 TEST(HubNavigation, TabBarShowsOnlyForHubsOfSeveralTabs)
 {
     for (ModuleHub hub : Tabs::allHubs()) {
-        const bool several = hub != ModuleHub::home && hub != ModuleHub::media && hub != ModuleHub::settings;
+        const bool several = hub != ModuleHub::Home && hub != ModuleHub::Media && hub != ModuleHub::Settings;
         EXPECT_EQ(HubNavigation::showsTabBar(hub), several) << int(hub);
     }
 }
@@ -58,10 +58,10 @@ TEST(HubNavigation, TabBarShowsOnlyForHubsOfSeveralTabs)
 TEST(HubNavigation, FourCaptionsAreShortened)
 {
     const QHash<NotchTab, QString> shortened = {
-        {NotchTab::dayProgress, "Progress"},
-        {NotchTab::screenTime, "Screen"},
-        {NotchTab::colorPicker, "Colors"},
-        {NotchTab::worldClock, "Clocks"},
+        {NotchTab::DayProgress, "Progress"},
+        {NotchTab::ScreenTime, "Screen"},
+        {NotchTab::ColorPicker, "Colors"},
+        {NotchTab::WorldClock, "Clocks"},
     };
     for (NotchTab tab : Tabs::allCases())
         EXPECT_EQ(HubNavigation::caption(tab), shortened.value(tab, Tabs::moduleLabel(tab))) << int(tab);

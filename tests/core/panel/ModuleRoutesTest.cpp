@@ -13,21 +13,21 @@ TEST(ModuleRoutes, EveryTabHasItsOwnModuleView)
         views.insert(view);
     }
     EXPECT_EQ(views.size(), Tabs::allCases().size());
-    EXPECT_EQ(ModuleRoutes::route(NotchTab::calculator).view, "ConverterView");
-    EXPECT_EQ(ModuleRoutes::route(NotchTab::notes).view, "NotesModuleView");
-    EXPECT_EQ(ModuleRoutes::route(NotchTab::timer).view, "TimerTabView");
-    EXPECT_EQ(ModuleRoutes::route(NotchTab::settings).view, "SettingsPanelView");
+    EXPECT_EQ(ModuleRoutes::route(NotchTab::Calculator).view, "ConverterView");
+    EXPECT_EQ(ModuleRoutes::route(NotchTab::Notes).view, "NotesModuleView");
+    EXPECT_EQ(ModuleRoutes::route(NotchTab::Timer).view, "TimerTabView");
+    EXPECT_EQ(ModuleRoutes::route(NotchTab::Settings).view, "SettingsPanelView");
 }
 
 TEST(ModuleRoutes, OnlySomeModulesTakeThePanelViewModel)
 {
-    const QSet<NotchTab> withVm = {NotchTab::dashboard, NotchTab::nowPlaying, NotchTab::calendar,
-                                   NotchTab::todo, NotchTab::notes, NotchTab::codeHosting, NotchTab::shelf,
-                                   NotchTab::translation,
-                                   NotchTab::quickAI};
+    const QSet<NotchTab> withVm = {NotchTab::Dashboard, NotchTab::NowPlaying, NotchTab::Calendar,
+                                   NotchTab::Todo, NotchTab::Notes, NotchTab::CodeHosting, NotchTab::Shelf,
+                                   NotchTab::Translation,
+                                   NotchTab::QuickAI};
     for (NotchTab tab : Tabs::allCases())
         EXPECT_EQ(ModuleRoutes::route(tab).arguments.contains("vm"), withVm.contains(tab)) << int(tab);
-    EXPECT_TRUE(ModuleRoutes::route(NotchTab::nowPlaying).arguments.contains("artworkNamespace"));
+    EXPECT_TRUE(ModuleRoutes::route(NotchTab::NowPlaying).arguments.contains("artworkNamespace"));
 }
 
 TEST(ModuleRoutes, ThreeModulesHaveAFixedAccent)
@@ -36,7 +36,7 @@ TEST(ModuleRoutes, ThreeModulesHaveAFixedAccent)
         const ModuleRoutes::Route route = ModuleRoutes::route(tab);
         EXPECT_EQ(route.arguments.contains("accent"), !route.accent.isEmpty()) << int(tab);
     }
-    EXPECT_EQ(ModuleRoutes::route(NotchTab::audioSwitcher).accent, "coral");
-    EXPECT_EQ(ModuleRoutes::route(NotchTab::colorPicker).accent, "translation");
-    EXPECT_EQ(ModuleRoutes::route(NotchTab::worldClock).accent, "plan");
+    EXPECT_EQ(ModuleRoutes::route(NotchTab::AudioSwitcher).accent, "coral");
+    EXPECT_EQ(ModuleRoutes::route(NotchTab::ColorPicker).accent, "translation");
+    EXPECT_EQ(ModuleRoutes::route(NotchTab::WorldClock).accent, "plan");
 }

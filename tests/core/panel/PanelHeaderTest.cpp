@@ -36,8 +36,8 @@ TEST(PanelHeader, PillSettingsStateAndUpdateFollowTheirInputs)
         PanelHeader::Inputs in;
         in.tab = tab;
         const PanelHeader::Controls out = PanelHeader::controls(in);
-        EXPECT_EQ(out.profilePill, tab == NotchTab::dashboard) << int(tab);
-        EXPECT_EQ(out.settingsOn, tab == NotchTab::settings) << int(tab);
+        EXPECT_EQ(out.profilePill, tab == NotchTab::Dashboard) << int(tab);
+        EXPECT_EQ(out.settingsOn, tab == NotchTab::Settings) << int(tab);
         EXPECT_FALSE(out.update);
     }
     PanelHeader::Inputs in;

@@ -70,7 +70,7 @@ protected:
     void SetUp() override
     {
         // The view exists only while the panel is open.
-        vm.open(NotchTab::notes);
+        vm.open(NotchTab::Notes);
         panel.setUserDefaults(&defaults);
         panel.setHubNavStore(&hubNav);
         panel.setVm(&vm);
@@ -154,26 +154,26 @@ TEST_F(ExpandedPanel, ButtonAndScrimToggleTheMenuWithTheFade)
 TEST_F(ExpandedPanel, EveryTabChangeRecordsTheHubMemoryAndClosesTheMenuAtOnce)
 {
     // The tab the panel was handed with is not recorded: only changes are.
-    EXPECT_EQ(hubNav.module(ModuleHub::plan), NotchTab::calendar);
+    EXPECT_EQ(hubNav.module(ModuleHub::Plan), NotchTab::Calendar);
 
     panel.toggleCaptureMenu();
-    vm.setTab(NotchTab::developer); // a change made elsewhere, e.g. the coding agent's request
+    vm.setTab(NotchTab::Developer); // a change made elsewhere, e.g. the coding agent's request
     EXPECT_FALSE(panel.captureMenuOpen());
     EXPECT_FALSE(panel.captureMenuAnimated());
-    EXPECT_EQ(hubNav.module(ModuleHub::dev), NotchTab::developer);
+    EXPECT_EQ(hubNav.module(ModuleHub::Dev), NotchTab::Developer);
 
-    panel.selectTab(int(NotchTab::codeHosting));
-    EXPECT_EQ(hubNav.module(ModuleHub::dev), NotchTab::codeHosting);
+    panel.selectTab(int(NotchTab::CodeHosting));
+    EXPECT_EQ(hubNav.module(ModuleHub::Dev), NotchTab::CodeHosting);
     panel.showSettings();
-    EXPECT_EQ(vm.tab(), NotchTab::settings);
-    EXPECT_EQ(hubNav.module(ModuleHub::settings), NotchTab::settings);
+    EXPECT_EQ(vm.tab(), NotchTab::Settings);
+    EXPECT_EQ(hubNav.module(ModuleHub::Settings), NotchTab::Settings);
 
     // Rail: back to Dev shows its last tab; Plan was left on notes before the panel recorded
     // anything, and the rail remembered nothing for it, so it opens on its first tab.
-    panel.selectHub(int(ModuleHub::dev));
-    EXPECT_EQ(vm.tab(), NotchTab::codeHosting);
-    panel.selectHub(int(ModuleHub::plan));
-    EXPECT_EQ(vm.tab(), NotchTab::calendar);
+    panel.selectHub(int(ModuleHub::Dev));
+    EXPECT_EQ(vm.tab(), NotchTab::CodeHosting);
+    panel.selectHub(int(ModuleHub::Plan));
+    EXPECT_EQ(vm.tab(), NotchTab::Calendar);
 }
 
 TEST_F(ExpandedPanel, ProfilePillCyclesAndWritesTheDefaults)
@@ -219,10 +219,10 @@ TEST_F(ExpandedPanel, HeaderFollowsTheUpdaterAndTheTab)
     EXPECT_FALSE(panel.settingsOn());
     EXPECT_TRUE(panel.showsTabBar());
     EXPECT_EQ(panel.hubTabs().size(), 5);
-    vm.setTab(NotchTab::settings);
+    vm.setTab(NotchTab::Settings);
     EXPECT_TRUE(panel.settingsOn());
     EXPECT_FALSE(panel.showsTabBar());
-    vm.setTab(NotchTab::dashboard);
+    vm.setTab(NotchTab::Dashboard);
     EXPECT_TRUE(panel.showsProfilePill());
     // No internal battery in this build's power monitor.
     EXPECT_FALSE(panel.showsBattery());

@@ -83,7 +83,7 @@ protected:
     {
         registerHalynQmlTypes();
         addHalynImportPaths(*view.engine());
-        vm.open(NotchTab::dashboard);
+        vm.open(NotchTab::Dashboard);
         FeatureRegistry &features = FeatureRegistry::of(view.engine());
         features.install(&settings);
         features.install(&music);
@@ -98,6 +98,7 @@ protected:
         features.install(&agents);
         features.install(&reminders);
         features.install(&notes);
+        features.install(&hubNav);
         view.setInitialProperties({{"vm", QVariant::fromValue<QObject *>(&vm)}});
         view.setSource(QUrl("qrc:/qt/qml/Halyn/Ui/expanded/ExpandedView.qml"));
         ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
@@ -143,6 +144,7 @@ protected:
     FakeReminderSource reminderSource;
     RemindersStore reminders{reminderSource, defaults, time};
     QuickNotesStore notes{time, time, dir.filePath("notes.json")};
+    HubNavStore hubNav;
     QQuickView view;
 };
 
@@ -151,24 +153,24 @@ TEST_F(ExpandedView, ClickingThroughEveryHubAndTabShowsItsModuleAndRemembersIt)
     for (ModuleHub hub : Tabs::allHubs()) {
         click(view, item(QStringLiteral("hub%1").arg(int(hub))));
         const QList<NotchTab> &tabs = Tabs::modules(hub);
-        EXPECT_EQ(vm.tab(), HubNavStore::shared().module(hub)) << Tabs::label(hub).toStdString();
+        EXPECT_EQ(vm.tab(), hubNav.module(hub)) << Tabs::label(hub).toStdString();
         EXPECT_EQ(item("tabBar") != nullptr, tabs.size() >= 2) << Tabs::label(hub).toStdString();
 
         for (NotchTab tab : tabs) {
             if (tabs.size() >= 2)
                 click(view, item(QStringLiteral("tab%1").arg(int(tab))));
             ASSERT_EQ(vm.tab(), tab) << Tabs::moduleLabel(tab).toStdString();
-            EXPECT_EQ(HubNavStore::shared().module(hub), tab);
+            EXPECT_EQ(hubNav.module(hub), tab);
             QQuickItem *shown = module();
             ASSERT_TRUE(shown) << Tabs::moduleLabel(tab).toStdString();
             // A module whose view is part of this build shows it; the others their empty state.
-            const QHash<NotchTab, QString> built{{NotchTab::shelf, "shelfView"},
-                                                 {NotchTab::clipboard, "clipboardView"},
-                                                 {NotchTab::audioSwitcher, "audioSwitcher"},
-                                                 {NotchTab::nowPlaying, "nowPlayingView"},
-                                                 {NotchTab::developer, "developerView"},
-                                                 {NotchTab::todo, "todoView"},
-                                                 {NotchTab::notes, "notesModuleView"}};
+            const QHash<NotchTab, QString> built{{NotchTab::Shelf, "shelfView"},
+                                                 {NotchTab::Clipboard, "clipboardView"},
+                                                 {NotchTab::AudioSwitcher, "audioSwitcher"},
+                                                 {NotchTab::NowPlaying, "nowPlayingView"},
+                                                 {NotchTab::Developer, "developerView"},
+                                                 {NotchTab::Todo, "todoView"},
+                                                 {NotchTab::Notes, "notesModuleView"}};
             if (built.contains(tab)) {
                 EXPECT_EQ(shown->objectName(), built.value(tab));
             } else {
@@ -180,8 +182,8 @@ TEST_F(ExpandedView, ClickingThroughEveryHubAndTabShowsItsModuleAndRemembersIt)
         }
     }
     // Back to a hub left on its last tab: the rail shows that tab again.
-    click(view, item(QStringLiteral("hub%1").arg(int(ModuleHub::system))));
-    EXPECT_EQ(vm.tab(), NotchTab::quickToggles);
+    click(view, item(QStringLiteral("hub%1").arg(int(ModuleHub::System))));
+    EXPECT_EQ(vm.tab(), NotchTab::QuickToggles);
 }
 
 // The store follows the sound server only while its module shows; a click asks for the default.
@@ -200,15 +202,15 @@ TEST_F(ExpandedView, AudioSwitcherListensWhileShownAndAClickedRowAsksForTheDefau
     audio.setDefaults("speakers", {});
 
     for (int opening = 0; opening < 2; ++opening) {
-        vm.setTab(NotchTab::audioSwitcher);
+        vm.setTab(NotchTab::AudioSwitcher);
         ASSERT_EQ(module()->objectName(), "audioSwitcher");
         EXPECT_EQ(audio.sinkListeners(), 1);
-        vm.setTab(NotchTab::quickToggles);
+        vm.setTab(NotchTab::QuickToggles);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !audioSwitcher.isListening(); }, 5000));
         EXPECT_EQ(audio.sinkListeners() + audio.sourceListeners() + audio.defaultsListeners(), 0);
     }
 
-    vm.setTab(NotchTab::audioSwitcher);
+    vm.setTab(NotchTab::AudioSwitcher);
     ASSERT_TRUE(QTest::qWaitFor([&] { return module()->opacity() == 1; }, 5000));
     EXPECT_TRUE(item("inputSection"));
     click(view, item("audioRow4"));
@@ -227,8 +229,8 @@ TEST_F(ExpandedView, CaptureMenuOpensFromTheHeaderAndTheScrimTakesTheNextClick)
     EXPECT_EQ(item("captureRow2")->property("title").toString(), "Record Screen");
 
     // A click on the rail lands on the scrim and only closes the menu.
-    click(view, item(QStringLiteral("hub%1").arg(int(ModuleHub::tools))));
-    EXPECT_EQ(vm.tab(), NotchTab::dashboard);
+    click(view, item(QStringLiteral("hub%1").arg(int(ModuleHub::Tools))));
+    EXPECT_EQ(vm.tab(), NotchTab::Dashboard);
     EXPECT_FALSE(view.rootObject()->property("panel").value<QObject *>()->property("captureMenuOpen").toBool());
 }
 
@@ -240,7 +242,7 @@ TEST_F(ExpandedView, HeaderShowsTheControlsOfTheModelsState)
     updater.setStatus(UpdateChecker::Status::available("2.0"));
     ASSERT_TRUE(item("updateButton"));
     click(view, item("updateButton"));
-    EXPECT_EQ(vm.tab(), NotchTab::settings);
+    EXPECT_EQ(vm.tab(), NotchTab::Settings);
     EXPECT_FALSE(item("profilePill"));
     EXPECT_TRUE(item("settingsButton")->property("isOn").toBool());
 

@@ -78,7 +78,7 @@ TEST_F(NowPlayingView, PillsSwitchPanesAndTheFlagsOutliveASession)
     const NotchGeometry geometry =
         NotchGeometry::probe({QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0, std::nullopt, std::nullopt});
     NotchViewModel vm(geometry, clock, buttons);
-    vm.open(NotchTab::nowPlaying);
+    vm.open(NotchTab::NowPlaying);
     NowPlayingPanel panel;
     panel.setVm(&vm);
     panel.setMusic(music.get());
