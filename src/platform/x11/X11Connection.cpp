@@ -111,5 +111,8 @@ void X11Connection::sendRootMessage(uint32_t window, const char *type, std::init
             break;
         words[count++] = value;
     }
-    xcb_ewmh_send_client_message(c, window, rootWindow(), atom(type), count, words);
+    // The length is in bytes, not words.
+    xcb_ewmh_send_client_message(c, window, rootWindow(), atom(type), count * sizeof(uint32_t), words);
+    // Sent now: the caller may wait for the window manager's answer without a turn of Qt's loop.
+    xcb_flush(c);
 }

@@ -6,6 +6,7 @@
 #include "TestFiles.h"
 
 #include <QQuickItem>
+#include <QtQuickTest/quicktest.h>
 #include <QQuickView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,10 +35,12 @@ protected:
         registerHalynQmlTypes();
         addHalynImportPaths(*view.engine());
         FeatureRegistry::of(view.engine()).install(&monitor);
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(560, 900);
         view.setSource(QUrl("qrc:/qt/qml/Halyn/Ui/developer/DeveloperView.qml"));
         ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
         view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     }
 
     QString approvals(const QString &name) const { return files.approvals() + u'/' + name; }
@@ -74,6 +77,8 @@ protected:
     void click(QQuickItem *target)
     {
         ASSERT_TRUE(target);
+        // Cards and option rows come and go with the lists: lay them out before aiming.
+        ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
     }
