@@ -6,8 +6,13 @@
 #include <limits>
 #include <memory>
 
+#include <unicode/datefmt.h>
+#include <unicode/dtptngen.h>
 #include <unicode/locid.h>
 #include <unicode/reldatefmt.h>
+#include <unicode/simpletz.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
 QString Format::asPlaybackTime(double seconds)
@@ -92,6 +97,58 @@ QString Format::relativeDescription(const QDateTime &date, const QDateTime &now,
 QString Format::relativeDescription(const QDateTime &date)
 {
     return relativeDescription(date, Clock::system().now());
+}
+
+namespace {
+QString fromIcu(const icu::UnicodeString &text)
+{
+    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
+}
+
+// Formats in `zone` when ICU knows its id, else at the zone's fixed offset for that instant.
+QString formatIn(icu::DateFormat &format, const QDateTime &at, const QTimeZone &zone)
+{
+    const QTimeZone z = zone.isValid() ? zone : QTimeZone::utc();
+    icu::TimeZone *icuZone = icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(z.id().constData()));
+    if (*icuZone == icu::TimeZone::getUnknown()) {
+        delete icuZone;
+        icuZone = new icu::SimpleTimeZone(z.offsetFromUtc(at) * 1000, icu::UnicodeString(u"Etc/Offset"));
+    }
+    format.adoptTimeZone(icuZone);
+    icu::UnicodeString text;
+    format.format(UDate(at.toMSecsSinceEpoch()), text);
+    // Newer locale data puts a narrow no-break space before "AM"/"PM", which not every font has.
+    return fromIcu(text).replace(QChar(0x202F), QChar(0x00A0));
+}
+}
+
+QString Format::withSkeleton(const QDateTime &at, const QString &skeleton, const QTimeZone &zone,
+                             const QLocale &locale)
+{
+    if (!at.isValid())
+        return {};
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale where = icuLocale(locale);
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(where, status));
+    if (U_SUCCESS(status)) {
+        const icu::UnicodeString pattern = generator->getBestPattern(
+            icu::UnicodeString(reinterpret_cast<const char16_t *>(skeleton.utf16()), int32_t(skeleton.size())), status);
+        icu::SimpleDateFormat format(pattern, where, status);
+        if (U_SUCCESS(status))
+            return formatIn(format, at, zone);
+    }
+    return QLocale(locale).toString(at.toTimeZone(zone.isValid() ? zone : QTimeZone::utc()), QLocale::ShortFormat);
+}
+
+QString Format::shortTime(const QDateTime &at, const QTimeZone &zone, const QLocale &locale)
+{
+    if (!at.isValid())
+        return {};
+    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, icuLocale(locale)));
+    if (format)
+        return formatIn(*format, at, zone);
+    return QLocale(locale).toString(at.toTimeZone(zone.isValid() ? zone : QTimeZone::utc()).time(), QLocale::ShortFormat);
 }
 
 namespace {

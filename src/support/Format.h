@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <QTimeZone>
 #include <optional>
 
 namespace Format {
@@ -16,6 +17,13 @@ QString asPlaybackTime(double seconds);
 QString relativeDescription(const QDateTime &date, const QDateTime &now, const QLocale &locale = QLocale());
 // Against Clock::system(), in the user's language.
 QString relativeDescription(const QDateTime &date);
+
+// `at` in `zone`, with exactly the fields of an ICU skeleton ("EEEEMMMd", "yMMMM", "jmm") in the
+// locale's own order and words: "Wednesday, Dec 16" / "Mittwoch, 16. Dez.". An invalid zone is UTC.
+QString withSkeleton(const QDateTime &at, const QString &skeleton, const QTimeZone &zone,
+                     const QLocale &locale = QLocale());
+// The time of day of `at` in `zone` in the locale's short time style: "9:30 AM", "09:30".
+QString shortTime(const QDateTime &at, const QTimeZone &zone, const QLocale &locale = QLocale());
 }
 
 // Bytes from hexadecimal text: keeps only hex digits (ASCII and full-width), reads them in
