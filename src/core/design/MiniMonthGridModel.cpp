@@ -1,21 +1,8 @@
 #include "MiniMonthGridModel.h"
 
-#include <unicode/dtptngen.h>
-#include <unicode/smpdtfmt.h>
-#include <unicode/timezone.h>
-
-#include <memory>
+#include "design/MonthGrid.h"
 
 namespace {
-// Qt numbers weekdays Monday = 1 … Sunday = 7; the grid numbers them Sunday = 1 … Saturday = 7.
-int fromQt(int qtDay)
-{
-    return qtDay % 7 + 1;
-}
-int toQt(int weekday)
-{
-    return weekday == 1 ? 7 : weekday - 1;
-}
 QDate firstOfMonth(const QDate &d)
 {
     return QDate(d.year(), d.month(), 1);
@@ -58,7 +45,7 @@ int MiniMonthGridModel::firstWeekday() const
 {
     if (m_firstWeekday >= 1 && m_firstWeekday <= 7)
         return m_firstWeekday;
-    return fromQt(int(m_locale.firstDayOfWeek()));
+    return MonthGrid::firstWeekday(m_locale);
 }
 
 void MiniMonthGridModel::setFirstWeekday(int weekday)
@@ -71,43 +58,17 @@ void MiniMonthGridModel::setFirstWeekday(int weekday)
 
 QString MiniMonthGridModel::title() const
 {
-    if (!m_month.isValid())
-        return {};
-    // The full month name and the year in the locale's own order and words ("February 2026",
-    // "2026年2月"), which only a pattern generator knows.
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale locale(m_locale.name().toUtf8().constData());
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(locale, status));
-    if (U_SUCCESS(status)) {
-        const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString("yMMMM"), status);
-        icu::SimpleDateFormat format(pattern, locale, status);
-        if (U_SUCCESS(status)) {
-            format.setTimeZone(*icu::TimeZone::getGMT());
-            icu::UnicodeString text;
-            format.format(UDate(QDateTime(m_month, QTime(12, 0), Qt::UTC).toMSecsSinceEpoch()), text);
-            return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
-        }
-    }
-    return m_locale.standaloneMonthName(m_month.month(), QLocale::LongFormat) + QLatin1Char(' ')
-        + QString::number(m_month.year());
+    return MonthGrid::monthTitle(m_month, m_locale);
 }
 
 QStringList MiniMonthGridModel::weekdaySymbols() const
 {
-    QStringList symbols;
-    const int first = firstWeekday();
-    for (int i = 0; i < 7; ++i)
-        symbols.append(m_locale.standaloneDayName(toQt((first - 1 + i) % 7 + 1),
-                                                  QLocale::NarrowFormat));
-    return symbols;
+    return MonthGrid::weekdaySymbols(m_locale, firstWeekday());
 }
 
 int MiniMonthGridModel::leadingBlanks() const
 {
-    if (!m_month.isValid())
-        return 0;
-    return (fromQt(m_month.dayOfWeek()) - firstWeekday() + 7) % 7;
+    return MonthGrid::leadingBlanks(m_month, firstWeekday());
 }
 
 bool MiniMonthGridModel::isDisabled(const QDate &day) const
@@ -143,9 +104,7 @@ QVariantList MiniMonthGridModel::cellList() const
 
 int MiniMonthGridModel::rowCount() const
 {
-    if (!m_month.isValid())
-        return 0;
-    return (leadingBlanks() + m_month.daysInMonth() + 6) / 7;
+    return MonthGrid::rowCount(m_month, firstWeekday());
 }
 
 void MiniMonthGridModel::shift(int months)

@@ -35,6 +35,7 @@ MeetingManager::MeetingManager(Environment environment, LiveActivityCoordinator 
     connect(&m_env.calendars, &CalendarStore::changed, this, [this] {
         if (m_running)
             refresh();
+        Q_EMIT calendarChanged();
     });
     load();
 }

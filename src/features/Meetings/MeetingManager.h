@@ -132,6 +132,8 @@ Q_SIGNALS:
     void upcomingEventsChanged();
     void manualMeetingsChanged();
     void calendarAccessChanged();
+    // The calendars changed on disk (on the main thread), running or not.
+    void calendarChanged();
 
 private:
     void load();
