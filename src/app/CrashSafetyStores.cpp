@@ -72,7 +72,9 @@ CrashSafetyStore meetingsStore(AppDelegate &delegate)
         },
     };
 }
-// One note whose text carries the step and a payload; a change is saved 0.4 s after the last.
+// One note whose text carries the step and a payload. The store saves 0.4 s after the last
+// change, so a burst alone would write once, after it ended, and the kill would come only then
+// (for every store); each change is written at once instead, through the quit's own path.
 CrashSafetyStore notesStore(AppDelegate &delegate)
 {
     const auto text = [](int step) -> QString { return QString::number(step) + QLatin1Char(':') + payload(step).join(u','); };
@@ -85,6 +87,7 @@ CrashSafetyStore notesStore(AppDelegate &delegate)
                 notes->add(text(step), QStringLiteral("General"));
             else
                 notes->update(notes->notes().first().id, text(step));
+            notes->flush();
         },
         [=]() -> std::optional<int> {
             const auto &list = notes->notes();

@@ -10,8 +10,14 @@ Item {
     id: editor
     property NotesSegmentState segment: null
     property NotchViewModel vm: null
-    // Takes the keyboard each time a note opens.
-    onVisibleChanged: if (visible) focusLater.start()
+    // Takes the keyboard each time a note opens and gives it up when the note closes, so
+    // neither Escape nor typing reaches a hidden editor.
+    onVisibleChanged: {
+        if (visible)
+            focusLater.start()
+        else
+            textEditor.editor.focus = false
+    }
     Timer {
         id: focusLater
         interval: 0

@@ -118,6 +118,7 @@ Item {
                 }
                 TextField {
                     id: categoryField
+                    objectName: "categoryField"
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.max(44, Math.min(110, root.segment.category.length > 8 ? contentWidth + 4 : 70))
                     placeholderText: root.segment.categoryPlaceholder

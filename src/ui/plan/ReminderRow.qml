@@ -44,8 +44,10 @@ Item {
             if (!row.segment)
                 return
             if (active) {
-                row.segment.beginDrag(row.reminderId)
+                // Under the pointer first: the proxy still lies where the last drag ended,
+                // and a drag starting there would reorder the row that is there now.
                 row.moveProxy()
+                row.segment.beginDrag(row.reminderId)
             } else {
                 if (row.dragProxy)
                     row.dragProxy.Drag.drop()
@@ -163,6 +165,7 @@ Item {
         }
         DestructiveIconButton {
             id: deleteButton
+            objectName: "deleteButton"
             anchors.verticalCenter: parent.verticalCenter
             icon: Lucide.trash
             size: 32

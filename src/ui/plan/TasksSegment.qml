@@ -790,6 +790,7 @@ Item {
                     id: trashRow
                     required property string recordId
                     required property string title
+                    objectName: "trashRow:" + title
                     width: parent ? parent.width : 0
                     height: 34
                     Rectangle { anchors.fill: parent; radius: 7; color: Qt.rgba(1, 1, 1, 0.03) }
@@ -810,6 +811,7 @@ Item {
                         }
                         TextButton {
                             id: restoreButton
+                            objectName: "restoreButton"
                             anchors.verticalCenter: parent.verticalCenter
                             label: qsTr("Restore")
                             pixelSize: 9.5

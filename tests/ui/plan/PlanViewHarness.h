@@ -1,0 +1,134 @@
+#pragma once
+
+#include "FakeReminderSource.h"
+#include "FeatureRegistry.h"
+#include "ManualScheduler.h"
+#include "QmlRegistration.h"
+#include "QuickNotesStore.h"
+#include "RemindersStore.h"
+#include "UserDefaults.h"
+#include "design/FrameTicker.h"
+#include "design/HoverBus.h"
+
+#include <QFile>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQuickTest/quicktest.h>
+#include <gtest/gtest.h>
+
+// A Plan module view in a window of its own, over the real stores on a fake reminder source and
+// a private notes file. The host stands in for the panel: it carries a hover bus, counts the
+// Escape presses that reach it (the panel would close on them) and can take the view away and
+// make it again, as leaving a tab and coming back does.
+class PlanViewHarness : public ::testing::Test {
+protected:
+    void load(const QString &viewType)
+    {
+        QFile host(dir.filePath(QStringLiteral("Host.qml")));
+        ASSERT_TRUE(host.open(QIODevice::WriteOnly));
+        host.write(QStringLiteral(R"(
+import QtQuick
+import Halyn
+import Halyn.Ui
+FocusScope {
+    id: host
+    width: 440
+    height: 560
+    focus: true
+    property HoverBus hoverBus: HoverBus {}
+    property int escapes: 0
+    property bool shown: true
+    Keys.onEscapePressed: escapes += 1
+    Loader {
+        objectName: "slot"
+        anchors.fill: parent
+        focus: true
+        active: host.shown
+        sourceComponent: Component { %1 {} }
+    }
+}
+)")
+                       .arg(viewType)
+                       .toUtf8());
+        host.close();
+        registerHalynQmlTypes();
+        addHalynImportPaths(*view.engine());
+        FeatureRegistry::of(view.engine()).install(&reminders);
+        FeatureRegistry::of(view.engine()).install(&notes);
+        view.setSource(QUrl::fromLocalFile(host.fileName()));
+        ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        view.requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    }
+
+    void TearDown() override { FrameTicker::setDefaultTimeSource(nullptr, nullptr); }
+
+    // The visible item of that name, popups included.
+    QQuickItem *item(const QString &name, QQuickItem *inside = nullptr)
+    {
+        return find(inside ? inside : view.contentItem(), name);
+    }
+    static QQuickItem *find(QQuickItem *root, const QString &name)
+    {
+        if (!root || !root->isVisible())
+            return nullptr;
+        if (root->objectName() == name)
+            return root;
+        for (QQuickItem *child : root->childItems())
+            if (QQuickItem *found = find(child, name))
+                return found;
+        return nullptr;
+    }
+    QPoint centre(QQuickItem *target)
+    {
+        return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+    }
+    // Rows and cards come and go with the lists: lay them out before aiming, and again after,
+    // so what the click changed is there to be looked at.
+    void settle()
+    {
+        ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void click(QQuickItem *target, Qt::MouseButton button = Qt::LeftButton)
+    {
+        ASSERT_TRUE(target);
+        settle();
+        QTest::mouseClick(&view, button, {}, centre(target));
+        settle();
+    }
+    void click(const QString &name, Qt::MouseButton button = Qt::LeftButton) { click(item(name), button); }
+    void hover(QQuickItem *target) { host()->property("hoverBus").value<HoverBus *>()->send(centre(target)); }
+    void type(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(&view, c.toLatin1());
+        settle();
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(&view, k, modifiers);
+        settle();
+    }
+    void setShown(bool shown)
+    {
+        host()->setProperty("shown", shown);
+        settle();
+    }
+    QQuickItem *host() { return view.rootObject(); }
+    int escapesReachingThePanel() { return host()->property("escapes").toInt(); }
+
+    QTemporaryDir dir;
+    ManualScheduler clock;
+    UserDefaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
+    FakeReminderSource source;
+    RemindersStore reminders{source, defaults, clock};
+    QuickNotesStore notes{clock, clock, dir.filePath(QStringLiteral("notes.json"))};
+    QQuickView view;
+
+    PlanViewHarness() { FrameTicker::setDefaultTimeSource(&clock, &clock); }
+};

@@ -1,0 +1,204 @@
+#include "PlanViewHarness.h"
+#include "TasksSegmentState.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace todoview_tests {
+
+QDateTime at(int hour)
+{
+    return QDateTime(QDate(2026, 12, 15), QTime(hour, 0), QTimeZone::utc());
+}
+
+// The to-do module over three reminders of the default list, due in the order Alpha, Bravo,
+// Charlie, and an empty list "Work".
+class PlanTasks : public PlanViewHarness {
+protected:
+    void SetUp() override
+    {
+        clock.setNow(QDateTime(QDate(2026, 12, 14), QTime(10, 0), QTimeZone::utc()));
+        source.addList("inbox", "Reminders", "#5EA0FF");
+        source.addList("work", "Work", "#E6B040");
+        source.addItem("inbox/a.ics", "inbox", "Alpha", at(9));
+        source.addItem("inbox/b.ics", "inbox", "Bravo", at(10));
+        source.addItem("inbox/c.ics", "inbox", "Charlie", at(11));
+        load("TodoView");
+    }
+    TasksSegmentState *segment() { return item("tasksSegment")->property("segment").value<TasksSegmentState *>(); }
+    QQuickItem *row(const QString &title) { return item("reminderRow:" + title); }
+    QQuickItem *inRow(const QString &title, const QString &name) { return item(name, row(title)); }
+    QStringList order()
+    {
+        QStringList titles;
+        for (const auto &group : reminders.groups())
+            for (const auto &r : group.items)
+                titles.append(r.title);
+        return titles;
+    }
+    QStringList sourceTitles()
+    {
+        QStringList titles;
+        for (const auto &i : source.items)
+            titles.append(i.title);
+        return titles;
+    }
+    // A left-button drag from the middle of one row to a point, in steps, as a hand moves.
+    void drag(QQuickItem *from, QPoint to)
+    {
+        ASSERT_TRUE(from);
+        ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
+        const QPoint start = centre(from);
+        QTest::mousePress(&view, Qt::LeftButton, {}, start);
+        for (int i = 1; i <= 12; ++i)
+            QTest::mouseMove(&view, start + (to - start) * i / 12);
+        QTest::mouseRelease(&view, Qt::LeftButton, {}, to);
+        settle();
+    }
+};
+
+using ReminderRow = PlanTasks;
+using TodoView = PlanTasks;
+
+TEST_F(ReminderRow, DraggingOneRowOverAnotherPutsItThereAndEveryEndUndims)
+{
+    ASSERT_EQ(order(), (QStringList{"Alpha", "Bravo", "Charlie"}));
+    drag(row("Charlie"), centre(row("Alpha")));
+    EXPECT_EQ(order(), (QStringList{"Charlie", "Alpha", "Bravo"}));
+    EXPECT_EQ(segment()->draggingTaskIdText(), "");
+    EXPECT_EQ(row("Charlie")->opacity(), 1.0);
+
+    // Released where no row is: nothing moves, and no row stays dimmed as the dragged one.
+    QQuickItem *bravo = row("Bravo");
+    drag(bravo, QPoint(centre(bravo).x(), int(view.height()) - 4));
+    EXPECT_EQ(order(), (QStringList{"Charlie", "Alpha", "Bravo"}));
+    EXPECT_EQ(segment()->draggingTaskIdText(), "");
+    for (const char *title : {"Alpha", "Bravo", "Charlie"})
+        EXPECT_EQ(row(title)->opacity(), 1.0) << title;
+}
+
+TEST_F(ReminderRow, CopyPutsTheTitleAloneOnTheClipboardAndShowsItForAWhile)
+{
+    QGuiApplication::clipboard()->clear();
+    click(inRow("Bravo", "copyButton"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Bravo");
+    EXPECT_TRUE(row("Bravo")->property("copied").toBool());
+    clock.advance(TasksSegmentState::copiedDuration);
+    EXPECT_FALSE(row("Bravo")->property("copied").toBool());
+}
+
+TEST_F(ReminderRow, HoverExpansionAndCopiedStayWithTheRowWhileItsReminderStays)
+{
+    QQuickItem *alpha = row("Alpha");
+    QQuickItem *bravo = row("Bravo");
+    hover(alpha);
+    click(inRow("Bravo", "reminderTitle"));
+    click(inRow("Charlie", "copyButton"));
+    ASSERT_TRUE(alpha->property("hovering").toBool());
+    ASSERT_TRUE(bravo->property("expanded").toBool());
+
+    // Another client adds a reminder and ticks one off: the list is read again.
+    source.addItem("inbox/d.ics", "inbox", "Delta", at(12));
+    source.items[2].completed = true;
+    source.items[2].completedAt = clock.now();
+    source.announceChange();
+    settle();
+    ASSERT_TRUE(row("Delta"));
+    ASSERT_TRUE(row("Charlie"));
+    EXPECT_EQ(row("Alpha"), alpha);
+    EXPECT_EQ(row("Bravo"), bravo);
+    EXPECT_TRUE(alpha->property("hovering").toBool());
+    EXPECT_TRUE(bravo->property("expanded").toBool());
+    EXPECT_TRUE(row("Charlie")->property("copied").toBool());
+    EXPECT_TRUE(row("Charlie")->property("completed").toBool());
+}
+
+TEST_F(TodoView, ReturnAddsTheTypedTaskOnceAndEmptiesTheField)
+{
+    click("taskField");
+    type("Buy bread");
+    key(Qt::Key_Return);
+    EXPECT_EQ(sourceTitles().count("Buy bread"), 1);
+    EXPECT_EQ(item("taskField")->property("text").toString(), "");
+    key(Qt::Key_Return);
+    key(Qt::Key_Enter);
+    EXPECT_EQ(source.items.size(), 4) << "an empty field adds nothing";
+    EXPECT_TRUE(row("Buy bread"));
+}
+
+TEST_F(TodoView, TickTrashAndRestore)
+{
+    click(inRow("Alpha", "checkButton"));
+    ASSERT_TRUE(source.item("inbox/a.ics"));
+    EXPECT_TRUE(source.item("inbox/a.ics")->completed);
+    EXPECT_TRUE(row("Alpha")->property("completed").toBool());
+
+    click(inRow("Bravo", "deleteButton"));
+    EXPECT_FALSE(source.item("inbox/b.ics"));
+    EXPECT_FALSE(row("Bravo"));
+    click("trashToggle");
+    click(item("restoreButton", item("trashRow:Bravo")));
+    EXPECT_EQ(sourceTitles().count("Bravo"), 1);
+    EXPECT_TRUE(row("Bravo"));
+    EXPECT_EQ(reminders.trashCount(), 0);
+}
+
+TEST_F(TodoView, TheLastTaskTrashedCanStillBeRestoredFromTheAllClearState)
+{
+    for (const char *title : {"Alpha", "Bravo", "Charlie"})
+        click(inRow(title, "deleteButton"));
+    ASSERT_TRUE(item("allClear"));
+    click(item("trashToggle", item("allClear")));
+    click(item("restoreButton", item("trashRow:Charlie")));
+    EXPECT_TRUE(row("Charlie"));
+    EXPECT_FALSE(item("allClear"));
+}
+
+TEST_F(TodoView, ARightClickOnAListChipAsksBeforeDeleting)
+{
+    click("detailsButton");
+    click("listChip:Inbox", Qt::RightButton);
+    EXPECT_FALSE(item("deleteListItem")) << "the inbox is no list of its own";
+
+    click("listChip:Work", Qt::RightButton);
+    click("deleteListItem");
+    EXPECT_TRUE(source.deletedLists.isEmpty());
+    ASSERT_TRUE(item("confirmDelete"));
+    click("confirmDelete");
+    EXPECT_EQ(source.deletedLists, QStringList{"work"});
+    EXPECT_FALSE(item("listChip:Work"));
+}
+
+TEST_F(TodoView, ANewListIsCreatedFromItsBarAndChosen)
+{
+    click("detailsButton");
+    click("newListButton");
+    ASSERT_TRUE(item("newListBar"));
+    clock.advance(TasksSegmentState::listFieldFocusDelay);
+    ASSERT_TRUE(item("listField")->hasActiveFocus());
+    type("Errands");
+    key(Qt::Key_Return);
+    EXPECT_TRUE(std::any_of(source.lists.begin(), source.lists.end(), [](const auto &l) { return l.title == "Errands"; }));
+    EXPECT_FALSE(item("newListBar"));
+    EXPECT_EQ(segment()->addListText(), "Errands");
+}
+
+TEST_F(TodoView, AFailedAddFlashesForItsTimeAndKeepsTheText)
+{
+    source.failAdds = true;
+    click("taskField");
+    type("Plan the offsite");
+    key(Qt::Key_Return);
+    EXPECT_TRUE(segment()->addFailed());
+    EXPECT_EQ(item("taskField")->property("text").toString(), "Plan the offsite");
+    clock.advance(TasksSegmentState::addFailureFlash - 0.1);
+    EXPECT_TRUE(segment()->addFailed());
+    clock.advance(0.1);
+    EXPECT_FALSE(segment()->addFailed());
+
+    source.failAdds = false;
+    key(Qt::Key_Return);
+    EXPECT_EQ(sourceTitles().count("Plan the offsite"), 1);
+}
+
+}
