@@ -170,7 +170,8 @@ TEST_F(ExpandedView, ClickingThroughEveryHubAndTabShowsItsModuleAndRemembersIt)
                                                  {NotchTab::NowPlaying, "nowPlayingView"},
                                                  {NotchTab::Developer, "developerView"},
                                                  {NotchTab::Todo, "todoView"},
-                                                 {NotchTab::Notes, "notesModuleView"}};
+                                                 {NotchTab::Notes, "notesModuleView"},
+                                                 {NotchTab::DayProgress, "dayProgressView"}};
             if (built.contains(tab)) {
                 EXPECT_EQ(shown->objectName(), built.value(tab));
             } else {
