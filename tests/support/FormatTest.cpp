@@ -83,3 +83,17 @@ TEST(HexData, DecodesPairsOfDigitsAndSkipsEverythingElse)
     for (const Case &c : cases)
         EXPECT_EQ(hexData(c.text), c.bytes) << c.text.toStdString();
 }
+
+TEST(DateFormats, SkeletonsAndShortTimesFollowTheLocale)
+{
+    const QTimeZone berlin("Europe/Berlin");
+    const QDateTime at(QDate(2026, 3, 3), QTime(14, 30), berlin); // a Tuesday
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale de(QLocale::German, QLocale::Germany);
+    EXPECT_EQ(Format::withSkeleton(at, "EEEMMMd", berlin, us), "Tue, Mar 3");
+    EXPECT_EQ(Format::withSkeleton(at, "EEEMMMd", berlin, de), QString::fromUtf8("Di., 3. März"));
+    EXPECT_EQ(Format::shortTime(at, berlin, us), QString::fromUtf8("2:30\u00A0PM"));
+    EXPECT_EQ(Format::shortTime(at, berlin, de), "14:30");
+    // The zone decides the wall time.
+    EXPECT_EQ(Format::shortTime(at, QTimeZone::utc(), de), "13:30");
+}

@@ -6,10 +6,12 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <QtQml/qqmlregistration.h>
 
 // A meeting with a join link that is under way or about to start.
 struct Meeting {
     Q_GADGET
+    QML_VALUE_TYPE(meeting)
     Q_PROPERTY(QString title MEMBER title)
     Q_PROPERTY(QDateTime start MEMBER start)
     Q_PROPERTY(QDateTime end MEMBER end)

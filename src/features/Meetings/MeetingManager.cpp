@@ -6,6 +6,7 @@
 #include "design/HexColor.h"
 #include "JsonCoding.h"
 #include "LiveActivityCoordinator.h"
+#include "MeetingLabels.h"
 #include "MeetingLinks.h"
 #include "UrlOpener.h"
 
@@ -23,6 +24,11 @@ bool overlaps(const QDateTime &start, const QDateTime &end, const QDateTime &fro
     return start < to && end > from;
 }
 
+QUrl wingUrl(const QString &name)
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Halyn/Ui/meetings/%1.qml").arg(name));
+}
+
 QDateTime midnight(const QDate &date, const QTimeZone &zone)
 {
     return QDateTime(date, QTime(0, 0), zone);
@@ -30,12 +36,14 @@ QDateTime midnight(const QDate &date, const QTimeZone &zone)
 }
 
 MeetingManager::MeetingManager(Environment environment, LiveActivityCoordinator *coordinator, QObject *parent)
-    : QObject(parent), m_env(std::move(environment)), m_coordinator(coordinator), m_file(m_env.file, m_env.clock)
+    : QObject(parent), m_env(std::move(environment)), m_coordinator(coordinator), m_file(m_env.file, m_env.clock),
+      m_upcomingList(this)
 {
+    // Queued onto this thread should a store ever announce from another one.
     connect(&m_env.calendars, &CalendarStore::changed, this, [this] {
+        Q_EMIT calendarChanged();
         if (m_running)
             refresh();
-        Q_EMIT calendarChanged();
     });
     load();
 }
@@ -167,6 +175,7 @@ void MeetingManager::merge(const QDateTime &now, const CalendarAnswer &answer)
                      [](const EventInfo &a, const EventInfo &b) { return a.start < b.start; });
 
     m_upcoming = rows.mid(0, upcomingLimit);
+    m_upcomingList.setEvents(m_upcoming);
     Q_EMIT upcomingEventsChanged();
 
     const QDateTime horizon = now.addMSecs(qint64(leadTime * 1000));
@@ -203,10 +212,10 @@ void MeetingManager::apply(const std::optional<Meeting> &meeting)
     notice.id = noticeId;
     notice.priority = joinable ? 80 : 50;
     notice.wingWidth = 66;
-    // The wing views read the model; their files come with the meeting views.
+    // The wing views read the model and count down on their own timeline.
     const QVariantMap properties{{QStringLiteral("manager"), QVariant::fromValue(this)}};
-    notice.leading = WingView{QUrl(), properties};
-    notice.trailing = WingView{QUrl(), properties};
+    notice.leading = WingView{wingUrl(QStringLiteral("MeetingActivityLeading")), properties};
+    notice.trailing = WingView{wingUrl(QStringLiteral("MeetingActivityTrailing")), properties};
     if (joinable) {
         notice.onTap = [self = QPointer<MeetingManager>(this)] {
             if (self)
@@ -228,6 +237,15 @@ void MeetingManager::join()
 {
     if (m_current && MeetingLinks::isWebLink(m_current->joinURL))
         m_env.opener.openWeb(m_current->joinURL);
+}
+
+bool MeetingManager::openLink(const QString &link)
+{
+    const QUrl url(link.trimmed(), QUrl::StrictMode);
+    if (!MeetingLinks::isWebLink(url))
+        return false;
+    m_env.opener.openWeb(url);
+    return true;
 }
 
 void MeetingManager::openCalendarFolder()
@@ -298,7 +316,7 @@ MeetingManager::EventInfo MeetingManager::eventInfo(const ManualMeeting &meeting
 
 bool MeetingManager::isJoinable(const QDateTime &start, const QDateTime &end, const QDateTime &at)
 {
-    return at >= start.addSecs(-120) && at < end;
+    return MeetingLabels::isJoinable(start, end, at);
 }
 
 qint64 MeetingManager::referenceSeconds(const QDateTime &at)
@@ -349,4 +367,47 @@ void MeetingManager::events(const QDateTime &on, std::function<void(QList<EventI
         });
         done(rows);
     });
+}
+
+QVariantMap MeetingManager::rowMap(const EventInfo &e)
+{
+    return {{QStringLiteral("eventId"), e.id},
+            {QStringLiteral("title"), e.title},
+            {QStringLiteral("start"), e.start},
+            {QStringLiteral("end"), e.end},
+            {QStringLiteral("joinUrl"), e.joinURL ? e.joinURL->toString() : QString()},
+            {QStringLiteral("hasLink"), e.joinURL.has_value()},
+            {QStringLiteral("color"), e.color},
+            {QStringLiteral("isManual"), e.isManual},
+            {QStringLiteral("isAllDay"), e.isAllDay}};
+}
+
+int MeetingManager::requestEventDays(const QDateTime &inMonthOf)
+{
+    const int ticket = ++m_lastTicket;
+    eventDays(inMonthOf, [self = QPointer<MeetingManager>(this), ticket](const QSet<int> &days) {
+        if (!self)
+            return;
+        QList<int> sorted(days.cbegin(), days.cend());
+        std::sort(sorted.begin(), sorted.end());
+        QVariantList list;
+        for (int d : sorted)
+            list.append(d);
+        Q_EMIT self->eventDaysAnswered(ticket, list);
+    });
+    return ticket;
+}
+
+int MeetingManager::requestEvents(const QDateTime &on)
+{
+    const int ticket = ++m_lastTicket;
+    events(on, [self = QPointer<MeetingManager>(this), ticket](const QList<EventInfo> &rows) {
+        if (!self)
+            return;
+        QVariantList list;
+        for (const EventInfo &e : rows)
+            list.append(rowMap(e));
+        Q_EMIT self->eventsAnswered(ticket, list);
+    });
+    return ticket;
 }

@@ -3,12 +3,15 @@
 #include "AppFeature.h"
 #include "AtomicFile.h"
 #include "CalendarStore.h"
+#include "EventInfo.h"
+#include "EventListModel.h"
 #include "FeatureRegistry.h"
 #include "ManualMeetingsFile.h"
 #include "Meeting.h"
 #include "Scheduler.h"
 
 #include <QColor>
+#include <QVariantList>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -35,24 +38,15 @@ class MeetingManager : public QObject, public AppFeature {
     Q_PROPERTY(Meeting current READ currentOrEmpty NOTIFY currentChanged)
     // CalendarAccess as an int: 0 unknown, 1 granted, 2 denied.
     Q_PROPERTY(int calendarAccess READ calendarAccessValue NOTIFY calendarAccessChanged)
+    // `upcomingEvents` as rows keyed by id, changed in place on every merge.
+    Q_PROPERTY(EventListModel *upcomingList READ upcomingList CONSTANT)
 
 public:
     using Meeting = ::Meeting;
     using ManualMeeting = ::ManualMeeting;
     using CalendarAccess = ::CalendarAccess;
 
-    // One row of the merged list or of a day's list.
-    struct EventInfo {
-        QString id;
-        QString title;
-        QDateTime start;
-        QDateTime end;
-        std::optional<QUrl> joinURL;
-        QColor color;
-        bool isManual = false;
-        bool isAllDay = false;
-        bool operator==(const EventInfo &) const = default;
-    };
+    using EventInfo = ::EventInfo;
 
     struct Environment {
         CalendarStore &calendars;
@@ -97,8 +91,12 @@ public:
     CalendarAccess calendarAccess() const { return m_access; }
     int calendarAccessValue() const { return int(m_access); }
 
+    EventListModel *upcomingList() { return &m_upcomingList; }
+
     // Opens the current meeting's join link; nothing without a current meeting.
     Q_INVOKABLE void join();
+    // Opens a row's link in the browser when it is http or https (any case); false otherwise.
+    Q_INVOKABLE bool openLink(const QString &link);
     // The file manager on the calendars folder (made first when missing).
     Q_INVOKABLE void openCalendarFolder();
 
@@ -116,6 +114,12 @@ public:
     // The calendar events and manual meetings of the day of `on`: all-day rows first, then by
     // start. `done` runs later on the main thread, once.
     void events(const QDateTime &on, std::function<void(QList<EventInfo>)> done);
+    // The same for QML: each returns a ticket and answers later through eventDaysAnswered
+    // (day numbers, ascending) or eventsAnswered (rows as maps with EventListModel's roles)
+    // with that ticket, so a caller keeps only the answer to its latest question.
+    Q_INVOKABLE int requestEventDays(const QDateTime &inMonthOf);
+    Q_INVOKABLE int requestEvents(const QDateTime &on);
+    static QVariantMap rowMap(const EventInfo &event);
 
     // The row of a manual meeting.
     static EventInfo eventInfo(const ManualMeeting &meeting);
@@ -132,8 +136,11 @@ Q_SIGNALS:
     void upcomingEventsChanged();
     void manualMeetingsChanged();
     void calendarAccessChanged();
-    // The calendars changed on disk (on the main thread), running or not.
+    // The calendars changed (relayed from the store, on the main thread): views that hold
+    // answers of eventDays() or events() ask again.
     void calendarChanged();
+    void eventDaysAnswered(int ticket, const QVariantList &days);
+    void eventsAnswered(int ticket, const QVariantList &rows);
 
 private:
     void load();
@@ -150,6 +157,8 @@ private:
     JsonStoreFile m_file;
     std::optional<Meeting> m_current;
     QList<EventInfo> m_upcoming;
+    EventListModel m_upcomingList;
+    int m_lastTicket = 0;
     QList<ManualMeeting> m_manual;
     CalendarAccess m_access = CalendarAccess::unknown;
     std::optional<QString> m_publishedKey;

@@ -368,3 +368,73 @@ TEST_F(MeetingManagerTest, ADayListsAllDayRowsFirstThenByStartWithManualMeetings
     EXPECT_EQ(answers[1].size(), 2);
     EXPECT_TRUE(answers[1][0].isManual && answers[1][1].isManual);
 }
+
+TEST_F(MeetingManagerTest, TheUpcomingListChangesInPlaceAndRepeatingOccurrencesAreTwoRows)
+{
+    calendars.add("cal/daily", "Daily", at(8, 30), at(9, 30));
+    calendars.add("cal/daily", "Daily", at(8, 30, 1), at(9, 30, 1));
+    auto &m = started();
+    EventListModel *list = m.upcomingList();
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->events(), m.upcomingEvents());
+
+    QSignalSpy resets(list, &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(list, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changes(list, &QAbstractItemModel::dataChanged);
+    tick(); // the same list again
+    EXPECT_EQ(resets.count() + inserts.count() + changes.count(), 0);
+
+    m.addManualMeeting("Standup", at(9, 5), 15, std::nullopt);
+    calendars.answer();
+    EXPECT_EQ(list->count(), 3);
+    EXPECT_EQ(inserts.count(), 1);
+    EXPECT_EQ(resets.count(), 0);
+}
+
+TEST_F(MeetingManagerTest, CalendarChangesAreRelayedAndQmlQueriesAnswerByTicket)
+{
+    calendars.add("cal/a", "A", at(10, 0), at(10, 30)).location = "https://zoom.us/j/1";
+    auto &m = started();
+    QSignalSpy changed(&m, &MeetingManager::calendarChanged);
+    calendars.announceChange();
+    EXPECT_EQ(changed.count(), 1);
+
+    QSignalSpy days(&m, &MeetingManager::eventDaysAnswered);
+    QSignalSpy rows(&m, &MeetingManager::eventsAnswered);
+    const int first = m.requestEventDays(at(12, 0));
+    const int second = m.requestEvents(at(12, 0));
+    EXPECT_NE(first, second);
+    calendars.answer();
+    ASSERT_EQ(days.count(), 1);
+    EXPECT_EQ(days[0][0].toInt(), first);
+    EXPECT_EQ(days[0][1].toList(), QVariantList{10});
+    ASSERT_EQ(rows.count(), 1);
+    EXPECT_EQ(rows[0][0].toInt(), second);
+    const QVariantMap row = rows[0][1].toList().value(0).toMap();
+    EXPECT_EQ(row.value("title").toString(), "A");
+    EXPECT_EQ(row.value("joinUrl").toString(), "https://zoom.us/j/1");
+}
+
+TEST_F(MeetingManagerTest, ARowsLinkOpensOnlyWhenItIsHttpOrHttps)
+{
+    auto &m = make();
+    struct Case {
+        const char *link;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"https://zoom.us/j/1", true},
+        {"HTTPS://meet.google.com/abc", true},
+        {"Http://example.com/x", true},
+        {"file:///etc/passwd", false},
+        {"webcal://calendar.example.com/feed.ics", false},
+        {"javascript:alert(1)", false},
+        {"zoommtg://zoom.us/join?confno=1", false},
+        {"", false},
+    };
+    for (const Case &c : cases) {
+        opener.web.clear();
+        EXPECT_EQ(m.openLink(c.link), c.opens) << c.link;
+        EXPECT_EQ(opener.web.size(), c.opens ? 1 : 0) << c.link;
+    }
+}

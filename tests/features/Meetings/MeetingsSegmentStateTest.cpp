@@ -1,0 +1,209 @@
+#include "MeetingsSegmentState.h"
+
+#include "FakeCalendarStore.h"
+#include "FakeMouseButtons.h"
+#include "FakeUrlOpener.h"
+#include "LiveActivityCoordinator.h"
+#include "ManualScheduler.h"
+#include "MeetingManager.h"
+#include "NotchViewModel.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+using Composer = MeetingsSegmentState::Composer;
+using Content = MeetingsSegmentState::Content;
+using Submission = AddMeetingFormState::Submission;
+
+const QTimeZone berlin("Europe/Berlin");
+
+QDateTime at(int hour, int minute, int days = 0)
+{
+    return QDateTime(QDate(2026, 3, 10).addDays(days), QTime(hour, minute), berlin);
+}
+
+class MeetingsSegmentStateTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        calendars.holdAnswers = true;
+        time.setNow(at(10, 0));
+        meetings.start();
+        calendars.answer();
+        state = std::make_unique<MeetingsSegmentState>(time, berlin, QLocale("en_US"));
+        state->setVm(&vm);
+        state->setMeetings(&meetings);
+    }
+    QString addManual(const QString &title, const QDateTime &start, int minutes = 30,
+                      std::optional<QString> link = std::nullopt)
+    {
+        const QUuid id = meetings.addManualMeeting(title, start, minutes, link);
+        calendars.answer();
+        return id.toString(QUuid::WithoutBraces).toUpper();
+    }
+
+    QTemporaryDir dir;
+    ManualScheduler time;
+    FakeCalendarStore calendars;
+    FakeUrlOpener opener;
+    LiveActivityCoordinator activities{time};
+    MeetingManager meetings{{calendars, opener, time, time, dir.filePath("meetings.json"), berlin}, &activities};
+    FakeMouseButtons buttons;
+    NotchViewModel vm{NotchGeometry::probe({QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0, std::nullopt,
+                                            std::nullopt}),
+                      time, buttons};
+    std::unique_ptr<MeetingsSegmentState> state;
+};
+}
+
+TEST_F(MeetingsSegmentStateTest, TheComposerFollowsItsTable)
+{
+    const QString manual = addManual("Manual", at(11, 0));
+    calendars.add("cal/x", "Calendar", at(12, 0), at(12, 30));
+    time.advance(MeetingManager::refreshInterval);
+    calendars.answer();
+    ASSERT_EQ(meetings.upcomingEvents().size(), 2);
+    const QString calendarRow = meetings.upcomingEvents()[1].id;
+
+    EXPECT_EQ(state->composer(), Composer::Closed);
+    EXPECT_EQ(state->headerButtonText(), "Add");
+    state->toggleComposer();
+    EXPECT_EQ(state->composer(), Composer::Adding);
+    EXPECT_EQ(state->headerButtonText(), "Close");
+    AddMeetingFormState *blank = state->form();
+    ASSERT_TRUE(blank);
+    EXPECT_FALSE(blank->isEditing());
+
+    state->edit(calendarRow); // a calendar row has no edit
+    EXPECT_EQ(state->composer(), Composer::Adding);
+    state->edit(manual); // drops the blank form
+    EXPECT_EQ(state->composer(), Composer::Editing);
+    EXPECT_EQ(state->editingId(), manual);
+    ASSERT_TRUE(state->form());
+    EXPECT_TRUE(state->form()->isEditing());
+    EXPECT_EQ(state->form()->title(), "Manual");
+
+    state->toggleComposer(); // Close
+    EXPECT_EQ(state->composer(), Composer::Closed);
+    EXPECT_EQ(state->form(), nullptr);
+
+    state->remove(manual); // the remove button leaves the composer alone
+    calendars.answer();
+    EXPECT_EQ(state->composer(), Composer::Closed);
+    EXPECT_EQ(meetings.upcomingEvents().size(), 1);
+}
+
+TEST_F(MeetingsSegmentStateTest, SubmittingAddsOrSavesOnceAndCloses)
+{
+    state->toggleComposer();
+    AddMeetingFormState *form = state->form();
+    form->setTitle("  Planning ");
+    form->setLink("Join here: https://zoom.us/j/42 or call");
+    form->submit();
+    EXPECT_EQ(state->composer(), Composer::Closed);
+    calendars.answer();
+    ASSERT_EQ(meetings.manualMeetings().size(), 1);
+    EXPECT_EQ(meetings.manualMeetings()[0].title, "Planning");
+    EXPECT_EQ(meetings.manualMeetings()[0].link, "https://zoom.us/j/42");
+    EXPECT_EQ(meetings.manualMeetings()[0].start, at(10, 15));
+    EXPECT_EQ(meetings.manualMeetings()[0].durationMinutes, 30);
+
+    const QString id = meetings.upcomingEvents()[0].id;
+    state->edit(id);
+    state->form()->setTitle("Planning, moved");
+    state->form()->setDurationMinutes(45);
+    state->form()->submit();
+    calendars.answer();
+    ASSERT_EQ(meetings.manualMeetings().size(), 1);
+    EXPECT_EQ(meetings.manualMeetings()[0].title, "Planning, moved");
+    EXPECT_EQ(meetings.manualMeetings()[0].durationMinutes, 45);
+    EXPECT_EQ(state->composer(), Composer::Closed);
+}
+
+TEST_F(MeetingsSegmentStateTest, PinsThePanelOnEveryChangeAndReleasesItWhenTheSegmentGoes)
+{
+    vm.setPinnedOpen(false);
+    QSignalSpy pins(&vm, &NotchViewModel::pinnedOpenChanged);
+    // Shown: nothing written.
+    MeetingsSegmentState fresh(time, berlin);
+    fresh.setVm(&vm);
+    fresh.setMeetings(&meetings);
+    EXPECT_EQ(pins.count(), 0);
+
+    state->toggleComposer();
+    EXPECT_TRUE(vm.pinnedOpen());
+    state->toggleComposer();
+    EXPECT_FALSE(vm.pinnedOpen());
+    state->toggleComposer();
+    EXPECT_TRUE(vm.pinnedOpen());
+    state.reset(); // the module is left with the form open
+    EXPECT_FALSE(vm.pinnedOpen());
+}
+
+TEST_F(MeetingsSegmentStateTest, EditingARowThatVanishedStaysEditingWithoutAForm)
+{
+    const QString id = addManual("Doomed", at(11, 0));
+    state->edit(id);
+    ASSERT_TRUE(state->form());
+    meetings.deleteManualMeeting(id);
+    calendars.answer();
+    EXPECT_EQ(state->composer(), Composer::Editing);
+    EXPECT_EQ(state->headerButtonText(), "Close");
+    EXPECT_EQ(state->form(), nullptr);
+    EXPECT_TRUE(vm.pinnedOpen());
+}
+
+TEST_F(MeetingsSegmentStateTest, TypedTextSurvivesARefresh)
+{
+    const QString id = addManual("Sync", at(11, 0));
+    state->edit(id);
+    AddMeetingFormState *form = state->form();
+    form->setTitle("Sync with the new tit");
+    time.advance(MeetingManager::refreshInterval);
+    calendars.answer();
+    EXPECT_EQ(state->form(), form);
+    EXPECT_EQ(form->title(), "Sync with the new tit");
+}
+
+TEST_F(MeetingsSegmentStateTest, ContentAndHeaderCount)
+{
+    const struct {
+        CalendarAccess access;
+        bool rows;
+        Content content;
+        int count;
+    } cases[] = {
+        {CalendarAccess::granted, false, Content::Empty, -1},
+        {CalendarAccess::denied, false, Content::AccessCard, -1},
+        {CalendarAccess::denied, true, Content::List, 1},
+        {CalendarAccess::granted, true, Content::List, 1},
+    };
+    for (const auto &c : cases) {
+        meetings.stop();
+        const auto manual = meetings.manualMeetings();
+        for (const auto &m : manual)
+            meetings.deleteManualMeeting(m.id.toString(QUuid::WithoutBraces));
+        calendars.answer();
+        calendars.access = c.access;
+        if (c.rows)
+            meetings.addManualMeeting("One", at(11, 0), 30, std::nullopt);
+        meetings.start();
+        calendars.answer();
+        EXPECT_EQ(state->content(), c.content) << int(c.access) << c.rows;
+        EXPECT_EQ(state->headerCount(), c.count) << int(c.access) << c.rows;
+    }
+}
+
+TEST_F(MeetingsSegmentStateTest, AJoinOpensOnlyWebLinks)
+{
+    state->join("HTTPS://zoom.us/j/1");
+    state->join("file:///home/me/.ssh/id_rsa");
+    state->join("calshow:123");
+    ASSERT_EQ(opener.web.size(), 1);
+    EXPECT_EQ(opener.web[0].host(), "zoom.us");
+    state->openCalendarFolder();
+    EXPECT_EQ(opener.folders, QStringList{"/calendars"});
+}

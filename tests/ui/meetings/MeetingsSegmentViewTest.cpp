@@ -1,0 +1,153 @@
+#include "FakeCalendarStore.h"
+#include "FakeMouseButtons.h"
+#include "FakeUrlOpener.h"
+#include "FeatureRegistry.h"
+#include "ManualScheduler.h"
+#include "MeetingManager.h"
+#include "MeetingsSegmentState.h"
+#include "NotchGeometry.h"
+#include "NotchViewModel.h"
+#include "QmlRegistration.h"
+#include "design/FrameTicker.h"
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQuickTest/quicktest.h>
+#include <gtest/gtest.h>
+
+namespace meetingssegment_tests {
+
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (!root || !root->isVisible())
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+// The segment over the real meetings model and a fake calendar, driven by clicks and keys.
+class MeetingsSegment : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        clock.setNow(QDateTime(QDate(2026, 3, 10), QTime(10, 0)));
+        FrameTicker::setDefaultTimeSource(&clock, &clock);
+        calendars.holdAnswers = true;
+        meetings.start();
+        calendars.answer();
+        registerHalynQmlTypes();
+        addHalynImportPaths(*view.engine());
+        FeatureRegistry::of(view.engine()).install(&meetings);
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(540, 420);
+        view.setInitialProperties({{"vm", QVariant::fromValue(&vm)}});
+        view.setSource(QUrl("qrc:/qt/qml/Halyn/Ui/meetings/MeetingsSegment.qml"));
+        ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
+        view.show();
+        view.requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    }
+    void TearDown() override { FrameTicker::setDefaultTimeSource(nullptr, nullptr); }
+
+    QQuickItem *item(const QString &name, QQuickItem *in = nullptr)
+    {
+        // Rows and forms come and go with the model: lay them out first.
+        EXPECT_TRUE(QQuickTest::qWaitForPolish(&view));
+        return findItem(in ? in : view.rootObject(), name);
+    }
+    void click(QQuickItem *target, QPointF at = {-1, -1})
+    {
+        ASSERT_TRUE(target);
+        ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
+        if (at.x() < 0)
+            at = QPointF(target->width() / 2, target->height() / 2);
+        QTest::mouseClick(&view, Qt::LeftButton, {}, target->mapToScene(at).toPoint());
+    }
+    void type(const QString &field, const QString &text)
+    {
+        QQuickItem *input = item("field:" + field);
+        click(input, QPointF(4, input ? input->height() / 2 : 0));
+        for (const QChar c : text)
+            QTest::keyClick(&view, c.toLatin1());
+    }
+    MeetingsSegmentState *state() { return view.rootObject()->property("segment").value<MeetingsSegmentState *>(); }
+
+    QTemporaryDir dir;
+    ManualScheduler clock;
+    FakeCalendarStore calendars;
+    FakeUrlOpener opener;
+    MeetingManager meetings{{calendars, opener, clock, clock, dir.filePath("meetings.json")}, nullptr};
+    FakeMouseButtons buttons;
+    NotchViewModel vm{NotchGeometry::probe({QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0, std::nullopt,
+                                            std::nullopt}),
+                      clock, buttons};
+    QQuickView view;
+};
+
+TEST_F(MeetingsSegment, AddTypeAndSubmitAddsOnceAndClosesTheForm)
+{
+    EXPECT_FALSE(item("addMeetingForm"));
+    click(item("composerButton"));
+    ASSERT_TRUE(item("addMeetingForm"));
+    EXPECT_TRUE(vm.pinnedOpen());
+
+    click(item("submitButton")); // no title yet: nothing
+    EXPECT_TRUE(meetings.manualMeetings().isEmpty());
+
+    type("Title", "Retro");
+    click(item("submitButton"));
+    ASSERT_EQ(meetings.manualMeetings().size(), 1);
+    EXPECT_EQ(meetings.manualMeetings()[0].title, "Retro");
+    EXPECT_EQ(meetings.manualMeetings()[0].start, clock.now().addSecs(900));
+    EXPECT_FALSE(item("addMeetingForm"));
+    EXPECT_FALSE(vm.pinnedOpen());
+
+    calendars.answer();
+    EXPECT_TRUE(item("eventRow:Retro"));
+}
+
+TEST_F(MeetingsSegment, AManualRowOpensItsFormAndTypedTextSurvivesARefresh)
+{
+    meetings.addManualMeeting("Sync", clock.now().addSecs(3600), 30, std::nullopt);
+    calendars.add("cal/x", "Board", clock.now().addSecs(7200), clock.now().addSecs(9000));
+    clock.advance(MeetingManager::refreshInterval);
+    calendars.answer();
+
+    click(item("eventRow:Board")); // a calendar row opens nothing
+    EXPECT_FALSE(item("addMeetingForm"));
+
+    click(item("eventRow:Sync"), QPointF(60, 10));
+    ASSERT_TRUE(item("addMeetingForm"));
+    AddMeetingFormState *form = state()->form();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->title(), "Sync");
+    type("Title", "X");
+    const QString typed = form->title();
+    EXPECT_EQ(typed.size(), 5);
+
+    clock.advance(MeetingManager::refreshInterval);
+    calendars.answer();
+    EXPECT_EQ(state()->form(), form);
+    EXPECT_EQ(item("field:Title")->property("text").toString(), typed);
+    EXPECT_EQ(meetings.manualMeetings()[0].title, "Sync");
+}
+
+TEST_F(MeetingsSegment, RemovePassesTheRowsId)
+{
+    meetings.addManualMeeting("Keep", clock.now().addSecs(3600), 30, std::nullopt);
+    meetings.addManualMeeting("Drop", clock.now().addSecs(4000), 30, std::nullopt);
+    calendars.answer();
+    click(item("removeButton", item("eventRow:Drop")));
+    calendars.answer();
+    ASSERT_EQ(meetings.manualMeetings().size(), 1);
+    EXPECT_EQ(meetings.manualMeetings()[0].title, "Keep");
+    EXPECT_FALSE(item("addMeetingForm")) << "removing leaves the composer alone";
+}
+
+} // namespace meetingssegment_tests
