@@ -112,8 +112,6 @@ Item {
         width: parent.width - 16
         spacing: 6
         visible: !root.form.pickingDay
-        opacity: visible ? 1 : 0
-        Behavior on opacity { NumberAnimation { duration: DS.micro.duration; easing: DS.micro.easing } }
 
         Field {
             width: parent.width
@@ -173,7 +171,7 @@ Item {
             }
             Item {
                 height: 1
-                width: Math.max(2, parent.width - x - submitButton.width)
+                width: Math.max(2, parent.width - x - parent.spacing - submitButton.width)
             }
             Item {
                 id: submitButton
@@ -217,8 +215,6 @@ Item {
         y: 8
         width: parent.width - 16
         visible: root.form.pickingDay
-        opacity: visible ? 1 : 0
-        Behavior on opacity { NumberAnimation { duration: DS.micro.duration; easing: DS.micro.easing } }
         selection: root.form.date
         lowerBound: root.form.isEditing ? undefined : root.form.lowerBound
         accent: DS.Accent.plan
