@@ -45,14 +45,14 @@ QIcon TrayStatusItem::icon()
 
 TrayStatusItem::TrayStatusItem(AppDelegate &delegate) : m_delegate(delegate), m_menu(std::make_unique<QMenu>())
 {
-    m_menu->addAction(QStringLiteral("Open Halyn"), this, [this] { m_delegate.togglePanel(); });
-    QAction *settings = m_menu->addAction(QStringLiteral("Settings…"), this, [this] { m_delegate.openSettings(); });
+    m_menu->addAction(tr("Open Halyn"), this, [this] { m_delegate.togglePanel(); });
+    QAction *settings = m_menu->addAction(tr("Settings…"), this, [this] { m_delegate.openSettings(); });
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     m_menu->addSeparator();
-    m_launchAtLogin = m_menu->addAction(QStringLiteral("Launch at Login"), this, [this] { m_delegate.toggleLaunchAtLogin(); });
+    m_launchAtLogin = m_menu->addAction(tr("Launch at Login"), this, [this] { m_delegate.toggleLaunchAtLogin(); });
     m_launchAtLogin->setCheckable(true);
     m_menu->addSeparator();
-    QAction *quit = m_menu->addAction(QStringLiteral("Quit Halyn"), this, [this] { m_delegate.quit(); });
+    QAction *quit = m_menu->addAction(tr("Quit Halyn"), this, [this] { m_delegate.quit(); });
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     // The check mark comes from the autostart entry each time the menu opens.
     connect(m_menu.get(), &QMenu::aboutToShow, this, [this] {

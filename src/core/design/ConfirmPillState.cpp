@@ -1,19 +1,12 @@
 #include "ConfirmPillState.h"
 
-ConfirmPillState::ConfirmPillState(QObject *parent)
-    : ConfirmPillState(QtScheduler::shared(), parent)
-{
-}
+ConfirmPillState::ConfirmPillState(QObject *parent) : ConfirmPillState(QtScheduler::shared(), parent) {}
 
-ConfirmPillState::ConfirmPillState(Scheduler &scheduler, QObject *parent)
-    : QObject(parent), m_scheduler(scheduler)
-{
-}
+ConfirmPillState::ConfirmPillState(Scheduler &scheduler, QObject *parent) : QObject(parent), m_scheduler(scheduler) {}
 
 QString ConfirmPillState::toolTip() const
 {
-    return m_armed ? QStringLiteral("Click again to confirm")
-                   : QStringLiteral("Requires a second click to confirm");
+    return m_armed ? tr("Click again to confirm") : tr("Requires a second click to confirm");
 }
 
 void ConfirmPillState::click()

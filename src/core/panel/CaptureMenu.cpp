@@ -1,15 +1,21 @@
 #include "CaptureMenu.h"
 
+#include <QCoreApplication>
+
 QList<CaptureMenu::Row> CaptureMenu::rows(bool isRecording)
 {
     QList<Row> list = {
-        {Command::screenshot, QStringLiteral("Screenshot"), QStringLiteral("cam"), false, false},
-        {Command::regionScreenshot, QStringLiteral("Region Screenshot"), QStringLiteral("scan"), false, false},
+        {Command::screenshot, QCoreApplication::translate("CaptureMenu", "Screenshot"), QStringLiteral("cam"), false,
+         false},
+        {Command::regionScreenshot, QCoreApplication::translate("CaptureMenu", "Region Screenshot"),
+         QStringLiteral("scan"), false, false},
     };
     if (isRecording)
-        list.append({Command::stopRecording, QStringLiteral("Stop Recording"), QStringLiteral("stop"), true, true});
+        list.append({Command::stopRecording, QCoreApplication::translate("CaptureMenu", "Stop Recording"),
+                     QStringLiteral("stop"), true, true});
     else
-        list.append({Command::recordScreen, QStringLiteral("Record Screen"), QStringLiteral("record"), true, true});
+        list.append({Command::recordScreen, QCoreApplication::translate("CaptureMenu", "Record Screen"),
+                     QStringLiteral("record"), true, true});
     return list;
 }
 
@@ -30,6 +36,6 @@ QList<CaptureMenu::Step> CaptureMenu::steps(Command command)
 
 QString CaptureMenu::buttonHelp(bool isRecording)
 {
-    return isRecording ? QStringLiteral("Recording\u2026 click to manage")
-                       : QStringLiteral("Screenshot & screen recording");
+    return isRecording ? QCoreApplication::translate("CaptureMenu", "Recording\u2026 click to manage")
+                       : QCoreApplication::translate("CaptureMenu", "Screenshot & screen recording");
 }

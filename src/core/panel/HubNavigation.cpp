@@ -1,5 +1,7 @@
 #include "HubNavigation.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 const QList<ModuleHub> &HubNavigation::railTop()
@@ -29,13 +31,13 @@ QString HubNavigation::caption(NotchTab tab)
 {
     switch (tab) {
     case NotchTab::DayProgress:
-        return QStringLiteral("Progress");
+        return QCoreApplication::translate("Tabs", "Progress");
     case NotchTab::ScreenTime:
-        return QStringLiteral("Screen");
+        return QCoreApplication::translate("Tabs", "Screen");
     case NotchTab::ColorPicker:
-        return QStringLiteral("Colors");
+        return QCoreApplication::translate("Tabs", "Colors");
     case NotchTab::WorldClock:
-        return QStringLiteral("Clocks");
+        return QCoreApplication::translate("Tabs", "Clocks");
     default:
         return Tabs::moduleLabel(tab);
     }

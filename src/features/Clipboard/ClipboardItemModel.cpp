@@ -4,14 +4,14 @@
 #include "Clock.h"
 #include "Format.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImageReader>
 #include <QUrl>
 
 ClipboardItemModel::ClipboardItemModel(const Clock &clock, QString imagesFolder, QObject *parent)
     : QAbstractListModel(parent), m_clock(clock), m_imagesFolder(std::move(imagesFolder))
-{
-}
+{}
 
 int ClipboardItemModel::rowCount(const QModelIndex &parent) const
 {
@@ -38,7 +38,7 @@ QVariant ClipboardItemModel::data(const QModelIndex &index, int role) const
     case MetaRole:
         //: The row's meta line: the kind's word, then how long ago it was copied.
         return tr("%1 · %2").arg(ClipboardRowText::kindLabel(item),
-                                  Format::relativeDescription(item.date, m_clock.now()));
+                                 Format::relativeDescription(item.date, m_clock.now()));
     case MonoRole:
         return ClipboardRowText::isMonospaced(item.kind);
     case ImageSourceRole:
@@ -60,9 +60,9 @@ QVariant ClipboardItemModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> ClipboardItemModel::roleNames() const
 {
     return {
-        {IdRole, "itemId"}, {KindRole, "kind"}, {TextRole, "text"}, {TitleRole, "title"},
-        {KindLabelRole, "kindLabel"}, {MetaRole, "meta"}, {MonoRole, "mono"},
-        {ImageSourceRole, "imageSource"}, {ThumbnailRole, "thumbnail"},
+        {IdRole, "itemId"},           {KindRole, "kind"}, {TextRole, "text"}, {TitleRole, "title"},
+        {KindLabelRole, "kindLabel"}, {MetaRole, "meta"}, {MonoRole, "mono"}, {ImageSourceRole, "imageSource"},
+        {ThumbnailRole, "thumbnail"},
     };
 }
 
@@ -158,7 +158,7 @@ void ClipboardItemModel::truncate(int count)
 QString ClipboardRowText::title(const ClipboardItem &item)
 {
     if (item.kind == ClipboardKind::image)
-        return QStringLiteral("Image");
+        return QCoreApplication::translate("ClipboardView", "Image");
     QString text = item.text.value_or(QString());
     text.replace(u'\n', u' ');
     qsizetype begin = 0;
@@ -182,7 +182,7 @@ QString ClipboardRowText::kindLabel(const ClipboardItem &item)
         return ClipboardItemModel::tr("Image");
     case ClipboardKind::file:
         return item.filePaths && item.filePaths->size() > 1 ? ClipboardItemModel::tr("Files")
-                                                             : ClipboardItemModel::tr("File");
+                                                            : ClipboardItemModel::tr("File");
     case ClipboardKind::color:
         return ClipboardItemModel::tr("Color");
     case ClipboardKind::code:

@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTimeZone>
 #include <QJsonDocument>
@@ -81,7 +82,8 @@ std::optional<AgentEvent> AgentEvents::parseLine(QByteArrayView line)
     const QJsonValue message = o.value(QLatin1String("message"));
     AgentEvent e;
     e.ts = QDateTime::fromMSecsSinceEpoch(qint64(std::llround(seconds * 1000.0)), Qt::UTC);
-    e.message = displayMessage(message.isString() ? message.toString() : QStringLiteral("Waiting for your input"));
+    e.message = displayMessage(message.isString() ? message.toString()
+                                                  : QCoreApplication::translate("AgentText", "Waiting for your input"));
     e.transcriptPath = path.toString();
     return e;
 }

@@ -4,6 +4,7 @@
 #include "AgentText.h"
 #include "JsonCoding.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTimeZone>
@@ -253,7 +254,7 @@ std::optional<QString> AgentSessionScanner::summarize(const QJsonObject &message
         } else if (type == QLatin1String("tool_use")) {
             const QJsonValue name = block.value(QLatin1String("name"));
             if (name.isString())
-                return QStringLiteral("Running ") + name.toString();
+                return QCoreApplication::translate("AgentText", "Running %1").arg(name.toString());
         }
     }
     return std::nullopt;

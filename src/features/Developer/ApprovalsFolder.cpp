@@ -3,6 +3,7 @@
 #include "AgentText.h"
 #include "AtomicFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTimeZone>
@@ -199,7 +200,8 @@ QString ApprovalsFolder::fullSummary(const QString &tool, const std::optional<QJ
         return tool;
     const QJsonValue command = input->value(QLatin1String("command"));
     if (tool == QLatin1String("Bash"))
-        return AgentText::oneLine(command.isString() ? command.toString() : QStringLiteral("shell command"));
+        return AgentText::oneLine(command.isString() ? command.toString()
+                                                     : QCoreApplication::translate("AgentText", "shell command"));
     if (tool == QLatin1String("Edit") || tool == QLatin1String("Write") || tool == QLatin1String("MultiEdit")
         || tool == QLatin1String("NotebookEdit")) {
         const QJsonValue file = input->value(QLatin1String("file_path"));
@@ -207,18 +209,19 @@ QString ApprovalsFolder::fullSummary(const QString &tool, const std::optional<QJ
         const QJsonValue named = file.isString() ? file : notebook;
         if (!named.isString())
             return tool;
-        const QString verb = tool == QLatin1String("Write") ? QStringLiteral("Write") : QStringLiteral("Edit");
-        return verb + QLatin1Char(' ') + AgentText::lastPathComponent(named.toString());
+        const QString name = AgentText::lastPathComponent(named.toString());
+        return tool == QLatin1String("Write") ? QCoreApplication::translate("AgentText", "Write %1").arg(name)
+                                              : QCoreApplication::translate("AgentText", "Edit %1").arg(name);
     }
     if (tool == QLatin1String("WebFetch")) {
         const QJsonValue url = input->value(QLatin1String("url"));
-        return QStringLiteral("Fetch ") + (url.isString() ? url.toString() : QStringLiteral("a URL"));
+        return url.isString() ? QCoreApplication::translate("AgentText", "Fetch %1").arg(url.toString())
+                              : QCoreApplication::translate("AgentText", "Fetch a URL");
     }
     if (tool == QLatin1String("WebSearch")) {
         const QJsonValue query = input->value(QLatin1String("query"));
-        return QStringLiteral("Search ")
-               + (query.isString() ? QLatin1Char('"') + query.toString() + QLatin1Char('"')
-                                   : QStringLiteral("the web"));
+        return query.isString() ? QCoreApplication::translate("AgentText", "Search \"%1\"").arg(query.toString())
+                                : QCoreApplication::translate("AgentText", "Search the web");
     }
     return tool;
 }
