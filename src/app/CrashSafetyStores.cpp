@@ -1,23 +1,29 @@
 #include "CrashSafetyStores.h"
 
 #include "AppDelegate.h"
+#include "ClipboardManager.h"
 #include "FeatureSet.h"
 #include "MeetingManager.h"
 #include "QuickNotesStore.h"
+#include "ShelfManager.h"
 #include "UserDefaults.h"
 
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QStringList>
 
+#include <limits>
+
 namespace {
-// Big enough that a save takes a while (about 150 kB of JSON), and tied to its step, so a
-// document mixed from two saves is told apart.
+// Big enough that a save takes a while (about 150 kB of JSON), and tied to its step in every
+// entry, so a document mixed from two saves is told apart. One shared string: a burst builds
+// thousands of these, and formatting each entry made the test's own work the slow part.
 QStringList payload(int step)
 {
-    QStringList list;
-    list.reserve(10000);
-    for (int i = 0; i < 10000; ++i)
-        list.append(QStringLiteral("%1:%2").arg(step).arg(i));
-    return list;
+    return QStringList(10000, QString::number(step) + QStringLiteral(":payload"));
 }
 
 CrashSafetyStore defaultsStore()
@@ -48,7 +54,9 @@ CrashSafetyStore defaultsStore()
 // One manual meeting whose title carries the step and a payload; every change rewrites the file.
 CrashSafetyStore meetingsStore(AppDelegate &delegate)
 {
-    const auto title = [](int step) -> QString { return QString::number(step) + QLatin1Char(':') + payload(step).join(u','); };
+    const auto title = [](int step) -> QString {
+        return QString::number(step) + QLatin1Char(':') + payload(step).join(u',');
+    };
     const auto start = QDateTime(QDate(2030, 1, 1), QTime(9, 0), QTimeZone::utc());
     MeetingManager *meetings = delegate.features().get<MeetingManager>();
     return {
@@ -77,7 +85,9 @@ CrashSafetyStore meetingsStore(AppDelegate &delegate)
 // (for every store); each change is written at once instead, through the quit's own path.
 CrashSafetyStore notesStore(AppDelegate &delegate)
 {
-    const auto text = [](int step) -> QString { return QString::number(step) + QLatin1Char(':') + payload(step).join(u','); };
+    const auto text = [](int step) -> QString {
+        return QString::number(step) + QLatin1Char(':') + payload(step).join(u',');
+    };
     QuickNotesStore *notes = delegate.features().get<QuickNotesStore>();
     return {
         QStringLiteral("notes"),
@@ -100,13 +110,73 @@ CrashSafetyStore notesStore(AppDelegate &delegate)
         },
     };
 }
+
+// Another program copies a text carrying the step; the history records it at its front. A
+// whole document holds, newest first, texts of falling steps, each as it was copied.
+CrashSafetyStore clipboardStore(AppDelegate &delegate)
+{
+    const auto text = [](int step) -> QString {
+        return QString::number(step) + QLatin1Char(':') + payload(step).join(u',').left(2000);
+    };
+    ClipboardManager *history = delegate.features().get<ClipboardManager>();
+    return {
+        QStringLiteral("clipboard"),
+        history->files().history,
+        [=](int step) { QGuiApplication::clipboard()->setText(text(step), QClipboard::Clipboard); },
+        [=]() -> std::optional<int> {
+            int newest = 0;
+            int previous = std::numeric_limits<int>::max();
+            for (const ClipboardItem &item : history->items()) {
+                const int step = item.text.value_or(QString()).section(QLatin1Char(':'), 0, 0).toInt();
+                if (step <= 0 || step >= previous || item.text != text(step))
+                    return std::nullopt;
+                newest = newest ? newest : step;
+                previous = step;
+            }
+            return newest;
+        },
+    };
+}
+
+// Each change shelves one more file (named by its step) by reference and lets the oldest go
+// past twenty; a whole document holds the newest files, newest first, one step apart.
+CrashSafetyStore shelfStore(AppDelegate &delegate)
+{
+    const QString folder = QDir::home().filePath(QStringLiteral("crash-safety-shelf"));
+    const auto path = [folder](int step) -> QString {
+        return QDir(folder).filePath(QStringLiteral("%1.txt").arg(step));
+    };
+    ShelfManager *shelf = delegate.features().get<ShelfManager>();
+    return {
+        QStringLiteral("shelf"),
+        shelf->files().shelf,
+        [=](int step) {
+            QDir().mkpath(folder);
+            QFile file(path(step));
+            if (file.open(QIODevice::WriteOnly))
+                file.write("x");
+            file.close();
+            shelf->add({path(step)}, false);
+            while (shelf->items().size() > 20)
+                shelf->remove(shelf->items().last());
+        },
+        [=]() -> std::optional<int> {
+            const QList<ShelfItem> &items = shelf->items();
+            if (items.isEmpty())
+                return 0;
+            const int newest = QFileInfo(items.first().path).completeBaseName().toInt();
+            for (int i = 0; i < items.size(); ++i)
+                if (newest - i <= 0 || items.at(i).path != path(newest - i))
+                    return std::nullopt;
+            return newest;
+        },
+    };
+}
 }
 
 std::vector<CrashSafetyStore> crashSafetyStores(AppDelegate &delegate)
 {
     return {
-        defaultsStore(),
-        meetingsStore(delegate),
-        notesStore(delegate),
+        defaultsStore(), meetingsStore(delegate), notesStore(delegate), clipboardStore(delegate), shelfStore(delegate),
     };
 }
