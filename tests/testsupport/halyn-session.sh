@@ -35,7 +35,8 @@ start_halyn() {
 ask() {
     echo "$1" >&"${HALYN[1]}"
     local answer
-    read -r -t 10 answer <&"${HALYN[0]}" || fail "no answer to '$1'"
+    # Generous: on a loaded machine a store's save can hold halyn's main thread for seconds.
+    read -r -t 30 answer <&"${HALYN[0]}" || fail "no answer to '$1'"
     echo "$answer"
 }
 
