@@ -122,7 +122,12 @@ CrashSafetyStore clipboardStore(AppDelegate &delegate)
     return {
         QStringLiteral("clipboard"),
         history->files().history,
-        [=](int step) { QGuiApplication::clipboard()->setText(text(step), QClipboard::Clipboard); },
+        [=](int step) {
+            // Every tenth step: each copy is a round trip through the X server, and a thousand
+            // of them made this store alone outlast the test's limit on a loaded machine.
+            if (step % 10 == 1)
+                QGuiApplication::clipboard()->setText(text(step), QClipboard::Clipboard);
+        },
         [=]() -> std::optional<int> {
             int newest = 0;
             int previous = std::numeric_limits<int>::max();

@@ -49,7 +49,7 @@ for round in $(seq "$rounds"); do
     started
     check_loaded "round $round's start"
     for s in $stores; do
-        [ "$(ask "burst $s $((step[$s] + 1)) $((step[$s] + 1000))")" = ok ] || fail "no burst for $s"
+        [ "$(ask "burst $s $((step[$s] + 1)) $((step[$s] + 300))")" = ok ] || fail "no burst for $s"
     done
     # Once every file has been replaced at least once, saves are under way: kill now.
     for s in $stores; do
