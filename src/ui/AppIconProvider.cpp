@@ -27,6 +27,13 @@ QPixmap fromFile(const QString &path, const QSize &requested)
     reader.setScaledSize(target);
     return QPixmap::fromImage(reader.read());
 }
+
+QString decodedName(const QString &id)
+{
+    const auto decoded = QByteArray::fromBase64Encoding(
+        id.toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    return decoded ? QString::fromUtf8(*decoded) : QString();
+}
 }
 
 AppIconProvider::AppIconProvider() : QQuickImageProvider(QQuickImageProvider::Pixmap) {}
@@ -46,6 +53,13 @@ QUrl AppIconProvider::source(const QString &iconName)
     return QUrl(QStringLiteral("image://%1/%2").arg(QLatin1String(providerName), QString::fromLatin1(encoded)));
 }
 
+QString AppIconProvider::iconName(const QUrl &source)
+{
+    if (source.scheme() != QLatin1String("image") || source.host() != QLatin1String(providerName))
+        return {};
+    return decodedName(source.path().mid(1));
+}
+
 QPixmap AppIconProvider::load(const QString &iconName, const QSize &requestedSize)
 {
     const QSize size = requestedSize.width() > 0 && requestedSize.height() > 0 ? requestedSize : QSize();
@@ -62,9 +76,7 @@ QPixmap AppIconProvider::load(const QString &iconName, const QSize &requestedSiz
 
 QPixmap AppIconProvider::requestPixmap(const QString &id, QSize *size, const QSize &requestedSize)
 {
-    const auto decoded = QByteArray::fromBase64Encoding(
-        id.toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
-    QPixmap pixmap = decoded ? load(QString::fromUtf8(*decoded), requestedSize) : QPixmap();
+    QPixmap pixmap = load(decodedName(id), requestedSize);
     if (size)
         *size = pixmap.size();
     return pixmap;

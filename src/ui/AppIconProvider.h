@@ -22,6 +22,8 @@ public:
     static void install(QQmlEngine &engine);
     // "image://appicon/<the name in Base64url>", so any name survives the URL; empty for none.
     static QUrl source(const QString &iconName);
+    // The name a source() URL carries; empty for any other URL.
+    static QString iconName(const QUrl &source);
     // The icon fitted into the size asked for (without one: a file's own size up to 256 a side,
     // a theme icon at 64); a null pixmap when there is none.
     static QPixmap load(const QString &iconName, const QSize &requestedSize);

@@ -2,6 +2,7 @@
 #include "QmlRegistration.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QQmlComponent>
@@ -101,4 +102,40 @@ TEST(AppIconProvider, AViewShowsTheIconOfAnyPath)
     EXPECT_TRUE(QTest::qWaitFor([&] { return image->property("status").toInt() != 2; }, 5000)); // not Loading
     EXPECT_EQ(image->property("status").toInt(), 1); // Ready
     EXPECT_EQ(image->property("implicitWidth").toReal(), 20);
+}
+
+// The badge and launch buttons draw icons rounded, at their own size in device pixels; a name
+// the desktop does not know leaves the item empty (and warns nothing, which an Image would).
+TEST(AppIconProvider, ARoundedImageDrawsTheIconAtItsSizeOrNothing)
+{
+    QTemporaryDir dir;
+    writePng(dir.filePath("player.png"), 64);
+    EXPECT_EQ(AppIconProvider::iconName(AppIconProvider::source(dir.filePath("player.png"))), dir.filePath("player.png"));
+    EXPECT_EQ(AppIconProvider::iconName(QUrl("image://other/cGxheWVy")), QString());
+    EXPECT_EQ(AppIconProvider::iconName(QUrl::fromLocalFile(dir.filePath("player.png"))), QString());
+
+    registerHalynQmlTypes();
+    QQmlEngine engine;
+    addHalynImportPaths(engine);
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Halyn\nRoundedImageItem { required property string iconName\n"
+                      "    width: 9; height: 9; radius: 2; source: AppIcons.source(iconName) }",
+                      QUrl("qrc:/test/Badge.qml"));
+    const auto make = [&](const QString &name) {
+        return std::unique_ptr<QQuickItem>(
+            qobject_cast<QQuickItem *>(component.createWithInitialProperties(QVariantMap{{"iconName", name}})));
+    };
+    auto shown = make(dir.filePath("player.png"));
+    ASSERT_TRUE(shown) << component.errorString().toStdString();
+    EXPECT_TRUE(shown->property("hasImage").toBool());
+    const int side = qRound(9 * qApp->devicePixelRatio());
+    EXPECT_EQ(shown->property("image").value<QImage>().size(), QSize(side, side));
+    shown->setSize(QSizeF(20, 20));
+    EXPECT_EQ(shown->property("image").value<QImage>().size().width(), qRound(20 * qApp->devicePixelRatio()));
+
+    for (const QString &none : {QStringLiteral("halyn-no-such-icon"), dir.filePath("missing.png"), QString()}) {
+        auto empty = make(none);
+        ASSERT_TRUE(empty);
+        EXPECT_FALSE(empty->property("hasImage").toBool()) << none.toStdString();
+    }
 }

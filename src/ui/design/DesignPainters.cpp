@@ -1,10 +1,12 @@
 #include "DesignPainters.h"
 
+#include "AppIconProvider.h"
 #include "SoftBlur.h"
 #include "design/Charts.h"
 #include "design/ContinuousCorners.h"
 #include "design/NotchShape.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QQuickWindow>
@@ -378,12 +380,48 @@ void RoundedImageItem::setSource(const QUrl &source)
     if (source == m_source)
         return;
     m_source = source;
+    m_iconName = AppIconProvider::iconName(source);
+    m_iconPixels = QSize();
+    if (!m_iconName.isEmpty()) {
+        loadIcon();
+        return;
+    }
     QString path;
     if (source.isLocalFile())
         path = source.toLocalFile();
     else if (source.scheme() == QLatin1String("qrc"))
         path = QLatin1Char(':') + source.path();
     setImage(path.isEmpty() ? QImage() : QImage(path));
+}
+
+void RoundedImageItem::loadIcon()
+{
+    if (m_iconName.isEmpty())
+        return;
+    // The icon theme is not thread-safe: this runs on the GUI thread (setters, geometry), never
+    // in paint(), which a threaded renderer calls elsewhere.
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : qApp->devicePixelRatio();
+    const QSize pixels = size().isEmpty() ? QSize() : (size() * ratio).toSize().expandedTo(QSize(1, 1));
+    if (!m_image.isNull() && pixels == m_iconPixels)
+        return;
+    m_iconPixels = pixels;
+    QImage image = AppIconProvider::load(m_iconName, pixels).toImage();
+    image.setDevicePixelRatio(1);
+    setImage(image);
+}
+
+void RoundedImageItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        loadIcon();
+}
+
+void RoundedImageItem::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickPaintedItem::itemChange(change, value);
+    if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged)
+        loadIcon();
 }
 
 void RoundedImageItem::setRadius(qreal r)

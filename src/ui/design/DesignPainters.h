@@ -286,7 +286,8 @@ private:
 
 // An image scaled to fill the item (keeping its aspect ratio, cropped, never letterboxed) and
 // clipped to a continuous-corner rounded rectangle. Takes `image` from a model, or loads
-// `source` (a local file or resource).
+// `source` (a local file or resource, or an application icon's `AppIcons.source(name)`, drawn
+// at the item's size in device pixels; `hasImage` is false where the icon does not exist).
 class RoundedImageItem : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -316,8 +317,17 @@ Q_SIGNALS:
     void imageChanged();
     void radiusChanged();
 
+protected:
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
+
 private:
+    // Loads the application icon again when the size it is drawn at has changed.
+    void loadIcon();
+
     QImage m_image;
     QUrl m_source;
+    QString m_iconName;
+    QSize m_iconPixels;
     qreal m_radius = 0;
 };

@@ -49,6 +49,7 @@ Item {
                 LaunchPlayerButton {
                     required property var modelData
                     name: modelData.name
+                    iconName: modelData.icon
                     onClicked: MusicManager.launch(modelData.id)
                 }
             }

@@ -72,6 +72,7 @@ Item {
                 spacing: 8
                 SourceBadge {
                     text: pane.panel.badge
+                    iconName: MusicManager.sourceAppIcon
                     accent: pane.accent
                 }
                 VisualizerBars {
@@ -81,6 +82,9 @@ Item {
                     tint: pane.accent
                 }
                 Item { Layout.fillWidth: true; Layout.minimumWidth: 4 }
+                OutputMenuButton {
+                    vm: pane.panel.vm
+                }
                 PanePill {
                     objectName: "queuePill"
                     icon: Lucide.listMusic

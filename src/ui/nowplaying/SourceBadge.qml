@@ -1,13 +1,17 @@
 import QtQuick
+import Halyn
 import Halyn.Ui
 
-// The capsule naming the playing application, in the album's accent.
+// The capsule naming the playing application, in the album's accent, with its icon in front
+// when the application has one.
 Item {
     id: root
     property string text
+    // The player's desktop-entry Icon value.
+    property string iconName
     property color accent: "white"
 
-    implicitWidth: label.implicitWidth + 16
+    implicitWidth: row.implicitWidth + 16
     implicitHeight: 18
 
     Rectangle {
@@ -17,13 +21,26 @@ Item {
         border.width: 0.5
         border.color: Qt.rgba(1, 1, 1, 0.1)
     }
-    HalynText {
-        id: label
+    Row {
+        id: row
         anchors.centerIn: parent
-        text: root.text
-        pixelSize: 9
-        font.weight: Font.Bold
-        font.letterSpacing: 0.5
-        color: root.accent
+        spacing: 4
+        RoundedImageItem {
+            objectName: "badgeIcon"
+            anchors.verticalCenter: parent.verticalCenter
+            width: 9
+            height: 9
+            radius: 2
+            source: AppIcons.source(root.iconName)
+            visible: hasImage
+        }
+        HalynText {
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.text
+            pixelSize: 9
+            font.weight: Font.Bold
+            font.letterSpacing: 0.5
+            color: root.accent
+        }
     }
 }

@@ -1,15 +1,23 @@
+#include "AudioOutput.h"
+#include "FakeAudioServer.h"
 #include "FakeHttpClient.h"
 #include "FakeMediaBackend.h"
 #include "FakeMouseButtons.h"
 #include "FakeMprisPlayers.h"
 #include "ManualScheduler.h"
 #include "MusicManager.h"
+#include "FeatureRegistry.h"
 #include "NotchViewModel.h"
+#include "QmlRegistration.h"
 #include "nowplaying/NowPlayingPanel.h"
 #include "nowplaying/PlaybackProgress.h"
 #include "nowplaying/QueuePane.h"
 #include "nowplaying/SyncedLyrics.h"
 
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+#include <QtQuickTest/quicktest.h>
 #include <gtest/gtest.h>
 
 namespace nowplayingview_tests {
@@ -275,6 +283,101 @@ TEST_F(NowPlayingView, QueueIsReadWhenShownAndWhenTheTrackOrPlayerChanges)
     pane.setShown(false);
     play(track(QStringLiteral("Third"), 185, 0, true, rhythmbox));
     EXPECT_EQ(reads(), 2);
+}
+
+
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name && root->isVisible())
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+// The output menu of the player pane over the real output list: the outputs that can play,
+// the default one checked, a choice sent to the sound server, the panel held open meanwhile.
+TEST_F(NowPlayingView, TheOutputMenuOffersThePlayableOutputsAndChoosesOne)
+{
+    const auto sink = [](quint32 index, const char *name, const char *description, int channels) {
+        AudioDevice d;
+        d.index = index;
+        d.name = QString::fromLatin1(name);
+        d.description = QString::fromLatin1(description);
+        d.channels = channels;
+        return d;
+    };
+    FakeAudioServer audio;
+    audio.setConnected(true);
+    audio.replaceSinks({sink(0, "speakers", "Speakers", 2), sink(1, "silent", "Silent", 0),
+                        sink(2, "headset", "Headset", 2)});
+    audio.setDefaults(QStringLiteral("headset"), {});
+    AudioOutput output(audio);
+    output.warmUp();
+
+    const NotchGeometry geometry =
+        NotchGeometry::probe({QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0, std::nullopt, std::nullopt});
+    NotchViewModel vm(geometry, clock, buttons);
+    vm.open(NotchTab::NowPlaying);
+    play(track(QStringLiteral("Song"), 200, 0, true));
+
+    registerHalynQmlTypes();
+    QQuickView view;
+    addHalynImportPaths(*view.engine());
+    FeatureRegistry::of(view.engine()).install(music.get());
+    FeatureRegistry::of(view.engine()).install(&output);
+    view.setInitialProperties({{"vm", QVariant::fromValue(&vm)}});
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(560, 202);
+    view.setSource(QUrl("qrc:/qt/qml/Halyn/Ui/nowplaying/NowPlayingView.qml"));
+    ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const auto click = [&](QQuickItem *target) {
+        ASSERT_TRUE(target);
+        ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
+        QTest::mouseClick(&view, Qt::LeftButton, {},
+                          target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+    };
+
+    click(findItem(view.rootObject(), "outputMenuButton"));
+    QObject *menu = view.rootObject()->findChild<QObject *>("outputMenu");
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 5000));
+    EXPECT_TRUE(vm.menuOpen());
+    QList<QQuickItem *> entries;
+    for (int i = 0; i < menu->property("count").toInt(); ++i) {
+        QQuickItem *entry = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, i));
+        entries << entry;
+    }
+    ASSERT_EQ(entries.size(), 2) << "an output without channels cannot play";
+    EXPECT_EQ(entries[0]->property("text").toString(), QStringLiteral("Speakers"));
+    EXPECT_FALSE(entries[0]->property("current").toBool());
+    EXPECT_TRUE(entries[1]->property("current").toBool());
+
+    click(entries[0]);
+    ASSERT_EQ(audio.defaultRequests.size(), 1);
+    EXPECT_EQ(audio.defaultRequests[0].name, QStringLiteral("speakers"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->property("visible").toBool(); }, 5000));
+    EXPECT_FALSE(vm.menuOpen());
+
+    // The check moves when the server reports the new default; without a server nothing is offered.
+    audio.answerDefault(true);
+    click(findItem(view.rootObject(), "outputMenuButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 5000));
+    QQuickItem *first = nullptr;
+    QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, first), Q_ARG(int, 0));
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->property("current").toBool());
+    audio.setConnected(false);
+    ASSERT_EQ(menu->property("count").toInt(), 1);
+    QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, first), Q_ARG(int, 0));
+    EXPECT_EQ(first->objectName(), QStringLiteral("noOutputs"));
+    EXPECT_FALSE(first->isEnabled());
 }
 
 }
