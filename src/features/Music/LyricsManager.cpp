@@ -2,13 +2,14 @@
 
 #include "HttpClient.h"
 
+#include <algorithm>
 #include <cmath>
 
 #ifndef HALYN_LYRICS_URL
 #define HALYN_LYRICS_URL "https://lrclib.net"
 #endif
 #ifndef HALYN_SOURCE_URL
-#define HALYN_SOURCE_URL "https://github.com/brenlow/halyn"
+#define HALYN_SOURCE_URL ""
 #endif
 
 namespace {
@@ -20,7 +21,19 @@ std::optional<QString> nonEmpty(const std::optional<QString> &text)
 
 LyricsManager::Service LyricsManager::Service::standard()
 {
-    return {QUrl(QStringLiteral(HALYN_LYRICS_URL)), QByteArrayLiteral("Halyn (" HALYN_SOURCE_URL ")")};
+    return {QUrl(QStringLiteral(HALYN_LYRICS_URL)), LyricsManager::userAgent(QStringLiteral(HALYN_SOURCE_URL))};
+}
+
+QByteArray LyricsManager::userAgent(const QString &sourceUrl)
+{
+    const QByteArray name = QByteArrayLiteral("Halyn");
+    const bool printable = std::all_of(sourceUrl.begin(), sourceUrl.end(),
+                                       [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7f; });
+    const QUrl url(sourceUrl, QUrl::StrictMode);
+    if (sourceUrl.isEmpty() || !printable || !url.isValid() || url.host().isEmpty()
+        || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
+        return name;
+    return name + " (" + sourceUrl.toLatin1() + ')';
 }
 
 LyricsManager::LyricsManager(HttpClient *http, Service service, QObject *parent)

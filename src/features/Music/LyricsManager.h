@@ -40,6 +40,9 @@ public:
         // The build's lyrics host and the program's name and source address.
         static Service standard();
     };
+    // "Halyn (<source address>)", or "Halyn" alone when the build names no address or one
+    // that is not a plain http(s) URL (nothing that could break the header line goes in).
+    static QByteArray userAgent(const QString &sourceUrl);
 
     // Without a client nothing is looked up: every track is unavailable.
     LyricsManager(HttpClient *http, Service service, QObject *parent = nullptr);

@@ -113,6 +113,30 @@ TEST_F(SyncedLyricsTest, ExactLookupAsksWithEveryKnownField)
     EXPECT_EQ(manager.state().lines.size(), 2);
 }
 
+// The address comes from the build: only a plain web address is named, and nothing that could
+// end the header line or start another one gets into it.
+TEST(SyncedLyrics, TheUserAgentNamesOnlyAPlainWebAddress)
+{
+    const struct {
+        const char *address;
+        QByteArray agent;
+    } cases[] = {
+        {"", "Halyn"},
+        {"https://code.example/halyn", "Halyn (https://code.example/halyn)"},
+        {"http://code.example", "Halyn (http://code.example)"},
+        {"ftp://code.example/halyn", "Halyn"},
+        {"code.example/halyn", "Halyn"},
+        {"https://code.example/a\r\nX-Evil: 1", "Halyn"},
+        {"https://code.example/a b", "Halyn"},
+        {"https://c\u00f6de.example", "Halyn"},
+    };
+    for (const auto &c : cases) {
+        const QString address = QString::fromUtf8(c.address);
+        SCOPED_TRACE(c.address);
+        EXPECT_EQ(LyricsManager::userAgent(address), c.agent);
+    }
+}
+
 TEST_F(SyncedLyricsTest, DurationsThatCannotBeSentAreLeftOut)
 {
     const double durations[] = {std::nan(""), INFINITY, 0.0, -3.0};
