@@ -2,7 +2,10 @@
 # CPU time of following one player for SECONDS (default 60) with a track change every 10 s:
 # `halyn-media-adapter stream --micros --debounce=100` (what halyn runs) beside
 # `playerctl --follow metadata`, both reading the same fake player on a private session bus
-# at the same time. Prints "adapter_ms playerctl_ms" (on-CPU time from /proc/PID/schedstat).
+# at the same time. Prints "adapter_ms playerctl_ms adapter_start_ms playerctl_start_ms":
+# on-CPU time of every thread of each (/proc/PID/task/*/schedstat; both talk D-Bus on a thread
+# of their own besides the main one) over the whole run, and over its first 5 s (start-up and
+# the first line, before the first track change).
 #   tools/bench/media-adapter-cpu.sh [SECONDS]   (after scripts/build.sh)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -18,7 +21,7 @@ pids=()
 cleanup() { kill "${pids[@]}" "$dbus_pid" 2>/dev/null || true; }
 trap cleanup EXIT
 
-on_cpu_ms() { awk '{printf "%d", $1 / 1e6}' "/proc/$1/schedstat"; }
+on_cpu_ms() { cat /proc/"$1"/task/*/schedstat | awk '{ns += $1} END {printf "%d", ns / 1e6}'; }
 
 coproc PLAYER { QT_QPA_PLATFORM=offscreen exec "$player" "$((seconds + 5))" 10; }
 pids+=("$PLAYER_PID")
@@ -32,5 +35,8 @@ playerctl --follow metadata >/dev/null &
 playerctl_pid=$!
 pids+=("$playerctl_pid")
 
-sleep "$seconds"
-echo "$(on_cpu_ms "$adapter_pid") $(on_cpu_ms "$playerctl_pid")"
+sleep 5
+adapter_start=$(on_cpu_ms "$adapter_pid")
+playerctl_start=$(on_cpu_ms "$playerctl_pid")
+sleep "$((seconds - 5))"
+echo "$(on_cpu_ms "$adapter_pid") $(on_cpu_ms "$playerctl_pid") $adapter_start $playerctl_start"

@@ -3,9 +3,6 @@
 #include "AdapterProtocol.h"
 
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QUrl>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -58,7 +55,7 @@ QString ArtworkLoader::artwork(const QString &url)
         remember(url, bytes ? QString::fromLatin1(bytes->toBase64()) : QString());
     } else if (scheme == u"http" || scheme == u"https") {
         fetch(url);
-        return {};
+        return m_known.value(url);
     } else {
         remember(url, {});
     }
@@ -76,27 +73,20 @@ void ArtworkLoader::remember(const QString &url, const QString &base64)
 
 void ArtworkLoader::fetch(const QString &url)
 {
-    if (!m_network)
-        m_network = new QNetworkAccessManager(this);
-    QNetworkRequest request{QUrl(url)};
-    request.setTransferTimeout(kHttpTimeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setMaximumRedirectsAllowed(3);
-    QNetworkReply *reply = m_network->get(request);
+    if (!m_httpTried) {
+        m_httpTried = true;
+        m_http = HttpArtworkFetcher::load();
+    }
+    if (!m_http) {
+        remember(url, {});
+        return;
+    }
     m_loading.append(url);
-    const auto tooLarge = [reply](qint64 received, qint64 total) {
-        if (received > AdapterProtocol::kMaxArtworkBytes || total > AdapterProtocol::kMaxArtworkBytes)
-            reply->abort();
-    };
-    connect(reply, &QNetworkReply::downloadProgress, this, tooLarge);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, url] {
-        reply->deleteLater();
+    std::weak_ptr<int> alive = m_alive;
+    m_http->fetch(url, kHttpTimeoutMs, AdapterProtocol::kMaxArtworkBytes, [this, alive, url](const QByteArray &bytes) {
+        if (alive.expired())
+            return;
         m_loading.removeAll(url);
-        QByteArray bytes;
-        if (reply->error() == QNetworkReply::NoError)
-            bytes = reply->readAll();
-        if (bytes.size() > AdapterProtocol::kMaxArtworkBytes)
-            bytes.clear();
         remember(url, QString::fromLatin1(bytes.toBase64()));
         if (onLoaded)
             onLoaded();

@@ -1,16 +1,18 @@
 #pragma once
 
+#include "HttpArtwork.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
-
-class QNetworkAccessManager;
+#include <memory>
 
 // Artwork of an mpris:artUrl as Base64: file: (a regular file under the cap) and data: at once,
-// http(s) in the background with a short time-out; any other scheme has none. Results are
-// remembered per URL, failures too, so a player repeating its URL costs nothing.
+// http(s) in the background with a short time-out (through the web module, loaded on the first
+// such address; without it there is none); any other scheme has none. Results are remembered
+// per URL, failures too, so a player repeating its URL costs nothing.
 class ArtworkLoader : public QObject {
 public:
     explicit ArtworkLoader(QObject *parent = nullptr);
@@ -26,8 +28,11 @@ private:
     void remember(const QString &url, const QString &base64);
     void fetch(const QString &url);
 
-    QNetworkAccessManager *m_network = nullptr;
+    std::unique_ptr<HttpArtworkFetcher> m_http;
+    bool m_httpTried = false;
     QHash<QString, QString> m_known; // url → Base64 (empty: none)
     QStringList m_order;             // oldest first, for the small cache
     QStringList m_loading;
+    // Goes before the fetcher does, so an answer during destruction finds nobody.
+    std::shared_ptr<int> m_alive = std::make_shared<int>();
 };

@@ -1,9 +1,11 @@
 // halyn-media-adapter against fake MPRIS players on a private bus: the lines it prints as a
 // player plays, pauses, changes track, seeks and quits, and the commands that reach the player.
+#include "FakeHttpServer.h"
 #include "FakeMprisPlayer.h"
 #include "PrivateBus.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -160,6 +162,40 @@ TEST_F(MediaAdapterOnDBus, LinesForPlayPauseTrackChangeSeekAndExit)
     EXPECT_FALSE(adapter.isDiff(6));
     EXPECT_TRUE(adapter.payload(6).isEmpty());
     EXPECT_EQ(adapter.lines.size(), 7);
+}
+
+// The network library is mapped only once a player names web artwork; then the cover follows.
+TEST_F(MediaAdapterOnDBus, WebArtworkLoadsTheNetworkOnlyWhenAPlayerNamesOne)
+{
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    QImage blue(8, 8, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    blue.save(&png, "PNG");
+    FakeHttpServer server;
+    ASSERT_TRUE(server.start());
+    server.setHandler([&](const FakeHttpServer::Request &) { return FakeHttpServer::Reply{200, {}, png.data()}; });
+
+    Adapter adapter(bus.address());
+    adapter.start({"stream", "--micros", "--debounce=20"});
+    ASSERT_TRUE(adapter.waitForLines(1));
+    const auto mapsNetwork = [&] {
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(adapter.process().processId()));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6Network");
+    };
+    EXPECT_FALSE(mapsNetwork());
+
+    FakeMprisPlayer player(first, "browser");
+    player.setTrack("/web/1", "Stream", {"Host"}, "", 60'000'000, server.url("/cover.png").toString());
+    player.m_status = "Playing";
+    ASSERT_TRUE(player.appear());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !adapter.lines.isEmpty() && adapter.lines.last().value("payload").toObject().contains("artworkData"); },
+        10000));
+    const QString base64 = adapter.lines.last().value("payload").toObject().value("artworkData").toString();
+    EXPECT_EQ(QImage::fromData(QByteArray::fromBase64(base64.toLatin1())).pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_TRUE(mapsNetwork());
+    EXPECT_EQ(server.requests().size(), 1);
 }
 
 TEST_F(MediaAdapterOnDBus, FollowsThePlayingPlayer)
