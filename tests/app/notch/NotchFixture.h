@@ -2,6 +2,7 @@
 
 #include "AgentMonitor.h"
 #include "BackgroundRunner.h"
+#include "CaptureService.h"
 #include "FakeCalendarStore.h"
 #include "FakeDesktop.h"
 #include "FakeUrlOpener.h"
@@ -71,6 +72,7 @@ struct NotchFixture {
                                             std::make_shared<ThreadPoolRunner>(),
                                             std::make_shared<NoKeystrokeInjector>(), nullptr},
                         &activities, scheduler, scheduler};
+    CaptureService capture{std::make_unique<NoCaptureTools>(), scheduler, scheduler, nullptr, nullptr};
 
     FakeGlobalPointer pointer;
     FakeDesktopWatcher desktop;
@@ -91,6 +93,7 @@ struct NotchFixture {
         features.install(&shelf);
         features.install(&meetings);
         features.install(&agents);
+        features.install(&capture);
     }
     NotchPlatform platform() { return {&pointer, &desktop, &windows, &panels, &scheduler, &engine}; }
 
