@@ -171,7 +171,8 @@ TEST_F(ExpandedView, ClickingThroughEveryHubAndTabShowsItsModuleAndRemembersIt)
                                                  {NotchTab::Developer, "developerView"},
                                                  {NotchTab::Todo, "todoView"},
                                                  {NotchTab::Notes, "notesModuleView"},
-                                                 {NotchTab::DayProgress, "dayProgressView"}};
+                                                 {NotchTab::DayProgress, "dayProgressView"},
+                                                 {NotchTab::Calendar, "calendarView"}};
             if (built.contains(tab)) {
                 EXPECT_EQ(shown->objectName(), built.value(tab));
             } else {
