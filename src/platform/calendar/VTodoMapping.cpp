@@ -51,6 +51,33 @@ bool hasBareCarriageReturn(const QByteArray &bytes)
     return false;
 }
 
+// Lines of at most 75 octets, continued after CRLF and a space, cut only between characters.
+QByteArray folded(const QByteArray &unfolded)
+{
+    constexpr qsizetype limit = 75;
+    QByteArray out;
+    out.reserve(unfolded.size() + unfolded.size() / 64 * 3);
+    for (const QByteArray &line : unfolded.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const QByteArray content = line.endsWith('\r') ? line.chopped(1) : line;
+        qsizetype start = 0;
+        qsizetype room = limit;
+        while (content.size() - start > room) {
+            qsizetype cut = start + room;
+            while (cut > start + 1 && (uchar(content.at(cut)) & 0xC0) == 0x80)
+                --cut; // never inside a UTF-8 sequence
+            out += content.mid(start, cut - start);
+            out += "\r\n ";
+            start = cut;
+            room = limit - 1;
+        }
+        out += content.mid(start);
+        out += "\r\n";
+    }
+    return out;
+}
+
 QByteArray serialize(icalcomponent *root)
 {
     char *text = icalcomponent_as_ical_string_r(root);
@@ -58,7 +85,12 @@ QByteArray serialize(icalcomponent *root)
         return {};
     QByteArray bytes(text);
     icalmemory_free_buffer(text);
-    return bytes;
+    // libical folds long lines itself, but can put a fold inside a line's own CRLF (leaving a
+    // carriage return that ends no line, so the file reads back otherwise) and in the middle
+    // of a UTF-8 sequence. Its folds are undone and the lines folded again. A line never starts
+    // with a blank, and the values hold no raw line breaks (they are escaped), so "\r\n " is
+    // always a fold.
+    return folded(bytes.replace("\r\n ", ""));
 }
 }
 
@@ -141,7 +173,15 @@ QString storableTitle(const QString &title)
                 out += c;
         }
     }
-    return out;
+    // libical drops blanks at either end of a value when it reads one, so they never come back.
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    qsizetype first = 0;
+    qsizetype end = out.size();
+    while (first < end && blank(out.at(first)))
+        ++first;
+    while (end > first && blank(out.at(end - 1)))
+        --end;
+    return out.mid(first, end - first);
 }
 
 QByteArray newTodo(const QString &uid, const QString &title, const std::optional<QDateTime> &due, const QDateTime &now)

@@ -31,7 +31,8 @@ Reading read(const QByteArray &bytes, const QDateTime &fileModified);
 // file that is not Usable.
 std::optional<QByteArray> withCompletion(const QByteArray &bytes, bool completed, const QDateTime &now);
 
-// The title as a new file keeps it: line breaks as line feeds, no other control characters.
+// The title as a new file keeps it: line breaks as line feeds, no other control characters, no
+// spaces or tabs at either end.
 QString storableTitle(const QString &title);
 
 // A new file for an incomplete reminder titled storableTitle(title); `due` is written floating,

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Halyn
 import Halyn.Ui
 
@@ -12,7 +11,6 @@ Item {
     objectName: "reminderRow:" + title
     property TasksSegmentState segment: null
     property Item dragProxy: null
-    property NotchViewModel vm: null
     property string reminderId
     property string title
     property bool completed: false
@@ -22,6 +20,8 @@ Item {
     property bool expanded: false
     readonly property bool hovering: hover.hovered
     readonly property bool dragged: segment !== null && segment.draggingTaskID === reminderId && reminderId !== ""
+    // A right-click: the list shows its one row menu ("Copy", "Move to top") for this row.
+    signal menuRequested()
 
     implicitHeight: Math.max(28, textColumn.implicitHeight) + 8
     height: implicitHeight
@@ -177,25 +177,6 @@ Item {
     MouseArea {
         anchors.fill: parent
         acceptedButtons: Qt.RightButton
-        onClicked: rowMenu.popup()
-    }
-
-    Menu {
-        id: rowMenu
-        objectName: "rowMenu"
-        onOpened: if (row.vm) row.vm.menuOpen = true
-        onClosed: if (row.vm) row.vm.menuOpen = false
-        MenuItem {
-            objectName: "copyItem"
-            text: qsTr("Copy")
-            onTriggered: if (row.segment) row.segment.copyTitle(row.reminderId)
-        }
-        MenuItem {
-            text: qsTr("Move to top")
-            enabled: !row.completed
-            height: row.completed ? 0 : implicitHeight
-            visible: !row.completed
-            onTriggered: if (row.segment) row.segment.moveToTop(row.reminderId)
-        }
+        onClicked: row.menuRequested()
     }
 }

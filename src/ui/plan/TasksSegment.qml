@@ -129,6 +129,29 @@ Item {
         }
     }
 
+    // The rows' context menu, one for the whole list.
+    Menu {
+        id: rowMenu
+        objectName: "rowMenu"
+        property string reminderId
+        property bool completed
+        onOpened: if (root.vm) root.vm.menuOpen = true
+        onClosed: if (root.vm) root.vm.menuOpen = false
+        MenuItem {
+            objectName: "copyItem"
+            text: qsTr("Copy")
+            onTriggered: root.segment.copyTitle(rowMenu.reminderId)
+        }
+        MenuItem {
+            objectName: "moveToTopItem"
+            text: qsTr("Move to top")
+            enabled: !rowMenu.completed
+            height: rowMenu.completed ? 0 : implicitHeight
+            visible: !rowMenu.completed
+            onTriggered: root.segment.moveToTop(rowMenu.reminderId)
+        }
+    }
+
     // Follows the pointer during a drag, so the other rows' drop areas see it come and go.
     Item {
         id: dragProxy
@@ -637,13 +660,17 @@ Item {
                                 width: parent.width
                                 segment: root.segment
                                 dragProxy: dragProxy
-                                vm: root.vm
                                 reminderId: entry.taskId
                                 title: entry.title
                                 completed: entry.completed
                                 dueText: entry.dueText
                                 overdue: entry.overdue
                                 copied: entry.copied
+                                onMenuRequested: {
+                                    rowMenu.reminderId = entry.taskId
+                                    rowMenu.completed = entry.completed
+                                    rowMenu.popup()
+                                }
                             }
                         }
                     }

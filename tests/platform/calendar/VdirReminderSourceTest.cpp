@@ -1,6 +1,7 @@
 #include "FakeFolderWatcher.h"
 #include "Log.h"
 #include "ManualScheduler.h"
+#include "VTodoMapping.h"
 #include "VdirReminderSource.h"
 
 #include <QDir>
@@ -276,16 +277,18 @@ TEST_F(VdirReminderSourceTest, AddsCreatesAndDeletes)
 
 // Found by the VTODO fuzz target: an empty SUMMARY made the program's own file read-only, a
 // carriage return in a title went out raw, ending the line (the rest could read as a property),
-// and other control characters did not come back.
+// and other control characters did not come back; blanks at either end (which libical drops
+// when it reads) came back without them.
 TEST_F(VdirReminderSourceTest, AnyTitleMakesAFileThatReadsBackAndTicks)
 {
     const auto list = source.createList("Chores");
     ASSERT_TRUE(list);
-    for (const QString &title : {QString(), QString("a\rSTATUS:COMPLETED\r\nb\x08"), QString(60, QChar(0xE9))}) {
+    for (const QString &title : {QString(), QString("a\rSTATUS:COMPLETED\r\nb\x08"), QString(60, QChar(0xE9)),
+                                 QString(" \tpadded \t"), QString("x//y//EN\r\n ")}) {
         ASSERT_TRUE(source.add(*list, title, std::nullopt));
     }
     const auto snapshot = fetch();
-    ASSERT_EQ(snapshot.items.size(), 3);
+    ASSERT_EQ(snapshot.items.size(), 5);
     QStringList titles;
     for (const auto &item : snapshot.items) {
         titles.append(item.title);
@@ -293,7 +296,52 @@ TEST_F(VdirReminderSourceTest, AnyTitleMakesAFileThatReadsBackAndTicks)
         EXPECT_EQ(source.toggle(item.id), std::optional(true));
     }
     titles.sort();
-    EXPECT_EQ(titles, QStringList({"", "a\nSTATUS:COMPLETED\nb", QString(60, QChar(0xE9))}));
+    EXPECT_EQ(titles, QStringList({"", "a\nSTATUS:COMPLETED\nb", "padded", "x//y//EN\n", QString(60, QChar(0xE9))}));
+}
+
+// Found by the VTODO fuzz target: the title a new file was said to keep is the title it reads
+// back with, blanks at either end included (libical drops them as it reads).
+TEST(VTodoMappingTitles, ANewFileReadsBackWithTheTitleItKeeps)
+{
+    const QDateTime now(QDate(2026, 5, 4), QTime(10, 30), Qt::UTC);
+    const struct {
+        QString typed, kept;
+    } cases[] = {
+        {" \tpadded \t", "padded"},
+        {"x//y//EN\r\n ", "x//y//EN\n"},
+        {"\n inner  blanks \n", "\n inner  blanks \n"},
+        {"   ", ""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(VTodoMapping::storableTitle(c.typed), c.kept) << c.typed.toStdString();
+        const auto reading = VTodoMapping::read(VTodoMapping::newTodo("U", c.typed, std::nullopt, now), now);
+        EXPECT_EQ(reading.verdict, VTodoMapping::Verdict::Usable);
+        EXPECT_EQ(reading.item.title, c.kept) << c.typed.toStdString();
+    }
+}
+
+// Found by the VTODO fuzz target: libical folded some long lines inside their own CRLF, so the
+// program's new file (and a ticked file of another client) held a carriage return ending no
+// line and could no longer be rewritten; it also cut lines inside UTF-8 sequences.
+TEST(VTodoMappingTitles, LongTitlesFoldBetweenCharactersAndReadBack)
+{
+    const QDateTime now(QDate(2026, 5, 4), QTime(10, 30), Qt::UTC);
+    for (const QChar c : {QChar(u'x'), QChar(0xE9), QChar(0xFFFD)}) {
+        for (int n = 1; n <= 160; ++n) {
+            const QString title = QString(n, c) + u'\n';
+            const QByteArray made = VTodoMapping::newTodo("U", title, std::nullopt, now);
+            const auto reading = VTodoMapping::read(made, now);
+            ASSERT_EQ(reading.verdict, VTodoMapping::Verdict::Usable) << n << " " << made.toStdString();
+            ASSERT_EQ(reading.item.title, title) << n;
+            for (const QByteArray &line : made.split('\n')) {
+                ASSERT_LE(line.size(), 76) << n; // 75 octets and the line's CR
+                ASSERT_EQ(QString::fromUtf8(line).toUtf8(), line) << "a character cut in two: " << n;
+            }
+            const auto ticked = VTodoMapping::withCompletion(made, true, now);
+            ASSERT_TRUE(ticked);
+            EXPECT_EQ(VTodoMapping::read(*ticked, now).verdict, VTodoMapping::Verdict::Usable) << n;
+        }
+    }
 }
 
 TEST_F(VdirReminderSourceTest, AccessNeedsAReadableWritableFolder)

@@ -87,6 +87,23 @@ TEST_F(ReminderRow, CopyPutsTheTitleAloneOnTheClipboardAndShowsItForAWhile)
     EXPECT_FALSE(row("Bravo")->property("copied").toBool());
 }
 
+TEST_F(ReminderRow, TheMenuActsOnTheRowItWasOpenedOn)
+{
+    QGuiApplication::clipboard()->clear();
+    click(row("Bravo"), Qt::RightButton);
+    click("copyItem");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Bravo");
+
+    click(row("Charlie"), Qt::RightButton);
+    click("moveToTopItem");
+    EXPECT_EQ(order(), (QStringList{"Charlie", "Alpha", "Bravo"}));
+
+    click(inRow("Alpha", "checkButton"));
+    click(row("Alpha"), Qt::RightButton);
+    EXPECT_TRUE(item("copyItem"));
+    EXPECT_FALSE(item("moveToTopItem")) << "a completed reminder keeps its place";
+}
+
 TEST_F(ReminderRow, HoverExpansionAndCopiedStayWithTheRowWhileItsReminderStays)
 {
     QQuickItem *alpha = row("Alpha");

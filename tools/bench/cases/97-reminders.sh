@@ -1,0 +1,18 @@
+# The reminders store and the to-do module over 2,000 reminders in ten lists: the first
+# refresh, the refresh after one changed file, the store's slowest merge on the main thread,
+# the store's memory, and the to-do module's first frame (first visit and later ones) and
+# memory, drawn on the session's X server (once per benchmark, in the first session).
+reminders_store() {
+    [ "$session" = 1 ] || return 0
+    local first changed merge store_mb frame revisit view_mb
+    read -r first changed merge store_mb frame revisit view_mb <<<"$(DISPLAY=${S_DISPLAY[session]} QT_QPA_PLATFORM=xcb \
+        "${HALYN_BUILD_DIR:-build}/tools/reminders-bench/reminders-bench" 2>/dev/null)"
+    figure "reminders, first refresh of 2,000 files (ms)" "" "$first"
+    figure "reminders, refresh after one changed file (ms)" "" "$changed"
+    figure "reminders, slowest main-thread merge (ms)" "≤ 16" "$merge"
+    figure "reminders, store memory (MB)" "" "$store_mb"
+    figure "to-do module, first frame on the first visit (ms)" "" "$frame"
+    figure "to-do module, first frame on a later visit (ms)" "" "$revisit"
+    figure "to-do module memory (MB)" "" "$view_mb"
+}
+bench_case reminders_store
