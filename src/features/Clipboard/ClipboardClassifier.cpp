@@ -46,7 +46,8 @@ QStringList localPaths(const QList<QByteArray> &lines)
         if (line.isEmpty() || line.startsWith('#'))
             continue;
         const QUrl url = QUrl::fromEncoded(line, QUrl::StrictMode);
-        if (url.isValid() && url.isLocalFile() && !url.toLocalFile().isEmpty())
+        // "%00" would decode to a NUL, which the file calls read as the end of the path.
+        if (url.isValid() && url.isLocalFile() && ClipboardItemCoding::isFilePath(url.toLocalFile()))
             paths.append(url.toLocalFile());
     }
     return paths;

@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 struct KindName {
     ClipboardKind kind;
@@ -107,6 +109,8 @@ std::optional<ClipboardItem> ClipboardItemCoding::decode(const QJsonValue &value
         return std::nullopt;
     if (item.imageFile && !isImageFileName(*item.imageFile))
         item.imageFile.reset();
+    if (item.filePaths && !std::all_of(item.filePaths->begin(), item.filePaths->end(), isFilePath))
+        return std::nullopt;
     return item;
 }
 
@@ -139,6 +143,11 @@ bool ClipboardItemCoding::isImageFileName(const QString &name)
     static const QRegularExpression pattern(QStringLiteral(
         "\\A[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\.png\\z"));
     return pattern.match(name).hasMatch();
+}
+
+bool ClipboardItemCoding::isFilePath(const QString &path)
+{
+    return path.startsWith(u'/') && !path.contains(QChar(u'\0'));
 }
 
 QString ClipboardItemCoding::imageFileName(const QUuid &id)

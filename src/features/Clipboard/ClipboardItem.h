@@ -37,8 +37,8 @@ struct ClipboardItem {
 // does not decode is skipped, not the file.
 namespace ClipboardItemCoding {
 QJsonObject encode(const ClipboardItem &item);
-// nullopt for an entry missing "id", "kind" or "date", with an unknown kind, a malformed UUID
-// or a field of the wrong type. An image name that is not a bare "<UUID>.png" is dropped, so
+// nullopt for an entry missing "id", "kind" or "date", with an unknown kind, a malformed UUID,
+// a field of the wrong type or a file path that isFilePath refuses. An image name that is not a bare "<UUID>.png" is dropped, so
 // no stored name can point outside the images folder.
 std::optional<ClipboardItem> decode(const QJsonValue &value);
 
@@ -53,4 +53,7 @@ std::optional<Decoded> decodeList(const QByteArray &bytes);
 // "<UUID>.png", the UUID's 36 characters in either case; nothing else (no folders).
 bool isImageFileName(const QString &name);
 QString imageFileName(const QUuid &id);
+// An absolute path without NUL: what a copied file's path always is. The system's file calls
+// would read a path with a NUL only up to it, so another file than the one named.
+bool isFilePath(const QString &path);
 }

@@ -112,8 +112,9 @@ TEST(ClipboardClassifier, FileLabels)
 
 TEST(ClipboardClassifier, FileListsKeepLocalFilesOnly)
 {
+    // A NUL would end the path early in the system's file calls: such a URI names no file.
     const QByteArray uriList = "# copied\r\nfile:///home/u/a%20b.txt\r\nhttps://example.com/x\r\n"
-                               "file:///tmp/%C3%A9\r\n\r\n";
+                               "file:///home/u/secret%00/../decoy\r\nfile:///tmp/%C3%A9\r\n\r\n";
     EXPECT_EQ(ClipboardClassifier::filePathsFromUriList(uriList),
               QStringList({QStringLiteral("/home/u/a b.txt"), QString::fromUtf8("/tmp/é")}));
     EXPECT_TRUE(ClipboardClassifier::filePathsFromUriList("https://example.com\n").isEmpty());
@@ -121,4 +122,5 @@ TEST(ClipboardClassifier, FileListsKeepLocalFilesOnly)
     EXPECT_EQ(ClipboardClassifier::filePathsFromGnomeCopiedFiles("cut\nfile:///a\nfile:///b"),
               QStringList({QStringLiteral("/a"), QStringLiteral("/b")}));
     EXPECT_TRUE(ClipboardClassifier::filePathsFromGnomeCopiedFiles("file:///a\nfile:///b").isEmpty());
+    EXPECT_TRUE(ClipboardClassifier::filePathsFromGnomeCopiedFiles("copy\nfile:///a%00b").isEmpty());
 }

@@ -437,17 +437,18 @@ TEST(ClipboardItemCoding, BadEntriesAreSkippedOneByOne)
 
 TEST(ClipboardItemCoding, ImageNamesMustBeBareUuidPngs)
 {
-    const char *names[] = {
-        "../clipboard.json", "/etc/passwd", "6F1C2D3E-4A5B-4C6D-8E9F-0A1B2C3D4E5F.png/..",
-        "sub/6F1C2D3E-4A5B-4C6D-8E9F-0A1B2C3D4E5F.png", "6F1C2D3E-4A5B-4C6D-8E9F-0A1B2C3D4E5F.tiff",
-        "6F1C2D3E-4A5B-4C6D-8E9F-0A1B2C3D4E5F.png\n", "",
+    const QString bare = QStringLiteral("6F1C2D3E-4A5B-4C6D-8E9F-0A1B2C3D4E5F.png");
+    const QString names[] = {
+        "../clipboard.json", "/etc/passwd", bare + "/..", "sub/" + bare,
+        "6F1C2D3E-4A5B-4C6D-8E9F-0A1B2C3D4E5F.tiff", bare + "\n", "",
+        bare + QChar(u'\0') + "/../../victim", QChar(u'\0') + bare,
     };
-    for (const char *name : names) {
+    for (const QString &name : names) {
         QJsonObject object{{"id", "6F1C2D3E-4A5B-4C6D-8E9F-0A1B2C3D4E5F"}, {"kind", "image"}, {"date", 1},
-                           {"imageFile", QString::fromUtf8(name)}};
+                           {"imageFile", name}};
         const auto item = ClipboardItemCoding::decode(object);
-        ASSERT_TRUE(item) << name;
-        EXPECT_FALSE(item->imageFile.has_value()) << name;
+        ASSERT_TRUE(item) << name.toStdString();
+        EXPECT_FALSE(item->imageFile.has_value()) << name.toStdString();
     }
     EXPECT_TRUE(ClipboardItemCoding::isImageFileName(QStringLiteral("6f1c2d3e-4a5b-4c6d-8e9f-0a1b2c3d4e5f.png")));
 }
@@ -485,6 +486,41 @@ TEST_F(ClipboardHistoryTest, LoadKeepsFileItemsButDropsImagesWithoutTheirFile)
     EXPECT_EQ(TestFiles::readAll(dir.filePath(QStringLiteral("outside.png"))), QByteArray("must survive"));
     EXPECT_TRUE(imageFiles().isEmpty());
     EXPECT_EQ(savedArray().size(), 0);
+}
+
+// A NUL ends a path early in the system's file calls, so a stored path holding one would name
+// another file than it says: such an entry is refused whole, and nothing it names is touched.
+TEST_F(ClipboardHistoryTest, StoredPathsHoldingANulAreRefused)
+{
+    const QString present = QStringLiteral("11111111-1111-1111-1111-111111111111.png");
+    writeFile(QDir(files.images).filePath(present), pngOf(Qt::red));
+    const QString secret = dir.filePath(QStringLiteral("secret"));
+    writeFile(secret, "private");
+    const QChar nul(u'\0');
+    QJsonArray array{
+        QJsonObject{{"id", "11111111-1111-1111-1111-111111111111"}, {"kind", "image"}, {"date", 1.0},
+                    {"imageFile", QString(present + nul + "/../../secret")}},
+        QJsonObject{{"id", "22222222-2222-2222-2222-222222222222"}, {"kind", "file"}, {"date", 1.0},
+                    {"text", "decoy"}, {"filePaths", QJsonArray{QString(secret + nul + "/../decoy")}}},
+        QJsonObject{{"id", "33333333-3333-3333-3333-333333333333"}, {"kind", "file"}, {"date", 1.0},
+                    {"text", "relative"}, {"filePaths", QJsonArray{"secret"}}},
+        QJsonObject{{"id", "44444444-4444-4444-4444-444444444444"}, {"kind", "text"}, {"date", 1.0},
+                    {"text", "kept"}},
+    };
+    const QByteArray original = QJsonDocument(array).toJson();
+    writeFile(files.history, original);
+
+    started();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("kept")});
+    history->clear();
+    copyText(QStringLiteral("new"));
+    history->flush();
+    EXPECT_EQ(TestFiles::readAll(secret), QByteArray("private"));
+    EXPECT_TRUE(QFileInfo::exists(QDir(files.images).filePath(present)));
+    // Entries were refused: the file as it was is kept aside before the new history replaces it.
+    const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("clipboard.json.unreadable-*")});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(TestFiles::readAll(dir.filePath(aside.front())), original);
 }
 
 TEST_F(ClipboardHistoryTest, LoadedFileOverTheLimitIsTrimmedAtTheNextItem)
