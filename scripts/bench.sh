@@ -3,8 +3,9 @@
 # private home, and prints one table: every figure's median (min-max) per renderer beside its
 # goal. Each case runs in every session; see tools/bench/cases/ and docs/architecture.md.
 #   scripts/bench.sh [--quick] [--runs N] [--idle SECONDS] [--renderers "software opengl"]
-#                    [--keep DIR]
+#                    [--keep DIR] [--only "CASE …"]
 #   --quick       2 runs and 10 s idle windows, for development
+#   --only        runs only the named case functions (e.g. clipboard_at_limit)
 #   --keep DIR    leaves each session's log and per-library memory (smaps) in DIR
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,6 +14,7 @@ runs=5
 bench_idle_seconds=60
 renderers="software opengl"
 keep=
+only=
 while [ $# -gt 0 ]; do
     case "$1" in
         --quick) runs=2; bench_idle_seconds=10 ;;
@@ -20,7 +22,8 @@ while [ $# -gt 0 ]; do
         --idle) bench_idle_seconds=$2; shift ;;
         --renderers) renderers=$2; shift ;;
         --keep) keep=$2; shift ;;
-        *) echo "usage: scripts/bench.sh [--quick] [--runs N] [--idle SECONDS] [--renderers LIST] [--keep DIR]" >&2; exit 2 ;;
+        --only) only=$2; shift ;;
+        *) echo "usage: scripts/bench.sh [--quick] [--runs N] [--idle SECONDS] [--renderers LIST] [--keep DIR] [--only CASES]" >&2; exit 2 ;;
     esac
     shift
 done
@@ -31,6 +34,16 @@ bench_halyn=$PWD/${HALYN_BUILD_DIR:-build}/src/app/halyn
 
 source tools/bench/bench-lib.sh
 for file in tools/bench/cases/*.sh; do source "$file"; done
+if [ -n "$only" ]; then
+    keep_case() { [[ " $only " == *" $1 "* ]]; }
+    wanted=()
+    for f in "${bench_cases[@]}"; do keep_case "$f" && wanted+=("$f"); done
+    bench_cases=("${wanted[@]}")
+    wanted=()
+    for f in "${bench_idle_cases[@]}"; do keep_case "$f" && wanted+=("$f"); done
+    bench_idle_cases=("${wanted[@]}")
+    [ $(( ${#bench_cases[@]} + ${#bench_idle_cases[@]} )) -gt 0 ] || bench_fail "no case named $only"
+fi
 
 bench_work=$(mktemp -d)
 sessions=()

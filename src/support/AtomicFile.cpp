@@ -8,6 +8,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 constexpr QFile::Permissions kPrivateFile = QFile::ReadOwner | QFile::WriteOwner;
 constexpr QFile::Permissions kPrivateFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
@@ -49,6 +54,44 @@ bool AtomicFile::write(const QString &path, const QByteArray &bytes, QString *er
         return false;
     }
     return true;
+}
+
+bool AtomicFile::writeNew(const QString &path, const QByteArray &bytes, QString *error)
+{
+    const QFileInfo info(path);
+    const auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!ensureFolder(info.absolutePath()))
+        return fail(QStringLiteral("cannot create folder %1").arg(info.absolutePath()));
+    if (info.exists())
+        return fail(QStringLiteral("%1 exists").arg(path));
+    const QString partial = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".partial");
+    QFile file(partial);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kPrivateFile))
+        return fail(file.errorString());
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    // rename(2) would replace a file that appeared meanwhile; link(2) never replaces.
+    if (!written || ::link(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
+        const QString why = written ? QString::fromLocal8Bit(strerror(errno)) : file.errorString();
+        QFile::remove(partial);
+        return fail(why);
+    }
+    QFile::remove(partial);
+    return true;
+}
+
+bool AtomicFile::syncToDisk(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fdatasync(fd) == 0;
+    ::close(fd);
+    return synced;
 }
 
 JsonStoreFile::JsonStoreFile(QString path) : JsonStoreFile(std::move(path), Clock::system()) {}

@@ -118,3 +118,20 @@ TEST(JsonStoreFile, DecodingFailuresOfTheCallerAlsoSetTheFileAside)
     ASSERT_TRUE(store.save("{}"));
     EXPECT_EQ(QDir(dir.path()).entryList({"store.json.unreadable-*"}, QDir::Files).size(), 1);
 }
+
+TEST(AtomicFile, WriteNewNeverReplacesAFileAndLeavesNoPartialBehind)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/Pictures/one.png";
+    ASSERT_TRUE(AtomicFile::writeNew(path, "first"));
+    EXPECT_EQ(readAll(path), "first");
+    EXPECT_EQ(modeOf(path), 0600);
+    EXPECT_EQ(modeOf(dir.path() + "/Pictures"), 0700);
+    QString error;
+    EXPECT_FALSE(AtomicFile::writeNew(path, "second", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readAll(path), "first");
+    EXPECT_EQ(QDir(dir.path() + "/Pictures").entryList(QDir::Files | QDir::Hidden), QStringList{"one.png"});
+    EXPECT_TRUE(AtomicFile::syncToDisk(path));
+    EXPECT_FALSE(AtomicFile::syncToDisk(dir.path() + "/Pictures/gone.png"));
+}

@@ -1,8 +1,8 @@
 #pragma once
 
 // A clipboard the test fills and reads: offers are a format → bytes table, each offer or write
-// is one change, and a write can be refused. readData answers at once, or, with holdReads,
-// when the test calls answerReads() (with what was on offer when it was asked).
+// is one change, and a write can be refused. readData and readText answer at once, or, with
+// holdReads, when the test calls answerReads() (with what was on offer when they were asked).
 
 #include "SystemClipboard.h"
 
@@ -18,6 +18,8 @@ public:
     bool refuseWrites = false;
     bool holdReads = false;
     int dataReads = 0; // readData calls
+    int textReads = 0; // readText calls
+    int contentReadsOnTheSpot = 0; // data() and text() calls, which would wait for the owner
     quint64 count = 0;
     int formatReads = 0;
 
@@ -40,14 +42,32 @@ public:
         ++const_cast<FakeSystemClipboard *>(this)->formatReads;
         return offered.keys();
     }
-    QByteArray data(const QString &format) const override { return offered.value(format); }
-    std::optional<QString> text() const override { return offeredText; }
+    QByteArray data(const QString &format) const override
+    {
+        ++const_cast<FakeSystemClipboard *>(this)->contentReadsOnTheSpot;
+        return offered.value(format);
+    }
+    std::optional<QString> text() const override
+    {
+        ++const_cast<FakeSystemClipboard *>(this)->contentReadsOnTheSpot;
+        return offeredText;
+    }
 
     void readData(const QString &format, qsizetype maxBytes, QObject *context,
                   std::function<void(const Read &)> done) override
     {
         ++dataReads;
         m_reads.append({offered.value(format), maxBytes, context, std::move(done)});
+        if (!holdReads)
+            answerReads();
+    }
+    void readText(qsizetype maxBytes, QObject *context,
+                  std::function<void(const std::optional<QString> &)> done) override
+    {
+        ++textReads;
+        const std::optional<QString> text = offeredText ? std::optional(utf8Prefix(offeredText->toUtf8(), maxBytes))
+                                                        : std::nullopt;
+        m_reads.append({{}, maxBytes, context, [text, done = std::move(done)](const Read &) { done(text); }});
         if (!holdReads)
             answerReads();
     }

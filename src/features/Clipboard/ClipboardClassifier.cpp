@@ -145,6 +145,32 @@ QString ClipboardClassifier::fileLabel(const QStringList &paths)
     return QStringLiteral("%1 items — %2").arg(paths.size()).arg(names.join(QStringLiteral(", ")));
 }
 
+std::optional<ClipboardItem> ClipboardClassifier::textItem(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    ClipboardItem item;
+    item.id = QUuid::createUuid();
+    item.kind = classify(trimmed);
+    item.text = prefix(text, maxTextCharacters);
+    item.contentHash = stableHash(item.text->toUtf8());
+    return item;
+}
+
+std::optional<ClipboardItem> ClipboardClassifier::fileItem(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return std::nullopt;
+    ClipboardItem item;
+    item.id = QUuid::createUuid();
+    item.kind = ClipboardKind::file;
+    item.text = fileLabel(paths);
+    item.filePaths = paths;
+    item.contentHash = stableHash(paths.join(u'\n').toUtf8());
+    return item;
+}
+
 QStringList ClipboardClassifier::filePathsFromUriList(const QByteArray &uriList)
 {
     return localPaths(uriList.split('\n'));

@@ -11,6 +11,9 @@
 namespace ClipboardClassifier {
 inline constexpr int maxTextCharacters = 20000;
 inline constexpr qsizetype maxImageBytes = 16000000;
+// Text and file lists are read up to this many bytes (a longer text is cut: only its first
+// 20,000 characters are kept anyway).
+inline constexpr qsizetype maxTextBytes = 16000000;
 
 // The kind of a trimmed text: link, color, code or text.
 ClipboardKind classify(const QString &trimmed);
@@ -28,6 +31,12 @@ int characterCount(const QString &text);
 QString fileLabel(const QStringList &paths);
 // Last path component, as a file browser names a file or folder ("/a/b/" → "b").
 QString lastPathComponent(const QString &path);
+
+// A new entry (no date yet) for copied text: the kind decided on the trimmed text, the text
+// cut to maxTextCharacters, the hash of what is kept; nullopt for a blank text. Any thread.
+std::optional<ClipboardItem> textItem(const QString &text);
+// A new file entry (no date yet) for the paths; nullopt when there are none. Any thread.
+std::optional<ClipboardItem> fileItem(const QStringList &paths);
 
 // Local file paths of a text/uri-list (comments and non-file URIs skipped).
 QStringList filePathsFromUriList(const QByteArray &uriList);

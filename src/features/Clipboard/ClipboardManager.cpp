@@ -1,6 +1,7 @@
 #include "ClipboardManager.h"
 
 #include "AppPaths.h"
+#include "AtomicFile.h"
 #include "ClipboardClassifier.h"
 #include "ClipboardItemModel.h"
 #include "ClipboardWork.h"
@@ -63,7 +64,7 @@ ClipboardManager::ClipboardManager(SettingsStore *settings, SystemClipboard &cli
       m_scheduler(scheduler),
       m_clock(clock),
       m_files(std::move(files)),
-      m_file(m_files.history, clock),
+      m_writer(m_files.history, clock),
       m_model(new ClipboardItemModel(clock, m_files.images, this)),
       m_changeCount(clipboard.changeCount())
 {
@@ -100,17 +101,17 @@ void ClipboardManager::start()
 void ClipboardManager::load()
 {
     m_loaded = true;
-    const auto bytes = m_file.loadBytes();
+    const auto bytes = m_writer.loadBytes();
     if (!bytes)
         return;
     const auto decoded = ClipboardItemCoding::decodeList(*bytes);
     if (!decoded) {
-        m_file.markUnreadable();
+        m_writer.markUnreadable();
         return;
     }
     // Entries this version cannot read are lost at the next save: keep the file as it was.
     if (decoded->skipped > 0)
-        m_file.markUnreadable();
+        m_writer.markUnreadable();
     QList<ClipboardItem> kept;
     for (const ClipboardItem &item : decoded->items) {
         if (item.kind == ClipboardKind::image
@@ -132,9 +133,9 @@ void ClipboardManager::clipboardChanged()
 
 void ClipboardManager::poll()
 {
-    // An image still being stored comes first; whatever is on the clipboard then is read after.
-    if (m_imageJob) {
-        m_pollAfterImage = true;
+    // The change under way comes first; whatever is on the clipboard then is read after.
+    if (m_reading) {
+        m_pollAfterWork = true;
         return;
     }
     const quint64 count = m_clipboard.changeCount();
@@ -142,6 +143,8 @@ void ClipboardManager::poll()
         return;
     m_changeCount = count;
 
+    // The list of formats is all that is read here (QClipboard asks the owner for it and waits);
+    // content is read, classified and hashed off the main thread, one change at a time.
     const QStringList formats = m_clipboard.formats();
     if (formats.isEmpty())
         return;
@@ -149,84 +152,99 @@ void ClipboardManager::poll()
         if (kExcludedFormats.contains(format))
             return;
 
-    QStringList paths;
-    if (formats.contains(kUriList))
-        paths = ClipboardClassifier::filePathsFromUriList(m_clipboard.data(kUriList));
-    if (paths.isEmpty() && formats.contains(kGnomeFiles))
-        paths = ClipboardClassifier::filePathsFromGnomeCopiedFiles(m_clipboard.data(kGnomeFiles));
-    if (!paths.isEmpty()) {
-        recordFiles(paths);
-        return;
-    }
-
-    const QString imageType = formats.contains(kPng) ? kPng : formats.contains(kTiff) ? kTiff : QString();
-    if (!imageType.isEmpty()) {
-        readImage(imageType);
-        return;
-    }
-    recordText();
+    Reading reading;
+    reading.change = count;
+    for (const QString &format : {kUriList, kGnomeFiles})
+        if (formats.contains(format))
+            reading.fileFormats.append(format);
+    reading.imageType = formats.contains(kPng) ? kPng : formats.contains(kTiff) ? kTiff : QString();
+    m_reading = true;
+    readNext(std::move(reading));
 }
 
-void ClipboardManager::recordText()
+bool ClipboardManager::isStale(const Reading &reading) const
 {
-    if (const auto text = m_clipboard.text())
-        recordString(*text);
+    // Content replaced while it was read is not this change's (the bytes may be the newer
+    // content's); the change that replaced it is read next.
+    return m_flushed || m_clipboard.changeCount() != reading.change;
 }
 
-// A picture can take a second to arrive from its owner: it is read off the main thread, and
-// polls wait for it as for the image work that follows.
-void ClipboardManager::readImage(const QString &type)
+// Files first, then a picture, then text: the first that the content offers is recorded.
+void ClipboardManager::readNext(Reading reading)
 {
-    m_imageJob = true;
-    const quint64 change = m_changeCount;
+    if (!reading.fileFormats.isEmpty()) {
+        const QString format = reading.fileFormats.takeFirst();
+        m_clipboard.readData(format, ClipboardClassifier::maxTextBytes, this,
+                             [this, format, reading = std::move(reading)](const SystemClipboard::Read &read) mutable {
+            if (isStale(reading) || read.tooLarge) {
+                readingDone();
+                return;
+            }
+            ClipboardWork::run([format, bytes = read.bytes] {
+                return ClipboardClassifier::fileItem(format == kUriList
+                                                         ? ClipboardClassifier::filePathsFromUriList(bytes)
+                                                         : ClipboardClassifier::filePathsFromGnomeCopiedFiles(bytes));
+            }).then(this, [this, reading = std::move(reading)](const std::optional<ClipboardItem> &item) mutable {
+                if (!item) {
+                    readNext(std::move(reading));
+                    return;
+                }
+                if (!m_flushed)
+                    record(dated(*item));
+                readingDone();
+            });
+        });
+        return;
+    }
+    if (!reading.imageType.isEmpty()) {
+        readImage(std::move(reading));
+        return;
+    }
+    m_clipboard.readText(ClipboardClassifier::maxTextBytes, this,
+                         [this, reading](const std::optional<QString> &text) {
+        if (isStale(reading) || !text) {
+            readingDone();
+            return;
+        }
+        ClipboardWork::run([text = *text] { return ClipboardClassifier::textItem(text); })
+            .then(this, [this](const std::optional<ClipboardItem> &item) {
+                if (item && !m_flushed)
+                    record(dated(*item));
+                readingDone();
+            });
+    });
+}
+
+// A picture can take a second to arrive from its owner.
+void ClipboardManager::readImage(Reading reading)
+{
+    const bool isTiff = reading.imageType == kTiff;
+    const QString type = std::exchange(reading.imageType, QString());
     m_clipboard.readData(type, ClipboardClassifier::maxImageBytes, this,
-                         [this, change, isTiff = type == kTiff](const SystemClipboard::Read &read) {
-        // Content replaced while it was read is not this change's; the change that replaced it
-        // is read next. Too large: nothing of the change is recorded, not even its text.
-        if (m_flushed || m_clipboard.changeCount() != change || read.tooLarge) {
-            imageJobDone();
+                         [this, isTiff, reading = std::move(reading)](const SystemClipboard::Read &read) mutable {
+        // Too large: nothing of the change is recorded, not even its text.
+        if (isStale(reading) || read.tooLarge) {
+            readingDone();
             return;
         }
         if (read.bytes.isEmpty()) {
-            recordText();
-            imageJobDone();
+            readNext(std::move(reading));
             return;
         }
         recordImage(read.bytes, isTiff);
     });
 }
 
-void ClipboardManager::recordString(const QString &text)
+ClipboardItem ClipboardManager::dated(ClipboardItem item) const
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return;
-    ClipboardItem item;
-    item.id = QUuid::createUuid();
-    item.kind = ClipboardClassifier::classify(trimmed);
     item.date = m_clock.now();
-    item.text = ClipboardClassifier::prefix(text, ClipboardClassifier::maxTextCharacters);
-    item.contentHash = ClipboardClassifier::stableHash(item.text->toUtf8());
-    record(std::move(item));
-}
-
-void ClipboardManager::recordFiles(const QStringList &paths)
-{
-    ClipboardItem item;
-    item.id = QUuid::createUuid();
-    item.kind = ClipboardKind::file;
-    item.date = m_clock.now();
-    item.text = ClipboardClassifier::fileLabel(paths);
-    item.filePaths = paths;
-    item.contentHash = ClipboardClassifier::stableHash(paths.join(u'\n').toUtf8());
-    record(std::move(item));
+    return item;
 }
 
 void ClipboardManager::recordImage(const QByteArray &data, bool isTiff)
 {
-    m_imageJob = true;
     if (data.size() > ClipboardClassifier::maxImageBytes) {
-        imageJobDone();
+        readingDone();
         return;
     }
     ClipboardWork::run([data, isTiff] {
@@ -237,7 +255,7 @@ void ClipboardManager::recordImage(const QByteArray &data, bool isTiff)
         const auto &list = items();
         if (!list.isEmpty() && list.front().kind == ClipboardKind::image && list.front().contentHash == image.hash) {
             bumpFirst();
-            imageJobDone();
+            readingDone();
             return;
         }
         storeImage(image.bytes, image.hash);
@@ -252,23 +270,25 @@ void ClipboardManager::storeImage(QByteArray bytes, qint64 hash)
     item.imageFile = ClipboardItemCoding::imageFileName(item.id);
     item.contentHash = hash;
     const QString path = QDir(m_files.images).filePath(*item.imageFile);
-    ClipboardWork::run([path, bytes = std::move(bytes)] { return AtomicFile::write(path, bytes); })
-        .then(this, [this, item](bool written) mutable {
-            if (written) {
-                item.date = m_clock.now();
-                record(std::move(item));
+    // Not synced here: the history file that names it syncs it first (a copy is stored as soon
+    // as the system has the bytes, and never named before they are on the disk).
+    ClipboardWork::run([path, bytes = std::move(bytes)] { return AtomicFile::writeNew(path, bytes); })
+        .then(this, [this, item, path](bool written) mutable {
+            if (written && !m_flushed) {
+                m_unsyncedPictures.append(path);
+                record(dated(std::move(item)));
+            } else if (written) {
+                QFile::remove(path);
             }
-            imageJobDone();
+            readingDone();
         });
 }
 
-void ClipboardManager::imageJobDone()
+void ClipboardManager::readingDone()
 {
-    m_imageJob = false;
-    if (m_pollAfterImage) {
-        m_pollAfterImage = false;
+    m_reading = false;
+    if (std::exchange(m_pollAfterWork, false))
         poll();
-    }
 }
 
 void ClipboardManager::record(ClipboardItem item)
@@ -320,9 +340,10 @@ void ClipboardManager::save()
 {
     if (!m_loaded || !m_dirty)
         return;
-    // A failed write keeps the history dirty: the next change or the flush tries again.
-    if (m_file.save(ClipboardItemCoding::encodeList(items())))
-        m_dirty = false;
+    // Encoding is quick; the write (and its wait for the disk) happens on the thread pool. One
+    // that fails leaves the document unsaved: the next change or the flush writes it again.
+    m_dirty = false;
+    m_writer.save(ClipboardItemCoding::encodeList(items()), std::exchange(m_unsyncedPictures, {}));
 }
 
 void ClipboardManager::flush()
@@ -335,7 +356,9 @@ void ClipboardManager::flush()
     m_pollWork.cancel();
     m_settingsWork.cancel();
     m_persistWork.cancel();
-    save();
+    if (m_loaded && (m_dirty || m_writer.hasUnsavedDocument())
+        && m_writer.saveNow(ClipboardItemCoding::encodeList(items()), std::exchange(m_unsyncedPictures, {})))
+        m_dirty = false;
 }
 
 void ClipboardManager::copy(const ClipboardItem &item)

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "AppFeature.h"
-#include "AtomicFile.h"
 #include "ClipboardItem.h"
 #include "ClipboardItemModel.h"
 #include "FeatureRegistry.h"
 #include "Scheduler.h"
+#include "StoreWriter.h"
 
 #include <QObject>
 #include <QUuid>
@@ -19,8 +19,10 @@ class SystemClipboard;
 // The clipboard history: records each new piece of copied content (text, link, colour, code,
 // image, files) at the front, folds a repeat of the newest entry into it, keeps
 // max(clipboardLimit, 10) entries, and puts an entry back on request. It owns clipboard.json
-// (written 0.8 s after the last change, and at flush) and its pictures in the images folder.
-// Changes arrive as clipboard events; nothing polls. Main thread only.
+// (written on the thread pool 0.8 s after the last change, and at flush) and its pictures in
+// the images folder. Changes arrive as clipboard events; nothing polls. Content is read,
+// classified, hashed and written off the main thread, one change at a time in clipboard order.
+// Main thread only.
 class ClipboardManager : public QObject, public AppFeature {
     Q_OBJECT
     QML_ELEMENT
@@ -78,9 +80,8 @@ public:
     Q_INVOKABLE void deleteItem(const QString &id);
     Q_INVOKABLE void clearAll() { clear(); }
 
-    // Image work (reading the picture from its owner, conversion, hashing, file writes) runs
-    // off the main thread; true while some is under way.
-    bool hasPendingWork() const { return m_imageJob || m_copyJob; }
+    // True while a change is being read and recorded, or an entry's picture read to be put back.
+    bool hasPendingWork() const { return m_reading || m_copyJob; }
     // The clipboard's change count as of the last change read (or made) by the history.
     quint64 seenChangeCount() const { return m_changeCount; }
 
@@ -89,22 +90,28 @@ Q_SIGNALS:
     void copiedItemIdChanged();
 
 private:
+    // One change being read: the formats still to try, in order.
+    struct Reading {
+        quint64 change = 0;
+        QStringList fileFormats;
+        QString imageType;
+    };
     void load();
     void clipboardChanged();
     void poll();
-    void recordFiles(const QStringList &paths);
-    void readImage(const QString &type);
-    void recordText();
+    void readNext(Reading reading);
+    void readImage(Reading reading);
+    bool isStale(const Reading &reading) const;
+    void readingDone();
     void recordImage(const QByteArray &data, bool isTiff);
     void storeImage(QByteArray bytes, qint64 hash);
-    void recordString(const QString &text);
+    ClipboardItem dated(ClipboardItem item) const;
     void record(ClipboardItem item);
     void bumpFirst();
     void schedulePersist();
     void save();
     void removeBackingFile(const ClipboardItem &item);
     void finishCopy(const ClipboardItem &item);
-    void imageJobDone();
     int effectiveLimit() const;
     std::optional<ClipboardItem> itemWithId(const QString &id) const;
 
@@ -113,7 +120,7 @@ private:
     Scheduler &m_scheduler;
     const Clock &m_clock;
     Files m_files;
-    JsonStoreFile m_file;
+    StoreWriter m_writer;
     ClipboardItemModel *m_model;
 
     quint64 m_changeCount;
@@ -121,8 +128,10 @@ private:
     bool m_loaded = false;
     bool m_dirty = false;
     bool m_flushed = false;
-    bool m_imageJob = false;
-    bool m_pollAfterImage = false;
+    // Pictures written since the last save, synced before the history file that names them.
+    QStringList m_unsyncedPictures;
+    bool m_reading = false;
+    bool m_pollAfterWork = false;
     bool m_copyJob = false;
     quint64 m_copyGeneration = 0;
     std::optional<QUuid> m_copiedItemID;

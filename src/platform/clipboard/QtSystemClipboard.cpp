@@ -59,6 +59,33 @@ void QtSystemClipboard::readData(const QString &format, qsizetype maxBytes, QObj
     }).then(context, [done = std::move(done)](const Read &read) { done(read); });
 }
 
+void QtSystemClipboard::readText(qsizetype maxBytes, QObject *context,
+                                 std::function<void(const std::optional<QString> &)> done)
+{
+    if (QGuiApplication::platformName() != u"xcb" || m_clipboard->ownsClipboard()) {
+        std::optional<QString> read = text();
+        if (read && read->size() > maxBytes)
+            read = utf8Prefix(read->toUtf8(), maxBytes);
+        QTimer::singleShot(0, context, [read = std::move(read), done = std::move(done)] { done(read); });
+        return;
+    }
+    PoolWork::run([maxBytes]() -> std::optional<QString> {
+        struct Target {
+            const char *name;
+            bool utf8;
+        };
+        for (const Target target : {Target{"UTF8_STRING", true}, Target{"text/plain;charset=utf-8", true},
+                                    Target{"STRING", false}}) {
+            const auto result = X11SelectionReader::read({}, "CLIPBOARD", target.name, maxBytes, 3000,
+                                                         X11SelectionReader::Overflow::cut);
+            if (result.bytes.isEmpty())
+                continue;
+            return target.utf8 ? utf8Prefix(result.bytes, maxBytes) : QString::fromLatin1(result.bytes);
+        }
+        return std::nullopt;
+    }).then(context, [done = std::move(done)](const std::optional<QString> &read) { done(read); });
+}
+
 bool QtSystemClipboard::writeText(const QString &text)
 {
     auto *data = new QMimeData;

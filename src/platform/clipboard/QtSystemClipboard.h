@@ -21,6 +21,10 @@ public:
     // pool; our own content and other platforms' are read from QClipboard.
     void readData(const QString &format, qsizetype maxBytes, QObject *context,
                   std::function<void(const Read &)> done) override;
+    // On X11 another owner's text comes as readData's bytes do: UTF8_STRING, else
+    // "text/plain;charset=utf-8", else STRING (Latin-1).
+    void readText(qsizetype maxBytes, QObject *context,
+                  std::function<void(const std::optional<QString> &)> done) override;
 
     bool writeText(const QString &text) override;
     bool writeImage(const QByteArray &png) override;

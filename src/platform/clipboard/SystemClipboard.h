@@ -32,6 +32,13 @@ public:
     // the formats seen before: compare changeCount() before using them.
     virtual void readData(const QString &format, qsizetype maxBytes, QObject *context,
                           std::function<void(const Read &)> done) = 0;
+    // The plain text on offer, read as readData reads (a long text takes a while to cross):
+    // nullopt when there is none; a text of more than maxBytes bytes of UTF-8 is cut to that
+    // many, at a character's end.
+    virtual void readText(qsizetype maxBytes, QObject *context,
+                          std::function<void(const std::optional<QString> &)> done) = 0;
+    // UTF-8 bytes as text, cut to at most maxBytes bytes at the end of a character.
+    static QString utf8Prefix(QByteArrayView bytes, qsizetype maxBytes);
 
     // Each replaces the whole content and counts as one change (reported by changed() before
     // returning). False when the clipboard refused the write.

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 
+#include <algorithm>
 #include <memory>
 #include <poll.h>
 #include <xcb/xcb.h>
@@ -57,7 +58,8 @@ int typeOf(const xcb_generic_event_t *event)
 }
 
 X11SelectionReader::Result X11SelectionReader::read(const QByteArray &display, const QByteArray &selection,
-                                                    const QByteArray &target, qsizetype maxBytes, int idleTimeoutMs)
+                                                    const QByteArray &target, qsizetype maxBytes, int idleTimeoutMs,
+                                                    Overflow overflow)
 {
     int screenNumber = 0;
     Connection connection(display, &screenNumber);
@@ -97,15 +99,21 @@ X11SelectionReader::Result X11SelectionReader::read(const QByteArray &display, c
         return Owned<xcb_get_property_reply_t>(xcb_get_property_reply(
             c, xcb_get_property(c, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, units), nullptr));
     };
+    const auto tooLarge = [&](QByteArray bytes, const char *more, qsizetype length) -> Result {
+        if (overflow == Overflow::refuse)
+            return {{}, true};
+        bytes.append(more, std::max<qsizetype>(0, std::min(length, maxBytes - bytes.size())));
+        return {bytes, true};
+    };
     const auto first = readProperty();
     if (!first)
         return {};
     if (first->type != incr) {
-        if (first->bytes_after > 0 || xcb_get_property_value_length(first.get()) > maxBytes)
-            return {{}, true};
-        return {QByteArray(static_cast<const char *>(xcb_get_property_value(first.get())),
-                           xcb_get_property_value_length(first.get())),
-                false};
+        const auto *value = static_cast<const char *>(xcb_get_property_value(first.get()));
+        const int length = xcb_get_property_value_length(first.get());
+        if (first->bytes_after > 0 || length > maxBytes)
+            return tooLarge({}, value, length);
+        return {QByteArray(value, length), false};
     }
 
     // Incremental: each new value of the property is the next piece; an empty one ends it.
@@ -122,11 +130,13 @@ X11SelectionReader::Result X11SelectionReader::read(const QByteArray &display, c
         const auto piece = readProperty();
         if (!piece)
             return {};
+        const auto *value = static_cast<const char *>(xcb_get_property_value(piece.get()));
         const int length = xcb_get_property_value_length(piece.get());
         if (length == 0 && piece->bytes_after == 0)
             return {bytes, false};
+        // Cut short: the owner's transfer is left unfinished; it gives up when this window goes.
         if (piece->bytes_after > 0 || bytes.size() + length > maxBytes)
-            return {{}, true};
-        bytes.append(static_cast<const char *>(xcb_get_property_value(piece.get())), length);
+            return tooLarge(std::move(bytes), value, length);
+        bytes.append(value, length);
     }
 }

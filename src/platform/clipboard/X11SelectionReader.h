@@ -8,10 +8,12 @@
 namespace X11SelectionReader {
 struct Result {
     QByteArray bytes;      // empty when the owner gave nothing (refused, gone, timed out)
-    bool tooLarge = false; // the owner offered more than maxBytes; bytes is then empty
+    bool tooLarge = false; // the owner offered more than maxBytes
 };
+// What a value longer than maxBytes gives: nothing, or its first maxBytes bytes.
+enum class Overflow { refuse, cut };
 // `display` is an X display name (empty: $DISPLAY). `idleTimeoutMs` bounds each wait for the
 // owner's next answer.
 Result read(const QByteArray &display, const QByteArray &selection, const QByteArray &target, qsizetype maxBytes,
-            int idleTimeoutMs = 3000);
+            int idleTimeoutMs = 3000, Overflow overflow = Overflow::refuse);
 }

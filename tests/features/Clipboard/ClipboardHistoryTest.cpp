@@ -105,8 +105,10 @@ protected:
         return QDir(files.images).entryList(QDir::Files, QDir::Name);
     }
 
+    // What is on disk once the writes handed to the thread pool are done.
     QJsonArray savedArray() const
     {
+        QThreadPool::globalInstance()->waitForDone();
         return QJsonDocument::fromJson(TestFiles::readAll(files.history)).array();
     }
 
@@ -304,6 +306,47 @@ TEST_F(ClipboardHistoryTest, ChangesDuringImageWorkAreReadAfterIt)
     EXPECT_EQ(history->items().at(1).kind, ClipboardKind::image);
 }
 
+// Content can take a while to cross from its owner: the main thread asks only for the formats,
+// never for content, and a text read that newer content overtakes is dropped for the newer one.
+TEST_F(ClipboardHistoryTest, ContentIsReadLaterAndAReplacedReadIsDropped)
+{
+    started();
+    clipboard.holdReads = true;
+    clipboard.offerText(QStringLiteral("older"));
+    time.advance(0);
+    EXPECT_EQ(clipboard.heldReads(), 1);
+    clipboard.offerText(QStringLiteral("newer"));
+    time.advance(0);
+    EXPECT_EQ(clipboard.heldReads(), 1); // one change at a time
+    clipboard.answerReads();
+    settle();
+    EXPECT_TRUE(history->items().isEmpty());
+    clipboard.answerReads();
+    settle();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("newer")});
+
+    clipboard.offer({{QStringLiteral("text/uri-list"), "file:///home/u/a.txt\r\n"}, {kText, "a.txt"}},
+                    QStringLiteral("a.txt"));
+    time.advance(0);
+    clipboard.answerReads();
+    settle();
+    clipboard.offer({{kPng, pngOf(Qt::cyan)}});
+    time.advance(0);
+    clipboard.answerReads();
+    settle();
+    ASSERT_EQ(history->count(), 3);
+    EXPECT_EQ(history->items().at(1).kind, ClipboardKind::file);
+    EXPECT_EQ(clipboard.contentReadsOnTheSpot, 0);
+
+    // A read that comes back after the flush at quit records nothing.
+    clipboard.offerText(QStringLiteral("while quitting"));
+    time.advance(0);
+    history->flush();
+    clipboard.answerReads();
+    settle();
+    EXPECT_EQ(history->count(), 3);
+}
+
 TEST_F(ClipboardHistoryTest, PicturesArriveLaterAndOneReplacedMeanwhileIsDropped)
 {
     started();
@@ -327,12 +370,17 @@ TEST_F(ClipboardHistoryTest, PicturesArriveLaterAndOneReplacedMeanwhileIsDropped
     EXPECT_EQ(clipboard.heldReads(), 1);
     clipboard.answerReads();
     settle();
+    EXPECT_EQ(clipboard.heldReads(), 1); // the newer text
+    clipboard.answerReads();
+    settle();
     EXPECT_EQ(texts(), (QStringList{"newer", "<none>"}));
     EXPECT_EQ(imageFiles().size(), 1);
 
     // A picture on offer that cannot be read: its text is taken instead.
     clipboard.offer({{kPng, QByteArray()}, {kText, "words"}}, QStringLiteral("words"));
     time.advance(0);
+    clipboard.answerReads();
+    settle();
     clipboard.answerReads();
     settle();
     EXPECT_EQ(texts().front(), QStringLiteral("words"));

@@ -1,5 +1,6 @@
 // Runs under tests/testsupport/with-xvfb.sh: the history follows CLIPBOARD on a real X server while
 // other clients own it.
+#include "ClipboardClassifier.h"
 #include "ClipboardManager.h"
 #include "Clock.h"
 #include "QtSystemClipboard.h"
@@ -171,4 +172,21 @@ TEST_F(ClipboardOnX11, LargePicturesArriveInPiecesAndTooLargeOnesAreLeftOut)
     EXPECT_EQ(history.count(), 1);
     xclip(QStringLiteral("UTF8_STRING"), "after the large one");
     ASSERT_TRUE(waitFor([&] { return history.count() == 2; }));
+}
+
+TEST_F(ClipboardOnX11, LongTextArrivesInPiecesAndIsCutToItsFirstCharacters)
+{
+    history.start();
+    // Three megabytes over many lines, each ending in a three-byte character: xclip hands them
+    // over in increments, and the cut falls after the 20,000th character.
+    QByteArray text;
+    for (int line = 0; text.size() < 3 * 1024 * 1024; ++line)
+        text.append(QByteArray::number(line).rightJustified(8, '0')).append("\xe2\x9c\x93\n");
+    xclip(QStringLiteral("UTF8_STRING"), text);
+    ASSERT_TRUE(waitFor([&] { return history.count() == 1; }, 20000));
+    const ClipboardItem &item = history.items().front();
+    EXPECT_EQ(item.kind, ClipboardKind::text);
+    const QString whole = QString::fromUtf8(text);
+    EXPECT_EQ(item.text, whole.left(20000));
+    EXPECT_EQ(item.contentHash, ClipboardClassifier::stableHash(whole.left(20000).toUtf8()));
 }

@@ -1,0 +1,109 @@
+#include "StoreWriter.h"
+
+#include <QMutex>
+
+#include <atomic>
+#include <QThreadPool>
+
+struct StoreWriter::Shared {
+    Shared(QString path, const Clock &clock) : file(std::move(path), clock) {}
+
+    QMutex fileMutex; // file, tried
+    JsonStoreFile file;
+    quint64 tried = 0;
+    std::atomic<quint64> written = 0; // read without waiting for a write under way
+
+    mutable QMutex queueMutex; // the four below
+    QByteArray queued;
+    QStringList queuedSyncFirst;
+    quint64 queuedGeneration = 0;
+    bool running = false;
+
+    // With fileMutex held.
+    bool write(quint64 generation, const QByteArray &bytes, const QStringList &syncFirst)
+    {
+        tried = generation;
+        for (const QString &path : syncFirst)
+            AtomicFile::syncToDisk(path);
+        if (!file.save(bytes))
+            return false;
+        written = generation;
+        return true;
+    }
+
+    void drain()
+    {
+        for (;;) {
+            QByteArray bytes;
+            QStringList syncFirst;
+            quint64 generation = 0;
+            {
+                QMutexLocker lock(&queueMutex);
+                if (queuedGeneration == 0) {
+                    running = false;
+                    return;
+                }
+                bytes = std::move(queued);
+                syncFirst = std::exchange(queuedSyncFirst, {});
+                generation = std::exchange(queuedGeneration, 0);
+            }
+            QMutexLocker lock(&fileMutex);
+            if (generation > tried)
+                write(generation, bytes, syncFirst);
+        }
+    }
+};
+
+StoreWriter::StoreWriter(QString path, const Clock &clock) : m_shared(std::make_shared<Shared>(std::move(path), clock)) {}
+
+StoreWriter::~StoreWriter() = default;
+
+std::optional<QByteArray> StoreWriter::loadBytes()
+{
+    QMutexLocker lock(&m_shared->fileMutex);
+    return m_shared->file.loadBytes();
+}
+
+void StoreWriter::markUnreadable()
+{
+    QMutexLocker lock(&m_shared->fileMutex);
+    m_shared->file.markUnreadable();
+}
+
+void StoreWriter::save(QByteArray bytes, QStringList syncFirst)
+{
+    const quint64 generation = ++m_generation;
+    QMutexLocker lock(&m_shared->queueMutex);
+    m_shared->queued = std::move(bytes);
+    // The replaced document's files may be named by this one too.
+    m_shared->queuedSyncFirst.append(std::move(syncFirst));
+    m_shared->queuedGeneration = generation;
+    if (m_shared->running)
+        return;
+    m_shared->running = true;
+    QThreadPool::globalInstance()->start([shared = m_shared] { shared->drain(); });
+}
+
+bool StoreWriter::saveNow(QByteArray bytes, const QStringList &syncFirst)
+{
+    const quint64 generation = ++m_generation;
+    QStringList files = syncFirst;
+    {
+        // Files of a document still waiting, which this one replaces.
+        QMutexLocker lock(&m_shared->queueMutex);
+        files.append(std::exchange(m_shared->queuedSyncFirst, {}));
+    }
+    QMutexLocker lock(&m_shared->fileMutex);
+    return m_shared->write(generation, bytes, files);
+}
+
+bool StoreWriter::hasUnsavedDocument() const
+{
+    return m_shared->written < m_generation;
+}
+
+bool StoreWriter::isWriting() const
+{
+    QMutexLocker lock(&m_shared->queueMutex);
+    return m_shared->running;
+}

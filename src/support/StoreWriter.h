@@ -1,0 +1,44 @@
+#pragma once
+
+#include "AtomicFile.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+class Clock;
+
+// A store's file, written off the main thread: the atomic write and its fsync take milliseconds
+// on an idle disk and far longer on a busy one, and the main thread must not wait for them.
+// save() hands the newest document to the thread pool, where one write of the file runs at a
+// time; a document handed over while one is written replaces the one still waiting, so a burst
+// of saves costs at most one more write, and an older document never lands over a newer one.
+// saveNow() (at quit) writes on the calling thread once the write under way is done. A write
+// that fails leaves the document unsaved until a later save gets it to disk. The file is read
+// (loadBytes) before the first save; an unreadable one is set aside then, as JsonStoreFile does.
+// Main thread only (the pool touches only the shared writer).
+class StoreWriter {
+public:
+    StoreWriter(QString path, const Clock &clock);
+    ~StoreWriter();
+
+    std::optional<QByteArray> loadBytes();
+    void markUnreadable();
+
+    // `syncFirst`: files the document names that were written without waiting for the disk
+    // (AtomicFile::writeNew); they are synced before the document is written, so a document on
+    // disk never names a file whose content is not (files gone meanwhile are passed over).
+    void save(QByteArray bytes, QStringList syncFirst = {});
+    // True once the newest document is on disk.
+    bool saveNow(QByteArray bytes, const QStringList &syncFirst = {});
+    // A document handed over that is not on disk yet: waiting, being written, or failed.
+    bool hasUnsavedDocument() const;
+    // True while the pool has a write of this file waiting or running.
+    bool isWriting() const;
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> m_shared;
+    quint64 m_generation = 0;
+};

@@ -1,0 +1,27 @@
+#include "SystemClipboard.h"
+
+#include <gtest/gtest.h>
+
+// A text longer than the reader's limit is cut at a character's end, never inside one.
+TEST(SystemClipboard, Utf8PrefixCutsAtTheEndOfACharacter)
+{
+    const QByteArray text = "ab\xc3\xa9\xe2\x9c\x93\xf0\x9f\x98\x80"; // a b é ✓ 😀: 1, 1, 2, 3, 4 bytes
+    const struct {
+        qsizetype maxBytes;
+        const char *expected;
+    } cases[] = {
+        {0, ""},
+        {2, "ab"},
+        {3, "ab"},                                  // inside é
+        {4, "ab\xc3\xa9"},
+        {6, "ab\xc3\xa9"},                          // inside ✓
+        {7, "ab\xc3\xa9\xe2\x9c\x93"},
+        {10, "ab\xc3\xa9\xe2\x9c\x93"},             // inside 😀
+        {11, "ab\xc3\xa9\xe2\x9c\x93\xf0\x9f\x98\x80"},
+        {100, "ab\xc3\xa9\xe2\x9c\x93\xf0\x9f\x98\x80"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SystemClipboard::utf8Prefix(text, c.maxBytes), QString::fromUtf8(c.expected)) << c.maxBytes;
+    // Bytes that are no UTF-8 are read as Qt reads them, not dropped whole.
+    EXPECT_EQ(SystemClipboard::utf8Prefix("\x80\x80\x80\x80x", 5).size(), 5);
+}
