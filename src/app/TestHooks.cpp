@@ -9,6 +9,7 @@
 #include "NotchViewModel.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QGuiApplication>
@@ -151,10 +152,22 @@ QString TestHooks::run(const QString &command)
     }
     if (command == QLatin1String("pid"))
         return QString::number(QCoreApplication::applicationPid());
-    if (command == QLatin1String("clipboard")) {
+    if (command == QLatin1String("clipboard") || command == QLatin1String("clipboard-latency")) {
         const ClipboardManager *history = m_delegate.features().get<ClipboardManager>();
         if (!history)
             return QStringLiteral("none");
+        if (!m_followsClipboard) {
+            m_followsClipboard = true;
+            m_clock.start();
+            connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+                    [this] { m_clipboardChangedMs = m_clock.elapsed(); });
+            connect(history, &ClipboardManager::itemsChanged, this, [this] { m_historyChangedMs = m_clock.elapsed(); });
+        }
+        // How long the last change took halyn, from Qt's report to the history's new entry.
+        if (command == QLatin1String("clipboard-latency"))
+            return m_clipboardChangedMs < 0 || m_historyChangedMs < m_clipboardChangedMs
+                ? QStringLiteral("none")
+                : QString::number(m_historyChangedMs - m_clipboardChangedMs);
         return QStringLiteral("%1 %2").arg(history->count()).arg(
             history->hasPendingWork() ? QStringLiteral("busy") : QString::number(history->seenChangeCount()));
     }

@@ -2,6 +2,7 @@
 
 #include "CrashSafetyStores.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -25,7 +26,9 @@ class QSocketNotifier;
 //   item <name>    the first panel's visible item of that objectName: its centre on the
 //                  screen and its text, if it has one            → "<x> <y> <text>" | "none"
 //   clipboard      the history's entries and clipboard changes read → "<count> <changes>" |
-//                  "<count> busy" while a picture is being stored
+//                  "<count> busy" while a change is being read and stored
+//   clipboard-latency   ms from Qt's report of the last clipboard change to the history's
+//                  next change of entries (followed from the first "clipboard") → "<ms>" | "none"
 //   first-frame    when any window's first frame was swapped     → "<wall µs> <CPU µs>" | "none"
 //   record         starts recording the first panel's frames     → "ok" | "none"
 //   frames         the frames recorded since                     → FrameRecorder::describe
@@ -60,5 +63,11 @@ private:
     QSocketNotifier *m_notifier;
     QByteArray m_buffer;
     QPointer<FrameRecorder> m_firstRecorder;
+    // When Qt last reported a clipboard change, and when the history's entries last changed
+    // (ms on m_clock; -1: not yet), followed from the first "clipboard" command on.
+    QElapsedTimer m_clock;
+    bool m_followsClipboard = false;
+    qint64 m_clipboardChangedMs = -1;
+    qint64 m_historyChangedMs = -1;
     std::optional<std::vector<CrashSafetyStore>> m_stores;
 };

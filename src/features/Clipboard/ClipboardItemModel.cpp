@@ -82,20 +82,27 @@ void ClipboardItemModel::requestThumbnail(const ClipboardItem &item) const
             reader.setScaledSize(size.scaled(thumbnailPixels, thumbnailPixels, Qt::KeepAspectRatioByExpanding));
         return reader.read();
     }).then(self, [self, id](const QImage &image) {
-        if (!self->m_decoding.remove(id))
-            return; // the item left meanwhile
-        for (int row = 0; row < self->m_items.size(); ++row) {
-            if (self->m_items.at(row).id != id)
-                continue;
-            // A picture that cannot be read is not kept: the next request tries again.
-            if (!image.isNull()) {
-                self->m_thumbnails.insert(id, image);
-                const QModelIndex i = self->index(row);
-                Q_EMIT self->dataChanged(i, i, {ThumbnailRole});
-            }
-            return;
-        }
+        // A decode that ended before this continuation was attached would run it right away,
+        // inside data(): the picture then arrives on a later turn, never during a read.
+        QMetaObject::invokeMethod(self, [self, id, image] { self->takeThumbnail(id, image); }, Qt::QueuedConnection);
     });
+}
+
+void ClipboardItemModel::takeThumbnail(const QUuid &id, const QImage &image)
+{
+    if (!m_decoding.remove(id))
+        return; // the item left meanwhile
+    for (int row = 0; row < m_items.size(); ++row) {
+        if (m_items.at(row).id != id)
+            continue;
+        // A picture that cannot be read is not kept: the next request tries again.
+        if (!image.isNull()) {
+            m_thumbnails.insert(id, image);
+            const QModelIndex i = index(row);
+            Q_EMIT dataChanged(i, i, {ThumbnailRole});
+        }
+        return;
+    }
 }
 
 void ClipboardItemModel::forget(const QUuid &id)

@@ -50,6 +50,7 @@ public:
 
 private:
     void requestThumbnail(const ClipboardItem &item) const;
+    void takeThumbnail(const QUuid &id, const QImage &image);
     void forget(const QUuid &id);
 
     const Clock &m_clock;

@@ -45,9 +45,10 @@ QByteArray pngFromTiff(const QByteArray &tiff)
     return png;
 }
 
-struct HashedImage {
-    QByteArray bytes;
+struct StoredImage {
+    QByteArray bytes; // kept only when not written
     qint64 hash = 0;
+    bool written = false;
 };
 }
 
@@ -241,24 +242,56 @@ ClipboardItem ClipboardManager::dated(ClipboardItem item) const
     return item;
 }
 
+// Converted, hashed and written in one go on the pool, unless it repeats the newest entry.
 void ClipboardManager::recordImage(const QByteArray &data, bool isTiff)
 {
     if (data.size() > ClipboardClassifier::maxImageBytes) {
         readingDone();
         return;
     }
-    ClipboardWork::run([data, isTiff] {
-        HashedImage image{isTiff ? pngFromTiff(data) : data, 0};
+    const auto &list = items();
+    const std::optional<qint64> newestImage = !list.isEmpty() && list.front().kind == ClipboardKind::image
+                                                  ? list.front().contentHash
+                                                  : std::nullopt;
+    ClipboardItem item;
+    item.id = QUuid::createUuid();
+    item.kind = ClipboardKind::image;
+    item.imageFile = ClipboardItemCoding::imageFileName(item.id);
+    const QString path = QDir(m_files.images).filePath(*item.imageFile);
+    // Not synced here: the history file that names it syncs it first (a copy is stored as soon
+    // as the system has the bytes, and never named before they are on the disk).
+    ClipboardWork::run([data, isTiff, newestImage, path] {
+        StoredImage image;
+        image.bytes = isTiff ? pngFromTiff(data) : data;
         image.hash = ClipboardClassifier::stableHash(image.bytes);
+        if (image.hash != newestImage) {
+            image.written = AtomicFile::writeNew(path, image.bytes);
+            image.bytes.clear();
+        }
         return image;
-    }).then(this, [this](const HashedImage &image) {
+    }).then(this, [this, item, path](const StoredImage &image) mutable {
+        // The newest entry may have changed meanwhile: it decides, as it would have here.
         const auto &list = items();
         if (!list.isEmpty() && list.front().kind == ClipboardKind::image && list.front().contentHash == image.hash) {
-            bumpFirst();
+            if (image.written)
+                QFile::remove(path);
+            if (!m_flushed)
+                bumpFirst();
             readingDone();
             return;
         }
-        storeImage(image.bytes, image.hash);
+        if (!image.bytes.isEmpty()) {
+            storeImage(image.bytes, image.hash);
+            return;
+        }
+        item.contentHash = image.hash;
+        if (image.written && !m_flushed) {
+            m_unsyncedPictures.append(path);
+            record(dated(std::move(item)));
+        } else if (image.written) {
+            QFile::remove(path);
+        }
+        readingDone();
     });
 }
 
@@ -270,8 +303,6 @@ void ClipboardManager::storeImage(QByteArray bytes, qint64 hash)
     item.imageFile = ClipboardItemCoding::imageFileName(item.id);
     item.contentHash = hash;
     const QString path = QDir(m_files.images).filePath(*item.imageFile);
-    // Not synced here: the history file that names it syncs it first (a copy is stored as soon
-    // as the system has the bytes, and never named before they are on the disk).
     ClipboardWork::run([path, bytes = std::move(bytes)] { return AtomicFile::writeNew(path, bytes); })
         .then(this, [this, item, path](bool written) mutable {
             if (written && !m_flushed) {

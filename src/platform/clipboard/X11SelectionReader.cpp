@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <poll.h>
 #include <xcb/xcb.h>
@@ -21,13 +22,6 @@ struct Connection {
     }
     ~Connection() { xcb_disconnect(c); }
 };
-
-xcb_atom_t intern(xcb_connection_t *c, const QByteArray &name)
-{
-    Owned<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr));
-    return reply ? reply->atom : XCB_ATOM_NONE;
-}
 
 // The next event `wanted` accepts, or nothing once the owner stayed silent for the time-out
 // (or the connection broke). Other events are dropped.
@@ -76,10 +70,17 @@ X11SelectionReader::Result X11SelectionReader::read(const QByteArray &display, c
     const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screens.data->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
-    const xcb_atom_t selectionAtom = intern(c, selection);
-    const xcb_atom_t targetAtom = intern(c, target);
-    const xcb_atom_t property = intern(c, "HALYN_SELECTION");
-    const xcb_atom_t incr = intern(c, "INCR");
+    // Asked at once, answered in one round trip (each one costs more the busier the server).
+    const QByteArray names[] = {selection, target, QByteArrayLiteral("HALYN_SELECTION"), QByteArrayLiteral("INCR")};
+    xcb_intern_atom_cookie_t cookies[std::size(names)];
+    for (size_t i = 0; i < std::size(names); ++i)
+        cookies[i] = xcb_intern_atom(c, 0, uint16_t(names[i].size()), names[i].constData());
+    xcb_atom_t atoms[std::size(names)];
+    for (size_t i = 0; i < std::size(names); ++i) {
+        Owned<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookies[i], nullptr));
+        atoms[i] = reply ? reply->atom : XCB_ATOM_NONE;
+    }
+    const auto [selectionAtom, targetAtom, property, incr] = atoms;
     if (!selectionAtom || !targetAtom || !property || !incr)
         return {};
 

@@ -69,6 +69,9 @@ clipboard_at_limit() {
     state=$(clipboard_await "$seen")
     figure "clipboard: one more copy, until stored (ms)" "<= 150" \
         "$(awk -v a="$EPOCHREALTIME" -v b="$start" 'BEGIN {printf "%.0f", (a - b) * 1000}')"
+    # The same without xclip's start and the await loop: from Qt's report of the change to the
+    # history's new entry, timed inside halyn.
+    figure "clipboard: one more copy, from the change to stored, in halyn (ms)" "" "$(ask clipboard-latency)"
     figure "clipboard: one more copy, CPU (ms)" "<= 50" "$(( ($(cpu_micros) - cpu) / 1000 ))"
     figure "clipboard: one more copy, slowest answer of the main thread (ms)" "<= 50" \
         "$(cat "$bench_work/clipboard-slowest")"
