@@ -1,5 +1,7 @@
 #include "MemoryRelease.h"
 
+#include "TransferBuffer.h"
+
 #include <QQmlEngine>
 #include <malloc.h>
 
@@ -10,4 +12,5 @@ void releaseUnusedMemory(QQmlEngine *engine)
         engine->trimComponentCache();
     }
     malloc_trim(0);
+    TransferBuffer::releaseIdle();
 }

@@ -16,19 +16,12 @@
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTimer>
-#include <malloc.h>
 #include <memory>
 
 int main(int argc, char **argv)
 {
     // Before anything else, so a kill during start-up also ends in the orderly quit.
     TerminationSignals::install();
-
-    // Blocks of 512 KiB and more (clipboard pictures, their transfers) are mapped on their own
-    // and go back to the system when freed. glibc would otherwise raise this threshold to the
-    // largest block freed so far, and serve the next pictures from the heaps of whichever pool
-    // threads read them, which keep the pages: 50 pictures left 15 to 39 MB behind.
-    mallopt(M_MMAP_THRESHOLD, 512 * 1024);
 
     // The software scene graph draws the panel's pixels at a fraction of OpenGL's cost here: no
     // GL driver or LLVM in memory, less CPU to the first frame (see docs/architecture.md,

@@ -56,7 +56,7 @@ bool AtomicFile::write(const QString &path, const QByteArray &bytes, QString *er
     return true;
 }
 
-bool AtomicFile::writeNew(const QString &path, const QByteArray &bytes, QString *error)
+bool AtomicFile::writeNew(const QString &path, QByteArrayView bytes, QString *error)
 {
     const QFileInfo info(path);
     const auto fail = [&](const QString &why) {
@@ -72,7 +72,7 @@ bool AtomicFile::writeNew(const QString &path, const QByteArray &bytes, QString 
     QFile file(partial);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kPrivateFile))
         return fail(file.errorString());
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    const bool written = file.write(bytes.data(), bytes.size()) == bytes.size() && file.flush();
     file.close();
     // rename(2) would replace a file that appeared meanwhile; link(2) never replaces.
     if (!written || ::link(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {

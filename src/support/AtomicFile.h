@@ -16,7 +16,7 @@ bool write(const QString &path, const QByteArray &bytes, QString *error = nullpt
 // Writes a file that is not there yet (0600), whole or not at all (a temporary name, then
 // renamed; false when the name is taken), without waiting for the disk: for files that a
 // document saved later names, which has them synced first (StoreWriter::save's syncFirst).
-bool writeNew(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+bool writeNew(const QString &path, QByteArrayView bytes, QString *error = nullptr);
 // Waits until the file's content is on the disk; false when it cannot be opened or synced.
 bool syncToDisk(const QString &path);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 // A clipboard the test fills and reads: offers are a format → bytes table, each offer or write
-// is one change, and a write can be refused. readData and readText answer at once, or, with
-// holdReads, when the test calls answerReads() (with what was on offer when they were asked).
+// is one change, and a write can be refused. readData, processData and readText answer at once,
+// or, with holdReads, when the test calls answerReads() (with what was on offer when they were
+// asked).
 
+#include "PoolWork.h"
 #include "SystemClipboard.h"
 
 #include <QList>
@@ -58,6 +60,21 @@ public:
     {
         ++dataReads;
         m_reads.append({offered.value(format), maxBytes, context, std::move(done)});
+        if (!holdReads)
+            answerReads();
+    }
+    // Counted as a readData call; the work runs on the thread pool, as it would on X11.
+    void processDataWith(const QString &format, qsizetype maxBytes, QObject *context,
+                         std::function<void(const ReadView &)> work, std::function<void()> done) override
+    {
+        ++dataReads;
+        m_reads.append({offered.value(format), maxBytes, context,
+                        [this, context = QPointer<QObject>(context), work = std::move(work), done = std::move(done)](const Read &read) {
+            PoolWork::run([read, work, count = count] {
+                work(ReadView{read.bytes, read.tooLarge, count});
+                return true;
+            }).then(context.get(), [done](bool) { done(); });
+        }});
         if (!holdReads)
             answerReads();
     }

@@ -45,8 +45,12 @@ QByteArray pngFromTiff(const QByteArray &tiff)
     return png;
 }
 
+// What the pool made of a picture on offer.
 struct StoredImage {
-    QByteArray bytes; // kept only when not written
+    quint64 changeCount = 0; // the clipboard's, once the bytes were in
+    bool tooLarge = false;
+    bool read = false;    // bytes came
+    QByteArray bytes;     // kept only when not written
     qint64 hash = 0;
     bool written = false;
 };
@@ -216,39 +220,12 @@ void ClipboardManager::readNext(Reading reading)
     });
 }
 
-// A picture can take a second to arrive from its owner.
+// A picture can take a second to arrive from its owner. It is converted (TIFF), hashed and
+// written on the pool thread that read it, straight from the transfer's buffer.
 void ClipboardManager::readImage(Reading reading)
 {
     const bool isTiff = reading.imageType == kTiff;
     const QString type = std::exchange(reading.imageType, QString());
-    m_clipboard.readData(type, ClipboardClassifier::maxImageBytes, this,
-                         [this, isTiff, reading = std::move(reading)](const SystemClipboard::Read &read) mutable {
-        // Too large: nothing of the change is recorded, not even its text.
-        if (isStale(reading) || read.tooLarge) {
-            readingDone();
-            return;
-        }
-        if (read.bytes.isEmpty()) {
-            readNext(std::move(reading));
-            return;
-        }
-        recordImage(read.bytes, isTiff);
-    });
-}
-
-ClipboardItem ClipboardManager::dated(ClipboardItem item) const
-{
-    item.date = m_clock.now();
-    return item;
-}
-
-// Converted, hashed and written in one go on the pool, unless it repeats the newest entry.
-void ClipboardManager::recordImage(const QByteArray &data, bool isTiff)
-{
-    if (data.size() > ClipboardClassifier::maxImageBytes) {
-        readingDone();
-        return;
-    }
     const auto &list = items();
     const std::optional<qint64> newestImage = !list.isEmpty() && list.front().kind == ClipboardKind::image
                                                   ? list.front().contentHash
@@ -260,39 +237,60 @@ void ClipboardManager::recordImage(const QByteArray &data, bool isTiff)
     const QString path = QDir(m_files.images).filePath(*item.imageFile);
     // Not synced here: the history file that names it syncs it first (a copy is stored as soon
     // as the system has the bytes, and never named before they are on the disk).
-    ClipboardWork::run([data, isTiff, newestImage, path] {
+    m_clipboard.processData(type, ClipboardClassifier::maxImageBytes, this,
+                            [isTiff, newestImage, path](const SystemClipboard::ReadView &read) {
         StoredImage image;
-        image.bytes = isTiff ? pngFromTiff(data) : data;
-        image.hash = ClipboardClassifier::stableHash(image.bytes);
-        if (image.hash != newestImage) {
-            image.written = AtomicFile::writeNew(path, image.bytes);
-            image.bytes.clear();
-        }
+        image.changeCount = read.changeCount;
+        image.tooLarge = read.tooLarge || read.bytes.size() > ClipboardClassifier::maxImageBytes;
+        if (image.tooLarge || read.bytes.isEmpty())
+            return image;
+        image.read = true;
+        const QByteArray converted = isTiff ? pngFromTiff(read.bytes.toByteArray()) : QByteArray();
+        const QByteArrayView png = isTiff ? QByteArrayView(converted) : read.bytes;
+        image.hash = ClipboardClassifier::stableHash(png);
+        if (image.hash != newestImage)
+            image.written = AtomicFile::writeNew(path, png);
+        else // kept (the buffer is not) in case the newest entry changes meanwhile
+            image.bytes = png.toByteArray();
         return image;
-    }).then(this, [this, item, path](const StoredImage &image) mutable {
+    }, [this, reading = std::move(reading), item, path](const StoredImage &image) mutable {
+        // Too large: nothing of the change is recorded, not even its text.
+        if (m_flushed || image.changeCount != reading.change || image.tooLarge) {
+            if (image.written)
+                QFile::remove(path);
+            readingDone();
+            return;
+        }
+        if (!image.read) {
+            readNext(std::move(reading));
+            return;
+        }
         // The newest entry may have changed meanwhile: it decides, as it would have here.
         const auto &list = items();
         if (!list.isEmpty() && list.front().kind == ClipboardKind::image && list.front().contentHash == image.hash) {
             if (image.written)
                 QFile::remove(path);
-            if (!m_flushed)
-                bumpFirst();
+            bumpFirst();
             readingDone();
             return;
         }
-        if (!image.bytes.isEmpty()) {
+        if (!image.written && !image.bytes.isEmpty()) {
             storeImage(image.bytes, image.hash);
             return;
         }
         item.contentHash = image.hash;
-        if (image.written && !m_flushed) {
+        if (image.written) {
             m_unsyncedPictures.append(path);
             record(dated(std::move(item)));
-        } else if (image.written) {
-            QFile::remove(path);
         }
         readingDone();
     });
+}
+
+ClipboardItem ClipboardManager::dated(ClipboardItem item) const
+{
+    item.date = m_clock.now();
+    return item;
 }
 
 void ClipboardManager::storeImage(QByteArray bytes, qint64 hash)

@@ -103,7 +103,6 @@ private:
     void readImage(Reading reading);
     bool isStale(const Reading &reading) const;
     void readingDone();
-    void recordImage(const QByteArray &data, bool isTiff);
     void storeImage(QByteArray bytes, qint64 hash);
     ClipboardItem dated(ClipboardItem item) const;
     void record(ClipboardItem item);

@@ -59,6 +59,25 @@ void QtSystemClipboard::readData(const QString &format, qsizetype maxBytes, QObj
     }).then(context, [done = std::move(done)](const Read &read) { done(read); });
 }
 
+void QtSystemClipboard::processDataWith(const QString &format, qsizetype maxBytes, QObject *context,
+                                        std::function<void(const ReadView &)> work, std::function<void()> done)
+{
+    if (QGuiApplication::platformName() != u"xcb" || m_clipboard->ownsClipboard()) {
+        const QByteArray bytes = data(format);
+        PoolWork::run([bytes, maxBytes, count = changeCount(), work = std::move(work)]() mutable {
+            work(bytes.size() > maxBytes ? ReadView{{}, true, count} : ReadView{bytes, false, count});
+            return true;
+        }).then(context, [done = std::move(done)](bool) { done(); });
+        return;
+    }
+    PoolWork::run([target = format.toUtf8(), maxBytes, changes = m_changeCount, work = std::move(work)]() mutable {
+        const TransferBuffer::Lease buffer = TransferBuffer::lease();
+        const bool tooLarge = X11SelectionReader::readInto(*buffer, {}, "CLIPBOARD", target, maxBytes);
+        work(ReadView{buffer->view(), tooLarge, changes->load()});
+        return true;
+    }).then(context, [done = std::move(done)](bool) { done(); });
+}
+
 void QtSystemClipboard::readText(qsizetype maxBytes, QObject *context,
                                  std::function<void(const std::optional<QString> &)> done)
 {
@@ -125,7 +144,7 @@ bool QtSystemClipboard::write(QMimeData *data)
         return false;
     }
     m_written = data;
-    ++m_changeCount;
+    ++*m_changeCount;
     Q_EMIT changed();
     return true;
 }
@@ -138,6 +157,6 @@ void QtSystemClipboard::onDataChanged()
     if (m_written && m_clipboard->ownsClipboard() && current() == m_written)
         return;
     m_written = nullptr;
-    ++m_changeCount;
+    ++*m_changeCount;
     Q_EMIT changed();
 }

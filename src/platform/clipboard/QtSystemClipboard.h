@@ -2,6 +2,9 @@
 
 #include "SystemClipboard.h"
 
+#include <atomic>
+#include <memory>
+
 class QClipboard;
 class QMimeData;
 
@@ -13,7 +16,7 @@ class QtSystemClipboard final : public SystemClipboard {
 public:
     explicit QtSystemClipboard(QClipboard *clipboard, QObject *parent = nullptr);
 
-    quint64 changeCount() const override { return m_changeCount; }
+    quint64 changeCount() const override { return *m_changeCount; }
     QStringList formats() const override;
     QByteArray data(const QString &format) const override;
     std::optional<QString> text() const override;
@@ -21,6 +24,9 @@ public:
     // pool; our own content and other platforms' are read from QClipboard.
     void readData(const QString &format, qsizetype maxBytes, QObject *context,
                   std::function<void(const Read &)> done) override;
+    // On X11 another owner's bytes cross into the process's TransferBuffer on the pool thread.
+    void processDataWith(const QString &format, qsizetype maxBytes, QObject *context,
+                         std::function<void(const ReadView &)> work, std::function<void()> done) override;
     // On X11 another owner's text comes as readData's bytes do: UTF8_STRING, else
     // "text/plain;charset=utf-8", else STRING (Latin-1).
     void readText(qsizetype maxBytes, QObject *context,
@@ -36,7 +42,8 @@ private:
     const QMimeData *current() const;
 
     QClipboard *m_clipboard;
-    quint64 m_changeCount = 0;
+    // Shared with reads under way on the pool, which note the count when their bytes are in.
+    std::shared_ptr<std::atomic<quint64>> m_changeCount = std::make_shared<std::atomic<quint64>>(0);
     const QMimeData *m_written = nullptr;
     bool m_writing = false;
 };

@@ -5,7 +5,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <type_traits>
 
 // The desktop's clipboard (on X11 the CLIPBOARD selection), reduced to what the program needs:
 // a change counter, the offered formats (MIME types) and their bytes, and whole-content writes.
@@ -32,6 +34,27 @@ public:
     // the formats seen before: compare changeCount() before using them.
     virtual void readData(const QString &format, qsizetype maxBytes, QObject *context,
                           std::function<void(const Read &)> done) = 0;
+    // For content too large to hand around (a picture): `work` runs on the thread pool over the
+    // bytes readData would give (`bytes` empty when too large or unreadable), which live in a
+    // buffer the next such read reuses, so it keeps nothing of them; its result reaches `done`
+    // later on the main thread, unless `context` is gone first.
+    struct ReadView {
+        QByteArrayView bytes;
+        bool tooLarge = false;
+        quint64 changeCount = 0; // changeCount() once the bytes were in: they are that change's
+    };
+    template <typename Work, typename Done>
+    void processData(const QString &format, qsizetype maxBytes, QObject *context, Work work, Done done)
+    {
+        using Result = std::invoke_result_t<Work &, const ReadView &>;
+        auto result = std::make_shared<Result>();
+        processDataWith(format, maxBytes, context,
+                        [work = std::move(work), result](const ReadView &read) mutable { *result = work(read); },
+                        [done = std::move(done), result]() mutable { done(std::move(*result)); });
+    }
+    // processData without its types: `work` on the pool, then `done` on the main thread.
+    virtual void processDataWith(const QString &format, qsizetype maxBytes, QObject *context,
+                                 std::function<void(const ReadView &)> work, std::function<void()> done) = 0;
     // The plain text on offer, read as readData reads (a long text takes a while to cross):
     // nullopt when there is none; a text of more than maxBytes bytes of UTF-8 is cut to that
     // many, at a character's end.

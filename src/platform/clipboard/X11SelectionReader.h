@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TransferBuffer.h"
+
 #include <QByteArray>
 
 // Reads one target of an X selection from its owner on an X connection of its own, so a large
@@ -16,4 +18,8 @@ enum class Overflow { refuse, cut };
 // owner's next answer.
 Result read(const QByteArray &display, const QByteArray &selection, const QByteArray &target, qsizetype maxBytes,
             int idleTimeoutMs = 3000, Overflow overflow = Overflow::refuse);
+// The same for a large value (a picture), into `buffer`: it holds the whole value, or nothing
+// when the owner gave nothing or more than maxBytes (then true is returned).
+bool readInto(TransferBuffer &buffer, const QByteArray &display, const QByteArray &selection, const QByteArray &target,
+              qsizetype maxBytes, int idleTimeoutMs = 3000);
 }

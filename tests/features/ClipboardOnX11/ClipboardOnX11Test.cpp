@@ -190,3 +190,24 @@ TEST_F(ClipboardOnX11, LongTextArrivesInPiecesAndIsCutToItsFirstCharacters)
     EXPECT_EQ(item.text, whole.left(20000));
     EXPECT_EQ(item.contentHash, ClipboardClassifier::stableHash(whole.left(20000).toUtf8()));
 }
+
+// The reader fetches a value in pieces of 64 KiB, a few asked ahead, whether it comes whole or
+// in increments: every size around a piece's end arrives byte for byte.
+TEST_F(ClipboardOnX11, PicturesOfEverySizeArriveByteForByte)
+{
+    history.start();
+    QRandomGenerator random(11);
+    const qsizetype sizes[] = {1, 65535, 65536, 65537, 4 * 65536 + 2, 9 * 65536 - 1, 1500001};
+    int count = 0;
+    for (const qsizetype size : sizes) {
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (char &byte : bytes)
+            byte = char(random.bounded(256));
+        xclip(QStringLiteral("image/png"), bytes);
+        ++count;
+        ASSERT_TRUE(waitFor([&] { return history.count() == count; }, 20000)) << size;
+        QFile stored(history.imagePath(history.items().front()));
+        ASSERT_TRUE(stored.open(QIODevice::ReadOnly)) << size;
+        EXPECT_TRUE(stored.readAll() == bytes) << size;
+    }
+}

@@ -1,4 +1,5 @@
 #include "SystemClipboard.h"
+#include "TransferBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -24,4 +25,31 @@ TEST(SystemClipboard, Utf8PrefixCutsAtTheEndOfACharacter)
         EXPECT_EQ(SystemClipboard::utf8Prefix(text, c.maxBytes), QString::fromUtf8(c.expected)) << c.maxBytes;
     // Bytes that are no UTF-8 are read as Qt reads them, not dropped whole.
     EXPECT_EQ(SystemClipboard::utf8Prefix("\x80\x80\x80\x80x", 5).size(), 5);
+}
+
+// A transfer's bytes survive the buffer's growth, and two reads at once never share one buffer;
+// the process's buffer comes back empty for the next read.
+TEST(TransferBuffer, GrowsWholeAndIsLentToOneReaderAtATime)
+{
+    QByteArray expected;
+    {
+        TransferBuffer::Lease first = TransferBuffer::lease();
+        TransferBuffer::Lease second = TransferBuffer::lease();
+        ASSERT_NE(first.get(), second.get());
+        // Pieces of a size no page divides, past several growths of the mapping.
+        for (int i = 0; expected.size() < 3 * 1024 * 1024 + 7; ++i) {
+            const QByteArray piece(65536 + 3, char('a' + i % 26));
+            ASSERT_TRUE(first->append(piece));
+            expected.append(piece);
+        }
+        ASSERT_TRUE(second->append("other"));
+        EXPECT_TRUE(first->view() == QByteArrayView(expected));
+        EXPECT_TRUE(second->view() == QByteArrayView("other"));
+        first->releasePages(1024 * 1024);
+        EXPECT_TRUE(first->view().first(1024 * 1024) == QByteArrayView(expected).first(1024 * 1024));
+    }
+    TransferBuffer::Lease again = TransferBuffer::lease();
+    EXPECT_EQ(again->size(), 0);
+    ASSERT_TRUE(again->append("next"));
+    EXPECT_TRUE(again->view() == QByteArrayView("next"));
 }
