@@ -97,6 +97,10 @@ void QtSystemClipboard::readText(qsizetype maxBytes, QObject *context,
                                     Target{"STRING", false}}) {
             const auto result = X11SelectionReader::read({}, "CLIPBOARD", target.name, maxBytes, 3000,
                                                          X11SelectionReader::Overflow::cut);
+            // An owner that let one request go unanswered is not asked again: a stuck
+            // owner costs one time-out, not three.
+            if (result.silent)
+                break;
             if (result.bytes.isEmpty())
                 continue;
             return target.utf8 ? utf8Prefix(result.bytes, maxBytes) : QString::fromLatin1(result.bytes);

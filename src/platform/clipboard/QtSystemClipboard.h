@@ -28,7 +28,7 @@ public:
     void processDataWith(const QString &format, qsizetype maxBytes, QObject *context,
                          std::function<void(const ReadView &)> work, std::function<void()> done) override;
     // On X11 another owner's text comes as readData's bytes do: UTF8_STRING, else
-    // "text/plain;charset=utf-8", else STRING (Latin-1).
+    // "text/plain;charset=utf-8", else STRING (Latin-1); an owner silent for 3 s is given up.
     void readText(qsizetype maxBytes, QObject *context,
                   std::function<void(const std::optional<QString> &)> done) override;
 

@@ -81,7 +81,7 @@ constexpr uint32_t pieceUnits = 16 * 1024;
 constexpr qsizetype pieceBytes = qsizetype(pieceUnits) * 4;
 constexpr uint32_t piecesAhead = 4;
 
-enum class Outcome { done, failed, tooLarge, incremental };
+enum class Outcome { done, failed, silent, tooLarge, incremental };
 
 struct Reader {
     xcb_connection_t *c;
@@ -195,7 +195,9 @@ Outcome transfer(const QByteArray &display, const QByteArray &selection, const Q
         return typeOf(e) == XCB_SELECTION_NOTIFY
             && reinterpret_cast<const xcb_selection_notify_event_t *>(e)->requestor == window;
     }, idleTimeoutMs);
-    if (!notify || reinterpret_cast<const xcb_selection_notify_event_t *>(notify.get())->property == XCB_ATOM_NONE)
+    if (!notify)
+        return Outcome::silent;
+    if (reinterpret_cast<const xcb_selection_notify_event_t *>(notify.get())->property == XCB_ATOM_NONE)
         return Outcome::failed;
 
     Reader reader{c, window, property, incr, maxBytes, overflow};
@@ -237,6 +239,8 @@ X11SelectionReader::Result X11SelectionReader::read(const QByteArray &display, c
         return {bytes, false};
     case Outcome::tooLarge:
         return {overflow == Overflow::cut ? bytes : QByteArray(), true};
+    case Outcome::silent:
+        return {{}, false, true};
     case Outcome::failed:
     case Outcome::incremental:
         break;

@@ -7,6 +7,7 @@
 #include "Scheduler.h"
 #include "SettingsStore.h"
 #include "UserDefaults.h"
+#include "X11SelectionReader.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
+#include <xcb/xcb.h>
 
 namespace {
 template <typename Condition>
@@ -210,4 +212,33 @@ TEST_F(ClipboardOnX11, PicturesOfEverySizeArriveByteForByte)
         ASSERT_TRUE(stored.open(QIODevice::ReadOnly)) << size;
         EXPECT_TRUE(stored.readAll() == bytes) << size;
     }
+}
+
+// An owner that refuses a target answers at once; one that never answers costs a reader one
+// time-out and is told apart, so a text read gives up on it instead of trying every target.
+TEST_F(ClipboardOnX11, ASilentOwnerIsToldApartFromARefusingOne)
+{
+    xclip(QStringLiteral("image/png"), "no text here");
+    const auto refused = X11SelectionReader::read({}, "CLIPBOARD", "UTF8_STRING", 1000, 20000);
+    EXPECT_TRUE(refused.bytes.isEmpty());
+    EXPECT_FALSE(refused.silent);
+
+    // A client that takes the selection and then never reads its events.
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    const xcb_window_t window = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root, 0, 0,
+                      1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 9, "CLIPBOARD"), nullptr);
+    ASSERT_NE(atom, nullptr);
+    xcb_set_selection_owner(c, window, atom->atom, XCB_CURRENT_TIME);
+    xcb_get_selection_owner_reply_t *owner = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr);
+    ASSERT_NE(owner, nullptr);
+    EXPECT_EQ(owner->owner, window);
+    const auto unanswered = X11SelectionReader::read({}, "CLIPBOARD", "UTF8_STRING", 1000, 300);
+    EXPECT_TRUE(unanswered.bytes.isEmpty());
+    EXPECT_TRUE(unanswered.silent);
+    free(owner);
+    free(atom);
+    xcb_disconnect(c);
 }

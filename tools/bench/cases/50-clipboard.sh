@@ -77,7 +77,13 @@ clipboard_at_limit() {
     local pictures seen before i start cpu state owner owned_at slowest stored cpu_after
     pictures=$(clipboard_pictures)
     clipboard_messages
-    # The baseline once the panel has closed and its memory was given back (2 s after closing).
+    # The baseline once the panel has closed and its memory was given back (2 s after closing):
+    # a first launch's welcome opens it about a second after start and closes it after 7 s idle.
+    local launched
+    launched=$(tr -d . <"${S_DIR[session]}/exec")
+    while [ $(( $(now_micros) - launched )) -lt 12000000 ]; do
+        read -r -t 0.2 -u "${CLIP_IDLE[session]}" || true
+    done
     await_panel closed 20
     sleep 3
     state=$(ask clipboard)
