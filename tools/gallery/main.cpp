@@ -206,6 +206,9 @@ int main(int argc, char **argv)
     }
     std::printf("%s: %dx%d\n", qPrintable(out), image.width(), image.height());
     delete item; // before the context it was created in
+    // The software renderer frees textures of images that went away only at the end of a frame.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    view.grabWindow();
     if (warnings > 0) {
         std::fprintf(stderr, "halyn-gallery: %d warning(s) while rendering \"%s\"\n", warnings, qPrintable(scene));
         return 3;

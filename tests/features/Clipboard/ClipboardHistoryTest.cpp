@@ -62,6 +62,14 @@ protected:
         QDir().mkpath(files.images);
     }
 
+    // A save handed to the pool may still be writing into the folder the fixture removes.
+    void TearDown() override
+    {
+        tester.reset();
+        history.reset();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+
     ClipboardManager &started()
     {
         if (!history) {

@@ -4,6 +4,7 @@
 #include "ManualScheduler.h"
 #include "MeetingManager.h"
 #include "QmlRegistration.h"
+#include "QuickTeardown.h"
 #include "design/FrameTicker.h"
 
 #include <QQuickItem>
@@ -46,7 +47,11 @@ protected:
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     }
-    void TearDown() override { FrameTicker::setDefaultTimeSource(nullptr, nullptr); }
+    void TearDown() override
+    {
+        releaseQuickContent(view);
+        FrameTicker::setDefaultTimeSource(nullptr, nullptr);
+    }
 
     QQuickItem *item(const QString &name) { return findItem(view.rootObject(), name); }
     void click(const QString &name, double across = 0.5)
@@ -54,8 +59,17 @@ protected:
         ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
         QQuickItem *target = item(name);
         ASSERT_TRUE(target) << name.toStdString();
-        const QPointF at = target->mapToScene(QPointF(target->width() * across, target->height() / 2));
-        QTest::mouseClick(&view, Qt::LeftButton, {}, at.toPoint());
+        const auto at = [&] { return target->mapToScene(QPointF(target->width() * across, target->height() / 2)); };
+        // A button that has just appeared may still be sliding out of a clipping parent, which
+        // would swallow the click.
+        const auto unclipped = [&] {
+            for (QQuickItem *p = target->parentItem(); p; p = p->parentItem())
+                if (p->clip() && !p->contains(p->mapFromScene(at())))
+                    return false;
+            return true;
+        };
+        ASSERT_TRUE(QTest::qWaitFor(unclipped, 5000)) << name.toStdString();
+        QTest::mouseClick(&view, Qt::LeftButton, {}, at().toPoint());
     }
     // Month and day queries asked since `from`.
     std::pair<int, int> asked(qsizetype from) const

@@ -3,6 +3,7 @@
 #include "FeatureRegistry.h"
 #include "ManualScheduler.h"
 #include "QmlRegistration.h"
+#include "QuickTeardown.h"
 #include "TestFiles.h"
 
 #include <QQuickItem>
@@ -29,6 +30,7 @@ QQuickItem *findItem(QQuickItem *root, const QString &name)
 // The agents module over the real monitor, its requests written as the hook scripts write them.
 class DeveloperView : public ::testing::Test {
 protected:
+    void TearDown() override { releaseQuickContent(view); }
     void SetUp() override
     {
         QDir().mkpath(files.projectsDir());

@@ -26,6 +26,7 @@
 #include "NotchViewModel.h"
 #include "PowerMonitor.h"
 #include "QmlRegistration.h"
+#include "QuickTeardown.h"
 #include "SettingsStore.h"
 #include "UpdateChecker.h"
 #include "UserDefaults.h"
@@ -79,6 +80,7 @@ namespace expandedview_tests {
 // The open panel as the root view shows it, offscreen, with every model of this build.
 class ExpandedView : public ::testing::Test {
 protected:
+    void TearDown() override { releaseQuickContent(view); }
     void SetUp() override
     {
         registerHalynQmlTypes();

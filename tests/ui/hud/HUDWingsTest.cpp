@@ -8,6 +8,7 @@
 #include "PowerMonitor.h"
 #include "NotchViewModel.h"
 #include "QmlRegistration.h"
+#include "QuickTeardown.h"
 #include "SettingsStore.h"
 #include "ShelfManager.h"
 #include "UserDefaults.h"
@@ -42,6 +43,7 @@ namespace hudwings_tests {
 // The closed notch showing the HUD's notices, posted by the real manager over fake levels.
 class HUDWings : public ::testing::Test {
 protected:
+    void TearDown() override { releaseQuickContent(view); }
     void SetUp() override
     {
         registerHalynQmlTypes();

@@ -8,6 +8,7 @@
 #include "NotchGeometry.h"
 #include "NotchViewModel.h"
 #include "QmlRegistration.h"
+#include "QuickTeardown.h"
 #include "design/FrameTicker.h"
 
 #include <QQuickItem>
@@ -53,7 +54,11 @@ protected:
         view.requestActivate();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
     }
-    void TearDown() override { FrameTicker::setDefaultTimeSource(nullptr, nullptr); }
+    void TearDown() override
+    {
+        releaseQuickContent(view);
+        FrameTicker::setDefaultTimeSource(nullptr, nullptr);
+    }
 
     QQuickItem *item(const QString &name, QQuickItem *in = nullptr)
     {

@@ -8,6 +8,7 @@
 #include "MusicManager.h"
 #include "FeatureRegistry.h"
 #include "NotchViewModel.h"
+#include "QuickTeardown.h"
 #include "QmlRegistration.h"
 #include "nowplaying/NowPlayingPanel.h"
 #include "nowplaying/PlaybackProgress.h"
@@ -378,6 +379,7 @@ TEST_F(NowPlayingView, TheOutputMenuOffersThePlayableOutputsAndChoosesOne)
     QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, first), Q_ARG(int, 0));
     EXPECT_EQ(first->objectName(), QStringLiteral("noOutputs"));
     EXPECT_FALSE(first->isEnabled());
+    releaseQuickContent(view);
 }
 
 }

@@ -4,6 +4,7 @@
 #include "FeatureRegistry.h"
 #include "ManualScheduler.h"
 #include "QmlRegistration.h"
+#include "QuickTeardown.h"
 #include "QuickNotesStore.h"
 #include "RemindersStore.h"
 #include "UserDefaults.h"
@@ -65,7 +66,11 @@ FocusScope {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
     }
 
-    void TearDown() override { FrameTicker::setDefaultTimeSource(nullptr, nullptr); }
+    void TearDown() override
+    {
+        releaseQuickContent(view);
+        FrameTicker::setDefaultTimeSource(nullptr, nullptr);
+    }
 
     // The visible item of that name, popups included.
     QQuickItem *item(const QString &name, QQuickItem *inside = nullptr)
