@@ -19,8 +19,11 @@ quit_with() {
     before=$(ask clipboard)
     printf '%s' "$copied" | xclip -quiet -selection clipboard >/dev/null 2>&1 &
     owner=$!
+    # Until the history has taken it ("<entries> busy" while the content is still being read).
+    local state
     for _ in $(seq 400); do
-        [ "$(ask clipboard)" != "$before" ] && break
+        state=$(ask clipboard)
+        [ "$state" != "$before" ] && [ "${state#* }" != busy ] && break
         sleep 0.05
     done
     kill "-$1" "$halyn_pid"
