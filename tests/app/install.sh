@@ -18,9 +18,9 @@ root=$dest$prefix
 for helper in "${@:3}"; do
     [ -x "$root/bin/$helper" ] || fail "helper $helper not installed beside the program"
 done
-# The media adapter's web-artwork module, in the library folder the adapter looks in.
-[ -n "$(find "$root" -path '*/halyn/halyn-media-adapter-http.so' -print -quit)" ] \
-    || fail "the media adapter's web-artwork module is not installed"
+# The media adapter's web-artwork helper, in the library folder the adapter looks in.
+[ -n "$(find "$root" -path '*/halyn/halyn-media-adapter-http' -type f -perm -u+x -print -quit)" ] \
+    || fail "the media adapter's web-artwork helper is not installed"
 entry=$root/share/applications/halyn.desktop
 [ -f "$entry" ] || fail "no desktop entry"
 grep -qx "Exec=$program" "$entry" || fail "the entry does not start the installed program: $(grep ^Exec= "$entry")"

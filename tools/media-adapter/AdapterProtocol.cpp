@@ -1,69 +1,105 @@
 #include "AdapterProtocol.h"
 
-#include <QDBusObjectPath>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QUrl>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace AdapterProtocol {
 
 namespace {
-std::optional<qint64> wholeNumber(const QString &text)
+constexpr std::string_view kNoTrack = "/org/mpris/MediaPlayer2/TrackList/NoTrack";
+
+std::optional<std::int64_t> wholeNumber(std::string_view text)
 {
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty())
+        return std::nullopt;
+    return value;
 }
 
-int rank(const QString &status)
+int rank(std::string_view status)
 {
-    if (status == u"Playing")
+    if (status == "Playing")
         return 0;
-    if (status == u"Paused")
+    if (status == "Paused")
         return 1;
     return 2;
 }
 
-QString text(const QVariant &value)
-{
-    if (value.metaType().id() == QMetaType::QString)
-        return value.toString();
-    if (value.metaType() == QMetaType::fromType<QDBusObjectPath>())
-        return value.value<QDBusObjectPath>().path();
-    return {};
-}
-
 // xesam:artist is a list of names; a few players send one text instead.
-QString names(const QVariant &value)
+std::string names(const BusValue &value)
 {
-    if (value.metaType().id() == QMetaType::QStringList)
-        return value.toStringList().join(QStringLiteral(", "));
-    return text(value);
+    if (value.kind != BusValue::Kind::TextList)
+        return text(value);
+    std::string joined;
+    for (size_t i = 0; i < value.texts.size(); ++i) {
+        if (i > 0)
+            joined += ", ";
+        joined += value.texts[i];
+    }
+    return joined;
 }
 
-qint64 toMicros(double value)
+std::int64_t toMicros(double value)
 {
     // Callers pass finite values; the clamp keeps the conversion defined for huge ones.
-    return qint64(std::clamp(value, -9.0e15, 9.0e15));
+    return std::int64_t(std::clamp(value, -9.0e15, 9.0e15));
+}
+
+void appendNumber(std::string &out, const JsonValue &value)
+{
+    char buffer[32];
+    const auto result = value.kind == JsonValue::Kind::Integer
+                            ? std::to_chars(buffer, buffer + sizeof buffer, value.integer)
+                            : std::to_chars(buffer, buffer + sizeof buffer, value.real);
+    out.append(buffer, result.ptr);
+}
+
+void appendValue(std::string &out, const JsonValue &value)
+{
+    switch (value.kind) {
+    case JsonValue::Kind::Null:
+        out += "null";
+        break;
+    case JsonValue::Kind::Bool:
+        out += value.boolean ? "true" : "false";
+        break;
+    case JsonValue::Kind::Integer:
+    case JsonValue::Kind::Double:
+        appendNumber(out, value);
+        break;
+    case JsonValue::Kind::Text:
+        appendJsonString(out, value.text);
+        break;
+    }
 }
 }
 
-std::optional<Arguments> parseArguments(const QStringList &arguments)
+JsonValue JsonValue::of(double v)
 {
-    if (arguments.isEmpty())
+    if (!std::isfinite(v))
+        return null();
+    JsonValue j;
+    j.kind = Kind::Double;
+    j.real = v;
+    return j;
+}
+
+std::optional<Arguments> parseArguments(const std::vector<std::string_view> &arguments)
+{
+    if (arguments.empty())
         return std::nullopt;
     Arguments result;
-    const QString &verb = arguments.first();
-    if (verb == u"stream") {
+    const std::string_view verb = arguments.front();
+    if (verb == "stream") {
         result.mode = Arguments::Mode::Stream;
-        for (qsizetype i = 1; i < arguments.size(); ++i) {
-            const QString &option = arguments.at(i);
-            if (option == u"--micros") {
+        for (size_t i = 1; i < arguments.size(); ++i) {
+            const std::string_view option = arguments[i];
+            if (option == "--micros") {
                 result.micros = true;
-            } else if (option.startsWith(u"--debounce=")) {
-                const auto ms = wholeNumber(option.mid(11));
+            } else if (option.starts_with("--debounce=")) {
+                const auto ms = wholeNumber(option.substr(11));
                 if (!ms || *ms < 0 || *ms > 10000)
                     return std::nullopt;
                 result.debounceMs = int(*ms);
@@ -75,17 +111,17 @@ std::optional<Arguments> parseArguments(const QStringList &arguments)
     }
     if (arguments.size() != 2)
         return std::nullopt;
-    const auto value = wholeNumber(arguments.at(1));
+    const auto value = wholeNumber(arguments[1]);
     if (!value)
         return std::nullopt;
-    if (verb == u"send") {
+    if (verb == "send") {
         if (*value < 0 || *value > 5 || *value == 3)
             return std::nullopt;
         result.mode = Arguments::Mode::Send;
         result.command = int(*value);
         return result;
     }
-    if (verb == u"seek") {
+    if (verb == "seek") {
         if (*value < 0 || *value > 9'000'000'000'000'000LL)
             return std::nullopt;
         result.mode = Arguments::Mode::Seek;
@@ -95,147 +131,182 @@ std::optional<Arguments> parseArguments(const QStringList &arguments)
     return std::nullopt;
 }
 
-QString bundleIdentifier(const QString &busName, const QString &desktopEntry)
+bool isPlayerName(std::string_view busName)
 {
-    if (!desktopEntry.isEmpty())
-        return desktopEntry;
-    QString suffix = busName.startsWith(QLatin1String(kMprisPrefix)) ? busName.mid(qsizetype(strlen(kMprisPrefix)))
-                                                                      : busName;
-    const qsizetype instance = suffix.indexOf(QLatin1String(".instance"));
-    if (instance >= 0)
-        suffix.truncate(instance);
-    return suffix;
+    return busName.starts_with(kMprisPrefix);
 }
 
-int choosePlayer(const QList<PlayerStatus> &players)
+std::string bundleIdentifier(std::string_view busName, std::string_view desktopEntry)
+{
+    if (!desktopEntry.empty())
+        return std::string(desktopEntry);
+    std::string_view suffix = isPlayerName(busName) ? busName.substr(kMprisPrefix.size()) : busName;
+    if (const size_t instance = suffix.find(".instance"); instance != std::string_view::npos)
+        suffix = suffix.substr(0, instance);
+    return std::string(suffix);
+}
+
+int choosePlayer(const std::vector<PlayerStatus> &players)
 {
     int best = -1;
-    for (int i = 0; i < players.size(); ++i) {
-        if (best < 0)
+    for (int i = 0; i < int(players.size()); ++i) {
+        if (best < 0) {
             best = i;
-        else {
-            const int r = rank(players.at(i).playbackStatus), rb = rank(players.at(best).playbackStatus);
-            if (r < rb || (r == rb && players.at(i).busName < players.at(best).busName))
-                best = i;
+            continue;
         }
+        const int r = rank(players[i].playbackStatus), rb = rank(players[best].playbackStatus);
+        if (r < rb || (r == rb && players[i].busName < players[best].busName))
+            best = i;
     }
     return best;
 }
 
-QJsonObject payloadFor(const PlayerState &player, bool micros)
+Payload payloadFor(const PlayerState &player, bool micros)
 {
-    QJsonObject payload;
-    const QVariantMap metadata = player.properties.value(QStringLiteral("Metadata")).toMap();
-    const QVariant title = metadata.value(QStringLiteral("xesam:title"));
+    Payload payload;
+    const BusValue &metadata = lookup(player.properties, "Metadata");
+    const BusValue &title = metadata["xesam:title"];
     // A player with no track reports nothing worth showing.
-    const QString track = text(metadata.value(QStringLiteral("mpris:trackid")));
-    if (!title.isValid() && (track.isEmpty() || track == u"/org/mpris/MediaPlayer2/TrackList/NoTrack"))
+    const std::string track = text(metadata["mpris:trackid"]);
+    if (!title.isValid() && (track.empty() || track == kNoTrack))
         return payload;
-    payload.insert(QStringLiteral("title"), text(title));
-    const QString artist = names(metadata.value(QStringLiteral("xesam:artist")));
-    if (!artist.isEmpty())
-        payload.insert(QStringLiteral("artist"), artist);
-    const QString album = text(metadata.value(QStringLiteral("xesam:album")));
-    if (!album.isEmpty())
-        payload.insert(QStringLiteral("album"), album);
-    const bool playing = player.properties.value(QStringLiteral("PlaybackStatus")).toString() == u"Playing";
-    payload.insert(QStringLiteral("playing"), playing);
-    payload.insert(QStringLiteral("bundleIdentifier"), bundleIdentifier(player.busName, player.desktopEntry));
+    payload["title"] = JsonValue::of(text(title));
+    if (std::string artist = names(metadata["xesam:artist"]); !artist.empty())
+        payload["artist"] = JsonValue::of(std::move(artist));
+    if (std::string album = text(metadata["xesam:album"]); !album.empty())
+        payload["album"] = JsonValue::of(std::move(album));
+    const bool playing = text(lookup(player.properties, "PlaybackStatus")) == "Playing";
+    payload["playing"] = JsonValue::of(playing);
+    payload["bundleIdentifier"] = JsonValue::of(bundleIdentifier(player.busName, player.desktopEntry));
 
-    if (const auto length = number(metadata.value(QStringLiteral("mpris:length"))); length && *length > 0) {
+    if (const auto length = number(metadata["mpris:length"]); length && *length > 0) {
         if (micros)
-            payload.insert(QStringLiteral("durationMicros"), toMicros(*length));
+            payload["durationMicros"] = JsonValue::of(toMicros(*length));
         else
-            payload.insert(QStringLiteral("duration"), *length / 1e6);
+            payload["duration"] = JsonValue::of(*length / 1e6);
     }
     if (player.positionUs) {
-        const qint64 position = std::max<qint64>(0, *player.positionUs);
+        const std::int64_t position = std::max<std::int64_t>(0, *player.positionUs);
         if (micros)
-            payload.insert(QStringLiteral("elapsedTimeMicros"), position);
+            payload["elapsedTimeMicros"] = JsonValue::of(position);
         else
-            payload.insert(QStringLiteral("elapsedTime"), double(position) / 1e6);
-        payload.insert(QStringLiteral("timestampEpochMicros"), player.positionStampUs);
+            payload["elapsedTime"] = JsonValue::of(double(position) / 1e6);
+        payload["timestampEpochMicros"] = JsonValue::of(player.positionStampUs);
     }
     double rate = 0;
     if (playing) {
-        const auto reported = number(player.properties.value(QStringLiteral("Rate")));
+        const auto reported = number(lookup(player.properties, "Rate"));
         rate = reported && *reported > 0 ? *reported : 1.0;
     }
-    payload.insert(QStringLiteral("playbackRate"), rate);
-    if (!player.artworkBase64.isEmpty())
-        payload.insert(QStringLiteral("artworkData"), player.artworkBase64);
+    payload["playbackRate"] = JsonValue::of(rate);
+    if (!player.artworkBase64.empty())
+        payload["artworkData"] = JsonValue::of(player.artworkBase64);
     return payload;
 }
 
-QJsonObject diff(const QJsonObject &previous, const QJsonObject &next)
+Payload diff(const Payload &previous, const Payload &next)
 {
-    QJsonObject changes;
-    for (auto it = next.begin(); it != next.end(); ++it) {
-        if (previous.value(it.key()) != it.value())
-            changes.insert(it.key(), it.value());
+    Payload changes;
+    for (const auto &[key, value] : next) {
+        const auto it = previous.find(key);
+        if (it == previous.end() || !(it->second == value))
+            changes.emplace(key, value);
     }
-    for (auto it = previous.begin(); it != previous.end(); ++it) {
-        if (!next.contains(it.key()))
-            changes.insert(it.key(), QJsonValue::Null);
+    for (const auto &[key, value] : previous) {
+        if (!next.contains(key))
+            changes.emplace(key, JsonValue::null());
     }
     return changes;
 }
 
-QByteArray line(const QJsonObject &payload, bool isDiff)
+std::string line(const Payload &payload, bool isDiff)
 {
-    QJsonObject object{{QStringLiteral("type"), QStringLiteral("data")},
-                       {QStringLiteral("diff"), isDiff},
-                       {QStringLiteral("payload"), payload}};
-    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+    std::string out = isDiff ? R"({"diff":true,"payload":{)" : R"({"diff":false,"payload":{)";
+    bool first = true;
+    for (const auto &[key, value] : payload) {
+        if (!first)
+            out += ',';
+        first = false;
+        appendJsonString(out, key);
+        out += ':';
+        appendValue(out, value);
+    }
+    out += R"(},"type":"data"})";
+    out += '\n';
+    return out;
 }
 
-std::optional<double> number(const QVariant &value)
+void appendJsonString(std::string &out, std::string_view text)
 {
-    switch (value.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::UChar:
-    case QMetaType::Double: {
-        const double v = value.toDouble();
-        return std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+    static constexpr char hex[] = "0123456789abcdef";
+    out += '"';
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        default:
+            if (byte < 0x20) {
+                out += "\\u00";
+                out += hex[byte >> 4];
+                out += hex[byte & 15];
+            } else {
+                out += c;
+            }
+        }
     }
+    out += '"';
+}
+
+std::optional<double> number(const BusValue &value)
+{
+    double v = 0;
+    switch (value.kind) {
+    case BusValue::Kind::Signed:
+        v = double(value.integer);
+        break;
+    case BusValue::Kind::Unsigned:
+        v = double(value.unsignedInteger);
+        break;
+    case BusValue::Kind::Double:
+        v = value.real;
+        break;
     default:
         return std::nullopt;
     }
+    return std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
 }
 
-std::optional<qint64> micros(const QVariant &value)
+std::optional<std::int64_t> micros(const BusValue &value)
 {
     const auto v = number(value);
-    return v ? std::optional<qint64>(toMicros(*v)) : std::nullopt;
+    return v ? std::optional<std::int64_t>(toMicros(*v)) : std::nullopt;
 }
 
-std::optional<QByteArray> decodeDataUrl(const QByteArray &url)
+std::string text(const BusValue &value)
 {
-    if (!url.startsWith("data:"))
-        return std::nullopt;
-    const qsizetype comma = url.indexOf(',');
-    if (comma < 0)
-        return std::nullopt;
-    const QByteArray header = url.mid(5, comma - 5);
-    const QByteArray body = url.mid(comma + 1);
-    QByteArray bytes;
-    if (header.endsWith(";base64")) {
-        auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromPercentEncoding(body),
-                                                      QByteArray::AbortOnBase64DecodingErrors);
-        if (!decoded)
-            return std::nullopt;
-        bytes = std::move(*decoded);
-    } else {
-        bytes = QByteArray::fromPercentEncoding(body);
-    }
-    if (bytes.isEmpty() || bytes.size() > kMaxArtworkBytes)
-        return std::nullopt;
-    return bytes;
+    if (value.kind == BusValue::Kind::Text || value.kind == BusValue::Kind::ObjectPath)
+        return value.text;
+    return {};
 }
 
 }

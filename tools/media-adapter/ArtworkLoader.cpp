@@ -1,94 +1,88 @@
 #include "ArtworkLoader.h"
 
 #include "AdapterProtocol.h"
+#include "ArtworkUrls.h"
 
-#include <QFile>
-#include <QUrl>
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-constexpr int kCacheSize = 4;
+constexpr size_t kCacheSize = 4;
 
 // O_NONBLOCK keeps a FIFO from stalling the open; fstat then refuses anything but a file.
-QByteArray readRegularFile(const QString &path)
+std::string readRegularFile(const std::string &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return {};
-    QByteArray bytes;
+    std::string bytes;
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0
         && info.st_size <= AdapterProtocol::kMaxArtworkBytes) {
-        bytes.resize(qsizetype(info.st_size));
-        qsizetype done = 0;
+        bytes.resize(size_t(info.st_size));
+        size_t done = 0;
         while (done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
             if (n <= 0)
                 break;
-            done += n;
+            done += size_t(n);
         }
-        bytes.truncate(done);
+        bytes.resize(done);
     }
     ::close(fd);
     return bytes;
 }
 }
 
-ArtworkLoader::ArtworkLoader(QObject *parent) : QObject(parent) {}
+ArtworkLoader::ArtworkLoader(sd_event *loop) : m_loop(loop) {}
 
-QString ArtworkLoader::artwork(const QString &url)
+std::string ArtworkLoader::artwork(const std::string &url)
 {
-    if (url.isEmpty())
+    if (url.empty())
         return {};
-    if (const auto it = m_known.constFind(url); it != m_known.constEnd())
-        return *it;
-    if (m_loading.contains(url))
+    if (const auto it = m_known.find(url); it != m_known.end())
+        return it->second;
+    const std::string scheme = ArtworkUrls::scheme(url);
+    if (scheme == "file") {
+        const auto path = ArtworkUrls::fileUrlPath(url);
+        remember(url, path ? ArtworkUrls::base64(readRegularFile(*path)) : std::string());
+    } else if (scheme == "data") {
+        const auto bytes = ArtworkUrls::decodeDataUrl(url, AdapterProtocol::kMaxArtworkBytes);
+        remember(url, bytes ? ArtworkUrls::base64(*bytes) : std::string());
+    } else if (scheme == "http" || scheme == "https") {
+        // One load at a time: another address asked meanwhile is asked again when the stream
+        // writes after this load, and then only if it is still the one shown.
+        if (!m_fetch)
+            fetch(url);
         return {};
-    const QUrl parsed(url);
-    const QString scheme = parsed.scheme().toLower();
-    if (scheme == u"file") {
-        remember(url, QString::fromLatin1(readRegularFile(parsed.toLocalFile()).toBase64()));
-    } else if (scheme == u"data") {
-        const auto bytes = AdapterProtocol::decodeDataUrl(url.toUtf8());
-        remember(url, bytes ? QString::fromLatin1(bytes->toBase64()) : QString());
-    } else if (scheme == u"http" || scheme == u"https") {
-        fetch(url);
-        return m_known.value(url);
     } else {
         remember(url, {});
     }
-    return m_known.value(url);
+    return m_known[url];
 }
 
-void ArtworkLoader::remember(const QString &url, const QString &base64)
+void ArtworkLoader::remember(const std::string &url, std::string base64)
 {
-    m_known.insert(url, base64);
-    m_order.removeAll(url);
-    m_order.append(url);
-    while (m_order.size() > kCacheSize)
-        m_known.remove(m_order.takeFirst());
-}
-
-void ArtworkLoader::fetch(const QString &url)
-{
-    if (!m_httpTried) {
-        m_httpTried = true;
-        m_http = HttpArtworkFetcher::load();
+    m_known.insert_or_assign(url, std::move(base64));
+    std::erase(m_order, url);
+    m_order.push_back(url);
+    while (m_order.size() > kCacheSize) {
+        m_known.erase(m_order.front());
+        m_order.erase(m_order.begin());
     }
-    if (!m_http) {
+}
+
+void ArtworkLoader::fetch(const std::string &url)
+{
+    m_fetch = HttpArtworkFetch::start(m_loop, url, kHttpTimeoutMs, AdapterProtocol::kMaxArtworkBytes,
+                                      [this, url](std::optional<std::string> bytes) {
+                                          remember(url, bytes ? ArtworkUrls::base64(*bytes) : std::string());
+                                          m_fetch.reset();
+                                          if (onLoaded)
+                                              onLoaded();
+                                      });
+    if (!m_fetch)
         remember(url, {});
-        return;
-    }
-    m_loading.append(url);
-    std::weak_ptr<int> alive = m_alive;
-    m_http->fetch(url, kHttpTimeoutMs, AdapterProtocol::kMaxArtworkBytes, [this, alive, url](const QByteArray &bytes) {
-        if (alive.expired())
-            return;
-        m_loading.removeAll(url);
-        remember(url, QString::fromLatin1(bytes.toBase64()));
-        if (onLoaded)
-            onLoaded();
-    });
 }

@@ -1,10 +1,12 @@
 #pragma once
 
-#include <QDBusConnection>
+#include <cstdint>
+
+typedef struct sd_bus sd_bus;
 
 // The short command runs: find the player the stream would show and drive it. Each returns
 // the process exit status (0 when the player accepted the call).
 namespace MprisCommands {
-int send(QDBusConnection &bus, int command);
-int seek(QDBusConnection &bus, qint64 positionUs);
+int send(sd_bus *bus, int command);
+int seek(sd_bus *bus, std::int64_t positionUs);
 }

@@ -3,65 +3,78 @@
 #include "AdapterProtocol.h"
 #include "ArtworkLoader.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QHash>
-#include <QJsonObject>
-#include <QObject>
-#include <QSet>
-#include <QTimer>
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <systemd/sd-bus.h>
+#include <systemd/sd-event.h>
 
 // Follows every MPRIS player on the bus and writes the now-playing state of the chosen one as
 // JSON lines: a full line first, then full lines when the chosen player changes and diff lines
 // otherwise. MPRIS does not signal the position, so it is read once per change, after the
 // debounce, and never polled.
-class MprisStream : public QObject {
-    Q_OBJECT
+class MprisStream {
 public:
-    // write returns false once the reader is gone.
-    using Writer = std::function<bool(const QByteArray &)>;
-    MprisStream(QDBusConnection bus, bool micros, int debounceMs, Writer write, QObject *parent = nullptr);
+    // write returns false once the reader is gone; then readerGone is called.
+    using Writer = std::function<bool(std::string_view)>;
+    MprisStream(sd_bus *bus, sd_event *loop, bool micros, int debounceMs, Writer write,
+                std::function<void()> readerGone);
+    ~MprisStream();
+    MprisStream(const MprisStream &) = delete;
+    MprisStream &operator=(const MprisStream &) = delete;
 
-    void start();
-
-Q_SIGNALS:
-    void readerGone();
-
-private Q_SLOTS:
-    void onNameOwnerChanged(const QString &name, const QString &oldOwner, const QString &newOwner);
-    void onPropertiesChanged(const QDBusMessage &message);
-    void onSeeked(const QDBusMessage &message);
+    // False when the bus refuses the subscriptions.
+    bool start();
 
 private:
     struct Player {
         AdapterProtocol::PlayerState state;
-        QString owner;
-        bool ready = false;          // its properties have arrived
-        bool positionStale = true;   // something changed since the position was read
-        quint64 serial = 0;          // which appearance of the name; late replies for another are dropped
+        std::string owner;
+        bool ready = false;        // its properties have arrived
+        bool positionStale = true; // something changed since the position was read
+        std::uint64_t serial = 0;  // which appearance of the name; late replies for another are dropped
     };
+    struct Call; // an asynchronous call on its way
 
-    void addPlayer(const QString &busName, const QString &owner);
-    void readProperties(const QString &busName, const QString &interface);
-    void changed(const QString &busName, bool positionStale);
+    static int onNameOwnerChanged(sd_bus_message *message, void *self, sd_bus_error *);
+    static int onPropertiesChanged(sd_bus_message *message, void *self, sd_bus_error *);
+    static int onSeeked(sd_bus_message *message, void *self, sd_bus_error *);
+    static int onReply(sd_bus_message *message, void *call, sd_bus_error *);
+    static int onDebounce(sd_event_source *, std::uint64_t, void *self);
+
+    void listed(sd_bus_message *reply);
+    void addPlayer(const std::string &busName, const std::string &owner);
+    void readProperties(const std::string &busName, const char *interface);
+    void propertiesRead(Call &call, sd_bus_message *reply);
+    void positionRead(Call &call, sd_bus_message *reply);
+    void changed(const std::string &busName, bool positionStale);
+    void startDebounce();
+    bool debouncing() const;
     void flush();
-    void readPosition(const QString &busName);
+    void readPosition(const std::string &busName);
     void write();
-    QString chosen() const;
-    QStringList namesOwnedBy(const QString &owner) const;
-    static qint64 nowMicros();
+    std::string chosen() const;
+    std::vector<std::string> namesOwnedBy(std::string_view owner) const;
+    bool send(sd_bus_message *call, Call *context);
+    static std::int64_t nowMicros();
 
-    QDBusConnection m_bus;
+    sd_bus *m_bus;
+    sd_event *m_loop;
     bool m_micros;
+    std::uint64_t m_debounceUs;
     Writer m_write;
-    QTimer m_debounce;
+    std::function<void()> m_readerGone;
+    sd_event_source *m_debounce = nullptr;
     ArtworkLoader m_artwork;
-    QHash<QString, Player> m_players; // by bus name
-    QJsonObject m_last;
-    QString m_lastPlayer;
+    std::map<std::string, Player, std::less<>> m_players; // by bus name
+    AdapterProtocol::Payload m_last;
+    std::string m_lastPlayer;
     bool m_wroteAny = false;
     bool m_readingPosition = false;
     bool m_listed = false;
-    quint64 m_serial = 0;
+    std::uint64_t m_serial = 0;
 };

@@ -3,24 +3,27 @@
 //   stream [--micros] [--debounce=N]   JSON lines on standard output until it closes
 //   send N                             0 play, 1 pause, 2 play/pause, 4 next, 5 previous
 //   seek µs                            move the chosen player to this position
+// It runs as long as halyn and starts with it, so it is plain C++ on sd-bus and sd-event:
+// its start-up is most of what it costs.
 #include "AdapterProtocol.h"
 #include "MprisCommands.h"
 #include "MprisStream.h"
 
-#include <QCoreApplication>
-#include <QDBusConnection>
-#include <QSocketNotifier>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <string_view>
+#include <vector>
 #include <sys/stat.h>
+#include <systemd/sd-bus.h>
+#include <systemd/sd-event.h>
 #include <unistd.h>
 
 namespace {
-bool writeAll(const QByteArray &bytes)
+bool writeAll(std::string_view bytes)
 {
-    const char *data = bytes.constData();
-    size_t left = size_t(bytes.size());
+    const char *data = bytes.data();
+    size_t left = bytes.size();
     while (left > 0) {
         const ssize_t n = ::write(STDOUT_FILENO, data, left);
         if (n < 0 && errno == EINTR)
@@ -35,16 +38,36 @@ bool writeAll(const QByteArray &bytes)
 
 // A pipe or socket on standard output reports an error condition once its reader is gone;
 // watching for it ends the run even while nothing is written.
-void quitWhenReaderLeaves(QCoreApplication &app)
+int onStdoutEvent(sd_event_source *source, int, std::uint32_t, void *)
+{
+    return sd_event_exit(sd_event_source_get_event(source), 0);
+}
+
+bool quitWhenReaderLeaves(sd_event *loop)
 {
     struct stat info {};
     if (::fstat(STDOUT_FILENO, &info) != 0 || !(S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)))
-        return;
-    auto *notifier = new QSocketNotifier(STDOUT_FILENO, QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier] {
-        notifier->setEnabled(false);
-        QCoreApplication::exit(0);
-    });
+        return true;
+    return sd_event_add_io(loop, nullptr, STDOUT_FILENO, EPOLLIN, onStdoutEvent, nullptr) >= 0;
+}
+
+int stream(sd_bus *bus, const AdapterProtocol::Arguments &arguments)
+{
+    sd_event *loop = nullptr;
+    if (sd_event_new(&loop) < 0)
+        return 1;
+    // Losing the bus ends the run with a failure status.
+    if (sd_bus_attach_event(bus, loop, SD_EVENT_PRIORITY_NORMAL) < 0 || sd_bus_set_exit_on_disconnect(bus, 1) < 0
+        || !quitWhenReaderLeaves(loop))
+        return 1;
+    MprisStream stream(bus, loop, arguments.micros, arguments.debounceMs, writeAll,
+                       [loop] { sd_event_exit(loop, 0); });
+    if (!stream.start()) {
+        std::fputs("halyn-media-adapter: cannot follow the session bus\n", stderr);
+        return 1;
+    }
+    const int status = sd_event_loop(loop);
+    return status < 0 ? 1 : status;
 }
 }
 
@@ -52,14 +75,14 @@ int main(int argc, char **argv)
 {
     // A closed reader shows as a failed write, not as a signal.
     std::signal(SIGPIPE, SIG_IGN);
-    QCoreApplication app(argc, argv);
-    const auto arguments = AdapterProtocol::parseArguments(app.arguments().mid(1));
+    std::vector<std::string_view> words(argv + 1, argv + argc);
+    const auto arguments = AdapterProtocol::parseArguments(words);
     if (!arguments) {
         std::fputs("usage: halyn-media-adapter stream [--micros] [--debounce=N] | send N | seek MICROSECONDS\n", stderr);
         return 2;
     }
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
+    sd_bus *bus = nullptr;
+    if (sd_bus_open_user(&bus) < 0) {
         std::fputs("halyn-media-adapter: no session bus\n", stderr);
         return 1;
     }
@@ -71,9 +94,5 @@ int main(int argc, char **argv)
     case AdapterProtocol::Arguments::Mode::Stream:
         break;
     }
-    MprisStream stream(bus, arguments->micros, arguments->debounceMs, writeAll);
-    QObject::connect(&stream, &MprisStream::readerGone, &app, [] { QCoreApplication::exit(0); });
-    quitWhenReaderLeaves(app);
-    stream.start();
-    return app.exec();
+    return stream(bus, *arguments);
 }

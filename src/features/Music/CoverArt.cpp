@@ -1,6 +1,6 @@
 #include "CoverArt.h"
 
-#include "AdapterProtocol.h"
+#include "ArtworkUrls.h"
 #include "HttpClient.h"
 
 #include <QCoreApplication>
@@ -64,8 +64,9 @@ void fetch(HttpClient &http, const QString &url, std::function<void(QImage)> don
     } else if (scheme == u"data") {
         const QByteArray text = url.toUtf8();
         decodeLater([text] {
-            const auto bytes = AdapterProtocol::decodeDataUrl(text);
-            return bytes && bytes->size() <= kMaxBytes ? QImage::fromData(*bytes) : QImage();
+            const auto bytes = ArtworkUrls::decodeDataUrl(std::string_view(text.constData(), size_t(text.size())),
+                                                          size_t(kMaxBytes));
+            return bytes ? QImage::fromData(QByteArrayView(bytes->data(), qsizetype(bytes->size()))) : QImage();
         }, std::move(done));
     } else if (scheme == u"http" || scheme == u"https") {
         HttpRequest request;

@@ -1,32 +1,50 @@
 #include "AdapterProtocol.h"
+#include "ArtworkUrls.h"
 
-#include <QDBusObjectPath>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace AdapterProtocol;
+
+namespace {
+QJsonObject parsedLine(const std::string &text, bool *isDiff = nullptr)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << text;
+    if (isDiff)
+        *isDiff = document.object().value("diff").toBool();
+    EXPECT_EQ(document.object().value("type"), "data");
+    return document.object().value("payload").toObject();
+}
+}
 
 TEST(MediaAdapterProtocol, Arguments)
 {
     using Mode = Arguments::Mode;
     struct Case {
-        QStringList arguments;
+        std::vector<std::string_view> arguments;
         std::optional<Mode> mode;
         bool micros = false;
         int debounce = 0;
         int command = 0;
-        qint64 position = 0;
+        std::int64_t position = 0;
     };
     const Case cases[] = {
         {{"stream"}, Mode::Stream},
         {{"stream", "--micros", "--debounce=100"}, Mode::Stream, true, 100},
         {{"stream", "--debounce=-1"}, std::nullopt},
         {{"stream", "--debounce=x"}, std::nullopt},
+        {{"stream", "--debounce="}, std::nullopt},
         {{"stream", "--loud"}, std::nullopt},
         {{"send", "2"}, Mode::Send, false, 0, 2},
         {{"send", "5"}, Mode::Send, false, 0, 5},
         {{"send", "3"}, std::nullopt},
         {{"send", "6"}, std::nullopt},
+        {{"send", "2x"}, std::nullopt},
         {{"send"}, std::nullopt},
         {{"send", "1", "2"}, std::nullopt},
         {{"seek", "123"}, Mode::Seek, false, 0, 0, 123},
@@ -38,15 +56,17 @@ TEST(MediaAdapterProtocol, Arguments)
     };
     for (const Case &c : cases) {
         const auto parsed = parseArguments(c.arguments);
-        const QString name = c.arguments.join(' ');
-        ASSERT_EQ(parsed.has_value(), c.mode.has_value()) << qPrintable(name);
+        std::string name;
+        for (const auto word : c.arguments)
+            name += std::string(word) + ' ';
+        ASSERT_EQ(parsed.has_value(), c.mode.has_value()) << name;
         if (!parsed)
             continue;
-        EXPECT_EQ(parsed->mode, *c.mode) << qPrintable(name);
-        EXPECT_EQ(parsed->micros, c.micros) << qPrintable(name);
-        EXPECT_EQ(parsed->debounceMs, c.debounce) << qPrintable(name);
-        EXPECT_EQ(parsed->command, c.command) << qPrintable(name);
-        EXPECT_EQ(parsed->positionUs, c.position) << qPrintable(name);
+        EXPECT_EQ(parsed->mode, *c.mode) << name;
+        EXPECT_EQ(parsed->micros, c.micros) << name;
+        EXPECT_EQ(parsed->debounceMs, c.debounce) << name;
+        EXPECT_EQ(parsed->command, c.command) << name;
+        EXPECT_EQ(parsed->positionUs, c.position) << name;
     }
 }
 
@@ -61,7 +81,7 @@ TEST(MediaAdapterProtocol, BundleIdentifierIsTheDesktopEntryElseTheNameSuffix)
 TEST(MediaAdapterProtocol, ChoosesPlayingThenPausedThenByName)
 {
     struct Case {
-        QList<PlayerStatus> players;
+        std::vector<PlayerStatus> players;
         int chosen;
     };
     const Case cases[] = {
@@ -80,19 +100,19 @@ TEST(MediaAdapterProtocol, PayloadOfAPlayer)
 {
     PlayerState player;
     player.busName = "org.mpris.MediaPlayer2.vlc";
-    player.properties = {
-        {"PlaybackStatus", "Playing"},
-        {"Rate", 1.25},
-        {"Metadata", QVariantMap{{"xesam:title", "Song"},
-                                 {"xesam:artist", QStringList{"A", "B"}},
-                                 {"xesam:album", "Record"},
-                                 {"mpris:length", qlonglong(215'500'000)}}},
-    };
+    BusMap metadata{{"xesam:title", BusValue::ofText("Song")},
+                    {"xesam:artist", BusValue::ofTexts({"A", "B"})},
+                    {"xesam:album", BusValue::ofText("Record")},
+                    {"mpris:length", BusValue::ofSigned(215'500'000)}};
+    player.properties = {{"PlaybackStatus", BusValue::ofText("Playing")},
+                         {"Rate", BusValue::ofDouble(1.25)},
+                         {"Metadata", BusValue::ofMap(metadata)}};
     player.positionUs = 1'500'000;
     player.positionStampUs = 1'700'000'000'000'000;
     player.artworkBase64 = "QUJD";
 
-    const QJsonObject micros = payloadFor(player, true);
+    // What the back end reads, through a JSON parser of its kind.
+    const QJsonObject micros = parsedLine(line(payloadFor(player, true), false));
     EXPECT_EQ(micros, (QJsonObject{{"title", "Song"},
                                    {"artist", "A, B"},
                                    {"album", "Record"},
@@ -103,46 +123,162 @@ TEST(MediaAdapterProtocol, PayloadOfAPlayer)
                                    {"timestampEpochMicros", qint64(1'700'000'000'000'000)},
                                    {"playbackRate", 1.25},
                                    {"artworkData", "QUJD"}}));
-    const QJsonObject seconds = payloadFor(player, false);
+    EXPECT_EQ(micros.value("timestampEpochMicros").toInteger(), 1'700'000'000'000'000);
+    const QJsonObject seconds = parsedLine(line(payloadFor(player, false), false));
     EXPECT_EQ(seconds.value("duration").toDouble(), 215.5);
     EXPECT_EQ(seconds.value("elapsedTime").toDouble(), 1.5);
     EXPECT_FALSE(seconds.contains("durationMicros"));
 
-    // Paused: rate 0. A length that is not a finite number is left out.
-    player.properties["PlaybackStatus"] = "Paused";
-    QVariantMap metadata = player.properties["Metadata"].toMap();
-    metadata["mpris:length"] = std::numeric_limits<double>::infinity();
-    player.properties["Metadata"] = metadata;
-    const QJsonObject paused = payloadFor(player, true);
-    EXPECT_EQ(paused.value("playbackRate").toDouble(), 0.0);
-    EXPECT_FALSE(paused.value("playing").toBool(true));
+    // Paused: rate 0. A length that is not a finite number is left out; an unsigned one counts.
+    player.properties["PlaybackStatus"] = BusValue::ofText("Paused");
+    metadata["mpris:length"] = BusValue::ofDouble(std::numeric_limits<double>::infinity());
+    player.properties["Metadata"] = BusValue::ofMap(metadata);
+    const Payload paused = payloadFor(player, true);
+    EXPECT_EQ(paused.at("playbackRate"), JsonValue::of(0.0));
+    EXPECT_EQ(paused.at("playing"), JsonValue::of(false));
     EXPECT_FALSE(paused.contains("durationMicros"));
+    metadata["mpris:length"] = BusValue::ofUnsigned(5'000'000);
+    player.properties["Metadata"] = BusValue::ofMap(metadata);
+    EXPECT_EQ(payloadFor(player, true).at("durationMicros"), JsonValue::of(std::int64_t(5'000'000)));
 
     // No track: nothing to show.
-    player.properties["Metadata"] = QVariantMap{{"mpris:trackid", QVariant::fromValue(QDBusObjectPath(
-                                                                      "/org/mpris/MediaPlayer2/TrackList/NoTrack"))}};
-    EXPECT_TRUE(payloadFor(player, true).isEmpty());
+    player.properties["Metadata"] =
+        BusValue::ofMap({{"mpris:trackid", BusValue::ofPath("/org/mpris/MediaPlayer2/TrackList/NoTrack")}});
+    EXPECT_TRUE(payloadFor(player, true).empty());
 }
 
 TEST(MediaAdapterProtocol, DiffHoldsChangesAndNullForRemovedKeys)
 {
-    const QJsonObject before{{"title", "A"}, {"playing", true}, {"artworkData", "x"}};
-    const QJsonObject after{{"title", "B"}, {"playing", true}, {"album", "C"}};
-    EXPECT_EQ(diff(before, after), (QJsonObject{{"title", "B"}, {"album", "C"}, {"artworkData", QJsonValue::Null}}));
-    EXPECT_TRUE(diff(after, after).isEmpty());
-    const QByteArray text = line(QJsonObject{{"title", "B"}}, true);
-    EXPECT_TRUE(text.endsWith('\n'));
-    EXPECT_EQ(QJsonDocument::fromJson(text).object(),
-              (QJsonObject{{"type", "data"}, {"diff", true}, {"payload", QJsonObject{{"title", "B"}}}}));
+    const Payload before{{"title", JsonValue::of(std::string("A"))},
+                         {"playing", JsonValue::of(true)},
+                         {"artworkData", JsonValue::of(std::string("x"))}};
+    const Payload after{{"title", JsonValue::of(std::string("B"))},
+                        {"playing", JsonValue::of(true)},
+                        {"album", JsonValue::of(std::string("C"))}};
+    bool isDiff = false;
+    EXPECT_EQ(parsedLine(line(diff(before, after), true), &isDiff),
+              (QJsonObject{{"title", "B"}, {"album", "C"}, {"artworkData", QJsonValue::Null}}));
+    EXPECT_TRUE(isDiff);
+    EXPECT_TRUE(diff(after, after).empty());
+    const std::string text = line({}, false);
+    EXPECT_EQ(text.back(), '\n');
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
+    EXPECT_TRUE(parsedLine(text, &isDiff).isEmpty());
+    EXPECT_FALSE(isDiff);
+}
+
+// Player texts reach the line intact whatever they hold, and every line stays one line.
+TEST(MediaAdapterProtocol, TextsAndNumbersAreValidJson)
+{
+    const std::string texts[] = {
+        "plain",
+        "quote \" and backslash \\ and slash /",
+        "line\nfeed, return\r, tab\t, bell\a, escape\x1b, unit\x1f, nul in the middle: " + std::string(1, '\0') + "!",
+        "Ünïcødé — 日本語 🎵",
+        "\x7f delete",
+    };
+    for (const std::string &text : texts) {
+        const std::string out = line({{"title", JsonValue::of(text)}}, false);
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1);
+        EXPECT_EQ(parsedLine(out).value("title").toString().toStdString(), text);
+    }
+    // JSON has no infinity or NaN: such a number never reaches a line as a number.
+    EXPECT_EQ(JsonValue::of(std::numeric_limits<double>::quiet_NaN()), JsonValue::null());
+    EXPECT_EQ(JsonValue::of(-std::numeric_limits<double>::infinity()), JsonValue::null());
+    const QJsonObject numbers = parsedLine(line({{"a", JsonValue::of(0.1)},
+                                                 {"b", JsonValue::of(1e300)},
+                                                 {"c", JsonValue::of(std::int64_t(-9'000'000'000'000'000))},
+                                                 {"d", JsonValue::of(2.5e-7)}},
+                                                false));
+    EXPECT_EQ(numbers.value("a").toDouble(), 0.1);
+    EXPECT_EQ(numbers.value("b").toDouble(), 1e300);
+    EXPECT_EQ(numbers.value("c").toInteger(), -9'000'000'000'000'000);
+    EXPECT_EQ(numbers.value("d").toDouble(), 2.5e-7);
 }
 
 TEST(MediaAdapterProtocol, DataUrls)
 {
-    EXPECT_EQ(decodeDataUrl("data:image/png;base64,QUJD"), QByteArray("ABC"));
-    EXPECT_EQ(decodeDataUrl("data:,A%20B"), QByteArray("A B"));
-    EXPECT_EQ(decodeDataUrl("data:image/png;base64,@@"), std::nullopt);
-    EXPECT_EQ(decodeDataUrl("data:image/png;base64"), std::nullopt);
-    EXPECT_EQ(decodeDataUrl("file:///x"), std::nullopt);
-    const QByteArray huge = "data:;base64," + QByteArray(kMaxArtworkBytes + 3, 'A').toBase64();
-    EXPECT_EQ(decodeDataUrl(huge), std::nullopt);
+    constexpr size_t cap = kMaxArtworkBytes;
+    const struct {
+        std::string_view url;
+        std::optional<std::string> bytes;
+    } cases[] = {
+        {"data:image/png;base64,QUJD", "ABC"},
+        {"DATA:image/png;base64,QUI=", "AB"},
+        {"data:image/png;base64,QUI", "AB"},
+        {"data:image/png;base64,QUJD%3D%3D", std::nullopt}, // padding beyond a whole group
+        {"data:image/png;base64,QU%4AD", "ABC"},
+        {"data:,A%20B", "A B"},
+        {"data:,100%", "100%"},
+        {"data:image/png;base64,@@", std::nullopt},
+        {"data:image/png;base64,QU JD", std::nullopt},
+        {"data:image/png;base64,Q===", std::nullopt},
+        {"data:image/png;base64", std::nullopt},
+        {"data:image/png;base64,", std::nullopt},
+        {"file:///x", std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ArtworkUrls::decodeDataUrl(c.url, cap), c.bytes) << c.url;
+    const std::string atCap(cap, 'x');
+    EXPECT_EQ(ArtworkUrls::decodeDataUrl("data:;base64," + ArtworkUrls::base64(atCap), cap), atCap);
+    EXPECT_EQ(ArtworkUrls::decodeDataUrl("data:;base64," + ArtworkUrls::base64(atCap + "xyz"), cap), std::nullopt);
+}
+
+TEST(MediaAdapterProtocol, Base64RoundTripsEveryLength)
+{
+    std::string bytes;
+    for (int i = 0; i < 70; ++i) {
+        const std::string encoded = ArtworkUrls::base64(bytes);
+        EXPECT_EQ(QByteArray::fromStdString(encoded), QByteArray::fromStdString(bytes).toBase64()) << i;
+        EXPECT_EQ(ArtworkUrls::fromBase64(encoded), bytes) << i;
+        bytes += char(i * 37 + 200);
+    }
+}
+
+TEST(MediaAdapterProtocol, FileUrls)
+{
+    const struct {
+        std::string_view url;
+        std::optional<std::string> path;
+    } cases[] = {
+        {"file:///home/me/cover.png", "/home/me/cover.png"},
+        {"FILE:///a%20b/c%23d.jpg", "/a b/c#d.jpg"},
+        {"file://localhost/art.png", "/art.png"},
+        {"file:/art.png", "/art.png"},
+        {"file:///art.png?size=2#top", "/art.png"},
+        {"file:///%E6%97%A5.png", "/\xe6\x97\xa5.png"},
+        {"file://otherhost/art.png", std::nullopt},
+        {"file:art.png", std::nullopt},
+        {"file://", std::nullopt},
+        {"file:///a%00b.png", std::nullopt},
+        {"http://host/art.png", std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ArtworkUrls::fileUrlPath(c.url), c.path) << c.url;
+    EXPECT_EQ(ArtworkUrls::scheme("HTTPS://x"), "https");
+    EXPECT_EQ(ArtworkUrls::scheme("/no/scheme:here"), "");
+    EXPECT_EQ(ArtworkUrls::scheme(":x"), "");
+}
+
+// The web helper's answer counts its bytes, so one cut short or running over is no artwork.
+TEST(MediaAdapterProtocol, WebHelperAnswers)
+{
+    const struct {
+        std::string_view answer;
+        std::optional<std::string> bytes;
+    } cases[] = {
+        {"3\nabc", "abc"},
+        {"3\nab", std::nullopt},
+        {"3\nabcd", std::nullopt},
+        {"0\n", std::nullopt},
+        {"03\nabc", std::nullopt},
+        {"+3\nabc", std::nullopt},
+        {"\nabc", std::nullopt},
+        {"x\nabc", std::nullopt},
+        {"abc", std::nullopt},
+        {"", std::nullopt},
+        {"6\nabcdef", std::nullopt}, // over the cap of 5
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ArtworkUrls::webHelperAnswer(c.answer, 5), c.bytes) << c.answer;
 }

@@ -5,6 +5,7 @@
 #include "PrivateBus.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
@@ -164,8 +165,30 @@ TEST_F(MediaAdapterOnDBus, LinesForPlayPauseTrackChangeSeekAndExit)
     EXPECT_EQ(adapter.lines.size(), 7);
 }
 
-// The network library is mapped only once a player names web artwork; then the cover follows.
-TEST_F(MediaAdapterOnDBus, WebArtworkLoadsTheNetworkOnlyWhenAPlayerNamesOne)
+namespace {
+// The processes whose parent is pid.
+QList<qint64> childrenOf(qint64 pid)
+{
+    QList<qint64> children;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 candidate = entry.toLongLong(&number);
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!number || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // pid (comm) state ppid …; comm may hold spaces and parentheses, so read after the last ')'.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1).toLongLong() == pid)
+            children.append(candidate);
+    }
+    return children;
+}
+}
+
+// The adapter itself never maps Qt; web artwork comes from a helper program started only once a
+// player names a web address, and the stream goes on while that helper waits.
+TEST_F(MediaAdapterOnDBus, WebArtworkComesFromAHelperStartedOnlyWhenAPlayerNamesOne)
 {
     QBuffer png;
     png.open(QIODevice::WriteOnly);
@@ -174,16 +197,22 @@ TEST_F(MediaAdapterOnDBus, WebArtworkLoadsTheNetworkOnlyWhenAPlayerNamesOne)
     blue.save(&png, "PNG");
     FakeHttpServer server;
     ASSERT_TRUE(server.start());
-    server.setHandler([&](const FakeHttpServer::Request &) { return FakeHttpServer::Reply{200, {}, png.data()}; });
+    server.setHandler([&](const FakeHttpServer::Request &request) {
+        FakeHttpServer::Reply reply{200, {}, png.data()};
+        reply.hang = request.target == "/slow.png";
+        return reply;
+    });
 
     Adapter adapter(bus.address());
     adapter.start({"stream", "--micros", "--debounce=20"});
     ASSERT_TRUE(adapter.waitForLines(1));
-    const auto mapsNetwork = [&] {
-        QFile maps(QStringLiteral("/proc/%1/maps").arg(adapter.process().processId()));
-        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6Network");
+    const qint64 pid = adapter.process().processId();
+    const auto mapsQt = [&] {
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+        return !maps.open(QIODevice::ReadOnly) || maps.readAll().contains("libQt6");
     };
-    EXPECT_FALSE(mapsNetwork());
+    EXPECT_FALSE(mapsQt());
+    EXPECT_TRUE(childrenOf(pid).isEmpty());
 
     FakeMprisPlayer player(first, "browser");
     player.setTrack("/web/1", "Stream", {"Host"}, "", 60'000'000, server.url("/cover.png").toString());
@@ -194,8 +223,18 @@ TEST_F(MediaAdapterOnDBus, WebArtworkLoadsTheNetworkOnlyWhenAPlayerNamesOne)
         10000));
     const QString base64 = adapter.lines.last().value("payload").toObject().value("artworkData").toString();
     EXPECT_EQ(QImage::fromData(QByteArray::fromBase64(base64.toLatin1())).pixelColor(0, 0), QColor(Qt::blue));
-    EXPECT_TRUE(mapsNetwork());
+    EXPECT_FALSE(mapsQt());
     EXPECT_EQ(server.requests().size(), 1);
+
+    // A server that never answers holds up no line: the new track comes at once without the old
+    // cover, and a pause after it, while the helper still waits.
+    player.setTrack("/web/2", "Live", {"Host"}, "", 60'000'000, server.url("/slow.png").toString());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return adapter.payload(adapter.lines.size() - 1).value("title") == "Live"; }, 10000));
+    EXPECT_TRUE(adapter.payload(adapter.lines.size() - 1).value("artworkData").isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 2; }, 10000));
+    player.setPlaybackStatus("Paused");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return adapter.payload(adapter.lines.size() - 1).value("playing") == false; }, 10000));
+    EXPECT_EQ(childrenOf(pid).size(), 1);
 }
 
 TEST_F(MediaAdapterOnDBus, FollowsThePlayingPlayer)

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <QDBusConnection>
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 
-// Small helpers over the session bus that stream and commands share.
+// Small helpers for reading MPRIS players through QtDBus.
 namespace MprisBus {
 inline const QString kPath = QStringLiteral("/org/mpris/MediaPlayer2");
 inline const QString kRoot = QStringLiteral("org.mpris.MediaPlayer2");
@@ -19,9 +17,4 @@ QVariant plain(const QVariant &value);
 QVariantMap plainMap(const QVariant &value);
 
 bool isPlayerName(const QString &name);
-// Every player name on the bus now (blocking; for the short command runs).
-QStringList playerNames(QDBusConnection &bus, int timeoutMs);
-// One property (blocking; for the short command runs); invalid on any error.
-QVariant property(QDBusConnection &bus, const QString &service, const QString &interface,
-                  const QString &name, int timeoutMs);
 }

@@ -1,9 +1,6 @@
 #include "MprisBus.h"
 
-#include "AdapterProtocol.h"
-
 #include <QDBusArgument>
-#include <QDBusMessage>
 #include <QDBusVariant>
 
 namespace MprisBus {
@@ -65,36 +62,7 @@ QVariantMap plainMap(const QVariant &value)
 
 bool isPlayerName(const QString &name)
 {
-    return name.startsWith(QLatin1String(AdapterProtocol::kMprisPrefix));
-}
-
-QStringList playerNames(QDBusConnection &bus, int timeoutMs)
-{
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                                       QStringLiteral("/org/freedesktop/DBus"),
-                                                       QStringLiteral("org.freedesktop.DBus"),
-                                                       QStringLiteral("ListNames"));
-    const QDBusMessage reply = bus.call(call, QDBus::Block, timeoutMs);
-    QStringList names;
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return names;
-    const QStringList all = reply.arguments().constFirst().toStringList();
-    for (const QString &name : all) {
-        if (isPlayerName(name))
-            names.append(name);
-    }
-    return names;
-}
-
-QVariant property(QDBusConnection &bus, const QString &service, const QString &interface, const QString &name,
-                  int timeoutMs)
-{
-    QDBusMessage call = QDBusMessage::createMethodCall(service, kPath, kProperties, QStringLiteral("Get"));
-    call << interface << name;
-    const QDBusMessage reply = bus.call(call, QDBus::Block, timeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return {};
-    return plain(reply.arguments().constFirst());
+    return name.startsWith(QLatin1String("org.mpris.MediaPlayer2."));
 }
 
 }
