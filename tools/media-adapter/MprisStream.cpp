@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <ctime>
-#include <memory>
 #include <systemd/sd-bus.h>
 #include <systemd/sd-event.h>
 
@@ -69,18 +68,24 @@ bool MprisStream::start()
 
 bool MprisStream::send(sd_bus_message *call, Call *context)
 {
-    const int r = sd_bus_call_async(m_bus, nullptr, call, onReply, context, kCallTimeoutUs);
+    sd_bus_slot *slot = nullptr;
+    const int r = sd_bus_call_async(m_bus, &slot, call, onReply, context, kCallTimeoutUs);
     sd_bus_message_unref(call);
     if (r < 0) {
         delete context;
         return false;
     }
+    // The bus owns the call from here and lets its context go with it: after the reply, or
+    // when the bus closes with the reply still on its way.
+    sd_bus_slot_set_destroy_callback(slot, [](void *data) { delete static_cast<Call *>(data); });
+    sd_bus_slot_set_floating(slot, 1);
+    sd_bus_slot_unref(slot);
     return true;
 }
 
 int MprisStream::onReply(sd_bus_message *message, void *data, sd_bus_error *)
 {
-    std::unique_ptr<Call> call(static_cast<Call *>(data));
+    Call *call = static_cast<Call *>(data);
     switch (call->what) {
     case Call::What::List:
         call->stream->listed(message);

@@ -56,18 +56,22 @@ int stream(sd_bus *bus, const AdapterProtocol::Arguments &arguments)
     sd_event *loop = nullptr;
     if (sd_event_new(&loop) < 0)
         return 1;
+    int status = 1;
     // Losing the bus ends the run with a failure status.
-    if (sd_bus_attach_event(bus, loop, SD_EVENT_PRIORITY_NORMAL) < 0 || sd_bus_set_exit_on_disconnect(bus, 1) < 0
-        || !quitWhenReaderLeaves(loop))
-        return 1;
-    MprisStream stream(bus, loop, arguments.micros, arguments.debounceMs, writeAll,
-                       [loop] { sd_event_exit(loop, 0); });
-    if (!stream.start()) {
-        std::fputs("halyn-media-adapter: cannot follow the session bus\n", stderr);
-        return 1;
+    if (sd_bus_attach_event(bus, loop, SD_EVENT_PRIORITY_NORMAL) >= 0 && sd_bus_set_exit_on_disconnect(bus, 1) >= 0
+        && quitWhenReaderLeaves(loop)) {
+        MprisStream stream(bus, loop, arguments.micros, arguments.debounceMs, writeAll,
+                           [loop] { sd_event_exit(loop, 0); });
+        if (stream.start()) {
+            const int result = sd_event_loop(loop);
+            status = result < 0 ? 1 : result;
+        } else {
+            std::fputs("halyn-media-adapter: cannot follow the session bus\n", stderr);
+        }
     }
-    const int status = sd_event_loop(loop);
-    return status < 0 ? 1 : status;
+    sd_bus_detach_event(bus);
+    sd_event_unref(loop);
+    return status;
 }
 }
 
@@ -86,13 +90,18 @@ int main(int argc, char **argv)
         std::fputs("halyn-media-adapter: no session bus\n", stderr);
         return 1;
     }
+    int status = 1;
     switch (arguments->mode) {
     case AdapterProtocol::Arguments::Mode::Send:
-        return MprisCommands::send(bus, arguments->command);
+        status = MprisCommands::send(bus, arguments->command);
+        break;
     case AdapterProtocol::Arguments::Mode::Seek:
-        return MprisCommands::seek(bus, arguments->positionUs);
+        status = MprisCommands::seek(bus, arguments->positionUs);
+        break;
     case AdapterProtocol::Arguments::Mode::Stream:
+        status = stream(bus, *arguments);
         break;
     }
-    return stream(bus, *arguments);
+    sd_bus_flush_close_unref(bus);
+    return status;
 }
