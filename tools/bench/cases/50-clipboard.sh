@@ -79,7 +79,11 @@ clipboard_at_limit() {
     clipboard_messages
     # The baseline once the panel has closed and its memory was given back (2 s after closing):
     # a first launch's welcome opens it about a second after start and closes it after 7 s idle.
-    local launched
+    local launched n=0
+    # The session's launcher notes the launch just before it starts halyn.
+    while [ ! -s "${S_DIR[session]}/exec" ] && [ $((n++)) -lt 100 ]; do
+        read -r -t 0.1 -u "${CLIP_IDLE[session]}" || true
+    done
     launched=$(tr -d . <"${S_DIR[session]}/exec")
     while [ $(( $(now_micros) - launched )) -lt 12000000 ]; do
         read -r -t 0.2 -u "${CLIP_IDLE[session]}" || true
