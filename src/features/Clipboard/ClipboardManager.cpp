@@ -352,8 +352,7 @@ void ClipboardManager::applyLimit()
     const int limit = effectiveLimit();
     if (count() <= limit)
         return;
-    for (int i = limit; i < count(); ++i)
-        removeBackingFile(items().at(i));
+    removeBackingFiles(items().mid(limit));
     m_model->truncate(limit);
     schedulePersist();
     Q_EMIT itemsChanged();
@@ -463,25 +462,32 @@ void ClipboardManager::deleteItem(const ClipboardItem &item)
     for (int row = count() - 1; row >= 0; --row)
         if (items().at(row).id == item.id)
             m_model->removeAt(row);
-    removeBackingFile(item);
+    removeBackingFiles({item});
     schedulePersist();
     Q_EMIT itemsChanged();
 }
 
 void ClipboardManager::clear()
 {
-    for (const ClipboardItem &item : items())
-        removeBackingFile(item);
+    removeBackingFiles(items());
     m_model->reset({});
     schedulePersist();
     Q_EMIT itemsChanged();
 }
 
-void ClipboardManager::removeBackingFile(const ClipboardItem &item)
+void ClipboardManager::removeBackingFiles(const QList<ClipboardItem> &gone)
 {
-    // Only a bare "<UUID>.png" inside the images folder is ever deleted.
-    if (item.imageFile && ClipboardItemCoding::isImageFileName(*item.imageFile))
-        QFile::remove(QDir(m_files.images).filePath(*item.imageFile));
+    QStringList paths;
+    for (const ClipboardItem &item : gone)
+        if (item.imageFile && ClipboardItemCoding::isImageFileName(*item.imageFile))
+            paths.append(QDir(m_files.images).filePath(*item.imageFile));
+    // Unlinking a picture takes a millisecond or more, fifty of them a visible stall: on the pool.
+    if (!paths.isEmpty())
+        ClipboardWork::run([paths] {
+            for (const QString &path : paths)
+                QFile::remove(path);
+            return true;
+        });
 }
 
 QString ClipboardManager::imagePath(const ClipboardItem &item) const

@@ -109,7 +109,8 @@ private:
     void bumpFirst();
     void schedulePersist();
     void save();
-    void removeBackingFile(const ClipboardItem &item);
+    // Their pictures (only a bare "<UUID>.png" inside the images folder), deleted off the main thread.
+    void removeBackingFiles(const QList<ClipboardItem> &gone);
     void finishCopy(const ClipboardItem &item);
     int effectiveLimit() const;
     std::optional<ClipboardItem> itemWithId(const QString &id) const;

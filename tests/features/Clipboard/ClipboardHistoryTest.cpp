@@ -108,8 +108,10 @@ protected:
         return list;
     }
 
+    // Once the deletions handed to the thread pool are done.
     QStringList imageFiles() const
     {
+        QThreadPool::globalInstance()->waitForDone();
         return QDir(files.images).entryList(QDir::Files, QDir::Name);
     }
 
@@ -732,7 +734,7 @@ TEST_F(ClipboardHistoryTest, DeleteAndClearRemoveTheirPicturesOnly)
 
     history->deleteItem(blue.id.toString(QUuid::WithoutBraces).toUpper());
     EXPECT_EQ(history->count(), 1);
-    EXPECT_FALSE(QFileInfo::exists(history->imagePath(blue)));
+    EXPECT_FALSE(imageFiles().contains(*blue.imageFile));
     EXPECT_EQ(history->copiedItemID(), blue.id); // until its own reset
 
     history->clear();
