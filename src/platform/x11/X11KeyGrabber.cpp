@@ -129,6 +129,7 @@ int X11KeyGrabber::claim(const Wanted &wanted)
     for (quint32 root : m_roots) {
         for (quint8 code : held.keycodes) {
             for (quint16 variant : lockVariants()) {
+                ++m_grabRequests;
                 cookies.push_back(xcb_grab_key_checked(m_connection, 0, root, held.mask | variant, code,
                                                        XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
             }
@@ -155,8 +156,10 @@ void X11KeyGrabber::release(const Held &held)
 {
     for (quint32 root : m_roots) {
         for (quint8 code : held.keycodes) {
-            for (quint16 variant : lockVariants())
+            for (quint16 variant : lockVariants()) {
+                ++m_grabRequests;
                 xcb_ungrab_key(m_connection, code, root, held.mask | variant);
+            }
         }
     }
 }
@@ -197,15 +200,35 @@ void X11KeyGrabber::keyboardMapChanged()
 void X11KeyGrabber::reloadKeyboardMap()
 {
     m_reloadPending = false;
-    for (const Held &held : m_held)
-        release(held); // with the lock masks they were made with
-    m_held.clear();
-    m_down.clear();
+    ++m_reloads;
+    const quint16 heldNumLock = m_numLockMask;
     xcb_key_symbols_free(m_symbols);
     m_symbols = xcb_key_symbols_alloc(m_connection);
-    m_numLockMask = modifierMaskOf(KeysymNumLock, XCB_MOD_MASK_2);
+    const quint16 numLock = modifierMaskOf(KeysymNumLock, XCB_MOD_MASK_2);
     m_altMask = modifierMaskOf(KeysymAltL, XCB_MOD_MASK_1);
     m_superMask = modifierMaskOf(KeysymSuperL, XCB_MOD_MASK_4);
+
+    // Most notices change nothing we hold (the server sends one whenever typing moves to another
+    // keyboard): keep those grabs, for between letting go and grabbing again a press of the
+    // combination would reach the focused window instead.
+    bool unchanged = numLock == heldNumLock && m_held.size() == m_wanted.size();
+    for (const Wanted &wanted : m_wanted) {
+        if (!unchanged)
+            break;
+        const auto held =
+            std::find_if(m_held.begin(), m_held.end(), [&](const Held &h) { return h.id == wanted.id; });
+        unchanged = held != m_held.end() && held->mask == maskFor(wanted.modifiers)
+            && held->keycodes == keycodesOf(m_symbols, wanted.keysym);
+    }
+    if (unchanged)
+        return;
+
+    m_numLockMask = heldNumLock; // released with the lock masks they were made with
+    for (const Held &held : m_held)
+        release(held);
+    m_numLockMask = numLock;
+    m_held.clear();
+    m_down.clear();
     for (const Wanted &wanted : m_wanted)
         claim(wanted);
     xcb_flush(m_connection);

@@ -30,6 +30,10 @@ public:
 
     // The keys claimed under `id` right now (they move when the keyboard map changes).
     std::vector<quint8> keycodesFor(int id) const;
+    // Keyboard map notices handled so far (one reload may answer several), and the grab and
+    // ungrab requests sent to the server so far.
+    int keyboardMapReloads() const { return m_reloads; }
+    int grabRequests() const { return m_grabRequests; }
 
 private:
     // What the owner asked for; stays until ungrab(), whether or not it is held right now.
@@ -58,6 +62,8 @@ private:
     quint16 m_numLockMask = 0;
     quint16 m_altMask = 0;
     quint16 m_superMask = 0;
+    int m_reloads = 0;
+    int m_grabRequests = 0;
     std::vector<Wanted> m_wanted;
     std::vector<Held> m_held;
     std::set<quint8> m_down; // keycodes of claimed keys that are held

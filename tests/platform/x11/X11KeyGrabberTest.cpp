@@ -110,6 +110,38 @@ TEST_F(X11KeyGrabberTest, ComboFiresWhateverTheLockState)
     EXPECT_EQ(presses, std::vector<int>(4, 1));
 }
 
+// A notice that changes nothing we hold (the server sends one whenever typing moves to another
+// keyboard) must not let the grabs go, even for a moment, or a press meanwhile would reach the
+// focused window; held down across it, the combination does not fire again.
+TEST_F(X11KeyGrabberTest, AMapNoticeThatChangesNothingKeepsTheGrab)
+{
+    ASSERT_EQ(grabber.grab(1, KeysymC, ControlAlt), 0);
+    ASSERT_EQ(grabber.grab(2, KeysymS, ControlAlt), 0);
+    other.key(KeysymControlL, true);
+    other.key(KeysymAltL, true);
+    other.key(KeysymC, true);
+    other.sync();
+    ASSERT_TRUE(waitForPresses(1));
+
+    const int reloads = grabber.keyboardMapReloads();
+    const int requests = grabber.grabRequests();
+    const xcb_keysym_t same[2] = {0x78, 0x58}; // the x key, written again as it is
+    xcb_change_keyboard_mapping(other.connection, 1, other.code(0x78), 2, same);
+    other.sync();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grabber.keyboardMapReloads() > reloads; }, 5000));
+    EXPECT_EQ(grabber.grabRequests(), requests) << "nothing let go, nothing grabbed again";
+
+    other.key(KeysymC, true); // auto-repeat of the held key
+    other.key(KeysymC, false);
+    other.tap(KeysymS); // comes after it: once it is seen, so is the repeat
+    other.key(KeysymAltL, false);
+    other.key(KeysymControlL, false);
+    other.sync();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !presses.empty() && presses.back() == 2; }, 5000));
+    EXPECT_EQ(presses, (std::vector<int>{1, 2}));
+    EXPECT_EQ(grabber.keycodesFor(1), std::vector<quint8>{other.code(KeysymC)});
+}
+
 TEST_F(X11KeyGrabberTest, OtherModifiersOrKeysDoNotFire)
 {
     ASSERT_EQ(grabber.grab(1, KeysymC, ControlAlt), 0);
