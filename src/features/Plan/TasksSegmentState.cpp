@@ -41,7 +41,7 @@ TasksSegmentState::TasksSegmentState(RemindersStore *store, Scheduler &scheduler
     m_tasks = new KeyedList<Entry>(
         [](const Entry &e) { return e.key; },
         {
-            {"kind", [](const Entry &e) { return QVariant(e.header ? QStringLiteral("header") : QStringLiteral("row")); }},
+            {"kind", [](const Entry &e) { return QVariant(e.header ? QStringLiteral("header") : e.end ? QStringLiteral("end") : QStringLiteral("row")); }},
             {"taskId", [](const Entry &e) { return QVariant(e.reminder.id); }},
             {"title", [](const Entry &e) { return QVariant(e.reminder.title); }},
             {"listName", [](const Entry &e) { return QVariant(e.listName); }},
@@ -55,6 +55,7 @@ TasksSegmentState::TasksSegmentState(RemindersStore *store, Scheduler &scheduler
              }},
             {"overdue", [this](const Entry &e) { return QVariant(e.reminder.due && *e.reminder.due < m_clock.now()); }},
             {"copied", [this](const Entry &e) { return QVariant(!e.header && m_copied.contains(e.reminder.id)); }},
+            {"expanded", [this](const Entry &e) { return QVariant(!e.header && m_expanded.contains(e.reminder.id)); }},
         },
         this);
     m_trashItems = new KeyedList<RemindersStore::Trashed>(
@@ -103,6 +104,7 @@ void TasksSegmentState::setStore(RemindersStore *store)
 void TasksSegmentState::rebuildTasks()
 {
     QList<Entry> entries;
+    QSet<QString> shown;
     if (m_store) {
         for (const RemindersStore::Group &group : m_store->groups()) {
             Entry header;
@@ -120,9 +122,17 @@ void TasksSegmentState::rebuildTasks()
                 row.listName = group.name;
                 row.color = group.color;
                 entries.append(row);
+                shown.insert(r.id);
             }
         }
     }
+    if (!entries.isEmpty()) {
+        Entry end;
+        end.key = QStringLiteral("end");
+        end.end = true;
+        entries.append(end);
+    }
+    m_expanded.intersect(shown);
     m_tasks->setItems(entries);
 }
 
@@ -573,6 +583,15 @@ void TasksSegmentState::copyTitle(const QString &id)
             m_copied.remove(id);
         Q_EMIT copiedChanged(id);
     }));
+}
+
+void TasksSegmentState::toggleExpanded(const QString &id)
+{
+    if (!reminder(id))
+        return;
+    if (!m_expanded.remove(id))
+        m_expanded.insert(id);
+    rebuildTasks();
 }
 
 void TasksSegmentState::deleteAllIn(const QString &listName)

@@ -55,7 +55,10 @@ class TasksSegmentState : public QObject {
     Q_PROPERTY(bool showsTrashSection READ showsTrashSection NOTIFY contentChanged)
     Q_PROPERTY(int trashCount READ trashCount NOTIFY contentChanged)
     // The list: a "header" entry per group, then its "row" entries (roles kind, taskId, title,
-    // listName, color, count, completed, dueText, overdue, copied); rows keyed by reminder id.
+    // listName, color, count, completed, dueText, overdue, copied, expanded); rows keyed by
+    // reminder id. After the groups one "end" entry, where the list shows "Clear completed" and
+    // the trash (an entry rather than the list view's footer, which Qt 6.4 cannot build in a
+    // file whose components are bound).
     Q_PROPERTY(KeyedListModel *tasks READ tasks CONSTANT)
     // The trash's records (roles recordId, title), newest first.
     Q_PROPERTY(KeyedListModel *trashItems READ trashItems CONSTANT)
@@ -127,6 +130,7 @@ public:
     bool showsTrashSection() const;
     int trashCount() const;
     bool isCopied(const QString &id) const { return m_copied.contains(id); }
+    bool isExpanded(const QString &id) const { return m_expanded.contains(id); }
     KeyedListModel *tasks() const { return m_tasks; }
     KeyedListModel *trashItems() const { return m_trashItems; }
     QObject *dragSource() const { return m_dragSource; }
@@ -156,6 +160,9 @@ public:
     Q_INVOKABLE void moveToTop(const QString &id);
     // Copies the title alone; the row shows it copied for 1.2 s.
     Q_INVOKABLE void copyTitle(const QString &id);
+    // Shows the title in full or cuts it to one line again. Kept here, not in the row, as the
+    // list makes rows only while they are in view; forgotten once the reminder leaves the list.
+    Q_INVOKABLE void toggleExpanded(const QString &id);
     Q_INVOKABLE void deleteAllIn(const QString &listName);
     Q_INVOKABLE void clearCompleted();
     Q_INVOKABLE void restore(const QString &recordId);
@@ -236,11 +243,13 @@ private:
     TaskHandle m_focusWork;
     QHash<QString, int> m_copied; // id → copies still showing
     std::vector<TaskHandle> m_copiedResets;
+    QSet<QString> m_expanded;
     QPointer<QObject> m_dragSource;
 
     struct Entry {
         QString key;
         bool header = false;
+        bool end = false;
         RemindersStore::Reminder reminder; // rows
         QString listName;
         QColor color;

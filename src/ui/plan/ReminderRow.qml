@@ -4,8 +4,8 @@ import Halyn.Ui
 
 // One reminder of the tasks list: the check button, the title with its due line, copy and
 // delete. An incomplete row drags to a new place and takes the list's own drags; a click on the
-// text shows the title in full. Hover and the expanded title are the row's own and last while
-// its reminder stays in the list.
+// text shows the title in full. The list makes rows only while they are in view, so what must
+// outlast the row (copied, expanded) is the segment's, kept by reminder id.
 Item {
     id: row
     objectName: "reminderRow:" + title
@@ -57,6 +57,10 @@ Item {
         onCanceled: if (row.segment) row.segment.endDrag()
         onCentroidChanged: if (active) row.moveProxy()
     }
+
+    // Scrolled out of reach mid-drag, the row and its handler go: the drag ends with them
+    // rather than leave the list dragging a row no release can reach.
+    Component.onDestruction: if (row.segment && row.dragged) row.segment.endDrag()
 
     function moveProxy() {
         if (!dragProxy || !dragProxy.parent)
@@ -147,7 +151,7 @@ Item {
             }
             TapHandler {
                 acceptedButtons: Qt.LeftButton
-                onTapped: row.expanded = !row.expanded
+                onTapped: if (row.segment) row.segment.toggleExpanded(row.reminderId)
             }
         }
 

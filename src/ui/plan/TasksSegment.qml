@@ -585,108 +585,120 @@ Item {
                 }
             }
 
-            // The task list.
-            Flickable {
+            // The task list. Only the rows in view (and a screenful around them) exist: the
+            // list may hold thousands of reminders.
+            ListView {
+                id: taskList
                 objectName: "taskList"
                 anchors.fill: parent
                 visible: root.segment.content === TasksSegmentState.TaskList
-                contentHeight: taskColumn.implicitHeight + 4
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
-                Column {
-                    id: taskColumn
-                    width: parent.width
-                    spacing: 4
-                    Repeater {
-                        model: root.segment.tasks
-                        delegate: Item {
-                            id: entry
-                            required property string kind
-                            required property string taskId
-                            required property string title
-                            required property string listName
-                            required property color color
-                            required property int count
-                            required property bool completed
-                            required property string dueText
-                            required property bool overdue
-                            required property bool copied
-                            readonly property bool isHeader: kind === "header"
-                            width: taskColumn.width
-                            height: isHeader ? 21 : row.height
+                spacing: 4
+                cacheBuffer: 300
+                model: root.segment.tasks
+                delegate: Item {
+                    id: entry
+                    required property string kind
+                    required property string taskId
+                    required property string title
+                    required property string listName
+                    required property color color
+                    required property int count
+                    required property bool completed
+                    required property string dueText
+                    required property bool overdue
+                    required property bool copied
+                    required property bool expanded
+                    readonly property bool isHeader: kind === "header"
+                    readonly property bool isEnd: kind === "end"
+                    width: taskList.width
+                    height: isHeader ? 21 : isEnd ? listEnd.height : row.height
 
-                            Item {
-                                visible: entry.isHeader
-                                anchors.bottom: parent.bottom
-                                width: parent.width
-                                height: 16
-                                Row {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    spacing: 6
-                                    Rectangle {
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        width: 6; height: 6; radius: 3
-                                        color: entry.color
-                                    }
-                                    HalynText {
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        text: entry.listName.toUpperCase()
-                                        textFormat: Text.PlainText
-                                        pixelSize: 9
-                                        font.weight: Font.DemiBold
-                                        font.letterSpacing: 0.4
-                                        color: DS.textTertiary
-                                    }
-                                    HalynText {
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        text: entry.count
-                                        pixelSize: 9
-                                        font.weight: Font.DemiBold
-                                        color: Qt.rgba(DS.textTertiary.r, DS.textTertiary.g, DS.textTertiary.b, 0.7 * DS.textTertiary.a)
-                                    }
-                                }
-                                MouseArea {
-                                    anchors.fill: parent
-                                    acceptedButtons: Qt.RightButton
-                                    onClicked: {
-                                        groupMenu.groupName = entry.listName
-                                        groupMenu.popup()
-                                    }
-                                }
+                    Item {
+                        visible: entry.isHeader
+                        anchors.bottom: parent.bottom
+                        width: parent.width
+                        height: 16
+                        Row {
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 6
+                            Rectangle {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 6; height: 6; radius: 3
+                                color: entry.color
                             }
-                            ReminderRow {
-                                id: row
-                                visible: !entry.isHeader
-                                width: parent.width
-                                segment: root.segment
-                                dragProxy: dragProxy
-                                reminderId: entry.taskId
-                                title: entry.title
-                                completed: entry.completed
-                                dueText: entry.dueText
-                                overdue: entry.overdue
-                                copied: entry.copied
-                                onMenuRequested: {
-                                    rowMenu.reminderId = entry.taskId
-                                    rowMenu.completed = entry.completed
-                                    rowMenu.popup()
-                                }
+                            HalynText {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: entry.listName.toUpperCase()
+                                textFormat: Text.PlainText
+                                pixelSize: 9
+                                font.weight: Font.DemiBold
+                                font.letterSpacing: 0.4
+                                color: DS.textTertiary
+                            }
+                            HalynText {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: entry.count
+                                pixelSize: 9
+                                font.weight: Font.DemiBold
+                                color: Qt.rgba(DS.textTertiary.r, DS.textTertiary.g, DS.textTertiary.b, 0.7 * DS.textTertiary.a)
+                            }
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            acceptedButtons: Qt.RightButton
+                            onClicked: {
+                                groupMenu.groupName = entry.listName
+                                groupMenu.popup()
                             }
                         }
                     }
-                    TextButton {
-                        objectName: "clearCompleted"
-                        visible: root.segment.showsClearCompleted
-                        label: qsTr("Clear completed")
-                        padding: 10
-                        buttonHeight: 24
-                        fill: Qt.rgba(1, 1, 1, 0.06)
-                        help: qsTr("Remove all completed tasks")
-                        onClicked: root.segment.clearCompleted()
-                    }
-                    TrashSection {
+                    ReminderRow {
+                        id: row
+                        visible: !entry.isHeader && !entry.isEnd
                         width: parent.width
-                        visible: root.segment.showsTrashSection && root.segment.content === TasksSegmentState.TaskList
+                        segment: root.segment
+                        dragProxy: dragProxy
+                        reminderId: entry.taskId
+                        title: entry.title
+                        completed: entry.completed
+                        dueText: entry.dueText
+                        overdue: entry.overdue
+                        copied: entry.copied
+                        expanded: entry.expanded
+                        onMenuRequested: {
+                            rowMenu.reminderId = entry.taskId
+                            rowMenu.completed = entry.completed
+                            rowMenu.popup()
+                        }
+                    }
+                    // Below the groups: "Clear completed" and the trash, made only for the end.
+                    Column {
+                        id: listEnd
+                        width: parent.width
+                        Repeater {
+                            model: entry.isEnd ? 1 : 0
+                            delegate: Column {
+                                width: listEnd.width
+                                bottomPadding: 4
+                                spacing: 4
+                                TextButton {
+                                    objectName: "clearCompleted"
+                                    visible: root.segment.showsClearCompleted
+                                    label: qsTr("Clear completed")
+                                    padding: 10
+                                    buttonHeight: 24
+                                    fill: Qt.rgba(1, 1, 1, 0.06)
+                                    help: qsTr("Remove all completed tasks")
+                                    onClicked: root.segment.clearCompleted()
+                                }
+                                TrashSection {
+                                    width: parent.width
+                                    visible: root.segment.showsTrashSection && root.segment.content === TasksSegmentState.TaskList
+                                }
+                            }
+                        }
                     }
                 }
             }

@@ -267,3 +267,38 @@ TEST_F(TasksSegmentStateTest, CopiedShowsForAWhileAndPutsTheTitleAlone)
     scheduler.advance(TasksSegmentState::copiedDuration);
     EXPECT_FALSE(state.isCopied("inbox/a.ics"));
 }
+
+// The list makes rows only while they are in view, so a row made again must find its title
+// still expanded; the state goes with the reminder, not with the row.
+TEST_F(TasksSegmentStateTest, ExpandedIsKeptByIdUntilTheReminderLeavesTheList)
+{
+    source.addItem("inbox/a.ics", "inbox", "Alpha", std::nullopt);
+    source.addItem("inbox/b.ics", "inbox", "Bravo", std::nullopt);
+    store.refresh();
+    const auto expandedRole = [this](const QString &id) {
+        const int row = state.tasks()->indexOf(QStringLiteral("task:") + id);
+        return row < 0 ? QVariant() : state.tasks()->get(row).value("expanded");
+    };
+
+    state.toggleExpanded("inbox/b.ics");
+    EXPECT_EQ(expandedRole("inbox/b.ics"), QVariant(true));
+    EXPECT_EQ(expandedRole("inbox/a.ics"), QVariant(false));
+
+    source.addItem("inbox/c.ics", "inbox", "Charlie", std::nullopt);
+    store.refresh();
+    EXPECT_TRUE(state.isExpanded("inbox/b.ics")) << "a refresh keeps it";
+
+    state.toggleExpanded("inbox/b.ics");
+    EXPECT_EQ(expandedRole("inbox/b.ics"), QVariant(false));
+
+    state.toggleExpanded("inbox/a.ics");
+    state.trash("inbox/a.ics");
+    EXPECT_FALSE(state.isExpanded("inbox/a.ics"));
+    state.restore(store.trash().first().id);
+    ASSERT_EQ(store.reminders().size(), 3);
+    for (const auto &r : store.reminders())
+        EXPECT_EQ(expandedRole(r.id), QVariant(false)) << "a restored reminder starts collapsed: " << qPrintable(r.title);
+
+    state.toggleExpanded("no/such.ics");
+    EXPECT_FALSE(state.isExpanded("no/such.ics"));
+}

@@ -23,6 +23,9 @@ protected:
         source.addItem("inbox/a.ics", "inbox", "Alpha", at(9));
         source.addItem("inbox/b.ics", "inbox", "Bravo", at(10));
         source.addItem("inbox/c.ics", "inbox", "Charlie", at(11));
+        for (int i = 0; i < extraTasks; ++i)
+            source.addItem(QStringLiteral("inbox/x%1.ics").arg(i), "inbox", QStringLiteral("Later %1").arg(i),
+                           at(12).addSecs(60 * (i + 1)));
         load("TodoView");
     }
     TasksSegmentState *segment() { return item("tasksSegment")->property("segment").value<TasksSegmentState *>(); }
@@ -55,6 +58,26 @@ protected:
         QTest::mouseRelease(&view, Qt::LeftButton, {}, to);
         settle();
     }
+    void scrollTo(const char *end)
+    {
+        ASSERT_TRUE(QMetaObject::invokeMethod(item("taskList"), end));
+        settle();
+    }
+    // The reminder rows that exist now, in view or kept ready just outside it.
+    int rowsMade(QQuickItem *under = nullptr)
+    {
+        int made = 0;
+        for (QQuickItem *child : (under ? under : view.contentItem())->childItems())
+            made += (child->isVisible() && child->objectName().startsWith("reminderRow:")) + rowsMade(child);
+        return made;
+    }
+    int extraTasks = 0;
+};
+
+// The same over a list much longer than the window.
+class LongTodoList : public PlanTasks {
+protected:
+    LongTodoList() { extraTasks = 60; }
 };
 
 using ReminderRow = PlanTasks;
@@ -216,6 +239,52 @@ TEST_F(TodoView, AFailedAddFlashesForItsTimeAndKeepsTheText)
     source.failAdds = false;
     key(Qt::Key_Return);
     EXPECT_EQ(sourceTitles().count("Plan the offsite"), 1);
+}
+
+TEST_F(LongTodoList, OnlyRowsNearTheViewAreMadeAndARowMadeAgainKeepsItsState)
+{
+    EXPECT_LT(rowsMade(), 40) << "of " << extraTasks + 3;
+    click(inRow("Bravo", "reminderTitle"));
+    click(inRow("Charlie", "copyButton"));
+    ASSERT_TRUE(row("Bravo")->property("expanded").toBool());
+
+    scrollTo("positionViewAtEnd");
+    EXPECT_TRUE(row("Later 59"));
+    EXPECT_FALSE(row("Bravo")) << "the rows far above are gone";
+    EXPECT_LT(rowsMade(), 40);
+
+    scrollTo("positionViewAtBeginning");
+    ASSERT_TRUE(row("Bravo"));
+    EXPECT_TRUE(row("Bravo")->property("expanded").toBool());
+    EXPECT_FALSE(row("Alpha")->property("expanded").toBool());
+    EXPECT_TRUE(row("Charlie")->property("copied").toBool());
+    clock.advance(TasksSegmentState::copiedDuration);
+    EXPECT_FALSE(row("Charlie")->property("copied").toBool());
+}
+
+TEST_F(LongTodoList, DragsReorderInAListThatScrollsAndEndWhenTheDraggedRowScrollsAway)
+{
+    drag(row("Charlie"), centre(row("Alpha")));
+    EXPECT_EQ(order().mid(0, 3), (QStringList{"Charlie", "Alpha", "Bravo"})) << "the drag moved the row, not the list";
+    EXPECT_EQ(segment()->draggingTaskIdText(), "");
+
+    // The wheel takes the list far down while a row is held.
+    const QPoint start = centre(row("Bravo"));
+    QTest::mousePress(&view, Qt::LeftButton, {}, start);
+    for (int i = 1; i <= 4; ++i)
+        QTest::mouseMove(&view, start + QPoint(0, 3 * i));
+    ASSERT_EQ(segment()->draggingTaskIdText(), "inbox/b.ics");
+    scrollTo("positionViewAtEnd");
+    ASSERT_FALSE(row("Bravo"));
+    EXPECT_EQ(segment()->draggingTaskIdText(), "") << "no release can reach the row that was dragged";
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, start + QPoint(0, 12));
+    settle();
+
+    scrollTo("positionViewAtBeginning");
+    EXPECT_EQ(order().mid(0, 3), (QStringList{"Charlie", "Alpha", "Bravo"}));
+    EXPECT_EQ(row("Bravo")->opacity(), 1.0);
+    drag(row("Bravo"), centre(row("Charlie")));
+    EXPECT_EQ(order().mid(0, 3), (QStringList{"Bravo", "Charlie", "Alpha"})) << "the next drag works";
 }
 
 }
