@@ -247,6 +247,8 @@ TEST_F(LongTodoList, OnlyRowsNearTheViewAreMadeAndARowMadeAgainKeepsItsState)
     click(inRow("Bravo", "reminderTitle"));
     click(inRow("Charlie", "copyButton"));
     ASSERT_TRUE(row("Bravo")->property("expanded").toBool());
+    key(Qt::Key_Escape);
+    EXPECT_EQ(escapesReachingThePanel(), 1) << "the list keeps no key for itself";
 
     scrollTo("positionViewAtEnd");
     EXPECT_TRUE(row("Later 59"));
