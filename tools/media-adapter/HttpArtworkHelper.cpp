@@ -1,32 +1,14 @@
 // halyn-media-adapter-http URL MAX_BYTES TIMEOUT_MS: the adapter's web artwork, started only
 // when a player names an http(s) picture. Writes the byte count in decimal, a line feed and the
 // bytes to standard output and exits 0; on any failure it writes nothing and exits 1.
+#include "StdoutWrite.h"
+
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
 #include <QUrl>
-#include <cerrno>
-#include <unistd.h>
-
-namespace {
-bool writeAll(const QByteArray &bytes)
-{
-    const char *data = bytes.constData();
-    size_t left = size_t(bytes.size());
-    while (left > 0) {
-        const ssize_t n = ::write(STDOUT_FILENO, data, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        left -= size_t(n);
-    }
-    return true;
-}
-}
 
 int main(int argc, char **argv)
 {
@@ -61,7 +43,8 @@ int main(int argc, char **argv)
             QCoreApplication::exit(1);
             return;
         }
-        const bool written = writeAll(QByteArray::number(bytes.size()) + '\n' + bytes);
+        const QByteArray answer = QByteArray::number(bytes.size()) + '\n' + bytes;
+        const bool written = writeAllToStdout(std::string_view(answer.constData(), size_t(answer.size())));
         QCoreApplication::exit(written ? 0 : 1);
     });
     // The whole run, redirects included, stays within the time-out.

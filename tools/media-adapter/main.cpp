@@ -8,6 +8,7 @@
 #include "AdapterProtocol.h"
 #include "MprisCommands.h"
 #include "MprisStream.h"
+#include "StdoutWrite.h"
 
 #include <cerrno>
 #include <csignal>
@@ -20,22 +21,6 @@
 #include <unistd.h>
 
 namespace {
-bool writeAll(std::string_view bytes)
-{
-    const char *data = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(STDOUT_FILENO, data, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        left -= size_t(n);
-    }
-    return true;
-}
-
 // A pipe or socket on standard output reports an error condition once its reader is gone;
 // watching for it ends the run even while nothing is written.
 int onStdoutEvent(sd_event_source *source, int, std::uint32_t, void *)
@@ -60,7 +45,7 @@ int stream(sd_bus *bus, const AdapterProtocol::Arguments &arguments)
     // Losing the bus ends the run with a failure status.
     if (sd_bus_attach_event(bus, loop, SD_EVENT_PRIORITY_NORMAL) >= 0 && sd_bus_set_exit_on_disconnect(bus, 1) >= 0
         && quitWhenReaderLeaves(loop)) {
-        MprisStream stream(bus, loop, arguments.micros, arguments.debounceMs, writeAll,
+        MprisStream stream(bus, loop, arguments.micros, arguments.debounceMs, writeAllToStdout,
                            [loop] { sd_event_exit(loop, 0); });
         if (stream.start()) {
             const int result = sd_event_loop(loop);
