@@ -596,6 +596,9 @@ Item {
                 boundsBehavior: Flickable.StopAtBounds
                 spacing: 4
                 cacheBuffer: 300
+                // A plain scrolling list: no current row to keep made or scroll back to, no keys.
+                currentIndex: -1
+                keyNavigationEnabled: false
                 model: root.segment.tasks
                 delegate: Item {
                     id: entry
