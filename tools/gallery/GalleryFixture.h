@@ -10,6 +10,7 @@ class ManualScheduler;
 class QObject;
 class QQmlContext;
 class QQmlEngine;
+class QQuickItem;
 
 // What a fixture gets before its scene loads: the engine and the scene's context (for
 // setContextProperty), an owner for the objects it makes, the time source, and the scene
@@ -24,6 +25,11 @@ struct GalleryEnv {
     // Runs after the scene is created and before the picture is taken.
     std::vector<std::function<void()>> afterLoad;
 };
+
+// The scene's root item, once it is made (in afterLoad steps).
+QQuickItem *sceneRoot(GalleryEnv &env);
+// The first item of that object name at or below `root`.
+QQuickItem *findItem(QQuickItem *root, const QString &name);
 
 // A fixture: one per area, in tools/gallery/fixtures/<Area>Fixtures.cpp. Every fixture runs
 // before every scene, so it should look at env.scene and set up only what that scene needs.

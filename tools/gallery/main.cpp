@@ -32,6 +32,28 @@ std::vector<GalleryFixture::Entry> &GalleryFixture::all()
     return entries;
 }
 
+QQuickItem *sceneRoot(GalleryEnv &env)
+{
+    for (QObject *child : env.owner.children()) {
+        if (auto *item = qobject_cast<QQuickItem *>(child))
+            return item;
+    }
+    return nullptr;
+}
+
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 namespace {
 std::vector<std::pair<QString, GalleryVariants::List>> &variantLists()
 {

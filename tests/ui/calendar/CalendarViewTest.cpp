@@ -4,6 +4,7 @@
 #include "ManualScheduler.h"
 #include "MeetingManager.h"
 #include "QmlRegistration.h"
+#include "QuickItems.h"
 #include "QuickTeardown.h"
 #include "design/FrameTicker.h"
 
@@ -15,18 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace calendarview_tests {
-
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name && root->isVisible())
-        return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    return nullptr;
-}
 
 // The calendar module over the real meetings model and calendars in memory, on 14 December 2026.
 class CalendarView : public ::testing::Test {

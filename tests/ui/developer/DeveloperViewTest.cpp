@@ -3,6 +3,7 @@
 #include "FeatureRegistry.h"
 #include "ManualScheduler.h"
 #include "QmlRegistration.h"
+#include "QuickItems.h"
 #include "QuickTeardown.h"
 #include "TestFiles.h"
 
@@ -14,18 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace developerview_tests {
-
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name && root->isVisible())
-        return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    return nullptr;
-}
 
 // The agents module over the real monitor, its requests written as the hook scripts write them.
 class DeveloperView : public ::testing::Test {

@@ -26,6 +26,7 @@
 #include "NotchViewModel.h"
 #include "PowerMonitor.h"
 #include "QmlRegistration.h"
+#include "QuickItems.h"
 #include "QuickTeardown.h"
 #include "SettingsStore.h"
 #include "UpdateChecker.h"
@@ -43,19 +44,6 @@ namespace {
 NotchGeometry plainGeometry()
 {
     return NotchGeometry::probe({QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0, std::nullopt, std::nullopt});
-}
-
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name && root->isVisible())
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
 }
 
 // Lets pending layout run: rows place their children when the next frame is prepared.

@@ -8,6 +8,7 @@
 #include "PowerMonitor.h"
 #include "NotchViewModel.h"
 #include "QmlRegistration.h"
+#include "QuickItems.h"
 #include "QuickTeardown.h"
 #include "SettingsStore.h"
 #include "ShelfManager.h"
@@ -24,17 +25,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name && root->isVisible())
-        return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    return nullptr;
-}
 
 }
 

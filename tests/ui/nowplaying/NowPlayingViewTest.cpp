@@ -8,6 +8,7 @@
 #include "MusicManager.h"
 #include "FeatureRegistry.h"
 #include "NotchViewModel.h"
+#include "QuickItems.h"
 #include "QuickTeardown.h"
 #include "QmlRegistration.h"
 #include "nowplaying/NowPlayingPanel.h"
@@ -284,19 +285,6 @@ TEST_F(NowPlayingView, QueueIsReadWhenShownAndWhenTheTrackOrPlayerChanges)
     pane.setShown(false);
     play(track(QStringLiteral("Third"), 185, 0, true, rhythmbox));
     EXPECT_EQ(reads(), 2);
-}
-
-
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name && root->isVisible())
-        return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    return nullptr;
 }
 
 // The output menu of the player pane over the real output list: the outputs that can play,
