@@ -48,11 +48,14 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 9
 
-        ColumnLayout {
+        // A positioner, not a layout: Qt 6.4's layouts keep a wrapped text's first, taller
+        // height once its width arrives, and the options then ran into what follows.
+        Column {
+            id: options
             Layout.fillWidth: true
             spacing: 5
             RowLayout {
-                Layout.fillWidth: true
+                width: options.width
                 spacing: 6
                 LucideIcon {
                     width: 11; height: 11; size: 11; weight: 2
@@ -76,7 +79,7 @@ Item {
                 }
             }
             HalynText {
-                Layout.fillWidth: true
+                width: options.width
                 text: picks.text
                 pixelSize: 11.5
                 font.weight: Font.DemiBold
@@ -91,7 +94,7 @@ Item {
                     readonly property bool selectable: modelData.selectable
                     readonly property bool chosen: modelData.chosen
                     objectName: "option" + number
-                    Layout.fillWidth: true
+                    width: options.width
                     implicitHeight: optionRow.implicitHeight + 12
                     opacity: selectable || !card.canType ? 1 : 0.4
 

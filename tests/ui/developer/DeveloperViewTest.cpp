@@ -156,4 +156,38 @@ TEST_F(DeveloperView, SwitchingOnWhereTheSettingsCannotBeWritten)
     EXPECT_EQ(subtitle->property("text").toString(), "Allow or Deny appears here and on the notch when a session asks.");
 }
 
+
+// Options with and without a description, then a question left to the terminal: each part of
+// the card starts below the one before it, and the card holds them all, also once it is wider.
+TEST_F(DeveloperView, AQuestionCardStacksItsPartsWithoutOverlap)
+{
+    AgentTestFiles::write(approvals("pending-stack.json"), QByteArray(R"({"tool_use_id":"stack","tool_name":"AskUserQuestion",
+        "tool_input":{"questions":[
+            {"question":"Where should the drafts be kept?","header":"Storage","multiSelect":false,"options":[
+                {"label":"In the support folder","description":"Next to the shelf and the clipboard history"},
+                {"label":"In the project","description":"Checked in with the code"},
+                {"label":"Nowhere"}]},
+            {"question":"Which checks should run?","multiSelect":true,"options":[{"label":"Unit"},{"label":"Fuzz"}]}]}})"),
+                          clock.now().addSecs(-1));
+    // Made narrow, then widened, as when the panel grows: wrapped texts get shorter.
+    view.resize(120, 900);
+    scan();
+    QQuickItem *card = item("questionCard:stack");
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
+    view.resize(560, 900);
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
+    const auto top = [&](QQuickItem *part) { return part->mapToItem(card, QPointF(0, 0)).y(); };
+    const auto bottom = [&](QQuickItem *part) { return top(part) + part->height(); };
+    QList<QQuickItem *> parts;
+    for (const char *name : {"option1", "option2", "option3", "restOfQuestions"}) {
+        parts << inside("questionCard:stack", QString::fromLatin1(name));
+        ASSERT_TRUE(parts.last()) << name;
+    }
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        EXPECT_LE(bottom(parts[i - 1]), top(parts[i])) << parts[i]->objectName().toStdString();
+    EXPECT_LE(bottom(parts.last()), card->height());
+    EXPECT_LT(parts[2]->height(), parts[1]->height()) << "an option without a description is lower";
+}
+
 }
