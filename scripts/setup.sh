@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running and testing Halyn needs.
 # Only what is missing is installed, so a warm machine pays almost nothing.
-#   setup.sh          what the build and the tests need
-#   setup.sh --fuzz   that, and clang with libFuzzer for scripts/fuzz.sh
+#   setup.sh          what building, running and testing need
+#   setup.sh --run    only what building and running need (scripts/run.sh)
+#   setup.sh --fuzz   everything, and clang with libFuzzer for scripts/fuzz.sh
 set -euo pipefail
 
-packages=(
-  # build
+# Three lists: build (compile and link), run (what the program calls or loads at run time) and
+# test (what only the tests call). run.sh installs build and run; test.sh all three.
+build_packages=(
   cmake ninja-build g++ pkg-config ccache git
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
-  qt6-qpa-plugins qt6-wayland
   qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtqml-models
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-layouts
   qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-shapes
@@ -17,12 +18,27 @@ packages=(
   libsystemd-dev
   libxcb1-dev libxcb-xinput-dev libxcb-shape0-dev libxcb-xtest0-dev libxcb-ewmh-dev
   libxcb-keysyms1-dev libxcb-screensaver0-dev libxcb-randr0-dev libxcb-xfixes0-dev libx11-xcb-dev
-  # run
-  playerctl xclip xterm unzip todoman maim ffmpeg
-  libxml2-utils desktop-file-utils
-  # tests on a private X server
-  xvfb openbox x11-utils
+  # the GoogleTest sources are configured with the tree, so they are part of the build
+  libgtest-dev libgmock-dev
 )
+run_packages=(
+  qt6-qpa-plugins qt6-wayland qt6-image-formats-plugins fonts-inter
+  # captures, the shelf's Compress and Extract, the clipboard, the media players
+  maim ffmpeg zip unzip xclip playerctl
+  # the session bus, the sound server's tools, event sounds and the desktop's settings schemas
+  dbus dbus-x11 pulseaudio-utils libcanberra-pulse sound-theme-freedesktop gsettings-desktop-schemas
+  libxml2-utils desktop-file-utils
+)
+test_packages=(
+  # private X servers and the windows, keys and pictures the tests drive there
+  xvfb openbox x11-utils x11-apps xdotool xterm imagemagick
+  # a private sound server, and another client writing task folders
+  pulseaudio todoman
+)
+case "${1:-}" in
+  --run) packages=("${build_packages[@]}" "${run_packages[@]}") ;;
+  *) packages=("${build_packages[@]}" "${run_packages[@]}" "${test_packages[@]}") ;;
+esac
 if [ "${1:-}" = --fuzz ]; then
   packages+=(clang-14 libclang-rt-14-dev)
 fi
