@@ -151,10 +151,11 @@ Item {
             opacity: root.isOpen && !root.reduceTransparency ? 1 : 0
             active: opacity > 0
             Behavior on opacity { NumberAnimation { duration: root.openAnimation.duration; easing: root.openAnimation.easing } }
-            sourceComponent: BloomView {
-                accent: root.accent
-                isPlaying: root.vm.tab === Tab.NowPlaying && MusicManager.isPlaying
-                intensity: SettingsStore.bloomIntensity
+            sourceComponent: BloomView {}
+            onLoaded: {
+                item.accent = Qt.binding(() => root.accent)
+                item.isPlaying = Qt.binding(() => root.vm.tab === Tab.NowPlaying && MusicManager.isPlaying)
+                item.intensity = Qt.binding(() => SettingsStore.bloomIntensity)
             }
         }
 
