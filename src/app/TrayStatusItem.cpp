@@ -1,6 +1,7 @@
 #include "TrayStatusItem.h"
 
 #include "AppDelegate.h"
+#include "GSettingsKey.h"
 #include "SVGPath.h"
 
 #include <QAction>
@@ -14,7 +15,7 @@ namespace {
 const QString framePath = QStringLiteral("M3 5a2 2 0 0 1 2-2h14a2 2 0 0 1 2 2v14a2 2 0 0 1-2 2H5a2 2 0 0 1-2-2z");
 const QString topThirdPath = QStringLiteral("M6 6h12v3.5H6z");
 
-QPixmap drawIcon(int size)
+QPixmap drawIcon(int size, const QColor &ink)
 {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
@@ -25,7 +26,6 @@ QPixmap drawIcon(int size)
     SVGPath::parse(framePath, frame);
     QPainterPath top;
     SVGPath::parse(topThirdPath, top);
-    const QColor ink(Qt::white);
     painter.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPath(frame);
     painter.setPen(Qt::NoPen);
@@ -35,12 +35,20 @@ QPixmap drawIcon(int size)
 }
 }
 
-QIcon TrayStatusItem::icon()
+QIcon TrayStatusItem::icon(const QColor &ink)
 {
     QIcon icon;
     for (int size : {16, 22, 24, 32, 48, 64})
-        icon.addPixmap(drawIcon(size));
+        icon.addPixmap(drawIcon(size, ink));
     return icon;
+}
+
+void TrayStatusItem::follow(const TrayLook::Desktop &desktop)
+{
+    m_desktop = desktop;
+    m_menu->setPalette(TrayLook::menuPalette(TrayLook::desktopTone(desktop)));
+    if (m_tray)
+        m_tray->setIcon(icon(TrayLook::iconInk(TrayLook::panelTone(desktop))));
 }
 
 TrayStatusItem::TrayStatusItem(AppDelegate &delegate) : m_delegate(delegate), m_menu(std::make_unique<QMenu>())
@@ -61,13 +69,25 @@ TrayStatusItem::TrayStatusItem(AppDelegate &delegate) : m_delegate(delegate), m_
     });
     connect(m_menu.get(), &QMenu::aboutToHide, this, [this] { m_delegate.setMenuTracking(false); });
     m_launchAtLogin->setChecked(m_delegate.launchAtLoginEnabled());
+
+    // The icon and the menu change with the desktop's light or dark preference, live.
+    const QString interface = QStringLiteral("org.gnome.desktop.interface");
+    m_colorScheme = std::make_unique<GSettingsKey>(interface, QStringLiteral("color-scheme"));
+    m_gtkTheme = std::make_unique<GSettingsKey>(interface, QStringLiteral("gtk-theme"));
+    const auto read = [this] {
+        follow({qEnvironmentVariable("XDG_CURRENT_DESKTOP"), m_colorScheme->stringValue(QString()),
+                m_gtkTheme->stringValue(QString())});
+    };
+    connect(m_colorScheme.get(), &GSettingsKey::changed, this, read);
+    connect(m_gtkTheme.get(), &GSettingsKey::changed, this, read);
+    read();
 }
 
 void TrayStatusItem::show()
 {
     if (m_tray)
         return;
-    m_tray = std::make_unique<QSystemTrayIcon>(icon());
+    m_tray = std::make_unique<QSystemTrayIcon>(icon(TrayLook::iconInk(TrayLook::panelTone(m_desktop))));
     m_tray->setToolTip(QStringLiteral("Halyn"));
     m_tray->setContextMenu(m_menu.get());
     // A left click opens the same menu, as the status item's click does.

@@ -52,7 +52,7 @@ QUrl HttpClient::withQuery(const QUrl &base, const QList<std::pair<QString, QStr
 }
 
 NetworkHttpClient::NetworkHttpClient(Scheduler &scheduler)
-    : m_scheduler(scheduler), m_manager(std::make_unique<QNetworkAccessManager>())
+    : m_scheduler(scheduler)
 {
 }
 
@@ -106,6 +106,10 @@ void NetworkHttpClient::send(const HttpRequest &request, Completion completion)
         networkRequest.setRawHeader(name, value);
     // Our own time-out covers the whole exchange; Qt's per-transfer one stays off.
     networkRequest.setTransferTimeout(0);
+    // Made on the first request: most sessions send none, and the manager pulls in much of Qt's
+    // network stack.
+    if (!m_manager)
+        m_manager = std::make_unique<QNetworkAccessManager>();
     QNetworkReply *reply = m_manager->sendCustomRequest(networkRequest, request.method, request.body);
 
     auto exchange = std::make_shared<Exchange>();

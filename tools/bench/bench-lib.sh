@@ -139,11 +139,13 @@ thread_ticks() {
 # pactl_session ARGS...: pactl against the current session's sound server.
 pactl_session() { PULSE_SERVER=${S_PULSE[session]} pactl "$@"; }
 
-# Resident memory per mapped file (kB, largest first): what a figure is made of.
+# Resident and private memory per mapped file (kB, largest resident first): what a figure is
+# made of. Private is what halyn alone holds; the rest of a library's pages are shared.
 rss_by_mapping() {
     awk '/^[0-9a-f]+-[0-9a-f]+ / {name = $6 == "" ? "[anonymous]" : $6}
          /^Rss:/ {rss[name] += $2}
-         END {for (n in rss) if (rss[n] > 0) print rss[n], n}' "/proc/$(halyn_pid)/smaps" | sort -rn
+         /^Private_(Clean|Dirty):/ {own[name] += $2}
+         END {for (n in rss) if (rss[n] > 0) print rss[n], own[n] + 0, n}' "/proc/$(halyn_pid)/smaps" | sort -rn
 }
 
 # ---- figures --------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Halyn
 
 // The panel's multi-line plain-text editor, without chrome of its own: transparent, with

@@ -38,29 +38,67 @@ bool sameLook(const RestingShadow::Shape &a, const RestingShadow::Shape &b)
            && a.offsetY == b.offsetY && a.padding == b.padding && a.dpr == b.dpr;
 }
 
-// Source and target spans (device pixels) of one axis: a copied start, a stretched middle
-// pixel and a copied end; or one scaled span where the axis has no band.
+// Source (in the kept image) and target spans (device pixels) of one axis: a copied start, a
+// stretched middle line and a copied end; or one scaled span where the axis has no band.
 struct Span {
     int sourceFrom, sourceTo;
     double targetFrom, targetTo;
 };
 
-std::vector<Span> spans(int sourceLength, double targetLength, const Band &sourceBand, double dpr)
+template<typename Axis>
+std::vector<Span> spans(const Axis &axis, double targetLength)
 {
-    const std::vector<Span> scaled{{0, sourceLength, 0, targetLength}};
-    if (std::abs(targetLength - sourceLength) < 0.5 || !sourceBand.exists())
+    const int kept = axis.kept();
+    const std::vector<Span> scaled{{0, kept, 0, targetLength}};
+    if (!axis.hasBand())
         return scaled;
-    // Everything before the band and everything after it are copied; one column of the band
-    // fills the rest, whether the target is longer or shorter.
-    const int bandStart = int(std::ceil(sourceBand.from * dpr));
-    const int bandEnd = std::max(bandStart + 1, int(std::floor(sourceBand.to * dpr)));
-    const int tail = sourceLength - bandEnd;
+    // Everything before the band and everything after it are copied; the band's one line fills
+    // the rest, whether the target is longer or shorter than the blur.
+    const int tail = axis.length - axis.bandTo;
     const double end = std::round(targetLength);
-    if (end - tail < bandStart)
+    if (end - tail < axis.bandFrom)
         return scaled; // too short for the corners (a moving shape only)
-    return {{0, bandStart, 0, double(bandStart)},
-            {bandStart, bandStart + 1, double(bandStart), end - tail},
-            {bandEnd, sourceLength, end - tail, end}};
+    return {{0, axis.bandFrom, 0, double(axis.bandFrom)},
+            {axis.bandFrom, axis.bandFrom + 1, double(axis.bandFrom), end - tail},
+            {axis.bandFrom + 1, kept, end - tail, end}};
+}
+
+// The band of `band` in device pixels, within an axis `length` long.
+template<typename Axis>
+Axis deviceAxis(int length, const Band &band, double dpr)
+{
+    if (!band.exists())
+        return {length, 0, 0};
+    const int from = int(std::ceil(band.from * dpr));
+    const int to = std::max(from + 1, int(std::floor(band.to * dpr)));
+    if (from < 0 || to >= length)
+        return {length, 0, 0};
+    return {length, from, to};
+}
+
+// `full` with each band cut down to its first line.
+template<typename Axis>
+QImage keptLines(const QImage &full, const Axis &columns, const Axis &rows)
+{
+    Q_ASSERT(full.depth() == 32);
+    const auto pieces = [](const Axis &a) {
+        return a.hasBand() ? std::vector<std::pair<int, int>>{{0, a.bandFrom + 1}, {a.bandTo, a.length}}
+                           : std::vector<std::pair<int, int>>{{0, a.length}};
+    };
+    QImage kept(columns.kept(), rows.kept(), full.format());
+    kept.setDevicePixelRatio(full.devicePixelRatio());
+    int keptY = 0;
+    for (const auto &[fromY, toY] : pieces(rows)) {
+        for (int y = fromY; y < toY; ++y, ++keptY) {
+            const auto *source = reinterpret_cast<const QRgb *>(full.constScanLine(y));
+            auto *target = reinterpret_cast<QRgb *>(kept.scanLine(keptY));
+            for (const auto &[fromX, toX] : pieces(columns)) {
+                std::copy(source + fromX, source + toX, target);
+                target += toX - fromX;
+            }
+        }
+    }
+    return kept;
 }
 
 double distance2(const RestingShadow::Shape &a, const RestingShadow::Shape &b)
@@ -117,7 +155,18 @@ RestingShadow::Entry RestingShadow::blurred(const Shape &shape, const QColor &co
     const QRectF body(shape.padding, shape.padding, shape.outline.width(), shape.outline.height());
     const QPainterPath path = NotchShape{shape.topFillet, shape.bottomRadius}.path(body).translated(0, shape.offsetY);
     const QSizeF size(shape.outline.width() + 2 * shape.padding, shape.outline.height() + 2 * shape.padding);
-    return {shape, SoftBlur::shadow(path, opaque, shape.sigma, size, shape.dpr), opaque.rgb()};
+    const QImage full = SoftBlur::shadow(path, opaque, shape.sigma, size, shape.dpr);
+    const auto columns = deviceAxis<Axis>(full.width(), horizontalBand(shape), shape.dpr);
+    const auto rows = deviceAxis<Axis>(full.height(), verticalBand(shape), shape.dpr);
+    return {shape, keptLines(full, columns, rows), opaque.rgb(), columns, rows};
+}
+
+qsizetype RestingShadow::keptBytes() const
+{
+    qsizetype bytes = m_scratch.image.sizeInBytes();
+    for (const Entry &entry : m_rest)
+        bytes += entry.image.sizeInBytes();
+    return bytes;
 }
 
 void RestingShadow::tint(Entry &entry, const QColor &color)
@@ -135,10 +184,8 @@ void RestingShadow::draw(QPainter *painter, const Entry &entry, const Shape &tar
     if (entry.image.isNull() || opacity <= 0)
         return;
     const double dpr = entry.shape.dpr;
-    const auto columns = spans(entry.image.width(), (target.outline.width() + 2 * target.padding) * dpr,
-                               horizontalBand(entry.shape), dpr);
-    const auto rows = spans(entry.image.height(), (target.outline.height() + 2 * target.padding) * dpr,
-                            verticalBand(entry.shape), dpr);
+    const auto columns = spans(entry.columns, (target.outline.width() + 2 * target.padding) * dpr);
+    const auto rows = spans(entry.rows, (target.outline.height() + 2 * target.padding) * dpr);
     painter->save();
     painter->setOpacity(painter->opacity() * opacity);
     for (const Span &row : rows) {

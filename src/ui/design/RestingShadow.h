@@ -16,7 +16,9 @@ class QPainter;
 // an outline with straight sides is the same all along them, so repeating the middle row and
 // column keeps the corners exact at any larger size.
 //
-// Colour and opacity are applied when drawing, so neither costs a blur.
+// Colour and opacity are applied when drawing, so neither costs a blur. A kept blur holds one
+// row and one column of its stretch, not the stretch itself: the open panel's shadow would
+// otherwise keep about 2 MB at rest.
 class RestingShadow {
 public:
     struct Shape {
@@ -37,13 +39,25 @@ public:
 
     // Blurs done so far (the cost this class exists to avoid).
     int blurCount() const { return m_blurs; }
+    // Bytes of the blurs kept.
+    qsizetype keptBytes() const;
     void clear();
 
 private:
+    // One axis of a blur (device pixels): its whole length, and the band [bandFrom, bandTo) along
+    // which it does not change, kept as the one line at bandFrom; none when bandTo == bandFrom.
+    struct Axis {
+        int length = 0;
+        int bandFrom = 0;
+        int bandTo = 0;
+        bool hasBand() const { return bandTo > bandFrom; }
+        int kept() const { return length - (bandTo - bandFrom) + (hasBand() ? 1 : 0); }
+    };
     struct Entry {
         Shape shape;
-        QImage image; // blurred at full opacity in `rgb`
+        QImage image; // blurred at full opacity in `rgb`, each band kept as one line
         QRgb rgb = 0;
+        Axis columns, rows;
     };
     Entry blurred(const Shape &shape, const QColor &color);
     // Whether `entry` drawn at `shape`'s size is exactly `shape`'s shadow.

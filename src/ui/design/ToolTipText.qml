@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Halyn
 
 // A help text shown after a short rest of the pointer; `shown` comes from a HoverRegion,

@@ -35,7 +35,8 @@ Item {
     // The animated outline: size and radii move together on one animation.
     property real bodyWidth: isOpen ? vm.currentOpenSize.width : closedWidth
     property real bodyHeight: isOpen ? vm.currentOpenSize.height : closedHeight
-    property real topFillet: isOpen ? 11 : 6
+    readonly property real openFillet: 11
+    property real topFillet: isOpen ? openFillet : 6
     property real bottomRadius: isOpen ? 22 : 10
     property real shadowOpacity: look.shadowOpacity
     property real shadowRadius: look.shadowRadius
@@ -139,18 +140,23 @@ Item {
         clip: true
 
         // Open only, and not with reduced transparency: the accent bloom, kept inside the
-        // body's straight sides.
-        BloomView {
+        // body's straight sides. It is painted once at the open size, and the body's clip
+        // uncovers it as the outline grows: painted at the animated size, it was painted anew
+        // in every frame of the opening. Gone while closed.
+        Loader {
             objectName: "bloom"
             x: root.topFillet
-            width: parent.width - 2 * root.topFillet
-            height: parent.height
-            accent: root.accent
-            isPlaying: root.vm.tab === Tab.NowPlaying && MusicManager.isPlaying
-            intensity: SettingsStore.bloomIntensity
+            width: root.vm.currentOpenSize.width - 2 * root.openFillet
+            height: root.vm.currentOpenSize.height
             opacity: root.isOpen && !root.reduceTransparency ? 1 : 0
-            visible: opacity > 0
+            active: opacity > 0
             Behavior on opacity { NumberAnimation { duration: root.openAnimation.duration; easing: root.openAnimation.easing } }
+            sourceComponent: BloomView {}
+            onLoaded: {
+                item.accent = Qt.binding(() => root.accent)
+                item.isPlaying = Qt.binding(() => root.vm.tab === Tab.NowPlaying && MusicManager.isPlaying)
+                item.intensity = Qt.binding(() => SettingsStore.bloomIntensity)
+            }
         }
 
         ClosedView {
@@ -176,11 +182,10 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             width: root.vm.currentOpenSize.width
             height: root.vm.currentOpenSize.height
-            transformOrigin: Item.Top
+            // Only faded: a scaled subtree is drawn anew in every frame on the software
+            // renderer, its text glyph by glyph at each new scale.
             opacity: root.isOpen ? 1 : 0
-            scale: root.isOpen ? 1 : 0.97
             Behavior on opacity { NumberAnimation { duration: root.openAnimation.duration; easing: root.openAnimation.easing } }
-            Behavior on scale { NumberAnimation { duration: root.openAnimation.duration; easing: root.openAnimation.easing } }
             source: root.isOpen || opacity > 0 ? root.expandedSource : ""
             onLoaded: {
                 item.vm = root.vm

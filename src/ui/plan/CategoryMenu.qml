@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Halyn
 
 // The notes' category menu: one entry per category of the notes store. The panel stays open

@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Halyn
 import Halyn.Ui
 
@@ -91,6 +91,7 @@ Item {
                     text: root.segment.draft
                     background: null
                     padding: 0
+                    leftPadding: 0 // the style's own is padding + 4
                     color: DS.textPrimary
                     font.family: DS.fontFamily
                     font.pointSize: DS.pt(11.5)
@@ -127,6 +128,7 @@ Item {
                     horizontalAlignment: TextInput.AlignRight
                     background: null
                     padding: 0
+                    leftPadding: 0 // the style's own is padding + 4
                     color: DS.textSecondary
                     font.family: DS.fontFamily
                     font.pointSize: DS.pt(10)

@@ -105,3 +105,13 @@ TEST_F(TrayMenu, OpenMenuKeepsThePanelFromClosingWhileIdle)
     services.scheduler.advance(0.32);
     EXPECT_FALSE(vm().isOpen());
 }
+
+// The menu takes the desktop's tone when the tray draws it, and again when the desktop changes.
+TEST_F(TrayMenu, MenuFollowsTheDesktopsLightOrDarkPreference)
+{
+    const auto windowLightness = [this] { return tray->menu()->palette().color(QPalette::Window).lightness(); };
+    tray->follow({QStringLiteral("XFCE"), QStringLiteral("prefer-dark"), QStringLiteral("Greybird")});
+    EXPECT_LT(windowLightness(), 100);
+    tray->follow({QStringLiteral("XFCE"), QStringLiteral("default"), QStringLiteral("Greybird")});
+    EXPECT_GT(windowLightness(), 200);
+}

@@ -158,3 +158,20 @@ TEST(RestingShadow, KeepsTheLastFewRestingShapes)
     painted(shadow, oldest, black);
     EXPECT_EQ(shadow.blurCount(), 5) << "only " << RestingShadow::kept << " are kept";
 }
+
+// The kept blurs stay while the panel is closed: each keeps one line of its stretch, so the
+// open panel's blur does not hold its whole picture all day. Drawn, it is still exact.
+TEST(RestingShadow, KeepsOnlyTheCornersOfEachBlur)
+{
+    RestingShadow shadow;
+    const QColor black(0, 0, 0, 153);
+    qsizetype whole = 0;
+    for (const Shape &s : {openShape({660, 308}), openShape({780, 418}, 2), closedShape()}) {
+        Shape other = s;
+        other.sigma += 1; // a look of its own, so each is blurred and kept
+        whole += canvas(other).sizeInBytes();
+        EXPECT_LE(maxDifference(painted(shadow, other, black), blurredAfresh(other, black)), 2);
+    }
+    ASSERT_EQ(shadow.blurCount(), 3);
+    EXPECT_LT(shadow.keptBytes(), whole / 3);
+}

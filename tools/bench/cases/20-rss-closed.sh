@@ -5,7 +5,9 @@ rss_closed() {
     settle
     # What the closed notch has kept after the open panel's views are gone.
     sleep 1
-    figure "RSS closed after the welcome (MB)" "<= 60" "$(rss_mb)"
+    S_RSS_CLOSED[session]=$(rss_mb)
+    figure "RSS closed after the welcome (MB)" "<= 60" "${S_RSS_CLOSED[session]}"
     rss_by_mapping >"${S_DIR[session]}/smaps-closed.txt"
 }
+declare -a S_RSS_CLOSED
 bench_case rss_closed

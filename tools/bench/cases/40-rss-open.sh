@@ -1,5 +1,5 @@
 # Memory with the panel open after every hub and tab was shown once, and what the heaviest
-# module view added when it was first shown.
+# module view added when it was first shown; then what is left of it 30 s after the panel closed.
 rss_open() {
     ask open >/dev/null
     await_panel open
@@ -24,5 +24,10 @@ rss_open() {
     ask close >/dev/null
     await_panel closed
     settle
+    # The module views go with the open panel and their memory is given back 2 s later.
+    sleep 30
+    figure "RSS 30 s after closing, above closed (MB)" "<= 5" \
+        "$(awk -v a="$(rss_mb)" -v c="${S_RSS_CLOSED[session]}" 'BEGIN {printf "%.1f", a - c}')"
+    rss_by_mapping >"${S_DIR[session]}/smaps-released.txt"
 }
 bench_case rss_open
