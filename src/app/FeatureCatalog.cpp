@@ -76,7 +76,7 @@ void FeatureCatalog::build(FeatureSet &f, const FeatureContext &c, const Platfor
         &c.activities));
     f.add(std::make_unique<HUDManager>(&c.activities, p.levels, c.scheduler, c.clock))->bind(power, shelf);
     f.add(std::make_unique<DownloadManager>(&c.activities, p.folders, std::make_shared<ThreadPoolRunner>(), c.scheduler));
-    f.add(std::make_unique<DeviceBatteryManager>(&c.activities));
+    f.add(std::make_unique<DeviceBatteryManager>(&c.activities, p.bluetooth, p.receivers, c.scheduler));
     f.add(std::make_unique<AgentMonitor>(AgentMonitorBackend::standard(&p.folders, c.scheduler), &c.activities, c.scheduler, c.clock));
     auto *reminders = f.add(std::make_unique<RemindersStore>(p.reminders, c.settings.defaults(), c.clock));
     f.add(std::make_unique<DueAlertMonitor>(reminders, &c.activities, c.scheduler, c.clock, p.sound));

@@ -1,12 +1,14 @@
 #pragma once
 
 class AudioServer;
+class BluetoothBus;
 class CalendarStore;
 struct MusicEnvironment;
 class Clock;
 class EventSound;
 class ForeignWindows;
 class GlobalPointer;
+class HidReceivers;
 class FeatureSet;
 class FolderWatcher;
 class LiveActivityCoordinator;
@@ -43,6 +45,10 @@ struct PlatformLayers {
     ReminderSource &reminders;
     // The calendars (the calendars folder).
     CalendarStore &calendars;
+    // BlueZ's objects on the system bus.
+    BluetoothBus &bluetooth;
+    // Wireless receivers behind hidraw.
+    HidReceivers &receivers;
 };
 
 // The composition root of the features: one line per feature, in launch order.

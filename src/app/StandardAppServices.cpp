@@ -2,6 +2,7 @@
 
 #include "AppDelegate.h"
 #include "AppPaths.h"
+#include "BluezClient.h"
 #include "EventSound.h"
 #include "GSettingsKey.h"
 #include "FeatureCatalog.h"
@@ -22,6 +23,7 @@
 #include "QtSystemClipboard.h"
 #include "SettingsStore.h"
 #include "TrayStatusItem.h"
+#include "UdevHidReceivers.h"
 #include "UrlOpener.h"
 #include "WindowManager.h"
 
@@ -65,9 +67,11 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
     auto *reminders = features.keep(
         std::make_unique<VdirReminderSource>(AppPaths::reminders(), *folders, context.scheduler, context.clock));
     auto *calendars = features.keep(std::make_unique<VdirCalendarStore>(AppPaths::calendars(), *folders, context.scheduler));
+    auto *bluetooth = features.keep(std::make_unique<BluezClient>(QDBusConnection::systemBus()));
+    auto *receivers = features.keep(std::make_unique<UdevHidReceivers>());
     FeatureCatalog::build(features, context,
                           PlatformLayers{*audio, *levels, *clipboard, *m_pointer, *windows, *folders, *opener, music,
-                                         *sound, *reminders, *calendars});
+                                         *sound, *reminders, *calendars, *bluetooth, *receivers});
 }
 
 std::unique_ptr<PanelHost> StandardAppServices::makeWindowManager(AppDelegate &delegate)

@@ -8,6 +8,8 @@
 #include "DownloadManager.h"
 #include "DueAlertMonitor.h"
 #include "FakeAudioServer.h"
+#include "FakeBluetoothBus.h"
+#include "FakeHidReceivers.h"
 #include "FakeDesktop.h"
 #include "FakeEventSound.h"
 #include "FakeCalendarStore.h"
@@ -51,7 +53,7 @@ protected:
         features.share(&activities);
         FeatureCatalog::build(features, FeatureContext{settings, activities, scheduler, scheduler},
                               PlatformLayers{audio, levels, clipboard, pointer, windows, folders, opener, music,
-                                             sound, reminders, calendars});
+                                             sound, reminders, calendars, bluetooth, receivers});
     }
 
     QTemporaryDir dir;
@@ -71,6 +73,8 @@ protected:
     FakeEventSound sound;
     FakeReminderSource reminders;
     FakeCalendarStore calendars;
+    FakeBluetoothBus bluetooth;
+    FakeHidReceivers receivers;
     FeatureSet features;
 };
 
@@ -130,7 +134,7 @@ TEST_F(FeatureCatalogTest, SnappingIsTrustedOnX11AndUnavailableWithoutIt)
     FeatureSet other;
     FeatureCatalog::build(other, FeatureContext{settings, activities, scheduler, scheduler},
                           PlatformLayers{audio, levels, clipboard, noPointer, windows, folders, opener, music,
-                                         sound, reminders, calendars});
+                                         sound, reminders, calendars, bluetooth, receivers});
     QStringList log;
     Log::setSinkForTesting([&log](const QString &line) { log << line; });
     other.get<WindowSnapper>()->start();
