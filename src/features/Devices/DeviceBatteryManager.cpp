@@ -103,6 +103,7 @@ void DeviceBatteryManager::readerUpdated()
 
 void DeviceBatteryManager::merge(bool flashConnect)
 {
+    ++m_mergeCount;
     QSet<QString> seen;
     QList<Device> result;
     for (const Device &d : std::as_const(m_scanned)) {

@@ -57,7 +57,8 @@ public:
     const QList<Device> &devices() const { return m_devices; }
     KeyedListModel *deviceList() const { return m_list; }
     bool isRunning() const { return m_refreshTimer.isActive(); }
-    // How many times the list was published.
+    // How many times the sources were merged, and how many of those published the list.
+    int mergeCount() const { return m_mergeCount; }
     int publishCount() const { return m_publishCount; }
     BLEBatteryReader &ble() { return m_ble; }
     ReceiverHIDReader &receiver() { return m_receiver; }
@@ -100,5 +101,6 @@ private:
     QList<QMetaObject::Connection> m_connections;
     // While a refresh reads the sources, reader updates wait for its own merge.
     bool m_refreshing = false;
+    int m_mergeCount = 0;
     int m_publishCount = 0;
 };

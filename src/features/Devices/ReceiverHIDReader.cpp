@@ -438,3 +438,9 @@ int ReceiverHIDReader::percentForMillivolts(int millivolts)
     }
     return 0;
 }
+
+void ReceiverHIDReader::updated()
+{
+    if (onUpdate)
+        onUpdate();
+}

@@ -189,10 +189,11 @@ TEST_F(DeviceBatteryManagerTest, ConnectNoticeForTheLastDeviceConnected)
     scheduler.advance(0.5);
     EXPECT_EQ(notice(DeviceFlash::connectId), QStringLiteral("80%"));
     EXPECT_EQ(names(), (QStringList{QStringLiteral("First"), QStringLiteral("Second")}));
+    // Shown 6 s from the one post (a second post would have held it to 8.5 s).
     scheduler.advance(1.0);
-    scheduler.advance(5.0);
+    scheduler.advance(4.9);
     EXPECT_EQ(notice(DeviceFlash::connectId), QStringLiteral("80%"));
-    scheduler.advance(0.6);
+    scheduler.advance(0.2);
     EXPECT_EQ(notice(DeviceFlash::connectId), std::nullopt);
 
     // A disconnection refreshes 0.5 s later.

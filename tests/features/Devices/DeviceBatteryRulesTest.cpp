@@ -13,7 +13,7 @@ TEST(DeviceBatteryManagerRules, NormalizeKeepsOnlyHexDigitsUpperCased)
     } cases[] = {
         {QStringLiteral("a4:83:e7:12:34:56"), QStringLiteral("A483E7123456")},
         {QStringLiteral("A4-83-E7-12-34-56"), QStringLiteral("A483E7123456")},
-        {QStringLiteral("Keyboard"), QStringLiteral("BD")},
+        {QStringLiteral("Keyboard"), QStringLiteral("EBAD")},
         {QStringLiteral("Mouse"), QStringLiteral("E")},
         {QStringLiteral("xyz"), QString()},
         {QString(), QString()},

@@ -268,10 +268,10 @@ TEST_F(ReceiverHIDReaderTest, NamesChunksAndDuplicates)
         chunkRequests += r.startsWith(bytes("11 02 04 1c"));
     EXPECT_EQ(chunkRequests, 1);
 
-    for (const auto &[in, out] : {std::pair{"KeysKeys", "Keys"}, {"abab", "ab"}, {"aba", "aba"}, {"ab", "ab"},
-                                  {"aa", "aa"}, {"", ""}}) {
+    const std::pair<const char *, const char *> doubles[] = {{"KeysKeys", "Keys"}, {"abab", "ab"}, {"aba", "aba"},
+                                                             {"ab", "ab"},         {"aa", "aa"},   {"", ""}};
+    for (const auto &[in, out] : doubles)
         EXPECT_EQ(ReceiverHIDReader::dedouble(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;
-    }
 }
 
 TEST_F(ReceiverHIDReaderTest, AnExchangeUnansweredSinceThePollStartsAgain)

@@ -60,7 +60,9 @@ public:
                                    "bus = dbus.bus.BusConnection(os.environ['HALYN_BUS'])\n"
                                    "obj = lambda p: bus.get_object('org.bluez', p, introspect=False)\n"
                                    "mock = dbus.Interface(obj('/'), 'org.bluez.Mock')\n"
-                                   "dm = lambda p: dbus.Interface(obj(p), 'org.freedesktop.DBus.Mock')\n")
+                                   "dm = lambda p: dbus.Interface(obj(p), 'org.freedesktop.DBus.Mock')\n"
+                                   // Without introspection a plain dict's type is guessed from its first entry.
+                                   "sv = lambda d: dbus.Dictionary(d, signature='sv')\n")
                                + code;
         p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script});
         return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
@@ -68,10 +70,11 @@ public:
     // Adds Battery1 to a device and tells the clients, as bluetoothd does.
     bool addBattery(const QString &path, int percent)
     {
-        return run(QStringLiteral("dm('%1').AddProperties('org.bluez.Battery1', {'Percentage': dbus.Byte(%2)})\n"
+        return run(QStringLiteral("dm('%1').AddProperties('org.bluez.Battery1', sv({'Percentage': dbus.Byte(%2)}))\n"
                                   "dm('/').EmitSignal('org.freedesktop.DBus.ObjectManager', 'InterfacesAdded', "
-                                  "'oa{sa{sv}}', [dbus.ObjectPath('%1'), "
-                                  "{'org.bluez.Battery1': {'Percentage': dbus.Byte(%2, variant_level=1)}}])\n")
+                                  "'oa{sa{sv}}', [dbus.ObjectPath('%1'), dbus.Dictionary({'org.bluez.Battery1': "
+                                  "dbus.Dictionary({'Percentage': dbus.Byte(%2)}, signature='sv')}, signature='sa{sv}')], "
+                                  "signature='sssav')\n")
                        .arg(path)
                        .arg(percent));
     }
@@ -120,7 +123,7 @@ TEST_F(BluezClientTest, MirrorsTheTree)
     ASSERT_TRUE(mock->addBattery(pen, 64));
     ASSERT_TRUE(waitFor([&] { return client.objects().value(pen).has(Bluez::batteryInterface); }));
     EXPECT_EQ(Bluez::integer(client.objects().value(pen).property(Bluez::batteryInterface, QStringLiteral("Percentage"))), 64);
-    ASSERT_TRUE(mock->run(QStringLiteral("dm('%1').UpdateProperties('org.bluez.Device1', {'Alias': 'Kans'})\n").arg(cans)));
+    ASSERT_TRUE(mock->run(QStringLiteral("dm('%1').UpdateProperties('org.bluez.Device1', sv({'Alias': 'Kans'}))\n").arg(cans)));
     ASSERT_TRUE(waitFor([&] {
         return client.objects().value(cans).property(Bluez::deviceInterface, QStringLiteral("Alias")) == QStringLiteral("Kans");
     }));
@@ -143,9 +146,9 @@ TEST_F(BluezClientTest, BatteriesAndNoticesFromBluez)
 {
     ASSERT_TRUE(mock->run(QStringLiteral("mock.AddDevice('hci0', '11:22:33:44:55:66', 'Cans')\n"
                                          "mock.AddDevice('hci0', 'AA:BB:CC:DD:EE:01', 'Pen')\n"
-                                         "dm('%1').UpdateProperties('org.bluez.Device1', {'Connected': True, "
+                                         "dm('%1').UpdateProperties('org.bluez.Device1', sv({'Connected': True, "
                                          "'UUIDs': dbus.Array(['0000180f-0000-1000-8000-00805f9b34fb'], signature='s'), "
-                                         "'Icon': 'input-mouse'})\n")
+                                         "'Icon': 'input-mouse'}))\n")
                               .arg(pen)));
     ASSERT_TRUE(mock->addBattery(cans, 80));
     ASSERT_TRUE(mock->addBattery(pen, 21));
@@ -180,7 +183,7 @@ TEST_F(BluezClientTest, BatteriesAndNoticesFromBluez)
 
     // The LE device's level falls to 20: at once.
     ASSERT_TRUE(mock->run(
-        QStringLiteral("dm('%1').UpdateProperties('org.bluez.Battery1', {'Percentage': dbus.Byte(20)})\n").arg(pen)));
+        QStringLiteral("dm('%1').UpdateProperties('org.bluez.Battery1', sv({'Percentage': dbus.Byte(20)}))\n").arg(pen)));
     ASSERT_TRUE(waitFor([&] { return notice(DeviceFlash::lowId).has_value(); }));
     EXPECT_EQ(notice(DeviceFlash::lowId), QStringLiteral("20%"));
 

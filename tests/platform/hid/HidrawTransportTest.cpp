@@ -7,6 +7,9 @@
 #include <QSocketNotifier>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include <sys/socket.h>
 #include <unistd.h>
 
