@@ -45,9 +45,11 @@ DeviceBatteryManager::~DeviceBatteryManager() = default;
 
 void DeviceBatteryManager::start()
 {
-    if (m_refreshTimer.isActive())
+    if (m_started)
         return;
+    m_started = true;
     m_connections << connect(&m_bus, &BluetoothBus::propertiesChanged, this, &DeviceBatteryManager::onProperties)
+                  << connect(&m_bus, &BluetoothBus::interfacesAdded, this, [this] { updateTimer(); })
                   << connect(&m_bus, &BluetoothBus::interfacesRemoved, this, &DeviceBatteryManager::onRemoved)
                   << connect(&m_bus, &BluetoothBus::reloaded, this, [this] { readerUpdated(); });
     m_ble.onUpdate = [this] { readerUpdated(); };
@@ -56,9 +58,26 @@ void DeviceBatteryManager::start()
     m_ble.start();
     m_receiver.start();
     m_refreshing = false;
-    m_refreshTimer = m_scheduler.every(refreshInterval, [this] { refresh(false); });
     Q_EMIT isRunningChanged();
     refresh(false);
+    updateTimer();
+}
+
+void DeviceBatteryManager::updateTimer()
+{
+    bool connected = false;
+    if (m_started) {
+        for (const BluezObject &object : m_bus.objects()) {
+            if (Bluez::boolean(object.property(Bluez::deviceInterface, QStringLiteral("Connected"))) == true) {
+                connected = true;
+                break;
+            }
+        }
+    }
+    if (!connected)
+        m_refreshTimer.cancel();
+    else if (!m_refreshTimer.isActive())
+        m_refreshTimer = m_scheduler.every(refreshInterval, [this] { refresh(false); });
 }
 
 void DeviceBatteryManager::stop()
@@ -69,7 +88,8 @@ void DeviceBatteryManager::stop()
     m_ble.stop();
     m_receiver.stop();
     m_delayed.clear();
-    const bool wasRunning = m_refreshTimer.isActive();
+    const bool wasRunning = m_started;
+    m_started = false;
     m_refreshTimer.cancel();
     if (m_coordinator) {
         m_coordinator->remove(DeviceFlash::connectId);
@@ -99,6 +119,7 @@ void DeviceBatteryManager::readerUpdated()
     // Reading the mirror costs no bus call, so the Bluetooth devices are read with every update.
     m_scanned = BluetoothReport::devices(m_bus.objects(), m_ble.tracked());
     merge(false);
+    updateTimer();
 }
 
 void DeviceBatteryManager::merge(bool flashConnect)
@@ -213,6 +234,7 @@ void DeviceBatteryManager::onProperties(const QString &path, const QString &inte
     const auto object = m_bus.objects().find(path);
     if (object == m_bus.objects().end())
         return;
+    updateTimer();
     if (Bluez::boolean(object->property(Bluez::deviceInterface, QStringLiteral("Connected"))) == true) {
         m_pendingFlashAddress = DeviceRules::normalize(
             Bluez::text(object->property(Bluez::deviceInterface, QStringLiteral("Address"))).value_or(QString()));
@@ -225,6 +247,7 @@ void DeviceBatteryManager::onProperties(const QString &path, const QString &inte
 void DeviceBatteryManager::onRemoved(const QString &, const QStringList &interfaces)
 {
     // A device that leaves the tree has gone as surely as one that disconnects.
+    updateTimer();
     if (interfaces.contains(Bluez::deviceInterface))
         later(disconnectDelay, false);
 }

@@ -21,7 +21,8 @@ class LiveActivityCoordinator;
 
 // The batteries of the user's wireless devices in one sorted list, joined from three sources:
 // the Bluetooth devices BlueZ knows (with Battery1 levels), the LE reader and the receiver
-// reader. A refresh every 60 s while started, 1.5 s after a device connects (and then the
+// reader. A refresh every 60 s while started and a Bluetooth device is connected (nothing ticks
+// otherwise: the receiver polls on its own), 1.5 s after a device connects (and then the
 // "device.connect" notice) and 0.5 s after one disconnects; the readers' updates merge at once.
 // A battery falling from above 20 % to 20 % or below flashes "device.low". A refresh reads the
 // mirror and makes no bus call; a merge that changes nothing publishes nothing.
@@ -56,7 +57,7 @@ public:
 
     const QList<Device> &devices() const { return m_devices; }
     KeyedListModel *deviceList() const { return m_list; }
-    bool isRunning() const { return m_refreshTimer.isActive(); }
+    bool isRunning() const { return m_started; }
     // How many times the sources were merged, and how many of those published the list.
     int mergeCount() const { return m_mergeCount; }
     int publishCount() const { return m_publishCount; }
@@ -86,6 +87,8 @@ private:
     void onRemoved(const QString &path, const QStringList &interfaces);
     void later(double seconds, bool flashConnect);
     void readerUpdated();
+    // The 60 s refresh runs only while some Bluetooth device is connected.
+    void updateTimer();
 
     LiveActivityCoordinator *m_coordinator;
     BluetoothBus &m_bus;
@@ -96,6 +99,7 @@ private:
     QList<Device> m_devices;
     QList<Device> m_scanned;
     std::optional<QString> m_pendingFlashAddress;
+    bool m_started = false;
     TaskHandle m_refreshTimer;
     std::vector<TaskHandle> m_delayed;
     QList<QMetaObject::Connection> m_connections;

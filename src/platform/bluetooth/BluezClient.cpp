@@ -82,6 +82,8 @@ void BluezClient::load()
     ++m_calls;
     QDBusMessage call = QDBusMessage::createMethodCall(Bluez::service, QStringLiteral("/"), objectManager,
                                                        QStringLiteral("GetManagedObjects"));
+    // Reading must never start bluetoothd: without it the mirror stays empty until it registers.
+    call.setAutoStartService(false);
     auto *watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, generation] {
         watcher->deleteLater();

@@ -11,7 +11,7 @@ class QDBusServiceWatcher;
 // subscription each to InterfacesAdded, InterfacesRemoved and PropertiesChanged from org.bluez on
 // any path, then one GetManagedObjects, answered asynchronously. A service watcher empties the
 // mirror when bluetoothd leaves and loads the tree again when it returns; without the service
-// the mirror is simply empty.
+// the mirror is simply empty (the load never starts the service).
 class BluezClient final : public BluetoothBus {
     Q_OBJECT
 public:

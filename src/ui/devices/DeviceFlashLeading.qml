@@ -3,6 +3,7 @@ import Halyn
 
 // Leading wing of a device notice: the device's symbol in the notice's tint.
 Item {
+    id: leading
     property string symbol: "dot.radiowaves.left.and.right"
     property color tint: DS.textPrimary
 
@@ -14,7 +15,7 @@ Item {
         anchors.fill: parent
         size: 16
         weight: 2
-        symbol: parent.symbol
-        color: parent.tint
+        symbol: leading.symbol
+        color: leading.tint
     }
 }

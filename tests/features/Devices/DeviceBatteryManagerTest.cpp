@@ -231,6 +231,24 @@ TEST_F(DeviceBatteryManagerTest, StartsOnceAndRestsQuietly)
     EXPECT_EQ(find(QStringLiteral("Cans"))->single, 45);
 }
 
+TEST_F(DeviceBatteryManagerTest, NothingTicksWithoutAConnectedDevice)
+{
+    classic(QStringLiteral("00:00:00:00:00:01"), QStringLiteral("Cans"), 50, false);
+    manager.start();
+    EXPECT_TRUE(manager.isRunning());
+    EXPECT_EQ(scheduler.pendingCount(), 0);
+    // Connected: the delayed refresh and the 60 s one.
+    setConnected(QStringLiteral("00:00:00:00:00:01"), true);
+    EXPECT_EQ(scheduler.pendingCount(), 2);
+    scheduler.advance(DeviceBatteryManager::connectDelay);
+    EXPECT_EQ(scheduler.pendingCount(), 1);
+    // Gone again: nothing left once the delayed refresh ran.
+    bus.remove(pathOf(QStringLiteral("00:00:00:00:00:01")), {Bluez::deviceInterface, Bluez::batteryInterface});
+    scheduler.advance(DeviceBatteryManager::disconnectDelay);
+    EXPECT_TRUE(manager.devices().isEmpty());
+    EXPECT_EQ(scheduler.pendingCount(), 0);
+}
+
 TEST_F(DeviceBatteryManagerTest, StopEndsEverything)
 {
     classic(QStringLiteral("00:00:00:00:00:01"), QStringLiteral("Cans"), 50, false);
