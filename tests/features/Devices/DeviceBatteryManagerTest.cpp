@@ -240,7 +240,8 @@ TEST_F(DeviceBatteryManagerTest, NothingTicksWithoutAConnectedDevice)
     // Connected: the delayed refresh and the 60 s one.
     setConnected(QStringLiteral("00:00:00:00:00:01"), true);
     EXPECT_EQ(scheduler.pendingCount(), 2);
-    scheduler.advance(DeviceBatteryManager::connectDelay);
+    // Past the delayed refresh and its notice's 6 s: the 60 s refresh alone.
+    scheduler.advance(DeviceBatteryManager::connectDelay + 6.0);
     EXPECT_EQ(scheduler.pendingCount(), 1);
     // Gone again: nothing left once the delayed refresh ran.
     bus.remove(pathOf(QStringLiteral("00:00:00:00:00:01")), {Bluez::deviceInterface, Bluez::batteryInterface});
