@@ -104,7 +104,8 @@ bool BLEBatteryReader::readLevel(const QString &path)
     const std::optional<qint64> level = Bluez::integer(object->property(Bluez::batteryInterface, percentageKey));
     if (!level || *level < std::numeric_limits<int>::min() || *level > std::numeric_limits<int>::max())
         return false;
-    QString name = Bluez::text(object->property(Bluez::deviceInterface, QStringLiteral("Alias"))).value_or(QString()).trimmed();
+    QString name =
+        Bluez::text(object->property(Bluez::deviceInterface, QStringLiteral("Alias"))).value_or(QString()).trimmed();
     if (name.isEmpty())
         name = QStringLiteral("Device");
     const Reading reading{name, int(*level)};

@@ -31,8 +31,10 @@ QList<DeviceRecord> devices(const BluetoothBus::Objects &objects, const QSet<QSt
         if (Bluez::boolean(object.property(Bluez::deviceInterface, QStringLiteral("Connected"))) != true)
             continue;
         DeviceRecord d;
-        d.name = Bluez::text(object.property(Bluez::deviceInterface, QStringLiteral("Alias"))).value_or(QString()).trimmed();
-        const std::optional<QString> address = Bluez::text(object.property(Bluez::deviceInterface, QStringLiteral("Address")));
+        d.name =
+            Bluez::text(object.property(Bluez::deviceInterface, QStringLiteral("Alias"))).value_or(QString()).trimmed();
+        const std::optional<QString> address =
+            Bluez::text(object.property(Bluez::deviceInterface, QStringLiteral("Address")));
         d.address = DeviceRules::normalize(address ? *address : d.name);
         d.kind = DeviceRules::kindFor(
             d.name, minorFromIcon(Bluez::text(object.property(Bluez::deviceInterface, QStringLiteral("Icon")))));

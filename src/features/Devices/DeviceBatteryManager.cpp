@@ -24,22 +24,21 @@ DeviceBatteryManager::DeviceBatteryManager(LiveActivityCoordinator *coordinator,
       m_scheduler(scheduler),
       m_ble(bus),
       m_receiver(receivers, scheduler),
-      m_list(new KeyedList<Device>(
-          [](const Device &d) { return d.address; },
-          {{"address", [](const Device &d) { return QVariant(d.address); }},
-           {"name", [](const Device &d) { return QVariant(d.name); }},
-           {"kind", [](const Device &d) { return QVariant(DeviceRules::rawText(d.kind)); }},
-           {"symbol", [](const Device &d) { return QVariant(d.symbol); }},
-           {"level", [](const Device &d) { return QVariant(d.summaryLevel().value_or(-1)); }},
-           {"levelText", [](const Device &d) { return QVariant(DeviceRules::summaryText(d)); }},
-           {"charge", [](const Device &d) { return QVariant(int(d.charge)); }},
-           {"left", [](const Device &d) { return optionalLevel(d.left); }},
-           {"right", [](const Device &d) { return optionalLevel(d.right); }},
-           {"caseLevel", [](const Device &d) { return optionalLevel(d.caseLevel); }},
-           {"single", [](const Device &d) { return optionalLevel(d.single); }}},
-          this))
-{
-}
+      m_list(
+          new KeyedList<Device>([](const Device &d) { return d.address; },
+                                {{"address", [](const Device &d) { return QVariant(d.address); }},
+                                 {"name", [](const Device &d) { return QVariant(d.name); }},
+                                 {"kind", [](const Device &d) { return QVariant(DeviceRules::rawText(d.kind)); }},
+                                 {"symbol", [](const Device &d) { return QVariant(d.symbol); }},
+                                 {"level", [](const Device &d) { return QVariant(d.summaryLevel().value_or(-1)); }},
+                                 {"levelText", [](const Device &d) { return QVariant(DeviceRules::summaryText(d)); }},
+                                 {"charge", [](const Device &d) { return QVariant(int(d.charge)); }},
+                                 {"left", [](const Device &d) { return optionalLevel(d.left); }},
+                                 {"right", [](const Device &d) { return optionalLevel(d.right); }},
+                                 {"caseLevel", [](const Device &d) { return optionalLevel(d.caseLevel); }},
+                                 {"single", [](const Device &d) { return optionalLevel(d.single); }}},
+                                this))
+{}
 
 DeviceBatteryManager::~DeviceBatteryManager() = default;
 
@@ -175,8 +174,7 @@ void DeviceBatteryManager::merge(bool flashConnect)
             d.charge = charge;
     }
     // Plain UTF-16 order, upper case before lower case, stable for equal names.
-    std::stable_sort(result.begin(), result.end(),
-                     [](const Device &a, const Device &b) { return a.name < b.name; });
+    std::stable_sort(result.begin(), result.end(), [](const Device &a, const Device &b) { return a.name < b.name; });
 
     if (result == m_devices && !flashConnect)
         return;
@@ -188,8 +186,8 @@ void DeviceBatteryManager::merge(bool flashConnect)
             const std::optional<int> level = n.summaryLevel();
             if (!level)
                 continue;
-            const auto before = std::find_if(previous.begin(), previous.end(),
-                                             [&](const Device &p) { return p.address == n.address; });
+            const auto before =
+                std::find_if(previous.begin(), previous.end(), [&](const Device &p) { return p.address == n.address; });
             if (before == previous.end())
                 continue;
             const std::optional<int> was = before->summaryLevel();

@@ -50,8 +50,7 @@ QString pathAt(const QDBusMessage &message, int index)
 
 BluezClient::BluezClient(QDBusConnection connection, QObject *parent)
     : BluetoothBus(parent), m_connection(std::move(connection))
-{
-}
+{}
 
 BluezClient::~BluezClient() = default;
 
@@ -67,10 +66,9 @@ void BluezClient::start()
                          SLOT(onInterfacesRemoved(QDBusMessage)));
     m_connection.connect(Bluez::service, QString(), properties, QStringLiteral("PropertiesChanged"), this,
                          SLOT(onPropertiesChanged(QDBusMessage)));
-    m_watcher = new QDBusServiceWatcher(Bluez::service, m_connection,
-                                        QDBusServiceWatcher::WatchForRegistration
-                                            | QDBusServiceWatcher::WatchForUnregistration,
-                                        this);
+    m_watcher = new QDBusServiceWatcher(
+        Bluez::service, m_connection,
+        QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration, this);
     connect(m_watcher, &QDBusServiceWatcher::serviceRegistered, this, [this] { load(); });
     connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] { serviceLeft(); });
     load();

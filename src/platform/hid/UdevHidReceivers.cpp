@@ -55,7 +55,8 @@ ReceiverFinder::Candidate candidateFor(udev_device *hidraw)
         c.parentSubsystem = text(udev_device_get_subsystem(parent));
         c.parentType = text(udev_device_get_devtype(parent));
     }
-    if (c.parentSubsystem == QLatin1String("usb") && ReceiverFinder::vendorOf(c.hidId) == ReceiverFinder::logitechVendor)
+    if (c.parentSubsystem == QLatin1String("usb")
+        && ReceiverFinder::vendorOf(c.hidId) == ReceiverFinder::logitechVendor)
         c.descriptor = readDescriptor(text(udev_device_get_syspath(hid)) + QStringLiteral("/report_descriptor"));
     return c;
 }
