@@ -5,6 +5,7 @@
 #include "FeatureSet.h"
 #include "MeetingManager.h"
 #include "QuickNotesStore.h"
+#include "SettingsStore.h"
 #include "ShelfManager.h"
 #include "UserDefaults.h"
 
@@ -26,22 +27,21 @@ QStringList payload(int step)
     return QStringList(10000, QString::number(step) + QStringLiteral(":payload"));
 }
 
-CrashSafetyStore defaultsStore()
+CrashSafetyStore defaultsStore(AppDelegate &delegate)
 {
+    UserDefaults *defaults = &delegate.settings().defaults();
     const QString stepKey = QStringLiteral("crashSafety.step");
     const QString payloadKey = QStringLiteral("crashSafety.payload");
     return {
         QStringLiteral("defaults"),
-        UserDefaults::standardPath(),
+        defaults->filePath(),
         [=](int step) {
-            UserDefaults &defaults = UserDefaults::standard();
-            defaults.setInt(stepKey, step);
-            defaults.setStringList(payloadKey, payload(step));
+            defaults->setInt(stepKey, step);
+            defaults->setStringList(payloadKey, payload(step));
         },
         [=]() -> std::optional<int> {
-            const UserDefaults &defaults = UserDefaults::standard();
-            const auto step = defaults.intValue(stepKey);
-            const auto list = defaults.stringListValue(payloadKey);
+            const auto step = defaults->intValue(stepKey);
+            const auto list = defaults->stringListValue(payloadKey);
             if (!step && !list)
                 return 0;
             if (!step || !list || *list != payload(int(*step)))
@@ -61,7 +61,7 @@ CrashSafetyStore meetingsStore(AppDelegate &delegate)
     MeetingManager *meetings = delegate.features().get<MeetingManager>();
     return {
         QStringLiteral("meetings"),
-        MeetingManager::standardPath(),
+        meetings->file(),
         [=](int step) {
             if (meetings->manualMeetings().isEmpty())
                 meetings->addManualMeeting(title(step), start, 30, std::nullopt);
@@ -91,7 +91,7 @@ CrashSafetyStore notesStore(AppDelegate &delegate)
     QuickNotesStore *notes = delegate.features().get<QuickNotesStore>();
     return {
         QStringLiteral("notes"),
-        QuickNotesStore::standardPath(),
+        notes->file(),
         [=](int step) {
             if (notes->notes().isEmpty())
                 notes->add(text(step), QStringLiteral("General"));
@@ -182,6 +182,6 @@ CrashSafetyStore shelfStore(AppDelegate &delegate)
 std::vector<CrashSafetyStore> crashSafetyStores(AppDelegate &delegate)
 {
     return {
-        defaultsStore(), meetingsStore(delegate), notesStore(delegate), clipboardStore(delegate), shelfStore(delegate),
+        defaultsStore(delegate), meetingsStore(delegate), notesStore(delegate), clipboardStore(delegate), shelfStore(delegate),
     };
 }

@@ -1,7 +1,20 @@
 #pragma once
 
+#include <QString>
+#include <functional>
+#include <memory>
+
 class AudioServer;
 class BluetoothBus;
+class BackgroundRunner;
+class CaptureTools;
+class DesktopEntries;
+class FolderPicker;
+class KeystrokeInjector;
+class ProcessRunner;
+class ScreenshotSource;
+class SnapAccess;
+class Thumbnailer;
 class CalendarStore;
 struct MusicEnvironment;
 class Clock;
@@ -27,7 +40,26 @@ struct FeatureContext {
     Clock &clock;
 };
 
-// The system layers several features share, one of each per program (tests hand in fakes).
+// Where the features keep their files and find the user's. The program's are the XDG folders
+// (StandardAppServices.cpp); the fake layers put every one under the test's temporary folder.
+struct FeaturePaths {
+    // The support folder (agents' approvals live in it).
+    QString support;
+    // The user's home (agents' transcripts).
+    QString home;
+    QString clipboardHistory;
+    QString clipboardImages;
+    QString shelf;
+    QString shelfDrops;
+    QString meetings;
+    QString notes;
+    // The folder whose new files are announced as downloads.
+    QString downloads;
+};
+
+// Every backend the features are built over: the program's are chosen in
+// StandardAppServices.cpp, the tests' and the gallery's in tests/testsupport/FakePlatformLayers.h.
+// The catalog picks none itself.
 struct PlatformLayers {
     AudioServer &audio;
     SystemLevels &levels;
@@ -49,6 +81,19 @@ struct PlatformLayers {
     BluetoothBus &bluetooth;
     // Wireless receivers behind hidraw.
     HidReceivers &receivers;
+    ProcessRunner &processes;
+    DesktopEntries &desktopEntries;
+    FolderPicker &folderPicker;
+    Thumbnailer &thumbnailer;
+    ScreenshotSource &screenshots;
+    // Made once for the one feature that owns it.
+    std::function<std::unique_ptr<CaptureTools>()> captureTools;
+    std::function<std::unique_ptr<SnapAccess>()> snapAccess;
+    std::function<std::shared_ptr<KeystrokeInjector>()> keystrokes;
+    // A runner of its own for each feature that works off the main thread, so a feature's late
+    // results end with it.
+    std::function<std::shared_ptr<BackgroundRunner>()> background;
+    FeaturePaths paths;
 };
 
 // The composition root of the features: one line per feature, in launch order.

@@ -52,6 +52,7 @@ public:
     void share(T *object)
     {
         m_byType[std::type_index(typeid(T))] = object;
+        m_shared.push_back({std::type_index(typeid(T)), object});
         m_installers.push_back([object](FeatureRegistry &registry) { registry.install<T>(object); });
     }
 
@@ -62,6 +63,13 @@ public:
         const auto it = m_byType.find(std::type_index(typeid(T)));
         return it == m_byType.end() ? nullptr : static_cast<T *>(it->second);
     }
+
+    struct Shared {
+        std::type_index type;
+        QObject *object;
+    };
+    // Every object known by type, in the order shared (a type shared twice is listed twice).
+    const std::vector<Shared> &shared() const { return m_shared; }
 
     // In the order added: launch starts them in this order, quit flushes them in reverse.
     const std::vector<AppFeature *> &lifecycle() const { return m_lifecycle; }
@@ -77,5 +85,6 @@ private:
     std::vector<std::shared_ptr<void>> m_owned;
     std::vector<AppFeature *> m_lifecycle;
     std::unordered_map<std::type_index, QObject *> m_byType;
+    std::vector<Shared> m_shared;
     std::vector<std::function<void(FeatureRegistry &)>> m_installers;
 };

@@ -1,12 +1,19 @@
 #include "StandardAppServices.h"
 
 #include "AppDelegate.h"
+#include "AgentFiles.h"
 #include "AppPaths.h"
 #include "BluezClient.h"
+#include "BackgroundRunner.h"
+#include "ClipboardManager.h"
+#include "DesktopEntries.h"
+#include "DownloadManager.h"
 #include "EventSound.h"
 #include "GSettingsKey.h"
 #include "FeatureCatalog.h"
 #include "ForeignWindows.h"
+#include "FolderPicker.h"
+#include "FolderScreenshotSource.h"
 #include "GlobalPointer.h"
 #include "InotifyFolderWatcher.h"
 #include "LinuxSystemLevels.h"
@@ -14,18 +21,25 @@
 #include "DesktopMusicPlatform.h"
 #include "HttpClient.h"
 #include "MprisBusPlayers.h"
+#include "MeetingManager.h"
 #include "MusicManager.h"
 #include "ProcessRunner.h"
 #include "PulseAudioServer.h"
+#include "QuickNotesStore.h"
 #include "UserDefaults.h"
 #include "VdirCalendarStore.h"
 #include "VdirReminderSource.h"
 #include "QtSystemClipboard.h"
 #include "SettingsStore.h"
+#include "ShelfManager.h"
+#include "ShelfThumbnailer.h"
+#include "SnapAccess.h"
+#include "TerminalKeystrokeInjector.h"
 #include "TrayStatusItem.h"
 #include "UdevHidReceivers.h"
 #include "UrlOpener.h"
 #include "WindowManager.h"
+#include "X11CaptureTools.h"
 
 #include <QDBusConnection>
 #include <QGuiApplication>
@@ -69,9 +83,31 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
     auto *calendars = features.keep(std::make_unique<VdirCalendarStore>(AppPaths::calendars(), *folders, context.scheduler));
     auto *bluetooth = features.keep(std::make_unique<BluezClient>(QDBusConnection::systemBus()));
     auto *receivers = features.keep(std::make_unique<UdevHidReceivers>());
-    FeatureCatalog::build(features, context,
-                          PlatformLayers{*audio, *levels, *clipboard, *m_pointer, *windows, *folders, *opener, music,
-                                         *sound, *reminders, *calendars, *bluetooth, *receivers});
+    auto *entries = features.keep(std::make_unique<DesktopEntries>());
+    auto *picker = features.keep(std::make_unique<DialogFolderPicker>(ProcessRunner::shared()));
+    auto *thumbnailer = features.keep(std::make_unique<ShelfThumbnailer>(ShelfThumbnailer::standardCacheFolder()));
+    auto *screenshots = features.keep(
+        std::make_unique<FolderScreenshotSource>(*folders, FolderScreenshotSource::standardPicturesFolder()));
+    const ClipboardManager::Files clipboardFiles = ClipboardManager::Files::standard();
+    const ShelfManager::Files shelfFiles = ShelfManager::Files::standard();
+    const AgentFiles agentFiles = AgentFiles::standard();
+    Scheduler &scheduler = context.scheduler;
+    GlobalPointer *pointer = m_pointer;
+    FeatureCatalog::build(
+        features, context,
+        PlatformLayers{
+            *audio, *levels, *clipboard, *m_pointer, *windows, *folders, *opener, music, *sound, *reminders,
+            *calendars, *bluetooth, *receivers, ProcessRunner::shared(), *entries, *picker, *thumbnailer, *screenshots,
+            [] {
+                return std::make_unique<X11CaptureTools>(ProcessRunner::shared(), X11CaptureTools::sessionDisplay());
+            },
+            [pointer, windows] { return sessionSnapAccess(pointer->isAvailable(), windows->isAvailable()); },
+            [&scheduler] { return TerminalKeystrokeInjector::x11(scheduler); },
+            [] { return std::make_shared<ThreadPoolRunner>(); },
+            FeaturePaths{agentFiles.support, agentFiles.home, clipboardFiles.history, clipboardFiles.images,
+                         shelfFiles.shelf, shelfFiles.drops, MeetingManager::standardPath(),
+                         QuickNotesStore::standardPath(), DownloadManager::standardFolder()},
+        });
 }
 
 std::unique_ptr<PanelHost> StandardAppServices::makeWindowManager(AppDelegate &delegate)

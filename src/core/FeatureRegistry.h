@@ -42,6 +42,12 @@ public:
         return static_cast<T *>(find(std::type_index(typeid(T)), T::staticMetaObject.className()));
     }
 
+    // What was installed for that type, or null; logs nothing.
+    QObject *installed(std::type_index type) const
+    {
+        const auto it = m_features.find(type);
+        return it == m_features.end() ? nullptr : it->second;
+    }
     template <typename T>
     bool has() const
     {

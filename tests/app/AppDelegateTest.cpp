@@ -1,5 +1,5 @@
 #include "AppFakes.h"
-#include "AppPaths.h"
+#include "CrashSafetyStores.h"
 #include "FakeKeyGrabber.h"
 #include "HotkeyManager.h"
 #include "ScreenChangeWatcher.h"
@@ -8,9 +8,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <csignal>
+#include <map>
 #include <gtest/gtest.h>
 
 using namespace AppFakes;
@@ -316,31 +318,62 @@ TEST_F(AppDelegateTest, EveryQuitRequestRunsTheShutdownOnceInReverseOrder)
     }
 }
 
-// Quitting writes no store that never loaded: the files on disk stay exactly as they were,
-// whether the quit comes before launching finished or after.
+// Quitting writes no store that did not change: every store the kill -9 test knows keeps its
+// file byte for byte, whether the quit comes before launching finished or after, and whether
+// the file holds a document the store wrote itself or one it cannot read (which it sets aside
+// only on a save of its own).
 using StoreOwnership = AppDelegateTest;
-TEST_F(StoreOwnership, QuitLeavesFilesNoStoreLoadedByteForByte)
+TEST_F(StoreOwnership, QuitLeavesFilesOfUnchangedStoresByteForByte)
 {
-    const QDir support(AppPaths::support());
-    const QByteArray clipboard = R"([{"id":"7D3C0E8A-1B2C-4D5E-8F90-A1B2C3D4E5F6","text":"keep me","date":752000000.5}])";
-    const QByteArray shelf = R"([{"id":"0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0","name":"report.pdf"}])";
-    for (const bool launched : {false, true}) {
-        for (const auto &[name, bytes] : {std::pair{"clipboard.json", clipboard}, std::pair{"shelf.json", shelf}}) {
-            QFile file(support.filePath(QLatin1String(name)));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write(bytes);
+    // Each store's own document: one change, written by the quit. A store whose change cannot
+    // reach it here (the history follows the X clipboard) gets one written by hand.
+    const std::map<QString, QByteArray> byHand{
+        {QStringLiteral("clipboard"), R"([{"id":"7D3C0E8A-1B2C-4D5E-8F90-A1B2C3D4E5F6","text":"keep me","date":752000000.5}])"}};
+    std::vector<std::pair<QString, QString>> stores;
+    launch();
+    for (const CrashSafetyStore &store : crashSafetyStores(*delegate)) {
+        // The test's own defaults object is not the delegate's to keep: the test writes it.
+        if (store.file == defaults.filePath())
+            continue;
+        stores.emplace_back(store.name, store.file);
+        store.change(1);
+    }
+    ASSERT_GE(stores.size(), 4u);
+    delegate->quit();
+    ASSERT_TRUE(delegate->hasTerminated());
+    std::map<QString, QByteArray> own;
+    for (const auto &[name, path] : stores) {
+        QFile file(path);
+        own[name] = file.open(QIODevice::ReadOnly) ? file.readAll() : byHand.count(name) ? byHand.at(name) : QByteArray();
+        ASSERT_FALSE(own[name].isEmpty()) << name.toStdString();
+    }
+
+    for (const bool readable : {true, false}) {
+        for (const bool launched : {false, true}) {
+            const auto contents = [&](const QString &name) {
+                return readable ? own.at(name) : QByteArray("{ not a whole document");
+            };
+            for (const auto &[name, path] : stores) {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << name.toStdString();
+                file.write(contents(name));
+            }
+            delegate.reset();
+            make();
+            if (launched)
+                delegate->applicationDidFinishLaunching();
+            delegate->quit();
+            ASSERT_TRUE(delegate->hasTerminated());
+            const std::string when = std::string(launched ? " after launch" : " before launch") +
+                                     (readable ? ", its own document" : ", an unreadable document");
+            for (const auto &[name, path] : stores) {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+                EXPECT_EQ(file.readAll(), contents(name)) << name.toStdString() << when;
+                const QFileInfo info(path);
+                EXPECT_TRUE(info.dir().entryList({info.fileName() + QStringLiteral(".unreadable-*")}).isEmpty())
+                    << name.toStdString() << when;
+            }
         }
-        delegate.reset();
-        make();
-        if (launched)
-            delegate->applicationDidFinishLaunching();
-        delegate->quit();
-        ASSERT_TRUE(delegate->hasTerminated());
-        for (const auto &[name, bytes] : {std::pair{"clipboard.json", clipboard}, std::pair{"shelf.json", shelf}}) {
-            QFile file(support.filePath(QLatin1String(name)));
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-            EXPECT_EQ(file.readAll(), bytes) << name << (launched ? " after launch" : " before launch");
-        }
-        EXPECT_TRUE(support.entryList({QStringLiteral("*.unreadable-*")}).isEmpty());
     }
 }

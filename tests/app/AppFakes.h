@@ -5,14 +5,9 @@
 #include "AppDelegate.h"
 #include "AppFeature.h"
 #include "AppServices.h"
-#include "CaptureService.h"
 #include "FakeCaptureTools.h"
-#include "ClipboardManager.h"
-#include "FakeDesktop.h"
 #include "FakeMouseButtons.h"
-#include "FakeScreenshotSource.h"
-#include "FakeSystemClipboard.h"
-#include "FakeThumbnailer.h"
+#include "FakePlatformLayers.h"
 #include "FeatureCatalog.h"
 #include "FeatureSet.h"
 #include "LiveActivityCoordinator.h"
@@ -20,8 +15,10 @@
 #include "NotchGeometry.h"
 #include "NotchViewModel.h"
 #include "PowerMonitor.h"
-#include "SettingsStore.h"
+#include "CaptureService.h"
+#include "ClipboardManager.h"
 #include "ShelfManager.h"
+#include "SettingsStore.h"
 #include "SnapPanels.h"
 #include "TerminationSignals.h"
 #include "UserDefaults.h"
@@ -102,7 +99,12 @@ private:
 
 class FakeServices final : public AppServices {
 public:
-    FakeServices(UserDefaults &defaults, QString autostart) : m_defaults(defaults), m_autostart(std::move(autostart)) {}
+    FakeServices(UserDefaults &defaults, QString autostart) : m_defaults(defaults), m_autostart(std::move(autostart))
+    {
+        // Capture and snapping journal what is asked of them.
+        layers.captureTools = journalCaptureTools;
+        layers.snapAccess = [] { return std::make_unique<FakeSnapAccess>(); };
+    }
 
     std::unique_ptr<SettingsStore> makeSettings() override
     {
@@ -112,18 +114,12 @@ public:
     {
         return std::make_unique<LiveActivityCoordinator>(s);
     }
-    // Real models over fake backends, between two features that only record.
+    // The program's features over fake layers (on the test's clock), between two features that
+    // only record.
     void buildFeatures(FeatureSet &f, const FeatureContext &c) override
     {
         f.add(std::make_unique<JournalFeature>(QStringLiteral("first")));
-        f.add(std::make_unique<ClipboardManager>(&c.settings, clipboard, scheduler, scheduler,
-                                                 ClipboardManager::Files::standard()));
-        auto *shelf = f.add(std::make_unique<ShelfManager>(
-            &c.settings, ShelfManager::Services{clipboard, thumbnailer, screenshots, scheduler, scheduler},
-            ShelfManager::Files::standard()));
-        f.add(std::make_unique<CaptureService>(journalCaptureTools(), scheduler, scheduler, shelf, &c.activities));
-        f.add(std::make_unique<PowerMonitor>());
-        f.add(std::make_unique<WindowSnapper>(std::make_unique<FakeSnapAccess>(), pointer, windows, &c.settings, scheduler));
+        FeatureCatalog::build(f, FeatureContext{c.settings, c.activities, c.scheduler, scheduler}, layers.layers());
         f.add(std::make_unique<JournalFeature>(QStringLiteral("last")));
     }
     std::unique_ptr<PanelHost> makeWindowManager(AppDelegate &delegate) override
@@ -140,11 +136,7 @@ public:
     }
 
     ManualScheduler scheduler;
-    FakeSystemClipboard clipboard;
-    FakeGlobalPointer pointer;
-    FakeForeignWindows windows;
-    FakeThumbnailer thumbnailer;
-    FakeScreenshotSource screenshots;
+    FakePlatformLayers layers{scheduler};
     bool hasScreen = true;
     FakePanelHost *panels = nullptr;
     std::function<std::unique_ptr<StatusItem>(AppDelegate &)> statusItemFactory;

@@ -1,45 +1,16 @@
-#include "AgentMonitor.h"
-#include "AudioOutput.h"
-#include "AudioSwitcherStore.h"
-#include "CaptureService.h"
-#include "ClipboardManager.h"
-#include "ColorPickerStore.h"
-#include "DeviceBatteryManager.h"
-#include "DownloadManager.h"
-#include "DueAlertMonitor.h"
-#include "FakeAudioServer.h"
-#include "FakeBluetoothBus.h"
-#include "FakeHidReceivers.h"
-#include "FakeDesktop.h"
-#include "FakeEventSound.h"
-#include "FakeCalendarStore.h"
-#include "FakeReminderSource.h"
-#include "FakeSystemClipboard.h"
-#include "FakeSystemLevels.h"
+#include "FakePlatformLayers.h"
 #include "FeatureCatalog.h"
 #include "FeatureSet.h"
-#include "HUDManager.h"
-#include "IntegrationsStore.h"
 #include "LiveActivityCoordinator.h"
 #include "Log.h"
 #include "ManualScheduler.h"
-#include "MeetingManager.h"
-#include "MusicManager.h"
-#include "FakeFolderWatcher.h"
-#include "FakeUrlOpener.h"
-#include "PowerMonitor.h"
-#include "QuickNotesStore.h"
-#include "RemindersStore.h"
-#include "ScreenTimeTracker.h"
 #include "SettingsStore.h"
-#include "ShelfFileActions.h"
-#include "ShelfManager.h"
-#include "TimerManager.h"
-#include "UpdateChecker.h"
 #include "UserDefaults.h"
 #include "WindowSnapper.h"
-#include "WorldClockStore.h"
 
+#include <QSet>
+#include <set>
+#include <typeindex>
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -47,13 +18,12 @@
 namespace {
 class FeatureCatalogTest : public testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { build(features, fakes); }
+    void build(FeatureSet &set, FakePlatformLayers &layers)
     {
-        features.share(&settings);
-        features.share(&activities);
-        FeatureCatalog::build(features, FeatureContext{settings, activities, scheduler, scheduler},
-                              PlatformLayers{audio, levels, clipboard, pointer, windows, folders, opener, music,
-                                             sound, reminders, calendars, bluetooth, receivers});
+        set.share(&settings);
+        set.share(&activities);
+        FeatureCatalog::build(set, FeatureContext{settings, activities, scheduler, scheduler}, layers.layers());
     }
 
     QTemporaryDir dir;
@@ -61,46 +31,31 @@ protected:
     SettingsStore settings{defaults, dir.filePath(QStringLiteral("autostart.desktop"))};
     ManualScheduler scheduler;
     LiveActivityCoordinator activities{scheduler};
-    FakeAudioServer audio;
-    FakeSystemLevels levels;
-    FakeSystemClipboard clipboard;
-    FakeGlobalPointer pointer;
-    FakeForeignWindows windows;
-    FakeFolderWatcher folders;
-    FakeUrlOpener opener;
-    // No media sources: the model starts with nothing playing.
-    MusicEnvironment music{nullptr, nullptr, &scheduler, &scheduler, nullptr};
-    FakeEventSound sound;
-    FakeReminderSource reminders;
-    FakeCalendarStore calendars;
-    FakeBluetoothBus bluetooth;
-    FakeHidReceivers receivers;
+    FakePlatformLayers fakes{scheduler, dir.path()};
     FeatureSet features;
 };
-
-// Each type the views can ask for, found in C++ and in an engine the set was installed into.
-template <typename... T>
-void expectInstalled(const FeatureSet &features, QQmlEngine &engine)
-{
-    (
-        [&] {
-            T *feature = features.get<T>();
-            EXPECT_NE(feature, nullptr) << T::staticMetaObject.className();
-            EXPECT_EQ(FeatureRegistry::of(&engine).get<T>(), feature) << T::staticMetaObject.className();
-        }(),
-        ...);
-}
 }
 
+// Every object the set knows by type is one object of its own, found in C++ and in an engine
+// the set was installed into; a feature added twice, or two types sharing one object, is caught.
 TEST_F(FeatureCatalogTest, EveryFeatureIsBuiltOnceAndInstalledForTheViews)
 {
     QQmlEngine engine;
     features.installInto(&engine);
-    expectInstalled<SettingsStore, LiveActivityCoordinator, MusicManager, AudioOutput, AudioSwitcherStore, ClipboardManager,
-                    ShelfManager, ShelfFileActions, CaptureService, PowerMonitor, WindowSnapper, MeetingManager, HUDManager,
-                    DownloadManager, DeviceBatteryManager, AgentMonitor, RemindersStore, DueAlertMonitor, QuickNotesStore,
-                    ScreenTimeTracker,
-                    TimerManager, UpdateChecker, IntegrationsStore, ColorPickerStore, WorldClockStore>(features, engine);
+    ASSERT_GT(features.shared().size(), 20u);
+    QSet<QObject *> objects;
+    std::set<std::type_index> types;
+    for (const FeatureSet::Shared &entry : features.shared()) {
+        const char *name = entry.object ? entry.object->metaObject()->className() : entry.type.name();
+        ASSERT_NE(entry.object, nullptr) << name;
+        EXPECT_TRUE(types.insert(entry.type).second) << name << " added twice";
+        EXPECT_FALSE(objects.contains(entry.object)) << name << " shared under two types";
+        objects.insert(entry.object);
+        EXPECT_EQ(FeatureRegistry::of(&engine).installed(entry.type), entry.object) << name;
+    }
+    // Every feature with a lifecycle is one of them.
+    for (AppFeature *feature : features.lifecycle())
+        EXPECT_TRUE(objects.contains(dynamic_cast<QObject *>(feature)));
 }
 
 // At rest nothing ticks: with nothing to watch yet, no feature leaves a timer behind, not
@@ -129,12 +84,10 @@ TEST_F(FeatureCatalogTest, SnappingIsTrustedOnX11AndUnavailableWithoutIt)
     EXPECT_TRUE(snapper.isAvailable());
     EXPECT_EQ(scheduler.pendingCount(), 0);
 
-    FakeGlobalPointer noPointer;
-    noPointer.available = false;
+    FakePlatformLayers noX11{scheduler, dir.filePath(QStringLiteral("other"))};
+    noX11.pointer.available = false;
     FeatureSet other;
-    FeatureCatalog::build(other, FeatureContext{settings, activities, scheduler, scheduler},
-                          PlatformLayers{audio, levels, clipboard, noPointer, windows, folders, opener, music,
-                                         sound, reminders, calendars, bluetooth, receivers});
+    build(other, noX11);
     QStringList log;
     Log::setSinkForTesting([&log](const QString &line) { log << line; });
     other.get<WindowSnapper>()->start();

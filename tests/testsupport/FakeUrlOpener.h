@@ -2,6 +2,8 @@
 
 #include "UrlOpener.h"
 
+#include <functional>
+
 // Records what would have been opened; refuses what the real one refuses.
 class FakeUrlOpener final : public UrlOpener {
 public:
@@ -10,12 +12,16 @@ public:
     QStringList folders;
     QList<QStringList> revealed;
     QList<QPair<QString, QString>> openedWith;
+    // Runs as a web address is opened (to see the state of the moment).
+    std::function<void(const QUrl &)> onWeb;
 
     bool openWeb(const QUrl &url) override
     {
         if (!isWebUrl(url))
             return false;
         web.append(url);
+        if (onWeb)
+            onWeb(url);
         return true;
     }
     bool openFile(const QString &path) override

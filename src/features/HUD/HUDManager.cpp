@@ -28,15 +28,9 @@ bool moved(float from, float to)
 }
 }
 
-HUDManager::HUDManager(LiveActivityCoordinator *coordinator, SystemLevels &levels, Scheduler &scheduler,
-                       Clock &clock, QObject *parent)
+HUDManager::HUDManager(LiveActivityCoordinator *coordinator, SystemLevels &levels, PowerMonitor *power,
+                       ShelfManager *shelf, Scheduler &scheduler, Clock &clock, QObject *parent)
     : QObject(parent), m_coordinator(coordinator), m_levels(levels), m_scheduler(scheduler), m_clock(clock)
-{
-}
-
-HUDManager::~HUDManager() = default;
-
-void HUDManager::bind(PowerMonitor *power, ShelfManager *shelf)
 {
     // `this` as context: the subscriptions end with the manager.
     if (power)
@@ -48,6 +42,8 @@ void HUDManager::bind(PowerMonitor *power, ShelfManager *shelf)
             flashScreenshot(thumbnail);
         });
 }
+
+HUDManager::~HUDManager() = default;
 
 void HUDManager::startSystemHUD()
 {

@@ -38,14 +38,13 @@ public:
     static constexpr double screenshotShownFor = 3.2;
     static constexpr double batteryShownFor = 2.8;
 
-    HUDManager(LiveActivityCoordinator *coordinator, SystemLevels &levels, Scheduler &scheduler, Clock &clock,
-               QObject *parent = nullptr);
+    // Flashes the power monitor's plug events and the shelf's screenshot events for the
+    // manager's lifetime (either may be null).
+    HUDManager(LiveActivityCoordinator *coordinator, SystemLevels &levels, PowerMonitor *power, ShelfManager *shelf,
+               Scheduler &scheduler, Clock &clock, QObject *parent = nullptr);
     ~HUDManager() override;
     static HUDManager *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<HUDManager>(engine); }
 
-    // Subscribes to the power monitor's plug events and the shelf's screenshot events for the
-    // manager's lifetime; once, before the first startSystemHUD().
-    void bind(PowerMonitor *power, ShelfManager *shelf);
     // Starts watching the levels; does nothing while it watches.
     void startSystemHUD();
     // Stops watching; the last readings are kept.

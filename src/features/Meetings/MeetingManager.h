@@ -70,6 +70,8 @@ public:
     }
     // meetings.json in the support folder.
     static QString standardPath();
+    // The file the store owns.
+    const QString &file() const { return m_file.path(); }
 
     // Begins refreshing: the calendars' changes, a first refresh, and every 15 s while there
     // is something to show (a calendar or a manual meeting). Idempotent.

@@ -42,6 +42,8 @@ public:
     static QuickNotesStore *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<QuickNotesStore>(engine); }
     // notes.json in the support folder.
     static QString standardPath();
+    // The file the store owns.
+    const QString &file() const { return m_file.path(); }
 
     // Loads the file (once).
     void start() override;

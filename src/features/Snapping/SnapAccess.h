@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 // What the desktop lets this process do to other applications' windows: watch the pointer
 // while they are dragged and move them ("trust").
 class SnapAccess {
@@ -28,3 +30,11 @@ public:
     bool isTrusted() const override { return false; }
     void requestTrust() override {}
 };
+
+// Snapping follows the pointer and moves other windows: both exist only in an X11 session.
+inline std::unique_ptr<SnapAccess> sessionSnapAccess(bool pointerAvailable, bool windowsAvailable)
+{
+    if (pointerAvailable && windowsAvailable)
+        return std::make_unique<X11SnapAccess>();
+    return std::make_unique<UnavailableSnapAccess>();
+}

@@ -46,7 +46,7 @@ TEST_F(NotchControllerTest, InteractiveRectangleFollowsWhatIsDrawn)
     EXPECT_EQ(f.panels.lastInputRect, QRect(288, 0, 204, 32));
 
     // Music wings need both the setting and a session.
-    f.music.setHasActiveSession(true);
+    f.setMusicSession(true);
     NotchFixture::settle();
     EXPECT_EQ(panel.interactiveRect(), QRectF(288, 0, 204, 32));
     f.settings.setShowMusicInNotch(true);
@@ -190,7 +190,7 @@ TEST_F(NotchControllerTest, TearDownLeavesThePanelInert)
     f.pointer.press(Qt::LeftButton);
     EXPECT_TRUE(c->vm().isOpen());
     f.activities.upsert(activity(QStringLiteral("download"), 66));
-    f.music.setHasActiveSession(true);
+    f.setMusicSession(true);
     NotchFixture::settle();
     EXPECT_EQ(f.panels.inputRectUpdates, updates);
     // State changes no longer call back into the controller.
@@ -324,7 +324,7 @@ TEST_F(NotchOutlineMatchesInput, ClosedBodyAndInteractiveRectangleAgree)
     };
     for (const Case &c : cases) {
         f.settings.setShowMusicInNotch(c.musicInNotch);
-        f.music.setHasActiveSession(c.session);
+        f.setMusicSession(c.session);
         f.activities.remove(QStringLiteral("probe"));
         if (c.activityWing)
             f.activities.upsert(activity(QStringLiteral("probe"), *c.activityWing));

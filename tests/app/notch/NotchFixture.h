@@ -1,36 +1,25 @@
 #pragma once
 
 #include "AgentMonitor.h"
-#include "BackgroundRunner.h"
-#include "CaptureService.h"
-#include "FakeCalendarStore.h"
-#include "FakeDesktop.h"
-#include "FakeUrlOpener.h"
-#include "FakeScreenshotSource.h"
-#include "FakeSystemClipboard.h"
-#include "FakeThumbnailer.h"
+#include "FakeMediaBackend.h"
+#include "FakePlatformLayers.h"
+#include "FeatureCatalog.h"
 #include "FeatureRegistry.h"
-#include "NotchPlatform.h"
+#include "FeatureSet.h"
 #include "LiveActivityCoordinator.h"
 #include "ManualScheduler.h"
 #include "MeetingManager.h"
 #include "MusicManager.h"
-#include "PowerMonitor.h"
+#include "NotchPlatform.h"
 #include "QmlRegistration.h"
 #include "ScreenSource.h"
 #include "SettingsStore.h"
 #include "ShelfManager.h"
-#include "UpdateChecker.h"
 #include "UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QQmlEngine>
 #include <QTemporaryDir>
-
-class FakeMusic final : public MusicManager {
-public:
-    using MusicManager::setHasActiveSession;
-};
 
 class FakeScreens final : public ScreenSource {
 public:
@@ -48,31 +37,17 @@ public:
     }
 };
 
-// The features the panels use, installed in the engine as the program does, and a fake desktop.
+// The program's features over fake layers, installed in the engine as the program does, and a
+// fake desktop.
 struct NotchFixture {
     ManualScheduler scheduler;
     QTemporaryDir dir;
     UserDefaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
     SettingsStore settings{defaults, dir.filePath(QStringLiteral("autostart.desktop"))};
-    FakeMusic music;
-    PowerMonitor power;
-    UpdateChecker updater;
     LiveActivityCoordinator activities{scheduler};
-    FakeSystemClipboard clipboard;
-    FakeThumbnailer thumbnailer;
-    FakeScreenshotSource screenshots;
-    ShelfManager shelf{&settings, {clipboard, thumbnailer, screenshots, scheduler, scheduler},
-                       {dir.filePath(QStringLiteral("shelf.json")), dir.filePath(QStringLiteral("ShelfDrops"))}};
-    FakeCalendarStore calendars;
-    FakeUrlOpener opener;
-    MeetingManager meetings{{calendars, opener, scheduler, scheduler, dir.filePath(QStringLiteral("meetings.json"))},
-                            &activities};
-    AgentMonitor agents{AgentMonitorBackend{AgentFiles{dir.filePath(QStringLiteral("home")),
-                                                       dir.filePath(QStringLiteral("Halyn"))},
-                                            std::make_shared<ThreadPoolRunner>(),
-                                            std::make_shared<NoKeystrokeInjector>(), nullptr},
-                        &activities, scheduler, scheduler};
-    CaptureService capture{std::make_unique<NoCaptureTools>(), scheduler, scheduler, nullptr, nullptr};
+    std::shared_ptr<FakeMediaSources> media = std::make_shared<FakeMediaSources>();
+    FakePlatformLayers layers{scheduler, dir.path()};
+    FeatureSet features;
 
     FakeGlobalPointer pointer;
     FakeDesktopWatcher desktop;
@@ -80,21 +55,40 @@ struct NotchFixture {
     FakePanelWindowSystem panels;
     QQmlEngine engine;
 
+private:
+    const bool m_built = [this] {
+        layers.music.sources = media;
+        features.share(&settings);
+        features.share(&activities);
+        FeatureCatalog::build(features, FeatureContext{settings, activities, scheduler, scheduler}, layers.layers());
+        return true;
+    }();
+
+public:
+    MusicManager &music = *features.get<MusicManager>();
+    ShelfManager &shelf = *features.get<ShelfManager>();
+    MeetingManager &meetings = *features.get<MeetingManager>();
+    AgentMonitor &agents = *features.get<AgentMonitor>();
+    FakeCalendarStore &calendars = layers.calendars;
+
     NotchFixture()
     {
         registerHalynQmlTypes();
         addHalynImportPaths(engine);
-        FeatureRegistry &features = FeatureRegistry::of(&engine);
-        features.install<SettingsStore>(&settings);
-        features.install<MusicManager>(&music);
-        features.install(&power);
-        features.install(&updater);
-        features.install(&activities);
-        features.install(&shelf);
-        features.install(&meetings);
-        features.install(&agents);
-        features.install(&capture);
+        features.installInto(&engine);
+        music.start();
     }
+
+    // A media session begins (a track, no player to check) or ends.
+    void setMusicSession(bool active)
+    {
+        MediaSnapshot snapshot;
+        snapshot.hasSession = active;
+        if (active)
+            snapshot.title = QStringLiteral("Song");
+        media->adapterGiven->deliver(snapshot);
+    }
+
     NotchPlatform platform() { return {&pointer, &desktop, &windows, &panels, &scheduler, &engine}; }
 
     // Lets queued subscriptions run.

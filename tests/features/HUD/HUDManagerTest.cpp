@@ -71,7 +71,7 @@ protected:
     ManualScheduler scheduler;
     LiveActivityCoordinator coordinator{scheduler};
     FakeSystemLevels levels;
-    Manager hud{&coordinator, levels, scheduler, scheduler};
+    Manager hud{&coordinator, levels, nullptr, nullptr, scheduler, scheduler};
 };
 
 TEST_F(HUDManager, ChangesInTheFirstSecondAfterEveryStartAreRecordedWithoutANotice)
@@ -252,7 +252,7 @@ TEST_F(HUDManager, PlugAndScreenshotEventsFlashWhileAsleepToo)
 {
     PlugEvents power;
     ShelfEvents shelf;
-    hud.bind(&power, &shelf.shelf);
+    Manager bound{&coordinator, levels, &power, &shelf.shelf, scheduler, scheduler};
 
     power.send(42, true);
     auto battery = shown(QStringLiteral("hud.battery"));

@@ -35,7 +35,7 @@ TEST_F(SystemLevelsOnPulse, AVolumeSetWithPactlIsReadAndFlashed)
 {
     ManualScheduler time;
     LiveActivityCoordinator coordinator(time);
-    HUDManager hud(&coordinator, *levels, time, time);
+    HUDManager hud(&coordinator, *levels, nullptr, nullptr, time, time);
     hud.startSystemHUD();
     time.advance(HUDManager::settlingTime);
 

@@ -1,10 +1,15 @@
 #include "expanded/ExpandedPanel.h"
 
-#include "FakeCalendarStore.h"
-#include "FakeCaptureTools.h"
+#include "CaptureService.h"
 #include "FakeMouseButtons.h"
+#include "FakePlatformLayers.h"
+#include "FeatureCatalog.h"
+#include "FeatureSet.h"
+#include "LiveActivityCoordinator.h"
 #include "ManualScheduler.h"
-#include "UrlOpener.h"
+#include "MeetingManager.h"
+#include "SettingsStore.h"
+#include "UpdateChecker.h"
 #include "UserDefaults.h"
 #include "panel/CaptureMenu.h"
 
@@ -32,27 +37,6 @@ struct ToolCalls {
     QStringList calls;
     bool panelOpenAtCall = false;
     bool menuOpenAtCall = false;
-};
-
-// Sees a join link opened, with whether the panel was open then.
-class JoinRecorder final : public UrlOpener {
-public:
-    explicit JoinRecorder(const NotchViewModel &vm) : m_vm(vm) {}
-    bool openWeb(const QUrl &) override
-    {
-        panelOpenAtJoin = m_vm.isOpen();
-        ++joins;
-        return true;
-    }
-    bool openFile(const QString &) override { return false; }
-    bool openFolder(const QString &) override { return false; }
-    void reveal(const QStringList &) override {}
-    bool openWith(const QString &, const QString &) override { return false; }
-    int joins = 0;
-    bool panelOpenAtJoin = false;
-
-private:
-    const NotchViewModel &m_vm;
 };
 
 NotchGeometry plainGeometry()
@@ -86,16 +70,34 @@ protected:
     ManualScheduler time;
     FakeMouseButtons buttons;
     NotchViewModel vm{plainGeometry(), time, buttons};
-    HubNavStore hubNav;
-    UpdateChecker updater;
+    LiveActivityCoordinator activities{time};
+    FakePlatformLayers layers{time, dir.path()};
+    FakeCaptureTools *fakeTools = nullptr;
+    FeatureSet features;
     Panel panel;
-    FakeCaptureTools *fakeTools = new FakeCaptureTools;
-    CaptureService capture{std::unique_ptr<CaptureTools>(fakeTools), time, time, nullptr, nullptr};
+
+private:
+    const bool m_built = [this] {
+        layers.captureTools = [this] {
+            auto tools = std::make_unique<FakeCaptureTools>();
+            fakeTools = tools.get();
+            return tools;
+        };
+        // Sees a join link opened, with whether the panel was open then.
+        layers.opener.onWeb = [this](const QUrl &) { panelOpenAtJoin = vm.isOpen(); };
+        FeatureCatalog::build(features, FeatureContext{settings, activities, time, time}, layers.layers());
+        return true;
+    }();
+
+protected:
+    HubNavStore &hubNav = *features.get<HubNavStore>();
+    UpdateChecker &updater = *features.get<UpdateChecker>();
+    CaptureService &capture = *features.get<CaptureService>();
+    MeetingManager &meetings = *features.get<MeetingManager>();
+    FakeCalendarStore &calendars = layers.calendars;
     ToolCalls calls{*fakeTools, vm, panel};
     ToolCalls *tools = &calls;
-    FakeCalendarStore calendars;
-    JoinRecorder joiner{vm};
-    MeetingManager meetings{{calendars, joiner, time, time, dir.filePath("meetings.json")}, nullptr};
+    bool panelOpenAtJoin = false;
 };
 TEST_F(ExpandedPanel, CapturesCloseMenuAndPanelBeforeTheServiceStarts)
 {
@@ -237,8 +239,8 @@ TEST_F(ExpandedPanel, JoiningAMeetingJoinsThenClosesThePanel)
     calendars.answer();
     ASSERT_TRUE(meetings.hasCurrent());
     panel.joinMeeting();
-    EXPECT_EQ(joiner.joins, 1);
-    EXPECT_TRUE(joiner.panelOpenAtJoin);
+    EXPECT_EQ(layers.opener.web.size(), 1);
+    EXPECT_TRUE(panelOpenAtJoin);
     EXPECT_FALSE(vm.isOpen());
 }
 

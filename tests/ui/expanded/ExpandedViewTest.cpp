@@ -1,37 +1,21 @@
-#include "AgentMonitor.h"
-#include "BackgroundRunner.h"
 #include "AudioSwitcherStore.h"
-#include "CaptureService.h"
-#include "ClipboardManager.h"
-#include "FakeAudioServer.h"
-#include "DesktopEntries.h"
-#include "FakeProcessRunner.h"
-#include "FakeScreenshotSource.h"
-#include "FakeSystemClipboard.h"
-#include "FakeThumbnailer.h"
-#include "FakeUrlOpener.h"
-#include "FolderPicker.h"
-#include "ShelfFileActions.h"
-#include "ShelfManager.h"
 #include "FakeMouseButtons.h"
-#include "FakeReminderSource.h"
-#include "FeatureRegistry.h"
-#include "QuickNotesStore.h"
-#include "RemindersStore.h"
+#include "FakePlatformLayers.h"
+#include "FeatureCatalog.h"
+#include "FeatureSet.h"
+#include "LiveActivityCoordinator.h"
 #include "ManualScheduler.h"
-#include "FakeCalendarStore.h"
-#include "FakeUrlOpener.h"
-#include "MeetingManager.h"
-#include "MusicManager.h"
 #include "NotchViewModel.h"
-#include "PowerMonitor.h"
 #include "QmlRegistration.h"
 #include "QuickItems.h"
 #include "QuickTeardown.h"
 #include "SettingsStore.h"
 #include "UpdateChecker.h"
 #include "UserDefaults.h"
+#include "expanded/ExpandedPanel.h"
+#include "panel/ModuleRoutes.h"
 
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QQuickItem>
@@ -65,7 +49,8 @@ void click(QQuickView &view, QQuickItem *item)
 
 namespace expandedview_tests {
 
-// The open panel as the root view shows it, offscreen, with every model of this build.
+// The open panel as the root view shows it, offscreen, with the program's features over fake
+// layers.
 class ExpandedView : public ::testing::Test {
 protected:
     void TearDown() override { releaseQuickContent(view); }
@@ -74,21 +59,10 @@ protected:
         registerHalynQmlTypes();
         addHalynImportPaths(*view.engine());
         vm.open(NotchTab::Dashboard);
-        FeatureRegistry &features = FeatureRegistry::of(view.engine());
-        features.install(&settings);
-        features.install(&music);
-        features.install(&power);
-        features.install(&capture);
-        features.install(&updater);
-        features.install(&meetings);
-        features.install(&shelf);
-        features.install(&shelfActions);
-        features.install(&audioSwitcher);
-        features.install(&clipboardHistory);
-        features.install(&agents);
-        features.install(&reminders);
-        features.install(&notes);
-        features.install(&hubNav);
+        features.share(&settings);
+        features.share(&activities);
+        FeatureCatalog::build(features, FeatureContext{settings, activities, time, time}, layers.layers());
+        features.installInto(view.engine());
         view.setInitialProperties({{"vm", QVariant::fromValue<QObject *>(&vm)}});
         view.setSource(QUrl("qrc:/qt/qml/Halyn/Ui/expanded/ExpandedView.qml"));
         ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
@@ -99,6 +73,12 @@ protected:
     QQuickItem *item(const QString &name) { return findItem(view.rootObject(), name); }
     // The module the router shows now.
     QQuickItem *module() { return item("moduleRouter")->property("module").value<QQuickItem *>(); }
+    ::ExpandedPanel *panel() { return qobject_cast<::ExpandedPanel *>(view.rootObject()->property("panel").value<QObject *>()); }
+    template <typename T>
+    T &feature() const
+    {
+        return *features.get<T>();
+    }
 
     QTemporaryDir dir;
     ::UserDefaults defaults{dir.filePath("defaults.json")};
@@ -106,35 +86,10 @@ protected:
     ManualScheduler time;
     FakeMouseButtons buttons;
     NotchViewModel vm{plainGeometry(), time, buttons};
-    MusicManager music;
-    PowerMonitor power;
-    CaptureService capture{std::make_unique<NoCaptureTools>(), time, time, nullptr, nullptr};
-    UpdateChecker updater;
-    FakeCalendarStore calendars;
-    FakeUrlOpener meetingOpener;
-    MeetingManager meetings{{calendars, meetingOpener, time, time, dir.filePath("meetings.json")}, nullptr};
-    FakeSystemClipboard clipboard;
-    FakeThumbnailer thumbnailer;
-    FakeScreenshotSource screenshots;
-    ShelfManager shelf{&settings, {clipboard, thumbnailer, screenshots, time, time},
-                       {dir.filePath("shelf.json"), dir.filePath("ShelfDrops")}};
-    FakeProcessRunner runner;
-    FakeUrlOpener opener;
-    DesktopEntries entries;
-    DialogFolderPicker picker{runner};
-    ShelfFileActions shelfActions{shelf, runner, opener, entries, picker};
-    FakeAudioServer audio;
-    AudioSwitcherStore audioSwitcher{audio};
-    ClipboardManager clipboardHistory{&settings, clipboard, time, time,
-                                      {dir.filePath("clipboard.json"), dir.filePath("ClipboardImages")}};
-    AgentMonitor agents{AgentMonitorBackend{{dir.filePath("home"), dir.filePath("Halyn")},
-                                            std::make_shared<ThreadPoolRunner>(),
-                                            std::make_shared<NoKeystrokeInjector>(), nullptr},
-                        nullptr, time, time};
-    FakeReminderSource reminderSource;
-    RemindersStore reminders{reminderSource, defaults, time};
-    QuickNotesStore notes{time, time, dir.filePath("notes.json")};
-    HubNavStore hubNav;
+    LiveActivityCoordinator activities{time};
+    FakePlatformLayers layers{time, dir.path()};
+    FeatureSet features;
+    FakeAudioServer &audio = layers.audio;
     QQuickView view;
 };
 
@@ -143,28 +98,24 @@ TEST_F(ExpandedView, ClickingThroughEveryHubAndTabShowsItsModuleAndRemembersIt)
     for (ModuleHub hub : Tabs::allHubs()) {
         click(view, item(QStringLiteral("hub%1").arg(int(hub))));
         const QList<NotchTab> &tabs = Tabs::modules(hub);
-        EXPECT_EQ(vm.tab(), hubNav.module(hub)) << Tabs::label(hub).toStdString();
+        EXPECT_EQ(vm.tab(), feature<HubNavStore>().module(hub)) << Tabs::label(hub).toStdString();
         EXPECT_EQ(item("tabBar") != nullptr, tabs.size() >= 2) << Tabs::label(hub).toStdString();
 
         for (NotchTab tab : tabs) {
             if (tabs.size() >= 2)
                 click(view, item(QStringLiteral("tab%1").arg(int(tab))));
             ASSERT_EQ(vm.tab(), tab) << Tabs::moduleLabel(tab).toStdString();
-            EXPECT_EQ(hubNav.module(hub), tab);
+            EXPECT_EQ(feature<HubNavStore>().module(hub), tab);
             QQuickItem *shown = module();
             ASSERT_TRUE(shown) << Tabs::moduleLabel(tab).toStdString();
-            // A module whose view is part of this build shows it; the others their empty state.
-            const QHash<NotchTab, QString> built{{NotchTab::Shelf, "shelfView"},
-                                                 {NotchTab::Clipboard, "clipboardView"},
-                                                 {NotchTab::AudioSwitcher, "audioSwitcher"},
-                                                 {NotchTab::NowPlaying, "nowPlayingView"},
-                                                 {NotchTab::Developer, "developerView"},
-                                                 {NotchTab::Todo, "todoView"},
-                                                 {NotchTab::Notes, "notesModuleView"},
-                                                 {NotchTab::DayProgress, "dayProgressView"},
-                                                 {NotchTab::Calendar, "calendarView"}};
-            if (built.contains(tab)) {
-                EXPECT_EQ(shown->objectName(), built.value(tab));
+            // A module whose routed view is part of this build shows that view; the others their
+            // empty state.
+            const QUrl routed = panel()->moduleUrl(int(tab));
+            if (!routed.isEmpty()) {
+                const QQmlContext *context = QQmlEngine::contextForObject(shown);
+                ASSERT_TRUE(context) << Tabs::moduleLabel(tab).toStdString();
+                EXPECT_EQ(context->baseUrl(), routed) << ModuleRoutes::route(tab).view.toStdString();
+                EXPECT_NE(shown->objectName(), "emptyModule");
             } else {
                 EXPECT_EQ(shown->objectName(), "emptyModule");
                 EXPECT_EQ(shown->property("tab").toInt(), int(tab));
@@ -198,7 +149,7 @@ TEST_F(ExpandedView, AudioSwitcherListensWhileShownAndAClickedRowAsksForTheDefau
         ASSERT_EQ(module()->objectName(), "audioSwitcher");
         EXPECT_EQ(audio.sinkListeners(), 1);
         vm.setTab(NotchTab::QuickToggles);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !audioSwitcher.isListening(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !feature<AudioSwitcherStore>().isListening(); }, 5000));
         EXPECT_EQ(audio.sinkListeners() + audio.sourceListeners() + audio.defaultsListeners(), 0);
     }
 
@@ -231,7 +182,7 @@ TEST_F(ExpandedView, HeaderShowsTheControlsOfTheModelsState)
     EXPECT_TRUE(item("profilePill"));
     EXPECT_FALSE(item("updateButton"));
     EXPECT_FALSE(item("batteryLevel"));
-    updater.setStatus(UpdateChecker::Status::available("2.0"));
+    feature<UpdateChecker>().setStatus(UpdateChecker::Status::available("2.0"));
     ASSERT_TRUE(item("updateButton"));
     click(view, item("updateButton"));
     EXPECT_EQ(vm.tab(), NotchTab::Settings);

@@ -1,11 +1,11 @@
 #include "FakeMouseButtons.h"
+#include "FakePlatformLayers.h"
+#include "FeatureCatalog.h"
+#include "FeatureSet.h"
 #include "FakeSystemLevels.h"
-#include "FeatureRegistry.h"
 #include "HUDManager.h"
 #include "LiveActivityCoordinator.h"
 #include "ManualScheduler.h"
-#include "MusicManager.h"
-#include "PowerMonitor.h"
 #include "NotchViewModel.h"
 #include "QmlRegistration.h"
 #include "QuickItems.h"
@@ -16,9 +16,6 @@
 
 #include <QQuickItem>
 #include <QQuickView>
-#include "FakeScreenshotSource.h"
-#include "FakeSystemClipboard.h"
-#include "FakeThumbnailer.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,23 +35,22 @@ protected:
     {
         registerHalynQmlTypes();
         addHalynImportPaths(*view.engine());
-        FeatureRegistry &features = FeatureRegistry::of(view.engine());
-        features.install<SettingsStore>(&settings);
-        features.install<MusicManager>(&music);
-        features.install<PowerMonitor>(&power);
-        features.install(&coordinator);
+        levels.setVolume(OutputVolume{0.5f, false});
+        features.share(&settings);
+        features.share(&coordinator);
+        FeatureCatalog::build(features, FeatureContext{settings, coordinator, time, time}, layers.layers());
+        features.installInto(view.engine());
         view.setInitialProperties({{"vm", QVariant::fromValue<QObject *>(&vm)}});
         view.resize(400, 40);
         view.setSource(QUrl("qrc:/qt/qml/Halyn/Ui/notch/ClosedView.qml"));
         ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
         view.show();
-        levels.setVolume(OutputVolume{0.5f, false});
-        hud.bind(nullptr, &shelf);
-        hud.startSystemHUD();
+        hud().startSystemHUD();
         time.advance(HUDManager::settlingTime);
     }
 
     QQuickItem *item(const QString &name) { return findItem(view.rootObject(), name); }
+    HUDManager &hud() { return *features.get<HUDManager>(); }
 
     QTemporaryDir dir;
     ::UserDefaults defaults{dir.filePath("defaults.json")};
@@ -64,16 +60,10 @@ protected:
     NotchViewModel vm{NotchGeometry{QRectF(0, 0, 1920, 1080), NotchGeometry::plainNotchWidth,
                                     NotchGeometry::plainNotchHeight, false},
                       time, buttons};
-    MusicManager music;
-    PowerMonitor power;
     LiveActivityCoordinator coordinator{time};
-    FakeSystemLevels levels;
-    FakeSystemClipboard clipboard;
-    FakeThumbnailer thumbnailer;
-    FakeScreenshotSource screenshots;
-    ShelfManager shelf{nullptr, {clipboard, thumbnailer, screenshots, time, time},
-                       {dir.filePath("shelf.json"), dir.filePath("ShelfDrops")}};
-    HUDManager hud{&coordinator, levels, time, time};
+    FakePlatformLayers layers{time, dir.path()};
+    FakeSystemLevels &levels = layers.levels;
+    FeatureSet features;
     QQuickView view;
 };
 
@@ -93,13 +83,13 @@ TEST_F(HUDWings, AVolumeNoticePostedAgainMovesTheBarItAlreadyShows)
 
 TEST_F(HUDWings, AScreenshotShowsItsThumbnailOrElseTheCamera)
 {
-    Q_EMIT shelf.screenshotEvent(QImage());
+    Q_EMIT features.get<ShelfManager>()->screenshotEvent(QImage());
     EXPECT_TRUE(item("cameraSymbol"));
     EXPECT_FALSE(item("thumbnail")->property("hasImage").toBool());
 
     QImage shot(96, 72, QImage::Format_ARGB32_Premultiplied);
     shot.fill(Qt::darkCyan);
-    Q_EMIT shelf.screenshotEvent(shot);
+    Q_EMIT features.get<ShelfManager>()->screenshotEvent(shot);
     EXPECT_TRUE(item("thumbnail")->property("hasImage").toBool());
     EXPECT_FALSE(item("cameraSymbol"));
 }

@@ -1,0 +1,113 @@
+#pragma once
+// One fake of every layer the features are built over, for building the program's own feature
+// set with FeatureCatalog::build in tests and the gallery. Every file a feature keeps goes
+// under one folder (a temporary one of its own unless given). A test may replace a fake's
+// state or a factory before it builds; the layers must outlive the features built over them.
+
+#include "BackgroundRunner.h"
+#include "DesktopEntries.h"
+#include "FakeAudioServer.h"
+#include "FakeBluetoothBus.h"
+#include "FakeCalendarStore.h"
+#include "FakeCaptureTools.h"
+#include "FakeDesktop.h"
+#include "FakeEventSound.h"
+#include "FakeFolderWatcher.h"
+#include "FakeHidReceivers.h"
+#include "FakeProcessRunner.h"
+#include "FakeReminderSource.h"
+#include "FakeScreenshotSource.h"
+#include "FakeSystemClipboard.h"
+#include "FakeSystemLevels.h"
+#include "FakeThumbnailer.h"
+#include "FakeUrlOpener.h"
+#include "FeatureCatalog.h"
+#include "FolderPicker.h"
+#include "KeystrokeInjector.h"
+#include "ManualScheduler.h"
+#include "MusicManager.h"
+#include "SnapAccess.h"
+
+#include <QDir>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// A folder dialog that is there and is always cancelled; the prompts it was shown with are kept.
+class FakeFolderPicker final : public FolderPicker {
+public:
+    bool isAvailable() const override { return available; }
+    void chooseFolder(const QString &prompt, Answer answer) override
+    {
+        asked << prompt;
+        answer(std::nullopt);
+    }
+    bool available = true;
+    QStringList asked;
+};
+
+class FakePlatformLayers {
+public:
+    explicit FakePlatformLayers(ManualScheduler &scheduler, const QString &folder = {})
+        : m_folder(folder.isEmpty() ? m_own.path() : folder)
+    {
+        // No media sources: nothing plays until a test hands in its own.
+        music.scheduler = &scheduler;
+        music.clock = &scheduler;
+        paths = FeaturePaths{
+            m_folder.path(),
+            m_folder.filePath(QStringLiteral("home")),
+            m_folder.filePath(QStringLiteral("clipboard.json")),
+            m_folder.filePath(QStringLiteral("ClipboardImages")),
+            m_folder.filePath(QStringLiteral("shelf.json")),
+            m_folder.filePath(QStringLiteral("ShelfDrops")),
+            m_folder.filePath(QStringLiteral("meetings.json")),
+            m_folder.filePath(QStringLiteral("notes.json")),
+            m_folder.filePath(QStringLiteral("Downloads")),
+        };
+        QDir().mkpath(paths.downloads);
+    }
+    FakePlatformLayers(const FakePlatformLayers &) = delete;
+    FakePlatformLayers &operator=(const FakePlatformLayers &) = delete;
+
+    PlatformLayers layers()
+    {
+        return PlatformLayers{audio,     levels,       clipboard,   pointer,        windows,     folders,
+                              opener,    music,        sound,       reminders,      calendars,   bluetooth,
+                              receivers, processes,
+                              desktopEntries, folderPicker, thumbnailer, screenshots, captureTools, snapAccess,
+                              keystrokes, background,   paths};
+    }
+
+    FakeAudioServer audio;
+    FakeSystemLevels levels;
+    FakeSystemClipboard clipboard;
+    FakeGlobalPointer pointer;
+    FakeForeignWindows windows;
+    FakeFolderWatcher folders;
+    FakeUrlOpener opener;
+    MusicEnvironment music;
+    FakeEventSound sound;
+    FakeReminderSource reminders;
+    FakeCalendarStore calendars;
+    FakeBluetoothBus bluetooth;
+    FakeHidReceivers receivers;
+    FakeProcessRunner processes;
+    DesktopEntries desktopEntries;
+    FakeFolderPicker folderPicker;
+    FakeThumbnailer thumbnailer;
+    FakeScreenshotSource screenshots;
+    std::function<std::unique_ptr<CaptureTools>()> captureTools = [] { return std::make_unique<FakeCaptureTools>(); };
+    // The program's own rule, over the fake pointer and window list.
+    std::function<std::unique_ptr<SnapAccess>()> snapAccess = [this] {
+        return sessionSnapAccess(pointer.isAvailable(), windows.isAvailable());
+    };
+    std::function<std::shared_ptr<KeystrokeInjector>()> keystrokes = [] {
+        return std::make_shared<NoKeystrokeInjector>();
+    };
+    std::function<std::shared_ptr<BackgroundRunner>()> background = [] { return std::make_shared<ThreadPoolRunner>(); };
+    FeaturePaths paths;
+
+private:
+    QTemporaryDir m_own;
+    QDir m_folder;
+};
