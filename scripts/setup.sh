@@ -34,6 +34,8 @@ test_packages=(
   xvfb openbox x11-utils x11-apps xdotool xterm imagemagick
   # a private sound server, and another client writing task folders
   pulseaudio todoman
+  # a mock BlueZ on a private bus
+  python3-dbusmock
 )
 case "${1:-}" in
   --run) packages=("${build_packages[@]}" "${run_packages[@]}") ;;

@@ -52,7 +52,7 @@ void FeatureCatalog::build(FeatureSet &f, const FeatureContext &c, const Platfor
         MeetingManager::Environment{p.calendars, p.opener, c.scheduler, c.clock, p.paths.meetings}, &c.activities));
     f.add(std::make_unique<HUDManager>(&c.activities, p.levels, power, shelf, c.scheduler, c.clock));
     f.add(std::make_unique<DownloadManager>(&c.activities, p.folders, p.background(), c.scheduler, p.paths.downloads));
-    f.add(std::make_unique<DeviceBatteryManager>(&c.activities));
+    f.add(std::make_unique<DeviceBatteryManager>(&c.activities, p.bluetooth, p.receivers, c.scheduler));
     f.add(std::make_unique<AgentMonitor>(
         AgentMonitorBackend{AgentFiles{p.paths.home, p.paths.support}, p.background(), p.keystrokes(), &p.folders},
         &c.activities, c.scheduler, c.clock));

@@ -5,6 +5,7 @@
 #include <memory>
 
 class AudioServer;
+class BluetoothBus;
 class BackgroundRunner;
 class CaptureTools;
 class DesktopEntries;
@@ -20,6 +21,7 @@ class Clock;
 class EventSound;
 class ForeignWindows;
 class GlobalPointer;
+class HidReceivers;
 class FeatureSet;
 class FolderWatcher;
 class LiveActivityCoordinator;
@@ -75,6 +77,10 @@ struct PlatformLayers {
     ReminderSource &reminders;
     // The calendars (the calendars folder).
     CalendarStore &calendars;
+    // BlueZ's objects on the system bus.
+    BluetoothBus &bluetooth;
+    // Wireless receivers behind hidraw.
+    HidReceivers &receivers;
     ProcessRunner &processes;
     DesktopEntries &desktopEntries;
     FolderPicker &folderPicker;

@@ -3,6 +3,7 @@
 #include "AppDelegate.h"
 #include "AgentFiles.h"
 #include "AppPaths.h"
+#include "BluezClient.h"
 #include "BackgroundRunner.h"
 #include "ClipboardManager.h"
 #include "DesktopEntries.h"
@@ -35,6 +36,7 @@
 #include "SnapAccess.h"
 #include "TerminalKeystrokeInjector.h"
 #include "TrayStatusItem.h"
+#include "UdevHidReceivers.h"
 #include "UrlOpener.h"
 #include "WindowManager.h"
 #include "X11CaptureTools.h"
@@ -79,6 +81,8 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
     auto *reminders = features.keep(
         std::make_unique<VdirReminderSource>(AppPaths::reminders(), *folders, context.scheduler, context.clock));
     auto *calendars = features.keep(std::make_unique<VdirCalendarStore>(AppPaths::calendars(), *folders, context.scheduler));
+    auto *bluetooth = features.keep(std::make_unique<BluezClient>(QDBusConnection::systemBus()));
+    auto *receivers = features.keep(std::make_unique<UdevHidReceivers>());
     auto *entries = features.keep(std::make_unique<DesktopEntries>());
     auto *picker = features.keep(std::make_unique<DialogFolderPicker>(ProcessRunner::shared()));
     auto *thumbnailer = features.keep(std::make_unique<ShelfThumbnailer>(ShelfThumbnailer::standardCacheFolder()));
@@ -93,7 +97,7 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
         features, context,
         PlatformLayers{
             *audio, *levels, *clipboard, *m_pointer, *windows, *folders, *opener, music, *sound, *reminders,
-            *calendars, ProcessRunner::shared(), *entries, *picker, *thumbnailer, *screenshots,
+            *calendars, *bluetooth, *receivers, ProcessRunner::shared(), *entries, *picker, *thumbnailer, *screenshots,
             [] {
                 return std::make_unique<X11CaptureTools>(ProcessRunner::shared(), X11CaptureTools::sessionDisplay());
             },

@@ -17,8 +17,22 @@ QRectF boundsOf(const QStringList &paths)
 
 TEST(SymbolGlyphs, EveryNamedSymbolHasDrawingThatReadsToTheEndInsideTheGrid)
 {
-    const QStringList expected = {"battery.0",  "battery.100", "battery.25", "battery.50", "battery.75",
-                                  "bolt.fill", "camera.viewfinder", "tray.and.arrow.down.fill"};
+    const QStringList expected = {"airpods",
+                                  "airpodsmax",
+                                  "airpodspro",
+                                  "battery.0",
+                                  "battery.100",
+                                  "battery.25",
+                                  "battery.50",
+                                  "battery.75",
+                                  "bolt.fill",
+                                  "camera.viewfinder",
+                                  "computermouse.fill",
+                                  "dot.radiowaves.left.and.right",
+                                  "headphones",
+                                  "keyboard.fill",
+                                  "rectangle.fill",
+                                  "tray.and.arrow.down.fill"};
     EXPECT_EQ(SymbolGlyphs::names(), expected);
     const QRectF grid(0, 0, 24, 24);
     for (const QString &name : SymbolGlyphs::names()) {

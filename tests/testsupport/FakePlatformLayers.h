@@ -7,11 +7,13 @@
 #include "BackgroundRunner.h"
 #include "DesktopEntries.h"
 #include "FakeAudioServer.h"
+#include "FakeBluetoothBus.h"
 #include "FakeCalendarStore.h"
 #include "FakeCaptureTools.h"
 #include "FakeDesktop.h"
 #include "FakeEventSound.h"
 #include "FakeFolderWatcher.h"
+#include "FakeHidReceivers.h"
 #include "FakeProcessRunner.h"
 #include "FakeReminderSource.h"
 #include "FakeScreenshotSource.h"
@@ -70,7 +72,8 @@ public:
     PlatformLayers layers()
     {
         return PlatformLayers{audio,     levels,       clipboard,   pointer,        windows,     folders,
-                              opener,    music,        sound,       reminders,      calendars,   processes,
+                              opener,    music,        sound,       reminders,      calendars,   bluetooth,
+                              receivers, processes,
                               desktopEntries, folderPicker, thumbnailer, screenshots, captureTools, snapAccess,
                               keystrokes, background,   paths};
     }
@@ -86,6 +89,8 @@ public:
     FakeEventSound sound;
     FakeReminderSource reminders;
     FakeCalendarStore calendars;
+    FakeBluetoothBus bluetooth;
+    FakeHidReceivers receivers;
     FakeProcessRunner processes;
     DesktopEntries desktopEntries;
     FakeFolderPicker folderPicker;
