@@ -5,20 +5,21 @@
 #   fresh-root.sh --bootstrap           only make the pristine root, if there is none yet
 #   fresh-root.sh --rebuild             bootstrap the pristine root anew
 # The pristine root (debootstrap, minbase bookworm) is made once per machine and kept in
-# $HALYN_FRESH_ROOT_DIR (default /var/cache/halyn-fresh-root), with an apt archive cache of its
-# own. Each run works on an overlay of it that is thrown away afterwards, gets the committed
-# checkout (git archive HEAD) in /root/halyn, the apt archive cache and this machine's ccache
-# folder, and runs the command there with a clean environment. Every mount lives in a private
-# mount namespace and is undone on exit, also on failure, interruption or time-out.
-# Environment: HALYN_FRESH_ROOT_DIR, HALYN_DEBIAN_MIRROR (default: deb.debian.org, as this
-# machine's /etc/apt/sources.list.d), HALYN_DEBIAN_SECURITY, CCACHE_DIR; HALYN_JOBS is passed on.
+# $HALYN_FRESH_ROOT_DIR (default /var/cache/halyn-fresh-root). Each run works on an overlay of
+# it that is thrown away afterwards, gets the committed checkout (git archive HEAD) in
+# /root/halyn, this machine's apt archive cache and ccache folder, and runs the command there
+# with a clean environment. Every mount lives in a private mount namespace and is undone on
+# exit, also on failure, interruption or time-out.
+# Environment: HALYN_FRESH_ROOT_DIR, HALYN_APT_CACHE (default /var/cache/apt/archives),
+# HALYN_DEBIAN_MIRROR (default deb.debian.org, the mirror of this machine's apt sources),
+# HALYN_DEBIAN_SECURITY, CCACHE_DIR; HALYN_JOBS is passed on.
 set -euo pipefail
 
 dir=${HALYN_FRESH_ROOT_DIR:-/var/cache/halyn-fresh-root}
 mirror=${HALYN_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 security=${HALYN_DEBIAN_SECURITY:-${mirror}-security}
 base=$dir/base
-apt_cache=$dir/apt-archives
+apt_cache=${HALYN_APT_CACHE:-/var/cache/apt/archives}
 path=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
 
 say() { echo "fresh-root: $*" >&2; }
@@ -152,8 +153,8 @@ trap 'exit 130' INT
 trap 'exit 129' HUP
 
 mkdir -p "$run/root" "$run/upper" "$run/work" "$run/apt/partial"
-# The run's own archive folder, filled with links to the cache: apt locks and cleans only that;
-# what it downloads goes back into the cache afterwards.
+# The run's own archive folder, filled with links to the cache: apt there locks and cleans only
+# that, not the machine's own; what it downloads goes into the cache afterwards.
 find "$apt_cache" -maxdepth 1 -name '*.deb' -exec ln -t "$run/apt" {} + 2>/dev/null || true
 git -C "$repo" archive --format=tar -o "$run/checkout.tar" HEAD
 work=$run
