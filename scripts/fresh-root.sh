@@ -12,7 +12,7 @@
 # exit, also on failure, interruption or time-out.
 # Environment: HALYN_FRESH_ROOT_DIR, HALYN_APT_CACHE (default /var/cache/apt/archives),
 # HALYN_DEBIAN_MIRROR (default deb.debian.org, the mirror of this machine's apt sources),
-# HALYN_DEBIAN_SECURITY, CCACHE_DIR; HALYN_JOBS is passed on.
+# HALYN_DEBIAN_SECURITY, CCACHE_DIR; HALYN_JOBS and the locale are passed on.
 set -euo pipefail
 
 dir=${HALYN_FRESH_ROOT_DIR:-/var/cache/halyn-fresh-root}
@@ -76,7 +76,11 @@ inside() {
     tar -x -C "$root/root/halyn" -f "$tarball"
   fi
   local env=(HOME=/root "PATH=$path" TERM="${TERM:-dumb}" CCACHE_DIR=/root/.cache/ccache)
-  [ -n "${HALYN_JOBS:-}" ] && env+=("HALYN_JOBS=$HALYN_JOBS")
+  # The locale too: ccache keys on it, so without it nothing compiled outside would be reused.
+  local name
+  for name in HALYN_JOBS LANG LC_ALL LC_CTYPE LC_MESSAGES; do
+    [ -n "${!name:-}" ] && env+=("$name=${!name}")
+  done
   # In the background, so that a signal reaches the traps at once.
   chroot "$root" /usr/bin/env -i "${env[@]}" /bin/bash -c 'cd "${0}" && exec "$@"' "$cwd" "$@" &
   local status=0
