@@ -30,8 +30,9 @@ stop_processes_in() {
   local root=$1 pid round
   for round in 1 2 3 4 5 6 7 8 9 10; do
     local pids=()
-    for pid in /proc/[0-9]*; do
-      [ "$(readlink "$pid/root" 2>/dev/null)" = "$root" ] && pids+=("${pid#/proc/}")
+    for pid in $(find /proc -mindepth 2 -maxdepth 2 -name root -lname "$root" 2>/dev/null); do
+      pid=${pid#/proc/}
+      pids+=("${pid%/root}")
     done
     [ ${#pids[@]} -eq 0 ] && return 0
     if [ "$round" -lt 5 ]; then kill -TERM "${pids[@]}" 2>/dev/null || true
@@ -46,6 +47,7 @@ inside() {
   local root=$1 ccache=$2 work=$3
   shift 3
   undo() {
+    trap '' TERM INT HUP  # a second signal (time-outs signal the whole group) must not cut this short
     stop_processes_in "$root"
     if mountpoint -q "$root"; then
       umount -R "$root" 2>/dev/null || umount -R -l "$root" || say "could not unmount $root"
@@ -138,16 +140,28 @@ mkdir -p "$dir" "$ccache"
 case "${1:-}" in --bootstrap|--rebuild) exit 0 ;; esac
 [ $# -gt 0 ] || set -- scripts/test.sh
 
+# A run killed outright (SIGKILL) takes its mounts along, but leaves its folder: the next one
+# removes the folders no running run holds.
+for old in "$dir"/run.*; do
+  [ -d "$old" ] || continue
+  exec 8>>"$old/lock" || continue
+  flock -n 8 && rm -rf --one-file-system "$old"
+  exec 8>&-
+done
 run=$(mktemp -d "$dir/run.XXXXXX")
+exec 8>"$run/lock"
+flock 8
 child=
 finish() {
   local status=$?
-  trap - EXIT TERM INT HUP
+  trap - EXIT
+  trap '' TERM INT HUP
   if [ -n "$child" ] && kill -0 "$child" 2>/dev/null; then
     kill -TERM "$child" 2>/dev/null || true
     wait "$child" 2>/dev/null || true
   fi
   stop_processes_in "$run/root"
+  exec 8>&-
   rm -rf --one-file-system "$run"
   exit "$status"
 }
