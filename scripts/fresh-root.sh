@@ -110,7 +110,7 @@ EOF
   # Up to date, as a new machine is after its installation.
   apt_run=$apt_cache cwd=/ unshare --mount --propagation private -- \
     bash "$0" --inside "$new" "$ccache" "" /bin/sh -c \
-    'export DEBIAN_FRONTEND=noninteractive; apt-get update -qq && apt-get dist-upgrade -y -qq && apt-get clean' \
+    'export DEBIAN_FRONTEND=noninteractive; apt-get update -qq && apt-get dist-upgrade -y -qq' \
     >>"$dir/bootstrap.log" 2>&1 \
     || { tail -n 30 "$dir/bootstrap.log" >&2; say "updating the new root failed"; return 1; }
   touch "$new/.halyn-fresh-root"
