@@ -4,6 +4,7 @@
 #   setup.sh          what building, running and testing need
 #   setup.sh --run    only what building and running need (scripts/run.sh)
 #   setup.sh --fuzz   everything, and clang with libFuzzer for scripts/fuzz.sh
+#   setup.sh --fresh-root   only debootstrap, for scripts/fresh-root.sh (CI)
 set -euo pipefail
 
 # Three lists: build (compile and link), run (what the program calls or loads at run time) and
@@ -38,6 +39,7 @@ test_packages=(
   python3-dbusmock
 )
 case "${1:-}" in
+  --fresh-root) packages=(debootstrap) ;;
   --run) packages=("${build_packages[@]}" "${run_packages[@]}") ;;
   *) packages=("${build_packages[@]}" "${run_packages[@]}" "${test_packages[@]}") ;;
 esac

@@ -26,9 +26,8 @@ entry=$root/share/applications/halyn.desktop
 grep -qx "Exec=$program" "$entry" || fail "the entry does not start the installed program: $(grep ^Exec= "$entry")"
 grep -qx "Icon=halyn" "$entry" || fail "the entry names no icon"
 grep -qx "Type=Application" "$entry" || fail "not an application entry"
-if command -v desktop-file-validate >/dev/null; then
-    desktop-file-validate "$entry" || fail "desktop entry does not validate"
-fi
+command -v desktop-file-validate >/dev/null || fail "desktop-file-validate is missing (desktop-file-utils)"
+desktop-file-validate "$entry" || fail "desktop entry does not validate"
 icon=$root/share/icons/hicolor/scalable/apps/halyn.svg
 [ -f "$icon" ] || fail "no icon"
 xmllint --noout "$icon" || fail "icon is not well-formed SVG"

@@ -254,8 +254,8 @@ TEST_F(ClipboardHistoryTest, PngWinsOverTiffAndTiffIsStoredAsPng)
     settle();
     EXPECT_EQ(history->items().front().text, QStringLiteral("caption"));
 
-    if (!QImageWriter::supportedImageFormats().contains("tiff"))
-        GTEST_SKIP() << "no TIFF image plugin";
+    ASSERT_TRUE(QImageWriter::supportedImageFormats().contains("tiff"))
+        << "no TIFF image plugin: qt6-image-formats-plugins is not installed";
     QImage image(3, 3, QImage::Format_RGB32);
     image.fill(Qt::magenta);
     QByteArray tiff;

@@ -172,11 +172,15 @@ protected:
         QDir().mkpath(files.projectsDir());
         state.setMonitor(&monitor);
     }
-    // Root may write anywhere: an immutable folder is what refuses the settings' new file.
-    // False when the file system or the process's capabilities do not allow the flag.
+    // Root may write anywhere: an immutable folder is what refuses the settings' new file; anyone
+    // else is refused by the folder's permissions. False when the file system takes no flag.
     bool setWritable(const QString &folder, bool writable)
     {
         QDir().mkpath(folder);
+        if (::geteuid() != 0) {
+            const QFile::Permissions readable = QFile::ReadOwner | QFile::ExeOwner;
+            return QFile::setPermissions(folder, writable ? readable | QFile::WriteOwner : readable);
+        }
         const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
         if (fd < 0)
             return false;
@@ -206,8 +210,8 @@ TEST_F(DeveloperViewStateTest, SwitchTextsFailureAndReadBack)
     EXPECT_EQ(state.cardSubtitle(), "Approve or deny Claude Code prompts here, without leaving your editor.");
 
     // Switching on fails while the settings cannot be written, and succeeds afterwards.
-    if (!setWritable(files.agentFolder(), false))
-        GTEST_SKIP() << "no immutable folders here";
+    ASSERT_TRUE(setWritable(files.agentFolder(), false))
+        << "the file system of the temporary folder takes no immutable flag";
     state.toggleApprovals();
     setWritable(files.agentFolder(), true);
     EXPECT_FALSE(state.approvalsInstalled());

@@ -203,8 +203,7 @@ TEST_F(ShelfFileActions, MoveAndCopyNeverReplaceAndRevealTheResult)
 TEST_F(ShelfFileActions, AMoveAcrossFileSystemsDeletesTheSourceOnlyAfterACompleteCopy)
 {
     QTemporaryDir other(QStringLiteral("/dev/shm/halyn-shelf-XXXXXX"));
-    if (!other.isValid())
-        GTEST_SKIP() << "no second file system at /dev/shm";
+    ASSERT_TRUE(other.isValid()) << "no second file system (a tmpfs) at /dev/shm";
     file("elsewhere/album/one.txt", "1");
     QFile::link("one.txt", dir.filePath("elsewhere/album/link.txt"));
     const auto moved = ShelfActions::move(dir.filePath("elsewhere/album"), other.path());
