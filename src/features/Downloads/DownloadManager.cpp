@@ -37,7 +37,8 @@ LiveActivity doneNotice(const QString &name)
     LiveActivity a;
     a.id = kDoneId;
     a.priority = 92;
-    a.wingWidth = 78;
+    // Wide enough for the word and a name's start and end (a 78 wing held "Dow…pdf").
+    a.wingWidth = DownloadManager::doneWingWidth;
     a.leading = {viewUrl(QStringLiteral("DownloadDoneLeading")), {}};
     a.trailing = {viewUrl(QStringLiteral("DownloadDoneTrailing")), {{QStringLiteral("name"), name}}};
     return a;
@@ -100,6 +101,11 @@ double DownloadManager::spinnerAngle(double time) const
 QString DownloadManager::doneText(const QString &name) const
 {
     return DownloadNotice::doneText(name);
+}
+
+QString DownloadManager::doneWord(const QString &name) const
+{
+    return DownloadNotice::doneWord(name);
 }
 
 void DownloadManager::start()

@@ -33,12 +33,14 @@ class DownloadManager : public QObject, public AppFeature {
     // The ring's drawn arc (0.02…1) and the trailing text.
     Q_PROPERTY(double ringArc READ ringArc NOTIFY activeChanged)
     Q_PROPERTY(QString label READ label NOTIFY activeChanged)
+    Q_PROPERTY(double doneWingWidth READ doneWing CONSTANT)
 
 public:
     static constexpr double pollInterval = 0.6;
     // When neither the folder nor the folder above it can be watched.
     static constexpr double fallbackInterval = 2.0;
     static constexpr double doneShownFor = 5.0;
+    static constexpr double doneWingWidth = 150.0;
 
     // An empty folder means the user's Downloads folder (XDG), else "Downloads" in the home folder.
     DownloadManager(LiveActivityCoordinator *coordinator, FolderWatcher &folders,
@@ -60,6 +62,8 @@ public:
     // The spinner's turn at `time` (seconds since 2001, a FrameTimeline's): one turn per 1.2 s.
     Q_INVOKABLE double spinnerAngle(double time) const;
     Q_INVOKABLE QString doneText(const QString &name) const;
+    Q_INVOKABLE QString doneWord(const QString &name) const;
+    double doneWing() const { return doneWingWidth; }
     bool isPolling() const { return m_poll.isActive(); }
     bool isFallback() const { return m_fallback; }
     bool isScanning() const { return m_scanning; }

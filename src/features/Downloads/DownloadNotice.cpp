@@ -53,4 +53,11 @@ QString doneText(const QString &name)
         return QCoreApplication::translate("DownloadNotice", "Downloaded");
     return QCoreApplication::translate("DownloadNotice", "Downloaded · %1").arg(name);
 }
+
+QString doneWord(const QString &name)
+{
+    if (name.isEmpty())
+        return QCoreApplication::translate("DownloadNotice", "Downloaded");
+    return QCoreApplication::translate("DownloadNotice", "Downloaded · ");
+}
 }

@@ -22,4 +22,6 @@ QString label(const std::optional<Download> &download);
 QString byteCount(qint64 bytes);
 // "Downloaded · name", or "Downloaded" without a name.
 QString doneText(const QString &name);
+// The part of doneText before the name ("Downloaded · "), which the wing never elides.
+QString doneWord(const QString &name);
 }

@@ -1,5 +1,6 @@
 #include "FolderScreenshotSource.h"
 
+#include "Log.h"
 #include "PoolWork.h"
 #include "ScreenshotNames.h"
 
@@ -18,7 +19,7 @@ ScreenshotSource::File describe(const QString &path)
 }
 
 FolderScreenshotSource::FolderScreenshotSource(FolderWatcher &watcher, QString picturesFolder, QObject *parent)
-    : ScreenshotSource(parent), m_watcher(watcher), m_pictures(std::move(picturesFolder))
+    : ScreenshotSource(parent), m_watcher(watcher), m_pictures(QDir::cleanPath(picturesFolder))
 {
 }
 
@@ -39,8 +40,8 @@ void FolderScreenshotSource::start()
     m_started = true;
     connect(&m_watcher, &FolderWatcher::changed, this, &FolderScreenshotSource::changed);
     connect(&m_watcher, &FolderWatcher::overflowed, this, &FolderScreenshotSource::rescan);
-    m_watcher.watch(m_pictures, kKinds);
-    m_watcher.watch(screenshotsFolder(), kKinds);
+    connect(&m_watcher, &FolderWatcher::folderGone, this, &FolderScreenshotSource::folderGone);
+    watchPictures();
     // Those already there, listed off the main thread.
     PoolWork::run([folders = QStringList{m_pictures, screenshotsFolder()}] {
         QList<File> files;
@@ -89,6 +90,40 @@ void FolderScreenshotSource::rescan()
     });
 }
 
+void FolderScreenshotSource::watchPictures()
+{
+    // A parent awaited is left watched: the program's one watcher serves others too (the
+    // downloads monitor awaits its folder in the same home), and an unwatch would end theirs.
+    if (m_watcher.watch(m_pictures, kKinds)) {
+        m_awaitingIn.clear();
+        m_toldMissing = false;
+        m_watcher.watch(screenshotsFolder(), kKinds);
+        return;
+    }
+    // Each level made brings the watch one step closer.
+    QString parent = QFileInfo(m_pictures).absolutePath();
+    while (!m_watcher.watch(parent, kKinds)) {
+        const QString above = QFileInfo(parent).absolutePath();
+        if (above == parent) {
+            parent.clear();
+            break;
+        }
+        parent = above;
+    }
+    m_awaitingIn = parent;
+    if (!std::exchange(m_toldMissing, true))
+        Log::write(QStringLiteral("no Pictures folder at %1; screenshots reach the shelf once it exists").arg(m_pictures));
+}
+
+void FolderScreenshotSource::folderGone(const QString &folder)
+{
+    if (folder == m_pictures || folder == m_awaitingIn) {
+        if (folder == m_awaitingIn)
+            m_awaitingIn.clear();
+        watchPictures();
+    }
+}
+
 void FolderScreenshotSource::report(const File &file)
 {
     m_known.insert(file.path);
@@ -97,6 +132,17 @@ void FolderScreenshotSource::report(const File &file)
 
 void FolderScreenshotSource::changed(const FolderWatcher::Event &event)
 {
+    if (!m_awaitingIn.isEmpty() && event.folder == m_awaitingIn) {
+        // A step towards the Pictures folder appeared; once it is watched, what came with it
+        // (a folder moved in whole) is listed.
+        const QString made = QDir(m_awaitingIn).filePath(event.name);
+        if (event.isFolder && (m_pictures == made || m_pictures.startsWith(made + u'/'))) {
+            watchPictures();
+            if (m_awaitingIn.isEmpty())
+                rescan();
+        }
+        return;
+    }
     if (event.folder != m_pictures && event.folder != screenshotsFolder())
         return;
     if (event.isFolder) {

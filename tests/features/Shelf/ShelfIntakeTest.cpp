@@ -1,11 +1,13 @@
 #include "FakeFolderWatcher.h"
 #include "FolderScreenshotSource.h"
+#include "Log.h"
 #include "ScreenshotNames.h"
 #include "ShelfFixture.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
@@ -219,6 +221,63 @@ TEST_F(ShelfIntake, TheFolderSourceReportsNewScreenshotsAfterTheOnesThere)
     watcher.send(shots, "Screenshot From 2026-05-01 09-00-01.png", FolderWatcher::Change::created | FolderWatcher::Change::written);
     ASSERT_EQ(seen.size(), 3);
     EXPECT_EQ(seen[2], QStringList{"Screenshot From 2026-05-01 09-00-01.png"});
+}
+
+TEST_F(ShelfIntake, AMissingPicturesFolderIsAwaitedThroughItsNearestParent)
+{
+    // Neither Media nor Media/Pictures exists at start; home does.
+    const QString home = dir.filePath("home");
+    const QString media = home + "/Media";
+    const QString pictures = media + "/Pictures";
+    QDir().mkpath(home);
+    FakeFolderWatcher watcher;
+    watcher.missing << media << pictures << pictures + "/Screenshots";
+    QStringList logged;
+    Log::setSinkForTesting([&](const QString &line) { logged << line; });
+    const auto restore = qScopeGuard([] { Log::setSinkForTesting({}); });
+    FolderScreenshotSource source(watcher, pictures);
+    QStringList found;
+    bool gathered = false;
+    QObject::connect(&source, &ScreenshotSource::gathered, [&] { gathered = true; });
+    QObject::connect(&source, &ScreenshotSource::found,
+                     [&](const ScreenshotSource::File &f) { found << QFileInfo(f.path).fileName(); });
+    source.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gathered; }, 10000));
+    EXPECT_TRUE(watcher.isWatching(home));
+    EXPECT_FALSE(watcher.isWatching(pictures));
+
+    // One level at a time; the folder arrives with a screenshot already in it.
+    QDir().mkpath(media);
+    watcher.missing.removeAll(media);
+    watcher.send(home, "Media", FolderWatcher::Change::created, true);
+    EXPECT_TRUE(watcher.isWatching(media));
+    watcher.send(home, "Other", FolderWatcher::Change::created, true);
+    file(pictures + "/Screenshot moved in.png");
+    watcher.missing.removeAll(pictures);
+    watcher.send(media, "Pictures", FolderWatcher::Change::created, true);
+    EXPECT_TRUE(watcher.isWatching(pictures));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return found.size() == 1; }, 10000));
+    EXPECT_EQ(found, QStringList{"Screenshot moved in.png"});
+    file(pictures + "/Screenshot new.png");
+    watcher.send(pictures, "Screenshot new.png", FolderWatcher::Change::written);
+    EXPECT_EQ(found.size(), 2);
+    EXPECT_EQ(logged.size(), 1) << "said once, not per level";
+    EXPECT_TRUE(logged.value(0).contains(pictures)) << logged.value(0).toStdString();
+
+    // Removed and made again: awaited again.
+    watcher.missing << pictures;
+    watcher.remove(pictures);
+    EXPECT_TRUE(watcher.isWatching(media));
+    watcher.missing.removeAll(pictures);
+    watcher.send(media, "Pictures", FolderWatcher::Change::created, true);
+    EXPECT_TRUE(watcher.isWatching(pictures));
+    for (int i = 0; i < 3; ++i) {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
+    file(pictures + "/Screenshot again.png");
+    watcher.send(pictures, "Screenshot again.png", FolderWatcher::Change::written);
+    EXPECT_EQ(found.last(), "Screenshot again.png");
 }
 
 TEST_F(ShelfIntake, TheFolderSourceListsAgainWhenEventsWereLost)
