@@ -215,7 +215,7 @@ void NotchController::clickedAnywhere(Qt::MouseButton button, QPointF position)
 {
     if (button != Qt::LeftButton && button != Qt::RightButton)
         return;
-    if (!m_vm->isOpen() || m_vm->pinnedOpen() || m_vm->menuOpen())
+    if (!m_vm->isOpen() || m_vm->pinnedOpen() || m_vm->menuOpen() || m_vm->dragHeld())
         return;
     // Clicks on the panel's own frame are the panel's; the rest of the desktop closes it.
     if (QRectF(m_panel->geometry()).contains(position))

@@ -113,6 +113,18 @@ void NotchViewModel::setMenuOpen(bool open)
         scheduleIdleClose(exitCloseDelay);
 }
 
+void NotchViewModel::setDragHeld(bool held)
+{
+    if (held == m_dragHeld)
+        return;
+    m_dragHeld = held;
+    Q_EMIT dragHeldChanged();
+    if (held)
+        m_closeWork.cancel();
+    else if (m_state == PanelState::open && !m_isMouseInside && !m_pinnedOpen && !m_menuOpen)
+        scheduleIdleClose(exitCloseDelay);
+}
+
 void NotchViewModel::setState(PanelState state)
 {
     if (state == m_state)
@@ -194,7 +206,7 @@ void NotchViewModel::mouseExited()
         return;
     setMouseInside(false);
     m_hoverOpenWork.cancel();
-    if (m_state == PanelState::open && !m_pinnedOpen && !m_menuOpen)
+    if (m_state == PanelState::open && !m_pinnedOpen && !m_menuOpen && !m_dragHeld)
         scheduleIdleClose(exitCloseDelay);
 }
 
@@ -203,7 +215,7 @@ void NotchViewModel::scheduleIdleClose(double seconds)
     // The pin is deliberately not consulted: a close scheduled before pinning still closes,
     // and close() then clears the pin.
     m_closeWork = m_scheduler.after(seconds, [this] {
-        if (m_state != PanelState::open || m_isMouseInside || m_snapMode || m_menuOpen)
+        if (m_state != PanelState::open || m_isMouseInside || m_snapMode || m_menuOpen || m_dragHeld)
             return;
         if (m_buttons.anyPressed()) {
             scheduleIdleClose(buttonHeldRecheck);

@@ -36,6 +36,7 @@ class NotchViewModel : public QObject {
     Q_PROPERTY(bool meetingActive READ meetingActive WRITE setMeetingActive NOTIFY meetingActiveChanged)
     Q_PROPERTY(bool pinnedOpen READ pinnedOpen WRITE setPinnedOpen NOTIFY pinnedOpenChanged)
     Q_PROPERTY(bool menuOpen READ menuOpen WRITE setMenuOpen NOTIFY menuOpenChanged)
+    Q_PROPERTY(bool dragHeld READ dragHeld WRITE setDragHeld NOTIFY dragHeldChanged)
     Q_PROPERTY(QSizeF currentOpenSize READ currentOpenSize NOTIFY currentOpenSizeChanged)
     Q_PROPERTY(QRectF screenFrame READ screenFrame CONSTANT)
     Q_PROPERTY(double notchWidth READ notchWidth CONSTANT)
@@ -78,6 +79,10 @@ public:
     bool menuOpen() const { return m_menuOpen; }
     // A menu that just ended while the pointer is outside an open, unpinned panel closes it soon.
     void setMenuOpen(bool open);
+    // A drag the panel can take is over it: the panel stays open until the drag leaves or
+    // drops, then closes soon when the pointer is outside, as after a menu.
+    bool dragHeld() const { return m_dragHeld; }
+    void setDragHeld(bool held);
 
     const NotchGeometry &geometry() const { return m_layout.geometry; }
     const NotchLayout &layout() const { return m_layout; }
@@ -122,6 +127,7 @@ Q_SIGNALS:
     void meetingActiveChanged();
     void pinnedOpenChanged();
     void menuOpenChanged();
+    void dragHeldChanged();
     void currentOpenSizeChanged();
 
 private:
@@ -152,6 +158,7 @@ private:
     bool m_meetingActive = false;
     bool m_pinnedOpen = false;
     bool m_menuOpen = false;
+    bool m_dragHeld = false;
     QSizeF m_openSize;
 
     std::function<void()> m_onStateChange;

@@ -204,6 +204,25 @@ TEST(NotchViewModel, MenuEndDoesNotCloseWhenInsideOrPinned)
     EXPECT_EQ(p.time.pendingCount(), 0);
 }
 
+TEST(NotchViewModel, ADragOverThePanelHoldsItOpenUntilItLeaves)
+{
+    Panel p;
+    p.hoverOpen();
+    p.vm.setDragHeld(true);
+    p.vm.mouseExited(); // the drag's pointer wanders: the panel waits for the drag
+    p.time.advance(5);
+    EXPECT_EQ(p.vm.state(), State::open);
+    p.vm.scheduleIdleClose(1); // an idle close asked for meanwhile keeps waiting too
+    p.time.advance(5);
+    EXPECT_EQ(p.vm.state(), State::open);
+
+    p.vm.setDragHeld(false); // dropped or gone, with the pointer outside
+    p.time.advance(0.319);
+    EXPECT_EQ(p.vm.state(), State::open);
+    p.time.advance(0.001);
+    EXPECT_EQ(p.vm.state(), State::closed);
+}
+
 TEST(NotchViewModel, SnapModeOpensIgnoresThePointerAndExitCloses)
 {
     Panel p;

@@ -113,10 +113,17 @@ Item {
             const accepted = view.controller ? view.controller.dragEnteredClosed(drag.formats) : false
             drag.accepted = accepted
             view.dropTargeted = accepted
+            // The panel this drag opens stays open for it.
+            if (accepted)
+                view.vm.dragHeld = true
         }
-        onExited: view.dropTargeted = false
+        onExited: {
+            view.dropTargeted = false
+            view.vm.dragHeld = false
+        }
         onDropped: drop => {
             view.dropTargeted = false
+            view.vm.dragHeld = false
             let format = ""
             for (const f of drop.formats) {
                 if (f.startsWith("image/")) { format = f; break }

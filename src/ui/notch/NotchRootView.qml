@@ -129,6 +129,37 @@ Item {
         Behavior on opacity { NumberAnimation { duration: root.openAnimation.duration; easing: root.openAnimation.easing } }
     }
 
+    // A drag the shelf can take, anywhere over the open panel, goes onto the shelf, and holds
+    // the panel open while it is over it. Beneath the content, so the shelf's own zone (with its
+    // highlight) takes what lands on it.
+    DropArea {
+        objectName: "panelDrop"
+        x: root.bodyRect.x
+        width: root.bodyRect.width
+        height: root.bodyRect.height
+        enabled: root.isOpen
+        onEntered: drag => {
+            drag.accepted = ShelfManager.canTake(drag.formats)
+            if (drag.accepted) {
+                root.vm.dragHeld = true
+                root.vm.tab = Tab.Shelf
+            }
+        }
+        onExited: root.vm.dragHeld = false
+        onDropped: drop => {
+            root.vm.dragHeld = false
+            const imageFormat = drop.formats.find(f => f.startsWith("image/")) || ""
+            const taken = ShelfManager.takeDrop(drop.urls, drop.hasText ? drop.text : "", imageFormat,
+                                                imageFormat ? drop.getDataAsArrayBuffer(imageFormat) : new ArrayBuffer(0),
+                                                drop.formats.indexOf("text/x-moz-url") >= 0
+                                                    ? drop.getDataAsArrayBuffer("text/x-moz-url") : new ArrayBuffer(0))
+            if (taken)
+                drop.acceptProposedAction()
+            else
+                drop.accepted = false
+        }
+    }
+
     // The content, over the body and clipped to it.
     Item {
         id: content
