@@ -14,6 +14,9 @@ struct AgentFiles {
     QString projectsDir() const { return agentFolder() + QStringLiteral("/projects"); }
     QString settingsFile() const { return agentFolder() + QStringLiteral("/settings.json"); }
     QString settingsBackup() const { return settingsFile() + QStringLiteral(".halyn-backup"); }
+    // Present when the agent's settings file was first made by us: it then held nothing of the
+    // user's, so no backup is due.
+    QString settingsMadeHere() const { return support + QStringLiteral("/agent-settings-made"); }
     QString preToolScript() const { return approvals() + QStringLiteral("/pretooluse.sh"); }
     QString postToolScript() const { return approvals() + QStringLiteral("/posttooluse.sh"); }
 

@@ -1,5 +1,6 @@
 #include "AgentSettingsFile.h"
 
+#include "AppPaths.h"
 #include "AtomicFile.h"
 
 #include <QDir>
@@ -8,8 +9,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-AgentSettingsFile::AgentSettingsFile(QString path, QString backupPath)
-    : m_path(std::move(path)), m_backupPath(std::move(backupPath))
+AgentSettingsFile::AgentSettingsFile(QString path, QString backupPath, QString madeHereMark)
+    : m_path(std::move(path)), m_backupPath(std::move(backupPath)), m_madeHereMark(std::move(madeHereMark))
 {}
 
 AgentSettingsFile::State AgentSettingsFile::load()
@@ -40,9 +41,16 @@ bool AgentSettingsFile::save()
         if (target.isEmpty())
             return false;
     }
-    if (QFileInfo::exists(target) && !QFileInfo::exists(m_backupPath))
+    const bool existed = QFileInfo::exists(target);
+    if (existed && !QFileInfo::exists(m_backupPath) && !QFileInfo::exists(m_madeHereMark))
         QFile::copy(target, m_backupPath);
-    return AtomicFile::write(target, QJsonDocument(m_root).toJson(QJsonDocument::Indented));
+    if (!AtomicFile::write(target, QJsonDocument(m_root).toJson(QJsonDocument::Indented)))
+        return false;
+    if (!existed && !QFileInfo::exists(m_backupPath)) {
+        AppPaths::ensurePrivateFolder(QFileInfo(m_madeHereMark).absolutePath());
+        AtomicFile::write(m_madeHereMark, {});
+    }
+    return true;
 }
 
 bool AgentSettingsFile::objectAt(const QJsonObject &object, const QString &key, QJsonObject &out)

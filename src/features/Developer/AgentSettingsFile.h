@@ -9,7 +9,7 @@
 // entries they add or remove belongs to the user and is written back unchanged in value.
 class AgentSettingsFile {
 public:
-    AgentSettingsFile(QString path, QString backupPath);
+    AgentSettingsFile(QString path, QString backupPath, QString madeHereMark);
 
     enum class State { missing, object, unusable };
     // Reads the file: a missing file is an empty object; one that is not a JSON object (or
@@ -20,7 +20,8 @@ public:
 
     // Writes the object back, pretty-printed with sorted keys, atomically, keeping the file's
     // mode; a symbolic link stays a link and its target is written. The first change of an
-    // existing file leaves a backup beside it (never refreshed).
+    // existing file leaves a backup beside it (never refreshed); a file this class made (noted
+    // in the mark) is never backed up, as all it held was ours.
     bool save();
 
     // `object[key]` as an object ("hooks"): true and the value when absent or an object,
@@ -36,6 +37,7 @@ public:
 private:
     QString m_path;
     QString m_backupPath;
+    QString m_madeHereMark;
     State m_state = State::missing;
     QJsonObject m_root;
 };

@@ -15,7 +15,7 @@ const QString kNotification = QStringLiteral("Notification");
 
 AgentSettingsFile settingsOf(const AgentFiles &files)
 {
-    return AgentSettingsFile(files.settingsFile(), files.settingsBackup());
+    return AgentSettingsFile(files.settingsFile(), files.settingsBackup(), files.settingsMadeHere());
 }
 
 QJsonObject commandHook(const QString &command, std::optional<int> timeout)

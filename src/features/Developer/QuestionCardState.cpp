@@ -6,6 +6,15 @@ QuestionCardState::QuestionCardState(QObject *parent) : QObject(parent)
 {
     connect(this, &QuestionCardState::questionsChanged, this, &QuestionCardState::optionsChanged);
     connect(this, &QuestionCardState::chosenChanged, this, &QuestionCardState::optionsChanged);
+    // Completeness follows both the questions and the choices.
+    connect(this, &QuestionCardState::questionsChanged, this, &QuestionCardState::updateComplete);
+    connect(this, &QuestionCardState::chosenChanged, this, &QuestionCardState::updateComplete);
+}
+
+void QuestionCardState::updateComplete()
+{
+    if (std::exchange(m_complete, complete()) != m_complete)
+        Q_EMIT completeChanged();
 }
 
 void QuestionCardState::setQuestions(const QVariantList &questions)

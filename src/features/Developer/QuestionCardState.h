@@ -25,7 +25,7 @@ class QuestionCardState : public QObject {
     Q_PROPERTY(QVariantList chosen READ chosen NOTIFY chosenChanged)
     // One single-choice question: a tap answers at once.
     Q_PROPERTY(bool instant READ instant NOTIFY shapeChanged)
-    Q_PROPERTY(bool complete READ complete NOTIFY chosenChanged)
+    Q_PROPERTY(bool complete READ complete NOTIFY completeChanged)
     Q_PROPERTY(bool showsSend READ showsSend NOTIFY shapeChanged)
 
 public:
@@ -59,14 +59,17 @@ Q_SIGNALS:
     void chosenChanged();
     void shapeChanged();
     void optionsChanged();
+    void completeChanged();
     // The answer to type: one list of option numbers per question.
     void answered(const QVariantList &indices);
 
 private:
     QVariantMap first() const;
     void emitAnswer(const QList<int> &firstChoice);
+    void updateComplete();
 
     QVariantList m_questions;
     bool m_canType = true;
     QList<int> m_chosen;
+    bool m_complete = true;
 };

@@ -11,6 +11,7 @@
 #include <QPersistentModelIndex>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -109,6 +110,30 @@ TEST(QuestionCardState, InstantCompleteAndChoices)
     card.submit();
     ASSERT_EQ(answered.size(), 1);
     EXPECT_EQ(answered.at(0).at(0).toList(), (QVariantList{numbers({1, 3})}));
+}
+
+// A view's Send pill binds `complete`: it must hear of every change, whatever brings it.
+TEST(QuestionCardState, CompleteIsAnnouncedWheneverItChanges)
+{
+    QuestionCardState card;
+    const QMetaObject *meta = card.metaObject();
+    QSignalSpy notified(&card, meta->property(meta->indexOfProperty("complete")).notifySignal());
+    bool bound = card.complete(); // what a binding holds: read at start and on each notice
+    const auto step = [&](const char *what, const std::function<void()> &change, bool expected) {
+        SCOPED_TRACE(what);
+        notified.clear();
+        change();
+        if (!notified.isEmpty())
+            bound = card.complete();
+        EXPECT_EQ(card.complete(), expected);
+        EXPECT_EQ(bound, expected);
+    };
+    step("questions arrive", [&] { card.setQuestions({question("Several", true, 3), question("More", false, 2)}); }, false);
+    step("a choice", [&] { card.tap(2); }, true);
+    step("the choice undone", [&] { card.tap(2); }, false);
+    step("chosen again", [&] { card.tap(1); }, true);
+    step("new questions", [&] { card.setQuestions({question("Other", true, 2)}); }, false);
+    step("no questions", [&] { card.setQuestions({}); }, true);
 }
 
 TEST(QuestionCardState, OnlyTheFirstQuestionAndNineOptionsCanBeTyped)

@@ -42,6 +42,10 @@ TEST_F(ApprovalHookTest, InstallsIntoAMissingFileWithoutABackup)
     ASSERT_TRUE(AgentAlertsSetup::install(files));
     EXPECT_TRUE(ApprovalHook::isInstalled(files));
     EXPECT_TRUE(AgentAlertsSetup::isInstalled(files));
+    // The file we made holds only our entries: later changes back nothing up either.
+    ASSERT_TRUE(ApprovalHook::uninstall(files));
+    ASSERT_TRUE(ApprovalHook::install(files));
+    EXPECT_FALSE(QFile::exists(files.settingsBackup())) << "a backup of our own entries";
 
     const QJsonObject pre = entries("PreToolUse").first().toObject();
     EXPECT_EQ(pre.value(QStringLiteral("matcher")).toString(), ApprovalHook::matcher);
