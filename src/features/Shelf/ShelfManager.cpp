@@ -146,12 +146,8 @@ void ShelfManager::load()
     const qsizetype before = kept.size();
     kept = adoptOrphans(std::move(kept));
     const bool adopted = kept.size() != before;
-    QList<ShelfItem> pushedOut;
-    while (kept.size() > maxItems)
-        pushedOut.append(kept.takeLast());
+    // The cap applies when something is added: a load keeps (and deletes) nothing more.
     m_model->reset(std::move(kept));
-    for (const ShelfItem &item : pushedOut)
-        deleteBackingFileIfOwned(item);
     for (const ShelfItem &item : items())
         requestThumbnail(item);
     if (adopted)

@@ -64,6 +64,28 @@ TEST_F(ShelfManager, PastFortyTheOldestLeaveAndOnlyOwnedFilesAreDeleted)
     EXPECT_FALSE(s.thumbnails().contains(oldest));
 }
 
+TEST_F(ShelfManager, ALoadKeepsEveryEntryPastFortyAndDeletesNothing)
+{
+    // 45 entries (as adopted drops or an older version could leave), oldest owned by the shelf.
+    QJsonArray entries;
+    QStringList paths;
+    for (int i = 0; i < 45; ++i) {
+        paths << (i >= 40 ? owned(QStringLiteral("drop%1.png").arg(i)) : outside(QStringLiteral("f%1.txt").arg(i)));
+        entries.append(QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                                   {"path", paths.last()}, {"addedAt", 1000.0 - i}, {"isScreenshot", false}});
+    }
+    file("shelf.json", QJsonDocument(entries).toJson());
+    auto &s = loaded();
+    EXPECT_EQ(s.count(), 45);
+    for (const QString &path : paths)
+        EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+
+    // The next addition brings the shelf back to 40, as any addition does.
+    s.add({outside("newest.txt")}, false);
+    EXPECT_EQ(s.count(), 40);
+    EXPECT_EQ(names().first(), "newest.txt");
+}
+
 TEST_F(ShelfManager, RemoveAndClearDeleteOnlyFilesNoEntryStillNames)
 {
     const QString shared = owned("shared.png");
