@@ -18,6 +18,7 @@ Item {
     }
     RoundedImageItem {
         id: art
+        objectName: "artworkImage"
         anchors.fill: parent
         radius: root.cornerRadius
         source: root.source

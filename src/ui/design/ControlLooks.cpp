@@ -143,3 +143,20 @@ ControlLooks *ControlLooks::create(QQmlEngine *, QJSEngine *)
     QQmlEngine::setObjectOwnership(instance(), QQmlEngine::CppOwnership);
     return instance();
 }
+
+double ControlLooks::tipOffset(double anchorSize, double tipSize, double anchorStart, double boundsSize, double margin)
+{
+    const double centred = (anchorSize - tipSize) / 2;
+    const double lowest = margin - anchorStart;
+    const double highest = boundsSize - margin - tipSize - anchorStart;
+    return std::max(lowest, std::min(centred, highest));
+}
+
+double ControlLooks::tipAboveOrBelow(double anchorHeight, double tipHeight, double anchorTop, double boundsHeight,
+                                     double gap)
+{
+    const double above = -tipHeight - gap;
+    if (anchorTop + above >= 0 || anchorTop + anchorHeight + gap + tipHeight > boundsHeight)
+        return above;
+    return anchorHeight + gap;
+}

@@ -36,6 +36,15 @@ public:
     Q_INVOKABLE bool dotAnimates(int kind, bool reduceMotion) const;
     static QColor dotColor(int kind);
 
+    // A help text's offset from its control along one axis: centred on it, moved only as far as
+    // needed to stay `margin` inside bounds of `boundsSize` in which the control starts at
+    // `anchorStart` (a text wider than the bounds starts at their margin).
+    Q_INVOKABLE static double tipOffset(double anchorSize, double tipSize, double anchorStart, double boundsSize,
+                                        double margin);
+    // Above the control when that fits inside the bounds' top, else below it; `gap` between.
+    Q_INVOKABLE static double tipAboveOrBelow(double anchorHeight, double tipHeight, double anchorTop,
+                                              double boundsHeight, double gap);
+
     Q_INVOKABLE double bloomStrength(double time, bool isPlaying, bool reduceMotion,
                                      double intensity) const;
 

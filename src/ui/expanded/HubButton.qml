@@ -3,7 +3,7 @@ import Halyn
 import Halyn.Ui
 
 // One circular hub button of the rail. Its hover (from the panel's hover bus) goes to the rail,
-// which hands it to the panel's tooltip.
+// which hands it to the panel's tooltip: the button shows no help text of its own.
 Item {
     id: button
 
@@ -54,10 +54,5 @@ Item {
     MouseArea {
         anchors.fill: parent
         onClicked: button.clicked()
-    }
-
-    HelpText {
-        shown: button.hovering
-        text: Hubs.label(button.hub)
     }
 }

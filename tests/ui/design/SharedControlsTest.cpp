@@ -475,3 +475,31 @@ Item {
     scene.root->setProperty("mode", "One");
     EXPECT_EQ(seg->property("selection").toString(), "One");
 }
+
+// A help text stays inside the panel's body: the approvals switch at the right edge had its
+// text cut off.
+TEST(ControlLooks, HelpTextsStayInsideTheirBounds)
+{
+    struct Case {
+        const char *what;
+        double anchorSize, tipSize, anchorStart, boundsSize, offset;
+    } cases[] = {
+        {"room on both sides: centred", 20, 60, 200, 600, -20},
+        {"at the right edge: pulled in", 40, 120, 550, 600, 600 - 6 - 120 - 550},
+        {"at the left edge: pushed in", 20, 80, 2, 600, 4},
+        {"wider than the bounds: from the margin", 20, 700, 100, 600, -94},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const double offset = ControlLooks::tipOffset(c.anchorSize, c.tipSize, c.anchorStart, c.boundsSize, 6);
+        EXPECT_DOUBLE_EQ(offset, c.offset);
+        if (c.tipSize <= c.boundsSize - 12) {
+            EXPECT_GE(c.anchorStart + offset, 6);
+            EXPECT_LE(c.anchorStart + offset + c.tipSize, c.boundsSize - 6);
+        }
+    }
+    // Above the control, unless that runs past the top and below fits.
+    EXPECT_DOUBLE_EQ(ControlLooks::tipAboveOrBelow(20, 18, 100, 300, 4), -22);
+    EXPECT_DOUBLE_EQ(ControlLooks::tipAboveOrBelow(20, 18, 10, 300, 4), 24);
+    EXPECT_DOUBLE_EQ(ControlLooks::tipAboveOrBelow(20, 18, 10, 40, 4), -22) << "neither fits: above, as before";
+}

@@ -9,6 +9,8 @@
 #include "QmlRegistration.h"
 #include "QuickItems.h"
 #include "QuickTeardown.h"
+#include "design/HoverBus.h"
+#include "design/HoverRegion.h"
 #include "SettingsStore.h"
 #include "UpdateChecker.h"
 #include "UserDefaults.h"
@@ -227,6 +229,55 @@ TEST_F(ExpandedView, HelpTextIsBuiltOnlyWhenShown)
     help->setProperty("shown", true);
     EXPECT_TRUE(help->property("item").value<QObject *>());
     help->setProperty("shown", false);
+}
+
+}
+
+namespace expandedview_tests {
+
+// One help text at a time, the panel's own: the rail's buttons have the rail's capsule only,
+// and a header button's help text is a dark capsule inside the panel.
+TEST_F(ExpandedView, HoveringARailOrHeaderButtonShowsOneHelpTextInsideThePanel)
+{
+    HoverBus bus;
+    for (HoverRegion *region : view.rootObject()->findChildren<HoverRegion *>())
+        region->setBus(&bus);
+    const auto shownTips = [&] {
+        QList<QObject *> tips;
+        for (QObject *o : view.rootObject()->findChildren<QObject *>())
+            if (QByteArray(o->metaObject()->className()).startsWith("QQuickToolTip") && o->property("shown").toBool())
+                tips << o;
+        return tips;
+    };
+    const auto hover = [&](QQuickItem *target) {
+        settle(view);
+        bus.send(target->mapToScene(QPointF(target->width() / 2, target->height() / 2)));
+    };
+
+    QQuickItem *hub = item(QStringLiteral("hub%1").arg(int(ModuleHub::Files)));
+    ASSERT_TRUE(hub);
+    hover(hub);
+    EXPECT_TRUE(item("railTooltip"));
+    EXPECT_TRUE(shownTips().isEmpty()) << "a second tooltip beside the rail's";
+
+    QQuickItem *capture = item("captureButton");
+    ASSERT_TRUE(capture);
+    hover(capture);
+    EXPECT_FALSE(item("railTooltip"));
+    const QList<QObject *> tips = shownTips();
+    ASSERT_EQ(tips.size(), 1);
+    QMetaObject::invokeMethod(tips.first(), "place");
+    auto *popup = tips.first()->property("popupItem").value<QQuickItem *>();
+    ASSERT_TRUE(popup);
+    const QRectF inRoot = popup->mapRectToItem(view.rootObject(), QRectF(0, 0, tips.first()->property("implicitWidth").toDouble(),
+                                                                         tips.first()->property("implicitHeight").toDouble()));
+    EXPECT_GE(inRoot.left(), 0);
+    EXPECT_LE(inRoot.right(), view.rootObject()->width());
+    EXPECT_GE(inRoot.top(), 0);
+    auto *capsule = tips.first()->property("background").value<QQuickItem *>();
+    ASSERT_TRUE(capsule);
+    EXPECT_EQ(capsule->objectName(), QStringLiteral("tipCapsule"));
+    bus.send(std::nullopt);
 }
 
 }

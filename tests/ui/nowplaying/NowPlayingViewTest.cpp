@@ -371,3 +371,42 @@ TEST_F(NowPlayingView, TheOutputMenuOffersThePlayableOutputsAndChoosesOne)
 }
 
 }
+
+namespace nowplayingview_tests {
+TEST_F(NowPlayingView, ATrackWithoutArtShowsThePlaceholderNotThePreviousCover)
+{
+    const NotchGeometry geometry =
+        NotchGeometry::probe({QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0, std::nullopt, std::nullopt});
+    NotchViewModel vm(geometry, clock, buttons);
+    vm.open(NotchTab::NowPlaying);
+    MediaSnapshot first = track(QStringLiteral("With cover"), 200, 0, true);
+    first.artwork = QImage(8, 8, QImage::Format_RGB32);
+    first.artwork.fill(Qt::red);
+    first.artworkID = QStringLiteral("cover-1");
+    play(first);
+    FakeAudioServer audio;
+    AudioOutput output(audio);
+
+    registerHalynQmlTypes();
+    QQuickView view;
+    addHalynImportPaths(*view.engine());
+    FeatureRegistry::of(view.engine()).install(music.get());
+    FeatureRegistry::of(view.engine()).install(&output);
+    view.setInitialProperties({{"vm", QVariant::fromValue(&vm)}});
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(560, 202);
+    view.setSource(QUrl("qrc:/qt/qml/Halyn/Ui/nowplaying/NowPlayingView.qml"));
+    ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
+    QQuickItem *art = findItem(view.rootObject(), QStringLiteral("artworkImage"));
+    ASSERT_TRUE(art);
+    EXPECT_TRUE(art->property("hasImage").toBool());
+
+    play(track(QStringLiteral("Without cover"), 180, 0, true));
+    EXPECT_FALSE(music->hasArtwork());
+    EXPECT_FALSE(art->property("hasImage").toBool()) << "the previous track's cover stayed";
+
+    play(first);
+    EXPECT_TRUE(art->property("hasImage").toBool());
+    releaseQuickContent(view);
+}
+}
