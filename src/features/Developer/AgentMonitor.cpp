@@ -148,6 +148,7 @@ void AgentMonitor::publish(QList<AgentSession> sessions, QList<PendingApproval> 
     }
     if (pending != m_pending) {
         m_pending = std::move(pending);
+        forgetProblemOfGoneRequest();
         Q_EMIT pendingChanged();
     }
     publishWaiting();
@@ -211,6 +212,7 @@ void AgentMonitor::dropEntry(const QString &id)
     if (it == m_pending.cend())
         return;
     m_pending.erase(it);
+    forgetProblemOfGoneRequest();
     Q_EMIT pendingChanged();
     publishWaiting();
 }
@@ -240,7 +242,7 @@ void AgentMonitor::answerQuestion(const QString &id, const QList<QList<int>> &in
             ? KeystrokeInjector::keysFor(indices.first(), it->questions.first().multiSelect)
             : std::nullopt;
     if (!keys) {
-        setAnswerProblem(QStringLiteral("notTypable"));
+        setAnswerProblem(QStringLiteral("notTypable"), id);
         return;
     }
     QPointer<AgentMonitor> self = this;
@@ -250,7 +252,7 @@ void AgentMonitor::answerQuestion(const QString &id, const QList<QList<int>> &in
             return;
         self->m_typing.remove(id);
         if (!typed) {
-            self->setAnswerProblem(QStringLiteral("abandoned"));
+            self->setAnswerProblem(QStringLiteral("abandoned"), id);
             return;
         }
         self->setNeedsAccessibility(false);
@@ -265,10 +267,10 @@ void AgentMonitor::answerQuestion(const QString &id, const QList<QList<int>> &in
         setNeedsAccessibility(true);
         break;
     case KeystrokeInjector::Refusal::noTerminal:
-        setAnswerProblem(QStringLiteral("noTerminal"));
+        setAnswerProblem(QStringLiteral("noTerminal"), id);
         break;
     case KeystrokeInjector::Refusal::notTypable:
-        setAnswerProblem(QStringLiteral("notTypable"));
+        setAnswerProblem(QStringLiteral("notTypable"), id);
         break;
     }
 }
@@ -281,10 +283,22 @@ void AgentMonitor::setNeedsAccessibility(bool needs)
     Q_EMIT needsAccessibilityChanged();
 }
 
-void AgentMonitor::setAnswerProblem(const QString &problem)
+void AgentMonitor::setAnswerProblem(const QString &problem, const QString &about)
 {
+    m_answerProblemAbout = problem.isEmpty() ? QString() : about;
     if (m_answerProblem == problem)
         return;
     m_answerProblem = problem;
     Q_EMIT answerProblemChanged();
+}
+
+// Answered in the terminal (or given up there): a hint about that request would only mislead.
+void AgentMonitor::forgetProblemOfGoneRequest()
+{
+    if (m_answerProblem.isEmpty() || m_answerProblemAbout.isEmpty())
+        return;
+    const bool remains = std::any_of(m_pending.cbegin(), m_pending.cend(),
+                                     [&](const PendingApproval &p) { return p.id == m_answerProblemAbout; });
+    if (!remains)
+        setAnswerProblem(QString());
 }

@@ -120,7 +120,9 @@ private:
     bool respond(const QString &id, const QString &decision, const QString &reason);
     void dropEntry(const QString &id);
     void setNeedsAccessibility(bool needs);
-    void setAnswerProblem(const QString &problem);
+    // `about`: the request the problem speaks of; the problem goes once that request does.
+    void setAnswerProblem(const QString &problem, const QString &about = {});
+    void forgetProblemOfGoneRequest();
 
     AgentMonitorBackend m_backend;
     std::shared_ptr<ScanState> m_state;
@@ -141,6 +143,7 @@ private:
     std::optional<QString> m_publishedWaitKey;
     bool m_needsAccessibility = false;
     QString m_answerProblem;
+    QString m_answerProblemAbout;
     AgentSessionListModel *m_sessionList;
     PendingApprovalListModel *m_pendingList;
 };

@@ -29,12 +29,15 @@ Item {
         property color subtitleColor: DS.textSecondary
         default property alias trailing: trailingHolder.data
         Layout.fillWidth: true
+        // The card's own height holds the padding: a layout's implicit height is its own to set.
+        implicitHeight: Math.max(texts.implicitHeight, trailingHolder.implicitHeight, 24) + 16
         RowLayout {
             anchors.fill: parent
             anchors.leftMargin: 10
             anchors.rightMargin: 10
+            anchors.topMargin: 8
+            anchors.bottomMargin: 8
             spacing: 9
-            implicitHeight: Math.max(texts.implicitHeight, 24) + 16
             LucideIcon {
                 width: 13; height: 13; size: 13; weight: 1.8
                 paths: cardRow.icon
@@ -42,6 +45,7 @@ Item {
             }
             ColumnLayout {
                 id: texts
+                objectName: "cardTexts"
                 Layout.fillWidth: true
                 spacing: 1
                 HalynText {

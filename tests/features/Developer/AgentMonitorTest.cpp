@@ -223,6 +223,39 @@ TEST_F(AgentMonitorTest, AnAbandonedOrUntypableAnswerKeepsTheQuestion)
     EXPECT_EQ(monitor->pendingCount(), 1);
 }
 
+TEST_F(AgentMonitorTest, AProblemGoesWithTheQuestionItSpeaksOf)
+{
+    auto monitor = makeMonitor(&activities);
+    request(QStringLiteral("q"), 2, true);
+    request(QStringLiteral("r"), 1, true);
+    monitor->start();
+    runner->finishNext();
+    const auto answeredInTheTerminal = [&](const QString &id) {
+        QFile::remove(approvals(QStringLiteral("pending-%1.json").arg(id)));
+        clock.advance(AgentMonitor::refreshInterval);
+        runner->finishNext();
+    };
+
+    injector->refusal = KeystrokeInjector::Refusal::noTerminal;
+    monitor->answerQuestion(QStringLiteral("q"), {{1}});
+    ASSERT_EQ(monitor->answerProblem(), QStringLiteral("noTerminal"));
+    answeredInTheTerminal(QStringLiteral("r"));
+    EXPECT_EQ(monitor->pendingCount(), 1);
+    EXPECT_EQ(monitor->answerProblem(), QStringLiteral("noTerminal")) << "its question is still there";
+    answeredInTheTerminal(QStringLiteral("q"));
+    EXPECT_EQ(monitor->pendingCount(), 0);
+    EXPECT_EQ(monitor->answerProblem(), QString());
+
+    // Dropped from the list at once ("answer in the terminal"), not by a scan: the same.
+    request(QStringLiteral("s"), 1, true);
+    clock.advance(AgentMonitor::refreshInterval);
+    runner->finishNext();
+    monitor->answerQuestion(QStringLiteral("s"), {{1}});
+    ASSERT_EQ(monitor->answerProblem(), QStringLiteral("noTerminal"));
+    monitor->answerInTerminal(QStringLiteral("s"));
+    EXPECT_EQ(monitor->answerProblem(), QString());
+}
+
 TEST_F(AgentMonitorTest, AMonitorDestroyedMidScanPublishesNothing)
 {
     auto monitor = makeMonitor(&activities);

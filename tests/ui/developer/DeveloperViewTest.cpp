@@ -191,3 +191,42 @@ TEST_F(DeveloperView, AQuestionCardStacksItsPartsWithoutOverlap)
 }
 
 }
+
+namespace developerview_tests {
+
+// The cards' text keeps 8 points from the top and bottom rims and 10 from the sides.
+TEST_F(DeveloperView, CardsKeepTheirPadding)
+{
+    injector->refusal = KeystrokeInjector::Refusal::noTerminal;
+    question("q", 1, false);
+    scan();
+    monitor.answerQuestion("q", {{1}});
+    ASSERT_TRUE(item("typingHint"));
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
+    for (const char *name : {"approvalsCard", "typingHint"}) {
+        SCOPED_TRACE(name);
+        QQuickItem *card = item(name);
+        QQuickItem *texts = inside(name, "cardTexts");
+        ASSERT_TRUE(card && texts);
+        const QRectF at = texts->mapRectToItem(card, QRectF(0, 0, texts->width(), texts->height()));
+        EXPECT_GE(at.top(), 8 - 0.01);
+        EXPECT_LE(at.bottom(), card->height() - 8 + 0.01);
+        EXPECT_GE(at.left(), 10);
+        EXPECT_GE(card->height(), texts->implicitHeight() + 16 - 0.01);
+    }
+}
+
+// A hint about a question goes once the question is answered in the terminal.
+TEST_F(DeveloperView, TheTypingHintGoesWithItsQuestion)
+{
+    injector->refusal = KeystrokeInjector::Refusal::noTerminal;
+    question("q", 1, false);
+    scan();
+    monitor.answerQuestion("q", {{1}});
+    ASSERT_TRUE(item("typingHint"));
+    QFile::remove(approvals("pending-q.json"));
+    scan();
+    EXPECT_FALSE(item("typingHint"));
+}
+
+}
