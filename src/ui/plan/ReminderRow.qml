@@ -102,13 +102,16 @@ Item {
             }
             RoundedSurface {
                 id: circle
+                objectName: "checkCircle"
                 anchors.centerIn: parent
                 width: 18
                 height: 18
                 radius: 9
                 color: row.completed ? PlanLooks.greenTop : "transparent"
                 bottomColor: row.completed ? PlanLooks.greenBottom : "transparent"
+                // One even stroke all round: a rim fading out at the bottom read as a spinner.
                 rimColor: row.completed ? "transparent" : Qt.rgba(1, 1, 1, 0.32)
+                rimBottomColor: rimColor
                 rimWidth: 1.6
             }
             LucideIcon {

@@ -290,3 +290,24 @@ TEST_F(LongTodoList, DragsReorderInAListThatScrollsAndEndWhenTheDraggedRowScroll
 }
 
 }
+
+namespace todoview_tests {
+// The open tick circle's stroke is as strong at its bottom as at its top.
+TEST_F(ReminderRow, TheOpenTickCircleHasAnEvenStroke)
+{
+    QQuickItem *circle = inRow("Bravo", "checkCircle");
+    ASSERT_TRUE(circle);
+    settle();
+    const QImage shot = view.grabWindow();
+    const QPointF topLeft = circle->mapToScene(QPointF(0, 0));
+    const qreal ratio = shot.devicePixelRatio();
+    const auto lightness = [&](qreal x, qreal y) {
+        return qGray(shot.pixel(int((topLeft.x() + x) * ratio), int((topLeft.y() + y) * ratio)));
+    };
+    const double w = circle->width(), h = circle->height();
+    const int top = lightness(w / 2, 0.8), bottom = lightness(w / 2, h - 0.8);
+    const int inside = lightness(w / 2, h / 2);
+    EXPECT_GT(top, inside + 20) << "no stroke at the top";
+    EXPECT_NEAR(bottom, top, 12) << "the stroke fades towards the bottom";
+}
+}
