@@ -14,6 +14,8 @@
 #include <QQmlEngine>
 
 #include <algorithm>
+#include <QTextLayout>
+#include <cmath>
 
 namespace {
 std::optional<double> optionalNumber(const QVariant &v)
@@ -159,4 +161,44 @@ double ControlLooks::tipAboveOrBelow(double anchorHeight, double tipHeight, doub
     if (anchorTop + above >= 0 || anchorTop + anchorHeight + gap + tipHeight > boundsHeight)
         return above;
     return anchorHeight + gap;
+}
+
+namespace {
+// Lines and widest line of `text` wrapped at word boundaries within `width`.
+std::pair<int, double> wrapped(const QString &text, const QFont &font, double width)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    int lines = 0;
+    double widest = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        widest = std::max(widest, line.naturalTextWidth());
+        ++lines;
+    }
+    layout.endLayout();
+    return {lines, widest};
+}
+}
+
+double ControlLooks::balancedWidth(const QString &text, const QFont &font, double maxWidth)
+{
+    if (text.isEmpty() || maxWidth <= 0)
+        return std::max(0.0, maxWidth);
+    const auto [lines, widest] = wrapped(text, font, maxWidth);
+    if (lines <= 1)
+        return std::min(maxWidth, std::ceil(widest) + 1);
+    // The narrowest width that still needs no more lines; lines only grow as the width shrinks.
+    double low = 0, high = maxWidth;
+    while (high - low > 0.5) {
+        const double mid = (low + high) / 2;
+        if (wrapped(text, font, mid).first > lines)
+            low = mid;
+        else
+            high = mid;
+    }
+    return std::min(maxWidth, std::ceil(wrapped(text, font, high).second) + 1);
 }

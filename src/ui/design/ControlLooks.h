@@ -3,6 +3,7 @@
 #include "DS.h"
 
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
@@ -44,6 +45,11 @@ public:
     // Above the control when that fits inside the bounds' top, else below it; `gap` between.
     Q_INVOKABLE static double tipAboveOrBelow(double anchorHeight, double tipHeight, double anchorTop,
                                               double boundsHeight, double gap);
+
+    // The width to wrap `text` at so that it takes as many lines as at `maxWidth` but with
+    // lines of even length: the last line never holds a lone word (or "+.") while the others
+    // are full. At most `maxWidth`; a text that fits on one line keeps its natural width.
+    Q_INVOKABLE static double balancedWidth(const QString &text, const QFont &font, double maxWidth);
 
     Q_INVOKABLE double bloomStrength(double time, bool isPlaying, bool reduceMotion,
                                      double intensity) const;

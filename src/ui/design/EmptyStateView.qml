@@ -37,7 +37,7 @@ Item {
         }
         HalynText {
             anchors.horizontalCenter: parent.horizontalCenter
-            width: Math.min(implicitWidth, 280, root.width)
+            width: Looks.balancedWidth(text, font, Math.min(280, root.width))
             text: root.subtitle
             pixelSize: 10.5
             color: DS.textTertiary

@@ -115,13 +115,14 @@ Item {
                     }
                     HalynText {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: qsTr("Calendar Access Needed")
+                        text: qsTr("No Calendar Folder")
                         pixelSize: 12.5
                         font.weight: Font.DemiBold
                         color: DS.textSecondary
                     }
                     HalynText {
-                        width: parent.width
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: Looks.balancedWidth(text, font, parent.width)
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.WordWrap
                         text: qsTr("Add a calendar folder to see your meetings here. You can still add meetings manually with +.")

@@ -28,7 +28,8 @@ Item {
             color: DS.textSecondary
         }
         HalynText {
-            width: parent.width
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Looks.balancedWidth(text, font, parent.width)
             visible: text !== ""
             text: root.subtitle
             textFormat: Text.PlainText

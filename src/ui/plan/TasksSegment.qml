@@ -573,7 +573,7 @@ Item {
                 }
                 HalynText {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: qsTr("Reminders Access Needed")
+                    text: qsTr("No Usable Reminders Folder")
                     pixelSize: 12.5
                     font.weight: Font.DemiBold
                     color: DS.textSecondary

@@ -16,6 +16,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTextLayout>
 #include <QTest>
 
 namespace {
@@ -502,4 +503,44 @@ TEST(ControlLooks, HelpTextsStayInsideTheirBounds)
     EXPECT_DOUBLE_EQ(ControlLooks::tipAboveOrBelow(20, 18, 100, 300, 4), -22);
     EXPECT_DOUBLE_EQ(ControlLooks::tipAboveOrBelow(20, 18, 10, 300, 4), 24);
     EXPECT_DOUBLE_EQ(ControlLooks::tipAboveOrBelow(20, 18, 10, 40, 4), -22) << "neither fits: above, as before";
+}
+
+// Empty states wrap evenly: no line left holding one word (or "+.") under full ones.
+TEST(ControlLooks, BalancedTextsKeepTheirLineCountAndLeaveNoWordAlone)
+{
+    QFont font;
+    font.setPixelSize(11);
+    const auto lines = [&](const QString &text, double width) {
+        QTextLayout layout(text, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        QStringList out;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            out << text.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+        return out;
+    };
+    const QString texts[] = {
+        "Add a calendar folder to see your meetings here. You can still add meetings manually with +.",
+        "Calendar meetings with a join link show here. Hit + to add one and paste a Zoom or Meet link.",
+        "Nothing to show yet, come back later.",
+    };
+    for (const QString &text : texts) {
+        for (double max : {160.0, 220.0, 260.0, 280.0}) {
+            SCOPED_TRACE(testing::Message() << text.toStdString() << " in " << max);
+            const double width = ControlLooks::balancedWidth(text, font, max);
+            EXPECT_LE(width, max);
+            const QStringList at = lines(text, width);
+            EXPECT_EQ(at.size(), lines(text, max).size()) << "no extra line";
+            if (at.size() > 1)
+                for (const QString &line : at)
+                    EXPECT_TRUE(line.contains(u' ')) << "a lone word: " << line.toStdString();
+        }
+    }
+    const double single = ControlLooks::balancedWidth("Short", font, 280);
+    EXPECT_LT(single, 100) << "one line keeps its own width";
 }
