@@ -137,6 +137,8 @@ void CaptureService::ingest(const QString &path)
 {
     const QFileInfo info(path);
     if (info.isFile() && !info.isSymLink() && info.size() > minimumBytes) {
+        // The tools write with the program's umask; what Halyn keeps is the user's alone.
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         // Without a shelf the file stays where it is; the shelf takes it in at its next start.
         if (m_shelf)
             m_shelf->ingestCapture(path);

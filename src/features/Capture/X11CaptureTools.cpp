@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 
 namespace {
 class FfmpegRecording final : public CaptureProcess {
@@ -18,7 +19,11 @@ public:
         m_process.setStandardOutputFile(QProcess::nullDevice());
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         // A recorder must not outlive the program that shows it is recording.
-        m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGINT); });
+        // Its file is private from the first byte (a recording cut off is adopted as it is).
+        m_process.setChildProcessModifier([] {
+            ::prctl(PR_SET_PDEATHSIG, SIGINT);
+            ::umask(077);
+        });
         connect(&m_process, &QProcess::finished, this, &FfmpegRecording::ended);
         connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
             if (error == QProcess::FailedToStart)

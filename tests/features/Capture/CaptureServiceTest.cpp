@@ -110,6 +110,36 @@ TEST_F(CaptureService, CapturesWithinOneSecondKeepEveryFile)
     EXPECT_EQ(TestFiles::readAll(tools->screenshots[0].path).size(), 2000);
 }
 
+// The tools write with the program's umask (0644 here); a capture Halyn keeps is 0600.
+TEST_F(CaptureService, KeptCapturesAreTheUsersAlone)
+{
+    const auto shared = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    const auto write = [&](const QString &path, qint64 bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(bytes, 'x'));
+        f.close();
+        QFile::setPermissions(path, shared);
+    };
+    capture.runScreenshot(false);
+    time.advance(Service::launchDelay);
+    ASSERT_EQ(tools->screenshots.size(), 1u);
+    const auto &shot = tools->screenshots.front();
+    write(shot.path, 2000);
+    shot.done();
+
+    capture.toggleRecording();
+    time.advance(Service::launchDelay);
+    ASSERT_EQ(tools->recordings.size(), 1);
+    write(tools->recordings.first(), 50'000);
+    capture.stopRecording();
+    tools->recorder->end(-1);
+
+    ASSERT_EQ(shelved().size(), 2);
+    for (const QString &path : shelved())
+        EXPECT_EQ(TestFiles::modeOf(path), 0600) << path.toStdString();
+}
+
 TEST_F(CaptureService, ARecordingGoesFromArmedToRecordingToStoppingToTheShelf)
 {
     QSignalSpy changes(&capture, &Service::isRecordingChanged);
