@@ -9,6 +9,8 @@
 #include "UrlOpener.h"
 
 #include <QFile>
+#include <QCollator>
+#include <algorithm>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QPointer>
@@ -67,6 +69,26 @@ QVariantList ShelfFileActions::applications(const QString &id) const
         if (entry.shown)
             list.append(QVariantMap{{QStringLiteral("id"), entry.id}, {QStringLiteral("name"), entry.name}});
     return list;
+}
+
+QVariantList ShelfFileActions::chooserMenu(const QString &id) const
+{
+    if (!item(id))
+        return {};
+    QList<DesktopEntry> shown;
+    for (const DesktopEntry &entry : m_entries.all())
+        if (entry.shown && !entry.name.isEmpty())
+            shown.append(entry);
+    QCollator byName;
+    byName.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(shown.begin(), shown.end(),
+              [&](const DesktopEntry &a, const DesktopEntry &b) { return byName.compare(a.name, b.name) < 0; });
+    QVariantList rows{QVariantMap{{QStringLiteral("header"), tr("Open With")}}};
+    for (const DesktopEntry &entry : shown)
+        rows << QVariantMap{{QStringLiteral("action"), QStringLiteral("openWith")},
+                            {QStringLiteral("title"), entry.name},
+                            {QStringLiteral("argument"), entry.id}};
+    return rows;
 }
 
 void ShelfFileActions::reveal(const QString &id)
@@ -229,15 +251,13 @@ QVariantList ShelfFileActions::menu(const QString &id) const
 
     QVariantList rows;
     rows << row(QStringLiteral("open"), tr("Open"));
-    const QVariantList apps = applications(id);
-    if (!apps.isEmpty()) {
-        rows << header(tr("Open With"));
-        for (const QVariant &app : apps) {
-            const QVariantMap entry = app.toMap();
-            rows << row(QStringLiteral("openWith"), entry.value(QStringLiteral("name")).toString(),
-                        entry.value(QStringLiteral("id")).toString());
-        }
+    rows << header(tr("Open With"));
+    for (const QVariant &app : applications(id)) {
+        const QVariantMap entry = app.toMap();
+        rows << row(QStringLiteral("openWith"), entry.value(QStringLiteral("name")).toString(),
+                    entry.value(QStringLiteral("id")).toString());
     }
+    rows << row(QStringLiteral("chooseApp"), tr("Other…"));
     rows << row(QStringLiteral("reveal"), tr("Show in Folder")) << divider;
     rows << row(QStringLiteral("compress"), tr("Compress"));
     if (ShelfActions::isImage(found->path)) {

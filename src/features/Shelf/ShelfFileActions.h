@@ -42,6 +42,9 @@ public:
     Q_INVOKABLE void openWith(const QString &id, const QString &desktopEntryId);
     // [{id, name}] of the applications for the file's type, the default first.
     Q_INVOKABLE QVariantList applications(const QString &id) const;
+    // "Other…" of Open With: the chooser's rows, every application the desktop shows, by name,
+    // as "openWith" rows under an "Open With" header; empty for an unknown entry.
+    Q_INVOKABLE QVariantList chooserMenu(const QString &id) const;
     Q_INVOKABLE void reveal(const QString &id);
     Q_INVOKABLE bool isImage(const QString &id) const;
     Q_INVOKABLE void compress(const QString &id);
@@ -57,7 +60,8 @@ public:
 
     // The actions menu of an entry, built anew each time it opens: rows of {action, title}
     // (an `argument` for an application or a format), {header} and {divider}. Entries that
-    // cannot work here are left out (no folder dialog, not an image, no application).
+    // cannot work here are left out (no folder dialog, not an image). "Other…" (action
+    // "chooseApp") is for the view: it shows chooserMenu's rows in place of these.
     Q_INVOKABLE QVariantList menu(const QString &id) const;
     Q_INVOKABLE void perform(const QString &id, const QString &action, const QString &argument);
 

@@ -77,7 +77,7 @@ Item {
                     HalynText {
                         visible: !row.isDivider
                         anchors.verticalCenter: parent.verticalCenter
-                        x: row.isHeader ? 6 : (row.modelData.action === "openWith" || row.modelData.action === "convert" ? 16 : 6)
+                        x: row.isHeader ? 6 : (["openWith", "chooseApp", "convert"].indexOf(row.modelData.action) >= 0 ? 16 : 6)
                         width: parent.width - x - 6
                         elide: Text.ElideRight
                         text: row.isHeader ? row.modelData.header : (row.modelData.title || "")
@@ -85,12 +85,18 @@ Item {
                         font.weight: row.isHeader ? Font.DemiBold : Font.Normal
                         color: row.isHeader ? DS.textTertiary : DS.textPrimary
                     }
+                    objectName: row.isHeader || row.isDivider ? "" : "menuRow:" + (row.modelData.title || "")
                     HoverRegion { id: rowHover; anchors.fill: parent }
                     MouseArea {
                         anchors.fill: parent
                         enabled: !row.isDivider && !row.isHeader
                         onClicked: {
                             const id = menu.itemId
+                            // "Other…": the desktop's applications take the menu's place.
+                            if (row.modelData.action === "chooseApp") {
+                                menu.rows = ShelfFileActions.chooserMenu(id)
+                                return
+                            }
                             menu.close()
                             ShelfFileActions.perform(id, row.modelData.action, row.modelData.argument || "")
                         }

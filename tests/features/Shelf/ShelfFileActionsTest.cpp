@@ -274,17 +274,53 @@ TEST_F(ShelfFileActions, TheActionsMenuOffersOnlyWhatCanWorkHere)
         }
         return list;
     };
-    QStringList expected{"Open", "Show in Folder", "-", "Compress", "[Convert Image]"};
+    QStringList expected{"Open", "Other…", "Show in Folder", "-", "Compress", "[Convert Image]"};
     expected << a.imageFormats();
     expected << QStringList{"Move to Folder…", "Copy to Folder…", "Copy", "-", "Remove from Shelf"};
     EXPECT_EQ(entries(photo), expected);
     picker.available = false;
-    EXPECT_EQ(entries(doc), (QStringList{"Open", "Show in Folder", "-", "Compress", "Copy", "-", "Remove from Shelf"}));
+    EXPECT_EQ(entries(doc), (QStringList{"Open", "Other…", "Show in Folder", "-", "Compress", "Copy", "-", "Remove from Shelf"}));
     EXPECT_TRUE(a.menu("not an id").isEmpty());
 
     a.perform(idOf(doc), "remove", {});
     EXPECT_EQ(names(), QStringList{"photo.png"});
     EXPECT_TRUE(QFile::exists(doc));
     EXPECT_EQ(a.uriList(""), QUrl::fromLocalFile(photo).toEncoded() + "\r\n");
+}
+}
+
+namespace shelffileactions_tests {
+// "Other…" of Open With: every application the desktop shows, by name, whatever the type.
+TEST_F(ShelfFileActions, OtherOffersEveryShownApplicationAndOpensWithTheOneChosen)
+{
+    struct Catalogue final : DesktopEntries {
+        QList<DesktopEntry> all() const override
+        {
+            return {{"org.gnome.eog", "Image Viewer", {}, true}, {"hidden-helper", "Helper", {}, false},
+                    {"abiword", "AbiWord", {}, true}, {"mpv", "mpv Media Player", {}, true}};
+        }
+        QList<DesktopEntry> handlersFor(const QString &) const override { return {}; }
+    } catalogue;
+    loaded();
+    actions = std::make_unique<::ShelfFileActions>(*shelf, runner, opener, catalogue, picker);
+    const QString doc = outside("notes.xyz");
+    shelf->add({doc}, false);
+
+    // No application claims the type: Open With still offers Other….
+    QStringList menu;
+    for (const QVariant &row : actions->menu(idOf(doc)))
+        menu << row.toMap().value("title").toString() + row.toMap().value("header").toString();
+    EXPECT_EQ(menu.mid(0, 3), (QStringList{"Open", "Open With", "Other…"}));
+
+    QStringList chooser, ids;
+    for (const QVariant &row : actions->chooserMenu(idOf(doc))) {
+        chooser << row.toMap().value("title").toString() + row.toMap().value("header").toString();
+        ids << row.toMap().value("argument").toString();
+    }
+    EXPECT_EQ(chooser, (QStringList{"Open With", "AbiWord", "Image Viewer", "mpv Media Player"}));
+    actions->perform(idOf(doc), "openWith", ids.at(3));
+    ASSERT_EQ(opener.openedWith.size(), 1);
+    EXPECT_EQ(opener.openedWith.first(), (QPair<QString, QString>{doc, "mpv"}));
+    EXPECT_TRUE(actions->chooserMenu("not an id").isEmpty());
 }
 }
