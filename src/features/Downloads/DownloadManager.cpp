@@ -4,6 +4,7 @@
 #include "DownloadNotice.h"
 #include "FolderWatcher.h"
 #include "LiveActivityCoordinator.h"
+#include "Log.h"
 
 #include <QDir>
 #include <cmath>
@@ -157,6 +158,7 @@ void DownloadManager::watchFolder()
 {
     if (m_folders.watch(m_folder, C::created | C::written | C::removed)) {
         m_watchingFolder = true;
+        m_toldMissing = false;
         if (m_watchingParent)
             m_folders.unwatch(m_parent);
         m_watchingParent = false;
@@ -167,6 +169,8 @@ void DownloadManager::watchFolder()
         return;
     }
     m_watchingFolder = false;
+    if (!std::exchange(m_toldMissing, true))
+        Log::write(QStringLiteral("no Downloads folder at %1; finished downloads show once it exists").arg(m_folder));
     if (m_parent != m_folder && m_folders.watch(m_parent, C::created | C::written)) {
         m_watchingParent = true;
         return;

@@ -100,6 +100,7 @@ private:
 
     bool m_running = false;
     bool m_fallback = false;
+    bool m_toldMissing = false; // said once per spell without the folder
     bool m_scanning = false;
     // A change arrived while a scan ran: one more follows it.
     bool m_rescan = false;

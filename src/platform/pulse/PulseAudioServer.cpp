@@ -1,5 +1,7 @@
 #include "PulseAudioServer.h"
 
+#include "Log.h"
+
 #include "Scheduler.h"
 
 #include <QMetaObject>
@@ -61,6 +63,8 @@ struct PulseAudioServer::Private {
     std::map<quint64, Completion> pending;
     TaskHandle retry;
     double retryDelay = firstRetryDelay;
+    // Said once per spell without a server, not at every retry.
+    bool toldUnreachable = false;
 
     Private(PulseAudioServer *q, Scheduler &scheduler) : q(q), scheduler(scheduler) {}
 
@@ -120,6 +124,9 @@ struct PulseAudioServer::Private {
         pa_threaded_mainloop_unlock(loop);
         failPending();
         q->setConnected(false);
+        if (!std::exchange(toldUnreachable, true))
+            Log::write(QStringLiteral("no sound server (PulseAudio or PipeWire's pulse service) answers; sound "
+                                      "devices and volume stay unavailable until one does"));
         const double delay = retryDelay;
         retryDelay = std::min(retryDelay * 2, longestRetryDelay);
         retry = scheduler.after(delay, [this] {
@@ -180,6 +187,7 @@ struct PulseAudioServer::Private {
             forget(pa_context_subscribe(c, mask, nullptr, nullptr));
             post(tag, [](Private *d) {
                 d->retryDelay = firstRetryDelay;
+                d->toldUnreachable = false;
                 d->q->setConnected(true);
             });
             forget(pa_context_get_server_info(c, &Private::onServer, tag));

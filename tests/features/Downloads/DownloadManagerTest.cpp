@@ -4,6 +4,7 @@
 #include "FakeFolderWatcher.h"
 #include "HeldRunner.h"
 #include "LiveActivityCoordinator.h"
+#include "Log.h"
 #include "ManualScheduler.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace downloadmanager_tests {
@@ -291,6 +293,41 @@ TEST_F(DownloadManager, AMissingFolderIsAwaitedThenPolledAsALastResort)
     EXPECT_EQ(runner->held(), 0);
     scheduler.advance(Monitor::fallbackInterval - Monitor::pollInterval);
     EXPECT_EQ(runner->held(), 1);
+}
+
+// A missing folder is said once per spell without it, whatever the retries.
+TEST_F(DownloadManager, AMissingFolderIsLoggedOnce)
+{
+    QStringList logged;
+    Log::setSinkForTesting([&](const QString &line) { logged << line; });
+    const auto restore = qScopeGuard([] { Log::setSinkForTesting({}); });
+    const QString parent = dir.path();
+    const QString folder = dir.filePath(QStringLiteral("Downloads"));
+    Monitor waiting{&coordinator, folders, runner, scheduler, folder};
+    folders.missing = QStringList{folder};
+    waiting.start();
+    finishScans();
+    folders.missing = QStringList{folder, parent};
+    folders.remove(parent); // the parent goes too: the 2 s poll stands in
+    finishScans();
+    scheduler.advance(3 * Monitor::fallbackInterval);
+    finishScans();
+    ASSERT_EQ(logged.size(), 1) << logged.join(u'\n').toStdString();
+    EXPECT_TRUE(logged.first().contains(folder));
+
+    // Found, then gone again: a new spell, said once more.
+    waiting.stop();
+    put(QStringLiteral("Downloads/"));
+    folders.missing.clear();
+    waiting.start();
+    finishScans();
+    ASSERT_TRUE(folders.watched.contains(folder));
+    EXPECT_EQ(logged.size(), 1);
+    folders.missing = QStringList{folder};
+    folders.remove(folder);
+    finishScans();
+    EXPECT_EQ(logged.size(), 2);
+    waiting.stop();
 }
 
 TEST(DownloadNotice, ShowsProgressAsPercentOrBytes)

@@ -1,6 +1,7 @@
 #include "HUDManager.h"
 #include "LinuxSystemLevels.h"
 #include "LiveActivityCoordinator.h"
+#include "Log.h"
 #include "ManualScheduler.h"
 #include "PulseAudioServer.h"
 #include "PulseDaemon.h"
@@ -81,4 +82,32 @@ TEST_F(SystemLevelsOnPulse, ALostServerLeavesNoOutputAndFailsRequests)
     levels->setMuted(true, [&](bool ok) { answer = ok; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, waitMs));
     EXPECT_FALSE(*answer);
+}
+
+// Without any sound server the program says so once, not at every retry.
+TEST(PulseAudioServerAlone, NoServerIsLoggedOnceAcrossRetries)
+{
+    const QByteArray before = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", "unix:/nonexistent/halyn-test/native");
+    QStringList logged;
+    Log::setSinkForTesting([&](const QString &line) { logged << line; });
+    {
+        ManualScheduler time;
+        PulseAudioServer audio(time);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !logged.isEmpty(); }, waitMs));
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            // Each failed attempt comes back through the loop's thread and schedules the next.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return time.pendingCount() > 0; }, waitMs)) << attempt;
+            time.advance(60);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return time.pendingCount() > 0; }, waitMs));
+        EXPECT_FALSE(audio.isConnected());
+    }
+    Log::setSinkForTesting({});
+    if (before.isNull())
+        qunsetenv("PULSE_SERVER");
+    else
+        qputenv("PULSE_SERVER", before);
+    ASSERT_EQ(logged.size(), 1) << logged.join(u'\n').toStdString();
+    EXPECT_TRUE(logged.first().contains("sound server"));
 }
