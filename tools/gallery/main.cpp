@@ -8,6 +8,8 @@
 #include "QmlRegistration.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QGuiApplication>
@@ -19,6 +21,7 @@
 #include <QQuickView>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 GalleryFixture::GalleryFixture(const char *area, Setup setup)
@@ -124,6 +127,34 @@ void waitFor(int ms)
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
 }
+
+// Whether an animation that ends is still running anywhere below `root` (Behaviors, states,
+// openings): a scene is drawn as it rests, not mid-way. Endless ones (spinners) never settle.
+bool animating(const QObject *root)
+{
+    for (const QObject *object : root->findChildren<QObject *>()) {
+        bool isAnimation = false;
+        for (const QMetaObject *m = object->metaObject(); m && !isAnimation; m = m->superClass())
+            isAnimation = qstrcmp(m->className(), "QQuickAbstractAnimation") == 0;
+        if (isAnimation && object->property("running").toBool() && object->property("loops").toInt() >= 0)
+            return true;
+    }
+    return false;
+}
+
+// Waits at least `ms`, then until nothing below the roots animates (at most 5 s).
+void settle(int ms, const QList<const QObject *> &roots)
+{
+    waitFor(ms);
+    QElapsedTimer waited;
+    waited.start();
+    const auto moving = [&] {
+        return std::any_of(roots.begin(), roots.end(), [](const QObject *root) { return root && animating(root); });
+    };
+    while (moving() && waited.elapsed() < 5000)
+        waitFor(20);
+    waitFor(20); // the frame after the last step
+}
 }
 
 int main(int argc, char **argv)
@@ -220,7 +251,7 @@ int main(int argc, char **argv)
         step();
 
     view.show();
-    waitFor(waitMs);
+    settle(waitMs, {item, view.contentItem()});
     const QImage image = view.grabWindow();
     if (image.isNull() || !image.save(out)) {
         std::fprintf(stderr, "halyn-gallery: could not write %s\n", qPrintable(out));

@@ -657,3 +657,8 @@ void TasksSegmentState::endDrag()
     withDelegate(m_store, m_dragging, [](ReminderDropDelegate &d) { d.dragEnded(); },
                  [this] { Q_EMIT draggingTaskIDChanged(); });
 }
+
+QDateTime TasksSegmentState::customDueEarliest() const
+{
+    return m_clock.now();
+}

@@ -38,6 +38,9 @@ class TasksSegmentState : public QObject {
     Q_PROPERTY(bool addFailed READ addFailed NOTIFY addFailedChanged)
     Q_PROPERTY(bool pickingCustomDue READ pickingCustomDue NOTIFY pickingCustomDueChanged)
     Q_PROPERTY(QDateTime customDueDraft READ customDueDraft WRITE setCustomDueDraft NOTIFY customDueDraftChanged)
+    // The first day the custom due picker offers: today by the state's clock, read as it opens
+    // (a view never reads the wall clock itself).
+    Q_PROPERTY(QDateTime customDueEarliest READ customDueEarliest NOTIFY pickingCustomDueChanged)
     Q_PROPERTY(QString deletingList READ deletingListText NOTIFY deletingListChanged)
     Q_PROPERTY(bool listFieldFocused READ listFieldFocused WRITE setListFieldFocused NOTIFY listFieldFocusedChanged)
     // Derived.
@@ -101,6 +104,7 @@ public:
     bool pickingCustomDue() const { return m_pickingCustomDue; }
     const std::optional<QDateTime> &customDue() const { return m_customDue; }
     QDateTime customDueDraft() const { return m_customDueDraft; }
+    QDateTime customDueEarliest() const;
     void setCustomDueDraft(const QDateTime &date);
     const std::optional<QString> &deletingList() const { return m_deletingList; }
     QString deletingListText() const { return m_deletingList.value_or(QString()); }

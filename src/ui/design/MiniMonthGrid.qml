@@ -133,6 +133,8 @@ Item {
                         id: cell
                         required property var modelData
                         readonly property bool isDay: cell.modelData.day > 0
+                        readonly property bool disabled: cell.modelData.disabled
+                        objectName: isDay ? "day" + cell.modelData.day : ""
                         width: month.cellWidth
                         height: 20
                         Rectangle {

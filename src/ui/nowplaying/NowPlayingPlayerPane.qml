@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Shapes
 import Halyn
 import Halyn.Ui
 
@@ -11,17 +12,32 @@ Item {
     objectName: "playerPane"
     required property NowPlayingPanel panel
     readonly property color accent: MusicManager.albumAccentColor
-    // The wash: the accent fading out from the artwork's side.
-    Rectangle {
+    // The wash: the accent fading out from the artwork's side, out to the panel's edges and
+    // rounded with its bottom corners (the content's clip is square; the body is not).
+    Shape {
+        id: wash
+        objectName: "wash"
+        readonly property real corner: 22
         anchors.fill: parent
         anchors.leftMargin: -14
         anchors.rightMargin: -14
         anchors.bottomMargin: -12
-        gradient: Gradient {
-            orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: Qt.rgba(pane.accent.r, pane.accent.g, pane.accent.b, 0.30) }
-            GradientStop { position: 0.52; color: Qt.rgba(pane.accent.r, pane.accent.g, pane.accent.b, 0.08) }
-            GradientStop { position: 1; color: Qt.rgba(pane.accent.r, pane.accent.g, pane.accent.b, 0) }
+        ShapePath {
+            strokeWidth: -1
+            fillGradient: LinearGradient {
+                x1: 0; y1: 0
+                x2: wash.width; y2: 0
+                GradientStop { position: 0; color: Qt.rgba(pane.accent.r, pane.accent.g, pane.accent.b, 0.30) }
+                GradientStop { position: 0.52; color: Qt.rgba(pane.accent.r, pane.accent.g, pane.accent.b, 0.08) }
+                GradientStop { position: 1; color: Qt.rgba(pane.accent.r, pane.accent.g, pane.accent.b, 0) }
+            }
+            startX: 0; startY: 0
+            PathLine { x: wash.width; y: 0 }
+            PathLine { x: wash.width; y: wash.height - wash.corner }
+            PathArc { x: wash.width - wash.corner; y: wash.height; radiusX: wash.corner; radiusY: wash.corner }
+            PathLine { x: wash.corner; y: wash.height }
+            PathArc { x: 0; y: wash.height - wash.corner; radiusX: wash.corner; radiusY: wash.corner }
+            PathLine { x: 0; y: 0 }
         }
     }
     RowLayout {

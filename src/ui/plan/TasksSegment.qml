@@ -445,7 +445,7 @@ Item {
                         MiniMonthGrid {
                             width: parent.width
                             selection: root.segment.customDueDraft
-                            lowerBound: new Date()
+                            lowerBound: root.segment.customDueEarliest
                             accent: root.accent
                             closable: true
                             onPicked: (selection) => root.segment.customDueDraft = selection

@@ -311,3 +311,18 @@ TEST_F(ReminderRow, TheOpenTickCircleHasAnEvenStroke)
     EXPECT_NEAR(bottom, top, 12) << "the stroke fades towards the bottom";
 }
 }
+
+namespace todoview_tests {
+// The custom due picker starts at the state's today, not the machine's.
+TEST_F(TodoView, TheCustomDuePickerCountsFromTheInjectedToday)
+{
+    segment()->toggleDetails();
+    segment()->openCustomDue();
+    settle();
+    QQuickItem *today = item("day14");
+    QQuickItem *yesterday = item("day13");
+    ASSERT_TRUE(today && yesterday);
+    EXPECT_FALSE(today->property("disabled").toBool()) << "today greyed out as past";
+    EXPECT_TRUE(yesterday->property("disabled").toBool());
+}
+}
