@@ -24,8 +24,8 @@ class SystemClipboard;
 class Thumbnailer;
 
 // The file shelf: files at hand, newest first; an addition past 40 pushes the oldest out (a
-// load keeps every entry it can read, so nothing shelved is lost to a load). Entries refer to files where they
-// lie; the shelf owns (and deletes when their entry leaves) only what lies in its drops folder:
+// load keeps every entry it can read, so nothing shelved is lost to a load). Entries refer
+// to files where they lie; the shelf owns (and deletes when their entry leaves) only what lies in its drops folder:
 // dropped images, saved links, captures. It owns shelf.json (written 0.8 s after the last
 // change and at flush, only once loaded), takes drops, and shelves new screenshots.
 // Main thread; file writes and image work run on the thread pool.

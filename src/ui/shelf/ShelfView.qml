@@ -290,10 +290,18 @@ Item {
         onEntered: drag => {
             drag.accepted = ShelfManager.canTake(drag.formats)
             root.dropTargeted = drag.accepted
+            if (drag.accepted && root.vm)
+                root.vm.dragHeld = true
         }
-        onExited: root.dropTargeted = false
+        onExited: {
+            root.dropTargeted = false
+            if (root.vm)
+                root.vm.dragHeld = false
+        }
         onDropped: drop => {
             root.dropTargeted = false
+            if (root.vm)
+                root.vm.dragHeld = false
             const imageFormat = drop.formats.find(f => f.startsWith("image/")) || ""
             const taken = ShelfManager.takeDrop(drop.urls, drop.hasText ? drop.text : "", imageFormat,
                                                 imageFormat ? drop.getDataAsArrayBuffer(imageFormat) : new ArrayBuffer(0),
