@@ -40,7 +40,7 @@ public:
     // When neither the folder nor the folder above it can be watched.
     static constexpr double fallbackInterval = 2.0;
     static constexpr double doneShownFor = 5.0;
-    static constexpr double doneWingWidth = 150.0;
+    static constexpr double doneWingWidth = 180.0;
 
     // An empty folder means the user's Downloads folder (XDG), else "Downloads" in the home folder.
     DownloadManager(LiveActivityCoordinator *coordinator, FolderWatcher &folders,

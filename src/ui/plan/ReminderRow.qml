@@ -110,8 +110,9 @@ Item {
                 color: row.completed ? PlanLooks.greenTop : "transparent"
                 bottomColor: row.completed ? PlanLooks.greenBottom : "transparent"
                 // One even stroke all round: a rim fading out at the bottom read as a spinner.
-                rimColor: row.completed ? "transparent" : Qt.rgba(1, 1, 1, 0.32)
-                rimBottomColor: rimColor
+                readonly property color ring: row.completed ? "transparent" : Qt.rgba(1, 1, 1, 0.32)
+                rimColor: ring
+                rimBottomColor: ring
                 rimWidth: 1.6
             }
             LucideIcon {

@@ -6,7 +6,7 @@ import Halyn.Ui
 // notch's neighbourhood. "known" draws the wing views on a notch-black bar with a size the
 // fixture gives.
 Item {
-    width: 520
+    width: 580
     height: 56
     clip: true
 
