@@ -128,18 +128,22 @@ Item {
                 fontWeight: Font.DemiBold
             }
             HalynText {
+                objectName: "subtitle"
                 Layout.fillWidth: true
                 text: pane.panel.subtitle
                 pixelSize: 12.5
                 color: DS.textSecondary
                 elide: Text.ElideRight
             }
-            Item { Layout.fillHeight: true }
+            // The room left is shared above and below the progress bar, so no wide band opens
+            // between the artist and the bar.
+            Item { Layout.fillHeight: true; Layout.minimumHeight: 6 }
             ProgressSection {
+                objectName: "progressSection"
                 Layout.fillWidth: true
                 accent: pane.accent
             }
-            Item { Layout.preferredHeight: 7 }
+            Item { Layout.fillHeight: true; Layout.minimumHeight: 7 }
             Item {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 50

@@ -407,6 +407,17 @@ TEST_F(NowPlayingView, ATrackWithoutArtShowsThePlaceholderNotThePreviousCover)
 
     play(first);
     EXPECT_TRUE(art->property("hasImage").toBool());
+
+    // The room left is shared: no wide empty band opens between the artist and the bar.
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
+    QQuickItem *subtitle = findItem(view.rootObject(), QStringLiteral("subtitle"));
+    QQuickItem *progress = findItem(view.rootObject(), QStringLiteral("progressSection"));
+    ASSERT_TRUE(subtitle && progress);
+    const double gap = progress->mapToScene(QPointF(0, 0)).y() - subtitle->mapToScene(QPointF(0, subtitle->height())).y();
+    EXPECT_GE(gap, 6);
+    EXPECT_LE(gap, 30);
     releaseQuickContent(view);
 }
 }
