@@ -21,6 +21,8 @@
 namespace {
 constexpr double firstRetryDelay = 1.0;
 constexpr double longestRetryDelay = 60.0;
+// How long a first connection may go unanswered before the log says there is no server.
+constexpr double unansweredDelay = 5.0;
 
 float levelOf(const pa_cvolume &volume)
 {
@@ -63,8 +65,17 @@ struct PulseAudioServer::Private {
     std::map<quint64, Completion> pending;
     TaskHandle retry;
     double retryDelay = firstRetryDelay;
-    // Said once per spell without a server, not at every retry.
+    // Said once per spell without a server, not at every retry. A context that may wait for
+    // a server (PA_CONTEXT_NOFAIL) never fails: one still unanswered after a while is told too.
     bool toldUnreachable = false;
+    TaskHandle unanswered;
+
+    void tellUnreachable()
+    {
+        if (!std::exchange(toldUnreachable, true))
+            Log::write(QStringLiteral("no sound server (PulseAudio or PipeWire's pulse service) answers; sound "
+                                      "devices and volume stay unavailable until one does"));
+    }
 
     Private(PulseAudioServer *q, Scheduler &scheduler) : q(q), scheduler(scheduler) {}
 
@@ -97,6 +108,11 @@ struct PulseAudioServer::Private {
             return;
         }
         pa_context_set_state_callback(context, &Private::onState, tag.get());
+        if (!toldUnreachable)
+            unanswered = scheduler.after(unansweredDelay, [this] {
+                if (!q->isConnected())
+                    tellUnreachable();
+            });
         const auto flags = pa_context_flags_t(PA_CONTEXT_NOAUTOSPAWN | PA_CONTEXT_NOFAIL);
         if (pa_context_connect(context, nullptr, flags, nullptr) < 0)
             post(tag.get(), [](Private *d) { d->lost(); });
@@ -124,9 +140,7 @@ struct PulseAudioServer::Private {
         pa_threaded_mainloop_unlock(loop);
         failPending();
         q->setConnected(false);
-        if (!std::exchange(toldUnreachable, true))
-            Log::write(QStringLiteral("no sound server (PulseAudio or PipeWire's pulse service) answers; sound "
-                                      "devices and volume stay unavailable until one does"));
+        tellUnreachable();
         const double delay = retryDelay;
         retryDelay = std::min(retryDelay * 2, longestRetryDelay);
         retry = scheduler.after(delay, [this] {
@@ -188,6 +202,7 @@ struct PulseAudioServer::Private {
             post(tag, [](Private *d) {
                 d->retryDelay = firstRetryDelay;
                 d->toldUnreachable = false;
+                d->unanswered.cancel();
                 d->q->setConnected(true);
             });
             forget(pa_context_get_server_info(c, &Private::onServer, tag));
@@ -354,6 +369,7 @@ PulseAudioServer::PulseAudioServer(Scheduler &scheduler, QObject *parent)
 PulseAudioServer::~PulseAudioServer()
 {
     d->retry.cancel();
+    d->unanswered.cancel();
     pa_threaded_mainloop_lock(d->loop);
     d->dropContext();
     pa_threaded_mainloop_unlock(d->loop);

@@ -94,13 +94,16 @@ TEST(PulseAudioServerAlone, NoServerIsLoggedOnceAcrossRetries)
     {
         ManualScheduler time;
         PulseAudioServer audio(time);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !logged.isEmpty(); }, waitMs));
-        for (int attempt = 0; attempt < 4; ++attempt) {
-            // Each failed attempt comes back through the loop's thread and schedules the next.
-            ASSERT_TRUE(QTest::qWaitFor([&] { return time.pendingCount() > 0; }, waitMs)) << attempt;
+        // The context waits for a server rather than failing: said once it stays unanswered,
+        // and only once, however long the wait or however many attempts fail.
+        time.advance(4.9);
+        EXPECT_TRUE(logged.isEmpty());
+        time.advance(0.1);
+        ASSERT_EQ(logged.size(), 1);
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
             time.advance(60);
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return time.pendingCount() > 0; }, waitMs));
         EXPECT_FALSE(audio.isConnected());
     }
     Log::setSinkForTesting({});

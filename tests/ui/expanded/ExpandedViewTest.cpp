@@ -24,6 +24,7 @@
 #include <QQuickView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -240,13 +241,26 @@ namespace expandedview_tests {
 TEST_F(ExpandedView, HoveringARailOrHeaderButtonShowsOneHelpTextInsideThePanel)
 {
     HoverBus bus;
-    for (HoverRegion *region : view.rootObject()->findChildren<HoverRegion *>())
-        region->setBus(&bus);
+    // Every hover region of the view, those of delegates too, follows this bus.
+    const std::function<void(QQuickItem *)> follow = [&](QQuickItem *under) {
+        if (auto *region = qobject_cast<HoverRegion *>(under))
+            region->setBus(&bus);
+        for (QQuickItem *child : under->childItems())
+            follow(child);
+    };
+    settle(view);
+    follow(view.rootObject());
+    // Help texts are popups: found through the items of the view and of the window's overlay.
     const auto shownTips = [&] {
         QList<QObject *> tips;
-        for (QObject *o : view.rootObject()->findChildren<QObject *>())
-            if (QByteArray(o->metaObject()->className()).startsWith("QQuickToolTip") && o->property("shown").toBool())
-                tips << o;
+        const std::function<void(QQuickItem *)> look = [&](QQuickItem *under) {
+            for (QObject *o : under->children())
+                if (QByteArray(o->metaObject()->className()).startsWith("QQuickToolTip") && o->property("shown").toBool())
+                    tips << o;
+            for (QQuickItem *child : under->childItems())
+                look(child);
+        };
+        look(view.contentItem());
         return tips;
     };
     const auto hover = [&](QQuickItem *target) {

@@ -297,6 +297,7 @@ TEST_F(ReminderRow, TheOpenTickCircleHasAnEvenStroke)
 {
     QQuickItem *circle = inRow("Bravo", "checkCircle");
     ASSERT_TRUE(circle);
+    view.setColor(Qt::black); // the panel's body behind the clear circle
     settle();
     const QImage shot = view.grabWindow();
     const QPointF topLeft = circle->mapToScene(QPointF(0, 0));
