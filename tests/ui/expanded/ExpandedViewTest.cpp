@@ -250,17 +250,12 @@ TEST_F(ExpandedView, HoveringARailOrHeaderButtonShowsOneHelpTextInsideThePanel)
     };
     settle(view);
     follow(view.rootObject());
-    // Help texts are popups: found through the items of the view and of the window's overlay.
-    const auto shownTips = [&] {
+    // A control's own help texts: tool tips made below it (a HelpText builds one when shown).
+    const auto shownTips = [&](QQuickItem *control) {
         QList<QObject *> tips;
-        const std::function<void(QQuickItem *)> look = [&](QQuickItem *under) {
-            for (QObject *o : under->children())
-                if (QByteArray(o->metaObject()->className()).startsWith("QQuickToolTip") && o->property("shown").toBool())
-                    tips << o;
-            for (QQuickItem *child : under->childItems())
-                look(child);
-        };
-        look(view.contentItem());
+        for (QObject *o : control->findChildren<QObject *>())
+            if (o->inherits("QQuickToolTip") && o->property("shown").toBool())
+                tips << o;
         return tips;
     };
     const auto hover = [&](QQuickItem *target) {
@@ -272,19 +267,24 @@ TEST_F(ExpandedView, HoveringARailOrHeaderButtonShowsOneHelpTextInsideThePanel)
     ASSERT_TRUE(hub);
     hover(hub);
     EXPECT_TRUE(item("railTooltip"));
-    EXPECT_TRUE(shownTips().isEmpty()) << "a second tooltip beside the rail's";
+    EXPECT_TRUE(shownTips(hub).isEmpty()) << "a second tooltip beside the rail's";
 
     QQuickItem *capture = item("captureButton");
     ASSERT_TRUE(capture);
     hover(capture);
     EXPECT_FALSE(item("railTooltip"));
-    const QList<QObject *> tips = shownTips();
+    const QList<QObject *> tips = shownTips(capture);
     ASSERT_EQ(tips.size(), 1);
-    QMetaObject::invokeMethod(tips.first(), "place");
-    auto *popup = tips.first()->property("popupItem").value<QQuickItem *>();
-    ASSERT_TRUE(popup);
-    const QRectF inRoot = popup->mapRectToItem(view.rootObject(), QRectF(0, 0, tips.first()->property("implicitWidth").toDouble(),
-                                                                         tips.first()->property("implicitHeight").toDouble()));
+    // Shown at once rather than after the pointer's rest, so it is placed as it opens.
+    tips.first()->setProperty("delay", 0);
+    tips.first()->setProperty("shown", false);
+    tips.first()->setProperty("shown", true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tips.first()->property("opened").toBool(); }, 5000));
+    QObject *tip = tips.first();
+    auto *anchor = tip->property("parent").value<QQuickItem *>();
+    ASSERT_TRUE(anchor);
+    const QPointF at = anchor->mapToItem(view.rootObject(), QPointF(tip->property("x").toDouble(), tip->property("y").toDouble()));
+    const QRectF inRoot(at, QSizeF(tip->property("implicitWidth").toDouble(), tip->property("implicitHeight").toDouble()));
     EXPECT_GE(inRoot.left(), 0);
     EXPECT_LE(inRoot.right(), view.rootObject()->width());
     EXPECT_GE(inRoot.top(), 0);
