@@ -1,6 +1,5 @@
 import QtQuick
 import Halyn
-import Halyn.Ui
 
 // One circular hub button of the rail. Its hover (from the panel's hover bus) goes to the rail,
 // which hands it to the panel's tooltip: the button shows no help text of its own.
