@@ -5,8 +5,8 @@ import Halyn.Ui
 
 // A help text shown after a short rest of the pointer, in the panel's own dark capsule (the
 // rail's look), placed inside the outermost clipping ancestor (the panel's body, whose outline
-// is all the window shows), else inside the whole view. `shown` comes from a HoverRegion, because the panel does not deliver
-// ordinary hover events.
+// is all the window shows), else inside the whole view. `shown` comes from a HoverRegion,
+// because the panel does not deliver ordinary hover events.
 ToolTip {
     id: tip
     property bool shown: false
