@@ -4,6 +4,7 @@
 #include "DownloadNotice.h"
 #include "FolderWatcher.h"
 #include "LiveActivityCoordinator.h"
+#include "Views.h"
 
 #include <QDir>
 #include <cmath>
@@ -15,11 +16,6 @@ namespace {
 const QString kProgressId = QStringLiteral("download");
 const QString kDoneId = QStringLiteral("download.done");
 
-QUrl viewUrl(const QString &name)
-{
-    return QUrl(QStringLiteral("qrc:/qt/qml/Halyn/Ui/downloads/%1.qml").arg(name));
-}
-
 LiveActivity progressNotice()
 {
     LiveActivity a;
@@ -27,8 +23,8 @@ LiveActivity progressNotice()
     a.priority = 55;
     a.wingWidth = 86;
     // Both views follow the monitor by type, so the notice is posted once per download.
-    a.leading = {viewUrl(QStringLiteral("DownloadActivityLeading")), {}};
-    a.trailing = {viewUrl(QStringLiteral("DownloadActivityTrailing")), {}};
+    a.leading = {Views::url(QStringLiteral("downloads"), QStringLiteral("DownloadActivityLeading")), {}};
+    a.trailing = {Views::url(QStringLiteral("downloads"), QStringLiteral("DownloadActivityTrailing")), {}};
     return a;
 }
 
@@ -38,8 +34,8 @@ LiveActivity doneNotice(const QString &name)
     a.id = kDoneId;
     a.priority = 92;
     a.wingWidth = 78;
-    a.leading = {viewUrl(QStringLiteral("DownloadDoneLeading")), {}};
-    a.trailing = {viewUrl(QStringLiteral("DownloadDoneTrailing")), {{QStringLiteral("name"), name}}};
+    a.leading = {Views::url(QStringLiteral("downloads"), QStringLiteral("DownloadDoneLeading")), {}};
+    a.trailing = {Views::url(QStringLiteral("downloads"), QStringLiteral("DownloadDoneTrailing")), {{QStringLiteral("name"), name}}};
     return a;
 }
 

@@ -220,9 +220,12 @@ QVariantList ShelfFileActions::menu(const QString &id) const
     const auto found = item(id);
     if (!found)
         return {};
+    // A row under a header (an application, a format) is indented.
     const auto row = [](const QString &action, const QString &title, const QString &argument = {}) {
-        return QVariantMap{{QStringLiteral("action"), action}, {QStringLiteral("title"), title},
-                           {QStringLiteral("argument"), argument}};
+        return QVariantMap{{QStringLiteral("action"), action},
+                           {QStringLiteral("title"), title},
+                           {QStringLiteral("argument"), argument},
+                           {QStringLiteral("indented"), !argument.isEmpty()}};
     };
     const auto header = [](const QString &title) { return QVariantMap{{QStringLiteral("header"), title}}; };
     const QVariantMap divider{{QStringLiteral("divider"), true}};

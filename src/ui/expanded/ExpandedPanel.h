@@ -128,8 +128,6 @@ public:
     Q_INVOKABLE QUrl moduleUrl(int tab) const;
     Q_INVOKABLE QStringList moduleArguments(int tab) const;
     Q_INVOKABLE QString moduleAccent(int tab) const;
-    // The QML file of any view by type name, empty while it is not built.
-    Q_INVOKABLE QUrl viewUrl(const QString &view) const;
 
     // Tab bar caption of a tab.
     Q_INVOKABLE QString caption(int tab) const;

@@ -82,9 +82,7 @@ Item {
                     tint: pane.accent
                 }
                 Item { Layout.fillWidth: true; Layout.minimumWidth: 4 }
-                OutputMenuButton {
-                    vm: pane.panel.vm
-                }
+                OutputMenuButton {}
                 PanePill {
                     objectName: "queuePill"
                     icon: Lucide.listMusic

@@ -7,10 +7,8 @@ import Halyn.Ui
 Item {
     id: root
     objectName: "notesModuleView"
-    property NotchViewModel vm: null
 
     NotesSegment {
         anchors.fill: parent
-        vm: root.vm
     }
 }

@@ -7,10 +7,8 @@ import Halyn.Ui
 Item {
     id: root
     objectName: "todoView"
-    property NotchViewModel vm: null
 
     TasksSegment {
         anchors.fill: parent
-        vm: root.vm
     }
 }

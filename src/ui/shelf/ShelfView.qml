@@ -310,7 +310,5 @@ Item {
         id: menu
         objectName: "shelfMenu"
         anchors.fill: parent
-        // While it is open the panel stays open.
-        onOpenChanged: if (root.vm) root.vm.menuOpen = open
     }
 }
