@@ -11,10 +11,10 @@
 #include "QuickItems.h"
 #include "QuickTeardown.h"
 #include "QmlRegistration.h"
-#include "nowplaying/NowPlayingPanel.h"
-#include "nowplaying/PlaybackProgress.h"
-#include "nowplaying/QueuePane.h"
-#include "nowplaying/SyncedLyrics.h"
+#include "NowPlayingPanel.h"
+#include "PlaybackProgress.h"
+#include "QueuePane.h"
+#include "SyncedLyrics.h"
 
 #include <QQuickItem>
 #include <QQuickView>
