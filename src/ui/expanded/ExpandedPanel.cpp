@@ -8,6 +8,7 @@
 #include "SettingsStore.h"
 #include "UpdateChecker.h"
 #include "UserDefaults.h"
+#include "Views.h"
 #include "panel/DashboardProfile.h"
 #include "panel/HubNavigation.h"
 #include "panel/ModuleRoutes.h"
@@ -333,6 +334,16 @@ QString ExpandedPanel::moduleView(int tab) const
 QUrl ExpandedPanel::moduleUrl(int tab) const
 {
     return validTab(tab) ? ModuleRoutes::url(ModuleRoutes::route(NotchTab(tab))) : QUrl();
+}
+
+QUrl ExpandedPanel::snapZonesUrl()
+{
+    return Views::url(QStringLiteral("snapping"), QStringLiteral("SnapZonesView"));
+}
+
+QUrl ExpandedPanel::meetingBannerUrl()
+{
+    return Views::url(QStringLiteral("meetings"), QStringLiteral("MeetingBanner"));
 }
 
 QStringList ExpandedPanel::moduleArguments(int tab) const

@@ -36,7 +36,9 @@ Item {
         anchors.fill: parent
         visible: view.vm ? view.vm.snapMode : false
         active: visible
-        sourceComponent: SnapZonesView { vm: view.vm }
+        function load() { if (active) setSource(panelState.snapZonesUrl, { vm: view.vm }) }
+        onActiveChanged: load()
+        Component.onCompleted: load()
     }
 
     Item {
@@ -164,9 +166,10 @@ Item {
                 height: 44
                 visible: view.meetingShown
                 active: view.meetingShown
-                sourceComponent: MeetingBanner {
-                    meeting: MeetingManager.current
-                    onJoin: panelState.joinMeeting()
+                source: panelState.meetingBannerUrl
+                onLoaded: {
+                    item.meeting = Qt.binding(() => MeetingManager.current)
+                    item.join.connect(panelState.joinMeeting)
                 }
             }
             Binding {

@@ -10,7 +10,7 @@ Item {
     property var meeting
     signal join()
 
-    // The open panel hands it the current meeting.
+    // The panel sets `meeting` once the banner is loaded.
     readonly property var look: meeting ? MeetingLabels.banner(meeting.start, meeting.end, meeting.color, timeline.time)
                                         : MeetingLabels.banner(new Date(NaN), new Date(NaN), DS.batteryGreen, timeline.time)
 

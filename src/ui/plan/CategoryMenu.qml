@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Halyn
+import Halyn.Ui
 
 // The notes' category menu: one entry per category of the notes store. The panel stays open
 // while it shows.

@@ -1,5 +1,4 @@
 import QtQuick
-import Halyn
 import Halyn.Ui
 
 // The Plan hub's to-do module: the tasks segment and nothing else. Made anew on every visit,
