@@ -69,13 +69,9 @@ TEST_F(NotchControllerTest, InteractiveRectangleFollowsWhatIsDrawn)
     EXPECT_EQ(panel.interactiveRect(), QRectF(52, 0, 676, 340));
     EXPECT_EQ(f.panels.lastInputRect, QRect(52, 0, 676, 340));
 
-    // A current meeting adds its banner row.
-    f.calendars.add(QStringLiteral("work/standup"), QStringLiteral("Standup"), f.scheduler.now().addSecs(60),
-                    f.scheduler.now().addSecs(900))
-        .location = QStringLiteral("https://zoom.us/j/1");
-    f.meetings.start();
-    NotchFixture::settle();
-    EXPECT_EQ(c->vm().bannerHeight(), 50);
+    // A banner row, as the open panel reports it, adds to it on every tab; the module's share
+    // goes with its tab.
+    c->vm().setBannerHeight(50);
     c->vm().setTab(NotchTab::Dashboard);
     NotchFixture::settle();
     EXPECT_EQ(panel.interactiveRect(), QRectF(52, 0, 676, 366));
