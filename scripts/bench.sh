@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures the real halyn under Xvfb (1920x1080) and openbox, each run in a fresh session with a
 # private home, and prints one table: every figure's median (min-max) per renderer beside its
-# goal. Each case runs in every session; see tools/bench/cases/ and docs/architecture.md.
+# goal. Each case runs in every session; see tools/bench/README.md.
 #   scripts/bench.sh [--quick] [--runs N] [--idle SECONDS] [--renderers "software opengl"]
 #                    [--keep DIR] [--only "CASE …"]
 #   --quick       2 runs and 10 s idle windows, for development

@@ -1,12 +1,10 @@
 #include "NotchController.h"
 #include "MemoryRelease.h"
 
-#include "AgentMonitor.h"
 #include "DesktopWatcher.h"
 #include "FeatureRegistry.h"
 #include "GlobalPointer.h"
 #include "LiveActivityCoordinator.h"
-#include "MeetingManager.h"
 #include "MusicManager.h"
 #include "NotchPanel.h"
 #include "NotchRules.h"
@@ -14,25 +12,22 @@
 #include "PanelWindowSystem.h"
 #include "SettingsStore.h"
 #include "ShelfManager.h"
+#include "Views.h"
 #include "WindowList.h"
 #include "design/HoverBus.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QScreen>
 
 QUrl NotchController::rootViewUrl()
 {
-    return QUrl(QStringLiteral("qrc:/qt/qml/Halyn/Ui/notch/NotchRootView.qml"));
+    return Views::url(QStringLiteral("notch"), QStringLiteral("NotchRootView"));
 }
 
 QUrl NotchController::expandedViewUrl()
 {
-    // The open panel's view is built separately; until it is part of the module the open
-    // body stays bare rather than failing to load.
-    const QString path = QStringLiteral(":/qt/qml/Halyn/Ui/expanded/ExpandedView.qml");
-    return QFile::exists(path) ? QUrl(QStringLiteral("qrc") + path) : QUrl();
+    return Views::url(QStringLiteral("expanded"), QStringLiteral("ExpandedView"));
 }
 
 bool NotchController::PointerButtons::anyPressed() const
@@ -45,13 +40,11 @@ NotchController::NotchController(const ScreenDescription &screen, const NotchPla
       m_settings(FeatureRegistry::of(platform.engine).get<SettingsStore>()),
       m_music(FeatureRegistry::of(platform.engine).get<MusicManager>()),
       m_activities(FeatureRegistry::of(platform.engine).get<LiveActivityCoordinator>()),
-      m_meetings(FeatureRegistry::of(platform.engine).get<MeetingManager>()),
-      m_agents(FeatureRegistry::of(platform.engine).get<AgentMonitor>()),
       m_shelf(FeatureRegistry::of(platform.engine).get<ShelfManager>()),
       m_platform(platform),
       m_buttons(platform.pointer)
 {
-    Q_ASSERT(m_settings && m_music && m_activities && m_meetings && m_shelf);
+    Q_ASSERT(m_settings && m_music && m_activities && m_shelf);
     m_hoverBus = std::make_unique<HoverBus>();
     const NotchGeometry g = NotchGeometry::probe(screen);
     m_vm = std::make_unique<NotchViewModel>(g, *m_platform.scheduler, m_buttons);
@@ -70,6 +63,8 @@ NotchController::NotchController(const ScreenDescription &screen, const NotchPla
     });
     // The wing is known before the view first draws, so the notch does not grow into it.
     m_vm->setClosedWing(closedWing());
+    // Menus inside the window find the panel they hold open through it.
+    m_vm->showIn(m_panel.get());
     m_panel->setSource(rootViewUrl());
     m_panel->place(NotchRules::panelFrame(g.screenFrame));
 
@@ -103,35 +98,12 @@ NotchController::NotchController(const ScreenDescription &screen, const NotchPla
     const auto refresh = [this] { later(&NotchController::refreshInteractiveRect); };
     connect(m_music, &MusicManager::hasActiveSessionChanged, s, refresh);
     connect(m_vm.get(), &NotchViewModel::tabChanged, s, refresh);
-    connect(m_vm.get(), &NotchViewModel::nowPlayingLyricsChanged, s, refresh);
-    connect(m_vm.get(), &NotchViewModel::nowPlayingQueueChanged, s, refresh);
     connect(m_vm.get(), &NotchViewModel::currentOpenSizeChanged, s, refresh);
     connect(m_activities, &LiveActivityCoordinator::activitiesChanged, s, refresh);
     connect(m_activities, &LiveActivityCoordinator::rotationIndexChanged, s, refresh);
     // The music wing depends on a setting too; without this the rectangle would lag the view.
     connect(m_settings, &SettingsStore::changed, s, refresh);
-    const auto meeting = [this] {
-        QMetaObject::invokeMethod(
-            m_subscriptions,
-            [this] {
-                m_vm->setMeetingActive(m_meetings->hasCurrent());
-                refreshInteractiveRect();
-            },
-            Qt::QueuedConnection);
-    };
-    connect(m_meetings, &MeetingManager::currentChanged, s, meeting);
-    meeting();
     refresh();
-
-    // Coding-agent requests open the Developer module; the last controller made answers them.
-    if (m_agents) {
-        m_agents->onRequestOpen = [self] {
-            if (!self)
-                return;
-            self->m_vm->open(NotchTab::Developer);
-            self->m_vm->scheduleIdleClose(30.0);
-        };
-    }
 
     // The global pointer drives hover (the panel's own window events add to it) and the
     // click-elsewhere close; without one (Wayland) the window's events alone give hover.
@@ -146,7 +118,7 @@ NotchController::NotchController(const ScreenDescription &screen, const NotchPla
     m_panel->place(NotchRules::panelFrame(g.screenFrame));
     m_panel->showPanel();
 
-    // Every Linux screen lacks a camera housing, so a full-screen window hides its panel.
+    // No screen X11 reports has a physical notch, so a full-screen window hides its panel.
     if (!g.hasPhysicalNotch) {
         if (m_platform.desktop) {
             connect(m_platform.desktop, &DesktopWatcher::workspaceChanged, s,
@@ -162,6 +134,12 @@ NotchController::NotchController(const ScreenDescription &screen, const NotchPla
 NotchController::~NotchController()
 {
     tearDown();
+}
+
+void NotchController::openForAgents()
+{
+    m_vm->open(NotchTab::Developer);
+    m_vm->scheduleIdleClose(30.0);
 }
 
 void NotchController::later(void (NotchController::*work)())

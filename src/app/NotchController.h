@@ -16,10 +16,8 @@
 #include <optional>
 #include <vector>
 
-class AgentMonitor;
 class HoverBus;
 class LiveActivityCoordinator;
-class MeetingManager;
 class MusicManager;
 class SettingsStore;
 class ShelfManager;
@@ -51,8 +49,11 @@ public:
     bool fullscreenSuppressed() const { return m_fullscreenSuppressed; }
     bool isTornDown() const { return m_tornDown; }
 
-    // Removes every subscription and monitor and orders the panel out.
+    // Removes every subscription and monitor and hides the panel's window.
     void tearDown();
+    // A coding agent asks for attention: the Developer module opens for 30 s (the window
+    // manager hands these requests to the panel it made last).
+    void openForAgents();
     // The system's screen whose frame is this panel's screen frame; null when it is gone.
     QScreen *screen() const override;
     // The snap zone whose tile lies under a global point.
@@ -93,8 +94,6 @@ private:
     SettingsStore *m_settings;
     MusicManager *m_music;
     LiveActivityCoordinator *m_activities;
-    MeetingManager *m_meetings;
-    AgentMonitor *m_agents;
     ShelfManager *m_shelf;
     NotchPlatform m_platform;
     PointerButtons m_buttons;

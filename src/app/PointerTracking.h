@@ -5,8 +5,9 @@
 #include <optional>
 
 // Turns pointer positions (in panel coordinates) into entered, moved and exited events for one
-// reactive rectangle, the way a tracking area does: entering needs the pointer to move in, and
-// a rectangle that shrinks away from a still pointer counts as leaving it.
+// reactive rectangle: entering needs the pointer to move in (a rectangle that grows under a
+// still pointer is not entered), and a rectangle that shrinks away from a still pointer counts
+// as leaving it.
 class PointerTracking {
 public:
     enum class Event { none, entered, moved, exited };

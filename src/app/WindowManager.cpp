@@ -1,6 +1,8 @@
 #include "WindowManager.h"
 
+#include "AgentMonitor.h"
 #include "DesktopWatcher.h"
+#include "FeatureRegistry.h"
 #include "FeatureSet.h"
 #include "GlobalPointer.h"
 #include "NotchController.h"
@@ -66,6 +68,11 @@ void WindowManager::rebuild()
     std::vector<std::unique_ptr<NotchController>> made;
     for (qsizetype index : targetScreens())
         made.push_back(std::make_unique<NotchController>(screens.at(index), m_platform));
+    // With several panels the one made last opens for coding agents.
+    if (!made.empty()) {
+        if (AgentMonitor *agents = FeatureRegistry::of(m_platform.engine).get<AgentMonitor>())
+            connect(agents, &AgentMonitor::openRequested, made.back().get(), &NotchController::openForAgents);
+    }
     // The old controllers go only now, after the new ones exist.
     m_controllers = std::move(made);
     Q_EMIT rebuilt();

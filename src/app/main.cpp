@@ -24,7 +24,7 @@ int main(int argc, char **argv)
     TerminationSignals::install();
 
     // The software scene graph draws the panel's pixels at a fraction of OpenGL's cost here: no
-    // GL driver or LLVM in memory, less CPU to the first frame (see docs/architecture.md,
+    // GL driver or LLVM in memory, less CPU to the first frame (see src/app/README.md,
     // "Renderer"). QT_QUICK_BACKEND still chooses another.
     const QByteArray backend = qgetenv("QT_QUICK_BACKEND");
     if (backend.isEmpty())

@@ -7,7 +7,7 @@
 class QScreen;
 
 // One screen measured once: its frame, the size of the closed notch and whether the screen
-// has a camera housing. Never updated; a screen change builds new panels that measure again.
+// reports a physical notch (a top inset). Never updated; a screen change builds new panels that measure again.
 struct NotchGeometry {
     QRectF screenFrame;
     double notchWidth = 0;
@@ -18,10 +18,10 @@ struct NotchGeometry {
 
     static NotchGeometry probe(const ScreenDescription &screen);
 
-    // Closed size of a screen without a housing.
+    // Closed size of a screen without a physical notch (every screen X11 reports).
     static constexpr double plainNotchWidth = 196;
     static constexpr double plainNotchHeight = 32;
-    // A housing never gives a narrower notch than this.
+    // A physical notch never gives a narrower closed notch than this.
     static constexpr double minimumNotchWidth = 120;
 };
 
@@ -32,5 +32,5 @@ struct NotchLayout {
     bool operator==(const NotchLayout &) const = default;
 };
 
-// A Qt screen as the notch sees it. X11 has no camera housings, so the inset is always 0.
+// A Qt screen as the notch sees it. X11 reports no top inset, so the inset is always 0.
 ScreenDescription describeScreen(const QScreen &screen);

@@ -20,12 +20,12 @@ constexpr double panelWidth = 780;
 constexpr double panelHeight = 418;
 // Each wing beside the notch while music shows in it.
 constexpr double musicWingWidth = 42;
-// A window this close to a screen's frame (in points, both ways) counts as covering it.
+// A window this close to a screen's frame (in pixels, both ways) counts as covering it.
 constexpr double fullscreenTolerance = 3;
 
 // Indexes into `screens` (in the system's order; the first is the primary screen) of the
 // screens that get a panel: all of them when showOnAllDisplays is on, otherwise the first one
-// with a camera housing, otherwise the main screen, otherwise the first one.
+// with a physical notch (none under X11), otherwise the main screen, otherwise the first one.
 QList<qsizetype> targetScreens(const QList<ScreenDescription> &screens, bool showOnAllDisplays,
                                std::optional<qsizetype> mainScreen);
 
@@ -58,7 +58,7 @@ struct WindowDescription {
 // the screen's origin and its size at most the tolerance short of the screen's.
 bool displayHasFullscreenWindow(const QRectF &screenFrame, const QList<WindowDescription> &windows);
 
-// The snap zone whose tile, enlarged by 4 points on every side, lies under a global point while
+// The snap zone whose tile, enlarged by 4 pixels on every side, lies under a global point while
 // the panel is open at `openSize`; nullopt when none (the first tile in list order wins).
 std::optional<SnapZone> snapZoneAt(const QPointF &point, const NotchLayout &layout, const QSizeF &openSize);
 

@@ -3,6 +3,11 @@
 
 #include "MouseButtons.h"
 
+#include <QPointer>
+#include <QWindow>
+
+#include <algorithm>
+
 NotchViewModel::NotchViewModel(const NotchGeometry &geometry, Scheduler &scheduler,
                                const MouseButtons &buttons, QObject *parent)
     : QObject(parent), m_scheduler(scheduler), m_buttons(buttons), m_layout{geometry}
@@ -17,10 +22,7 @@ QSizeF NotchViewModel::currentOpenSize() const
 {
     if (m_snapMode)
         return QSizeF(openWidth, 206);
-    double height = m_meetingActive ? 358 : 308;
-    if (m_tab == NotchTab::NowPlaying && (m_nowPlayingLyrics || m_nowPlayingQueue))
-        height += 24;
-    return QSizeF(openWidth, height);
+    return QSizeF(openWidth, 308 + m_bannerHeight + m_moduleExtraHeight);
 }
 
 void NotchViewModel::refreshOpenSize()
@@ -36,11 +38,11 @@ void NotchViewModel::setTab(NotchTab tab)
 {
     const bool changed = tab != m_tab;
     m_tab = tab;
-    if (changed)
+    if (changed) {
+        // Before the signal: the new tab's module starts from nothing.
+        setModuleMemory({});
+        setModuleExtraHeight(0);
         Q_EMIT tabChanged();
-    if (tab != NotchTab::NowPlaying) {
-        setNowPlayingLyrics(false);
-        setNowPlayingQueue(false);
     }
     refreshOpenSize();
 }
@@ -52,21 +54,31 @@ void NotchViewModel::setTabValue(int tab)
     setTab(NotchTab(tab));
 }
 
-void NotchViewModel::setNowPlayingLyrics(bool on)
+void NotchViewModel::setModuleMemory(const QVariant &memory)
 {
-    if (on == m_nowPlayingLyrics)
+    if (memory == m_moduleMemory)
         return;
-    m_nowPlayingLyrics = on;
-    Q_EMIT nowPlayingLyricsChanged();
+    m_moduleMemory = memory;
+    Q_EMIT moduleMemoryChanged();
+}
+
+void NotchViewModel::setModuleExtraHeight(double height)
+{
+    height = std::max(0.0, height);
+    if (height == m_moduleExtraHeight)
+        return;
+    m_moduleExtraHeight = height;
+    Q_EMIT extraHeightsChanged();
     refreshOpenSize();
 }
 
-void NotchViewModel::setNowPlayingQueue(bool on)
+void NotchViewModel::setBannerHeight(double height)
 {
-    if (on == m_nowPlayingQueue)
+    height = std::max(0.0, height);
+    if (height == m_bannerHeight)
         return;
-    m_nowPlayingQueue = on;
-    Q_EMIT nowPlayingQueueChanged();
+    m_bannerHeight = height;
+    Q_EMIT extraHeightsChanged();
     refreshOpenSize();
 }
 
@@ -84,15 +96,6 @@ void NotchViewModel::setSnapHoveredZoneValue(int zone)
         setSnapHoveredZone(std::nullopt);
     else
         setSnapHoveredZone(SnapZone(zone));
-}
-
-void NotchViewModel::setMeetingActive(bool on)
-{
-    if (on == m_meetingActive)
-        return;
-    m_meetingActive = on;
-    Q_EMIT meetingActiveChanged();
-    refreshOpenSize();
 }
 
 void NotchViewModel::setPinnedOpen(bool on)
@@ -123,6 +126,56 @@ void NotchViewModel::setDragHeld(bool held)
         m_closeWork.cancel();
     else if (m_state == PanelState::open && !m_isMouseInside && !m_pinnedOpen && !m_menuOpen)
         scheduleIdleClose(exitCloseDelay);
+}
+
+void NotchViewModel::holdForMenu()
+{
+    ++m_menuHolds;
+    setMenuOpen(true);
+}
+
+void NotchViewModel::releaseForMenu()
+{
+    if (m_menuHolds == 0)
+        return;
+    if (--m_menuHolds == 0)
+        setMenuOpen(false);
+}
+
+namespace {
+// A child of the window: it goes with the window, and its pointer clears with the view model.
+class ShownPanel : public QObject {
+public:
+    ShownPanel(NotchViewModel *vm, QWindow *window) : QObject(window), vm(vm) {}
+    QPointer<NotchViewModel> vm;
+};
+
+ShownPanel *shownPanel(const QWindow *window)
+{
+    if (!window)
+        return nullptr;
+    for (QObject *child : window->children()) {
+        if (auto *link = dynamic_cast<ShownPanel *>(child))
+            return link;
+    }
+    return nullptr;
+}
+}
+
+void NotchViewModel::showIn(QWindow *window)
+{
+    if (!window)
+        return;
+    if (ShownPanel *link = shownPanel(window))
+        link->vm = this;
+    else
+        new ShownPanel(this, window);
+}
+
+NotchViewModel *NotchViewModel::shownIn(const QWindow *window)
+{
+    const ShownPanel *link = shownPanel(window);
+    return link ? link->vm.data() : nullptr;
 }
 
 void NotchViewModel::setState(PanelState state)

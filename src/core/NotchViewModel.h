@@ -8,12 +8,14 @@
 #include <QObject>
 #include <QRectF>
 #include <QSizeF>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <optional>
 
 class MouseButtons;
+class QWindow;
 
 // The state of one notch panel: closed or open, the tab it shows, whether the pointer is over
 // it, whether it is held open, and how large it is when open. It decides when the panel opens
@@ -28,12 +30,16 @@ class NotchViewModel : public QObject {
     Q_PROPERTY(int state READ stateValue NOTIFY stateChanged)
     Q_PROPERTY(bool isOpen READ isOpen NOTIFY stateChanged)
     Q_PROPERTY(int tab READ tabValue WRITE setTabValue NOTIFY tabChanged)
-    Q_PROPERTY(bool nowPlayingLyrics READ nowPlayingLyrics WRITE setNowPlayingLyrics NOTIFY nowPlayingLyricsChanged)
-    Q_PROPERTY(bool nowPlayingQueue READ nowPlayingQueue WRITE setNowPlayingQueue NOTIFY nowPlayingQueueChanged)
+    // What the current tab's module keeps while its tab stays current (its view may be made
+    // again in between, as when the panel closes and opens); a tab change drops it.
+    Q_PROPERTY(QVariant moduleMemory READ moduleMemory WRITE setModuleMemory NOTIFY moduleMemoryChanged)
+    // Height the current module asks for beyond the panel's own; a tab change drops it too.
+    Q_PROPERTY(double moduleExtraHeight READ moduleExtraHeight WRITE setModuleExtraHeight NOTIFY extraHeightsChanged)
+    // Height of the banner row above the module (0 without one), as the open panel lays it out.
+    Q_PROPERTY(double bannerHeight READ bannerHeight WRITE setBannerHeight NOTIFY extraHeightsChanged)
     Q_PROPERTY(bool isMouseInside READ isMouseInside NOTIFY isMouseInsideChanged)
     Q_PROPERTY(bool snapMode READ snapMode NOTIFY snapModeChanged)
     Q_PROPERTY(int snapHoveredZone READ snapHoveredZoneValue WRITE setSnapHoveredZoneValue NOTIFY snapHoveredZoneChanged)
-    Q_PROPERTY(bool meetingActive READ meetingActive WRITE setMeetingActive NOTIFY meetingActiveChanged)
     Q_PROPERTY(bool pinnedOpen READ pinnedOpen WRITE setPinnedOpen NOTIFY pinnedOpenChanged)
     Q_PROPERTY(bool menuOpen READ menuOpen WRITE setMenuOpen NOTIFY menuOpenChanged)
     Q_PROPERTY(bool dragHeld READ dragHeld WRITE setDragHeld NOTIFY dragHeldChanged)
@@ -62,18 +68,18 @@ public:
     PanelState state() const { return m_state; }
     bool isOpen() const { return m_state == PanelState::open; }
     NotchTab tab() const { return m_tab; }
-    // Every assignment runs the tab rule: any tab but Now Playing clears its lyrics and queue flags.
+    // A change of tab drops the module's memory and extra height.
     void setTab(NotchTab tab);
-    bool nowPlayingLyrics() const { return m_nowPlayingLyrics; }
-    void setNowPlayingLyrics(bool on);
-    bool nowPlayingQueue() const { return m_nowPlayingQueue; }
-    void setNowPlayingQueue(bool on);
+    const QVariant &moduleMemory() const { return m_moduleMemory; }
+    void setModuleMemory(const QVariant &memory);
+    double moduleExtraHeight() const { return m_moduleExtraHeight; }
+    void setModuleExtraHeight(double height);
+    double bannerHeight() const { return m_bannerHeight; }
+    void setBannerHeight(double height);
     bool isMouseInside() const { return m_isMouseInside; }
     bool snapMode() const { return m_snapMode; }
     std::optional<SnapZone> snapHoveredZone() const { return m_snapHoveredZone; }
     void setSnapHoveredZone(std::optional<SnapZone> zone);
-    bool meetingActive() const { return m_meetingActive; }
-    void setMeetingActive(bool on);
     bool pinnedOpen() const { return m_pinnedOpen; }
     void setPinnedOpen(bool on);
     bool menuOpen() const { return m_menuOpen; }
@@ -83,6 +89,14 @@ public:
     // drops, then closes soon when the pointer is outside, as after a menu.
     bool dragHeld() const { return m_dragHeld; }
     void setDragHeld(bool held);
+    // Menus shown over the panel (PanelHold): it is held open while at least one shows.
+    void holdForMenu();
+    void releaseForMenu();
+
+    // The panel a window shows, so a menu inside the window can find the panel it holds open
+    // without being handed it. The link ends with the window or the view model.
+    void showIn(QWindow *window);
+    static NotchViewModel *shownIn(const QWindow *window);
 
     const NotchGeometry &geometry() const { return m_layout.geometry; }
     const NotchLayout &layout() const { return m_layout; }
@@ -94,8 +108,7 @@ public:
     void setClosedWing(double wing);
     static QSizeF panelSize();
 
-    // 660 wide; 206 high while snapping, else 308 (358 with a meeting banner), plus 24 when Now
-    // Playing shows its lyrics or queue.
+    // 660 wide; 206 high while snapping, else 308 plus the banner's and the module's extra.
     QSizeF currentOpenSize() const;
 
     // Called after each state change, and on entering snap mode even when already open.
@@ -119,12 +132,11 @@ Q_SIGNALS:
     void closedWingChanged();
     void stateChanged();
     void tabChanged();
-    void nowPlayingLyricsChanged();
-    void nowPlayingQueueChanged();
+    void moduleMemoryChanged();
+    void extraHeightsChanged();
     void isMouseInsideChanged();
     void snapModeChanged();
     void snapHoveredZoneChanged();
-    void meetingActiveChanged();
     void pinnedOpenChanged();
     void menuOpenChanged();
     void dragHeldChanged();
@@ -150,15 +162,16 @@ private:
 
     PanelState m_state = PanelState::closed;
     NotchTab m_tab = NotchTab::Dashboard;
-    bool m_nowPlayingLyrics = false;
-    bool m_nowPlayingQueue = false;
+    QVariant m_moduleMemory;
+    double m_moduleExtraHeight = 0;
+    double m_bannerHeight = 0;
     bool m_isMouseInside = false;
     bool m_snapMode = false;
     std::optional<SnapZone> m_snapHoveredZone;
-    bool m_meetingActive = false;
     bool m_pinnedOpen = false;
     bool m_menuOpen = false;
     bool m_dragHeld = false;
+    int m_menuHolds = 0;
     QSizeF m_openSize;
 
     std::function<void()> m_onStateChange;

@@ -11,10 +11,10 @@
 struct ScreenDescription {
     QString name;
     QRectF frame;
-    // Height of the strip a camera housing takes from the top edge; 0 on a screen without one.
-    // Every screen Linux reports is of that kind.
+    // Height of the strip a physical notch takes from the top edge; 0 on a screen without one.
+    // Every screen X11 reports is of that kind.
     double safeAreaTopInset = 0;
-    // Widths of the menu-bar areas left and right of a housing; nullopt when the screen reports none.
+    // Widths of the areas left and right of a physical notch; nullopt when the screen reports none.
     std::optional<double> auxiliaryTopLeftWidth;
     std::optional<double> auxiliaryTopRightWidth;
 

@@ -19,9 +19,9 @@ TEST(NotchGeometry, ProbeTable)
         bool physical;
     };
     const Row rows[] = {
-        {"housing between two menu-bar areas", {"Built-in", builtIn, 32, 640, 640}, 232, 32, true},
+        {"a physical notch between two side areas", {"Built-in", builtIn, 32, 640, 640}, 232, 32, true},
         {"areas leave less than the minimum", {"Built-in", builtIn, 38, 700, 700}, 120, 38, true},
-        {"housing without areas", {"Built-in", builtIn, 32, std::nullopt, std::nullopt}, 1512, 32, true},
+        {"a physical notch without side areas", {"Built-in", builtIn, 32, std::nullopt, std::nullopt}, 1512, 32, true},
         {"only one area reported", {"Built-in", builtIn, 32, 640, std::nullopt}, 872, 32, true},
         {"area width not a number", {"Built-in", builtIn, 32, nan, 640}, 120, 32, true},
         {"external screen", {"HDMI-1", QRectF(1512, 0, 2560, 1440), 0, std::nullopt, std::nullopt}, 196, 32, false},
@@ -46,7 +46,7 @@ TEST(NotchGeometry, EqualityComparesEveryField)
     EXPECT_EQ(NotchLayout{a}, NotchLayout{a});
 }
 
-TEST(NotchGeometry, QtScreensHaveNoHousing)
+TEST(NotchGeometry, QtScreensHaveNoTopInset)
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);

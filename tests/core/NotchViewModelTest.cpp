@@ -186,6 +186,24 @@ TEST(NotchViewModel, MenuHoldsThePanelAndItsEndCloses)
     EXPECT_EQ(p.vm.state(), State::closed);
 }
 
+TEST(NotchViewModel, MenusHoldThePanelUntilTheLastEnds)
+{
+    Panel p;
+    p.hoverOpen();
+    p.vm.holdForMenu();
+    p.vm.holdForMenu();
+    p.vm.mouseExited();
+    p.vm.releaseForMenu(); // one menu still shows
+    EXPECT_TRUE(p.vm.menuOpen());
+    p.time.advance(5);
+    EXPECT_EQ(p.vm.state(), State::open);
+    p.vm.releaseForMenu();
+    p.vm.releaseForMenu(); // one release too many changes nothing
+    EXPECT_FALSE(p.vm.menuOpen());
+    p.time.advance(NotchViewModel::exitCloseDelay);
+    EXPECT_EQ(p.vm.state(), State::closed);
+}
+
 TEST(NotchViewModel, MenuEndDoesNotCloseWhenInsideOrPinned)
 {
     Panel p;
@@ -293,37 +311,49 @@ TEST(NotchViewModel, OpenAndCloseInTheirTargetStateDoNotCallBack)
     EXPECT_EQ(p.callbacks, 2);
 }
 
-TEST(NotchViewModel, TabChangeClearsLyricsAndQueue)
+TEST(NotchViewModel, BannerAndModuleGrowThePanelAndATabChangeDropsTheModulesShare)
 {
     Panel p;
     p.vm.open(NotchTab::NowPlaying);
-    p.vm.setNowPlayingLyrics(true);
-    p.vm.setNowPlayingQueue(true);
     QSignalSpy sizeSpy(&p.vm, &NotchViewModel::currentOpenSizeChanged);
+    QSignalSpy memorySpy(&p.vm, &NotchViewModel::moduleMemoryChanged);
+    p.vm.setBannerHeight(50);
+    p.vm.setModuleExtraHeight(24);
+    p.vm.setModuleMemory(2);
+    EXPECT_EQ(p.vm.currentOpenSize(), QSizeF(660, 382));
+    EXPECT_EQ(sizeSpy.count(), 2);
+
+    // The same tab again (the panel reopening on it) keeps what the module asked for.
+    p.vm.close();
     p.vm.open(NotchTab::NowPlaying);
-    EXPECT_TRUE(p.vm.nowPlayingLyrics());
-    EXPECT_TRUE(p.vm.nowPlayingQueue());
-    EXPECT_EQ(p.vm.currentOpenSize(), QSizeF(660, 332));
+    EXPECT_EQ(p.vm.moduleMemory(), QVariant(2));
+    EXPECT_EQ(p.vm.currentOpenSize(), QSizeF(660, 382));
 
-    p.vm.open(NotchTab::Dashboard);
-    EXPECT_FALSE(p.vm.nowPlayingLyrics());
-    EXPECT_FALSE(p.vm.nowPlayingQueue());
-    EXPECT_EQ(p.vm.currentOpenSize(), QSizeF(660, 308));
-    EXPECT_EQ(sizeSpy.count(), 1);
-
-    // Flags set while another tab shows are cleared by the next assignment, even of the same tab.
-    p.vm.setNowPlayingQueue(true);
-    EXPECT_EQ(p.vm.currentOpenSize(), QSizeF(660, 308));
+    // Another tab starts from nothing, but the banner stays; the module's share is gone by the
+    // time the tab is announced.
+    double heightAtTabChange = 0;
+    QObject::connect(&p.vm, &NotchViewModel::tabChanged, &p.vm,
+                     [&] { heightAtTabChange = p.vm.currentOpenSize().height(); });
     p.vm.setProperty("tab", int(NotchTab::Dashboard));
-    EXPECT_FALSE(p.vm.nowPlayingQueue());
+    EXPECT_FALSE(p.vm.moduleMemory().isValid());
+    EXPECT_EQ(memorySpy.count(), 2);
+    EXPECT_EQ(heightAtTabChange, 358);
+    EXPECT_EQ(p.vm.currentOpenSize(), QSizeF(660, 358));
+
+    // Snapping has its own size; a negative height asks for nothing.
+    p.vm.setBannerHeight(-5);
+    EXPECT_EQ(p.vm.currentOpenSize(), QSizeF(660, 308));
+    p.vm.enterSnapMode();
+    p.vm.setModuleExtraHeight(24);
+    EXPECT_EQ(p.vm.currentOpenSize(), QSizeF(660, 206));
 }
 
 TEST(NotchViewModel, CurrentOpenSizeTable)
 {
     struct Row {
         bool snap;
-        bool meeting;
-        bool extraPane; // Now Playing with lyrics or queue
+        bool banner;
+        bool moduleExtra;
         double height;
     };
     const Row rows[] = {
@@ -333,20 +363,15 @@ TEST(NotchViewModel, CurrentOpenSizeTable)
     };
     for (const Row &row : rows) {
         Panel p;
-        p.vm.setMeetingActive(row.meeting);
+        p.vm.setBannerHeight(row.banner ? 50 : 0);
         p.vm.open(NotchTab::NowPlaying);
-        p.vm.setNowPlayingLyrics(row.extraPane);
+        p.vm.setModuleExtraHeight(row.moduleExtra ? 24 : 0);
         if (row.snap)
             p.vm.enterSnapMode();
         EXPECT_EQ(p.vm.currentOpenSize(), QSizeF(660, row.height))
-            << "snap " << row.snap << " meeting " << row.meeting << " pane " << row.extraPane;
+            << "snap " << row.snap << " banner " << row.banner << " module " << row.moduleExtra;
         EXPECT_EQ(p.vm.property("currentOpenSize").toSizeF(), p.vm.currentOpenSize());
     }
-    // Lyrics or queue count only on the Now Playing tab.
-    Panel p;
-    p.vm.open(NotchTab::NowPlaying);
-    p.vm.setNowPlayingQueue(true);
-    EXPECT_EQ(p.vm.currentOpenSize().height(), 332);
 }
 
 TEST(NotchViewModel, NotifiesQmlOfStateAndTab)

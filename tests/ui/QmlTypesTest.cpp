@@ -46,7 +46,7 @@ TEST(QmlTypes, ViewsBindToTheViewModelAndTheCoordinator)
             readonly property real openHeight: vm.currentOpenSize.height
             readonly property string shown: activities.hasCurrent ? activities.current.id : ""
             readonly property real wing: activities.hasCurrent ? activities.current.wingWidth : 0
-            function showQueue() { vm.openTab(1); vm.nowPlayingQueue = true }
+            function showQueue() { vm.openTab(1); vm.moduleExtraHeight = 24 }
         }
     )", QUrl(QStringLiteral("qrc:/test/Bindings.qml")));
     std::unique_ptr<QObject> root(component.createWithInitialProperties(

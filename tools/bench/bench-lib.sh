@@ -1,6 +1,6 @@
 # The benchmark's machinery, sourced by scripts/bench.sh: sessions (each its own Xvfb with
 # openbox, a private HOME and one halyn driven through its test hooks), the figures the cases
-# record, and the table. Cases live in cases/*.sh; see docs/architecture.md, "Benchmark".
+# record, and the table. Cases live in cases/*.sh; see tools/bench/README.md.
 
 # ---- sessions -------------------------------------------------------------------------------
 # A session is a number; its state lives in these arrays and in $bench_work/s<n>/.

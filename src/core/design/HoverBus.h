@@ -7,7 +7,7 @@
 
 #include <optional>
 
-// Where the pointer is over one notch panel, in the panel root's coordinates (points, origin
+// Where the pointer is over one notch panel, in the panel root's coordinates (pixels, origin
 // top-left, y down), or nothing when the pointer is not over the panel or the panel is closed.
 // The panel is non-activating, so hover is never taken from per-item hover events: each
 // hover-sensitive view compares these positions with its own frame (see HoverTracker).

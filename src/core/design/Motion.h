@@ -15,14 +15,14 @@ constexpr double barWidth = 2.5;
 constexpr double spacing = 2.5;
 // Level of bar `index` (a fraction of the row's height) at time t; 0.18 while still.
 double level(int index, double t, bool moving);
-// Drawn height of a bar: never under 3 points.
+// Drawn height of a bar: never under 3 pixels.
 double barHeight(double level, double maxHeight);
 }
 
 namespace MarqueeText {
 constexpr double frameInterval = 1.0 / 30.0;
 constexpr double gap = 42;
-constexpr double speed = 30;  // points per second
+constexpr double speed = 30;  // pixels per second
 constexpr double rest = 2;    // seconds at the start position each cycle
 // Whether a label `textWidth` wide (already rounded up) scrolls in a box `boxWidth` wide.
 bool scrolls(double textWidth, double boxWidth);

@@ -1,57 +1,64 @@
 #include "ModuleRoutes.h"
 
+#include "Views.h"
+
 ModuleRoutes::Route ModuleRoutes::route(NotchTab tab)
 {
     const QString vm = QStringLiteral("vm");
     switch (tab) {
     case NotchTab::Dashboard:
-        return {QStringLiteral("DashboardView"), {vm}, {}};
+        return {{}, QStringLiteral("DashboardView"), {vm}, {}};
     case NotchTab::NowPlaying:
-        return {QStringLiteral("NowPlayingView"), {vm, QStringLiteral("artworkNamespace")}, {}};
+        return {QStringLiteral("nowplaying"), QStringLiteral("NowPlayingView"), {vm, QStringLiteral("artworkNamespace")}, {}};
     case NotchTab::Calendar:
-        return {QStringLiteral("CalendarView"), {vm}, {}};
+        return {QStringLiteral("calendar"), QStringLiteral("CalendarView"), {vm}, {}};
     case NotchTab::DayProgress:
-        return {QStringLiteral("DayProgressView"), {}, {}};
+        return {QStringLiteral("calendar"), QStringLiteral("DayProgressView"), {}, {}};
     case NotchTab::Todo:
-        return {QStringLiteral("TodoView"), {vm}, {}};
+        return {QStringLiteral("plan"), QStringLiteral("TodoView"), {}, {}};
     case NotchTab::Notes:
-        return {QStringLiteral("NotesModuleView"), {vm}, {}};
+        return {QStringLiteral("plan"), QStringLiteral("NotesModuleView"), {}, {}};
     case NotchTab::Timer:
-        return {QStringLiteral("TimerTabView"), {}, {}};
+        return {{}, QStringLiteral("TimerTabView"), {}, {}};
     case NotchTab::Developer:
-        return {QStringLiteral("DeveloperView"), {}, {}};
+        return {QStringLiteral("developer"), QStringLiteral("DeveloperView"), {}, {}};
     case NotchTab::CodeHosting:
-        return {QStringLiteral("CodeHostingView"), {vm}, {}};
+        return {{}, QStringLiteral("CodeHostingView"), {vm}, {}};
     case NotchTab::Glances:
-        return {QStringLiteral("GlancesView"), {}, {}};
+        return {{}, QStringLiteral("GlancesView"), {}, {}};
     case NotchTab::Bluetooth:
-        return {QStringLiteral("BluetoothView"), {}, {}};
+        return {{}, QStringLiteral("BluetoothView"), {}, {}};
     case NotchTab::ScreenTime:
-        return {QStringLiteral("ScreenTimeView"), {}, {}};
+        return {{}, QStringLiteral("ScreenTimeView"), {}, {}};
     case NotchTab::AudioSwitcher:
-        return {QStringLiteral("AudioSwitcherView"), {QStringLiteral("accent")}, QStringLiteral("coral")};
+        return {QStringLiteral("audio"), QStringLiteral("AudioSwitcherView"), {QStringLiteral("accent")}, QStringLiteral("coral")};
     case NotchTab::BatteryHealth:
-        return {QStringLiteral("BatteryHealthView"), {}, {}};
+        return {{}, QStringLiteral("BatteryHealthView"), {}, {}};
     case NotchTab::QuickToggles:
-        return {QStringLiteral("QuickTogglesView"), {}, {}};
+        return {{}, QStringLiteral("QuickTogglesView"), {}, {}};
     case NotchTab::Shelf:
-        return {QStringLiteral("ShelfView"), {vm}, {}};
+        return {QStringLiteral("shelf"), QStringLiteral("ShelfView"), {vm}, {}};
     case NotchTab::Clipboard:
-        return {QStringLiteral("ClipboardView"), {}, {}};
+        return {QStringLiteral("files"), QStringLiteral("ClipboardView"), {}, {}};
     case NotchTab::Launcher:
-        return {QStringLiteral("LauncherView"), {}, {}};
+        return {{}, QStringLiteral("LauncherView"), {}, {}};
     case NotchTab::Translation:
-        return {QStringLiteral("TranslationView"), {vm}, {}};
+        return {{}, QStringLiteral("TranslationView"), {vm}, {}};
     case NotchTab::QuickAI:
-        return {QStringLiteral("QuickAIView"), {vm}, {}};
+        return {{}, QStringLiteral("QuickAIView"), {vm}, {}};
     case NotchTab::ColorPicker:
-        return {QStringLiteral("ColorPickerView"), {QStringLiteral("accent")}, QStringLiteral("translation")};
+        return {{}, QStringLiteral("ColorPickerView"), {QStringLiteral("accent")}, QStringLiteral("translation")};
     case NotchTab::Calculator:
-        return {QStringLiteral("ConverterView"), {}, {}};
+        return {{}, QStringLiteral("ConverterView"), {}, {}};
     case NotchTab::WorldClock:
-        return {QStringLiteral("WorldClockView"), {QStringLiteral("accent")}, QStringLiteral("plan")};
+        return {{}, QStringLiteral("WorldClockView"), {QStringLiteral("accent")}, QStringLiteral("plan")};
     case NotchTab::Settings:
-        return {QStringLiteral("SettingsPanelView"), {}, {}};
+        return {{}, QStringLiteral("SettingsPanelView"), {}, {}};
     }
     return {};
+}
+
+QUrl ModuleRoutes::url(const Route &route)
+{
+    return Views::url(route.folder, route.view);
 }

@@ -4,12 +4,15 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 // Which module view each tab shows in the open panel, and what the router hands it.
 namespace ModuleRoutes {
 
 struct Route {
-    // The view's type name; its QML file is "<view>.qml" anywhere in the Halyn.Ui module.
+    // The view's folder under src/ui, empty while the module is not built (the router then
+    // shows the module's empty state), and its type name.
+    QString folder;
     QString view;
     // The panel's own objects the router sets as initial properties: "vm" (the panel's view
     // model), "artworkNamespace", "accent". Features are not handed over: views use them by type.
@@ -22,5 +25,7 @@ struct Route {
 
 // Defined for all 24 tabs.
 Route route(NotchTab tab);
+// The view's file (Views::url), empty while the module is not built.
+QUrl url(const Route &route);
 
 }

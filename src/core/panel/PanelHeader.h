@@ -35,7 +35,7 @@ Controls controls(const Inputs &inputs);
 
 // Header row height: never lower than 34, else the notch height plus 4.
 double height(double notchHeight);
-// Minimum gap between the title and the controls: clear of a camera housing, else 16.
+// Minimum gap between the title and the controls: clear of a physical notch, else 16.
 double middleGap(bool hasPhysicalNotch, double notchWidth);
 
 }

@@ -5,6 +5,7 @@
 #include "Format.h"
 #include "LiveActivityCoordinator.h"
 #include "ShelfManager.h"
+#include "Views.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,11 +19,6 @@ namespace {
 const QString kRecordingId = QStringLiteral("recording");
 // Seconds from 1970 to 2001-01-01 UTC, the reference date of view timelines.
 constexpr double kReferenceOffset = 978307200.0;
-
-QUrl viewUrl(const QString &name)
-{
-    return QUrl(QStringLiteral("qrc:/qt/qml/Halyn/Ui/capture/%1.qml").arg(name));
-}
 }
 
 CaptureService::CaptureService(std::unique_ptr<CaptureTools> tools, Scheduler &scheduler, const Clock &clock,
@@ -157,8 +153,8 @@ void CaptureService::showRecordingActivity()
     a.priority = 100;
     a.wingWidth = 78;
     // The trailing view follows the service by type.
-    a.leading = {viewUrl(QStringLiteral("RecordingActivityLeading")), {}};
-    a.trailing = {viewUrl(QStringLiteral("RecordingActivityTrailing")), {}};
+    a.leading = {Views::url(QStringLiteral("capture"), QStringLiteral("RecordingActivityLeading")), {}};
+    a.trailing = {Views::url(QStringLiteral("capture"), QStringLiteral("RecordingActivityTrailing")), {}};
     m_coordinator->upsert(a);
 }
 

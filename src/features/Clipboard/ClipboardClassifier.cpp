@@ -61,13 +61,13 @@ ClipboardKind ClipboardClassifier::classify(const QString &trimmed)
         const QString lower = trimmed.toLower();
         if ((lower.startsWith(QLatin1String("http://")) || lower.startsWith(QLatin1String("https://")))
             && QUrl(trimmed, QUrl::StrictMode).isValid())
-            return ClipboardKind::link;
+            return ClipboardKind::Link;
         const QStringView rest = QStringView(trimmed).mid(1);
         if (trimmed.startsWith(u'#') && (rest.size() == 3 || rest.size() == 6 || rest.size() == 8)
             && std::all_of(rest.begin(), rest.end(), isHexDigit))
-            return ClipboardKind::color;
+            return ClipboardKind::Color;
     }
-    return looksLikeCode(trimmed) ? ClipboardKind::code : ClipboardKind::text;
+    return looksLikeCode(trimmed) ? ClipboardKind::Code : ClipboardKind::Text;
 }
 
 bool ClipboardClassifier::looksLikeCode(const QString &trimmed)
@@ -164,7 +164,7 @@ std::optional<ClipboardItem> ClipboardClassifier::fileItem(const QStringList &pa
         return std::nullopt;
     ClipboardItem item;
     item.id = QUuid::createUuid();
-    item.kind = ClipboardKind::file;
+    item.kind = ClipboardKind::File;
     item.text = fileLabel(paths);
     item.filePaths = paths;
     item.contentHash = stableHash(paths.join(u'\n').toUtf8());

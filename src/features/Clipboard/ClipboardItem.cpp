@@ -14,8 +14,8 @@ struct KindName {
     const char16_t *raw;
 };
 constexpr KindName kKinds[] = {
-    {ClipboardKind::text, u"text"}, {ClipboardKind::link, u"link"}, {ClipboardKind::image, u"image"},
-    {ClipboardKind::file, u"file"}, {ClipboardKind::color, u"color"}, {ClipboardKind::code, u"code"},
+    {ClipboardKind::Text, u"text"}, {ClipboardKind::Link, u"link"}, {ClipboardKind::Image, u"image"},
+    {ClipboardKind::File, u"file"}, {ClipboardKind::Color, u"color"}, {ClipboardKind::Code, u"code"},
 };
 
 const QString kId = QStringLiteral("id");

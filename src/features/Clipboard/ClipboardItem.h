@@ -3,14 +3,22 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 // What a history entry holds. Stored in clipboard.json as its raw value; the order is the
-// declaration order of the file format.
-enum class ClipboardKind { text, link, image, file, color, code };
+// declaration order of the file format. Views read it as "ClipboardKind" (ClipboardKind.Color).
+namespace ClipboardKindEnum {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(ClipboardKind)
+enum class ClipboardKind { Text, Link, Image, File, Color, Code };
+Q_ENUM_NS(ClipboardKind)
+}
+using ClipboardKindEnum::ClipboardKind;
 
 namespace ClipboardKinds {
 QString rawValue(ClipboardKind kind);
@@ -20,7 +28,7 @@ std::optional<ClipboardKind> fromRaw(const QString &raw);
 // One entry of the clipboard history, as recorded and as stored in clipboard.json.
 struct ClipboardItem {
     QUuid id;
-    ClipboardKind kind = ClipboardKind::text;
+    ClipboardKind kind = ClipboardKind::Text;
     // When it was recorded, copied again while newest, or put back.
     QDateTime date;
     // The copied text (text kinds) or the label (files); absent for images.

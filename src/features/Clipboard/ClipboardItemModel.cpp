@@ -27,7 +27,7 @@ QVariant ClipboardItemModel::data(const QModelIndex &index, int role) const
     case IdRole:
         return item.id.toString(QUuid::WithoutBraces).toUpper();
     case KindRole:
-        return ClipboardKinds::rawValue(item.kind);
+        return int(item.kind);
     case TextRole:
     case Qt::DisplayRole:
         return item.text.value_or(QString());
@@ -42,11 +42,11 @@ QVariant ClipboardItemModel::data(const QModelIndex &index, int role) const
     case MonoRole:
         return ClipboardRowText::isMonospaced(item.kind);
     case ImageSourceRole:
-        if (item.kind == ClipboardKind::image && item.imageFile)
+        if (item.kind == ClipboardKind::Image && item.imageFile)
             return QUrl::fromLocalFile(QDir(m_imagesFolder).filePath(*item.imageFile));
         return QUrl();
     case ThumbnailRole:
-        if (item.kind != ClipboardKind::image || !item.imageFile)
+        if (item.kind != ClipboardKind::Image || !item.imageFile)
             return QImage();
         if (const auto found = m_thumbnails.constFind(item.id); found != m_thumbnails.constEnd())
             return *found;
@@ -164,7 +164,7 @@ void ClipboardItemModel::truncate(int count)
 
 QString ClipboardRowText::title(const ClipboardItem &item)
 {
-    if (item.kind == ClipboardKind::image)
+    if (item.kind == ClipboardKind::Image)
         return QCoreApplication::translate("ClipboardView", "Image");
     QString text = item.text.value_or(QString());
     text.replace(u'\n', u' ');
@@ -181,18 +181,18 @@ QString ClipboardRowText::title(const ClipboardItem &item)
 QString ClipboardRowText::kindLabel(const ClipboardItem &item)
 {
     switch (item.kind) {
-    case ClipboardKind::text:
+    case ClipboardKind::Text:
         return ClipboardItemModel::tr("Text");
-    case ClipboardKind::link:
+    case ClipboardKind::Link:
         return ClipboardItemModel::tr("Link");
-    case ClipboardKind::image:
+    case ClipboardKind::Image:
         return ClipboardItemModel::tr("Image");
-    case ClipboardKind::file:
+    case ClipboardKind::File:
         return item.filePaths && item.filePaths->size() > 1 ? ClipboardItemModel::tr("Files")
                                                             : ClipboardItemModel::tr("File");
-    case ClipboardKind::color:
+    case ClipboardKind::Color:
         return ClipboardItemModel::tr("Color");
-    case ClipboardKind::code:
+    case ClipboardKind::Code:
         return ClipboardItemModel::tr("Code");
     }
     return {};
@@ -200,7 +200,7 @@ QString ClipboardRowText::kindLabel(const ClipboardItem &item)
 
 bool ClipboardRowText::isMonospaced(ClipboardKind kind)
 {
-    return kind == ClipboardKind::link || kind == ClipboardKind::color || kind == ClipboardKind::code;
+    return kind == ClipboardKind::Link || kind == ClipboardKind::Color || kind == ClipboardKind::Code;
 }
 
 bool ClipboardRowText::matches(const ClipboardItem &item, const QString &query)

@@ -19,7 +19,7 @@ class ClipboardItemModel final : public QAbstractListModel {
 public:
     enum Role {
         IdRole = Qt::UserRole + 1,
-        KindRole,  // raw value
+        KindRole,  // ClipboardKind, as an int
         TextRole,  // the stored text, "" when absent
         TitleRole, // one line for the row
         KindLabelRole,
@@ -28,7 +28,7 @@ public:
         ImageSourceRole, // file URL of an image entry's picture, else empty
         ThumbnailRole,   // the picture at row size; null until decoded (or when it cannot be)
     };
-    // Pixels of a thumbnail's shorter side: 26 points at a scale of up to 2.5.
+    // Pixels of a thumbnail's shorter side: 26 pixels at a scale of up to 2.5.
     static constexpr int thumbnailPixels = 64;
 
     ClipboardItemModel(const Clock &clock, QString imagesFolder, QObject *parent = nullptr);

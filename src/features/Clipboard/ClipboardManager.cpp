@@ -119,7 +119,7 @@ void ClipboardManager::load()
         m_writer.markUnreadable();
     QList<ClipboardItem> kept;
     for (const ClipboardItem &item : decoded->items) {
-        if (item.kind == ClipboardKind::image
+        if (item.kind == ClipboardKind::Image
             && (!item.imageFile || !QFileInfo(QDir(m_files.images).filePath(*item.imageFile)).isFile()))
             continue;
         kept.append(item);
@@ -227,12 +227,12 @@ void ClipboardManager::readImage(Reading reading)
     const bool isTiff = reading.imageType == kTiff;
     const QString type = std::exchange(reading.imageType, QString());
     const auto &list = items();
-    const std::optional<qint64> newestImage = !list.isEmpty() && list.front().kind == ClipboardKind::image
+    const std::optional<qint64> newestImage = !list.isEmpty() && list.front().kind == ClipboardKind::Image
                                                   ? list.front().contentHash
                                                   : std::nullopt;
     ClipboardItem item;
     item.id = QUuid::createUuid();
-    item.kind = ClipboardKind::image;
+    item.kind = ClipboardKind::Image;
     item.imageFile = ClipboardItemCoding::imageFileName(item.id);
     const QString path = QDir(m_files.images).filePath(*item.imageFile);
     // Not synced here: the history file that names it syncs it first (a copy is stored as soon
@@ -267,7 +267,7 @@ void ClipboardManager::readImage(Reading reading)
         }
         // The newest entry may have changed meanwhile: it decides, as it would have here.
         const auto &list = items();
-        if (!list.isEmpty() && list.front().kind == ClipboardKind::image && list.front().contentHash == image.hash) {
+        if (!list.isEmpty() && list.front().kind == ClipboardKind::Image && list.front().contentHash == image.hash) {
             if (image.written)
                 QFile::remove(path);
             bumpFirst();
@@ -297,7 +297,7 @@ void ClipboardManager::storeImage(QByteArray bytes, qint64 hash)
 {
     ClipboardItem item;
     item.id = QUuid::createUuid();
-    item.kind = ClipboardKind::image;
+    item.kind = ClipboardKind::Image;
     item.imageFile = ClipboardItemCoding::imageFileName(item.id);
     item.contentHash = hash;
     const QString path = QDir(m_files.images).filePath(*item.imageFile);
@@ -393,13 +393,13 @@ void ClipboardManager::copy(const ClipboardItem &item)
 {
     bool written = false;
     switch (item.kind) {
-    case ClipboardKind::text:
-    case ClipboardKind::link:
-    case ClipboardKind::color:
-    case ClipboardKind::code:
+    case ClipboardKind::Text:
+    case ClipboardKind::Link:
+    case ClipboardKind::Color:
+    case ClipboardKind::Code:
         written = m_clipboard.writeText(item.text.value_or(QString()));
         break;
-    case ClipboardKind::file: {
+    case ClipboardKind::File: {
         QStringList existing;
         for (const QString &path : item.filePaths.value_or(QStringList()))
             if (QFileInfo::exists(path))
@@ -409,7 +409,7 @@ void ClipboardManager::copy(const ClipboardItem &item)
         written = m_clipboard.writeFiles(existing);
         break;
     }
-    case ClipboardKind::image: {
+    case ClipboardKind::Image: {
         const QString path = imagePath(item);
         if (path.isEmpty())
             return;
@@ -492,7 +492,7 @@ void ClipboardManager::removeBackingFiles(const QList<ClipboardItem> &gone)
 
 QString ClipboardManager::imagePath(const ClipboardItem &item) const
 {
-    if (item.kind != ClipboardKind::image || !item.imageFile || !ClipboardItemCoding::isImageFileName(*item.imageFile))
+    if (item.kind != ClipboardKind::Image || !item.imageFile || !ClipboardItemCoding::isImageFileName(*item.imageFile))
         return {};
     return QDir(m_files.images).filePath(*item.imageFile);
 }

@@ -22,17 +22,17 @@ QString AgentRowLook::line(const AgentSession &session)
     return session.waitingNote ? *session.waitingNote : session.action;
 }
 
-QString AgentRowLook::statusName(AgentStatus status)
+StatusDot::Kind AgentRowLook::dotKind(AgentStatus status)
 {
     switch (status) {
     case AgentStatus::running:
-        return QStringLiteral("running");
+        return StatusDot::Kind::running;
     case AgentStatus::waiting:
-        return QStringLiteral("waiting");
+        return StatusDot::Kind::waiting;
     case AgentStatus::idle:
         break;
     }
-    return QStringLiteral("idle");
+    return StatusDot::Kind::idle;
 }
 
 AgentSessionListModel::AgentSessionListModel(QObject *parent)
@@ -46,7 +46,7 @@ void AgentSessionListModel::setSessions(const QList<AgentSession> &sessions)
     rows.reserve(sessions.size());
     for (const AgentSession &s : sessions) {
         rows.append({s.id,
-                     {s.id, s.name, s.repo, AgentRowLook::line(s), AgentRowLook::statusName(s.status),
+                     {s.id, s.name, s.repo, AgentRowLook::line(s), int(AgentRowLook::dotKind(s.status)),
                       s.status == AgentStatus::waiting, AgentRowLook::tokenLabel(s.tokens)}});
     }
     setRows(std::move(rows));

@@ -2,6 +2,7 @@
 
 #include "AgentRecords.h"
 #include "KeyedListModel.h"
+#include "design/Motion.h"
 
 #include <QCoreApplication>
 #include <QtQml/qqmlregistration.h>
@@ -12,12 +13,13 @@ namespace AgentRowLook {
 QString tokenLabel(qint64 tokens);
 // The waiting note while there is one, else the action.
 QString line(const AgentSession &session);
-// "running", "waiting" or "idle", as views name the state.
-QString statusName(AgentStatus status);
+// The status dot of a state (its int is the view's `Looks.DotKind`).
+StatusDot::Kind dotKind(AgentStatus status);
 }
 
 // The monitor's sessions as views list them, changed by id (the transcript's path). Roles:
-// sessionId, name, repo, line, status, waiting, tokenLabel.
+// sessionId, name, repo, line, status (the status dot's kind, `Looks.DotKind`), waiting,
+// tokenLabel.
 class AgentSessionListModel : public KeyedListModel {
     Q_OBJECT
     QML_ANONYMOUS

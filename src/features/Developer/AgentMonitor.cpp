@@ -174,8 +174,8 @@ void AgentMonitor::publishWaiting()
     // The tap asks whoever handles open requests at that moment: panels are rebuilt.
     QPointer<AgentMonitor> self = this;
     m_coordinator->upsert(AgentWaitingNotice::activity(count, first.isQuestion(), [self] {
-        if (self && self->onRequestOpen)
-            self->onRequestOpen();
+        if (self)
+            Q_EMIT self->openRequested();
     }));
 }
 

@@ -47,7 +47,9 @@ class AgentMonitor : public QObject, public AppFeature {
     Q_PROPERTY(bool isTimerRunning READ isTimerRunning NOTIFY timerChanged)
     Q_PROPERTY(int pendingCount READ pendingCount NOTIFY pendingChanged)
     Q_PROPERTY(bool needsAccessibility READ needsAccessibility NOTIFY needsAccessibilityChanged)
-    // Why the last answer was not typed, other than missing trust: "noTerminal", "notTypable",
+    // needsAccessibility: the last answer could not be typed because this session cannot send
+    // keys to other windows (no X11).
+    // Why the last answer was not typed otherwise: "noTerminal", "notTypable",
     // "abandoned"; empty after an answer was typed.
     Q_PROPERTY(QString answerProblem READ answerProblem NOTIFY answerProblemChanged)
     // The lists as views show them, changed by id.
@@ -68,9 +70,6 @@ public:
     {
         return FeatureRegistry::singleton<AgentMonitor>(engine);
     }
-
-    // Set by a notch controller; the waiting notice's tap runs the one set at tap time.
-    std::function<void()> onRequestOpen;
 
     const QList<AgentSession> &sessions() const { return m_sessions; }
     const QList<PendingApproval> &pending() const { return m_pending; }
@@ -103,6 +102,8 @@ public:
     Q_INVOKABLE void answer(const QString &id, const QVariantList &indices);
 
 Q_SIGNALS:
+    // The waiting notice was tapped: a panel should open on the Developer module.
+    void openRequested();
     void timerChanged();
     void sessionsChanged();
     void pendingChanged();

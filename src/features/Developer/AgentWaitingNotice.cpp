@@ -2,16 +2,10 @@
 
 #include "DS.h"
 #include "Lucide.h"
+#include "Views.h"
 
 #include <QColor>
 #include <QUrl>
-
-namespace {
-QUrl wingView(const char *name)
-{
-    return QUrl(QStringLiteral("qrc:/qt/qml/Halyn/Ui/notch/%1.qml").arg(QLatin1String(name)));
-}
-}
 
 QString AgentWaitingNotice::trailingText(int count, bool isQuestion)
 {
@@ -38,8 +32,8 @@ LiveActivity AgentWaitingNotice::activity(int count, bool isQuestion, std::funct
     a.id = id;
     a.priority = priority;
     a.wingWidth = wingWidth;
-    a.leading = {wingView("AgentWaitingLeading"), {}};
-    a.trailing = {wingView("AgentApprovalTrailing"),
+    a.leading = {Views::url(QStringLiteral("notch"), QStringLiteral("AgentWaitingLeading")), {}};
+    a.trailing = {Views::url(QStringLiteral("notch"), QStringLiteral("AgentApprovalTrailing")),
                   {{QStringLiteral("count"), count},
                    {QStringLiteral("isQuestion"), isQuestion},
                    {QStringLiteral("label"), trailingText(count, isQuestion)}}};

@@ -39,16 +39,16 @@ DeveloperViewState::Badge DeveloperViewState::badge(const QList<AgentSession> &s
     if (!pending.isEmpty()) {
         const bool question =
             std::any_of(pending.cbegin(), pending.cend(), [](const PendingApproval &p) { return p.isQuestion(); });
-        return {QStringLiteral("waiting"),
+        return {StatusDot::Kind::waiting,
                 question ? tr("%1 to answer").arg(pending.size()) : tr("%1 to approve").arg(pending.size())};
     }
     if (sessions.isEmpty())
         return {};
     if (const int waiting = count(AgentStatus::waiting))
-        return {QStringLiteral("waiting"), tr("%1 waiting").arg(waiting)};
+        return {StatusDot::Kind::waiting, tr("%1 waiting").arg(waiting)};
     if (const int running = count(AgentStatus::running))
-        return {QStringLiteral("running"), tr("%1 live").arg(running)};
-    return {QStringLiteral("idle"), tr("%1 recent").arg(sessions.size())};
+        return {StatusDot::Kind::running, tr("%1 live").arg(running)};
+    return {StatusDot::Kind::idle, tr("%1 recent").arg(sessions.size())};
 }
 
 DeveloperViewState::Badge DeveloperViewState::currentBadge() const
@@ -58,22 +58,22 @@ DeveloperViewState::Badge DeveloperViewState::currentBadge() const
 
 QColor DeveloperViewState::badgeTint() const
 {
-    const QString kind = badgeKind();
-    if (kind == QLatin1String("waiting"))
+    const StatusDot::Kind kind = badgeKind();
+    if (kind == StatusDot::Kind::waiting)
         return DS::warningOrange();
-    if (kind == QLatin1String("running"))
+    if (kind == StatusDot::Kind::running)
         return DS::batteryGreen();
     return Qt::white;
 }
 
 QColor DeveloperViewState::badgeTextColor() const
 {
-    return badgeKind() == QLatin1String("idle") ? DS::textSecondary() : badgeTint();
+    return badgeKind() == StatusDot::Kind::idle ? DS::textSecondary() : badgeTint();
 }
 
 double DeveloperViewState::badgeFillOpacity() const
 {
-    return badgeKind() == QLatin1String("idle") ? 0.06 : 0.12;
+    return badgeKind() == StatusDot::Kind::idle ? 0.06 : 0.12;
 }
 
 bool DeveloperViewState::showsEmptyState() const

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "design/Motion.h"
+
+#include <optional>
+
 #include <QColor>
 #include <QObject>
 #include <QPointer>
@@ -18,8 +22,8 @@ class DeveloperViewState : public QObject {
     Q_PROPERTY(AgentMonitor *monitor READ monitor WRITE setMonitor NOTIFY monitorChanged)
 
     Q_PROPERTY(bool hasBadge READ hasBadge NOTIFY listsChanged)
-    // "waiting", "running" or "idle" (the status dot's kind).
-    Q_PROPERTY(QString badgeKind READ badgeKind NOTIFY listsChanged)
+    // The status dot's kind (`Looks.DotKind`): waiting, running or idle.
+    Q_PROPERTY(int badgeKind READ badgeKindValue NOTIFY listsChanged)
     Q_PROPERTY(QString badgeText READ badgeText NOTIFY listsChanged)
     Q_PROPERTY(QColor badgeTint READ badgeTint NOTIFY listsChanged)
     Q_PROPERTY(QColor badgeTextColor READ badgeTextColor NOTIFY listsChanged)
@@ -40,7 +44,7 @@ class DeveloperViewState : public QObject {
 
 public:
     struct Badge {
-        QString kind; // empty: no badge
+        std::optional<StatusDot::Kind> kind; // none: no badge
         QString text;
         friend bool operator==(const Badge &, const Badge &) = default;
     };
@@ -51,8 +55,9 @@ public:
     AgentMonitor *monitor() const { return m_monitor; }
     void setMonitor(AgentMonitor *monitor);
 
-    bool hasBadge() const { return !badgeKind().isEmpty(); }
-    QString badgeKind() const { return currentBadge().kind; }
+    bool hasBadge() const { return currentBadge().kind.has_value(); }
+    StatusDot::Kind badgeKind() const { return currentBadge().kind.value_or(StatusDot::Kind::idle); }
+    int badgeKindValue() const { return int(badgeKind()); }
     QString badgeText() const { return currentBadge().text; }
     QColor badgeTint() const;
     QColor badgeTextColor() const;

@@ -1,22 +1,18 @@
 #include "DeviceFlash.h"
 
 #include "DS.h"
+#include "Views.h"
 
 namespace {
-QUrl viewUrl(const QString &name)
-{
-    return QUrl(QStringLiteral("qrc:/qt/qml/Halyn/Ui/devices/%1.qml").arg(name));
-}
-
 LiveActivity record(const QString &id, int priority, const QString &symbol, const QString &text, const QColor &tint)
 {
     LiveActivity a;
     a.id = id;
     a.priority = priority;
     a.wingWidth = 78;
-    a.leading = {viewUrl(QStringLiteral("DeviceFlashLeading")),
+    a.leading = {Views::url(QStringLiteral("devices"), QStringLiteral("DeviceFlashLeading")),
                  {{QStringLiteral("symbol"), symbol}, {QStringLiteral("tint"), tint}}};
-    a.trailing = {viewUrl(QStringLiteral("DeviceFlashTrailing")),
+    a.trailing = {Views::url(QStringLiteral("devices"), QStringLiteral("DeviceFlashTrailing")),
                   {{QStringLiteral("text"), text}, {QStringLiteral("tint"), tint}}};
     return a;
 }

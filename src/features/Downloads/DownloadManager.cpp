@@ -5,6 +5,7 @@
 #include "FolderWatcher.h"
 #include "LiveActivityCoordinator.h"
 #include "Log.h"
+#include "Views.h"
 
 #include <QDir>
 #include <cmath>
@@ -16,11 +17,6 @@ namespace {
 const QString kProgressId = QStringLiteral("download");
 const QString kDoneId = QStringLiteral("download.done");
 
-QUrl viewUrl(const QString &name)
-{
-    return QUrl(QStringLiteral("qrc:/qt/qml/Halyn/Ui/downloads/%1.qml").arg(name));
-}
-
 LiveActivity progressNotice()
 {
     LiveActivity a;
@@ -28,8 +24,8 @@ LiveActivity progressNotice()
     a.priority = 55;
     a.wingWidth = 86;
     // Both views follow the monitor by type, so the notice is posted once per download.
-    a.leading = {viewUrl(QStringLiteral("DownloadActivityLeading")), {}};
-    a.trailing = {viewUrl(QStringLiteral("DownloadActivityTrailing")), {}};
+    a.leading = {Views::url(QStringLiteral("downloads"), QStringLiteral("DownloadActivityLeading")), {}};
+    a.trailing = {Views::url(QStringLiteral("downloads"), QStringLiteral("DownloadActivityTrailing")), {}};
     return a;
 }
 
@@ -40,8 +36,8 @@ LiveActivity doneNotice(const QString &name)
     a.priority = 92;
     // Wide enough for the word and a name's start and end (a 78 wing held "Dow…pdf").
     a.wingWidth = DownloadManager::doneWingWidth;
-    a.leading = {viewUrl(QStringLiteral("DownloadDoneLeading")), {}};
-    a.trailing = {viewUrl(QStringLiteral("DownloadDoneTrailing")), {{QStringLiteral("name"), name}}};
+    a.leading = {Views::url(QStringLiteral("downloads"), QStringLiteral("DownloadDoneLeading")), {}};
+    a.trailing = {Views::url(QStringLiteral("downloads"), QStringLiteral("DownloadDoneTrailing")), {{QStringLiteral("name"), name}}};
     return a;
 }
 

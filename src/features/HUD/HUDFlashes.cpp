@@ -57,9 +57,4 @@ QStringList sun()
             QStringLiteral("M18.5 5.5L20 4")};
 }
 
-QUrl viewUrl(const QString &name)
-{
-    return QUrl(QStringLiteral("qrc:/qt/qml/Halyn/Ui/hud/%1.qml").arg(name));
-}
-
 }

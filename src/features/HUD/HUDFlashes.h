@@ -2,12 +2,11 @@
 
 #include <QString>
 #include <QStringList>
-#include <QUrl>
 
 // What the HUD's wing views show, decided here so the views only draw.
 namespace HUDFlashes {
 
-// The level bar of a level notice is this wide (points).
+// The level bar of a level notice is this wide (pixels).
 constexpr double levelBarLength = 44;
 // ... and its fill never shorter than this, so a muted or silent level still shows a stub.
 constexpr double levelBarMinimum = 3;
@@ -25,8 +24,5 @@ QString percentText(int percent);
 QStringList speakerWithWaves();
 QStringList silentSpeaker();
 QStringList sun();
-
-// The wing view files (LevelHUDLeading, ...).
-QUrl viewUrl(const QString &name);
 
 }

@@ -6,19 +6,20 @@
 #include "LiveActivityCoordinator.h"
 #include "ShelfManager.h"
 #include "SystemLevels.h"
+#include "Views.h"
 
 #include <cmath>
 
 namespace {
-LiveActivity notice(const QString &id, int priority, const QString &leading, QVariantMap leadingProperties,
-                    const QString &trailing, QVariantMap trailingProperties)
+LiveActivity notice(const QString &id, int priority, const QUrl &leading, QVariantMap leadingProperties,
+                    const QUrl &trailing, QVariantMap trailingProperties)
 {
     LiveActivity activity;
     activity.id = id;
     activity.priority = priority;
     activity.wingWidth = 78;
-    activity.leading = {HUDFlashes::viewUrl(leading), std::move(leadingProperties)};
-    activity.trailing = {HUDFlashes::viewUrl(trailing), std::move(trailingProperties)};
+    activity.leading = {leading, std::move(leadingProperties)};
+    activity.trailing = {trailing, std::move(trailingProperties)};
     return activity;
 }
 
@@ -104,19 +105,19 @@ void HUDManager::flashVolume(float level, bool muted)
     const bool silent = muted || level <= levelThreshold;
     const double shown = muted ? 0.0 : double(level);
     m_coordinator->flash(
-        notice(QStringLiteral("hud.volume"), 96, QStringLiteral("LevelHUDLeading"),
+        notice(QStringLiteral("hud.volume"), 96, Views::url(QStringLiteral("hud"), QStringLiteral("LevelHUDLeading")),
                {{QStringLiteral("paths"), silent ? HUDFlashes::silentSpeaker() : HUDFlashes::speakerWithWaves()},
                 {QStringLiteral("dimmed"), silent}},
-               QStringLiteral("LevelHUDTrailing"),
+               Views::url(QStringLiteral("hud"), QStringLiteral("LevelHUDTrailing")),
                {{QStringLiteral("level"), shown}, {QStringLiteral("fill"), HUDFlashes::levelBarFill(shown)}}),
         levelShownFor);
 }
 
 void HUDManager::flashBrightness(float level)
 {
-    m_coordinator->flash(notice(QStringLiteral("hud.brightness"), 96, QStringLiteral("LevelHUDLeading"),
+    m_coordinator->flash(notice(QStringLiteral("hud.brightness"), 96, Views::url(QStringLiteral("hud"), QStringLiteral("LevelHUDLeading")),
                                 {{QStringLiteral("paths"), HUDFlashes::sun()}, {QStringLiteral("dimmed"), false}},
-                                QStringLiteral("LevelHUDTrailing"),
+                                Views::url(QStringLiteral("hud"), QStringLiteral("LevelHUDTrailing")),
                                 {{QStringLiteral("level"), double(level)},
                                  {QStringLiteral("fill"), HUDFlashes::levelBarFill(double(level))}}),
                          levelShownFor);
@@ -124,10 +125,10 @@ void HUDManager::flashBrightness(float level)
 
 void HUDManager::flashBattery(const PowerMonitor::PowerEvent &event)
 {
-    m_coordinator->flash(notice(QStringLiteral("hud.battery"), 90, QStringLiteral("BatteryFlashLeading"),
+    m_coordinator->flash(notice(QStringLiteral("hud.battery"), 90, Views::url(QStringLiteral("hud"), QStringLiteral("BatteryFlashLeading")),
                                 {{QStringLiteral("symbol"), HUDFlashes::batterySymbol(event.percent, event.pluggedIn)},
                                  {QStringLiteral("pluggedIn"), event.pluggedIn}},
-                                QStringLiteral("BatteryFlashTrailing"),
+                                Views::url(QStringLiteral("hud"), QStringLiteral("BatteryFlashTrailing")),
                                 {{QStringLiteral("text"), HUDFlashes::percentText(event.percent)},
                                  {QStringLiteral("pluggedIn"), event.pluggedIn}}),
                          batteryShownFor);
@@ -139,8 +140,8 @@ void HUDManager::flashScreenshot(const QImage &thumbnail)
     if (m_thumbnail)
         m_thumbnail->deleteLater();
     m_thumbnail = new HUDThumbnail(thumbnail, this);
-    m_coordinator->flash(notice(QStringLiteral("hud.screenshot"), 95, QStringLiteral("ScreenshotFlashLeading"),
+    m_coordinator->flash(notice(QStringLiteral("hud.screenshot"), 95, Views::url(QStringLiteral("hud"), QStringLiteral("ScreenshotFlashLeading")),
                                 {{QStringLiteral("thumbnail"), QVariant::fromValue<QObject *>(m_thumbnail.data())}},
-                                QStringLiteral("ScreenshotFlashTrailing"), {}),
+                                Views::url(QStringLiteral("hud"), QStringLiteral("ScreenshotFlashTrailing")), {}),
                          screenshotShownFor);
 }

@@ -50,7 +50,7 @@ void CalendarViewState::setMeetings(MeetingManager *meetings)
     Q_EMIT meetingsChanged();
 }
 
-void CalendarViewState::setMode(const QString &mode)
+void CalendarViewState::setMode(Mode mode)
 {
     if (mode == m_mode)
         return;

@@ -25,8 +25,7 @@ class CalendarViewState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(MeetingManager *meetings READ meetings WRITE setMeetings NOTIFY meetingsChanged)
-    // "List" or "Month"; anything but "Month" behaves as "List".
-    Q_PROPERTY(QString mode READ mode WRITE setMode NOTIFY modeChanged)
+    Q_PROPERTY(Mode mode READ mode WRITE setMode NOTIFY modeChanged)
     // 1 = Sunday … 7 = Saturday; 0 takes the locale's first weekday.
     Q_PROPERTY(int firstWeekday READ firstWeekday WRITE setFirstWeekday NOTIFY gridChanged)
     Q_PROPERTY(QDateTime displayedMonth READ displayedMonth NOTIFY gridChanged)
@@ -44,6 +43,10 @@ class CalendarViewState : public QObject {
     Q_PROPERTY(KeyedListModel *dayEvents READ dayEventsModel CONSTANT)
 
 public:
+    // The segmented control's two modes.
+    enum Mode { List, Month };
+    Q_ENUM(Mode)
+
     struct Cell {
         int day = 0; // 0: blank
         bool today = false;
@@ -60,10 +63,10 @@ public:
 
     MeetingManager *meetings() const { return m_meetings; }
     void setMeetings(MeetingManager *meetings);
-    QString mode() const { return m_mode; }
-    // A change to "Month" reloads the month and the day; a change to "List" keeps everything.
-    void setMode(const QString &mode);
-    bool isMonthMode() const { return m_mode == QLatin1String("Month"); }
+    Mode mode() const { return m_mode; }
+    // A change to Month reloads the month and the day; a change to List keeps everything.
+    void setMode(Mode mode);
+    bool isMonthMode() const { return m_mode == Month; }
     int firstWeekday() const;
     void setFirstWeekday(int weekday);
 
@@ -113,7 +116,7 @@ private:
     const Clock &m_clock;
     QTimeZone m_zone;
     QLocale m_locale;
-    QString m_mode = QStringLiteral("List");
+    Mode m_mode = List;
     int m_firstWeekday = 0;
     QDateTime m_displayedMonth;
     QDateTime m_selectedDay;

@@ -9,6 +9,7 @@
 #include "MeetingLabels.h"
 #include "MeetingLinks.h"
 #include "UrlOpener.h"
+#include "Views.h"
 
 #include <QPointer>
 #include <QUuid>
@@ -22,11 +23,6 @@ bool overlaps(const QDateTime &start, const QDateTime &end, const QDateTime &fro
     if (start == end)
         return start >= from && start < to;
     return start < to && end > from;
-}
-
-QUrl wingUrl(const QString &name)
-{
-    return QUrl(QStringLiteral("qrc:/qt/qml/Halyn/Ui/meetings/%1.qml").arg(name));
 }
 
 QDateTime midnight(const QDate &date, const QTimeZone &zone)
@@ -214,8 +210,8 @@ void MeetingManager::apply(const std::optional<Meeting> &meeting)
     notice.wingWidth = 66;
     // The wing views read the model and count down on their own timeline.
     const QVariantMap properties{{QStringLiteral("manager"), QVariant::fromValue(this)}};
-    notice.leading = WingView{wingUrl(QStringLiteral("MeetingActivityLeading")), properties};
-    notice.trailing = WingView{wingUrl(QStringLiteral("MeetingActivityTrailing")), properties};
+    notice.leading = WingView{Views::url(QStringLiteral("meetings"), QStringLiteral("MeetingActivityLeading")), properties};
+    notice.trailing = WingView{Views::url(QStringLiteral("meetings"), QStringLiteral("MeetingActivityTrailing")), properties};
     if (joinable) {
         notice.onTap = [self = QPointer<MeetingManager>(this)] {
             if (self)

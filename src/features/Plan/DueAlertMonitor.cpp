@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "EventSound.h"
 #include "LiveActivityCoordinator.h"
+#include "Views.h"
 
 #include <QUrl>
 
@@ -10,13 +11,6 @@
 
 const QString DueAlertMonitor::activityId = QStringLiteral("task-due");
 const QString DueAlertMonitor::soundName = QStringLiteral("alarm-clock-elapsed");
-
-namespace {
-QUrl viewUrl(const QString &name)
-{
-    return QUrl(QStringLiteral("qrc:/qt/qml/Halyn/Ui/plan/%1.qml").arg(name));
-}
-}
 
 DueAlertMonitor::DueAlertMonitor(RemindersStore *store, LiveActivityCoordinator *coordinator, Scheduler &scheduler,
                                  const Clock &clock, EventSound &sound, QObject *parent)
@@ -114,7 +108,7 @@ void DueAlertMonitor::flash(const RemindersStore::Reminder &reminder)
     activity.id = activityId;
     activity.priority = priority;
     activity.wingWidth = wingWidth;
-    activity.leading = {viewUrl(QStringLiteral("DueAlertLeading")), {}};
-    activity.trailing = {viewUrl(QStringLiteral("DueAlertTrailing")), {{QStringLiteral("title"), reminder.title}}};
+    activity.leading = {Views::url(QStringLiteral("plan"), QStringLiteral("DueAlertLeading")), {}};
+    activity.trailing = {Views::url(QStringLiteral("plan"), QStringLiteral("DueAlertTrailing")), {{QStringLiteral("title"), reminder.title}}};
     m_coordinator->flash(activity, flashDuration);
 }

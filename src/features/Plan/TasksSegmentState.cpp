@@ -41,7 +41,7 @@ TasksSegmentState::TasksSegmentState(RemindersStore *store, Scheduler &scheduler
     m_tasks = new KeyedList<Entry>(
         [](const Entry &e) { return e.key; },
         {
-            {"kind", [](const Entry &e) { return QVariant(e.header ? QStringLiteral("header") : e.end ? QStringLiteral("end") : QStringLiteral("row")); }},
+            {"kind", [](const Entry &e) { return QVariant(int(e.header ? EntryKind::Header : e.end ? EntryKind::End : EntryKind::Row)); }},
             {"taskId", [](const Entry &e) { return QVariant(e.reminder.id); }},
             {"title", [](const Entry &e) { return QVariant(e.reminder.title); }},
             {"listName", [](const Entry &e) { return QVariant(e.listName); }},

@@ -57,9 +57,9 @@ class TasksSegmentState : public QObject {
     Q_PROPERTY(bool showsClearCompleted READ showsClearCompleted NOTIFY contentChanged)
     Q_PROPERTY(bool showsTrashSection READ showsTrashSection NOTIFY contentChanged)
     Q_PROPERTY(int trashCount READ trashCount NOTIFY contentChanged)
-    // The list: a "header" entry per group, then its "row" entries (roles kind, taskId, title,
-    // listName, color, count, completed, dueText, overdue, copied, expanded); rows keyed by
-    // reminder id. After the groups one "end" entry, where the list shows "Clear completed" and
+    // The list: a Header entry per group, then its Row entries (roles kind (an EntryKind),
+    // taskId, title, listName, color, count, completed, dueText, overdue, copied, expanded); rows
+    // keyed by reminder id. After the groups one End entry, where the list shows "Clear completed" and
     // the trash (an entry rather than the list view's footer, which Qt 6.4 cannot build in a
     // file whose components are bound).
     Q_PROPERTY(KeyedListModel *tasks READ tasks CONSTANT)
@@ -77,6 +77,8 @@ public:
     Q_ENUM(Card)
     enum class Content { AccessNeeded, TaskList, AllClear };
     Q_ENUM(Content)
+    enum class EntryKind { Header, Row, End };
+    Q_ENUM(EntryKind)
 
     // QML's: the default time source (FrameTicker's) and the system zone and locale.
     explicit TasksSegmentState(QObject *parent = nullptr);

@@ -242,9 +242,13 @@ QVariantList ShelfFileActions::menu(const QString &id) const
     const auto found = item(id);
     if (!found)
         return {};
-    const auto row = [](const QString &action, const QString &title, const QString &argument = {}) {
-        return QVariantMap{{QStringLiteral("action"), action}, {QStringLiteral("title"), title},
-                           {QStringLiteral("argument"), argument}};
+    // A row under a header (an application, "Other…", a format) is indented.
+    const auto row = [](const QString &action, const QString &title, const QString &argument = {},
+                        bool underHeader = false) {
+        return QVariantMap{{QStringLiteral("action"), action},
+                           {QStringLiteral("title"), title},
+                           {QStringLiteral("argument"), argument},
+                           {QStringLiteral("indented"), underHeader || !argument.isEmpty()}};
     };
     const auto header = [](const QString &title) { return QVariantMap{{QStringLiteral("header"), title}}; };
     const QVariantMap divider{{QStringLiteral("divider"), true}};
@@ -257,7 +261,9 @@ QVariantList ShelfFileActions::menu(const QString &id) const
         rows << row(QStringLiteral("openWith"), entry.value(QStringLiteral("name")).toString(),
                     entry.value(QStringLiteral("id")).toString());
     }
-    rows << row(QStringLiteral("chooseApp"), tr("Other…"));
+    QVariantMap other = row(QStringLiteral("chooseApp"), tr("Other…"), {}, true);
+    other.insert(QStringLiteral("opensChooser"), true);
+    rows << other;
     rows << row(QStringLiteral("reveal"), tr("Show in Folder")) << divider;
     rows << row(QStringLiteral("compress"), tr("Compress"));
     if (ShelfActions::isImage(found->path)) {

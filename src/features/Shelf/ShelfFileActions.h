@@ -58,10 +58,11 @@ public:
     // text/uri-list of one entry, or of the whole shelf for an empty id, for a drag.
     Q_INVOKABLE QString uriList(const QString &id) const;
 
-    // The actions menu of an entry, built anew each time it opens: rows of {action, title}
-    // (an `argument` for an application or a format), {header} and {divider}. Entries that
-    // cannot work here are left out (no folder dialog, not an image). "Other…" (action
-    // "chooseApp") is for the view: it shows chooserMenu's rows in place of these.
+    // The actions menu of an entry, built anew each time it opens: rows of {action, title,
+    // indented} (an `argument` for an application or a format, which indents the row), {header}
+    // and {divider}. Entries that cannot work here are left out (no folder dialog, not an image).
+    // "Other…" (action "chooseApp", `opensChooser`) is for the view: it shows chooserMenu's rows
+    // in place of these.
     Q_INVOKABLE QVariantList menu(const QString &id) const;
     Q_INVOKABLE void perform(const QString &id, const QString &action, const QString &argument);
 

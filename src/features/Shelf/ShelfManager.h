@@ -43,7 +43,7 @@ public:
     static constexpr double saveDelay = 0.8;
     static constexpr double screenshotDelay = 0.6;
     static constexpr double copiedFlagDuration = 1.3;
-    // 96 × 72 and 48 × 36 points at scale 2.
+    // 96 × 72 and 48 × 36 pixels at scale 2.
     static constexpr QSize thumbnailPixels{192, 144};
     static constexpr QSize flashPixels{96, 72};
 

@@ -2,16 +2,17 @@
 
 #include <memory>
 
-// What the desktop lets this process do to other applications' windows: watch the pointer
-// while they are dragged and move them ("trust").
+// Whether this process can watch the pointer while other applications' windows are dragged
+// and move them. X11 allows every client both; other sessions allow neither, and nothing can
+// be asked for. ("Trusted" keeps the panel's name for it.)
 class SnapAccess {
 public:
     virtual ~SnapAccess() = default;
-    // False where trust can never be given (no X11 session): then there is nothing to
-    // re-check and nothing to ask for.
+    // False where it can never be had (no X11 session): then there is nothing to re-check and
+    // nothing to ask for.
     virtual bool canBeGranted() const = 0;
     virtual bool isTrusted() const = 0;
-    // Shows the desktop's own request for that trust.
+    // Asks the desktop for it where a desktop can grant it; nothing does under X11.
     virtual void requestTrust() = 0;
 };
 

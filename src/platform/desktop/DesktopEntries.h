@@ -5,7 +5,8 @@
 #include <optional>
 
 // An installed application as its XDG desktop entry describes it. Its id is the file name
-// without ".desktop" (org.gnome.Rhythmbox3, spotify): what the system calls a bundle identifier.
+// without ".desktop" (org.gnome.Rhythmbox3, spotify): the one id the program knows an
+// application by.
 struct DesktopEntry {
     QString id;
     QString name;     // localised

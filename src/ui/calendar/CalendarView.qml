@@ -2,9 +2,9 @@ import QtQuick
 import Halyn
 import Halyn.Ui
 
-// The Plan hub's calendar module: "List" shows the meetings segment; "Month" a month grid with
+// The Plan hub's calendar module: List shows the meetings segment; Month a month grid with
 // dots on the days that hold events beside the agenda of the selected day. Made anew on every
-// visit, so it starts in "List" on today; CalendarViewState decides everything it shows.
+// visit, so it starts in List on today; CalendarViewState decides everything it shows.
 Item {
     id: root
     objectName: "calendarView"
@@ -31,14 +31,15 @@ Item {
                 objectName: "calendarMode"
                 anchors.verticalCenter: parent.verticalCenter
                 options: [qsTr("List"), qsTr("Month")]
-                selection: calendarState.mode === "Month" ? qsTr("Month") : qsTr("List")
+                values: [CalendarViewState.List, CalendarViewState.Month]
+                selection: calendarState.mode
                 size: 11
-                onSelected: option => calendarState.mode = option === qsTr("Month") ? "Month" : "List"
+                onSelected: value => calendarState.mode = value
             }
             HalynText {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                visible: calendarState.mode !== "Month"
+                visible: calendarState.mode !== CalendarViewState.Month
                 text: calendarState.todayMonthTitle
                 pixelSize: 11
                 font.weight: Font.DemiBold
@@ -47,7 +48,7 @@ Item {
             Row {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                visible: calendarState.mode === "Month"
+                visible: calendarState.mode === CalendarViewState.Month
                 spacing: 2
 
                 Item {
@@ -108,7 +109,7 @@ Item {
             height: parent.height - header.height - parent.spacing
             // Built anew on every switch, so the list's composer starts closed each time.
             function load() {
-                if (calendarState.mode === "Month")
+                if (calendarState.mode === CalendarViewState.Month)
                     setSource("CalendarMonthPanes.qml", { calendar: calendarState })
                 else
                     setSource("../meetings/MeetingsSegment.qml", { vm: root.vm })

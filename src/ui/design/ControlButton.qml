@@ -2,7 +2,7 @@ import QtQuick
 import Halyn
 
 // A circular icon button with an on state and a hover highlight (hover from the panel's
-// hover bus). The icon may be larger than the 24-point circle; the circle alone takes clicks.
+// hover bus). The icon may be larger than the 24-pixel circle; the circle alone takes clicks.
 Item {
     id: root
     property var paths: []

@@ -27,6 +27,10 @@ std::optional<double> optionalNumber(const QVariant &v)
     return ok ? std::optional<double>(d) : std::nullopt;
 }
 
+// Models hand the views int(StatusDot::Kind): the two must name the same dots.
+static_assert(int(StatusDot::Kind::running) == ControlLooks::Running && int(StatusDot::Kind::waiting) == ControlLooks::Waiting
+              && int(StatusDot::Kind::alert) == ControlLooks::Alert && int(StatusDot::Kind::idle) == ControlLooks::Idle);
+
 StatusDot::Kind dotKind(int kind)
 {
     switch (kind) {

@@ -23,6 +23,7 @@ class ControlLooks : public QObject {
     // The switch's own spring: response 0.3 s, damping fraction 0.55 (it overshoots a little).
     Q_PROPERTY(DSAnimation *toggleSpring READ toggleSpring CONSTANT)
 public:
+    // StatusDot::Kind as views name it: models hand over int(StatusDot::Kind) as they are.
     enum DotKind { Running, Waiting, Alert, Idle };
     Q_ENUM(DotKind)
 

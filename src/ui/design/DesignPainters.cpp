@@ -23,8 +23,8 @@
     }
 
 namespace {
-// Pixels per point where the painter draws: the device's ratio times any scale the painter
-// already carries, so offscreen layers are made at the resolution they end up at.
+// Device pixels per logical pixel where the painter draws: the device's ratio times any scale
+// the painter already carries, so offscreen layers are made at the resolution they end up at.
 double devicePixelRatio(QPainter *painter)
 {
     const double device = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;

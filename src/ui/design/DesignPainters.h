@@ -61,7 +61,7 @@ private:
 // The blurred shadow (or glow) of a rounded rectangle. The shape is the item's rectangle
 // less `padding` on every side, moved by the offset; the blur spills into the padding, so
 // place it with `anchors.fill: target; anchors.margins: -padding`. `blur` is the standard
-// deviation in points.
+// deviation in pixels.
 class SoftShadow : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT

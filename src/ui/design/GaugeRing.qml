@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Halyn
 
-// One percentage as a 62-point ring with the number in its centre, a header, and the recent
+// One percentage as a 62-pixel ring with the number in its centre, a header, and the recent
 // history with a line of detail beside it, coloured by load (ok, warn, high). `fraction` is
 // undefined when there is no value. The arc eases over 0.6 s when the value changes; a colour
 // change without a length change (no value → 0 %) cross-fades.

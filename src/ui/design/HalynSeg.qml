@@ -2,16 +2,25 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Halyn
 
-// A segmented picker of text options on a capsule track. Each title is also the value it
-// selects (titles must be unique). A click selects, also the selected segment again.
+// A segmented picker on a capsule track: one segment per title of `options`, each selecting the
+// value at its place in `values` (its index when there are no values), so a host compares
+// values, never the translated titles. A click selects, also the selected segment again.
 Item {
     id: root
     property var options: []
-    property string selection
+    property var values: []
+    property var selection
     property real size: 11
-    signal selected(string option)
+    signal selected(var value)
 
-    readonly property int selectedIndex: options.indexOf(selection)
+    function valueAt(index) { return index < values.length ? values[index] : index }
+    readonly property int selectedIndex: {
+        for (let i = 0; i < options.length; ++i) {
+            if (valueAt(i) === selection)
+                return i
+        }
+        return -1
+    }
     // count makes this re-evaluate once the segments exist.
     readonly property Item selectedItem: segments.count > selectedIndex && selectedIndex >= 0
                                          ? segments.itemAt(selectedIndex) : null
@@ -48,6 +57,8 @@ Item {
             Item {
                 id: segment
                 required property string modelData
+                required property int index
+                readonly property var value: root.valueAt(index)
                 implicitWidth: label.implicitWidth + 24
                 implicitHeight: label.implicitHeight + 8
                 HalynText {
@@ -56,7 +67,7 @@ Item {
                     text: segment.modelData
                     pixelSize: root.size
                     font.weight: Font.DemiBold
-                    color: segment.modelData === root.selection ? DS.textPrimary : DS.textSecondary
+                    color: segment.index === root.selectedIndex ? DS.textPrimary : DS.textSecondary
                     Behavior on color { ColorAnimation { duration: DS.moduleSwitch.duration; easing: DS.moduleSwitch.easing } }
                 }
                 RoundedSurface {
@@ -69,9 +80,9 @@ Item {
                     containmentMask: hit
                     onClicked: {
                         // Reported first, so a host that binds `selection` keeps its binding.
-                        root.selected(segment.modelData)
-                        if (root.selection !== segment.modelData)
-                            root.selection = segment.modelData
+                        root.selected(segment.value)
+                        if (root.selection !== segment.value)
+                            root.selection = segment.value
                     }
                 }
             }

@@ -153,7 +153,7 @@ void MarqueeTextItem::paint(QPainter *painter)
         const double offset = MarqueeText::offset(m_textWidth, m_time);
         p.drawText(QPointF(offset, baseline), m_text);
         p.drawText(QPointF(offset + m_textWidth + MarqueeText::gap, baseline), m_text);
-        // The edge fade: 6 points in from the leading edge, 10 out at the trailing one.
+        // The edge fade: 6 pixels in from the leading edge, 10 out at the trailing one.
         QLinearGradient mask(0, 0, r.width(), 0);
         const double w = std::max(r.width(), 1.0);
         mask.setColorAt(0, Qt::transparent);

@@ -14,7 +14,7 @@ class QQuickWindow;
 // left at 30 pt/s until a second copy 42 pt behind stands where the first began. The edges
 // fade (6 pt leading, 10 pt trailing). Text that fits stands still, leading-aligned, with no
 // timer. Scrolling ignores reduce motion; it stops only while hidden.
-// Its implicit size is the text's measured width (whole points) by the font's line extent + 2.
+// Its implicit size is the text's measured width (whole pixels) by the font's line extent + 2.
 class MarqueeTextItem : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -38,7 +38,7 @@ public:
     void setFontWeight(int weight);
     QColor color() const { return m_color; }
     void setColor(const QColor &color);
-    // The measured width, rounded up to a whole point.
+    // The measured width, rounded up to a whole pixel.
     qreal textWidth() const { return m_textWidth; }
     bool scrolling() const { return m_scrolling; }
 

@@ -24,7 +24,7 @@ public:
     struct Shape {
         double topFillet = 0;
         double bottomRadius = 0;
-        double sigma = 0;   // blur standard deviation, points
+        double sigma = 0;   // blur standard deviation, pixels
         double offsetY = 0;
         QSizeF outline;     // the body's size; the shadow's image adds `padding` on every side
         double padding = 0;

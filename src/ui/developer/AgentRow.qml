@@ -10,7 +10,7 @@ Item {
     required property string name
     required property string repo
     required property string line
-    required property string status
+    required property int status
     required property bool waiting
     required property string tokenLabel
 
@@ -37,7 +37,7 @@ Item {
         spacing: 9
         StatusDot {
             size: 7
-            kind: row.status === "running" ? Looks.Running : row.status === "waiting" ? Looks.Waiting : Looks.Idle
+            kind: row.status
         }
         ColumnLayout {
             Layout.fillWidth: true

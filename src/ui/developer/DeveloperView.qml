@@ -97,8 +97,7 @@ Item {
                     StatusDot {
                         anchors.verticalCenter: parent.verticalCenter
                         size: 6
-                        kind: agents.badgeKind === "running" ? Looks.Running
-                            : agents.badgeKind === "waiting" ? Looks.Waiting : Looks.Idle
+                        kind: agents.badgeKind
                     }
                     HalynText {
                         objectName: "badgeText"

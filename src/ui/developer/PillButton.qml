@@ -2,7 +2,7 @@ import QtQuick
 import Halyn
 import Halyn.Ui
 
-// A capsule button of the agents module: a short label, 24 points high, no system chrome.
+// A capsule button of the agents module: a short label, 24 pixels high, no system chrome.
 Item {
     id: root
     property string text

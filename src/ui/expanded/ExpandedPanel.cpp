@@ -8,36 +8,18 @@
 #include "SettingsStore.h"
 #include "UpdateChecker.h"
 #include "UserDefaults.h"
+#include "Views.h"
 #include "panel/DashboardProfile.h"
 #include "panel/HubNavigation.h"
 #include "panel/ModuleRoutes.h"
 
 
-#include <QDirIterator>
-#include <QHash>
 #include <QQmlEngine>
 
 namespace {
 bool validTab(int tab)
 {
     return tab >= 0 && tab < Tabs::allCases().size();
-}
-
-// Every view file compiled into the Halyn.Ui module, by type name. A module view lands as
-// "<View>.qml" anywhere under src/ui and is routed from then on.
-const QHash<QString, QUrl> &compiledViews()
-{
-    static const QHash<QString, QUrl> views = [] {
-        QHash<QString, QUrl> found;
-        const QString root = QStringLiteral(":/qt/qml/Halyn/Ui");
-        QDirIterator it(root, {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            found.insert(it.fileInfo().completeBaseName(), QUrl(QStringLiteral("qrc") + path));
-        }
-        return found;
-    }();
-    return views;
 }
 }
 
@@ -351,12 +333,17 @@ QString ExpandedPanel::moduleView(int tab) const
 
 QUrl ExpandedPanel::moduleUrl(int tab) const
 {
-    return viewUrl(moduleView(tab));
+    return validTab(tab) ? ModuleRoutes::url(ModuleRoutes::route(NotchTab(tab))) : QUrl();
 }
 
-QUrl ExpandedPanel::viewUrl(const QString &view) const
+QUrl ExpandedPanel::snapZonesUrl()
 {
-    return compiledViews().value(view);
+    return Views::url(QStringLiteral("snapping"), QStringLiteral("SnapZonesView"));
+}
+
+QUrl ExpandedPanel::meetingBannerUrl()
+{
+    return Views::url(QStringLiteral("meetings"), QStringLiteral("MeetingBanner"));
 }
 
 QStringList ExpandedPanel::moduleArguments(int tab) const

@@ -59,6 +59,9 @@ class ExpandedPanel : public QObject {
     Q_PROPERTY(double headerHeight READ headerHeight NOTIFY modelsChanged)
     Q_PROPERTY(double headerGap READ headerGap NOTIFY modelsChanged)
     Q_PROPERTY(QList<int> railTop READ railTop CONSTANT)
+    // The views the panel shows besides the modules: the snap zones and the meeting banner.
+    Q_PROPERTY(QUrl snapZonesUrl READ snapZonesUrl CONSTANT)
+    Q_PROPERTY(QUrl meetingBannerUrl READ meetingBannerUrl CONSTANT)
 
 public:
     explicit ExpandedPanel(QObject *parent = nullptr);
@@ -102,6 +105,8 @@ public:
     double headerHeight() const;
     double headerGap() const;
     QList<int> railTop() const;
+    static QUrl snapZonesUrl();
+    static QUrl meetingBannerUrl();
 
     // Profile pill: the next profile, written to the user defaults at once.
     Q_INVOKABLE void cycleProfile();
@@ -128,8 +133,6 @@ public:
     Q_INVOKABLE QUrl moduleUrl(int tab) const;
     Q_INVOKABLE QStringList moduleArguments(int tab) const;
     Q_INVOKABLE QString moduleAccent(int tab) const;
-    // The QML file of any view by type name, empty while it is not built.
-    Q_INVOKABLE QUrl viewUrl(const QString &view) const;
 
     // Tab bar caption of a tab.
     Q_INVOKABLE QString caption(int tab) const;

@@ -29,16 +29,14 @@ Item {
         meetings: MeetingManager
     }
 
-    // While a dragged window is being snapped the panel shows only the snap zones, loaded by
-    // type name like the modules; until that view is built the snapping panel stays bare.
+    // While a dragged window is being snapped the panel shows only the snap zones.
     Loader {
         id: snapZones
         objectName: "snapZones"
         anchors.fill: parent
-        readonly property url viewUrl: panelState.viewUrl("SnapZonesView")
         visible: view.vm ? view.vm.snapMode : false
-        active: visible && String(viewUrl) !== ""
-        function load() { if (active) setSource(viewUrl, { vm: view.vm }) }
+        active: visible
+        function load() { if (active) setSource(panelState.snapZonesUrl, { vm: view.vm }) }
         onActiveChanged: load()
         Component.onCompleted: load()
     }
@@ -160,19 +158,25 @@ Item {
                 }
             }
 
-            // The meeting banner's place; the view model makes the panel 50 points taller for it.
+            // The meeting banner's place; the panel grows by its row.
             Loader {
                 id: banner
                 objectName: "meetingBanner"
                 width: parent.width
                 height: 44
                 visible: view.meetingShown
-                active: view.meetingShown && String(panelState.viewUrl("MeetingBanner")) !== ""
-                source: active ? panelState.viewUrl("MeetingBanner") : ""
+                active: view.meetingShown
+                source: panelState.meetingBannerUrl
                 onLoaded: {
                     item.meeting = Qt.binding(() => MeetingManager.current)
                     item.join.connect(panelState.joinMeeting)
                 }
+            }
+            Binding {
+                target: view.vm
+                when: view.vm !== null
+                property: "bannerHeight"
+                value: banner.visible ? banner.height + stack.spacing : 0
             }
 
             Row {
@@ -217,7 +221,7 @@ Item {
             }
         }
 
-        // The rail tooltip: the hovered hub's name, ending 8 points left of its button.
+        // The rail tooltip: the hovered hub's name, ending 8 pixels left of its button.
         Item {
             id: tooltip
             objectName: "railTooltip"

@@ -1,8 +1,8 @@
 import QtQuick
 import Halyn
 
-// Holds one module view while its tab is current. It fades in rising from 5 points below its
-// place and, when replaced, fades out sinking 5 points, then destroys itself and its module.
+// Holds one module view while its tab is current. It fades in rising from 5 pixels below its
+// place and, when replaced, fades out sinking 5 pixels, then destroys itself and its module.
 Item {
     id: slot
 

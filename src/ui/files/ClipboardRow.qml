@@ -9,7 +9,7 @@ import Halyn.Ui
 Item {
     id: row
     required property string itemId
-    required property string kind
+    required property int kind
     required property string text
     required property string title
     required property string meta
@@ -18,7 +18,7 @@ Item {
 
     readonly property bool hovering: hover.hovered
     readonly property bool copied: ClipboardManager.copiedItemId === itemId
-    readonly property var swatch: kind === "color" ? HexColor.color(text) : undefined
+    readonly property var swatch: kind === ClipboardKind.Color ? HexColor.color(text) : undefined
 
     implicitHeight: 36
 
@@ -64,7 +64,7 @@ Item {
         // Picture.
         RoundedImageItem {
             id: picture
-            visible: row.kind === "image" && hasImage
+            visible: row.kind === ClipboardKind.Image && hasImage
             anchors.fill: parent
             radius: 7
             image: row.thumbnail
@@ -82,7 +82,7 @@ Item {
                 anchors.centerIn: parent
                 width: 11
                 height: 11
-                paths: row.kind === "link" ? Lucide.link : row.kind === "code" ? Lucide.dev : Lucide.text
+                paths: row.kind === ClipboardKind.Link ? Lucide.link : row.kind === ClipboardKind.Code ? Lucide.dev : Lucide.text
                 size: 11
                 weight: 1.9
                 color: DS.textSecondary

@@ -1,7 +1,7 @@
 import QtQuick
 
 // Trailing wing of a volume or brightness notice: the level as a bar on a faint track.
-// `fill` is the bar's width, decided by the HUD (never below a 3-point stub).
+// `fill` is the bar's width, decided by the HUD (never below a 3-pixel stub).
 Item {
     property real level: 0
     property real fill: 3

@@ -11,7 +11,6 @@ Item {
     id: root
     objectName: "addMeetingForm"
     required property AddMeetingFormState form
-    property NotchViewModel vm: null
 
     implicitHeight: (form.pickingDay ? dayPage.implicitHeight : fields.implicitHeight) + 16
 
@@ -154,11 +153,9 @@ Item {
                 label: root.form.durationLabel
                 fill: 0.06
                 onClicked: durations.open()
-                Menu {
+                PanelMenu {
                     id: durations
                     y: durationButton.height
-                    onOpened: if (root.vm) root.vm.menuOpen = true
-                    onClosed: if (root.vm) root.vm.menuOpen = false
                     Repeater {
                         model: root.form.durations
                         delegate: MenuItem {

@@ -72,7 +72,7 @@ Item {
             Component.onCompleted: load()
             function load() {
                 if (form)
-                    setSource(Qt.resolvedUrl("AddMeetingForm.qml"), { form: form, vm: root.vm })
+                    setSource(Qt.resolvedUrl("AddMeetingForm.qml"), { form: form })
                 else
                     source = ""
             }

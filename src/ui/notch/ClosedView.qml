@@ -13,7 +13,7 @@ Item {
     property bool reduceMotion: false
 
     readonly property var current: LiveActivityCoordinator.hasCurrent ? LiveActivityCoordinator.current : null
-    readonly property string wing: NotchLooks.wing(LiveActivityCoordinator.hasCurrent, SettingsStore.showMusicInNotch,
+    readonly property int wing: NotchLooks.wing(LiveActivityCoordinator.hasCurrent, SettingsStore.showMusicInNotch,
                                                    MusicManager.hasActiveSession)
     readonly property bool barsStill: reduceMotion || PowerMonitor.shouldReduceAnimations
     property bool dropTargeted: false
@@ -34,7 +34,7 @@ Item {
                 anchors.left: parent.left
                 anchors.leftMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
-                active: view.wing === "activity" && view.current !== null && String(view.current.leadingSource) !== ""
+                active: view.wing === Wing.Activity && view.current !== null && String(view.current.leadingSource) !== ""
                 source: active ? view.current.leadingSource : ""
                 onLoaded: if (view.current) view.setProps(item, view.current.leadingProperties)
             }
@@ -45,7 +45,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 21
                 height: 21
-                visible: view.wing === "music"
+                visible: view.wing === Wing.Music
                 image: MusicManager.artwork
                 cornerRadius: 5
                 placeholderIconSize: 9
@@ -67,7 +67,7 @@ Item {
                 anchors.right: parent.right
                 anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
-                active: view.wing === "activity" && view.current !== null && String(view.current.trailingSource) !== ""
+                active: view.wing === Wing.Activity && view.current !== null && String(view.current.trailingSource) !== ""
                 source: active ? view.current.trailingSource : ""
                 onLoaded: if (view.current) view.setProps(item, view.current.trailingProperties)
             }
@@ -76,7 +76,7 @@ Item {
                 anchors.right: parent.right
                 anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
-                visible: view.wing === "music"
+                visible: view.wing === Wing.Music
                 isPlaying: MusicManager.isPlaying
                 barCount: 4
                 maxHeight: 14

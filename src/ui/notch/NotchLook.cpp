@@ -27,10 +27,10 @@ NotchLook NotchLook::of(bool isOpen, bool hasPhysicalNotch, bool widened, Extern
 NotchLook::Wing NotchLook::wingContent(bool hasActivity, bool showMusicInNotch, bool hasActiveSession)
 {
     if (hasActivity)
-        return Wing::activity;
+        return Wing::Activity;
     if (showMusicInNotch && hasActiveSession)
-        return Wing::music;
-    return Wing::none;
+        return Wing::Music;
+    return Wing::None;
 }
 
 QVariantMap NotchLooks::look(bool isOpen, bool hasPhysicalNotch, double closedWidth,
@@ -49,14 +49,9 @@ QVariantMap NotchLooks::look(bool isOpen, bool hasPhysicalNotch, double closedWi
             {QStringLiteral("glowRadius"), l.glowRadius}};
 }
 
-QString NotchLooks::wing(bool hasActivity, bool showMusicInNotch, bool hasActiveSession) const
+int NotchLooks::wing(bool hasActivity, bool showMusicInNotch, bool hasActiveSession) const
 {
-    switch (NotchLook::wingContent(hasActivity, showMusicInNotch, hasActiveSession)) {
-    case NotchLook::Wing::activity: return QStringLiteral("activity");
-    case NotchLook::Wing::music: return QStringLiteral("music");
-    case NotchLook::Wing::none: break;
-    }
-    return QStringLiteral("none");
+    return int(NotchLook::wingContent(hasActivity, showMusicInNotch, hasActiveSession));
 }
 
 NotchLooks *NotchLooks::create(QQmlEngine *, QJSEngine *)

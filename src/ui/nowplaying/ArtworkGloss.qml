@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Shapes
 
-// The light falling on the large artwork: white at 30 % fading to clear within 70 points of a
+// The light falling on the large artwork: white at 30 % fading to clear within 70 pixels of a
 // spot left of and above the centre, inside the artwork's rounded outline.
 Shape {
     id: root

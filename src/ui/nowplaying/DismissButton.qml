@@ -2,7 +2,7 @@ import QtQuick
 import Halyn
 import Halyn.Ui
 
-// Hides the track until something new plays: a small × on a faint disc; the whole 24-point
+// Hides the track until something new plays: a small × on a faint disc; the whole 24-pixel
 // square clicks.
 Item {
     id: root

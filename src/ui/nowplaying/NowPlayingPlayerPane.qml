@@ -98,9 +98,7 @@ Item {
                     tint: pane.accent
                 }
                 Item { Layout.fillWidth: true; Layout.minimumWidth: 4 }
-                OutputMenuButton {
-                    vm: pane.panel.vm
-                }
+                OutputMenuButton {}
                 PanePill {
                     objectName: "queuePill"
                     icon: Lucide.listMusic

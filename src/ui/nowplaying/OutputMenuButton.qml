@@ -10,7 +10,6 @@ import Halyn.Ui
 Item {
     id: root
     objectName: "outputMenuButton"
-    property NotchViewModel vm: null
 
     implicitWidth: 24
     implicitHeight: 19
@@ -33,12 +32,10 @@ Item {
         onClicked: menu.visible ? menu.close() : menu.popup(root, 0, root.height + 4)
     }
 
-    Menu {
+    PanelMenu {
         id: menu
         objectName: "outputMenu"
         padding: 4
-        onOpened: if (root.vm) root.vm.menuOpen = true
-        onClosed: if (root.vm) root.vm.menuOpen = false
         // A menu is there at once, as the desktop's own are.
         enter: null
         exit: null

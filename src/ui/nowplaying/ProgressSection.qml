@@ -3,7 +3,7 @@ import Halyn
 import Halyn.Ui
 
 // The live position bar and its two times. Dragging shows the dragged place and seeks once on
-// release (PlaybackProgress decides); without a duration only a 10-point space remains.
+// release (PlaybackProgress decides); without a duration only a 10-pixel space remains.
 Item {
     id: root
     property color accent: "white"

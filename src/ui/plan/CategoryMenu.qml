@@ -2,16 +2,13 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Halyn
+import Halyn.Ui
 
 // The notes' category menu: one entry per category of the notes store. The panel stays open
 // while it shows.
-Menu {
+PanelMenu {
     id: menu
-    property NotchViewModel vm: null
     signal chosen(string category)
-
-    onOpened: if (menu.vm) menu.vm.menuOpen = true
-    onClosed: if (menu.vm) menu.vm.menuOpen = false
 
     Instantiator {
         model: QuickNotesStore.categories

@@ -9,7 +9,6 @@ import Halyn.Ui
 Item {
     id: editor
     property NotesSegmentState segment: null
-    property NotchViewModel vm: null
     // Takes the keyboard each time a note opens and gives it up when the note closes, so
     // neither Escape nor typing reaches a hidden editor.
     onVisibleChanged: {
@@ -137,7 +136,6 @@ Item {
 
     CategoryMenu {
         id: categoryMenu
-        vm: editor.vm
         onChosen: (category) => { if (editor.segment) editor.segment.setEditorCategory(category) }
     }
 }

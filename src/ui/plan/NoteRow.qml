@@ -16,7 +16,6 @@ Item {
     required property string edited
     required property real pillRestOpacity
     property NotesSegmentState segment: null
-    property NotchViewModel vm: null
     readonly property bool hovering: hover.hovered
 
     height: Math.max(body.implicitHeight, 26) + 14
@@ -110,7 +109,6 @@ Item {
 
     CategoryMenu {
         id: categoryMenu
-        vm: row.vm
         onChosen: (category) => { if (row.segment) row.segment.setNoteCategory(row.noteId, category) }
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import Halyn
 import Halyn.Ui
 
 // The Plan hub's notes module: the notes segment and nothing else. Made anew on every visit,
@@ -7,10 +6,8 @@ import Halyn.Ui
 Item {
     id: root
     objectName: "notesModuleView"
-    property NotchViewModel vm: null
 
     NotesSegment {
         anchors.fill: parent
-        vm: root.vm
     }
 }

@@ -9,7 +9,6 @@ import Halyn.Ui
 Item {
     id: root
     objectName: "notesSegment"
-    property NotchViewModel vm: null
     readonly property NotesSegmentState segment: NotesSegmentState {
         store: QuickNotesStore
     }
@@ -17,7 +16,6 @@ Item {
 
     CategoryMenu {
         id: composerMenu
-        vm: root.vm
         onChosen: (category) => root.segment.category = category
     }
 
@@ -40,11 +38,9 @@ Item {
         Rectangle { x: 0; y: 7; width: 2.5; height: parent.height - 14; radius: 1.5; color: ghost.accent }
     }
 
-    Menu {
+    PanelMenu {
         id: chipMenu
         property string label
-        onOpened: if (root.vm) root.vm.menuOpen = true
-        onClosed: if (root.vm) root.vm.menuOpen = false
         MenuItem {
             text: root.segment.deleteChipTitle(chipMenu.label)
             onTriggered: root.segment.deleteCategory(chipMenu.label)
@@ -56,7 +52,6 @@ Item {
         anchors.fill: parent
         visible: root.segment.showsEditor
         segment: root.segment
-        vm: root.vm
     }
 
     Column {
@@ -255,7 +250,6 @@ Item {
                 delegate: NoteRow {
                     width: ListView.view.width
                     segment: root.segment
-                    vm: root.vm
                 }
             }
         }

@@ -10,7 +10,6 @@ import Halyn.Ui
 Item {
     id: root
     objectName: "tasksSegment"
-    property NotchViewModel vm: null
     readonly property TasksSegmentState segment: TasksSegmentState {
         store: RemindersStore
     }
@@ -105,12 +104,10 @@ Item {
         color: DS.textTertiary
     }
 
-    Menu {
+    PanelMenu {
         id: listMenu
         objectName: "listMenu"
         property string listTitle
-        onOpened: if (root.vm) root.vm.menuOpen = true
-        onClosed: if (root.vm) root.vm.menuOpen = false
         MenuItem {
             objectName: "deleteListItem"
             text: qsTr("Delete \u201C%1\u201D\u2026").arg(listMenu.listTitle)
@@ -118,11 +115,9 @@ Item {
         }
     }
 
-    Menu {
+    PanelMenu {
         id: groupMenu
         property string groupName
-        onOpened: if (root.vm) root.vm.menuOpen = true
-        onClosed: if (root.vm) root.vm.menuOpen = false
         MenuItem {
             text: qsTr("Delete all in \u201C%1\u201D").arg(groupMenu.groupName)
             onTriggered: root.segment.deleteAllIn(groupMenu.groupName)
@@ -130,13 +125,11 @@ Item {
     }
 
     // The rows' context menu, one for the whole list.
-    Menu {
+    PanelMenu {
         id: rowMenu
         objectName: "rowMenu"
         property string reminderId
         property bool completed
-        onOpened: if (root.vm) root.vm.menuOpen = true
-        onClosed: if (root.vm) root.vm.menuOpen = false
         MenuItem {
             objectName: "copyItem"
             text: qsTr("Copy")
@@ -604,7 +597,7 @@ Item {
                 model: root.segment.tasks
                 delegate: Item {
                     id: entry
-                    required property string kind
+                    required property int kind
                     required property string taskId
                     required property string title
                     required property string listName
@@ -615,8 +608,8 @@ Item {
                     required property bool overdue
                     required property bool copied
                     required property bool expanded
-                    readonly property bool isHeader: kind === "header"
-                    readonly property bool isEnd: kind === "end"
+                    readonly property bool isHeader: kind === TasksSegmentState.Header
+                    readonly property bool isEnd: kind === TasksSegmentState.End
                     width: taskList.width
                     height: isHeader ? 21 : isEnd ? listEnd.height : row.height
 

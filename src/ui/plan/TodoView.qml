@@ -1,5 +1,4 @@
 import QtQuick
-import Halyn
 import Halyn.Ui
 
 // The Plan hub's to-do module: the tasks segment and nothing else. Made anew on every visit,
@@ -7,10 +6,8 @@ import Halyn.Ui
 Item {
     id: root
     objectName: "todoView"
-    property NotchViewModel vm: null
 
     TasksSegment {
         anchors.fill: parent
-        vm: root.vm
     }
 }

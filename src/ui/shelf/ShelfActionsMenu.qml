@@ -15,6 +15,9 @@ Item {
     property real requestedY: 0
     visible: open
 
+    // While it is open the panel stays open.
+    PanelHold { item: menu; held: menu.open }
+
     function openFor(id, x, y) {
         rows = ShelfFileActions.menu(id)
         itemId = rows.length > 0 ? id : ""
@@ -77,7 +80,7 @@ Item {
                     HalynText {
                         visible: !row.isDivider
                         anchors.verticalCenter: parent.verticalCenter
-                        x: row.isHeader ? 6 : (["openWith", "chooseApp", "convert"].indexOf(row.modelData.action) >= 0 ? 16 : 6)
+                        x: !row.isHeader && row.modelData.indented ? 16 : 6
                         width: parent.width - x - 6
                         elide: Text.ElideRight
                         text: row.isHeader ? row.modelData.header : (row.modelData.title || "")
@@ -93,7 +96,7 @@ Item {
                         onClicked: {
                             const id = menu.itemId
                             // "Other…": the desktop's applications take the menu's place.
-                            if (row.modelData.action === "chooseApp") {
+                            if (row.modelData.opensChooser) {
                                 menu.rows = ShelfFileActions.chooserMenu(id)
                                 return
                             }

@@ -318,7 +318,5 @@ Item {
         id: menu
         objectName: "shelfMenu"
         anchors.fill: parent
-        // While it is open the panel stays open.
-        onOpenChanged: if (root.vm) root.vm.menuOpen = open
     }
 }

@@ -41,7 +41,7 @@ TEST_F(NotchControllerTest, InteractiveRectangleFollowsWhatIsDrawn)
 {
     auto c = make();
     NotchPanel &panel = c->panel();
-    // A plain screen's closed notch is 196 x 32, with 4 points either side.
+    // A plain screen's closed notch is 196 x 32, with 4 pixels either side.
     EXPECT_EQ(panel.interactiveRect(), QRectF(288, 0, 204, 32));
     EXPECT_EQ(f.panels.lastInputRect, QRect(288, 0, 204, 32));
 
@@ -61,21 +61,17 @@ TEST_F(NotchControllerTest, InteractiveRectangleFollowsWhatIsDrawn)
     NotchFixture::settle();
     EXPECT_EQ(panel.interactiveRect(), QRectF(246, 0, 288, 32));
 
-    // Open: 660 x 308 with 8 points on three sides; lyrics on Now Playing add 24.
+    // Open: 660 x 308 with 8 pixels on three sides; a module's extra height adds to it.
     c->vm().open(NotchTab::NowPlaying);
     EXPECT_EQ(panel.interactiveRect(), QRectF(52, 0, 676, 316));
-    c->vm().setNowPlayingLyrics(true);
+    c->vm().setModuleExtraHeight(24);
     NotchFixture::settle();
     EXPECT_EQ(panel.interactiveRect(), QRectF(52, 0, 676, 340));
     EXPECT_EQ(f.panels.lastInputRect, QRect(52, 0, 676, 340));
 
-    // A current meeting adds its banner row.
-    f.calendars.add(QStringLiteral("work/standup"), QStringLiteral("Standup"), f.scheduler.now().addSecs(60),
-                    f.scheduler.now().addSecs(900))
-        .location = QStringLiteral("https://zoom.us/j/1");
-    f.meetings.start();
-    NotchFixture::settle();
-    EXPECT_TRUE(c->vm().meetingActive());
+    // A banner row, as the open panel reports it, adds to it on every tab; the module's share
+    // goes with its tab.
+    c->vm().setBannerHeight(50);
     c->vm().setTab(NotchTab::Dashboard);
     NotchFixture::settle();
     EXPECT_EQ(panel.interactiveRect(), QRectF(52, 0, 676, 366));
@@ -278,18 +274,13 @@ TEST_F(NotchControllerTest, PanelSitsAtTheTopCentreOfItsScreen)
 TEST_F(NotchControllerTest, CodingAgentRequestsOpenTheDeveloperModuleForAWhile)
 {
     auto c = make();
-    ASSERT_TRUE(f.agents.onRequestOpen);
-    f.agents.onRequestOpen();
+    c->openForAgents();
     EXPECT_TRUE(c->vm().isOpen());
     EXPECT_EQ(c->vm().tab(), NotchTab::Developer);
     f.scheduler.advance(29.9);
     EXPECT_TRUE(c->vm().isOpen());
     f.scheduler.advance(0.2);
     EXPECT_FALSE(c->vm().isOpen());
-
-    // A controller that is gone answers nothing.
-    c.reset();
-    f.agents.onRequestOpen();
 }
 
 TEST_F(NotchControllerTest, WithoutACompositorOnlyTheDrawnOutlineIsShown)
@@ -304,7 +295,7 @@ TEST_F(NotchControllerTest, WithoutACompositorOnlyTheDrawnOutlineIsShown)
 }
 
 // The drawn notch and the rectangle that takes the pointer follow one wing rule: for every
-// closed look, the interactive rectangle is the drawn body widened by its 4-point margins.
+// closed look, the interactive rectangle is the drawn body widened by its 4-pixel margins.
 using NotchOutlineMatchesInput = NotchControllerTest;
 TEST_F(NotchOutlineMatchesInput, ClosedBodyAndInteractiveRectangleAgree)
 {

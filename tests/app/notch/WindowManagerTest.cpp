@@ -34,7 +34,7 @@ TEST_F(WindowManagerTest, PutsAPanelOnTheTargetScreens)
     EXPECT_TRUE(wm.controllers().empty());
     EXPECT_FALSE(wm.appliedAllDisplays());
 
-    // Without a housing anywhere: the main screen, else the first.
+    // Without a physical notch anywhere: the main screen, else the first.
     screens.main = 2;
     wm.rebuild();
     EXPECT_EQ(frames(wm), QList<QRectF>{right});
@@ -54,6 +54,25 @@ TEST_F(WindowManagerTest, PutsAPanelOnTheTargetScreens)
     EXPECT_TRUE(wm.controllers().empty());
     EXPECT_EQ(wm.first(), nullptr);
     EXPECT_EQ(wm.firstViewModel(), nullptr);
+}
+
+TEST_F(WindowManagerTest, TheLastPanelMadeOpensForCodingAgents)
+{
+    screens.list = {FakeScreens::screen("L", left), FakeScreens::screen("M", middle)};
+    f.settings.setShowOnAllDisplays(true);
+    WindowManager wm(f.settings, f.platform(), screens);
+    wm.rebuild();
+    ASSERT_EQ(wm.controllers().size(), 2u);
+    Q_EMIT f.agents.openRequested();
+    EXPECT_FALSE(wm.controllers().front()->vm().isOpen());
+    EXPECT_TRUE(wm.controllers().back()->vm().isOpen());
+    EXPECT_EQ(wm.controllers().back()->vm().tab(), NotchTab::Developer);
+
+    // Panels made again: the new last one answers.
+    wm.rebuild();
+    Q_EMIT f.agents.openRequested();
+    EXPECT_FALSE(wm.controllers().front()->vm().isOpen());
+    EXPECT_TRUE(wm.controllers().back()->vm().isOpen());
 }
 
 TEST_F(WindowManagerTest, RebuildReplacesAnOpenPanelWithAFreshClosedOne)

@@ -34,7 +34,7 @@ TEST(Sparkline, ScaleEdgeCases)
         {"flat", {0.5, 0.5}, {40, 16}, std::nullopt, {14.5, 14.5}},
         // Domain 0...1: 2 is clamped to the top, 0.5 sits in the middle, -1 on the bottom.
         {"domain clamps", {0.5, 2, -1}, {40, 16}, Sparkline::Domain{0, 1}, {8, 1.5, 14.5}},
-        // Two points high: a vertical extent of 1 point, from 1.5 to 2.5.
+        // Two pixels high: a vertical extent of 1 pixel, from 1.5 to 2.5.
         {"tiny frame", {0, 1}, {40, 2}, std::nullopt, {2.5, 1.5}},
         // A tiny range still scales by at least 0.08.
         {"minimum span", {0, 0.04}, {40, 16}, std::nullopt, {14.5, 8}},

@@ -22,7 +22,7 @@ TEST(ModuleRoutes, EveryTabHasItsOwnModuleView)
 TEST(ModuleRoutes, OnlySomeModulesTakeThePanelViewModel)
 {
     const QSet<NotchTab> withVm = {NotchTab::Dashboard, NotchTab::NowPlaying, NotchTab::Calendar,
-                                   NotchTab::Todo, NotchTab::Notes, NotchTab::CodeHosting, NotchTab::Shelf,
+                                   NotchTab::CodeHosting, NotchTab::Shelf,
                                    NotchTab::Translation,
                                    NotchTab::QuickAI};
     for (NotchTab tab : Tabs::allCases())

@@ -10,32 +10,32 @@ TEST(ClipboardClassifier, KindOfTrimmedText)
         const char *text;
         ClipboardKind kind;
     } cases[] = {
-        {"https://example.com/a?b=c", K::link},
-        {"HTTPS://EXAMPLE.COM", K::link},          // the scheme in any case
-        {"Http://example.com", K::link},
-        {"ftp://example.com", K::text},
-        {"https://exa mple.com", K::text},         // white space: never a link
-        {"https://[x]/f(x)=[1];", K::code},         // white-space-free but rejected by the parser: code test
-        {"https://a.com/%zz", K::text},            // rejected by the parser, no code
-        {"www.example.com", K::text},
-        {"#abc", K::color},
-        {"#A1B2C3", K::color},
-        {"#a1b2c3d4", K::color},
-        {"#abcd", K::text},
-        {"#a1b2c", K::text},
-        {"#ggg", K::text},
-        {"# abc", K::text},
-        {"#abc;", K::text},
-        {"abc", K::text},
-        {"f(a, b);", K::code},                     // three symbols and "("
-        {"a = b; c = d;", K::text},                // four symbols, no "(" or "{"
-        {"x = {1};", K::code},
-        {"a()", K::text},                          // two symbols on one line
-        {"if (a) {\n}", K::code},
-        {"a = 1\nb = 2", K::code},                 // two lines, two symbols
-        {"a = 1\nb", K::text},                     // two lines, one symbol
-        {"a = 1\r\nb = 2", K::code},               // CRLF counts as a line feed
-        {"Hello, world.", K::text},
+        {"https://example.com/a?b=c", K::Link},
+        {"HTTPS://EXAMPLE.COM", K::Link},          // the scheme in any case
+        {"Http://example.com", K::Link},
+        {"ftp://example.com", K::Text},
+        {"https://exa mple.com", K::Text},         // white space: never a link
+        {"https://[x]/f(x)=[1];", K::Code},         // white-space-free but rejected by the parser: code test
+        {"https://a.com/%zz", K::Text},            // rejected by the parser, no code
+        {"www.example.com", K::Text},
+        {"#abc", K::Color},
+        {"#A1B2C3", K::Color},
+        {"#a1b2c3d4", K::Color},
+        {"#abcd", K::Text},
+        {"#a1b2c", K::Text},
+        {"#ggg", K::Text},
+        {"# abc", K::Text},
+        {"#abc;", K::Text},
+        {"abc", K::Text},
+        {"f(a, b);", K::Code},                     // three symbols and "("
+        {"a = b; c = d;", K::Text},                // four symbols, no "(" or "{"
+        {"x = {1};", K::Code},
+        {"a()", K::Text},                          // two symbols on one line
+        {"if (a) {\n}", K::Code},
+        {"a = 1\nb = 2", K::Code},                 // two lines, two symbols
+        {"a = 1\nb", K::Text},                     // two lines, one symbol
+        {"a = 1\r\nb = 2", K::Code},               // CRLF counts as a line feed
+        {"Hello, world.", K::Text},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ClipboardClassifier::classify(QString::fromUtf8(c.text)), c.kind) << c.text;

@@ -161,7 +161,7 @@ TEST_F(ClipboardHistoryTest, FoldsOnlyARepeatOfTheNewestItem)
     // The stored text keeps its white space: a trailing line break makes other content.
     copyText(QStringLiteral("A\n"));
     EXPECT_EQ(history->count(), 4);
-    EXPECT_EQ(history->items().front().kind, ClipboardKind::text);
+    EXPECT_EQ(history->items().front().kind, ClipboardKind::Text);
 }
 
 TEST_F(ClipboardHistoryTest, StringsAreTrimmedForTheKindAndCutForStorage)
@@ -171,14 +171,14 @@ TEST_F(ClipboardHistoryTest, StringsAreTrimmedForTheKindAndCutForStorage)
     EXPECT_TRUE(history->items().isEmpty());
 
     copyText(QStringLiteral("  https://example.com\n"));
-    EXPECT_EQ(history->items().front().kind, ClipboardKind::link);
+    EXPECT_EQ(history->items().front().kind, ClipboardKind::Link);
     EXPECT_EQ(history->items().front().text, QStringLiteral("  https://example.com\n"));
 
     // 25,000 characters over two lines whose only code symbols lie past the cut.
     const QString text = QString(24995, u'a') + QStringLiteral("\nx=();");
     copyText(text);
     const ClipboardItem &item = history->items().front();
-    EXPECT_EQ(item.kind, ClipboardKind::code);
+    EXPECT_EQ(item.kind, ClipboardKind::Code);
     EXPECT_EQ(item.text, text.left(20000));
     EXPECT_EQ(item.contentHash, ClipboardClassifier::stableHash(text.left(20000).toUtf8()));
 }
@@ -212,7 +212,7 @@ TEST_F(ClipboardHistoryTest, FilesWinOverImagesAndText)
     settle();
     ASSERT_EQ(history->count(), 1);
     const ClipboardItem &item = history->items().front();
-    EXPECT_EQ(item.kind, ClipboardKind::file);
+    EXPECT_EQ(item.kind, ClipboardKind::File);
     EXPECT_EQ(item.text, QStringLiteral("2 items — a.txt, b.png"));
     EXPECT_EQ(item.filePaths, QStringList({"/home/u/a.txt", "/home/u/b.png"}));
     EXPECT_EQ(item.contentHash, ClipboardClassifier::stableHash("/home/u/a.txt\n/home/u/b.png"));
@@ -227,7 +227,7 @@ TEST_F(ClipboardHistoryTest, FilesWinOverImagesAndText)
     clipboard.offer({{QStringLiteral("text/uri-list"), "https://example.com/\r\n"}, {kText, "https://example.com/"}},
                     QStringLiteral("https://example.com/"));
     settle();
-    EXPECT_EQ(history->items().front().kind, ClipboardKind::link);
+    EXPECT_EQ(history->items().front().kind, ClipboardKind::Link);
 }
 
 TEST_F(ClipboardHistoryTest, PngWinsOverTiffAndTiffIsStoredAsPng)
@@ -238,7 +238,7 @@ TEST_F(ClipboardHistoryTest, PngWinsOverTiffAndTiffIsStoredAsPng)
     settle();
     ASSERT_EQ(history->count(), 1);
     const ClipboardItem first = history->items().front();
-    EXPECT_EQ(first.kind, ClipboardKind::image);
+    EXPECT_EQ(first.kind, ClipboardKind::Image);
     EXPECT_FALSE(first.text.has_value());
     EXPECT_EQ(first.imageFile, first.id.toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".png"));
     EXPECT_EQ(TestFiles::readAll(history->imagePath(first)), png);
@@ -312,8 +312,8 @@ TEST_F(ClipboardHistoryTest, ChangesDuringImageWorkAreReadAfterIt)
     clipboard.offerText(QStringLiteral("after the image"));
     settle();
     ASSERT_EQ(history->count(), 2);
-    EXPECT_EQ(history->items().at(0).kind, ClipboardKind::text);
-    EXPECT_EQ(history->items().at(1).kind, ClipboardKind::image);
+    EXPECT_EQ(history->items().at(0).kind, ClipboardKind::Text);
+    EXPECT_EQ(history->items().at(1).kind, ClipboardKind::Image);
 }
 
 // Content can take a while to cross from its owner: the main thread asks only for the formats,
@@ -345,7 +345,7 @@ TEST_F(ClipboardHistoryTest, ContentIsReadLaterAndAReplacedReadIsDropped)
     clipboard.answerReads();
     settle();
     ASSERT_EQ(history->count(), 3);
-    EXPECT_EQ(history->items().at(1).kind, ClipboardKind::file);
+    EXPECT_EQ(history->items().at(1).kind, ClipboardKind::File);
     EXPECT_EQ(clipboard.contentReadsOnTheSpot, 0);
 
     // A read that comes back after the flush at quit records nothing.
@@ -369,7 +369,7 @@ TEST_F(ClipboardHistoryTest, PicturesArriveLaterAndOneReplacedMeanwhileIsDropped
     clipboard.answerReads();
     settle();
     ASSERT_EQ(history->count(), 1);
-    EXPECT_EQ(history->items().front().kind, ClipboardKind::image);
+    EXPECT_EQ(history->items().front().kind, ClipboardKind::Image);
 
     // The picture that arrives is older content's: dropped, and the newer content is read
     // once it is in (never two reads at once).
@@ -438,7 +438,7 @@ TEST(ClipboardItemCoding, RoundTrip)
 {
     ClipboardItem item;
     item.id = QUuid::fromString(QStringLiteral("6f1c2d3e-4a5b-4c6d-8e9f-0a1b2c3d4e5f"));
-    item.kind = ClipboardKind::file;
+    item.kind = ClipboardKind::File;
     item.date = QDateTime(QDate(2001, 1, 1), QTime(0, 0, 10, 500), Qt::UTC);
     item.text = QStringLiteral("2 items — a, b");
     item.filePaths = QStringList({"/a", "/b"});
@@ -533,7 +533,7 @@ TEST_F(ClipboardHistoryTest, LoadKeepsFileItemsButDropsImagesWithoutTheirFile)
     started();
     ASSERT_EQ(history->count(), 2);
     EXPECT_EQ(history->items().at(0).imageFile, present);
-    EXPECT_EQ(history->items().at(1).kind, ClipboardKind::file);
+    EXPECT_EQ(history->items().at(1).kind, ClipboardKind::File);
     // Loading alone neither trims nor writes.
     time.advance(10);
     history->flush();
@@ -690,7 +690,7 @@ TEST_F(ClipboardHistoryTest, CopyBackThatCannotHappenChangesNothing)
     // Files: only those that still exist go back.
     history->copy(history->items().at(2));
     EXPECT_EQ(ClipboardClassifier::filePathsFromUriList(clipboard.offered.value("text/uri-list")), QStringList({kept}));
-    EXPECT_EQ(history->items().front().kind, ClipboardKind::file);
+    EXPECT_EQ(history->items().front().kind, ClipboardKind::File);
 
     // An image goes back as PNG once its file has been read.
     const ClipboardItem image = history->items().at(2);
@@ -755,18 +755,18 @@ TEST(ClipboardRowText, FilterSearchesTheRawTextOnly)
         const char *query;
         bool matches;
     } cases[] = {
-        {item(ClipboardKind::text, "meeting notes"), "", true},
-        {item(ClipboardKind::image, std::nullopt), "", true},
-        {item(ClipboardKind::text, "meeting notes"), "NOTES", true},
-        {item(ClipboardKind::text, "meeting notes"), " ", true},
-        {item(ClipboardKind::text, "meeting"), " ", false},
-        {item(ClipboardKind::text, "two\nwords"), "two words", false},
-        {item(ClipboardKind::image, std::nullopt), "image", false},
-        {item(ClipboardKind::file, "2 items — a.txt, b.txt"), "b.tx", true},
-        {item(ClipboardKind::file, "report.pdf"), "/home", false}, // not the paths
-        {item(ClipboardKind::link, "https://x.org"), "link", false},
-        {item(ClipboardKind::text, "Straße"), "STRASSE", false},
-        {item(ClipboardKind::text, "ÉCOLE"), "éco", true},
+        {item(ClipboardKind::Text, "meeting notes"), "", true},
+        {item(ClipboardKind::Image, std::nullopt), "", true},
+        {item(ClipboardKind::Text, "meeting notes"), "NOTES", true},
+        {item(ClipboardKind::Text, "meeting notes"), " ", true},
+        {item(ClipboardKind::Text, "meeting"), " ", false},
+        {item(ClipboardKind::Text, "two\nwords"), "two words", false},
+        {item(ClipboardKind::Image, std::nullopt), "image", false},
+        {item(ClipboardKind::File, "2 items — a.txt, b.txt"), "b.tx", true},
+        {item(ClipboardKind::File, "report.pdf"), "/home", false}, // not the paths
+        {item(ClipboardKind::Link, "https://x.org"), "link", false},
+        {item(ClipboardKind::Text, "Straße"), "STRASSE", false},
+        {item(ClipboardKind::Text, "ÉCOLE"), "éco", true},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ClipboardRowText::matches(c.item, QString::fromUtf8(c.query)), c.matches)
@@ -776,22 +776,22 @@ TEST(ClipboardRowText, FilterSearchesTheRawTextOnly)
 TEST(ClipboardRowText, TitlesAndWords)
 {
     ClipboardItem i;
-    i.kind = ClipboardKind::text;
+    i.kind = ClipboardKind::Text;
     i.text = QStringLiteral("\t two\nlines \n");
     EXPECT_EQ(ClipboardRowText::title(i), QStringLiteral("two lines"));
-    i.kind = ClipboardKind::image;
+    i.kind = ClipboardKind::Image;
     EXPECT_EQ(ClipboardRowText::title(i), QStringLiteral("Image"));
-    i.kind = ClipboardKind::file;
+    i.kind = ClipboardKind::File;
     i.filePaths = QStringList{"/a"};
     EXPECT_EQ(ClipboardRowText::kindLabel(i), QStringLiteral("File"));
     i.filePaths = QStringList{"/a", "/b"};
     EXPECT_EQ(ClipboardRowText::kindLabel(i), QStringLiteral("Files"));
     i.filePaths.reset();
     EXPECT_EQ(ClipboardRowText::kindLabel(i), QStringLiteral("File"));
-    EXPECT_TRUE(ClipboardRowText::isMonospaced(ClipboardKind::link));
-    EXPECT_TRUE(ClipboardRowText::isMonospaced(ClipboardKind::color));
-    EXPECT_TRUE(ClipboardRowText::isMonospaced(ClipboardKind::code));
-    EXPECT_FALSE(ClipboardRowText::isMonospaced(ClipboardKind::text));
+    EXPECT_TRUE(ClipboardRowText::isMonospaced(ClipboardKind::Link));
+    EXPECT_TRUE(ClipboardRowText::isMonospaced(ClipboardKind::Color));
+    EXPECT_TRUE(ClipboardRowText::isMonospaced(ClipboardKind::Code));
+    EXPECT_FALSE(ClipboardRowText::isMonospaced(ClipboardKind::Text));
 }
 
 TEST_F(ClipboardHistoryTest, ViewListFollowsTheHistoryAndTheSearch)

@@ -89,14 +89,14 @@ TEST_F(ClipboardOnX11, RecordsTextFilesAndImagesButNoHintedSecret)
 
     xclip(QStringLiteral("UTF8_STRING"), QStringLiteral("hello from xclip ✓").toUtf8());
     ASSERT_TRUE(waitFor([&] { return history.count() == 1; }));
-    EXPECT_EQ(history.items().front().kind, ClipboardKind::text);
+    EXPECT_EQ(history.items().front().kind, ClipboardKind::Text);
     EXPECT_EQ(history.items().front().text, QStringLiteral("hello from xclip ✓"));
 
     const QString a = dir.filePath(QStringLiteral("a file.txt"));
     const QString b = dir.filePath(QStringLiteral("b.txt"));
     xclip(QStringLiteral("text/uri-list"), QUrl::fromLocalFile(a).toEncoded() + "\r\n" + QUrl::fromLocalFile(b).toEncoded() + "\r\n");
     ASSERT_TRUE(waitFor([&] { return history.count() == 2; }));
-    EXPECT_EQ(history.items().front().kind, ClipboardKind::file);
+    EXPECT_EQ(history.items().front().kind, ClipboardKind::File);
     EXPECT_EQ(history.items().front().filePaths, QStringList({a, b}));
     EXPECT_EQ(history.items().front().text, QStringLiteral("2 items — a file.txt, b.txt"));
 
@@ -108,7 +108,7 @@ TEST_F(ClipboardOnX11, RecordsTextFilesAndImagesButNoHintedSecret)
     image.save(&buffer, "PNG");
     xclip(QStringLiteral("image/png"), png);
     ASSERT_TRUE(waitFor([&] { return history.count() == 3; }));
-    EXPECT_EQ(history.items().front().kind, ClipboardKind::image);
+    EXPECT_EQ(history.items().front().kind, ClipboardKind::Image);
     EXPECT_EQ(QImage(history.imagePath(history.items().front())).pixelColor(3, 3), QColor(30, 144, 255));
 
     // A password manager's copy: text with the hint. Seen, read and left out.
@@ -187,7 +187,7 @@ TEST_F(ClipboardOnX11, LongTextArrivesInPiecesAndIsCutToItsFirstCharacters)
     xclip(QStringLiteral("UTF8_STRING"), text);
     ASSERT_TRUE(waitFor([&] { return history.count() == 1; }, 20000));
     const ClipboardItem &item = history.items().front();
-    EXPECT_EQ(item.kind, ClipboardKind::text);
+    EXPECT_EQ(item.kind, ClipboardKind::Text);
     const QString whole = QString::fromUtf8(text);
     EXPECT_EQ(item.text, whole.left(20000));
     EXPECT_EQ(item.contentHash, ClipboardClassifier::stableHash(whole.left(20000).toUtf8()));

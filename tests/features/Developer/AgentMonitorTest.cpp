@@ -103,10 +103,9 @@ TEST_F(AgentMonitorTest, TheNoticeFollowsWhatWaits)
     EXPECT_EQ(waitingText(), QStringLiteral("2 to answer"));
 
     // The tap asks whoever handles open requests at tap time.
-    int opened = 0;
-    monitor->onRequestOpen = [&] { ++opened; };
+    QSignalSpy opened(monitor.get(), &AgentMonitor::openRequested);
     EXPECT_TRUE(activities.tapCurrent());
-    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(opened.count(), 1);
 
     QFile::remove(approvals(QStringLiteral("pending-a.json")));
     QFile::remove(approvals(QStringLiteral("pending-q.json")));

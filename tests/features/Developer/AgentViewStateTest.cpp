@@ -170,6 +170,7 @@ TEST(QuestionCardState, OnlyTheFirstQuestionAndNineOptionsCanBeTyped)
 TEST(DeveloperViewState, Badges)
 {
     using S = AgentStatus;
+    using K = StatusDot::Kind;
     struct Case {
         QList<AgentSession> sessions;
         QList<PendingApproval> pending;
@@ -177,13 +178,13 @@ TEST(DeveloperViewState, Badges)
     };
     const Case cases[] = {
         {{}, {}, {}},
-        {{}, {approval("a", false), approval("b", false)}, {"waiting", "2 to approve"}},
+        {{}, {approval("a", false), approval("b", false)}, {K::waiting, "2 to approve"}},
         {{session("r", S::running)},
          {approval("a", false), approval("b", false), approval("c", false), approval("q", true)},
-         {"waiting", "4 to answer"}},
-        {{session("w", S::waiting), session("r1", S::running), session("r2", S::running)}, {}, {"waiting", "1 waiting"}},
-        {{session("r1", S::running), session("i", S::idle), session("r2", S::running)}, {}, {"running", "2 live"}},
-        {{session("a", S::idle), session("b", S::idle), session("c", S::idle)}, {}, {"idle", "3 recent"}},
+         {K::waiting, "4 to answer"}},
+        {{session("w", S::waiting), session("r1", S::running), session("r2", S::running)}, {}, {K::waiting, "1 waiting"}},
+        {{session("r1", S::running), session("i", S::idle), session("r2", S::running)}, {}, {K::running, "2 live"}},
+        {{session("a", S::idle), session("b", S::idle), session("c", S::idle)}, {}, {K::idle, "3 recent"}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(DeveloperViewState::badge(c.sessions, c.pending), c.badge) << c.badge.text.toStdString();
@@ -319,7 +320,9 @@ TEST(AgentLists, SessionsAndRequestsChangeByIdUnderTheTester)
     sessions.setSessions({session("c", AgentStatus::running), session("b", AgentStatus::idle), waiting});
     EXPECT_EQ(b.row(), 1);
     EXPECT_EQ(sessions.get(2).value("line"), "Needs you");
-    EXPECT_EQ(sessions.get(2).value("status"), "waiting");
+    EXPECT_EQ(sessions.get(2).value("status"), int(StatusDot::Kind::waiting));
+    EXPECT_EQ(sessions.get(0).value("status"), int(StatusDot::Kind::running));
+    EXPECT_EQ(sessions.get(1).value("status"), int(StatusDot::Kind::idle));
     EXPECT_EQ(sessions.get(2).value("tokenLabel"), "2k tok");
 
     PendingApprovalListModel pending;

@@ -189,7 +189,7 @@ TEST_F(HUDManager, VolumeNoticeShowsTheSpeakerAndTheLevel)
         EXPECT_EQ(notice->priority, 96);
         EXPECT_EQ(notice->wingWidth, 78);
         EXPECT_FALSE(notice->onTap);
-        EXPECT_EQ(notice->leading.source, HUDFlashes::viewUrl(QStringLiteral("LevelHUDLeading")));
+        EXPECT_EQ(notice->leading.source, QUrl(QStringLiteral("qrc:/qt/qml/Halyn/Ui/hud/LevelHUDLeading.qml")));
         EXPECT_EQ(notice->leading.properties.value(QStringLiteral("paths")).toStringList(), c.icon);
         EXPECT_EQ(notice->leading.properties.value(QStringLiteral("dimmed")).toBool(), c.dimmed);
         EXPECT_NEAR(notice->trailing.properties.value(QStringLiteral("level")).toDouble(), c.level, 1e-6);

@@ -97,7 +97,7 @@ TEST_F(CalendarViewStateTest, GridFollowsTheFirstWeekdayAndMarksTodaySelectedAnd
     auto state = make();
     calendars.add("cal/a", "A", at(2026, 2, 10, 9), at(2026, 2, 10, 10));
     calendars.add("cal/b", "B", at(2026, 2, 20, 9), at(2026, 2, 20, 10));
-    state->setMode(QStringLiteral("Month"));
+    state->setMode(CalendarViewState::Month);
     calendars.answer();
     state->selectDay(20);
     calendars.answer();
@@ -162,12 +162,12 @@ TEST_F(CalendarViewStateTest, ReloadsOnlyWhatEachEventNeedsAndListModeKeepsTheSt
         std::function<void()> run;
         std::pair<int, int> monthsAndDays;
     } steps[] = {
-        {"to Month", [&] { state->setMode(QStringLiteral("Month")); }, {1, 1}},
+        {"to Month", [&] { state->setMode(CalendarViewState::Month); }, {1, 1}},
         {"day tap", [&] { state->selectDay(12); }, {0, 1}},
         {"calendar change in Month", [&] { calendars.announceChange(); }, {1, 1}},
         {"chevron", [&] { state->shiftMonth(-1); }, {1, 1}},
         {"Today", [&] { state->jumpToToday(); }, {1, 1}},
-        {"to List", [&] { state->setMode(QStringLiteral("List")); }, {0, 0}},
+        {"to List", [&] { state->setMode(CalendarViewState::List); }, {0, 0}},
         {"calendar change in List", [&] { calendars.announceChange(); }, {0, 0}},
     };
     for (const auto &s : steps) {
@@ -179,7 +179,7 @@ TEST_F(CalendarViewStateTest, ReloadsOnlyWhatEachEventNeedsAndListModeKeepsTheSt
     // "List" kept the dots and the agenda of the last answers; back in "Month" they show at once.
     EXPECT_EQ(dayNumbers(*state), (QList<int>{12, 31}));
     EXPECT_EQ(titles(*state), QStringList{"Standup"});
-    state->setMode(QStringLiteral("Month"));
+    state->setMode(CalendarViewState::Month);
     EXPECT_EQ(dayNumbers(*state), (QList<int>{12, 31}));
     EXPECT_EQ(titles(*state), QStringList{"Standup"});
 }
@@ -190,7 +190,7 @@ TEST_F(CalendarViewStateTest, AnswersForMonthsAndDaysPassedOverAreDropped)
     calendars.add("cal/mar", "March", at(2026, 3, 7, 9), at(2026, 3, 7, 10));
     calendars.add("cal/apr", "April", at(2026, 4, 9, 9), at(2026, 4, 9, 10));
     auto state = make();
-    state->setMode(QStringLiteral("Month"));
+    state->setMode(CalendarViewState::Month);
     state->shiftMonth(1);
     state->shiftMonth(1);
     state->shiftMonth(1); // April

@@ -270,16 +270,18 @@ TEST_F(ShelfFileActions, TheActionsMenuOffersOnlyWhatCanWorkHere)
                 continue;
             list << (map.contains("divider") ? QString("-")
                      : map.contains("header") ? "[" + map.value("header").toString() + "]"
-                                              : map.value("title").toString());
+                     : map.value("indented").toBool() ? "  " + map.value("title").toString()
+                                                      : map.value("title").toString());
         }
         return list;
     };
-    QStringList expected{"Open", "Other…", "Show in Folder", "-", "Compress", "[Convert Image]"};
-    expected << a.imageFormats();
+    QStringList expected{"Open", "  Other…", "Show in Folder", "-", "Compress", "[Convert Image]"};
+    for (const QString &format : a.imageFormats())
+        expected << "  " + format; // under their header
     expected << QStringList{"Move to Folder…", "Copy to Folder…", "Copy", "-", "Remove from Shelf"};
     EXPECT_EQ(entries(photo), expected);
     picker.available = false;
-    EXPECT_EQ(entries(doc), (QStringList{"Open", "Other…", "Show in Folder", "-", "Compress", "Copy", "-", "Remove from Shelf"}));
+    EXPECT_EQ(entries(doc), (QStringList{"Open", "  Other…", "Show in Folder", "-", "Compress", "Copy", "-", "Remove from Shelf"}));
     EXPECT_TRUE(a.menu("not an id").isEmpty());
 
     a.perform(idOf(doc), "remove", {});

@@ -148,7 +148,7 @@ TEST_F(ShelfIntake, OnlyScreenshotsNewerThanLaunchAreShelvedAfterTheirDelay)
     EXPECT_EQ(names(), (QStringList{"Screenshot undated.png", "Screenshot fresh.png"}));
     EXPECT_TRUE(s.items().first().isScreenshot);
 
-    // Each ingested screenshot flashes once with its 48 × 36 point thumbnail.
+    // Each ingested screenshot flashes once with its 48 × 36 pixel thumbnail.
     const auto flashRequest = std::find_if(thumbnailer.requests.begin(), thumbnailer.requests.end(),
                                            [](const auto &r) { return r.pixels == QSize(96, 72); });
     ASSERT_NE(flashRequest, thumbnailer.requests.end());

@@ -224,14 +224,14 @@ TEST_F(WindowSnapperDrag, DraggingAWindowOntoTheNotchSnapsItToTheTileReleasedOn)
 
 TEST_F(WindowSnapperDrag, OnlyAWindowThatReallyMovesOpensThePanel)
 {
-    // Within 8 points of the press nothing is looked up.
+    // Within 8 pixels of the press nothing is looked up.
     pointer.moveTo(grab);
     pointer.press(Qt::LeftButton);
     dragTo(grab + QPointF(8, 0));
     dragTo(grab + QPointF(-5.6, 5.6));
     EXPECT_EQ(windows.lookups, 0);
 
-    // A drag inside the content (a selection): found, but it never moves more than 4 points.
+    // A drag inside the content (a selection): found, but it never moves more than 4 pixels.
     windowFollows = false;
     dragTo(grab + QPointF(9, 0));
     EXPECT_EQ(snapper->draggedWindow(), xterm);

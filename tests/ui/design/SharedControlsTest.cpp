@@ -200,7 +200,8 @@ Column {
     DepthCard { width: 50; height: 20; Item { anchors.fill: parent } }
     ControlButton { paths: Lucide.gear }
     HalynToggle { on: true }
-    HalynSeg { options: ["A", "B"]; selection: "B" }
+    HalynSeg { options: ["A", "B"]; selection: 1 }
+    HalynSeg { options: ["A", "B"]; values: ["a", "b"]; selection: "b" }
     HalynScrubber { width: 100; value: 0.3; glow: true }
     SectionLabel { width: 100; title: "x"; count: 2 }
     Sparkline { width: 50; height: 16; values: [1, 2, 3]; domain: [0, 4] }
@@ -395,8 +396,8 @@ Item {
     HalynToggle { objectName: "toggle"; x: 10; y: 10; onToggled: (on) => note("toggle " + on) }
     HalynSeg {
         objectName: "seg"; x: 10; y: 40
-        options: ["One", "Two"]; selection: "One"
-        onSelected: (o) => note("seg " + o)
+        options: ["One", "Two"]; values: [10, 20]; selection: 10
+        onSelected: (v) => note("seg " + v)
     }
     ConfirmPill { objectName: "pill"; x: 10; y: 80; title: "Clear"; confirmTitle: "Clear all?"; onConfirmed: note("confirmed") }
     QuietIconButton { objectName: "quiet"; x: 10; y: 120; icon: Lucide.copy2; onClicked: note("quiet") }
@@ -423,7 +424,8 @@ Item {
     const QPointF segRight = seg->mapToScene(QPointF(seg->width() * 0.75, seg->height() / 2));
     QTest::mouseClick(&scene.window, Qt::LeftButton, {}, segRight.toPoint());
     QTest::mouseClick(&scene.window, Qt::LeftButton, {}, segRight.toPoint()); // again: reported again
-    EXPECT_EQ(seg->property("selection").toString(), "Two");
+    EXPECT_EQ(seg->property("selection").toInt(), 20);
+    EXPECT_EQ(seg->property("selectedIndex").toInt(), 1);
 
     QTest::mouseClick(&scene.window, Qt::LeftButton, {}, centre("pill"));
     EXPECT_TRUE(pill->property("armed").toBool());
@@ -433,7 +435,7 @@ Item {
     QTest::mouseClick(&scene.window, Qt::LeftButton, {}, centre("quiet"));
     QTest::mouseClick(&scene.window, Qt::LeftButton, {}, centre("control"));
     EXPECT_EQ(scene.root->property("log").toStringList(),
-              (QStringList{"toggle true", "seg Two", "seg Two", "confirmed", "quiet", "control"}));
+              (QStringList{"toggle true", "seg 20", "seg 20", "confirmed", "quiet", "control"}));
 }
 
 // A host that binds a control's value and writes the user's change back keeps its binding:
@@ -444,7 +446,7 @@ TEST(SharedControls, AUserChangeKeepsTheHostsBinding)
 Item {
     width: 400; height: 300
     property bool enabledSetting: false
-    property string mode: "One"
+    property int mode: 0
     HalynToggle {
         objectName: "toggle"; x: 10; y: 10
         on: parent.enabledSetting
@@ -454,7 +456,7 @@ Item {
         objectName: "seg"; x: 10; y: 40
         options: ["One", "Two"]
         selection: parent.mode
-        onSelected: (o) => parent.mode = o
+        onSelected: (v) => parent.mode = v
     }
 }
 )");
@@ -472,9 +474,10 @@ Item {
 
     QTest::mouseClick(&scene.window, Qt::LeftButton, {},
                       seg->mapToScene(QPointF(seg->width() * 0.75, seg->height() / 2)).toPoint());
-    EXPECT_EQ(scene.root->property("mode").toString(), "Two");
-    scene.root->setProperty("mode", "One");
-    EXPECT_EQ(seg->property("selection").toString(), "One");
+    EXPECT_EQ(scene.root->property("mode").toInt(), 1);
+    scene.root->setProperty("mode", 0);
+    EXPECT_EQ(seg->property("selection").toInt(), 0);
+    EXPECT_EQ(seg->property("selectedIndex").toInt(), 0);
 }
 
 // A help text stays inside the panel's body: the approvals switch at the right edge had its

@@ -200,6 +200,20 @@ TEST_F(ExpandedView, HeaderShowsTheControlsOfTheModelsState)
 
 namespace expandedview_tests {
 
+// The banner reports its own row: the panel grows by it while a meeting is current.
+TEST_F(ExpandedView, AMeetingBannerGrowsThePanelByItsRow)
+{
+    EXPECT_EQ(vm.currentOpenSize().height(), 308);
+    calendars.add(QStringLiteral("work/standup"), QStringLiteral("Standup"), time.now().addSecs(60),
+                  time.now().addSecs(900))
+        .location = QStringLiteral("https://zoom.us/j/1");
+    meetings.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vm.bannerHeight() == 50; }, 5000));
+    EXPECT_EQ(vm.currentOpenSize().height(), 358);
+    EXPECT_TRUE(item("meetingBannerView"));
+    meetings.stop();
+}
+
 TEST_F(ExpandedView, SnappingReplacesTheWholePanelBody)
 {
     ASSERT_TRUE(item("panelBody"));

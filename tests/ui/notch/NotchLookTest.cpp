@@ -54,8 +54,8 @@ TEST(NotchLook, WingsAndTheirContent)
 {
     EXPECT_FALSE(NotchLook::isWidened(197, 196));
     EXPECT_TRUE(NotchLook::isWidened(197.5, 196));
-    EXPECT_EQ(NotchLook::wingContent(true, true, true), NotchLook::Wing::activity);
-    EXPECT_EQ(NotchLook::wingContent(false, true, true), NotchLook::Wing::music);
-    EXPECT_EQ(NotchLook::wingContent(false, false, true), NotchLook::Wing::none);
-    EXPECT_EQ(NotchLook::wingContent(false, true, false), NotchLook::Wing::none);
+    EXPECT_EQ(NotchLook::wingContent(true, true, true), NotchLook::Wing::Activity);
+    EXPECT_EQ(NotchLook::wingContent(false, true, true), NotchLook::Wing::Music);
+    EXPECT_EQ(NotchLook::wingContent(false, false, true), NotchLook::Wing::None);
+    EXPECT_EQ(NotchLook::wingContent(false, true, false), NotchLook::Wing::None);
 }

@@ -11,10 +11,10 @@
 #include "QuickItems.h"
 #include "QuickTeardown.h"
 #include "QmlRegistration.h"
-#include "nowplaying/NowPlayingPanel.h"
-#include "nowplaying/PlaybackProgress.h"
-#include "nowplaying/QueuePane.h"
-#include "nowplaying/SyncedLyrics.h"
+#include "NowPlayingPanel.h"
+#include "PlaybackProgress.h"
+#include "QueuePane.h"
+#include "SyncedLyrics.h"
 
 #include <QQuickItem>
 #include <QQuickView>
@@ -83,7 +83,7 @@ TEST_F(NowPlayingView, PaneFollowsTheSessionThenQueueThenLyrics)
     }
 }
 
-TEST_F(NowPlayingView, PillsSwitchPanesAndTheFlagsOutliveASession)
+TEST_F(NowPlayingView, PillsSwitchPanesAndTheChoiceOutlivesASessionAndTheView)
 {
     const NotchGeometry geometry =
         NotchGeometry::probe({QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0, std::nullopt, std::nullopt});
@@ -98,21 +98,34 @@ TEST_F(NowPlayingView, PillsSwitchPanesAndTheFlagsOutliveASession)
     EXPECT_EQ(panel.pane(), NowPlayingPanel::Player);
     panel.setQueue(true);
     EXPECT_EQ(panel.pane(), NowPlayingPanel::Queue);
+    EXPECT_EQ(vm.currentOpenSize().height(), 332);
     panel.setLyrics(true); // LYRICS in the queue pane: straight to the lyrics
     EXPECT_EQ(panel.pane(), NowPlayingPanel::Lyrics);
-    EXPECT_FALSE(vm.nowPlayingQueue());
+    panel.setQueue(false); // leaving a pane that is not shown changes nothing
+    EXPECT_EQ(panel.pane(), NowPlayingPanel::Lyrics);
 
-    backend().deliver(MediaSnapshot::empty()); // the session ends: idle, the flag stays
+    backend().deliver(MediaSnapshot::empty()); // the session ends: idle, the choice stays
     EXPECT_EQ(panel.pane(), NowPlayingPanel::Idle);
-    EXPECT_TRUE(vm.nowPlayingLyrics());
     play(track(QStringLiteral("Next"), 200, 0, true));
     EXPECT_EQ(panel.pane(), NowPlayingPanel::Lyrics);
 
-    panel.setLyrics(false); // LYRICS again: back to the player
+    // The view made again (the panel closed and opened) finds the choice and the panel's size.
+    NowPlayingPanel again;
+    again.setVm(&vm);
+    again.setMusic(music.get());
+    EXPECT_EQ(again.pane(), NowPlayingPanel::Lyrics);
+    EXPECT_EQ(vm.currentOpenSize().height(), 332);
+
+    panel.setLyrics(false); // LYRICS again: back to the player, the panel its own height
     EXPECT_EQ(panel.pane(), NowPlayingPanel::Player);
-    vm.setNowPlayingLyrics(true); // both set from outside: the queue wins
-    vm.setNowPlayingQueue(true);
-    EXPECT_EQ(panel.pane(), NowPlayingPanel::Queue);
+    EXPECT_EQ(again.pane(), NowPlayingPanel::Player);
+    EXPECT_EQ(vm.currentOpenSize().height(), 308);
+
+    panel.setQueue(true); // another tab forgets the choice
+    vm.open(NotchTab::Dashboard);
+    vm.open(NotchTab::NowPlaying);
+    EXPECT_EQ(panel.pane(), NowPlayingPanel::Player);
+    EXPECT_EQ(vm.currentOpenSize().height(), 308);
 }
 
 TEST_F(NowPlayingView, TextsFallBackWhenTheRecordLacksThem)
@@ -319,6 +332,7 @@ TEST_F(NowPlayingView, TheOutputMenuOffersThePlayableOutputsAndChoosesOne)
     FeatureRegistry::of(view.engine()).install(music.get());
     FeatureRegistry::of(view.engine()).install(&output);
     view.setInitialProperties({{"vm", QVariant::fromValue(&vm)}});
+    vm.showIn(&view);
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(560, 202);
     view.setSource(QUrl("qrc:/qt/qml/Halyn/Ui/nowplaying/NowPlayingView.qml"));

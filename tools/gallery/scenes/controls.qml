@@ -43,8 +43,8 @@ Column {
     Row {
         spacing: 14
         Caption { text: "HalynSeg"; anchors.verticalCenter: parent.verticalCenter }
-        HalynSeg { options: ["Hover", "Click", "Never"]; selection: "Click"; size: 10.5 }
-        HalynSeg { options: []; selection: "" }
+        HalynSeg { options: ["Hover", "Click", "Never"]; selection: 1; size: 10.5 }
+        HalynSeg { options: [] }
     }
     Row {
         spacing: 14

@@ -3,7 +3,7 @@ import Halyn
 import Halyn.Ui
 
 // The Now Playing module on the open panel's black body, at its size there (the lyrics and
-// queue panes make the panel 24 points taller). See NowPlayingFixtures.cpp for the variants.
+// queue panes make the panel 24 pixels taller). See NowPlayingFixtures.cpp for the variants.
 Item {
     width: 600
     height: 250

@@ -8,13 +8,10 @@ void NowPlayingPanel::setVm(NotchViewModel *vm)
 {
     if (m_vm == vm)
         return;
-    disconnect(m_vmLyrics);
-    disconnect(m_vmQueue);
+    disconnect(m_vmMemory);
     m_vm = vm;
-    if (vm) {
-        m_vmLyrics = connect(vm, &NotchViewModel::nowPlayingLyricsChanged, this, &NowPlayingPanel::update);
-        m_vmQueue = connect(vm, &NotchViewModel::nowPlayingQueueChanged, this, &NowPlayingPanel::update);
-    }
+    if (vm)
+        m_vmMemory = connect(vm, &NotchViewModel::moduleMemoryChanged, this, &NowPlayingPanel::update);
     Q_EMIT modelsChanged();
     update();
 }
@@ -39,8 +36,7 @@ void NowPlayingPanel::setMusic(MusicManager *music)
 
 void NowPlayingPanel::update()
 {
-    const Pane pane = choose(m_music && m_music->hasActiveSession(), m_vm && m_vm->nowPlayingQueue(),
-                             m_vm && m_vm->nowPlayingLyrics());
+    const Pane pane = choose(m_music && m_music->hasActiveSession(), chosen() == Queue, chosen() == Lyrics);
     if (pane == m_pane)
         return;
     m_pane = pane;
@@ -56,22 +52,40 @@ NowPlayingPanel::Pane NowPlayingPanel::choose(bool hasActiveSession, bool queueF
     return lyricsFlag ? Lyrics : Player;
 }
 
+NowPlayingPanel::Pane NowPlayingPanel::chosen() const
+{
+    if (!m_vm)
+        return Player;
+    bool ok = false;
+    const int pane = m_vm->moduleMemory().toInt(&ok);
+    return ok && (pane == Lyrics || pane == Queue) ? Pane(pane) : Player;
+}
+
+void NowPlayingPanel::keep(NotchViewModel &vm, Pane pane)
+{
+    const bool extra = pane == Lyrics || pane == Queue;
+    vm.setModuleExtraHeight(extra ? extraHeight : 0);
+    vm.setModuleMemory(extra ? QVariant(int(pane)) : QVariant());
+}
+
 void NowPlayingPanel::setQueue(bool on)
 {
     if (!m_vm)
         return;
-    m_vm->setNowPlayingQueue(on);
     if (on)
-        m_vm->setNowPlayingLyrics(false);
+        keep(*m_vm, Queue);
+    else if (chosen() == Queue)
+        keep(*m_vm, Player);
 }
 
 void NowPlayingPanel::setLyrics(bool on)
 {
     if (!m_vm)
         return;
-    m_vm->setNowPlayingLyrics(on);
     if (on)
-        m_vm->setNowPlayingQueue(false);
+        keep(*m_vm, Lyrics);
+    else if (chosen() == Lyrics)
+        keep(*m_vm, Player);
 }
 
 QString NowPlayingPanel::title() const

@@ -10,7 +10,9 @@
 
 // The Now Playing view's own decisions: which of its four panes shows, the texts of its title,
 // subtitle and source badge, and the pane switches the pills make. The view hands it the
-// panel's view model and the now-playing model; either may be missing.
+// panel's view model and the now-playing model; either may be missing. The lyrics or queue
+// choice is kept in the view model's module memory, so it outlives the view while the tab
+// stays, and either pane makes the panel `extraHeight` taller.
 class NowPlayingPanel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -36,6 +38,11 @@ public:
     QString title() const;
     QString subtitle() const;
     QString badge() const;
+
+    static constexpr double extraHeight = 24;
+    // What the pills do to the panel: keep the pane chosen (Player for none) in its module
+    // memory and ask for the extra height.
+    static void keep(NotchViewModel &vm, Pane pane);
 
     // Shows or leaves the queue (lyrics) pane; turning one on turns the other off.
     Q_INVOKABLE void setQueue(bool on);
@@ -69,7 +76,10 @@ private:
 
     QPointer<NotchViewModel> m_vm;
     QPointer<MusicManager> m_music;
-    QMetaObject::Connection m_vmLyrics, m_vmQueue;
+    // The pane the pills chose: Player (none), Lyrics or Queue.
+    Pane chosen() const;
+
+    QMetaObject::Connection m_vmMemory;
     QList<QMetaObject::Connection> m_musicConnections;
     Pane m_pane = Idle;
 };
