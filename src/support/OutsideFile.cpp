@@ -32,7 +32,7 @@ Read readFile(const QString &path, qint64 offset, qint64 limit, OutsideFile::Lin
     const int fd = ::open(QFile::encodeName(path).constData(), flags);
     if (fd < 0) {
         const int error = errno;
-        if (error == ENOENT)
+        if (error == ENOENT || error == ENOTDIR)
             return failure(Read::missing, QStringLiteral("no such file"));
         if (error == ELOOP)
             return failure(Read::notRegular, QStringLiteral("a symbolic link"));

@@ -110,20 +110,20 @@ void ClipboardManager::load()
     m_loaded = true;
     const auto bytes = m_writer.loadBytes();
     if (!bytes) {
-        if (!QFileInfo::exists(m_files.history) && !QFileInfo(m_files.history).isSymLink())
-            removeOrphanPictures({});
+        const bool missing = !QFileInfo::exists(m_files.history) && !QFileInfo(m_files.history).isSymLink();
+        removeOrphanPictures(missing ? std::optional(QList<ClipboardItem>()) : std::nullopt);
         return;
     }
     const auto decoded = ClipboardItemCoding::decodeList(*bytes);
     if (!decoded) {
         m_writer.markUnreadable();
+        removeOrphanPictures(std::nullopt);
         return;
     }
     // Entries this version cannot read are lost at the next save: keep the file as it was.
     if (decoded->skipped > 0)
         m_writer.markUnreadable();
-    else
-        removeOrphanPictures(decoded->items);
+    removeOrphanPictures(decoded->skipped > 0 ? std::nullopt : std::optional(decoded->items));
     QList<ClipboardItem> kept;
     for (const ClipboardItem &item : decoded->items) {
         if (item.kind == ClipboardKind::image
@@ -500,24 +500,30 @@ void ClipboardManager::removeBackingFiles(const QList<ClipboardItem> &gone)
 }
 
 // A picture is written before the history that names it; a kill in between leaves it behind,
-// as does one inside writeNew (".<name>.partial"). Only names this program gives are removed,
-// and only when the whole history was read, so a picture a set-aside file names stays.
-void ClipboardManager::removeOrphanPictures(const QList<ClipboardItem> &named)
+// as does one inside writeNew (".<name>.partial", which nothing ever names). Only names this
+// program gives are removed, and pictures only when the whole history was read (`named`), so a
+// picture a set-aside file names stays.
+void ClipboardManager::removeOrphanPictures(const std::optional<QList<ClipboardItem>> &named)
 {
     QSet<QString> kept;
-    for (const ClipboardItem &item : named)
+    for (const ClipboardItem &item : named.value_or(QList<ClipboardItem>()))
         if (item.imageFile)
             kept.insert(*item.imageFile);
-    ClipboardWork::run([folder = m_files.images, kept] {
-        const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-        for (const QString &name : names) {
-            const bool partial = name.startsWith(u'.') && name.endsWith(QLatin1String(".partial"));
-            const QString picture = partial ? name.mid(1).chopped(8) : name;
-            if (ClipboardItemCoding::isImageFileName(picture) && (partial || !kept.contains(picture)))
-                QFile::remove(QDir(folder).filePath(name));
-        }
-        return true;
-    });
+    // Listed now, unlinked on the pool: a picture written after the load is never in the list.
+    const QDir folder(m_files.images);
+    QStringList orphans;
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const bool partial = name.startsWith(u'.') && name.endsWith(QLatin1String(".partial"));
+        const QString picture = partial ? name.mid(1).chopped(8) : name;
+        if (ClipboardItemCoding::isImageFileName(picture) && (partial || (named && !kept.contains(picture))))
+            orphans.append(folder.filePath(name));
+    }
+    if (!orphans.isEmpty())
+        ClipboardWork::run([orphans] {
+            for (const QString &path : orphans)
+                QFile::remove(path);
+            return true;
+        });
 }
 
 QString ClipboardManager::imagePath(const ClipboardItem &item) const

@@ -288,9 +288,11 @@ bool hasValues(const short *values)
     return values[0] != ICAL_RECURRENCE_ARRAY_MAX;
 }
 
-// Whether `date` passes the day parts of a sub-daily rule as libical checks them there: values
-// as written (a negative day or an ordinal weekday matches nothing), leap months never.
-bool subDailyDayMatches(const icalrecurrencetype &rule, const QDate &date)
+// Whether `date` passes a rule's day parts. `strict`: as libical checks them in a daily or
+// finer rule, values as written (a negative day or an ordinal weekday matches nothing). Otherwise
+// generously (negative days from the end, any ordinal weekday, week numbers and set positions
+// passed over), to tell only whether a day can ever match. Leap months never match.
+bool dayMatches(const icalrecurrencetype &rule, const QDate &date, bool strict)
 {
     const auto any = [](const short *values, int size, auto matches) {
         if (!hasValues(values))
@@ -299,21 +301,42 @@ bool subDailyDayMatches(const icalrecurrencetype &rule, const QDate &date)
         forEachValue(values, size, [&](short v) { found = found || matches(v); });
         return found;
     };
+    const auto fromEnd = [strict](short v, int last) { return !strict && v < 0 ? last + 1 + v : int(v); };
     const int weekday = date.dayOfWeek() % 7 + 1; // libical: 1 is Sunday
     return any(rule.by_month, ICAL_BY_MONTH_SIZE,
                [&](short v) { return !icalrecurrencetype_month_is_leap(v) && icalrecurrencetype_month_month(v) == date.month(); })
-           && any(rule.by_month_day, ICAL_BY_MONTHDAY_SIZE, [&](short v) { return v == date.day(); })
-           && any(rule.by_year_day, ICAL_BY_YEARDAY_SIZE, [&](short v) { return v == date.dayOfYear(); })
+           && any(rule.by_month_day, ICAL_BY_MONTHDAY_SIZE,
+                  [&](short v) { return fromEnd(v, date.daysInMonth()) == date.day(); })
+           && any(rule.by_year_day, ICAL_BY_YEARDAY_SIZE,
+                  [&](short v) { return fromEnd(v, date.daysInYear()) == date.dayOfYear(); })
            && any(rule.by_day, ICAL_BY_DAY_SIZE, [&](short v) {
-                  return icalrecurrencetype_day_position(v) == 0 && int(icalrecurrencetype_day_day_of_week(v)) == weekday;
+                  return (!strict || icalrecurrencetype_day_position(v) == 0)
+                         && int(icalrecurrencetype_day_day_of_week(v)) == weekday;
               });
 }
 
-// A sub-daily rule (SECONDLY, MINUTELY, HOURLY) that libical can expand in bounded time, made
-// ready for it; nothing when its matches may lie too far apart (or never come). Other rules are
-// returned as they are: libical steps through them a day or more at a time.
+bool hasDayParts(const icalrecurrencetype &rule)
+{
+    return hasValues(rule.by_month) || hasValues(rule.by_month_day) || hasValues(rule.by_year_day)
+           || hasValues(rule.by_day);
+}
+
+// The rule made ready for libical to expand in bounded time, or nothing when it would step for
+// ages: a rule whose day parts no day passes (libical would step to its last year, a second
+// for a daily rule), or a sub-daily one (SECONDLY, MINUTELY, HOURLY) whose matches may lie
+// further apart than it can step to.
 std::optional<icalrecurrencetype> expandable(icalrecurrencetype rule, const QDate &start)
 {
+    if (hasDayParts(rule)) {
+        // Daily and finer rules take their day parts as written (libical's contracting check).
+        const bool strict = rule.freq == ICAL_DAILY_RECURRENCE || rule.freq == ICAL_HOURLY_RECURRENCE
+                            || rule.freq == ICAL_MINUTELY_RECURRENCE || rule.freq == ICAL_SECONDLY_RECURRENCE;
+        bool ever = false;
+        for (int i = 0; i < gregorianCycleDays && !ever; ++i)
+            ever = dayMatches(rule, start.addDays(i), strict);
+        if (!ever)
+            return std::nullopt;
+    }
     qint64 stepsPerDay = 0;
     switch (rule.freq) {
     case ICAL_SECONDLY_RECURRENCE:
@@ -344,16 +367,14 @@ std::optional<icalrecurrencetype> expandable(icalrecurrencetype rule, const QDat
     }
     if (hasValues(rule.by_week_no))
         return std::nullopt; // only for yearly rules
-    const bool dayParts = hasValues(rule.by_month) || hasValues(rule.by_month_day) || hasValues(rule.by_year_day)
-                          || hasValues(rule.by_day);
-    if (!dayParts)
+    if (!hasDayParts(rule))
         return rule;
     // The longest run of days without a match, over one whole cycle from the start.
     qint64 longestGap = 0;
     qint64 gap = 0;
     bool matched = false;
     for (int i = 0; i < gregorianCycleDays; ++i) {
-        if (subDailyDayMatches(rule, start.addDays(i))) {
+        if (dayMatches(rule, start.addDays(i), true)) {
             matched = true;
             longestGap = std::max(longestGap, gap);
             gap = 0;

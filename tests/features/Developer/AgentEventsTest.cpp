@@ -154,5 +154,5 @@ TEST(AgentEvents, ALineThatIsNotUtf8IsSkippedAloneAndTrimmingGoesOn)
     EXPECT_FALSE(events.contains(QStringLiteral("/bad")));
     const QByteArray trimmed = TestFiles::readAll(path);
     EXPECT_EQ(trimmed.count('\n'), 100);
-    EXPECT_TRUE(trimmed.endsWith(line(1700000003, "/t", "last") + "\n"));
+    EXPECT_TRUE(trimmed.endsWith(QByteArray(line(1700000003, "/t", "last") + "\n")));
 }

@@ -138,7 +138,7 @@ TEST(ICalendarReader, KeepsTextFieldsAndNamesEventsWithoutUid)
 // freed it. Each ends quickly now, the sound rules around them still expand.
 TEST(ICalendarReader, HostileRulesAndNestingEndInBoundedTime)
 {
-    const auto event = [](const QByteArray &rule) {
+    const auto event = [](const QByteArray &rule) -> QByteArray {
         return "BEGIN:VEVENT\r\nUID:h\r\nSUMMARY:H\r\nDTSTART;TZID=Europe/Berlin:20260302T100000\r\n"
                "DURATION:PT30M\r\nRRULE:" + rule + "\r\nEND:VEVENT\r\n";
     };
@@ -168,6 +168,9 @@ TEST(ICalendarReader, HostileRulesAndNestingEndInBoundedTime)
         {"hourly on Mondays still repeats", event("FREQ=HOURLY;INTERVAL=12;BYDAY=MO;COUNT=3"),
          {"03-02 10:00+30 H", "03-02 22:00+30 H", "03-09 10:00+30 H"}},
         {"every minute for two weeks", event("FREQ=MINUTELY"), {}},
+        {"a day from the month's end, daily: never to libical", event("FREQ=DAILY;BYMONTHDAY=-20"), onlyTheFirst},
+        {"a day from the month's end, monthly, still repeats", event("FREQ=MONTHLY;BYMONTHDAY=-20"),
+         {"03-02 10:00+30 H", "03-12 10:00+30 H"}},
         {"480,000 nested components", deep, {"<unreadable>"}},
         {"nesting past the limit through parameters", parameters + QByteArray("END:X-N\r\n").repeated(ICalTime::nestingLimit), {"<unreadable>"}},
     };
