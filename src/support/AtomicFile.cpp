@@ -53,7 +53,8 @@ bool AtomicFile::write(const QString &path, const QByteArray &bytes, QString *er
     // Through a link, the file it names is the one replaced (the link stays).
     QString target = info.absoluteFilePath();
     if (info.isSymLink()) {
-        const QString linked = info.symLinkTarget();
+        const QString canonical = info.canonicalFilePath(); // empty when the link dangles
+        const QString linked = canonical.isEmpty() ? info.symLinkTarget() : canonical;
         if (!linked.isEmpty())
             target = linked;
     }
