@@ -1,9 +1,16 @@
 #include "AppPaths.h"
 
+#include "Log.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 constexpr QFile::Permissions kPrivateFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
@@ -19,12 +26,23 @@ QString AppPaths::ensurePrivateFolder(const QString &path)
     const QFileInfo info(path);
     if (!info.exists()) {
         QDir().mkpath(info.absolutePath());
-        QDir().mkdir(path, kPrivateFolder);
+        if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST) {
+            const int error = errno;
+            Log::write(QStringLiteral("folder %1 cannot be made: %2").arg(path, QString::fromLocal8Bit(strerror(error))));
+            return path;
+        }
+    } else if (!info.isDir()) {
+        Log::write(QStringLiteral("folder %1 cannot be used: something else is in its place").arg(path));
+        return path;
     } else if (info.isDir() && info.isWritable()
                && (info.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup
                                          | QFile::WriteOther | QFile::ExeGroup | QFile::ExeOther))) {
         // A folder left open by an earlier version or by hand is closed again.
         QFile::setPermissions(path, kPrivateFolder);
+    }
+    if (::access(QFile::encodeName(path).constData(), R_OK | W_OK | X_OK) != 0) {
+        const int error = errno;
+        Log::write(QStringLiteral("folder %1 cannot be used: %2").arg(path, QString::fromLocal8Bit(strerror(error))));
     }
     return path;
 }

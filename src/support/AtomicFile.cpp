@@ -2,15 +2,17 @@
 
 #include "Clock.h"
 #include "Log.h"
+#include "OutsideFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QJsonParseError>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -27,31 +29,78 @@ bool ensureFolder(const QString &folder)
         return false;
     return dir.mkdir(folder, kPrivateFolder) || QFileInfo(folder).isDir();
 }
+
+QString errnoText(int error)
+{
+    return QString::fromLocal8Bit(strerror(error));
+}
 }
 
+// Written by hand rather than with QSaveFile: QSaveFile keeps a small write in its buffer and,
+// when the flush at commit fails (a full disk), still renames the cut-off file over the old one
+// and reports success. Here every byte goes through write(2), and the rename happens only after
+// all of them and fdatasync succeeded.
 bool AtomicFile::write(const QString &path, const QByteArray &bytes, QString *error)
 {
-    const QFileInfo info(path);
-    if (!ensureFolder(info.absolutePath())) {
+    const auto fail = [&](const QString &why) {
         if (error)
-            *error = QStringLiteral("cannot create folder %1").arg(info.absolutePath());
+            *error = why;
         return false;
+    };
+    QFileInfo info(path);
+    if (!ensureFolder(info.absolutePath()))
+        return fail(QStringLiteral("cannot create folder %1").arg(info.absolutePath()));
+    // Through a link, the file it names is the one replaced (the link stays).
+    QString target = info.absoluteFilePath();
+    if (info.isSymLink()) {
+        const QString canonical = info.canonicalFilePath(); // empty when the link dangles
+        const QString linked = canonical.isEmpty() ? info.symLinkTarget() : canonical;
+        if (!linked.isEmpty())
+            target = linked;
     }
-    const bool existed = info.exists();
-    QSaveFile file(path);
-    // QSaveFile copies an existing file's mode to its temporary file; a new file would get
-    // 0666 minus the umask, which is too open for what the program keeps.
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
+    const QByteArray targetName = QFile::encodeName(target);
+    struct stat old {};
+    mode_t mode = 0600;
+    if (::stat(targetName.constData(), &old) == 0) {
+        if (!S_ISREG(old.st_mode))
+            return fail(QStringLiteral("not a regular file"));
+        mode = old.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        return fail(errnoText(errno));
     }
-    if (!existed)
-        file.setPermissions(kPrivateFile);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
+    const QFileInfo targetInfo(target);
+    QByteArray temporary =
+        QFile::encodeName(targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName()) + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return fail(errnoText(errno));
+    const auto discard = [&](int savedErrno) {
+        ::close(fd);
+        ::unlink(temporary.constData());
+        return fail(errnoText(savedErrno));
+    };
+    if (::fchmod(fd, mode) != 0)
+        return discard(errno);
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return discard(errno);
+        }
+        done += n;
+    }
+    if (::fdatasync(fd) != 0)
+        return discard(errno);
+    if (::close(fd) != 0) {
+        const int savedErrno = errno;
+        ::unlink(temporary.constData());
+        return fail(errnoText(savedErrno));
+    }
+    if (::rename(temporary.constData(), targetName.constData()) != 0) {
+        const int savedErrno = errno;
+        ::unlink(temporary.constData());
+        return fail(errnoText(savedErrno));
     }
     return true;
 }
@@ -76,7 +125,7 @@ bool AtomicFile::writeNew(const QString &path, QByteArrayView bytes, QString *er
     file.close();
     // rename(2) would replace a file that appeared meanwhile; link(2) never replaces.
     if (!written || ::link(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
-        const QString why = written ? QString::fromLocal8Bit(strerror(errno)) : file.errorString();
+        const QString why = written ? errnoText(errno) : file.errorString();
         QFile::remove(partial);
         return fail(why);
     }
@@ -100,14 +149,14 @@ JsonStoreFile::JsonStoreFile(QString path, const Clock &clock) : m_path(std::mov
 
 std::optional<QByteArray> JsonStoreFile::loadBytes()
 {
-    QFile file(m_path);
-    if (!file.exists())
+    OutsideFile::Read read = OutsideFile::whole(m_path, sizeLimit);
+    if (read.status == OutsideFile::Read::missing)
         return std::nullopt;
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_unreadable = true;
+    if (!read.ok()) {
+        markUnreadable(QStringLiteral("unreadable: ") + read.error);
         return std::nullopt;
     }
-    return file.readAll();
+    return std::move(read.bytes);
 }
 
 std::optional<QJsonDocument> JsonStoreFile::loadJson()
@@ -117,8 +166,29 @@ std::optional<QJsonDocument> JsonStoreFile::loadJson()
         return std::nullopt;
     auto document = decodeJson(*bytes);
     if (!document)
-        m_unreadable = true;
+        markUnreadable();
     return document;
+}
+
+void JsonStoreFile::markUnreadable(const QString &reason)
+{
+    if (m_unreadable)
+        return;
+    m_unreadable = true;
+    m_unreadableReason = reason;
+    if (m_unreadableReason.isEmpty()) {
+        // Callers decode themselves; which of the two failed is cheap to tell again here.
+        const OutsideFile::Read read = OutsideFile::whole(m_path, sizeLimit);
+        QJsonParseError parseError;
+        if (read.ok())
+            QJsonDocument::fromJson(read.bytes, &parseError);
+        m_unreadableReason = !read.ok() ? QStringLiteral("unreadable: ") + read.error
+                             : parseError.error != QJsonParseError::NoError
+                                 ? QStringLiteral("not JSON at byte %1").arg(parseError.offset)
+                                 : QStringLiteral("wrong type");
+    }
+    Log::write(QStringLiteral("%1 cannot be used (%2); it is set aside before the next save")
+                   .arg(m_path, m_unreadableReason));
 }
 
 std::optional<QJsonDocument> JsonStoreFile::decodeJson(const QByteArray &bytes)
@@ -140,9 +210,10 @@ bool JsonStoreFile::save(const QByteArray &bytes, QString *error)
                 *error = QStringLiteral("cannot set aside unreadable file %1").arg(m_path);
             return false;
         }
-        Log::write(QStringLiteral("unreadable file set aside as %1").arg(aside));
+        Log::write(QStringLiteral("unreadable file set aside as %1 (%2)").arg(aside, m_unreadableReason));
     }
     m_unreadable = false;
+    m_unreadableReason.clear();
     return AtomicFile::write(m_path, bytes, error);
 }
 

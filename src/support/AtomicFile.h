@@ -31,15 +31,19 @@ public:
 
     const QString &path() const { return m_path; }
 
+    // No store file is read past this size: a larger one counts as unreadable.
+    static constexpr qint64 sizeLimit = 64 * 1024 * 1024;
+
     // The file's bytes; nullopt when it does not exist. A file that exists but cannot be read
-    // counts as unreadable.
+    // (no permission, not a regular file, over sizeLimit) counts as unreadable.
     std::optional<QByteArray> loadBytes();
     // The decoded document; nullopt when the file is missing or not JSON (then unreadable).
     std::optional<QJsonDocument> loadJson();
     // What loadJson makes of a file's bytes.
     static std::optional<QJsonDocument> decodeJson(const QByteArray &bytes);
-    // For callers whose own decoding of loaded bytes failed.
-    void markUnreadable() { m_unreadable = true; }
+    // For callers whose own decoding of loaded bytes failed. Logs the file and why it is not
+    // used ("not JSON at byte N", "wrong type", or `reason`), once.
+    void markUnreadable(const QString &reason = {});
     bool isUnreadable() const { return m_unreadable; }
 
     // Sets an unreadable file aside (once), then writes atomically.
@@ -54,4 +58,5 @@ private:
     QString m_path;
     const Clock *m_clock;
     bool m_unreadable = false;
+    QString m_unreadableReason;
 };

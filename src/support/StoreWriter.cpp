@@ -1,5 +1,7 @@
 #include "StoreWriter.h"
 
+#include "Log.h"
+
 #include <QMutex>
 
 #include <atomic>
@@ -11,6 +13,7 @@ struct StoreWriter::Shared {
     QMutex fileMutex; // file, tried
     JsonStoreFile file;
     quint64 tried = 0;
+    QString failure; // of the last write, when it failed
     std::atomic<quint64> written = 0; // read without waiting for a write under way
 
     mutable QMutex queueMutex; // the four below
@@ -25,8 +28,15 @@ struct StoreWriter::Shared {
         tried = generation;
         for (const QString &path : syncFirst)
             AtomicFile::syncToDisk(path);
-        if (!file.save(bytes))
+        QString error;
+        if (!file.save(bytes, &error)) {
+            // Once per cause: a full disk under a burst of changes would log every one of them.
+            if (error != failure)
+                Log::write(QStringLiteral("saving %1 failed: %2").arg(file.path(), error));
+            failure = error;
             return false;
+        }
+        failure.clear();
         written = generation;
         return true;
     }

@@ -2,7 +2,7 @@
 # kill -9 in the middle of a burst of changes leaves every store's file whole: started again,
 # halyn loads either the old document or one the burst wrote, and sets no file aside. Every
 # store of halyn's crash-safety table (src/app/CrashSafetyStores.cpp) is checked; a clean quit
-# at the end still saves.
+# at the end still saves. Run as root, a last round fills the disk in the middle of a burst.
 #   crash-safety.sh /path/to/halyn      (run under with-xvfb.sh --wm and dbus-run-session)
 set -euo pipefail
 halyn=$1
@@ -34,6 +34,84 @@ check_loaded() {
     done
 }
 
+# Starts a burst of changes in every store and returns once each file has been replaced.
+burst_all() {
+    local s
+    for s in $stores; do
+        [ "$(ask "burst $s $((step[$s] + 1)) $((step[$s] + $1))")" = ok ] || fail "no burst for $s"
+    done
+    # Once every file has been replaced at least once, saves are under way.
+    for s in $stores; do
+        for _ in $(seq 400); do
+            cmp -s "$home/old-$s" "${file[$s]}" || break
+            sleep 0.05
+        done
+        cmp -s "$home/old-$s" "${file[$s]}" && fail "$s never saved during the burst"
+    done
+    return 0
+}
+
+mounted=()
+full_disk_cleanup() {
+    if [ -n "${HALYN_PID:-}" ]; then kill -KILL "$HALYN_PID" 2>/dev/null || true; fi
+    local dir
+    for dir in "${mounted[@]}"; do umount -l "$dir" 2>/dev/null || true; done
+    session_cleanup
+}
+trap full_disk_cleanup EXIT
+
+# A full disk in the middle of a burst: a save that fails must leave the old file whole, never
+# a cut-off one reported as saved. The data and preference folders move onto small tmpfs mounts
+# that fill up mid-burst; halyn is killed while the disk is full and must load whole documents;
+# then a burst while full, room again, and a clean quit must write each store's newest state.
+full_disk_round() {
+    if [ "$(id -u)" != 0 ]; then
+        echo "full-disk round skipped: mounting a small filesystem needs root (CI runs as root)"
+        return 0
+    fi
+    local dir s now
+    local dirs=("$XDG_DATA_HOME" "$XDG_CONFIG_HOME/Halyn")
+    for dir in "${dirs[@]}"; do
+        cp -a "$dir" "$dir.copy"
+        mount -t tmpfs -o size=16m,mode=700 tmpfs "$dir" || fail "cannot mount a tmpfs on $dir"
+        mounted+=("$dir")
+        cp -a "$dir.copy/." "$dir/"
+        rm -rf "$dir.copy"
+    done
+    started
+    check_loaded "the move to a small disk"
+    burst_all 300
+    for dir in "${dirs[@]}"; do
+        dd if=/dev/zero of="$dir/filler" bs=64k 2>/dev/null || true
+    done
+    sleep 1 # saves fail meanwhile
+    kill -KILL "$halyn_pid"
+    wait "$halyn_pid" 2>/dev/null || true
+    echo "full disk: killed during the burst (from steps: $(for s in $stores; do printf '%s=%s ' "$s" "${step[$s]}"; done))"
+
+    started
+    check_loaded "a kill on a full disk"
+    for s in $stores; do
+        [ "$(ask "burst $s $((step[$s] + 1)) $((step[$s] + 20))")" = ok ] || fail "no burst for $s"
+    done
+    sleep 2 # the burst runs into the full disk
+    for dir in "${dirs[@]}"; do rm -f "$dir/filler"; done
+    kill -TERM "$halyn_pid"
+    wait "$halyn_pid" || fail "halyn did not quit cleanly"
+    grep -q "Halyn: saving .* failed: No space left on device" "$home/halyn.log" \
+        || fail "no failed save was logged on the full disk"
+
+    started
+    for s in $stores; do
+        now=$(ask "step $s")
+        [ "$now" = "$((step[$s] + 20))" ] || fail "$s loaded step $now, not ${step[$s]} + 20, after the disk had room again"
+    done
+    check_loaded "room again"
+    kill -TERM "$halyn_pid"
+    wait "$halyn_pid" || fail "halyn did not quit cleanly"
+    echo "full disk: every store kept a whole document and saved its newest once there was room"
+}
+
 started
 stores=$(ask stores)
 [ -n "$stores" ] || fail "no stores to check"
@@ -48,17 +126,7 @@ wait "$halyn_pid" || fail "halyn did not quit cleanly"
 for round in $(seq "$rounds"); do
     started
     check_loaded "round $round's start"
-    for s in $stores; do
-        [ "$(ask "burst $s $((step[$s] + 1)) $((step[$s] + 300))")" = ok ] || fail "no burst for $s"
-    done
-    # Once every file has been replaced at least once, saves are under way: kill now.
-    for s in $stores; do
-        for _ in $(seq 400); do
-            cmp -s "$home/old-$s" "${file[$s]}" || break
-            sleep 0.05
-        done
-        cmp -s "$home/old-$s" "${file[$s]}" && fail "$s never saved during the burst"
-    done
+    burst_all 300 # saves are under way: kill now
     kill -KILL "$halyn_pid"
     wait "$halyn_pid" 2>/dev/null || true
     echo "round $round: killed during the burst (from steps: $(for s in $stores; do printf '%s=%s ' "$s" "${step[$s]}"; done))"
@@ -69,3 +137,4 @@ check_loaded "the last kill"
 kill -TERM "$halyn_pid"
 wait "$halyn_pid" || fail "halyn did not quit cleanly"
 echo "every store loads a whole document after kill -9: $stores"
+full_disk_round

@@ -1,4 +1,5 @@
 #include "AppPaths.h"
+#include "Log.h"
 #include "AtomicFile.h"
 #include "TestFiles.h"
 
@@ -55,6 +56,13 @@ TEST(AppPaths, PrivateFoldersAreMadeOrClosed)
     const QString file = dir.path() + "/file";
     ASSERT_TRUE(AtomicFile::write(file, "x"));
     ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
-    AppPaths::ensurePrivateFolder(file); // not a folder: left alone
+    QStringList logged;
+    Log::setSinkForTesting([&](const QString &line) { logged << line; });
+    AppPaths::ensurePrivateFolder(file); // not a folder: left alone, and said so
     EXPECT_EQ(modeOf(file), 0644);
+    AppPaths::ensurePrivateFolder(file + "/inside");
+    Log::setSinkForTesting({});
+    ASSERT_EQ(logged.size(), 2) << logged.join('\n').toStdString();
+    EXPECT_EQ(logged[0], "Halyn: folder " + file + " cannot be used: something else is in its place");
+    EXPECT_EQ(logged[1], "Halyn: folder " + file + "/inside cannot be made: Not a directory");
 }

@@ -5,6 +5,7 @@
 #include "ClipboardClassifier.h"
 #include "ClipboardItemModel.h"
 #include "ClipboardWork.h"
+#include "OutsideFile.h"
 #include "Clock.h"
 #include "SettingsStore.h"
 #include "SystemClipboard.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QImage>
 
 namespace {
@@ -107,16 +109,21 @@ void ClipboardManager::load()
 {
     m_loaded = true;
     const auto bytes = m_writer.loadBytes();
-    if (!bytes)
+    if (!bytes) {
+        const bool missing = !QFileInfo::exists(m_files.history) && !QFileInfo(m_files.history).isSymLink();
+        removeOrphanPictures(missing ? std::optional(QList<ClipboardItem>()) : std::nullopt);
         return;
+    }
     const auto decoded = ClipboardItemCoding::decodeList(*bytes);
     if (!decoded) {
         m_writer.markUnreadable();
+        removeOrphanPictures(std::nullopt);
         return;
     }
     // Entries this version cannot read are lost at the next save: keep the file as it was.
     if (decoded->skipped > 0)
         m_writer.markUnreadable();
+    removeOrphanPictures(decoded->skipped > 0 ? std::nullopt : std::optional(decoded->items));
     QList<ClipboardItem> kept;
     for (const ClipboardItem &item : decoded->items) {
         if (item.kind == ClipboardKind::Image
@@ -416,10 +423,12 @@ void ClipboardManager::copy(const ClipboardItem &item)
         const quint64 generation = ++m_copyGeneration;
         m_copyJob = true;
         ClipboardWork::run([path]() -> std::optional<QByteArray> {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
+            // Our own folder, but a FIFO put there would hold a pool thread, and quit, for good.
+            OutsideFile::Read read = OutsideFile::whole(path, ClipboardClassifier::maxImageBytes,
+                                                        OutsideFile::Links::refuse);
+            if (!read.ok())
                 return std::nullopt;
-            return file.readAll();
+            return std::move(read.bytes);
         }).then(this, [this, item, generation](const std::optional<QByteArray> &bytes) {
             if (generation != m_copyGeneration)
                 return;
@@ -485,6 +494,33 @@ void ClipboardManager::removeBackingFiles(const QList<ClipboardItem> &gone)
     if (!paths.isEmpty())
         ClipboardWork::run([paths] {
             for (const QString &path : paths)
+                QFile::remove(path);
+            return true;
+        });
+}
+
+// A picture is written before the history that names it; a kill in between leaves it behind,
+// as does one inside writeNew (".<name>.partial", which nothing ever names). Only names this
+// program gives are removed, and pictures only when the whole history was read (`named`), so a
+// picture a set-aside file names stays.
+void ClipboardManager::removeOrphanPictures(const std::optional<QList<ClipboardItem>> &named)
+{
+    QSet<QString> kept;
+    for (const ClipboardItem &item : named.value_or(QList<ClipboardItem>()))
+        if (item.imageFile)
+            kept.insert(*item.imageFile);
+    // Listed now, unlinked on the pool: a picture written after the load is never in the list.
+    const QDir folder(m_files.images);
+    QStringList orphans;
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const bool partial = name.startsWith(u'.') && name.endsWith(QLatin1String(".partial"));
+        const QString picture = partial ? name.mid(1).chopped(8) : name;
+        if (ClipboardItemCoding::isImageFileName(picture) && (partial || (named && !kept.contains(picture))))
+            orphans.append(folder.filePath(name));
+    }
+    if (!orphans.isEmpty())
+        ClipboardWork::run([orphans] {
+            for (const QString &path : orphans)
                 QFile::remove(path);
             return true;
         });

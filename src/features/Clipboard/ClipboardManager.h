@@ -110,6 +110,7 @@ private:
     void schedulePersist();
     void save();
     // Their pictures (only a bare "<UUID>.png" inside the images folder), deleted off the main thread.
+    void removeOrphanPictures(const std::optional<QList<ClipboardItem>> &named);
     void removeBackingFiles(const QList<ClipboardItem> &gone);
     void finishCopy(const ClipboardItem &item);
     int effectiveLimit() const;

@@ -1,6 +1,7 @@
 #include "AgentEvents.h"
 
 #include "AtomicFile.h"
+#include "OutsideFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -55,10 +56,10 @@ void trim(const QString &path, QByteArrayView data, qint64 readSize, const std::
     out += partial;
     if (beforeTailRead)
         beforeTailRead();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() < readSize || !file.seek(readSize))
-        return; // replaced or truncated meanwhile: leave it to the next scan
-    out += file.readAll();
+    const OutsideFile::Read appended = OutsideFile::tail(path, readSize, kMaxRead, OutsideFile::Links::refuse);
+    if (!appended.ok() || appended.fileSize < readSize || appended.from != readSize)
+        return; // replaced, truncated or flooded meanwhile: leave it to the next scan
+    out += appended.bytes;
     AtomicFile::write(path, out);
 }
 }
@@ -104,29 +105,24 @@ QHash<QString, AgentEvent> AgentEvents::latest(const QString &path, const QDateT
                                                const std::function<void()> &beforeTailRead)
 {
     QHash<QString, AgentEvent> events;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Our own file, which the hook appends to: never a link, and never a FIFO or device that
+    // would block the monitor (and quit) for good.
+    OutsideFile::Read read = OutsideFile::tail(path, 0, kMaxRead, OutsideFile::Links::refuse);
+    if (!read.ok())
         return events;
-    const qint64 size = file.size();
-    qint64 from = 0;
-    if (size > kMaxRead) {
-        from = size - kMaxRead;
-        if (!file.seek(from))
-            return events;
-    }
-    QByteArray data = file.read(size - from);
-    file.close();
-    const qint64 readSize = from + data.size();
-    if (from > 0) {
+    QByteArray data = std::move(read.bytes);
+    const qint64 readSize = read.from + data.size();
+    if (read.from > 0) {
         // Starts mid-line: drop up to the first line feed.
         const qsizetype lf = data.indexOf('\n');
         data = lf < 0 ? QByteArray() : data.mid(lf + 1);
     }
-    if (!isValidUtf8(data))
-        return events;
     if (readSize > trimThreshold)
         trim(path, data, readSize, beforeTailRead);
     for (QByteArrayView line : splitLines(data)) {
+        // A line that does not decode is skipped alone; the others, and trimming, go on.
+        if (!isValidUtf8(line))
+            continue;
         const std::optional<AgentEvent> e = parseLine(line);
         if (!e || e->ts < notBefore)
             continue;

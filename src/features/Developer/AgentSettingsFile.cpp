@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "AtomicFile.h"
+#include "OutsideFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,12 +17,13 @@ AgentSettingsFile::AgentSettingsFile(QString path, QString backupPath, QString m
 AgentSettingsFile::State AgentSettingsFile::load()
 {
     m_root = {};
-    QFile file(m_path);
     if (!QFileInfo::exists(m_path) && !QFileInfo(m_path).isSymLink())
         return m_state = State::missing;
-    if (!file.open(QIODevice::ReadOnly))
+    // The agent's own file, which a user may link elsewhere; never a FIFO that would hang us.
+    const OutsideFile::Read read = OutsideFile::whole(m_path, sizeLimit);
+    if (!read.ok())
         return m_state = State::unusable;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+    const QJsonDocument doc = QJsonDocument::fromJson(read.bytes);
     if (!doc.isObject())
         return m_state = State::unusable;
     m_root = doc.object();

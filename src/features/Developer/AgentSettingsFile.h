@@ -12,6 +12,8 @@ public:
     AgentSettingsFile(QString path, QString backupPath, QString madeHereMark);
 
     enum class State { missing, object, unusable };
+    // A larger file (or one that is no regular file) is unusable, and never rewritten.
+    static constexpr qint64 sizeLimit = 16 << 20;
     // Reads the file: a missing file is an empty object; one that is not a JSON object (or
     // cannot be read) is unusable and must never be rewritten.
     State load();

@@ -2,6 +2,7 @@
 
 #include "AgentText.h"
 #include "AtomicFile.h"
+#include "OutsideFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,15 +18,13 @@ namespace {
 const QString kPendingPrefix = QStringLiteral("pending-");
 const QString kResponsePrefix = QStringLiteral("resp-");
 
+// The hook writes these files; a FIFO or device put in their place must not block the scan.
 std::optional<QByteArray> readSmallFile(const QString &path, qint64 limit)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    OutsideFile::Read read = OutsideFile::whole(path, limit, OutsideFile::Links::refuse);
+    if (!read.ok())
         return std::nullopt;
-    QByteArray bytes = file.read(limit + 1);
-    if (bytes.size() > limit)
-        return std::nullopt;
-    return bytes;
+    return std::move(read.bytes);
 }
 
 QString textOr(const QJsonObject &o, QLatin1String key, const QString &fallback)

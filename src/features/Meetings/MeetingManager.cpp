@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "Clock.h"
 #include "DS.h"
+#include "Log.h"
 #include "design/HexColor.h"
 #include "JsonCoding.h"
 #include "LiveActivityCoordinator.h"
@@ -66,8 +67,21 @@ void MeetingManager::load()
 
 void MeetingManager::saveManual()
 {
-    // A failed write keeps the change in memory; the next save writes it again.
-    m_file.save(ManualMeetingsFile::encode(m_manual));
+    // A failed write keeps the change in memory and dirty: the next change and the flush at
+    // quit write it again.
+    m_manualDirty = true;
+    QString error;
+    if (m_file.save(ManualMeetingsFile::encode(m_manual), &error))
+        m_manualDirty = false;
+    else
+        Log::write(QStringLiteral("saving %1 failed: %2").arg(m_file.path(), error));
+}
+
+void MeetingManager::flush()
+{
+    stop();
+    if (m_manualDirty)
+        saveManual();
 }
 
 void MeetingManager::start()

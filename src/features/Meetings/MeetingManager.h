@@ -82,7 +82,9 @@ public:
     // Stops refreshing, clears the current meeting and its notice; a refresh under way is
     // dropped. Every change to meetings.json is already written when it happens.
     void stop();
-    void flush() override { stop(); }
+    // At quit: stops, and writes the meetings made by hand when a change of them is not on disk.
+    void flush() override;
+    bool hasUnsavedManualMeetings() const { return m_manualDirty; }
     bool isRunning() const { return m_running; }
 
     const std::optional<Meeting> &current() const { return m_current; }
@@ -157,6 +159,7 @@ private:
     Environment m_env;
     LiveActivityCoordinator *m_coordinator;
     JsonStoreFile m_file;
+    bool m_manualDirty = false;
     std::optional<Meeting> m_current;
     QList<EventInfo> m_upcoming;
     EventListModel m_upcomingList;

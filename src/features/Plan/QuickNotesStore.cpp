@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "Clock.h"
 #include "JsonCoding.h"
+#include "Log.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -50,8 +51,6 @@ void QuickNotesStore::load()
 
 void QuickNotesStore::flush()
 {
-    if (!m_saveWork.isActive())
-        return;
     m_saveWork.cancel();
     save();
 }
@@ -119,15 +118,21 @@ void QuickNotesStore::deleteCategory(const QString &category)
 
 void QuickNotesStore::changed()
 {
+    m_dirty = true;
     Q_EMIT notesChanged();
     m_saveWork = m_scheduler.after(saveDelay, [this] { save(); });
 }
 
 void QuickNotesStore::save()
 {
-    if (!m_loaded)
+    if (!m_loaded || !m_dirty)
         return;
-    m_file.save(encode(m_notes));
+    // A failed write stays dirty: the next change and the flush at quit write it again.
+    QString error;
+    if (m_file.save(encode(m_notes), &error))
+        m_dirty = false;
+    else
+        Log::write(QStringLiteral("saving %1 failed: %2").arg(m_file.path(), error));
 }
 
 QByteArray QuickNotesStore::encode(const QList<Note> &notes)

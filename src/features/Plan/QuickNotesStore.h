@@ -17,8 +17,9 @@ class Clock;
 
 // The quick notes, each filed under a category, kept in notes.json (an array of
 // {"id", "text", "category", "updatedAt"}). It owns the file: loaded at start, written 0.4 s
-// after the last change and at flush when a write is pending, never otherwise; a file it
-// cannot decode is set aside before the first write. Main thread only.
+// after the last change and at flush when a change is not on disk yet (a failed write is
+// logged and tried again then), never otherwise; a file it cannot decode is set aside before
+// the first write. Main thread only.
 class QuickNotesStore : public QObject, public AppFeature {
     Q_OBJECT
     QML_ELEMENT
@@ -47,7 +48,7 @@ public:
 
     // Loads the file (once).
     void start() override;
-    // At quit: a pending write happens now; nothing else is written.
+    // At quit: a change not on disk yet is written now; nothing else is written.
     void flush() override;
 
     const QList<Note> &notes() const { return m_notes; }
@@ -55,6 +56,8 @@ public:
     // The distinct categories and "General", in code-point order.
     QStringList categories() const;
     bool hasPendingSave() const { return m_saveWork.isActive(); }
+    // A change that is not on disk: waiting for its write, or its write failed.
+    bool hasUnsavedChanges() const { return m_dirty; }
 
     QUuid add(const QString &text, const QString &category);
     void update(const QUuid &id, const QString &text);
@@ -80,5 +83,6 @@ private:
     JsonStoreFile m_file;
     QList<Note> m_notes;
     bool m_loaded = false;
+    bool m_dirty = false;
     TaskHandle m_saveWork;
 };

@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "Clock.h"
+#include "Log.h"
 #include "PoolWork.h"
 #include "SettingsStore.h"
 #include "ShelfFiles.h"
@@ -291,8 +292,11 @@ void ShelfManager::save()
     if (!m_loaded || !m_dirty)
         return;
     // A failed write stays dirty: the next change or the flush tries again.
-    if (m_file.save(ShelfItemCoding::encodeList(items())))
+    QString error;
+    if (m_file.save(ShelfItemCoding::encodeList(items()), &error))
         m_dirty = false;
+    else
+        Log::write(QStringLiteral("saving %1 failed: %2").arg(m_file.path(), error));
 }
 
 void ShelfManager::flush()

@@ -1,5 +1,8 @@
 #include "ICalendarReader.h"
 
+#include "ICalTime.h"
+
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <libical/ical.h>
@@ -11,6 +14,17 @@
 namespace {
 // Instances of one series kept at most: enough for a daily event over a century.
 constexpr int instanceLimit = 40000;
+// Repetition is cut off for good once a series has asked libical for this many instances, or a
+// file has spent this long on repetitions: a rule that rarely or never matches keeps libical
+// stepping through the calendar, with the library lock held, for as long as it is asked.
+constexpr int stepLimit = 4 * instanceLimit;
+constexpr qint64 expansionBudgetNs = 1000LL * 1000 * 1000;
+// libical steps a sub-daily rule one interval at a time; a rule whose days lie further apart
+// than this many steps is not expanded (an hourly rule on one day a year is, a per-second one
+// on 29 February is not).
+constexpr qint64 subDailyStepLimit = 2000000;
+// The Gregorian calendar repeats itself, weekdays included, every 146097 days.
+constexpr int gregorianCycleDays = 146097;
 constexpr qint64 day = 86400;
 constexpr qint64 unixJulianDay = 2440588;
 
@@ -262,6 +276,121 @@ std::optional<Timing> timingOf(icalcomponent *event, icalcomponent *calendar)
     return timing;
 }
 
+template <typename Each>
+void forEachValue(const short *values, int size, Each each)
+{
+    for (int i = 0; i < size && values[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
+        each(values[i]);
+}
+
+bool hasValues(const short *values)
+{
+    return values[0] != ICAL_RECURRENCE_ARRAY_MAX;
+}
+
+// Whether `date` passes a rule's day parts. `strict`: as libical checks them in a daily or
+// finer rule, values as written (a negative day or an ordinal weekday matches nothing). Otherwise
+// generously (negative days from the end, any ordinal weekday, week numbers and set positions
+// passed over), to tell only whether a day can ever match. Leap months never match.
+bool dayMatches(const icalrecurrencetype &rule, const QDate &date, bool strict)
+{
+    const auto any = [](const short *values, int size, auto matches) {
+        if (!hasValues(values))
+            return true;
+        bool found = false;
+        forEachValue(values, size, [&](short v) { found = found || matches(v); });
+        return found;
+    };
+    const auto fromEnd = [strict](short v, int last) { return !strict && v < 0 ? last + 1 + v : int(v); };
+    const int weekday = date.dayOfWeek() % 7 + 1; // libical: 1 is Sunday
+    return any(rule.by_month, ICAL_BY_MONTH_SIZE,
+               [&](short v) { return !icalrecurrencetype_month_is_leap(v) && icalrecurrencetype_month_month(v) == date.month(); })
+           && any(rule.by_month_day, ICAL_BY_MONTHDAY_SIZE,
+                  [&](short v) { return fromEnd(v, date.daysInMonth()) == date.day(); })
+           && any(rule.by_year_day, ICAL_BY_YEARDAY_SIZE,
+                  [&](short v) { return fromEnd(v, date.daysInYear()) == date.dayOfYear(); })
+           && any(rule.by_day, ICAL_BY_DAY_SIZE, [&](short v) {
+                  return (!strict || icalrecurrencetype_day_position(v) == 0)
+                         && int(icalrecurrencetype_day_day_of_week(v)) == weekday;
+              });
+}
+
+bool hasDayParts(const icalrecurrencetype &rule)
+{
+    return hasValues(rule.by_month) || hasValues(rule.by_month_day) || hasValues(rule.by_year_day)
+           || hasValues(rule.by_day);
+}
+
+// The rule made ready for libical to expand in bounded time, or nothing when it would step for
+// ages: a rule whose day parts no day passes (libical would step to its last year, a second
+// for a daily rule), or a sub-daily one (SECONDLY, MINUTELY, HOURLY) whose matches may lie
+// further apart than it can step to.
+std::optional<icalrecurrencetype> expandable(icalrecurrencetype rule, const QDate &start)
+{
+    if (hasDayParts(rule)) {
+        // Daily and finer rules take their day parts as written (libical's contracting check).
+        const bool strict = rule.freq == ICAL_DAILY_RECURRENCE || rule.freq == ICAL_HOURLY_RECURRENCE
+                            || rule.freq == ICAL_MINUTELY_RECURRENCE || rule.freq == ICAL_SECONDLY_RECURRENCE;
+        bool ever = false;
+        for (int i = 0; i < gregorianCycleDays && !ever; ++i)
+            ever = dayMatches(rule, start.addDays(i), strict);
+        if (!ever)
+            return std::nullopt;
+    }
+    qint64 stepsPerDay = 0;
+    switch (rule.freq) {
+    case ICAL_SECONDLY_RECURRENCE:
+        stepsPerDay = day;
+        break;
+    case ICAL_MINUTELY_RECURRENCE:
+        stepsPerDay = 24 * 60;
+        break;
+    case ICAL_HOURLY_RECURRENCE:
+        stepsPerDay = 24;
+        break;
+    default:
+        return rule;
+    }
+    // Second 60 exists only in a leap second, which libical never reaches: stepping for it
+    // would never end.
+    if (hasValues(rule.by_second)) {
+        short seconds[ICAL_BY_SECOND_SIZE];
+        int kept = 0;
+        forEachValue(rule.by_second, ICAL_BY_SECOND_SIZE, [&](short v) {
+            if (v >= 0 && v < 60)
+                seconds[kept++] = v;
+        });
+        if (kept == 0)
+            return std::nullopt;
+        std::copy(seconds, seconds + kept, rule.by_second);
+        rule.by_second[kept] = ICAL_RECURRENCE_ARRAY_MAX;
+    }
+    if (hasValues(rule.by_week_no))
+        return std::nullopt; // only for yearly rules
+    if (!hasDayParts(rule))
+        return rule;
+    // The longest run of days without a match, over one whole cycle from the start.
+    qint64 longestGap = 0;
+    qint64 gap = 0;
+    bool matched = false;
+    for (int i = 0; i < gregorianCycleDays; ++i) {
+        if (dayMatches(rule, start.addDays(i), true)) {
+            matched = true;
+            longestGap = std::max(longestGap, gap);
+            gap = 0;
+        } else {
+            ++gap;
+        }
+    }
+    if (!matched)
+        return std::nullopt;
+    longestGap = std::max(longestGap, gap);
+    const qint64 interval = std::max<qint64>(1, rule.interval);
+    if ((longestGap + 1) * stepsPerDay / interval > subDailyStepLimit)
+        return std::nullopt;
+    return rule;
+}
+
 struct Override {
     Fields fields;
     Timing timing;
@@ -275,10 +404,11 @@ struct ICalendarFile::Series {
     Fields fields;
     Timing timing;
     // Repetition
-    icalproperty *rrule = nullptr;
+    std::optional<icalrecurrencetype> rule;
     std::optional<qint64> untilWall;
     icalrecur_iterator *iterator = nullptr;
     bool exhausted = true;
+    int steps = 0;
     std::vector<qint64> walls; // DTSTART and the rule's instances, ascending
     std::vector<qint64> extra; // RDATE instances, ascending
     QSet<qint64> excluded; // EXDATE and overridden instances, as walls of the series' zone
@@ -305,20 +435,27 @@ struct ICalendarFile::Series {
         return wallIn(instantOf(t.wall, t.zone, reference), timing.start.zone, reference);
     }
 
-    void ensure(qint64 wallLimit)
+    // `spentNs`: what the file has spent on repetitions so far, this call included.
+    void ensure(qint64 wallLimit, qint64 &spentNs)
     {
         if (walls.empty()) {
             walls.push_back(timing.start.wall);
-            if (rrule) {
-                icalrecurrencetype rule = icalproperty_get_rrule(rrule);
-                rule.until = icaltime_null_time();
+            if (rule) {
+                icalrecurrencetype unbounded = *rule;
+                unbounded.until = icaltime_null_time();
                 icaltimetype first = icalOfWall(timing.start.wall);
                 first.is_date = timing.allDay ? 1 : 0;
-                iterator = icalrecur_iterator_new(rule, first);
+                iterator = icalrecur_iterator_new(unbounded, first);
                 exhausted = iterator == nullptr;
             }
         }
+        QElapsedTimer timer;
+        timer.start();
         while (!exhausted && walls.back() <= wallLimit) {
+            if (++steps > stepLimit || spentNs + timer.nsecsElapsed() > expansionBudgetNs) {
+                exhausted = true;
+                break;
+            }
             const icaltimetype next = icalrecur_iterator_next(iterator);
             if (icaltime_is_null_time(next) || !usable(next) || int(walls.size()) >= instanceLimit) {
                 exhausted = true;
@@ -332,6 +469,7 @@ struct ICalendarFile::Series {
             if (wall > walls.back())
                 walls.push_back(wall);
         }
+        spentNs += timer.nsecsElapsed();
         if (exhausted && iterator) {
             icalrecur_iterator_free(iterator);
             iterator = nullptr;
@@ -348,6 +486,8 @@ ICalendarFile::~ICalendarFile()
 
 std::unique_ptr<ICalendarFile> ICalendarFile::parse(const QByteArray &bytes, const QString &fallbackUid)
 {
+    if (!ICalTime::nestingWithin(bytes, ICalTime::nestingLimit))
+        return nullptr;
     icalcomponent *root = icalparser_parse_string(bytes.constData());
     if (!root)
         return nullptr;
@@ -413,12 +553,13 @@ std::unique_ptr<ICalendarFile> ICalendarFile::parse(const QByteArray &bytes, con
             series->excluded.insert(timing->start.wall);
             continue;
         }
-        series->rrule = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
-        if (series->rrule) {
-            const icalrecurrencetype rule = icalproperty_get_rrule(series->rrule);
-            if (rule.freq == ICAL_NO_RECURRENCE) {
-                series->rrule = nullptr;
-            } else if (!icaltime_is_null_time(rule.until) && usable(rule.until)) {
+        icalproperty *rrule = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
+        if (rrule) {
+            const icalrecurrencetype rule = icalproperty_get_rrule(rrule);
+            // Nothing repeats when libical could not repeat it in bounded time.
+            if (rule.freq != ICAL_NO_RECURRENCE)
+                series->rule = expandable(rule, dateOfWall(timing->start.wall));
+            if (series->rule && !icaltime_is_null_time(rule.until) && usable(rule.until)) {
                 // UNTIL is inclusive; a date covers its whole day.
                 const qint64 until = wallOf(rule.until);
                 if (rule.until.is_date) {
@@ -508,7 +649,7 @@ QList<CalendarOccurrence> ICalendarFile::occurrences(const QDateTime &from, cons
             const Zone &z = series->timing.start.zone;
             const qint64 low = wallIn(from, z, zone) - series->seconds() - 2 * day;
             const qint64 high = wallIn(to, z, zone) + 2 * day;
-            series->ensure(high);
+            series->ensure(high, m_expansionSpentNs);
             for (const auto *list : {&series->walls, &series->extra}) {
                 for (auto it = std::lower_bound(list->begin(), list->end(), low); it != list->end() && *it <= high;
                      ++it) {

@@ -39,4 +39,5 @@ private:
     ICalendarFile() = default;
     void *m_root = nullptr;
     std::vector<std::unique_ptr<Series>> m_series;
+    qint64 m_expansionSpentNs = 0;
 };

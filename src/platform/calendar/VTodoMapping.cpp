@@ -12,6 +12,8 @@ using Component = std::unique_ptr<icalcomponent, ComponentDeleter>;
 
 Component parse(const QByteArray &bytes)
 {
+    if (!ICalTime::nestingWithin(bytes, ICalTime::nestingLimit))
+        return nullptr;
     // libical reads a C string: a NUL inside the file ends it early, which only loses text.
     const QByteArray text = bytes + '\0';
     return Component(icalparser_parse_string(text.constData()));
@@ -100,6 +102,8 @@ Reading read(const QByteArray &bytes, const QDateTime &fileModified)
 {
     Reading reading;
     auto lock = ICalTime::lockLibrary();
+    if (!lock.owns_lock())
+        return reading;
     Component root = parse(bytes);
     icalcomponent *todo = firstTodo(root.get());
     if (!todo)
@@ -133,6 +137,8 @@ Reading read(const QByteArray &bytes, const QDateTime &fileModified)
 std::optional<QByteArray> withCompletion(const QByteArray &bytes, bool completed, const QDateTime &now)
 {
     auto lock = ICalTime::lockLibrary();
+    if (!lock.owns_lock())
+        return std::nullopt;
     Component root = parse(bytes);
     icalcomponent *todo = firstTodo(root.get());
     if (!todo || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT || icalcomponent_count_errors(root.get()) > 0
@@ -187,6 +193,8 @@ QString storableTitle(const QString &title)
 QByteArray newTodo(const QString &uid, const QString &title, const std::optional<QDateTime> &due, const QDateTime &now)
 {
     auto lock = ICalTime::lockLibrary();
+    if (!lock.owns_lock())
+        return {};
     Component root(icalcomponent_new_vcalendar());
     icalcomponent_add_property(root.get(), icalproperty_new_version("2.0"));
     icalcomponent_add_property(root.get(), icalproperty_new_prodid("-//Halyn//Reminders//EN"));

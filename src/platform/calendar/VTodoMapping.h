@@ -36,7 +36,8 @@ std::optional<QByteArray> withCompletion(const QByteArray &bytes, bool completed
 QString storableTitle(const QString &title);
 
 // A new file for an incomplete reminder titled storableTitle(title); `due` is written floating,
-// to the minute.
+// to the minute. Empty when libical was busy past the main thread's wait (then read() rejects
+// and withCompletion() gives nothing too): the step fails, nothing is written.
 QByteArray newTodo(const QString &uid, const QString &title, const std::optional<QDateTime> &due,
                    const QDateTime &now);
 

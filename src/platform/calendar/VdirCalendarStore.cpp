@@ -3,6 +3,7 @@
 #include "ICalTime.h"
 #include "ICalendarReader.h"
 #include "Log.h"
+#include "OutsideFile.h"
 #include "VdirCollection.h"
 #include "VdirWatcher.h"
 
@@ -13,8 +14,10 @@
 
 class VdirCalendarStore::Worker : public QObject {
 public:
-    Worker(QString root, std::shared_ptr<std::atomic<int>> parses, std::shared_ptr<std::atomic<bool>> dirty)
-        : m_collection(std::move(root)), m_parses(std::move(parses)), m_dirty(std::move(dirty))
+    Worker(QString root, std::shared_ptr<std::atomic<int>> parses, std::shared_ptr<std::atomic<bool>> dirty,
+           std::shared_ptr<std::atomic<bool>> quitting)
+        : m_collection(std::move(root)), m_parses(std::move(parses)), m_dirty(std::move(dirty)),
+          m_quitting(std::move(quitting))
     {}
     ~Worker() override
     {
@@ -31,6 +34,8 @@ public:
         const auto lock = ICalTime::lockLibrary();
         for (const Calendar &calendar : std::as_const(m_calendars)) {
             for (const QString &path : calendar.files) {
+                if (m_quitting->load())
+                    return answer; // nobody waits for it
                 const auto found = m_files.find(path);
                 if (found == m_files.end() || !found->second.parsed)
                     continue;
@@ -79,6 +84,8 @@ private:
             m_logged.remove(folder.path);
             Calendar calendar{folder.name, folder.color, {}};
             for (const VdirCollection::Item &item : m_collection.items(folder.name)) {
+                if (m_quitting->load())
+                    return;
                 seen.insert(item.path);
                 calendar.files.append(item.path);
                 Entry &entry = m_files[item.path];
@@ -102,10 +109,9 @@ private:
 
     void read(const QString &folder, const VdirCollection::Item &item, Entry &entry)
     {
-        QFile file(item.path);
         QByteArray bytes;
-        if (item.size <= VdirCalendarStore::fileLimit && file.open(QIODevice::ReadOnly))
-            bytes = file.readAll(); // the size was checked: read() would allocate the whole limit
+        if (item.size <= VdirCalendarStore::fileLimit)
+            bytes = OutsideFile::whole(item.path, VdirCalendarStore::fileLimit).bytes;
         const QString uid = item.name.chopped(4);
         const auto lock = ICalTime::lockLibrary();
         entry.parsed = bytes.isEmpty() ? nullptr : ICalendarFile::parse(bytes, uid);
@@ -124,6 +130,7 @@ private:
     VdirCollection m_collection;
     std::shared_ptr<std::atomic<int>> m_parses;
     std::shared_ptr<std::atomic<bool>> m_dirty;
+    std::shared_ptr<std::atomic<bool>> m_quitting;
     std::map<QString, Entry> m_files;
     QList<Calendar> m_calendars;
     QSet<QString> m_logged;
@@ -136,9 +143,10 @@ VdirCalendarStore::VdirCalendarStore(QString root, FolderWatcher &folders, Sched
       m_folders(folders),
       m_scheduler(scheduler),
       m_parses(std::make_shared<std::atomic<int>>(0)),
-      m_dirty(std::make_shared<std::atomic<bool>>(true))
+      m_dirty(std::make_shared<std::atomic<bool>>(true)),
+      m_quitting(std::make_shared<std::atomic<bool>>(false))
 {
-    m_worker = new Worker(m_root, m_parses, m_dirty);
+    m_worker = new Worker(m_root, m_parses, m_dirty, m_quitting);
     m_worker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     m_thread.setObjectName(QStringLiteral("calendars"));
@@ -147,6 +155,9 @@ VdirCalendarStore::VdirCalendarStore(QString root, FolderWatcher &folders, Sched
 
 VdirCalendarStore::~VdirCalendarStore()
 {
+    // A query under way stops at its next file; quit waits at most for one parse and one
+    // file's bounded repetitions.
+    m_quitting->store(true);
     m_watcher.reset();
     m_thread.quit();
     m_thread.wait();

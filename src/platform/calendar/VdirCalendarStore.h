@@ -42,5 +42,6 @@ private:
     Worker *m_worker;
     std::shared_ptr<std::atomic<int>> m_parses;
     std::shared_ptr<std::atomic<bool>> m_dirty;
+    std::shared_ptr<std::atomic<bool>> m_quitting;
     std::unique_ptr<VdirWatcher> m_watcher;
 };

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Log.h"
+#include "OutsideFile.h"
 #include "VTodoMapping.h"
 #include "VdirWatcher.h"
 
@@ -57,9 +58,9 @@ ReminderSnapshot readAll(const VdirCollection &collection, VdirReminderSource::C
                 VdirReminderSource::Cache::Entry entry;
                 entry.modifiedNs = file.modifiedNs;
                 entry.size = file.size;
-                QFile handle(file.path);
-                if (file.size <= VdirReminderSource::fileLimit && handle.open(QIODevice::ReadOnly)) {
-                    const auto reading = VTodoMapping::read(handle.read(VdirReminderSource::fileLimit), fromNs(file.modifiedNs));
+                const OutsideFile::Read read = OutsideFile::whole(file.path, VdirReminderSource::fileLimit);
+                if (read.ok()) {
+                    const auto reading = VTodoMapping::read(read.bytes, fromNs(file.modifiedNs));
                     entry.verdict = reading.verdict;
                     entry.item = reading.item;
                     ++cache.parses;
@@ -157,10 +158,12 @@ std::optional<std::pair<QString, QString>> VdirReminderSource::splitId(const QSt
 std::optional<QByteArray> VdirReminderSource::readItem(const QString &folder, const QString &file) const
 {
     const QString path = m_collection.itemPath(folder, file);
-    QFile handle(path);
-    if (path.isEmpty() || !handle.open(QIODevice::ReadOnly) || handle.size() > fileLimit)
+    if (path.isEmpty())
         return std::nullopt;
-    return handle.readAll();
+    OutsideFile::Read read = OutsideFile::whole(path, fileLimit);
+    if (!read.ok())
+        return std::nullopt;
+    return std::move(read.bytes);
 }
 
 bool VdirReminderSource::add(const QString &listId, const QString &title, const std::optional<QDateTime> &due)
@@ -168,7 +171,8 @@ bool VdirReminderSource::add(const QString &listId, const QString &title, const 
     if (!VdirCollection::isFolderName(listId) || !m_collection.folder(listId))
         return false;
     const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    return m_collection.writeItem(listId, uid + QLatin1String(".ics"), VTodoMapping::newTodo(uid, title, due, m_clock.now()));
+    const QByteArray todo = VTodoMapping::newTodo(uid, title, due, m_clock.now());
+    return !todo.isEmpty() && m_collection.writeItem(listId, uid + QLatin1String(".ics"), todo);
 }
 
 std::optional<bool> VdirReminderSource::toggle(const QString &id)

@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "AtomicFile.h"
+#include "OutsideFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,15 +14,12 @@
 #include <unistd.h>
 
 namespace {
-// The metadata files hold one short line; more is never read.
+// The metadata files hold one short line; a larger one is not read.
 constexpr qint64 metadataLimit = 4096;
 
 QString firstLine(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.read(metadataLimit);
+    const QByteArray bytes = OutsideFile::whole(path, metadataLimit).bytes;
     const qsizetype end = bytes.indexOf('\n');
     return QString::fromUtf8(end < 0 ? bytes : bytes.left(end)).trimmed();
 }

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 const QString kPng = QStringLiteral("image/png");
 const QString kTiff = QStringLiteral("image/tiff");
@@ -544,6 +546,47 @@ TEST_F(ClipboardHistoryTest, LoadKeepsFileItemsButDropsImagesWithoutTheirFile)
     EXPECT_EQ(TestFiles::readAll(dir.filePath(QStringLiteral("outside.png"))), QByteArray("must survive"));
     EXPECT_TRUE(imageFiles().isEmpty());
     EXPECT_EQ(savedArray().size(), 0);
+}
+
+// A kill between writing a picture and saving the history that names it leaves the picture
+// behind; the next load removes it, and only files of the names this program gives.
+TEST_F(ClipboardHistoryTest, LoadRemovesPicturesNothingNamesButOnlyOurOwnAndOnlyWhenTheHistoryWasRead)
+{
+    const QString named = QStringLiteral("11111111-1111-1111-1111-111111111111.png");
+    const QString orphan = QStringLiteral("22222222-2222-2222-2222-222222222222.png");
+    const QString partial = QStringLiteral(".33333333-3333-3333-3333-333333333333.png.partial");
+    const QStringList foreign{QStringLiteral("holiday.png"), QStringLiteral("notes.txt")};
+    QJsonArray one{QJsonObject{{"id", "11111111-1111-1111-1111-111111111111"}, {"kind", "image"},
+                               {"date", 100.0}, {"imageFile", named}}};
+    const struct {
+        const char *name;
+        std::optional<QByteArray> history;
+        QStringList left;
+    } cases[] = {
+        {"history read", QJsonDocument(one).toJson(), QStringList{named} + foreign},
+        {"no history yet", std::nullopt, foreign},
+        {"history unreadable", QByteArray("[{"), QStringList{named, orphan} + foreign},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(files.images).removeRecursively();
+        QFile::remove(files.history);
+        QDir().mkpath(files.images);
+        for (const QString &name : QStringList{named, orphan, partial} + foreign)
+            writeFile(QDir(files.images).filePath(name), "picture");
+        if (c.history)
+            writeFile(files.history, *c.history);
+        tester.reset();
+        history.reset();
+        started();
+        QThreadPool::globalInstance()->waitForDone();
+        QStringList left = QDir(files.images).entryList(QDir::Files | QDir::Hidden);
+        left.sort();
+        QStringList expected = c.left;
+        expected.sort();
+        EXPECT_EQ(left, expected);
+        history->flush();
+    }
 }
 
 // A NUL ends a path early in the system's file calls, so a stored path holding one would name

@@ -2,7 +2,11 @@
 #include "AgentFakes.h"
 #include "TestFiles.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -101,4 +105,54 @@ TEST(AgentEvents, ALineAppendedDuringTheTrimSurvives)
     EXPECT_TRUE(after.endsWith(late));
     EXPECT_EQ(after.count('\n'), 101);
     EXPECT_EQ(AgentEvents::latest(path, kBase).value(QStringLiteral("/t")).message, QStringLiteral("late"));
+}
+
+// A FIFO would block the monitor, and quit with it, for good; a device could read forever; a
+// link is not our file. Each is passed over at once, and the monitor carries on.
+TEST(AgentEvents, AnEventsFileThatIsNoPlainFileOfOursIsNotRead)
+{
+    enum Kind { fifo, device, link };
+    std::vector<std::pair<const char *, Kind>> cases{{"FIFO", fifo}, {"link", link}};
+    if (::geteuid() == 0) // only root makes device nodes; CI runs as root
+        cases.push_back({"device", device});
+    for (const auto &[name, kind] : cases) {
+        SCOPED_TRACE(name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("claude-events.jsonl"));
+        const QByteArray encoded = QFile::encodeName(path);
+        const QString real = dir.filePath(QStringLiteral("elsewhere.jsonl"));
+        AgentTestFiles::write(real, line(1700000010, "/a", "hi") + "\n");
+        switch (kind) {
+        case fifo:
+            ASSERT_EQ(::mkfifo(encoded.constData(), 0600), 0);
+            break;
+        case device:
+            ASSERT_EQ(::mknod(encoded.constData(), S_IFCHR | 0600, makedev(1, 5)), 0); // reads zeros forever
+            break;
+        case link:
+            ASSERT_TRUE(QFile::link(real, path));
+            break;
+        }
+        EXPECT_TRUE(AgentEvents::latest(path, kBase).isEmpty());
+    }
+}
+
+// One line that does not decode used to stop every later event and the trimming with it.
+TEST(AgentEvents, ALineThatIsNotUtf8IsSkippedAloneAndTrimmingGoesOn)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("claude-events.jsonl"));
+    QByteArray content = line(1700000000, "/t", "old") + "\n";
+    content += line(1700000001, "/bad", "caf\xe9") + "\n"; // Latin-1, not UTF-8
+    while (content.size() <= AgentEvents::trimThreshold)
+        content += line(1700000002, "/t", "filler") + "\n";
+    content += line(1700000003, "/t", "last") + "\n";
+    AgentTestFiles::write(path, content);
+
+    const QHash<QString, AgentEvent> events = AgentEvents::latest(path, kBase);
+    EXPECT_EQ(events.value(QStringLiteral("/t")).message, QStringLiteral("last"));
+    EXPECT_FALSE(events.contains(QStringLiteral("/bad")));
+    const QByteArray trimmed = TestFiles::readAll(path);
+    EXPECT_EQ(trimmed.count('\n'), 100);
+    EXPECT_TRUE(trimmed.endsWith(QByteArray(line(1700000003, "/t", "last") + "\n")));
 }

@@ -5,7 +5,11 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QFile>
 #include <QTemporaryDir>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -187,4 +191,45 @@ TEST_F(ApprovalsFolderTest, AnAnswerThatCannotBeWrittenKeepsTheRequest)
     EXPECT_TRUE(folder.writeResponse(QStringLiteral("r"), "{}"));
     EXPECT_EQ(TestFiles::readAll(file(QStringLiteral("resp-r"))), QByteArray("{}"));
     EXPECT_FALSE(QFile::exists(file(QStringLiteral("pending-r.json"))));
+}
+
+// The hook writes these files; a FIFO in place of one would block the scan, and quit, for good.
+TEST_F(ApprovalsFolderTest, ARequestOrPidThatIsNoPlainFileIsPassedOverWithoutBlocking)
+{
+    enum Kind { fifo, device, link };
+    std::vector<std::pair<const char *, Kind>> cases{{"FIFO", fifo}, {"link", link}};
+    if (::geteuid() == 0) // only root makes device nodes; CI runs as root
+        cases.push_back({"device", device});
+    const QString question = QStringLiteral(
+        R"({"tool_use_id":"q","tool_name":"AskUserQuestion","tool_input":{"questions":[{"question":"Go?"}]}})");
+    for (const auto &[name, kind] : cases) {
+        SCOPED_TRACE(name);
+        QTemporaryDir here;
+        ApprovalsFolder folder{here.path()};
+        const auto put = [&](const QString &file) {
+            const QByteArray encoded = QFile::encodeName(here.filePath(file));
+            switch (kind) {
+            case fifo:
+                ASSERT_EQ(::mkfifo(encoded.constData(), 0600), 0);
+                break;
+            case device:
+                ASSERT_EQ(::mknod(encoded.constData(), S_IFCHR | 0600, makedev(1, 5)), 0);
+                break;
+            case link:
+                ASSERT_TRUE(QFile::link(here.filePath(QStringLiteral("real")), here.filePath(file)));
+                break;
+            }
+        };
+        AgentTestFiles::write(here.filePath(QStringLiteral("real")), "4242");
+        AgentTestFiles::write(here.filePath(QStringLiteral("pending-q.json")), question.toUtf8(), ago(1));
+        put(QStringLiteral("pending-q.pid"));
+        put(QStringLiteral("pending-odd.json"));
+        AgentTestFiles::write(here.filePath(QStringLiteral("pending-b.json")), bash(QStringLiteral("b")), ago(2));
+
+        const QList<PendingApproval> pending = folder.scan(clock.now());
+        ASSERT_EQ(pending.size(), 2);
+        EXPECT_EQ(pending[0].id, QStringLiteral("q"));
+        EXPECT_EQ(pending[0].agentPid, std::nullopt);
+        EXPECT_EQ(pending[1].id, QStringLiteral("b"));
+    }
 }

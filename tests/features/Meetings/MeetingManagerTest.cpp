@@ -5,6 +5,7 @@
 #include "FakeUrlOpener.h"
 #include "JsonCoding.h"
 #include "LiveActivityCoordinator.h"
+#include "Log.h"
 #include "ManualScheduler.h"
 #include "TestFiles.h"
 
@@ -297,6 +298,34 @@ TEST_F(MeetingManagerTest, AnUndecodableFileIsSetAsideUnchangedBeforeTheFirstSav
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(TestFiles::readAll(dir.filePath(aside[0])), old);
     EXPECT_EQ(ManualMeetingsFile::decode(TestFiles::readAll(path()))->size(), 1);
+}
+
+TEST_F(MeetingManagerTest, AFailedSaveIsLoggedAndRetriedAtTheNextChangeAndAtQuit)
+{
+    auto &m = make();
+    m.addManualMeeting("A", at(10, 0), 30, std::nullopt);
+    const QByteArray saved = TestFiles::readAll(path());
+    QStringList logged;
+    Log::setSinkForTesting([&](const QString &line) { logged << line; });
+    {
+        TestFiles::FileSizeLimit full(16);
+        m.addManualMeeting("B", at(11, 0), 30, std::nullopt);
+    }
+    EXPECT_EQ(TestFiles::readAll(path()), saved) << "the old file stays whole";
+    EXPECT_TRUE(m.hasUnsavedManualMeetings());
+    m.flush();
+    EXPECT_EQ(ManualMeetingsFile::decode(TestFiles::readAll(path()))->size(), 2);
+    EXPECT_FALSE(m.hasUnsavedManualMeetings());
+
+    {
+        TestFiles::FileSizeLimit full(16);
+        m.addManualMeeting("C", at(12, 0), 30, std::nullopt);
+    }
+    m.addManualMeeting("D", at(13, 0), 30, std::nullopt);
+    Log::setSinkForTesting({});
+    EXPECT_EQ(ManualMeetingsFile::decode(TestFiles::readAll(path()))->size(), 4);
+    ASSERT_EQ(logged.size(), 2);
+    EXPECT_EQ(logged[0], "Halyn: saving " + path() + " failed: File too large");
 }
 
 TEST_F(MeetingManagerTest, JoinAndTheFolderGoThroughTheOpener)

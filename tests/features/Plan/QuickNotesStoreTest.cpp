@@ -1,3 +1,4 @@
+#include "Log.h"
 #include "ManualScheduler.h"
 #include "QuickNotesStore.h"
 #include "TestFiles.h"
@@ -157,4 +158,42 @@ TEST_F(QuickNotesStoreTest, QuitBeforeLoadingLeavesTheFile)
     store.flush();
     EXPECT_EQ(read(), "whatever is there");
     EXPECT_TRUE(setAside().isEmpty());
+}
+
+// A failed write (a full disk) keeps the notes dirty: it is said once per failure, tried again
+// at the next change and at quit, and the old file stays whole meanwhile.
+TEST_F(QuickNotesStoreTest, AFailedSaveIsLoggedAndRetriedAtTheNextChangeAndAtQuit)
+{
+    write(oneNote);
+    store.start();
+    QStringList logged;
+    Log::setSinkForTesting([&](const QString &line) { logged << line; });
+    {
+        TestFiles::FileSizeLimit full(16);
+        store.add("first", "General");
+        scheduler.advance(QuickNotesStore::saveDelay);
+        EXPECT_EQ(read(), oneNote);
+        EXPECT_TRUE(store.hasUnsavedChanges());
+        store.flush(); // quit while the disk is still full: tried, still dirty
+        EXPECT_EQ(read(), oneNote);
+    }
+    ASSERT_EQ(logged.size(), 2);
+    EXPECT_EQ(logged[0], "Halyn: saving " + path() + " failed: File too large");
+
+    store.add("second", "General"); // room again: the next change writes both
+    scheduler.advance(QuickNotesStore::saveDelay);
+    EXPECT_EQ(QuickNotesStore::decode(read())->size(), 3);
+    EXPECT_FALSE(store.hasUnsavedChanges());
+
+    {
+        TestFiles::FileSizeLimit full(16);
+        store.add("third", "General");
+        scheduler.advance(QuickNotesStore::saveDelay);
+    }
+    EXPECT_TRUE(store.hasUnsavedChanges());
+    store.flush(); // no timer pending any more, but the change is not on disk
+    Log::setSinkForTesting({});
+    EXPECT_EQ(QuickNotesStore::decode(read())->size(), 4);
+    EXPECT_FALSE(store.hasUnsavedChanges());
+    EXPECT_EQ(logged.size(), 3);
 }

@@ -1,6 +1,7 @@
 #include "ICalTime.h"
 #include "ICalendarReader.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -130,4 +131,58 @@ TEST(ICalendarReader, KeepsTextFieldsAndNamesEventsWithoutUid)
     EXPECT_EQ(list[0].url, "https://example.org/e");
     const auto garbage = ICalendarFile::parse("not a calendar at all", {});
     EXPECT_TRUE(!garbage || garbage->eventCount() == 0);
+}
+
+// A rule that never or rarely matches kept libical stepping second by second with the library
+// lock held, freezing the panel; a file nested deep enough overflowed the stack when libical
+// freed it. Each ends quickly now, the sound rules around them still expand.
+TEST(ICalendarReader, HostileRulesAndNestingEndInBoundedTime)
+{
+    const auto event = [](const QByteArray &rule) -> QByteArray {
+        return "BEGIN:VEVENT\r\nUID:h\r\nSUMMARY:H\r\nDTSTART;TZID=Europe/Berlin:20260302T100000\r\n"
+               "DURATION:PT30M\r\nRRULE:" + rule + "\r\nEND:VEVENT\r\n";
+    };
+    const QStringList onlyTheFirst{"03-02 10:00+30 H"};
+    QByteArray deep;
+    for (int i = 0; i < 480000; ++i)
+        deep += "BEGIN:X-N\r\n";
+    for (int i = 0; i < 480000; ++i)
+        deep += "END:X-N\r\n";
+    QByteArray parameters; // BEGIN with a parameter is still a BEGIN to libical
+    for (int i = 0; i < ICalTime::nestingLimit; ++i)
+        parameters += "begin;X-P=1:X-N\r\n";
+    const struct {
+        const char *name;
+        QByteArray events;
+        QStringList expected;
+    } cases[] = {
+        {"never, per second", event("FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=30"), onlyTheFirst},
+        {"never, per minute", event("FREQ=MINUTELY;BYMONTH=2;BYMONTHDAY=30"), onlyTheFirst},
+        {"never, hourly", event("FREQ=HOURLY;BYMONTH=2;BYMONTHDAY=30"), onlyTheFirst},
+        {"never, daily", event("FREQ=DAILY;BYMONTH=2;BYMONTHDAY=30"), onlyTheFirst},
+        {"never, monthly", event("FREQ=MONTHLY;BYMONTH=2;BYMONTHDAY=30"), onlyTheFirst},
+        {"never, yearly", event("FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30"), onlyTheFirst},
+        {"leap second only", event("FREQ=SECONDLY;BYSECOND=60"), onlyTheFirst},
+        {"every second of a leap day", event("FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=29"), onlyTheFirst},
+        {"an ordinal weekday per hour", event("FREQ=HOURLY;BYDAY=1MO"), onlyTheFirst},
+        {"hourly on Mondays still repeats", event("FREQ=HOURLY;INTERVAL=12;BYDAY=MO;COUNT=3"),
+         {"03-02 10:00+30 H", "03-02 22:00+30 H", "03-09 10:00+30 H"}},
+        {"every minute for two weeks", event("FREQ=MINUTELY"), {}},
+        {"a day from the month's end, daily: never to libical", event("FREQ=DAILY;BYMONTHDAY=-20"), onlyTheFirst},
+        {"a day from the month's end, monthly, still repeats", event("FREQ=MONTHLY;BYMONTHDAY=-20"),
+         {"03-02 10:00+30 H", "03-12 10:00+30 H"}},
+        {"480,000 nested components", deep, {"<unreadable>"}},
+        {"nesting past the limit through parameters", parameters + QByteArray("END:X-N\r\n").repeated(ICalTime::nestingLimit), {"<unreadable>"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QElapsedTimer timer;
+        timer.start();
+        const QStringList got = read(c.events, day(3, 1), day(3, 16));
+        EXPECT_LT(timer.elapsed(), 5000);
+        if (!c.expected.isEmpty())
+            EXPECT_EQ(got, c.expected);
+        else
+            EXPECT_FALSE(got.isEmpty());
+    }
 }

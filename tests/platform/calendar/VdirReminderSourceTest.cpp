@@ -1,13 +1,17 @@
 #include "FakeFolderWatcher.h"
+#include "ICalTime.h"
 #include "Log.h"
 #include "ManualScheduler.h"
 #include "VTodoMapping.h"
 #include "VdirReminderSource.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <future>
+#include <thread>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
@@ -171,6 +175,31 @@ TEST_F(VdirReminderSourceTest, TickAndUntickKeepEverythingElse)
     EXPECT_EQ(after->title, before->title);
     EXPECT_EQ(after->title, QString::fromUtf8("Grüße an Zoë"));
     EXPECT_EQ(after->due, before->due);
+}
+
+// A calendar parse on a worker may hold libical for long; ticking on the main thread gives up
+// after a short wait instead of freezing the panel, and leaves the file as it was.
+TEST_F(VdirReminderSourceTest, TickingNeverWaitsLongForABusyLibrary)
+{
+    put("l/t.ics", todo("SUMMARY:Busy\r\n"));
+    std::promise<void> held;
+    std::promise<void> release;
+    std::thread worker([&] {
+        const auto lock = ICalTime::lockLibrary();
+        held.set_value();
+        release.get_future().wait();
+    });
+    held.get_future().wait();
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(source.toggle("l/t.ics"), std::nullopt);
+    EXPECT_FALSE(source.add("l", "New", std::nullopt));
+    EXPECT_LT(timer.elapsed(), 10 * ICalTime::mainThreadWait.count());
+    release.set_value();
+    worker.join();
+    EXPECT_EQ(bytesOf("l/t.ics"), todo("SUMMARY:Busy\r\n"));
+    EXPECT_EQ(QDir(root() + "/l").entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(source.toggle("l/t.ics"), true);
 }
 
 TEST_F(VdirReminderSourceTest, BadFilesAreLoggedOnceAndNeverRewritten)

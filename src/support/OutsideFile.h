@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Reading a file that something else may have put in our way: a FIFO or a device node where a
+// file was expected would block a plain open or read for good, and a huge file would be read
+// whole. Every read here opens without blocking (O_NONBLOCK), checks that it opened a regular
+// file (fstat) and reads at most its cap. Thread-safe.
+namespace OutsideFile {
+enum class Links {
+    follow,
+    refuse, // for a file that must be our own: a symbolic link in its place is not read (O_NOFOLLOW)
+};
+
+struct Read {
+    enum Status { read, missing, notRegular, tooLarge, failed };
+    Status status = failed;
+    QByteArray bytes;
+    qint64 fileSize = 0; // of the opened file when it was opened
+    qint64 from = 0; // where `bytes` begin in the file
+    QString error; // why it was not read, for a log line
+
+    bool ok() const { return status == read; }
+};
+
+// The whole file, or tooLarge (nothing read) when it holds more than `limit` bytes.
+Read whole(const QString &path, qint64 limit, Links links = Links::follow);
+// The bytes from `offset` to the end, of which at most the last `limit` (for a log that grows).
+Read tail(const QString &path, qint64 offset, qint64 limit, Links links = Links::follow);
+}
