@@ -28,6 +28,8 @@ run_packages=(
   maim ffmpeg zip unzip xclip playerctl
   # the session bus, the sound server's tools, event sounds and the desktop's settings schemas
   dbus dbus-x11 pulseaudio-utils libcanberra-pulse sound-theme-freedesktop gsettings-desktop-schemas
+  # GNOME's night-light switch
+  gnome-settings-daemon-common
   libxml2-utils desktop-file-utils
 )
 test_packages=(
@@ -37,6 +39,8 @@ test_packages=(
   pulseaudio todoman
   # a mock BlueZ on a private bus
   python3-dbusmock
+  # schema folders of the tests' own
+  libglib2.0-bin
 )
 case "${1:-}" in
   --fresh-root) packages=(debootstrap) ;;

@@ -8,11 +8,14 @@
 #include "CaptureTools.h"
 #include "ClipboardManager.h"
 #include "ColorPickerStore.h"
+#include "DesktopAppearance.h"
 #include "DeviceBatteryManager.h"
+#include "DisplayTuning.h"
 #include "DownloadManager.h"
 #include "DueAlertMonitor.h"
 #include "FeatureSet.h"
 #include "HUDManager.h"
+#include "HttpClient.h"
 #include "IntegrationsStore.h"
 #include "KeystrokeInjector.h"
 #include "MeetingManager.h"
@@ -26,10 +29,17 @@
 #include "ShelfFileActions.h"
 #include "ShelfManager.h"
 #include "SnapAccess.h"
+#include "ProcSystemCounters.h"
+#include "QuickToggles.h"
+#include "QuickTogglesStore.h"
+#include "SystemMonitor.h"
 #include "TimerManager.h"
 #include "UpdateChecker.h"
+#include "WeatherService.h"
 #include "WindowSnapper.h"
 #include "WorldClockStore.h"
+
+#include <QDBusConnection>
 
 // Launch starts the features in this order and quit flushes them in reverse, so a feature
 // built on another (capture on the shelf) is flushed before it.
@@ -65,4 +75,13 @@ void FeatureCatalog::build(FeatureSet &f, const FeatureContext &c, const Platfor
     f.add(std::make_unique<IntegrationsStore>());
     f.add(std::make_unique<ColorPickerStore>());
     f.add(std::make_unique<WorldClockStore>());
+    f.add(std::make_unique<SystemMonitor>(*f.keep(std::make_unique<ProcSystemCounters>()), c.scheduler, c.clock));
+    f.add(std::make_unique<WeatherService>(NetworkHttpClient::shared(), WeatherService::Endpoints::standard(),
+                                           c.scheduler, c.clock));
+    auto *toggles = f.add(std::make_unique<QuickToggles>(QuickToggles::Backends{
+        *f.keep(std::make_unique<DesktopAppearance>(QDBusConnection::sessionBus(), c.scheduler)), p.levels,
+        p.processes, *f.keep(std::make_unique<DesktopIcons>()), *f.keep(std::make_unique<DetachedPaneLauncher>()),
+        qEnvironmentVariable("XDG_CURRENT_DESKTOP")}));
+    f.add(std::make_unique<QuickTogglesStore>(*toggles, c.scheduler));
+    f.add(std::make_unique<DisplayTuning>(DisplayTuning::standardSchema()));
 }

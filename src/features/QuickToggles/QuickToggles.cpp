@@ -1,10 +1,60 @@
 #include "QuickToggles.h"
 
-#include <QGuiApplication>
-#include <QPalette>
+#include "DesktopAppearance.h"
+#include "DisplayTuning.h"
+#include "ProcessRunner.h"
+#include "SystemLevels.h"
 
-bool QuickToggles::isDarkMode()
+#include <QPointer>
+
+QuickToggles::QuickToggles(Backends backends, QObject *parent) : QObject(parent), m_backends(std::move(backends)) {}
+
+bool QuickToggles::isDarkMode() const
 {
-    const QPalette palette = QGuiApplication::palette();
-    return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
+    return m_backends.appearance.isDarkMode();
+}
+
+void QuickToggles::setDarkMode(bool dark, Completion completion)
+{
+    m_backends.appearance.setDarkMode(dark, std::move(completion));
+}
+
+bool QuickToggles::desktopIconsAvailable() const
+{
+    return m_backends.icons.isAvailable();
+}
+
+bool QuickToggles::desktopIconsHidden() const
+{
+    return m_backends.icons.isHidden();
+}
+
+void QuickToggles::setDesktopIcons(bool hidden)
+{
+    m_backends.icons.setHidden(hidden);
+}
+
+void QuickToggles::toggleMute(Completion completion)
+{
+    const auto volume = m_backends.levels.outputVolume();
+    const bool mute = !(volume && volume->muted);
+    m_backends.levels.setMuted(mute, [guard = QPointer(this), mute, completion = std::move(completion)](bool ok) {
+        if (ok || !guard) {
+            if (completion)
+                completion();
+            return;
+        }
+        guard->m_backends.runner.run(QStringLiteral("pactl"),
+                                     {QStringLiteral("set-sink-mute"), QStringLiteral("@DEFAULT_SINK@"),
+                                      mute ? QStringLiteral("1") : QStringLiteral("0")},
+                                     pactlTimeout, [completion](std::optional<QString>) {
+                                         if (completion)
+                                             completion();
+                                     });
+    });
+}
+
+void QuickToggles::openPane(SystemSettingsPaneEnum::SystemSettingsPane pane)
+{
+    SystemSettingsPanes::open(pane, m_backends.currentDesktop, m_backends.panes);
 }

@@ -1,9 +1,65 @@
 #pragma once
 
-// The desktop's quick switches.
-namespace QuickToggles {
-// Whether the desktop appearance is dark. Qt 6.4 has no colour-scheme query, so this reads the
-// application palette the platform theme derived from the desktop: dark when the window
-// background is darker than its text.
-bool isDarkMode();
-}
+#include "FeatureRegistry.h"
+#include "SystemSettingsPane.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+class DesktopAppearance;
+class DesktopIcons;
+class ProcessRunner;
+class SystemLevels;
+
+// The small system switches the dashboard, the glances and the Quick Toggles module share:
+// the dark appearance, the desktop icons, the output's mute and the settings pages. It keeps no
+// state of its own: the truth is the desktop's settings and the sound server.
+class QuickToggles : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    using Completion = std::function<void()>;
+    static constexpr double pactlTimeout = 5;
+
+    struct Backends {
+        DesktopAppearance &appearance;
+        SystemLevels &levels;
+        // The mute's fallback (pactl) when the sound server refuses the change.
+        ProcessRunner &runner;
+        DesktopIcons &icons;
+        PaneLauncher &panes;
+        // XDG_CURRENT_DESKTOP, which settings program a pane opens in.
+        QString currentDesktop;
+    };
+
+    explicit QuickToggles(Backends backends, QObject *parent = nullptr);
+    static QuickToggles *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<QuickToggles>(engine); }
+
+    DesktopAppearance &appearance() const { return m_backends.appearance; }
+    SystemLevels &levels() const { return m_backends.levels; }
+
+    // The cached appearance: no D-Bus call.
+    Q_INVOKABLE bool isDarkMode() const;
+    // Asks for the given appearance (never a blind flip, which a stale switch would turn the
+    // wrong way); the completion runs once the attempt ended, as DesktopAppearance::setDarkMode.
+    void setDarkMode(bool dark, Completion completion = {});
+    Q_INVOKABLE void requestDarkMode(bool dark) { setDarkMode(dark); }
+
+    Q_INVOKABLE bool desktopIconsAvailable() const;
+    Q_INVOKABLE bool desktopIconsHidden() const;
+    Q_INVOKABLE void setDesktopIcons(bool hidden);
+
+    // Flips the default output's mute through the sound server, else through pactl; the
+    // completion runs when the attempt ended. Not muted is assumed without an output.
+    void toggleMute(Completion completion = {});
+    Q_INVOKABLE void requestToggleMute() { toggleMute(); }
+
+    Q_INVOKABLE void openPane(SystemSettingsPaneEnum::SystemSettingsPane pane);
+
+private:
+    Backends m_backends;
+};

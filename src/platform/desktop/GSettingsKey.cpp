@@ -128,3 +128,36 @@ QStringList GSettingsKey::stringListValue(const QStringList &fallback) const
 {
     return typed(value(), QMetaType::QStringList, fallback);
 }
+
+bool GSettingsKey::isWritable() const
+{
+    return m_settings && g_settings_is_writable(static_cast<GSettings *>(m_settings), m_key.toUtf8().constData());
+}
+
+bool GSettingsKey::setValue(const QVariant &value)
+{
+    if (!isWritable())
+        return false;
+    GVariant *variant = nullptr;
+    if (value.typeId() == QMetaType::Bool)
+        variant = g_variant_new_boolean(value.toBool());
+    else if (value.typeId() == QMetaType::QString)
+        variant = g_variant_new_string(value.toString().toUtf8().constData());
+    else
+        return false;
+    g_variant_ref_sink(variant);
+    const VariantRef owned(variant);
+    auto *settings = static_cast<GSettings *>(m_settings);
+    const QByteArray keyName = m_key.toUtf8();
+    // g_settings_set_value complains loudly about a wrong type or range: check both first.
+    GSettingsSchema *schema = nullptr;
+    g_object_get(settings, "settings-schema", &schema, nullptr);
+    if (!schema)
+        return false;
+    GSettingsSchemaKey *key = g_settings_schema_get_key(schema, keyName.constData());
+    const bool fits = g_variant_is_of_type(variant, g_settings_schema_key_get_value_type(key))
+                      && g_settings_schema_key_range_check(key, variant);
+    g_settings_schema_key_unref(key);
+    g_settings_schema_unref(schema);
+    return fits && g_settings_set_value(settings, keyName.constData(), variant);
+}

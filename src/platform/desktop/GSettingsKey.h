@@ -33,6 +33,12 @@ public:
     // unavailable or of another type.
     QVariant value() const;
 
+    // Whether this process may change the key (a key locked down by the administrator may not).
+    bool isWritable() const;
+    // Writes a bool, or a string (an enumeration by its nick); false, with nothing written, when
+    // the key is unavailable or not writable, or the value is not of its type or range.
+    bool setValue(const QVariant &value);
+
 Q_SIGNALS:
     // The key's value changed (also when written by this process).
     void changed();

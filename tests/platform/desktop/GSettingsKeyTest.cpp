@@ -81,3 +81,36 @@ TEST_F(GSettingsKeyTest, AMissingSchemaOrKeyIsUnavailableAndReadsTheFallback)
         EXPECT_EQ(key.stringValue("x"), "x");
     }
 }
+
+TEST_F(GSettingsKeyTest, WritesOnlyValuesOfTheKeysTypeAndRange)
+{
+    GSettingsKey scheme(kInterface, QStringLiteral("color-scheme"));
+    GSettingsKey animations(kInterface, QStringLiteral("enable-animations"));
+    ASSERT_TRUE(scheme.isWritable());
+    struct Case {
+        GSettingsKey *key;
+        QVariant value;
+        bool written;
+    };
+    const Case cases[] = {
+        {&scheme, QStringLiteral("prefer-dark"), true},
+        {&scheme, QStringLiteral("no-such-nick"), false}, // out of the enumeration
+        {&scheme, true, false},
+        {&animations, false, true},
+        {&animations, QStringLiteral("false"), false},
+        {&animations, qint64(0), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value.toString().toStdString());
+        const QVariant before = c.key->value();
+        EXPECT_EQ(c.key->setValue(c.value), c.written);
+        EXPECT_EQ(c.key->value(), c.written ? c.value : before);
+    }
+    GSettingsKey missing(QStringLiteral("org.example.no-such-schema"), QStringLiteral("color-scheme"));
+    EXPECT_FALSE(missing.isWritable());
+    EXPECT_FALSE(missing.setValue(QStringLiteral("prefer-dark")));
+    GSettings *writer = g_settings_new("org.gnome.desktop.interface");
+    g_settings_reset(writer, "color-scheme");
+    g_settings_reset(writer, "enable-animations");
+    g_object_unref(writer);
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+// One watcher's claim on a model that works only while somebody looks at it (the system
+// monitor's sampling, the weather's refreshes, the toggles' poll). Move-only: destroying,
+// overwriting or resetting the token releases the claim exactly once, so a view that holds one
+// in a field can never leave a model running after it goes.
+class WatchToken {
+public:
+    WatchToken() = default;
+    explicit WatchToken(std::function<void()> release) : m_release(std::move(release)) {}
+    WatchToken(WatchToken &&other) noexcept : m_release(std::exchange(other.m_release, {})) {}
+    WatchToken &operator=(WatchToken &&other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            m_release = std::exchange(other.m_release, {});
+        }
+        return *this;
+    }
+    WatchToken(const WatchToken &) = delete;
+    WatchToken &operator=(const WatchToken &) = delete;
+    ~WatchToken() { reset(); }
+
+    bool isActive() const { return bool(m_release); }
+    void reset()
+    {
+        if (auto release = std::exchange(m_release, {}))
+            release();
+    }
+
+    // Calls model->start() and returns the token whose release calls model->stop(), unless the
+    // model is gone by then.
+    template <typename Model>
+    static WatchToken of(Model *model)
+    {
+        model->start();
+        return WatchToken([guard = QPointer<Model>(model)] {
+            if (guard)
+                guard->stop();
+        });
+    }
+
+private:
+    std::function<void()> m_release;
+};
+
+// A model views can watch.
+class Watchable {
+public:
+    virtual ~Watchable() = default;
+    [[nodiscard]] virtual WatchToken watch() = 0;
+};
+#define Watchable_iid "org.halyn.Watchable"
+Q_DECLARE_INTERFACE(Watchable, Watchable_iid)
+
+// QML's hold on a watchable model while a view shows:
+//     WatchWhileShown { target: SystemMonitor; active: root.visible }
+// watches the target while it is set and active, and lets go when either changes or the item
+// that holds it is destroyed.
+class WatchWhileShown : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QObject *target READ target WRITE setTarget NOTIFY targetChanged)
+    Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY activeChanged)
+    Q_PROPERTY(bool watching READ isWatching NOTIFY watchingChanged)
+
+public:
+    explicit WatchWhileShown(QObject *parent = nullptr) : QObject(parent) {}
+
+    QObject *target() const { return m_target; }
+    void setTarget(QObject *target);
+    bool isActive() const { return m_active; }
+    void setActive(bool active);
+    bool isWatching() const { return m_token.isActive(); }
+
+Q_SIGNALS:
+    void targetChanged();
+    void activeChanged();
+    void watchingChanged();
+
+private:
+    void update();
+
+    QPointer<QObject> m_target;
+    bool m_active = true;
+    WatchToken m_token;
+};
