@@ -8,7 +8,6 @@
 #include "CaptureTools.h"
 #include "ClipboardManager.h"
 #include "ColorPickerStore.h"
-#include "DesktopAppearance.h"
 #include "DeviceBatteryManager.h"
 #include "DisplayTuning.h"
 #include "DownloadManager.h"
@@ -29,7 +28,6 @@
 #include "ShelfFileActions.h"
 #include "ShelfManager.h"
 #include "SnapAccess.h"
-#include "ProcSystemCounters.h"
 #include "QuickToggles.h"
 #include "QuickTogglesStore.h"
 #include "SystemMonitor.h"
@@ -75,13 +73,10 @@ void FeatureCatalog::build(FeatureSet &f, const FeatureContext &c, const Platfor
     f.add(std::make_unique<IntegrationsStore>());
     f.add(std::make_unique<ColorPickerStore>());
     f.add(std::make_unique<WorldClockStore>());
-    f.add(std::make_unique<SystemMonitor>(*f.keep(std::make_unique<ProcSystemCounters>()), c.scheduler, c.clock));
-    f.add(std::make_unique<WeatherService>(NetworkHttpClient::shared(), WeatherService::Endpoints::standard(),
-                                           c.scheduler, c.clock));
+    f.add(std::make_unique<SystemMonitor>(p.systemCounters, c.scheduler, c.clock));
+    f.add(std::make_unique<WeatherService>(p.http, WeatherService::Endpoints::standard(), c.scheduler, c.clock));
     auto *toggles = f.add(std::make_unique<QuickToggles>(QuickToggles::Backends{
-        *f.keep(std::make_unique<DesktopAppearance>(QDBusConnection::sessionBus(), c.scheduler)), p.levels,
-        p.processes, *f.keep(std::make_unique<DesktopIcons>()), *f.keep(std::make_unique<DetachedPaneLauncher>()),
-        qEnvironmentVariable("XDG_CURRENT_DESKTOP")}));
+        p.appearance, p.levels, p.processes, p.desktopIcons, p.panes, p.currentDesktop}));
     f.add(std::make_unique<QuickTogglesStore>(*toggles, c.scheduler));
     f.add(std::make_unique<DisplayTuning>(DisplayTuning::standardSchema()));
 }

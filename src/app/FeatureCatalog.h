@@ -6,6 +6,11 @@
 
 class AudioServer;
 class BluetoothBus;
+class DesktopAppearance;
+class DesktopIcons;
+class HttpClient;
+class PaneLauncher;
+class SystemCounters;
 class BackgroundRunner;
 class CaptureTools;
 class DesktopEntries;
@@ -81,6 +86,14 @@ struct PlatformLayers {
     BluetoothBus &bluetooth;
     // Wireless receivers behind hidraw.
     HidReceivers &receivers;
+    // The machine's load (/proc, /sys), the web, and the desktop's switches and settings panes.
+    SystemCounters &systemCounters;
+    HttpClient &http;
+    DesktopAppearance &appearance;
+    DesktopIcons &desktopIcons;
+    PaneLauncher &panes;
+    // XDG_CURRENT_DESKTOP: which settings program a pane opens in.
+    QString currentDesktop;
     ProcessRunner &processes;
     DesktopEntries &desktopEntries;
     FolderPicker &folderPicker;

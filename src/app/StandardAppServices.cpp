@@ -6,7 +6,11 @@
 #include "BluezClient.h"
 #include "BackgroundRunner.h"
 #include "ClipboardManager.h"
+#include "DesktopAppearance.h"
 #include "DesktopEntries.h"
+#include "DisplayTuning.h"
+#include "ProcSystemCounters.h"
+#include "SystemSettingsPane.h"
 #include "DownloadManager.h"
 #include "EventSound.h"
 #include "GSettingsKey.h"
@@ -83,6 +87,10 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
     auto *calendars = features.keep(std::make_unique<VdirCalendarStore>(AppPaths::calendars(), *folders, context.scheduler));
     auto *bluetooth = features.keep(std::make_unique<BluezClient>(QDBusConnection::systemBus()));
     auto *receivers = features.keep(std::make_unique<UdevHidReceivers>());
+    auto *counters = features.keep(std::make_unique<ProcSystemCounters>());
+    auto *appearance = features.keep(std::make_unique<DesktopAppearance>(QDBusConnection::sessionBus(), context.scheduler));
+    auto *icons = features.keep(std::make_unique<DesktopIcons>());
+    auto *panes = features.keep(std::make_unique<DetachedPaneLauncher>());
     auto *entries = features.keep(std::make_unique<DesktopEntries>());
     auto *picker = features.keep(std::make_unique<DialogFolderPicker>(ProcessRunner::shared()));
     auto *thumbnailer = features.keep(std::make_unique<ShelfThumbnailer>(ShelfThumbnailer::standardCacheFolder()));
@@ -97,7 +105,8 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
         features, context,
         PlatformLayers{
             *audio, *levels, *clipboard, *m_pointer, *windows, *folders, *opener, music, *sound, *reminders,
-            *calendars, *bluetooth, *receivers, ProcessRunner::shared(), *entries, *picker, *thumbnailer, *screenshots,
+            *calendars, *bluetooth, *receivers, *counters, NetworkHttpClient::shared(), *appearance, *icons, *panes,
+            qEnvironmentVariable("XDG_CURRENT_DESKTOP"), ProcessRunner::shared(), *entries, *picker, *thumbnailer, *screenshots,
             [] {
                 return std::make_unique<X11CaptureTools>(ProcessRunner::shared(), X11CaptureTools::sessionDisplay());
             },

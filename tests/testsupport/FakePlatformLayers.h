@@ -8,6 +8,11 @@
 #include "DesktopEntries.h"
 #include "FakeAudioServer.h"
 #include "FakeBluetoothBus.h"
+#include "FakeHttpClient.h"
+#include "FakePaneLauncher.h"
+#include "FakeSystemCounters.h"
+#include "DesktopAppearance.h"
+#include "DisplayTuning.h"
 #include "FakeCalendarStore.h"
 #include "FakeCaptureTools.h"
 #include "FakeDesktop.h"
@@ -46,9 +51,12 @@ public:
 };
 
 class FakePlatformLayers {
+    // First, so the layers below can be built on it.
+    ManualScheduler &m_scheduler;
+
 public:
     explicit FakePlatformLayers(ManualScheduler &scheduler, const QString &folder = {})
-        : m_folder(folder.isEmpty() ? m_own.path() : folder)
+        : m_scheduler(scheduler), m_folder(folder.isEmpty() ? m_own.path() : folder)
     {
         // No media sources: nothing plays until a test hands in its own.
         music.scheduler = &scheduler;
@@ -73,7 +81,8 @@ public:
     {
         return PlatformLayers{audio,     levels,       clipboard,   pointer,        windows,     folders,
                               opener,    music,        sound,       reminders,      calendars,   bluetooth,
-                              receivers, processes,
+                              receivers, systemCounters, http, appearance, desktopIcons, panes, currentDesktop,
+                              processes,
                               desktopEntries, folderPicker, thumbnailer, screenshots, captureTools, snapAccess,
                               keystrokes, background,   paths};
     }
@@ -91,6 +100,14 @@ public:
     FakeCalendarStore calendars;
     FakeBluetoothBus bluetooth;
     FakeHidReceivers receivers;
+    FakeSystemCounters systemCounters;
+    FakeHttpClient http;
+    // No session bus: the appearance reads the desktop's settings key alone.
+    DesktopAppearance appearance{QDBusConnection(QStringLiteral("halyn-fake-layers-no-bus")), m_scheduler};
+    // No desktop-icons switch on a test machine's desktop.
+    DesktopIcons desktopIcons{{}};
+    FakePaneLauncher panes;
+    QString currentDesktop = QStringLiteral("GNOME");
     FakeProcessRunner processes;
     DesktopEntries desktopEntries;
     FakeFolderPicker folderPicker;
