@@ -1,15 +1,21 @@
 #include "StoreWriter.h"
 
+#include "Log.h"
+
 #include <QMutex>
 
 #include <atomic>
 #include <QThreadPool>
 
 struct StoreWriter::Shared {
-    Shared(QString path, const Clock &clock) : file(std::move(path), clock) {}
+    Shared(QString path, const Clock &clock, QString logName)
+        : file(std::move(path), clock), logName(std::move(logName))
+    {
+    }
 
     QMutex fileMutex; // file, tried
     JsonStoreFile file;
+    const QString logName;
     quint64 tried = 0;
     std::atomic<quint64> written = 0; // read without waiting for a write under way
 
@@ -25,8 +31,12 @@ struct StoreWriter::Shared {
         tried = generation;
         for (const QString &path : syncFirst)
             AtomicFile::syncToDisk(path);
-        if (!file.save(bytes))
+        QString error;
+        if (!file.save(bytes, &error)) {
+            if (!logName.isEmpty())
+                Log::write(QStringLiteral("saving %1 failed: %2").arg(logName, error));
             return false;
+        }
         written = generation;
         return true;
     }
@@ -54,7 +64,15 @@ struct StoreWriter::Shared {
     }
 };
 
-StoreWriter::StoreWriter(QString path, const Clock &clock) : m_shared(std::make_shared<Shared>(std::move(path), clock)) {}
+StoreWriter::StoreWriter(QString path, const Clock &clock, QString logName)
+    : m_shared(std::make_shared<Shared>(std::move(path), clock, std::move(logName)))
+{
+}
+
+const QString &StoreWriter::path() const
+{
+    return m_shared->file.path();
+}
 
 StoreWriter::~StoreWriter() = default;
 

@@ -48,11 +48,16 @@ public:
 class FakePlatformLayers {
 public:
     explicit FakePlatformLayers(ManualScheduler &scheduler, const QString &folder = {})
+        : FakePlatformLayers(scheduler, scheduler, folder)
+    {
+    }
+    // Over real time, for a test that drives real programs (the capture tools on a real X server).
+    FakePlatformLayers(Scheduler &scheduler, Clock &clock, const QString &folder = {})
         : m_folder(folder.isEmpty() ? m_own.path() : folder)
     {
         // No media sources: nothing plays until a test hands in its own.
         music.scheduler = &scheduler;
-        music.clock = &scheduler;
+        music.clock = &clock;
         paths = FeaturePaths{
             m_folder.path(),
             m_folder.filePath(QStringLiteral("home")),
@@ -71,7 +76,7 @@ public:
 
     PlatformLayers layers()
     {
-        return PlatformLayers{audio,     levels,       clipboard,   pointer,        windows,     folders,
+        return PlatformLayers{*audioLayer, *levelsLayer, clipboard,   pointer,        windows,     folders,
                               opener,    music,        sound,       reminders,      calendars,   bluetooth,
                               receivers, processes,
                               desktopEntries, folderPicker, thumbnailer, screenshots, captureTools, snapAccess,
@@ -80,6 +85,9 @@ public:
 
     FakeAudioServer audio;
     FakeSystemLevels levels;
+    // What the set is built over: the fakes unless a test points at a real sound server.
+    AudioServer *audioLayer = &audio;
+    SystemLevels *levelsLayer = &levels;
     FakeSystemClipboard clipboard;
     FakeGlobalPointer pointer;
     FakeForeignWindows windows;

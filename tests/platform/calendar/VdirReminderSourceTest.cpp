@@ -1,3 +1,4 @@
+#include "BackgroundRunner.h"
 #include "FakeFolderWatcher.h"
 #include "Log.h"
 #include "ManualScheduler.h"
@@ -66,7 +67,7 @@ protected:
     QTemporaryDir dir;
     ManualScheduler scheduler;
     FakeFolderWatcher folders;
-    VdirReminderSource source{root(), folders, scheduler, scheduler};
+    VdirReminderSource source{root(), folders, scheduler, scheduler, std::make_shared<ThreadPoolRunner>()};
     QStringList logged;
 };
 }
