@@ -60,6 +60,8 @@ std::unique_ptr<LiveActivityCoordinator> StandardAppServices::makeLiveActivities
 
 void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureContext &context)
 {
+    // Each user of the pool gets a runner of its own, so its late results end with it.
+    const auto background = [] { return std::make_shared<ThreadPoolRunner>(); };
     // One sound server for the whole program, kept until every feature built on it is gone.
     auto *audio = features.keep(std::make_unique<PulseAudioServer>(context.scheduler));
     auto *levels = features.keep(std::make_unique<LinuxSystemLevels>(*audio));
@@ -71,7 +73,8 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
     MusicEnvironment music;
     auto players = std::make_shared<MprisBusPlayers>(QDBusConnection::sessionBus());
     music.sources = std::make_shared<StandardMediaSources>(context.scheduler, context.clock, ProcessRunner::shared(),
-                                                           players, NetworkHttpClient::shared());
+                                                           players, NetworkHttpClient::shared(),
+                                                           background);
     music.players = players;
     music.http = &NetworkHttpClient::shared();
     music.apps = std::make_shared<DesktopPlayerApps>(QDBusConnection::sessionBus());
@@ -83,7 +86,8 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
     auto *sound = features.keep(
         std::make_unique<CanberraEventSound>([eventSounds] { return eventSounds->boolValue(true); }));
     auto *reminders = features.keep(
-        std::make_unique<VdirReminderSource>(AppPaths::reminders(), *folders, context.scheduler, context.clock));
+        std::make_unique<VdirReminderSource>(AppPaths::reminders(), *folders, context.scheduler, context.clock,
+                                             background()));
     auto *calendars = features.keep(std::make_unique<VdirCalendarStore>(AppPaths::calendars(), *folders, context.scheduler));
     auto *bluetooth = features.keep(std::make_unique<BluezClient>(QDBusConnection::systemBus()));
     auto *receivers = features.keep(std::make_unique<UdevHidReceivers>());
@@ -112,7 +116,7 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
             },
             [pointer, windows] { return sessionSnapAccess(pointer->isAvailable(), windows->isAvailable()); },
             [&scheduler] { return TerminalKeystrokeInjector::x11(scheduler); },
-            [] { return std::make_shared<ThreadPoolRunner>(); },
+            background,
             FeaturePaths{agentFiles.support, agentFiles.home, clipboardFiles.history, clipboardFiles.images,
                          shelfFiles.shelf, shelfFiles.drops, MeetingManager::standardPath(),
                          QuickNotesStore::standardPath(), DownloadManager::standardFolder()},

@@ -8,10 +8,14 @@
 #include <QThreadPool>
 
 struct StoreWriter::Shared {
-    Shared(QString path, const Clock &clock) : file(std::move(path), clock) {}
+    Shared(QString path, const Clock &clock, QString logName)
+        : file(std::move(path), clock), logName(std::move(logName))
+    {
+    }
 
     QMutex fileMutex; // file, tried
     JsonStoreFile file;
+    const QString logName;
     quint64 tried = 0;
     QString failure; // of the last write, when it failed
     std::atomic<quint64> written = 0; // read without waiting for a write under way
@@ -32,7 +36,7 @@ struct StoreWriter::Shared {
         if (!file.save(bytes, &error)) {
             // Once per cause: a full disk under a burst of changes would log every one of them.
             if (error != failure)
-                Log::write(QStringLiteral("saving %1 failed: %2").arg(file.path(), error));
+                Log::write(QStringLiteral("saving %1 failed: %2").arg(logName.isEmpty() ? file.path() : logName, error));
             failure = error;
             return false;
         }
@@ -64,7 +68,15 @@ struct StoreWriter::Shared {
     }
 };
 
-StoreWriter::StoreWriter(QString path, const Clock &clock) : m_shared(std::make_shared<Shared>(std::move(path), clock)) {}
+StoreWriter::StoreWriter(QString path, const Clock &clock, QString logName)
+    : m_shared(std::make_shared<Shared>(std::move(path), clock, std::move(logName)))
+{
+}
+
+const QString &StoreWriter::path() const
+{
+    return m_shared->file.path();
+}
 
 StoreWriter::~StoreWriter() = default;
 

@@ -20,9 +20,11 @@ class Clock;
 // Main thread only (the pool touches only the shared writer).
 class StoreWriter {
 public:
-    StoreWriter(QString path, const Clock &clock);
+    // A failed write is logged as "saving <logName> failed: <why>" when logName is given.
+    StoreWriter(QString path, const Clock &clock, QString logName = {});
     ~StoreWriter();
 
+    const QString &path() const;
     std::optional<QByteArray> loadBytes();
     void markUnreadable();
 

@@ -1,14 +1,11 @@
 #include "UserDefaults.h"
 
-#include "AtomicFile.h"
+#include "Clock.h"
 #include "JsonCoding.h"
-#include "Log.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QMutex>
-#include <QThreadPool>
 #include <QStandardPaths>
 #include <cmath>
 #include <utility>
@@ -48,77 +45,14 @@ QJsonValue fromVariant(const QVariant &v)
 }
 }
 
-// The file and the newest generation tried and written, shared with saves still queued on the
-// pool. At most one pool task runs per store; a save requested meanwhile replaces the queued
-// bytes, so a burst of changes never fills the pool with writers. A failed save leaves
-// `written` behind `tried`, so the change still counts as unsaved: the next change and
-// synchronize() write it again.
-struct UserDefaults::Writer {
-    explicit Writer(const QString &path) : file(path) {}
-    QMutex mutex; // the file, `tried` and `written`
-    JsonStoreFile file;
-    quint64 tried = 0;
-    quint64 written = 0;
-
-    // With `mutex` held.
-    bool save(quint64 generation, const QByteArray &bytes)
-    {
-        tried = generation;
-        QString error;
-        if (!file.save(bytes, &error)) {
-            Log::write(QStringLiteral("saving preferences failed: %1").arg(error));
-            return false;
-        }
-        written = generation;
-        return true;
-    }
-
-    QMutex queueMutex; // the three below
-    QByteArray queuedBytes;
-    quint64 queuedGeneration = 0;
-    bool running = false;
-
-    static void enqueue(const std::shared_ptr<Writer> &writer, quint64 generation, QByteArray bytes)
-    {
-        QMutexLocker queueLock(&writer->queueMutex);
-        writer->queuedBytes = std::move(bytes);
-        writer->queuedGeneration = generation;
-        if (writer->running)
-            return;
-        writer->running = true;
-        QThreadPool::globalInstance()->start([writer] { writer->drain(); });
-    }
-
-    void drain()
-    {
-        for (;;) {
-            QByteArray bytes;
-            quint64 generation = 0;
-            {
-                QMutexLocker queueLock(&queueMutex);
-                if (queuedGeneration == 0) {
-                    running = false;
-                    return;
-                }
-                bytes = std::move(queuedBytes);
-                generation = std::exchange(queuedGeneration, 0);
-            }
-            QMutexLocker lock(&mutex);
-            if (generation <= tried)
-                continue; // a newer save got there first
-            save(generation, bytes);
-        }
-    }
-};
-
 UserDefaults::UserDefaults(const QString &filePath, QObject *parent)
-    : QObject(parent), m_writer(std::make_shared<Writer>(filePath))
+    : QObject(parent), m_writer(filePath, Clock::system(), QStringLiteral("preferences"))
 {
-    if (const auto bytes = m_writer->file.loadBytes()) {
+    if (const auto bytes = m_writer.loadBytes()) {
         if (auto values = decode(*bytes))
             m_values = std::move(*values);
         else
-            m_writer->file.markUnreadable();
+            m_writer.markUnreadable();
     }
 }
 
@@ -149,7 +83,7 @@ QString UserDefaults::standardPath()
 
 QString UserDefaults::filePath() const
 {
-    return m_writer->file.path();
+    return m_writer.path();
 }
 
 bool UserDefaults::contains(const QString &key) const
@@ -288,24 +222,19 @@ void UserDefaults::scheduleSave()
         if (!m_dirty)
             return;
         m_dirty = false;
-        const quint64 generation = ++m_generation;
-        const QByteArray bytes = QJsonDocument(m_values).toJson(QJsonDocument::Compact);
-        Writer::enqueue(m_writer, generation, bytes);
+        m_writer.save(QJsonDocument(m_values).toJson(QJsonDocument::Compact));
     }, Qt::QueuedConnection);
 }
 
 bool UserDefaults::synchronize()
 {
-    QMutexLocker lock(&m_writer->mutex);
-    if (!m_dirty && m_writer->written >= m_generation)
+    if (!m_dirty && !m_writer.hasUnsavedDocument())
         return true; // nothing changed, or the newest save is already on disk
     m_dirty = false;
-    const quint64 generation = ++m_generation;
-    return m_writer->save(generation, QJsonDocument(m_values).toJson(QJsonDocument::Compact));
+    return m_writer.saveNow(QJsonDocument(m_values).toJson(QJsonDocument::Compact));
 }
 
 bool UserDefaults::hasUnsavedChanges() const
 {
-    QMutexLocker lock(&m_writer->mutex);
-    return m_dirty || m_writer->written < m_generation;
+    return m_dirty || m_writer.hasUnsavedDocument();
 }

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "StoreWriter.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
-#include <memory>
 #include <QtGlobal>
 #include <optional>
 
@@ -18,10 +19,10 @@
 //
 // Writes are coalesced and leave the main thread: a change marks the document dirty and posts
 // one save to the event loop, which encodes the values there (cheap) and hands the bytes to the
-// thread pool, where the atomic write and its fsync (about 4 ms on an SSD, far more on a busy
-// disk) happen. A slider dragged through sixty values so makes one write per event-loop turn
-// at most, and the panel never waits for the disk. Saves carry a generation number, so an older
-// one that loses the race is skipped, never written over a newer one. Reads always see the new
+// store's StoreWriter, which does the atomic write and its fsync (about 4 ms on an SSD, far more
+// on a busy disk) off the main thread. A slider dragged through sixty values so makes one write
+// per event-loop turn at most, and the panel never waits for the disk; an older document never
+// lands over a newer one. Reads always see the new
 // value at once. synchronize(), QCoreApplication::aboutToQuit and the destructor write on the
 // calling thread.
 //
@@ -85,10 +86,7 @@ private:
     void store(const QString &key, const QJsonValue &value);
     void scheduleSave();
 
-    struct Writer;
-
-    std::shared_ptr<Writer> m_writer;
-    quint64 m_generation = 0;
+    StoreWriter m_writer;
     QJsonObject m_values;
     QJsonObject m_registered;
     bool m_dirty = false;

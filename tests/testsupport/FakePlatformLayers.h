@@ -52,15 +52,20 @@ public:
 
 class FakePlatformLayers {
     // First, so the layers below can be built on it.
-    ManualScheduler &m_scheduler;
+    Scheduler &m_scheduler;
 
 public:
     explicit FakePlatformLayers(ManualScheduler &scheduler, const QString &folder = {})
+        : FakePlatformLayers(scheduler, scheduler, folder)
+    {
+    }
+    // Over real time, for a test that drives real programs (the capture tools on a real X server).
+    FakePlatformLayers(Scheduler &scheduler, Clock &clock, const QString &folder = {})
         : m_scheduler(scheduler), m_folder(folder.isEmpty() ? m_own.path() : folder)
     {
         // No media sources: nothing plays until a test hands in its own.
         music.scheduler = &scheduler;
-        music.clock = &scheduler;
+        music.clock = &clock;
         paths = FeaturePaths{
             m_folder.path(),
             m_folder.filePath(QStringLiteral("home")),
@@ -79,7 +84,7 @@ public:
 
     PlatformLayers layers()
     {
-        return PlatformLayers{audio,     levels,       clipboard,   pointer,        windows,     folders,
+        return PlatformLayers{*audioLayer, *levelsLayer, clipboard,   pointer,        windows,     folders,
                               opener,    music,        sound,       reminders,      calendars,   bluetooth,
                               receivers, systemCounters, http, appearance, desktopIcons, panes, currentDesktop,
                               processes,
@@ -89,6 +94,9 @@ public:
 
     FakeAudioServer audio;
     FakeSystemLevels levels;
+    // What the set is built over: the fakes unless a test points at a real sound server.
+    AudioServer *audioLayer = &audio;
+    SystemLevels *levelsLayer = &levels;
     FakeSystemClipboard clipboard;
     FakeGlobalPointer pointer;
     FakeForeignWindows windows;

@@ -10,10 +10,12 @@ public:
     void run(Job job) override { m_jobs.push_back(std::move(job)); }
     int held() const { return int(m_jobs.size()); }
     // Runs the oldest job and its main-thread part.
-    void finishNext()
+    void finishNext() { finish(0); }
+    // Runs the job held at `index` (0: the oldest) and its main-thread part.
+    void finish(int index)
     {
-        Job job = std::move(m_jobs.front());
-        m_jobs.pop_front();
+        Job job = std::move(m_jobs.at(size_t(index)));
+        m_jobs.erase(m_jobs.begin() + index);
         if (MainPart then = job())
             then();
     }

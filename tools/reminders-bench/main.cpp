@@ -8,6 +8,7 @@
 // frame, once on the first visit and as the median of later visits, and what it adds to the
 // resident memory. Medians of the runs unless said.
 // usage: reminders-bench [folder] [runs]
+#include "BackgroundRunner.h"
 #include "Clock.h"
 #include "FeatureRegistry.h"
 #include "InotifyFolderWatcher.h"
@@ -162,7 +163,7 @@ int main(int argc, char **argv)
     registerHalynQmlTypes();
     const double rssBefore = rssMb();
     InotifyFolderWatcher folders;
-    VdirReminderSource vdir(root, folders, QtScheduler::shared(), Clock::system());
+    VdirReminderSource vdir(root, folders, QtScheduler::shared(), Clock::system(), std::make_shared<ThreadPoolRunner>());
     TimedSource source(vdir);
     UserDefaults defaults(temp.filePath(QStringLiteral("defaults.json")));
     RemindersStore store(source, defaults, Clock::system());

@@ -22,6 +22,14 @@ NotchTab HubNavigation::select(ModuleHub hub, NotchTab current, HubNavStore &sto
     return store.module(hub);
 }
 
+NotchTab HubNavigation::select(ModuleHub hub, NotchTab current)
+{
+    if (hub == ModuleHub::Settings)
+        return NotchTab::Settings;
+    const QList<NotchTab> &modules = Tabs::modules(hub);
+    return modules.contains(current) ? current : modules.value(0, current);
+}
+
 bool HubNavigation::showsTabBar(ModuleHub hub)
 {
     return Tabs::modules(hub).size() >= 2;

@@ -16,6 +16,8 @@ const QList<ModuleHub> &railTop();
 // hub memory, so leaving a hub remembers where the user was, then shows that hub's remembered
 // tab; pressing the selected hub therefore keeps the current tab. Settings records nothing.
 NotchTab select(ModuleHub hub, NotchTab current, HubNavStore &store);
+// The same without a memory: the current tab if it is the hub's, else the hub's first.
+NotchTab select(ModuleHub hub, NotchTab current);
 
 // The tab bar shows only for a hub of two tabs or more.
 bool showsTabBar(ModuleHub hub);

@@ -1,26 +1,22 @@
 #include "CoverArt.h"
 
 #include "ArtworkUrls.h"
+#include "BackgroundRunner.h"
 #include "HttpClient.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QPointer>
-#include <QThreadPool>
 #include <QUrl>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-// Runs `work` on the thread pool and hands its image back on the main thread.
-void decodeLater(std::function<QImage()> work, std::function<void(QImage)> done)
+// Runs `work` on the runner and hands its image back on the main thread.
+void decodeLater(BackgroundRunner &runner, std::function<QImage()> work, std::function<void(QImage)> done)
 {
-    QPointer<QCoreApplication> app(QCoreApplication::instance());
-    QThreadPool::globalInstance()->start([work = std::move(work), done = std::move(done), app]() mutable {
-        QImage image = work();
-        if (app)
-            QMetaObject::invokeMethod(app, [image, done = std::move(done)] { done(image); }, Qt::QueuedConnection);
+    runner.run([work = std::move(work), done = std::move(done)]() -> BackgroundRunner::MainPart {
+        return [image = work(), done] { done(image); };
     });
 }
 }
@@ -51,19 +47,20 @@ std::optional<QByteArray> readRegularFile(const QString &path)
     return result;
 }
 
-void fetch(HttpClient &http, const QString &url, std::function<void(QImage)> done)
+void fetch(const std::shared_ptr<BackgroundRunner> &runner, HttpClient &http, const QString &url,
+           std::function<void(QImage)> done)
 {
     const QUrl parsed(url);
     const QString scheme = parsed.scheme().toLower();
     if (scheme == u"file" && parsed.isLocalFile()) {
         const QString path = parsed.toLocalFile();
-        decodeLater([path] {
+        decodeLater(*runner, [path] {
             const auto bytes = readRegularFile(path);
             return bytes ? QImage::fromData(*bytes) : QImage();
         }, std::move(done));
     } else if (scheme == u"data") {
         const QByteArray text = url.toUtf8();
-        decodeLater([text] {
+        decodeLater(*runner, [text] {
             const auto bytes = ArtworkUrls::decodeDataUrl(std::string_view(text.constData(), size_t(text.size())),
                                                           size_t(kMaxBytes));
             return bytes ? QImage::fromData(QByteArrayView(bytes->data(), qsizetype(bytes->size()))) : QImage();
@@ -72,12 +69,15 @@ void fetch(HttpClient &http, const QString &url, std::function<void(QImage)> don
         HttpRequest request;
         request.url = parsed;
         request.timeoutSeconds = kHttpTimeoutSeconds;
-        http.send(request, [done = std::move(done)](HttpResponse response) mutable {
+        http.send(request, [weak = std::weak_ptr<BackgroundRunner>(runner), done = std::move(done)](HttpResponse response) mutable {
+            const auto runner = weak.lock();
+            if (!runner)
+                return; // the one who asked is gone
             if (!response.isSuccess() || response.body.isEmpty() || response.body.size() > kMaxBytes) {
                 done(QImage());
                 return;
             }
-            decodeLater([body = response.body] { return QImage::fromData(body); }, std::move(done));
+            decodeLater(*runner, [body = response.body] { return QImage::fromData(body); }, std::move(done));
         });
     } else {
         QMetaObject::invokeMethod(QCoreApplication::instance(), [done = std::move(done)] { done(QImage()); },

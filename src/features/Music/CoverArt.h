@@ -4,18 +4,22 @@
 #include <QImage>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
+class BackgroundRunner;
 class HttpClient;
 
 // The picture behind a player's artwork address: a regular file (never a FIFO or a device),
 // a data: URL, or http(s) with a time-out; at most kMaxBytes raw. Reading and decoding run on
-// the thread pool; `done` gets the image (null when there is none) on the main thread.
+// `runner`; `done` gets the image (null when there is none) on the main thread, and never once
+// the runner is gone.
 namespace CoverArt {
 constexpr qint64 kMaxBytes = 4 * 1024 * 1024;
 constexpr double kHttpTimeoutSeconds = 8.0;
 
-void fetch(HttpClient &http, const QString &url, std::function<void(QImage)> done);
+void fetch(const std::shared_ptr<BackgroundRunner> &runner, HttpClient &http, const QString &url,
+           std::function<void(QImage)> done);
 // The bytes of a regular file of at most kMaxBytes; nothing otherwise.
 std::optional<QByteArray> readRegularFile(const QString &path);
 }

@@ -25,9 +25,10 @@ QString suffixId(const QString &busName)
 
 StandardMediaSources::StandardMediaSources(Scheduler &scheduler, Clock &clock, ProcessRunner &runner,
                                            std::shared_ptr<MprisPlayers> players, HttpClient &http,
+                                           std::function<std::shared_ptr<BackgroundRunner>()> background,
                                            std::unique_ptr<DesktopEntries> entries)
     : m_scheduler(scheduler), m_clock(clock), m_runner(runner), m_players(std::move(players)), m_http(http),
-      m_entries(std::move(entries))
+      m_background(std::move(background)), m_entries(std::move(entries))
 {
 }
 
@@ -40,7 +41,10 @@ std::unique_ptr<MediaBackend> StandardMediaSources::fallback()
         ids.music = music->id;
     HttpClient *http = &m_http;
     return std::make_unique<MprisPollingBackend>(
-        m_players, ids, [http](const QString &url, std::function<void(QImage)> done) { CoverArt::fetch(*http, url, std::move(done)); },
+        m_players, ids,
+        [http, runner = m_background()](const QString &url, std::function<void(QImage)> done) {
+            CoverArt::fetch(runner, *http, url, std::move(done));
+        },
         m_scheduler, m_clock);
 }
 

@@ -7,8 +7,10 @@
 #include <QHash>
 #include <QObject>
 #include <QSet>
+#include <functional>
 #include <memory>
 
+class BackgroundRunner;
 class Clock;
 class HttpClient;
 class MprisPlayers;
@@ -22,6 +24,7 @@ class StandardMediaSources final : public MediaSources {
 public:
     StandardMediaSources(Scheduler &scheduler, Clock &clock, ProcessRunner &runner,
                          std::shared_ptr<MprisPlayers> players, HttpClient &http,
+                         std::function<std::shared_ptr<BackgroundRunner>()> background,
                          std::unique_ptr<DesktopEntries> entries = std::make_unique<DesktopEntries>());
     std::unique_ptr<MediaBackend> adapter() override;
     std::unique_ptr<MediaBackend> fallback() override;
@@ -32,6 +35,8 @@ private:
     ProcessRunner &m_runner;
     std::shared_ptr<MprisPlayers> m_players;
     HttpClient &m_http;
+    // A runner for each polling back end's artwork, so its late pictures end with it.
+    std::function<std::shared_ptr<BackgroundRunner>()> m_background;
     std::unique_ptr<DesktopEntries> m_entries;
 };
 

@@ -1,5 +1,6 @@
 #include "VdirReminderSource.h"
 
+#include "BackgroundRunner.h"
 #include "Clock.h"
 #include "Log.h"
 #include "OutsideFile.h"
@@ -8,11 +9,9 @@
 
 #include <QDesktopServices>
 #include <QFile>
-#include <QFuture>
 #include <QHash>
-#include <QPromise>
+#include <QPointer>
 #include <QSet>
-#include <QThreadPool>
 #include <QUrl>
 #include <QUuid>
 
@@ -91,9 +90,9 @@ ReminderSnapshot readAll(const VdirCollection &collection, VdirReminderSource::C
 }
 
 VdirReminderSource::VdirReminderSource(QString root, FolderWatcher &folders, Scheduler &scheduler, const Clock &clock,
-                                       QObject *parent)
+                                       std::shared_ptr<BackgroundRunner> runner, QObject *parent)
     : ReminderSource(parent), m_collection(std::move(root)), m_folders(folders), m_scheduler(scheduler), m_clock(clock),
-      m_cache(std::make_shared<Cache>())
+      m_runner(std::move(runner)), m_cache(std::make_shared<Cache>())
 {
 }
 
@@ -107,25 +106,18 @@ bool VdirReminderSource::checkAccess()
 void VdirReminderSource::fetch(std::function<void(ReminderSnapshot)> done)
 {
     const quint64 generation = ++m_generation;
-    struct Result {
-        ReminderSnapshot snapshot;
+    QPointer<VdirReminderSource> self(this);
+    m_runner->run([self, generation, done = std::move(done), collection = m_collection,
+                   cache = m_cache]() mutable -> BackgroundRunner::MainPart {
         QStringList rejected;
-    };
-    auto promise = std::make_shared<QPromise<Result>>();
-    QFuture<Result> future = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, collection = m_collection, cache = m_cache] {
-        Result result;
-        result.snapshot = readAll(collection, *cache, result.rejected);
-        promise->addResult(std::move(result));
-        promise->finish();
-    });
-    future.then(this, [this, generation, done = std::move(done)](const Result &result) {
-        for (const QString &id : result.rejected)
-            Log::write(QStringLiteral("reminder file %1 is not a readable task, left as it is").arg(id));
-        if (generation != m_generation)
-            return; // a newer fetch is under way; its answer is the one that counts
-        done(result.snapshot);
+        ReminderSnapshot snapshot = readAll(collection, *cache, rejected);
+        return [self, generation, done = std::move(done), snapshot = std::move(snapshot), rejected] {
+            for (const QString &id : rejected)
+                Log::write(QStringLiteral("reminder file %1 is not a readable task, left as it is").arg(id));
+            if (!self || generation != self->m_generation)
+                return; // a newer fetch is under way; its answer is the one that counts
+            done(snapshot);
+        };
     });
 }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class BackgroundRunner;
 class Clock;
 class FolderWatcher;
 class Scheduler;
@@ -12,7 +13,7 @@ class VdirWatcher;
 
 // Reminders kept as VTODO files in vdir lists: each subfolder of the root is a list, each
 // "<UID>.ics" in it one reminder, id "<list folder>/<file>". Lists are sorted by title
-// (case-insensitive), then folder name. fetch() reads on the thread pool and parses only files
+// (case-insensitive), then folder name. fetch() reads on the runner and parses only files
 // whose modification time or size changed since the last read; a newer fetch makes an older
 // one's answer stale, and a stale answer is dropped. A file libical cannot read is logged once
 // and never rewritten. Changes arrive from VdirWatcher (0.5 s).
@@ -20,7 +21,7 @@ class VdirReminderSource final : public ReminderSource {
     Q_OBJECT
 public:
     VdirReminderSource(QString root, FolderWatcher &folders, Scheduler &scheduler, const Clock &clock,
-                       QObject *parent = nullptr);
+                       std::shared_ptr<BackgroundRunner> runner, QObject *parent = nullptr);
     ~VdirReminderSource() override;
 
     bool checkAccess() override;
@@ -53,6 +54,7 @@ private:
     FolderWatcher &m_folders;
     Scheduler &m_scheduler;
     const Clock &m_clock;
+    std::shared_ptr<BackgroundRunner> m_runner;
     std::shared_ptr<Cache> m_cache;
     std::unique_ptr<VdirWatcher> m_watcher;
     quint64 m_generation = 0;

@@ -128,17 +128,15 @@ UserDefaults &ExpandedPanel::defaults() const
     return *m_defaults;
 }
 
-HubNavStore &ExpandedPanel::hubNav() const
+HubNavStore *ExpandedPanel::hubNav() const
 {
+    // The program's one memory of tabs, so every screen's panel agrees. Without one installed
+    // (the registry has logged it) a hub opens on its first module and nothing is remembered.
     if (!m_hubNav) {
-        // The program's one memory of tabs, so every screen's panel agrees; a panel built
-        // without one (a gallery scene) remembers for itself.
         if (QQmlEngine *engine = qmlEngine(this))
             m_hubNav = FeatureRegistry::of(engine).get<HubNavStore>();
-        if (!m_hubNav)
-            m_hubNav = new HubNavStore(const_cast<ExpandedPanel *>(this));
     }
-    return *m_hubNav;
+    return m_hubNav;
 }
 
 NotchTab ExpandedPanel::currentTab() const
@@ -152,7 +150,8 @@ void ExpandedPanel::tabChanged()
     if (tab == m_lastTab)
         return;
     m_lastTab = tab;
-    hubNav().remember(tab);
+    if (HubNavStore *nav = hubNav())
+        nav->remember(tab);
     setCaptureMenuOpen(false, false);
     refreshHeader();
 }
@@ -253,7 +252,9 @@ void ExpandedPanel::selectHub(int hub)
 {
     if (!m_vm || hub < 0 || hub >= Tabs::allHubs().size())
         return;
-    m_vm->setTab(HubNavigation::select(ModuleHub(hub), m_vm->tab(), hubNav()));
+    HubNavStore *nav = hubNav();
+    m_vm->setTab(nav ? HubNavigation::select(ModuleHub(hub), m_vm->tab(), *nav)
+                     : HubNavigation::select(ModuleHub(hub), m_vm->tab()));
 }
 
 void ExpandedPanel::selectTab(int tab)

@@ -153,7 +153,7 @@ private:
     void refreshHeader();
     void setCaptureMenuOpen(bool open, bool animated);
     UserDefaults &defaults() const;
-    HubNavStore &hubNav() const;
+    HubNavStore *hubNav() const;
 
     QPointer<NotchViewModel> m_vm;
     QPointer<SettingsStore> m_settings;

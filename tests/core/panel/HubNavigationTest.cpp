@@ -40,6 +40,20 @@ TEST(HubNavigation, SettingsHubRecordsNothing)
     EXPECT_EQ(store.module(ModuleHub::Plan), NotchTab::Calendar);
 }
 
+// A panel with no hub memory installed answers every press as a fresh run would.
+TEST(HubNavigation, WithoutAMemoryAPressIsAFreshRunsPress)
+{
+    for (const ModuleHub hub : Tabs::allHubs()) {
+        for (const NotchTab current : {NotchTab::Notes, NotchTab::AudioSwitcher, NotchTab::ColorPicker, NotchTab::Settings}) {
+            HubNavStore fresh;
+            EXPECT_EQ(HubNavigation::select(hub, current), HubNavigation::select(hub, current, fresh))
+                << int(hub) << " " << int(current);
+        }
+    }
+    EXPECT_EQ(HubNavigation::select(ModuleHub::Tools, NotchTab::Notes), NotchTab::Launcher);
+    EXPECT_EQ(HubNavigation::select(ModuleHub::Tools, NotchTab::ColorPicker), NotchTab::ColorPicker);
+}
+
 TEST(HubNavigation, RailPutsSettingsAloneAtTheBottom)
 {
     EXPECT_EQ(HubNavigation::railTop(),

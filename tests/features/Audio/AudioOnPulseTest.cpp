@@ -1,4 +1,6 @@
 #include "AudioSwitcherStore.h"
+#include "CatalogFeatures.h"
+#include "Clock.h"
 #include "LinuxSystemLevels.h"
 #include "MusicManager.h"
 #include "PulseAudioServer.h"
@@ -22,10 +24,14 @@ protected:
                            "sink_properties=device.description=Studio"}));
         audio = std::make_unique<PulseAudioServer>(QtScheduler::shared());
         levels = std::make_unique<LinuxSystemLevels>(*audio, QStringLiteral("/nonexistent"));
-        store = std::make_unique<AudioSwitcherStore>(*audio);
-        MusicEnvironment environment;
-        environment.levels = levels.get();
-        music = std::make_unique<MusicManager>(environment);
+        // The program's features over the real server and its levels.
+        set = std::make_unique<CatalogFeatures>(QtScheduler::shared(), Clock::system(), [this](FakePlatformLayers &layers) {
+            layers.audioLayer = audio.get();
+            layers.levelsLayer = levels.get();
+            layers.music.levels = levels.get();
+        });
+        store = &set->get<AudioSwitcherStore>();
+        music = &set->get<MusicManager>();
         ASSERT_TRUE(QTest::qWaitFor([&] { return audio->sinks().size() == 2; }, waitMs));
     }
 
@@ -42,8 +48,9 @@ protected:
     PulseDaemon daemon;
     std::unique_ptr<PulseAudioServer> audio;
     std::unique_ptr<LinuxSystemLevels> levels;
-    std::unique_ptr<AudioSwitcherStore> store;
-    std::unique_ptr<MusicManager> music;
+    std::unique_ptr<CatalogFeatures> set;
+    AudioSwitcherStore *store = nullptr;
+    MusicManager *music = nullptr;
 };
 }
 

@@ -1,10 +1,8 @@
 // Runs under tests/testsupport/with-xvfb.sh: the capture service with the real tools (maim,
 // ffmpeg) against a real X server hands what they capture to the real shelf.
 #include "CaptureService.h"
+#include "CatalogFeatures.h"
 #include "Clock.h"
-#include "FakeScreenshotSource.h"
-#include "FakeSystemClipboard.h"
-#include "FakeThumbnailer.h"
 #include "LiveActivityCoordinator.h"
 #include "ProcessRunner.h"
 #include "Scheduler.h"
@@ -69,15 +67,16 @@ protected:
         ASSERT_TRUE(waitFor([&] { return capture.state() == CaptureService::State::recording && !recordingFile().isEmpty(); }));
     }
 
-    QTemporaryDir dir;
-    FakeSystemClipboard clipboard;
-    FakeThumbnailer thumbnails;
-    FakeScreenshotSource screenshots;
-    ShelfManager::Files files{dir.filePath(QStringLiteral("shelf.json")), dir.filePath(QStringLiteral("ShelfDrops"))};
-    ShelfManager shelf{nullptr, {clipboard, thumbnails, screenshots, QtScheduler::shared(), Clock::system()}, files};
-    LiveActivityCoordinator coordinator{QtScheduler::shared()};
-    CaptureService capture{std::make_unique<X11CaptureTools>(ProcessRunner::shared(), X11CaptureTools::sessionDisplay()),
-                           QtScheduler::shared(), Clock::system(), &shelf, &coordinator};
+    // The program's set with the real tools, over real time.
+    CatalogFeatures set{QtScheduler::shared(), Clock::system(), [](FakePlatformLayers &layers) {
+        layers.captureTools = [] {
+            return std::make_unique<X11CaptureTools>(ProcessRunner::shared(), X11CaptureTools::sessionDisplay());
+        };
+    }};
+    const ShelfManager::Files files{set.layers.paths.shelf, set.layers.paths.shelfDrops};
+    ShelfManager &shelf = set.get<ShelfManager>();
+    LiveActivityCoordinator &coordinator = set.activities;
+    CaptureService &capture = set.get<CaptureService>();
 };
 }
 

@@ -1,8 +1,6 @@
 #include "CaptureService.h"
+#include "CatalogFeatures.h"
 #include "FakeCaptureTools.h"
-#include "FakeScreenshotSource.h"
-#include "FakeSystemClipboard.h"
-#include "FakeThumbnailer.h"
 #include "LiveActivityCoordinator.h"
 #include "ManualScheduler.h"
 #include "ShelfManager.h"
@@ -51,16 +49,20 @@ protected:
         ASSERT_EQ(capture.state(), State::recording);
     }
 
-    QTemporaryDir dir;
     ManualScheduler time;
-    LiveActivityCoordinator coordinator{time};
-    FakeSystemClipboard clipboard;
-    FakeThumbnailer thumbnails;
-    FakeScreenshotSource screenshots;
-    ShelfManager::Files files{dir.filePath(QStringLiteral("shelf.json")), dir.filePath(QStringLiteral("ShelfDrops"))};
-    ShelfManager shelf{nullptr, {clipboard, thumbnails, screenshots, time, time}, files};
-    FakeCaptureTools *tools = new FakeCaptureTools;
-    Service capture{std::unique_ptr<CaptureTools>(tools), time, time, &shelf, &coordinator};
+    FakeCaptureTools *tools = nullptr;
+    // The program's set, the shelf beside the service; the tools are kept to be driven.
+    CatalogFeatures set{time, [this](FakePlatformLayers &layers) {
+        layers.captureTools = [this] {
+            auto made = std::make_unique<FakeCaptureTools>();
+            tools = made.get();
+            return made;
+        };
+    }};
+    LiveActivityCoordinator &coordinator = set.activities;
+    ShelfManager &shelf = set.get<ShelfManager>();
+    const ShelfManager::Files files{set.layers.paths.shelf, set.layers.paths.shelfDrops};
+    Service &capture = set.get<Service>();
 };
 
 TEST_F(CaptureService, ScreenshotsStartAfterTheDelayAndOnlyRealFilesReachTheShelf)
@@ -280,10 +282,11 @@ TEST_F(CaptureService, ACaptureLeftInTheDropsFolderIsShelvedAtTheNextStart)
     movie.write(QByteArray(4096, 'm'));
     movie.close();
 
-    ShelfManager next{nullptr, {clipboard, thumbnails, screenshots, time, time}, files};
-    next.start();
-    ASSERT_EQ(next.count(), 1);
-    EXPECT_EQ(next.items().first().path, path);
+    CatalogFeatures next(time, {}, set.folder());
+    ShelfManager &nextShelf = next.get<ShelfManager>();
+    nextShelf.start();
+    ASSERT_EQ(nextShelf.count(), 1);
+    EXPECT_EQ(nextShelf.items().first().path, path);
 }
 
 TEST_F(CaptureService, TimestampsAndElapsedTimeReadTheSameInEveryLocale)

@@ -1,5 +1,4 @@
-#include "FakeScreenshotSource.h"
-#include "FakeSystemClipboard.h"
+#include "CatalogFeatures.h"
 #include "FakeSystemLevels.h"
 #include "FakeThumbnailer.h"
 #include "HUDFlashes.h"
@@ -25,23 +24,20 @@ public:
     void send(int percent, bool pluggedIn) { Q_EMIT powerEvent({percent, pluggedIn}); }
 };
 
-// The real shelf over fakes: a capture it ingests sends the thumbnail the test answers with.
+// The program's shelf over fakes: a capture it ingests sends the thumbnail the test answers with.
 class ShelfEvents {
 public:
     ShelfEvents() { file.open(); }
     void send(const QImage &thumbnail)
     {
         shelf.ingestCapture(file.fileName());
+        FakeThumbnailer &thumbnails = set.layers.thumbnailer;
         thumbnails.answer(int(thumbnails.requests.size()) - 1, thumbnail);
     }
-    QTemporaryDir dir;
     QTemporaryFile file;
-    FakeSystemClipboard clipboard;
-    FakeThumbnailer thumbnails;
-    FakeScreenshotSource screenshots;
     ManualScheduler scheduler;
-    ShelfManager shelf{nullptr, {clipboard, thumbnails, screenshots, scheduler, scheduler},
-                       {dir.filePath(QStringLiteral("shelf.json")), dir.filePath(QStringLiteral("drops"))}};
+    CatalogFeatures set{scheduler};
+    ShelfManager &shelf = set.get<ShelfManager>();
 };
 
 }

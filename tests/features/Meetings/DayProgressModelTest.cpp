@@ -1,12 +1,13 @@
 #include "DayProgressModel.h"
 
+#include "CatalogFeatures.h"
 #include "DS.h"
 #include "FakeCalendarStore.h"
 #include "FakeReminderSource.h"
 #include "FakeUrlOpener.h"
 #include "LiveActivityCoordinator.h"
 #include "ManualScheduler.h"
-#include "UserDefaults.h"
+#include "RemindersStore.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -63,9 +64,10 @@ protected:
     LiveActivityCoordinator activities{time};
     FakeCalendarStore calendars;
     FakeUrlOpener opener;
-    FakeReminderSource source;
-    UserDefaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
-    RemindersStore reminders{source, defaults, time};
+    // The program's reminders, over the fake lists.
+    CatalogFeatures set{time};
+    FakeReminderSource &source = set.layers.reminders;
+    RemindersStore &reminders = set.get<RemindersStore>();
     MeetingManager meetings{{calendars, opener, time, time, dir.filePath(QStringLiteral("meetings.json")), zone},
                             &activities};
 };

@@ -1,3 +1,4 @@
+#include "BackgroundRunner.h"
 #include "Clock.h"
 #include "CoverArt.h"
 #include "FakeMediaBackend.h"
@@ -55,7 +56,9 @@ TEST_F(MprisPollingBackendBus, FollowsBothPlayersAndDrivesTheShownOne)
     NetworkHttpClient http(QtScheduler::shared());
     MprisPollingBackend backend(
         players, {"spotify", kMusic},
-        [&http](const QString &url, std::function<void(QImage)> done) { CoverArt::fetch(http, url, std::move(done)); },
+        [&http, runner = std::make_shared<ThreadPoolRunner>()](const QString &url, std::function<void(QImage)> done) {
+            CoverArt::fetch(runner, http, url, std::move(done));
+        },
         QtScheduler::shared(), Clock::system());
     backend.start([this](const MediaSnapshot &s) { delivered.append(s); }, {});
 

@@ -1,3 +1,4 @@
+#include "BackgroundRunner.h"
 #include "InotifyFolderWatcher.h"
 #include "ManualScheduler.h"
 #include "RemindersStore.h"
@@ -112,7 +113,7 @@ protected:
     ManualScheduler scheduler;
     UserDefaults defaults{dir.filePath("defaults.json")};
     InotifyFolderWatcher folders;
-    VdirReminderSource source{root(), folders, scheduler, scheduler};
+    VdirReminderSource source{root(), folders, scheduler, scheduler, std::make_shared<ThreadPoolRunner>()};
     RemindersStore store{source, defaults, scheduler};
 };
 }

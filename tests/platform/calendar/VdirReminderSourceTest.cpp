@@ -1,5 +1,7 @@
+#include "BackgroundRunner.h"
 #include "FakeFolderWatcher.h"
 #include "ICalTime.h"
+#include "HeldRunner.h"
 #include "Log.h"
 #include "ManualScheduler.h"
 #include "VTodoMapping.h"
@@ -70,7 +72,7 @@ protected:
     QTemporaryDir dir;
     ManualScheduler scheduler;
     FakeFolderWatcher folders;
-    VdirReminderSource source{root(), folders, scheduler, scheduler};
+    VdirReminderSource source{root(), folders, scheduler, scheduler, std::make_shared<ThreadPoolRunner>()};
     QStringList logged;
 };
 }
@@ -381,4 +383,29 @@ TEST_F(VdirReminderSourceTest, AccessNeedsAReadableWritableFolder)
     if (::geteuid() != 0) // root may write anywhere
         EXPECT_FALSE(source.checkAccess());
     QFile::setPermissions(root(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// Fetches read on the source's runner. Of two under way only the newer answers, whichever
+// read finishes first; an answer for a source that is gone is dropped.
+TEST_F(VdirReminderSourceTest, OnlyTheNewestFetchOfALiveSourceAnswers)
+{
+    put("l/a.ics", todo("SUMMARY:first\r\n"));
+    enum class Order { OlderFirst, NewerFirst, SourceGone };
+    for (const Order order : {Order::OlderFirst, Order::NewerFirst, Order::SourceGone}) {
+        SCOPED_TRACE(int(order));
+        auto runner = std::make_shared<HeldRunner>();
+        auto held = std::make_unique<VdirReminderSource>(root(), folders, scheduler, scheduler, runner);
+        QStringList answers;
+        held->fetch([&](ReminderSnapshot s) { answers << "older:" + s.items.value(0).title; });
+        put("l/a.ics", todo("SUMMARY:second\r\n"));
+        held->fetch([&](ReminderSnapshot s) { answers << "newer:" + s.items.value(0).title; });
+        ASSERT_EQ(runner->held(), 2);
+        EXPECT_TRUE(answers.isEmpty()) << "nothing is read inside fetch";
+        if (order == Order::SourceGone)
+            held.reset();
+        runner->finish(order == Order::NewerFirst ? 1 : 0);
+        runner->finishNext();
+        EXPECT_EQ(answers, order == Order::SourceGone ? QStringList{} : QStringList{"newer:second"});
+        put("l/a.ics", todo("SUMMARY:first\r\n"));
+    }
 }

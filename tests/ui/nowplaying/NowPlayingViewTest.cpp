@@ -1,4 +1,5 @@
 #include "AudioOutput.h"
+#include "CatalogFeatures.h"
 #include "FakeAudioServer.h"
 #include "FakeHttpClient.h"
 #include "FakeMediaBackend.h"
@@ -312,12 +313,14 @@ TEST_F(NowPlayingView, TheOutputMenuOffersThePlayableOutputsAndChoosesOne)
         d.channels = channels;
         return d;
     };
-    FakeAudioServer audio;
+    // The program's output list over a fake sound server.
+    CatalogFeatures set{clock};
+    FakeAudioServer &audio = set.layers.audio;
     audio.setConnected(true);
     audio.replaceSinks({sink(0, "speakers", "Speakers", 2), sink(1, "silent", "Silent", 0),
                         sink(2, "headset", "Headset", 2)});
     audio.setDefaults(QStringLiteral("headset"), {});
-    AudioOutput output(audio);
+    AudioOutput &output = set.get<AudioOutput>();
     output.warmUp();
 
     const NotchGeometry geometry =
