@@ -1,6 +1,7 @@
 #include "AudioSwitcherStore.h"
 #include "FakeMouseButtons.h"
 #include "FakePlatformLayers.h"
+#include "MeetingManager.h"
 #include "FeatureCatalog.h"
 #include "FeatureSet.h"
 #include "LiveActivityCoordinator.h"
@@ -204,9 +205,10 @@ namespace expandedview_tests {
 TEST_F(ExpandedView, AMeetingBannerGrowsThePanelByItsRow)
 {
     EXPECT_EQ(vm.currentOpenSize().height(), 308);
-    calendars.add(QStringLiteral("work/standup"), QStringLiteral("Standup"), time.now().addSecs(60),
+    layers.calendars.add(QStringLiteral("work/standup"), QStringLiteral("Standup"), time.now().addSecs(60),
                   time.now().addSecs(900))
         .location = QStringLiteral("https://zoom.us/j/1");
+    auto &meetings = feature<MeetingManager>();
     meetings.start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return vm.bannerHeight() == 50; }, 5000));
     EXPECT_EQ(vm.currentOpenSize().height(), 358);
