@@ -31,6 +31,8 @@ run_packages=(
   # GNOME's night-light switch
   gnome-settings-daemon-common
   libxml2-utils desktop-file-utils
+  # the world clocks' time zones
+  tzdata
 )
 test_packages=(
   # private X servers and the windows, keys and pictures the tests drive there

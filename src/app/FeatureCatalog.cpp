@@ -72,7 +72,7 @@ void FeatureCatalog::build(FeatureSet &f, const FeatureContext &c, const Platfor
     f.add(std::make_unique<UpdateChecker>());
     f.add(std::make_unique<IntegrationsStore>());
     f.add(std::make_unique<ColorPickerStore>());
-    f.add(std::make_unique<WorldClockStore>());
+    f.add(std::make_unique<WorldClockStore>(c.settings.defaults(), p.timeZones, c.clock));
     f.add(std::make_unique<SystemMonitor>(p.systemCounters, c.scheduler, c.clock));
     f.add(std::make_unique<WeatherService>(p.http, WeatherService::Endpoints::standard(), c.scheduler, c.clock));
     auto *toggles = f.add(std::make_unique<QuickToggles>(QuickToggles::Backends{

@@ -35,6 +35,7 @@ class Scheduler;
 class SettingsStore;
 class SystemClipboard;
 class SystemLevels;
+class TimeZoneSource;
 class UrlOpener;
 
 // What every feature may be built over.
@@ -99,6 +100,8 @@ struct PlatformLayers {
     FolderPicker &folderPicker;
     Thumbnailer &thumbnailer;
     ScreenshotSource &screenshots;
+    // The zone the machine runs in and the zones tzdata knows (world clocks).
+    const TimeZoneSource &timeZones;
     // Made once for the one feature that owns it.
     std::function<std::unique_ptr<CaptureTools>()> captureTools;
     std::function<std::unique_ptr<SnapAccess>()> snapAccess;

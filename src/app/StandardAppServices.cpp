@@ -32,6 +32,7 @@
 #include "QuickNotesStore.h"
 #include "UserDefaults.h"
 #include "VdirCalendarStore.h"
+#include "TimeZoneSource.h"
 #include "VdirReminderSource.h"
 #include "QtSystemClipboard.h"
 #include "SettingsStore.h"
@@ -100,6 +101,7 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
     auto *thumbnailer = features.keep(std::make_unique<ShelfThumbnailer>(ShelfThumbnailer::standardCacheFolder()));
     auto *screenshots = features.keep(
         std::make_unique<FolderScreenshotSource>(*folders, FolderScreenshotSource::standardPicturesFolder()));
+    auto *timeZones = features.keep(std::make_unique<SystemTimeZones>());
     const ClipboardManager::Files clipboardFiles = ClipboardManager::Files::standard();
     const ShelfManager::Files shelfFiles = ShelfManager::Files::standard();
     const AgentFiles agentFiles = AgentFiles::standard();
@@ -111,6 +113,7 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
             *audio, *levels, *clipboard, *m_pointer, *windows, *folders, *opener, music, *sound, *reminders,
             *calendars, *bluetooth, *receivers, *counters, NetworkHttpClient::shared(), *appearance, *icons, *panes,
             qEnvironmentVariable("XDG_CURRENT_DESKTOP"), ProcessRunner::shared(), *entries, *picker, *thumbnailer, *screenshots,
+            *timeZones,
             [] {
                 return std::make_unique<X11CaptureTools>(ProcessRunner::shared(), X11CaptureTools::sessionDisplay());
             },

@@ -25,6 +25,7 @@
 #include "FakeSystemClipboard.h"
 #include "FakeSystemLevels.h"
 #include "FakeThumbnailer.h"
+#include "FakeTimeZones.h"
 #include "FakeUrlOpener.h"
 #include "FeatureCatalog.h"
 #include "FolderPicker.h"
@@ -88,7 +89,7 @@ public:
                               opener,    music,        sound,       reminders,      calendars,   bluetooth,
                               receivers, systemCounters, http, appearance, desktopIcons, panes, currentDesktop,
                               processes,
-                              desktopEntries, folderPicker, thumbnailer, screenshots, captureTools, snapAccess,
+                              desktopEntries, folderPicker, thumbnailer, screenshots, timeZones, captureTools, snapAccess,
                               keystrokes, background,   paths};
     }
 
@@ -121,6 +122,7 @@ public:
     FakeFolderPicker folderPicker;
     FakeThumbnailer thumbnailer;
     FakeScreenshotSource screenshots;
+    FakeTimeZones timeZones;
     std::function<std::unique_ptr<CaptureTools>()> captureTools = [] { return std::make_unique<FakeCaptureTools>(); };
     // The program's own rule, over the fake pointer and window list.
     std::function<std::unique_ptr<SnapAccess>()> snapAccess = [this] {

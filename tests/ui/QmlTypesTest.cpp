@@ -15,9 +15,12 @@
 #include "ScreenTimeTracker.h"
 #include "UpdateChecker.h"
 #include "WorldClockStore.h"
+#include "FakeTimeZones.h"
+#include "UserDefaults.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -106,7 +109,11 @@ TEST(QmlTypes, ViewsSeeTheInstalledFeatureNotOneOfTheirOwn)
     expectInstalledOneIsSeen<PowerMonitor>("PowerMonitor");
     expectInstalledOneIsSeen<ScreenTimeTracker>("ScreenTimeTracker");
     expectInstalledOneIsSeen<UpdateChecker>("UpdateChecker");
-    expectInstalledOneIsSeen<WorldClockStore>("WorldClockStore");
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
+    FakeTimeZones zones;
+    ManualScheduler clock;
+    expectInstalledOneIsSeen<WorldClockStore>("WorldClockStore", defaults, zones, clock);
 }
 
 // Views name tabs and hubs by the one C++ enum of each: "Settings" is a tab and a hub, each

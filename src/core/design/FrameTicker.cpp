@@ -2,6 +2,9 @@
 
 #include "Motion.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 const Clock *sourceClock = nullptr;
 Scheduler *sourceScheduler = nullptr;
@@ -58,8 +61,38 @@ void FrameTicker::setInterval(double interval)
         restart();
 }
 
+void FrameTicker::setAligned(bool aligned)
+{
+    if (aligned == m_aligned)
+        return;
+    m_aligned = aligned;
+    if (running())
+        restart();
+}
+
 void FrameTicker::restart()
 {
-    m_handle = m_scheduler.every(m_interval, [this] { m_onFrame(now()); });
+    if (m_aligned) {
+        m_due = (std::floor(now() / m_interval) + 1) * m_interval;
+        scheduleAligned();
+    } else {
+        m_handle = m_scheduler.every(m_interval, [this] { m_onFrame(now()); });
+    }
     m_onFrame(now());
+}
+
+// Long delays may fire a little early (coarse timers): a task that comes before its frame
+// waits out the rest, so no frame shows the time before the boundary it is for.
+void FrameTicker::scheduleAligned()
+{
+    m_handle = m_scheduler.after(std::max(0.0, m_due - now()), [this] {
+        const double t = now();
+        if (t >= m_due) {
+            m_due = (std::floor(t / m_interval) + 1) * m_interval;
+            scheduleAligned();
+            m_onFrame(t);
+        } else {
+            scheduleAligned();
+        }
+    });
 }

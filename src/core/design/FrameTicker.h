@@ -20,6 +20,10 @@ public:
     bool running() const { return m_handle.isActive(); }
     void setInterval(double interval);
     double interval() const { return m_interval; }
+    // Aligned frames fall on whole multiples of the interval of the absolute time (an interval
+    // of 60 gives one frame as each minute begins), after the first one at once.
+    void setAligned(bool aligned);
+    bool aligned() const { return m_aligned; }
     double now() const;
 
     // The time source of tickers made without one (the app's clock and scheduler by default);
@@ -30,8 +34,12 @@ public:
 
 private:
     void restart();
+    void scheduleAligned();
 
     double m_interval;
+    bool m_aligned = false;
+    // The aligned frame the pending task is for.
+    double m_due = 0;
     Frame m_onFrame;
     const Clock &m_clock;
     Scheduler &m_scheduler;

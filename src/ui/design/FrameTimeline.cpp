@@ -20,6 +20,14 @@ void FrameTimeline::setInterval(qreal interval)
     Q_EMIT intervalChanged();
 }
 
+void FrameTimeline::setAligned(bool aligned)
+{
+    if (aligned == m_ticker.aligned())
+        return;
+    m_ticker.setAligned(aligned);
+    Q_EMIT alignedChanged();
+}
+
 void FrameTimeline::setPaused(bool paused)
 {
     if (paused == m_paused)

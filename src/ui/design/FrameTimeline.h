@@ -16,6 +16,8 @@ class FrameTimeline : public QQuickItem {
     QML_ELEMENT
     Q_PROPERTY(qreal interval READ interval WRITE setInterval NOTIFY intervalChanged)
     Q_PROPERTY(bool paused READ paused WRITE setPaused NOTIFY pausedChanged)
+    // Frames on whole multiples of `interval` (each minute's start for 60), see FrameTicker.
+    Q_PROPERTY(bool aligned READ aligned WRITE setAligned NOTIFY alignedChanged)
     Q_PROPERTY(qreal time READ time NOTIFY timeChanged)
     Q_PROPERTY(bool running READ running NOTIFY runningChanged)
 public:
@@ -24,6 +26,8 @@ public:
     qreal interval() const { return m_ticker.interval(); }
     void setInterval(qreal interval);
     bool paused() const { return m_paused; }
+    bool aligned() const { return m_ticker.aligned(); }
+    void setAligned(bool aligned);
     void setPaused(bool paused);
     qreal time() const { return m_time; }
     bool running() const { return m_ticker.running(); }
@@ -31,6 +35,7 @@ public:
 Q_SIGNALS:
     void intervalChanged();
     void pausedChanged();
+    void alignedChanged();
     void timeChanged();
     void runningChanged();
 
