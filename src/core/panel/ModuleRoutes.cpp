@@ -51,7 +51,7 @@ ModuleRoutes::Route ModuleRoutes::route(NotchTab tab)
     case NotchTab::Calculator:
         return {{}, QStringLiteral("ConverterView"), {}, {}};
     case NotchTab::WorldClock:
-        return {{}, QStringLiteral("WorldClockView"), {QStringLiteral("accent")}, QStringLiteral("plan")};
+        return {QStringLiteral("worldclock"), QStringLiteral("WorldClockView"), {QStringLiteral("accent")}, QStringLiteral("plan")};
     case NotchTab::Settings:
         return {{}, QStringLiteral("SettingsPanelView"), {}, {}};
     }

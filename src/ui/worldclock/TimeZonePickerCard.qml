@@ -119,6 +119,9 @@ Item {
             clip: true
             spacing: 2
             boundsBehavior: Flickable.StopAtBounds
+            // Rows beyond the view would be made asynchronously, and a query that drops them
+            // while they are made makes Qt warn: only the rows in view exist.
+            cacheBuffer: 0
             model: picker.results
             delegate: TimeZoneRow {
                 width: results.width

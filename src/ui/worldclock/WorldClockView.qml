@@ -91,6 +91,7 @@ Item {
             clip: true
             spacing: 6
             boundsBehavior: Flickable.StopAtBounds
+            cacheBuffer: 0
             model: clocks.rows
             delegate: WorldClockRow {
                 width: list.width - 2
@@ -114,19 +115,23 @@ Item {
     }
 
     // Made afresh each time it opens (an empty query), kept until it has faded out.
-    Loader {
-        id: picker
+    Item {
+        id: pickerHolder
         anchors.centerIn: parent
         width: Math.min(320, view.width - 28)
         height: 285
         opacity: view.adding ? 1 : 0
         scale: view.adding ? 1 : 0.96
-        active: view.adding || opacity > 0
         Behavior on opacity { NumberAnimation { duration: DS.micro.duration; easing: DS.micro.easing } }
         Behavior on scale { NumberAnimation { duration: DS.micro.duration; easing: DS.micro.easing } }
-        sourceComponent: TimeZonePickerCard {
-            accent: view.accent
-            onCloseClicked: view.adding = false
+        Repeater {
+            model: view.adding || pickerHolder.opacity > 0 ? 1 : 0
+            delegate: TimeZonePickerCard {
+                width: pickerHolder.width
+                height: pickerHolder.height
+                accent: view.accent
+                onCloseClicked: view.adding = false
+            }
         }
     }
 }

@@ -1,0 +1,179 @@
+#include "FakeTimeZones.h"
+#include "FeatureRegistry.h"
+#include "ManualScheduler.h"
+#include "QmlRegistration.h"
+#include "QuickTeardown.h"
+#include "UserDefaults.h"
+#include "WorldClockStore.h"
+#include "design/FrameTicker.h"
+#include "design/HoverBus.h"
+
+#include <QFile>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQuickTest/quicktest.h>
+#include <gtest/gtest.h>
+
+namespace {
+// The world-clock module in a window of its own over the real store, at 20:30 UTC on
+// 14 January with home in London; the host carries a hover bus and can hide the module.
+class WorldClockViewTest : public ::testing::Test {
+protected:
+    WorldClockViewTest()
+    {
+        clock.setNow(QDateTime(QDate(2026, 1, 14), QTime(20, 30, 30), QTimeZone::utc()));
+        FrameTicker::setDefaultTimeSource(&clock, &clock);
+        zones.localId = "Europe/London";
+        defaults.setData(WorldClockStore::key,
+                         R"([{"timeZoneID":"Europe/London"},{"timeZoneID":"Asia/Tokyo"},{"timeZoneID":"America/New_York"}])");
+    }
+
+    void SetUp() override
+    {
+        QFile host(dir.filePath(QStringLiteral("Host.qml")));
+        ASSERT_TRUE(host.open(QIODevice::WriteOnly));
+        host.write(R"(
+import QtQuick
+import Halyn
+import Halyn.Ui
+Item {
+    width: 560
+    height: 262
+    property HoverBus hoverBus: HoverBus {}
+    property alias shown: module.visible
+    WorldClockView { id: module; anchors.fill: parent; accent: "#5EA0FF" }
+}
+)");
+        host.close();
+        registerHalynQmlTypes();
+        addHalynImportPaths(*view.engine());
+        store = std::make_unique<WorldClockStore>(defaults, zones, clock);
+        FeatureRegistry::of(view.engine()).install(store.get());
+        view.setSource(QUrl::fromLocalFile(host.fileName()));
+        ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        view.requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+        settle();
+    }
+
+    void TearDown() override
+    {
+        releaseQuickContent(view);
+        FrameTicker::setDefaultTimeSource(nullptr, nullptr);
+    }
+
+    QQuickItem *item(const QString &name, QQuickItem *root = nullptr)
+    {
+        root = root ? root : view.contentItem();
+        if (!root || !root->isVisible())
+            return nullptr;
+        if (root->objectName() == name)
+            return root;
+        for (QQuickItem *child : root->childItems())
+            if (QQuickItem *found = item(name, child))
+                return found;
+        return nullptr;
+    }
+    void settle()
+    {
+        ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void click(QQuickItem *target)
+    {
+        ASSERT_TRUE(target);
+        settle();
+        QTest::mouseClick(&view, Qt::LeftButton, {},
+                          target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+        settle();
+    }
+    QString text(const QString &row, int line)
+    {
+        QQuickItem *r = item(row);
+        return r ? r->property(line == 0 ? "time" : "sub").toString() : QString();
+    }
+    QStringList ids()
+    {
+        QStringList list;
+        for (const WorldClockEntry &entry : store->entries())
+            list << entry.timeZoneID;
+        return list;
+    }
+
+    QTemporaryDir dir;
+    ManualScheduler clock;
+    UserDefaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
+    FakeTimeZones zones;
+    std::unique_ptr<WorldClockStore> store;
+    QQuickView view;
+};
+}
+
+TEST_F(WorldClockViewTest, RowsRedrawAsEachMinuteBeginsAndOnlyWhileShown)
+{
+    ASSERT_TRUE(item("clockRow:Asia/Tokyo"));
+    EXPECT_EQ(text("clockRow:Europe/London", 1), "Home · Today");
+    EXPECT_EQ(text("clockRow:Asia/Tokyo", 1), "Tomorrow · +9h");
+    EXPECT_EQ(text("clockRow:Asia/Tokyo", 0), "05:30");
+    EXPECT_FALSE(item("removeCity", item("clockRow:Europe/London")));
+    EXPECT_TRUE(item("removeCity", item("clockRow:Asia/Tokyo")));
+
+    clock.advance(29);
+    settle();
+    EXPECT_EQ(text("clockRow:Asia/Tokyo", 0), "05:30");
+    clock.advance(1);
+    settle();
+    EXPECT_EQ(text("clockRow:Asia/Tokyo", 0), "05:31");
+    EXPECT_EQ(clock.pendingCount(), 1);
+
+    view.rootObject()->setProperty("shown", false);
+    settle();
+    EXPECT_EQ(clock.pendingCount(), 0);
+    clock.advance(120);
+    view.rootObject()->setProperty("shown", true);
+    settle();
+    EXPECT_EQ(text("clockRow:Asia/Tokyo", 0), "05:33");
+}
+
+TEST_F(WorldClockViewTest, RemoveButtonDropsTheRow)
+{
+    click(item("removeCity", item("clockRow:Asia/Tokyo")));
+    EXPECT_EQ(ids(), QStringList({"Europe/London", "America/New_York"}));
+    EXPECT_FALSE(item("clockRow:Asia/Tokyo"));
+}
+
+TEST_F(WorldClockViewTest, PickerSearchesAddsWithoutClosingAndClosesOnTheDimmedList)
+{
+    EXPECT_FALSE(item("timeZonePicker"));
+    click(item("addCity"));
+    ASSERT_TRUE(item("timeZonePicker"));
+    QQuickItem *field = item("zoneSearch");
+    ASSERT_TRUE(field);
+    EXPECT_TRUE(field->hasActiveFocus());
+
+    for (const char c : QByteArray("paris"))
+        QTest::keyClick(&view, c);
+    settle();
+    EXPECT_EQ(field->property("text").toString(), "paris");
+    click(item("zoneRow:Europe/Paris"));
+    EXPECT_EQ(ids().last(), "Europe/Paris");
+    EXPECT_TRUE(item("timeZonePicker"));
+    EXPECT_EQ(field->property("text").toString(), "paris");
+    EXPECT_TRUE(item("noMatch"));
+
+    // A click on the dimmed list beside the card closes it; it opens again with no query.
+    QQuickItem *dimmer = item("pickerDimmer");
+    ASSERT_TRUE(dimmer);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(5, int(dimmer->height()) - 5));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !item("timeZonePicker"); }));
+    click(item("addCity"));
+    ASSERT_TRUE(item("zoneSearch"));
+    EXPECT_EQ(item("zoneSearch")->property("text").toString(), "");
+    ASSERT_TRUE(item("zoneResults"));
+    EXPECT_EQ(item("zoneResults")->property("count").toInt(), store->allZones().size() - 4);
+    EXPECT_FALSE(item("noMatch"));
+}
