@@ -18,11 +18,14 @@ const QRectF screenFrame(0, 0, 1920, 1080);
 class NotchControllerTest : public ::testing::Test {
 protected:
     NotchFixture f;
+    // Memory releases the controller asked for.
+    int releases = 0;
 
     std::unique_ptr<NotchController> make(QRectF frame = screenFrame)
     {
-        auto controller = std::make_unique<NotchController>(FakeScreens::screen(QStringLiteral("A"), frame),
-                                                            f.platform());
+        NotchPlatform platform = f.platform();
+        platform.releaseMemory = [this](QQmlEngine *) { ++releases; };
+        auto controller = std::make_unique<NotchController>(FakeScreens::screen(QStringLiteral("A"), frame), platform);
         NotchFixture::settle();
         return controller;
     }
@@ -268,7 +271,47 @@ TEST_F(NotchControllerTest, AFullScreenWindowHidesThePanelOfItsScreen)
 TEST_F(NotchControllerTest, PanelSitsAtTheTopCentreOfItsScreen)
 {
     auto c = make(QRectF(1920, 0, 1280, 1024));
+    // Closed, only the notch (32 high) and room for its shadow; the origin is the panel's.
+    EXPECT_EQ(c->panel().geometry(), QRect(1920 + 250, 0, 780, 48));
+    c->vm().open(NotchTab::NowPlaying);
     EXPECT_EQ(c->panel().geometry(), QRect(1920 + 250, 0, 780, 418));
+}
+
+// The window is the whole panel from the moment it opens (before the opening's first frame)
+// until the close animation is over, and only the closed notch's top strip at rest.
+TEST_F(NotchControllerTest, TheWindowIsFullHeightOnlyWhileOpenOrSettling)
+{
+    auto c = make();
+    NotchPanel &panel = c->panel();
+    EXPECT_FALSE(panel.isFullHeight());
+    EXPECT_EQ(panel.height(), 48);
+
+    c->vm().open(NotchTab::NowPlaying);
+    EXPECT_TRUE(panel.isFullHeight());
+    EXPECT_EQ(panel.height(), 418);
+
+    // Closing keeps the height while the animation draws; opening again in that time keeps it
+    // and the shrink waits for the next close.
+    c->vm().close();
+    f.scheduler.advance(NotchController::releaseDelay - 0.1);
+    EXPECT_EQ(panel.height(), 418);
+    c->vm().open(std::nullopt);
+    f.scheduler.advance(1.0);
+    EXPECT_EQ(panel.height(), 418);
+    c->vm().close();
+    f.scheduler.advance(NotchController::releaseDelay - 0.1);
+    EXPECT_EQ(panel.height(), 418);
+    EXPECT_EQ(releases, 0);
+    f.scheduler.advance(0.2);
+    EXPECT_FALSE(panel.isFullHeight());
+    EXPECT_EQ(panel.geometry(), QRect(570, 0, 780, 48));
+    EXPECT_EQ(releases, 1);
+    // The views still lay out the whole panel; the window shows its top.
+    EXPECT_EQ(panel.rootObject()->height(), 418);
+
+    // A panel placed again (a screen change) keeps the height it has.
+    panel.place(NotchRules::panelFrame(QRectF(0, 0, 2560, 1440)));
+    EXPECT_EQ(panel.geometry(), QRect(890, 0, 780, 48));
 }
 
 TEST_F(NotchControllerTest, CodingAgentRequestsOpenTheDeveloperModuleForAWhile)
@@ -292,6 +335,33 @@ TEST_F(NotchControllerTest, WithoutACompositorOnlyTheDrawnOutlineIsShown)
     f.settings.setExternalNotchStyleRaw(QStringLiteral("hidden"));
     NotchFixture::settle();
     EXPECT_TRUE(f.panels.lastDrawnRegion.isEmpty());
+}
+
+// A module view the open panel replaced is given back soon after it went, while the panel
+// stays open; another switch in that time waits for the later one, and closing leaves it to the
+// release after the close.
+TEST_F(NotchControllerTest, WhatAReplacedModuleViewHeldIsGivenBackWhileOpen)
+{
+    auto c = make();
+    NotchViewModel &vm = c->vm();
+    vm.open(NotchTab::NowPlaying);
+    // As the router reports a replaced view gone at the end of its fade.
+    vm.moduleViewLeft();
+    f.scheduler.advance(NotchController::switchReleaseDelay - 0.1);
+    vm.moduleViewLeft();
+    f.scheduler.advance(NotchController::switchReleaseDelay - 0.1);
+    EXPECT_EQ(releases, 0);
+    f.scheduler.advance(0.2);
+    EXPECT_EQ(releases, 1);
+
+    vm.moduleViewLeft();
+    vm.close();
+    f.scheduler.advance(NotchController::releaseDelay + 1);
+    EXPECT_EQ(releases, 2);
+    // Closed, a view that goes is the close's to give back.
+    vm.moduleViewLeft();
+    f.scheduler.advance(NotchController::releaseDelay + 1);
+    EXPECT_EQ(releases, 2);
 }
 
 // The drawn notch and the rectangle that takes the pointer follow one wing rule: for every
