@@ -174,12 +174,7 @@ void NotchController::handleStateChange()
         m_hoverBus->send(std::nullopt);
         m_music->stopVolumeMonitoring();
         m_platform.panels->releaseFocus(*m_panel);
-        // The close animation is over by then: the window shrinks to the closed notch, and its
-        // larger buffers go with the rest.
-        m_releaseWork = m_platform.scheduler->after(releaseDelay, [this] {
-            m_panel->setFullHeight(false);
-            m_platform.releaseMemory(m_platform.engine);
-        });
+        m_releaseWork = m_platform.scheduler->after(releaseDelay, [this] { m_platform.releaseMemory(m_platform.engine); });
     }
 }
 

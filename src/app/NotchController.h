@@ -33,7 +33,7 @@ class NotchController : public QObject, public SnapPanel {
     Q_OBJECT
 public:
     // Seconds after closing (the close animation and the open views' teardown are over) until
-    // the memory they held is given back and the window shrinks to the closed notch.
+    // the memory they held is given back.
     static constexpr double releaseDelay = 2.0;
     // Seconds after a module view was replaced in the open panel (its switch is over, the old
     // view deleted) until what it held is given back.

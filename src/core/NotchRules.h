@@ -18,8 +18,9 @@ namespace NotchRules {
 // The panel window is larger than anything it draws: room for the open panel and its glow.
 constexpr double panelWidth = 780;
 constexpr double panelHeight = 418;
-// Closed, the window is only the notch's height plus this room for its resting shadow (radius 7,
-// 2 down): its pixel buffers follow its size, and the closed notch needs a tenth of the panel.
+// Closed, the window is only the notch's height plus this room for its resting shadow (blur 7,
+// 2 down: below it the shadow is under 1 % opaque): its pixel buffers follow its size, and the
+// closed notch needs a tenth of the panel.
 constexpr double closedShadowRoom = 16;
 // Each wing beside the notch while music shows in it.
 constexpr double musicWingWidth = 42;
