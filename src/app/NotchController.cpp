@@ -1,5 +1,4 @@
 #include "NotchController.h"
-#include "MemoryRelease.h"
 
 #include "DesktopWatcher.h"
 #include "FeatureRegistry.h"
@@ -66,6 +65,8 @@ NotchController::NotchController(const ScreenDescription &screen, const NotchPla
     // Menus inside the window find the panel they hold open through it.
     m_vm->showIn(m_panel.get());
     m_panel->setSource(rootViewUrl());
+    m_panel->setClosedHeight(int(NotchRules::closedWindowHeight(g.notchHeight)));
+    m_panel->setFullHeight(m_vm->isOpen());
     m_panel->place(NotchRules::panelFrame(g.screenFrame));
 
     const QPointer<NotchController> self(this);
@@ -101,6 +102,13 @@ NotchController::NotchController(const ScreenDescription &screen, const NotchPla
     connect(m_vm.get(), &NotchViewModel::currentOpenSizeChanged, s, refresh);
     connect(m_activities, &LiveActivityCoordinator::activitiesChanged, s, refresh);
     connect(m_activities, &LiveActivityCoordinator::rotationIndexChanged, s, refresh);
+    // What a module view replaced in the open panel held is given back without waiting for a close.
+    connect(m_vm.get(), &NotchViewModel::moduleViewGone, s, [this] {
+        if (!m_vm->isOpen())
+            return;
+        m_switchReleaseWork =
+            m_platform.scheduler->after(switchReleaseDelay, [this] { m_platform.releaseMemory(m_platform.engine); });
+    });
     // The music wing depends on a setting too; without this the rectangle would lag the view.
     connect(m_settings, &SettingsStore::changed, s, refresh);
     refresh();
@@ -150,6 +158,10 @@ void NotchController::later(void (NotchController::*work)())
 
 void NotchController::handleStateChange()
 {
+    if (m_vm->isOpen()) {
+        // Before the opening's first frame is drawn, so no frame is cut at the closed height.
+        m_panel->setFullHeight(true);
+    }
     refreshInteractiveRect();
     if (m_vm->isOpen()) {
         m_platform.panels->takeFocus(*m_panel);
@@ -158,12 +170,11 @@ void NotchController::handleStateChange()
         m_music->startVolumeMonitoring();
         m_releaseWork.cancel();
     } else {
+        m_switchReleaseWork.cancel();
         m_hoverBus->send(std::nullopt);
         m_music->stopVolumeMonitoring();
         m_platform.panels->releaseFocus(*m_panel);
-        m_releaseWork = m_platform.scheduler->after(releaseDelay, [engine = m_platform.engine] {
-            releaseUnusedMemory(engine);
-        });
+        m_releaseWork = m_platform.scheduler->after(releaseDelay, [this] { m_platform.releaseMemory(m_platform.engine); });
     }
 }
 

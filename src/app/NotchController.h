@@ -35,6 +35,9 @@ public:
     // Seconds after closing (the close animation and the open views' teardown are over) until
     // the memory they held is given back.
     static constexpr double releaseDelay = 2.0;
+    // Seconds after a module view was replaced in the open panel (its switch is over, the old
+    // view deleted) until what it held is given back.
+    static constexpr double switchReleaseDelay = 0.3;
 
     // The views' root, a QML file of the Halyn.Ui module.
     static QUrl rootViewUrl();
@@ -105,6 +108,8 @@ private:
     std::vector<TaskHandle> m_fullscreenEvals;
     // Memory the open panel's views held, given back once the panel has stayed closed.
     TaskHandle m_releaseWork;
+    // The same for a module view the open panel replaced.
+    TaskHandle m_switchReleaseWork;
     bool m_fullscreenSuppressed = false;
     bool m_tornDown = false;
 };

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSurfaceFormat>
+#include <algorithm>
 
 NotchPanel::NotchPanel(QQmlEngine *engine, PanelWindowSystem &system)
     : QQuickView(engine, nullptr), m_system(system)
@@ -13,9 +14,10 @@ NotchPanel::NotchPanel(QQmlEngine *engine, PanelWindowSystem &system)
     format.setAlphaBufferSize(8);
     setFormat(format);
     setColor(Qt::transparent);
-    setResizeMode(QQuickView::SizeRootObjectToView);
+    // The root view is always the whole panel; the window may show only its top.
+    setResizeMode(QQuickView::SizeViewToRootObject);
     resize(width, height);
-    setMinimumSize(QSize(width, height));
+    setMinimumSize(QSize(width, 1));
     setMaximumSize(QSize(width, height));
     m_system.prepare(*this);
     connect(&m_system, &PanelWindowSystem::compositingChanged, this, &NotchPanel::applyDrawnRegion);
@@ -25,7 +27,29 @@ NotchPanel::~NotchPanel() = default;
 
 void NotchPanel::place(const QRectF &frame)
 {
-    setGeometry(frame.toAlignedRect());
+    m_frame = frame.toAlignedRect();
+    applyGeometry();
+}
+
+void NotchPanel::setFullHeight(bool full)
+{
+    if (full == m_fullHeight)
+        return;
+    m_fullHeight = full;
+    applyGeometry();
+}
+
+void NotchPanel::setClosedHeight(int closedHeight)
+{
+    m_closedHeight = std::clamp(closedHeight, 1, height);
+    applyGeometry();
+}
+
+void NotchPanel::applyGeometry()
+{
+    if (m_frame.isNull())
+        return;
+    setGeometry(QRect(m_frame.topLeft(), QSize(m_frame.width(), m_fullHeight ? m_frame.height() : m_closedHeight)));
 }
 
 void NotchPanel::showPanel()

@@ -11,7 +11,10 @@
 class PanelWindowSystem;
 
 // The window of one notch: frameless, transparent and always on top, the panel size at the top
-// centre of its screen, larger than anything it draws. Only the interactive rectangle reacts to
+// centre of its screen, larger than anything it draws. Closed and at rest it keeps only the
+// top of that frame (the closed notch and its shadow), since its pixel buffers follow its size;
+// it takes the full height before an opening's first frame and keeps it until the views report
+// the closed notch at rest. Only the interactive rectangle reacts to
 // the pointer (the rest passes clicks through to the windows below); pointer positions become
 // the four callbacks the controller installs. Without a compositor only the drawn outline is
 // shown, so the transparent rest never paints black over the desktop.
@@ -51,8 +54,17 @@ public:
 
     void showPanel();
     void hidePanel();
-    // Puts the panel on its frame in global coordinates.
+    // Puts the panel on its frame in global coordinates (the full panel's frame; the window
+    // keeps its current height within it).
     void place(const QRectF &frame);
+    // The whole frame (open or settling), or only its top `closedHeight` pixels. The window's
+    // origin never moves, so panel and window coordinates stay the same.
+    void setFullHeight(bool full);
+    // The views report that the closed notch has come to rest (the close animation over, the
+    // open content gone): the window keeps only the notch's strip until the next opening.
+    Q_INVOKABLE void closedAtRest() { setFullHeight(false); }
+    bool isFullHeight() const { return m_fullHeight; }
+    void setClosedHeight(int closedHeight);
 
 protected:
     bool event(QEvent *event) override;
@@ -60,6 +72,7 @@ protected:
 private:
     void dispatch(PointerTracking::Event event, std::optional<QPointF> local);
     void applyDrawnRegion();
+    void applyGeometry();
 
     PanelWindowSystem &m_system;
     PointerTracking m_tracking;
@@ -69,4 +82,7 @@ private:
     QRegion m_drawnRegion;
     QRectF m_drawnBody;
     int m_drawnUpdates = 0;
+    QRect m_frame;
+    int m_closedHeight = height;
+    bool m_fullHeight = true;
 };

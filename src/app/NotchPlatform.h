@@ -1,5 +1,9 @@
 #pragma once
 
+#include "MemoryRelease.h"
+
+#include <functional>
+
 class DesktopWatcher;
 class GlobalPointer;
 class PanelWindowSystem;
@@ -17,4 +21,6 @@ struct NotchPlatform {
     Scheduler *scheduler = nullptr;
     // One engine for every panel's views.
     QQmlEngine *engine = nullptr;
+    // Gives back what the views that went held (tests count the calls).
+    std::function<void(QQmlEngine *)> releaseMemory = releaseUnusedMemory;
 };

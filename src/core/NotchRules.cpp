@@ -1,5 +1,6 @@
 #include "NotchRules.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace NotchRules {
@@ -27,6 +28,11 @@ QList<qsizetype> targetScreens(const QList<ScreenDescription> &screens, bool sho
 QRectF panelFrame(const QRectF &screenFrame)
 {
     return QRectF(screenFrame.center().x() - panelWidth / 2, screenFrame.top(), panelWidth, panelHeight);
+}
+
+double closedWindowHeight(double notchHeight)
+{
+    return std::min(panelHeight, std::ceil(notchHeight + closedShadowRoom));
 }
 
 double closedWing(bool showMusicInNotch, bool hasActiveSession,

@@ -18,6 +18,10 @@ namespace NotchRules {
 // The panel window is larger than anything it draws: room for the open panel and its glow.
 constexpr double panelWidth = 780;
 constexpr double panelHeight = 418;
+// Closed, the window is only the notch's height plus this room for its resting shadow (blur 7,
+// 2 down: below it the shadow is under 1 % opaque): its pixel buffers follow its size, and the
+// closed notch needs a tenth of the panel.
+constexpr double closedShadowRoom = 16;
 // Each wing beside the notch while music shows in it.
 constexpr double musicWingWidth = 42;
 // A window this close to a screen's frame (in pixels, both ways) counts as covering it.
@@ -32,6 +36,8 @@ QList<qsizetype> targetScreens(const QList<ScreenDescription> &screens, bool sho
 // The panel window's frame in global coordinates: centred on the screen, top edge on the
 // screen's top edge.
 QRectF panelFrame(const QRectF &screenFrame);
+// The window's height while the panel is closed and at rest (at most the panel's).
+double closedWindowHeight(double notchHeight);
 
 // Width of each wing of the closed notch: a current live activity's wing replaces the music
 // wing (it is not added to it), whether larger or smaller.

@@ -127,8 +127,12 @@ public:
 
     // QML side of open(): a negative tab keeps the current one.
     Q_INVOKABLE void openTab(int tab);
+    // The open panel replaced a module view and the old one is gone: what it held can be given
+    // back while the panel stays open.
+    Q_INVOKABLE void moduleViewLeft() { Q_EMIT moduleViewGone(); }
 
 Q_SIGNALS:
+    void moduleViewGone();
     void closedWingChanged();
     void stateChanged();
     void tabChanged();

@@ -43,7 +43,7 @@ panel_window() {
     # The tree can change under xwininfo's feet while Qt sets up; ask again then.
     for _ in $(seq 20); do
         local id
-        id=$( (xwininfo -root -tree 2>/dev/null || true) | awk '/"Halyn": \("halyn"/ && /780x418/ {print $1}' | head -1)
+        id=$( (xwininfo -root -tree 2>/dev/null || true) | awk '/"Halyn": \("halyn"/ && /780x/ {print $1}' | head -1)
         [ -n "$id" ] && { echo "$id"; return; }
         sleep 0.1
     done
@@ -54,9 +54,17 @@ shape_extents() {
 
 await_panel closed
 win=$(panel_window)
-[ -n "$win" ] || fail "no 780x418 panel window"
-geometry=$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x "," y}')
-[ "$geometry" = "570,0" ] || fail "panel at $geometry, not at the top centre (570,0)"
+[ -n "$win" ] || fail "no 780 wide panel window"
+window_geometry() {
+    xwininfo -id "$win" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+        /^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w "x" h "+" x "+" y}'
+}
+# Closed and at rest, the window is only the notch's strip (its buffers follow its size).
+for _ in $(seq 50); do
+    [ "$(window_geometry)" = "780x48+570+0" ] && break
+    sleep 0.1
+done
+[ "$(window_geometry)" = "780x48+570+0" ] || fail "closed panel window is $(window_geometry), not 780x48+570+0 at the top centre"
 xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "panel not kept above"
 xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR || fail "panel in the task bar"
 xprop -id "$win" _NET_WM_DESKTOP | grep -q 4294967295 || fail "panel not on all desktops"
@@ -73,6 +81,7 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 [ "${shape%%+*}" = "660x308" ] || fail "open shape is $shape, not the 660x308 panel"
+[ "$(window_geometry)" = "780x418+570+0" ] || fail "open panel window is $(window_geometry), not 780x418+570+0"
 echo "hover opens the panel ($shape)"
 # The screenshot, once the settled outline is painted (body black at both ends).
 for _ in $(seq 50); do
@@ -83,7 +92,12 @@ done
 
 point_at 960 800
 await_panel closed
-echo "leaving closes it"
+for _ in $(seq 50); do
+    [ "$(window_geometry)" = "780x48+570+0" ] && break
+    sleep 0.1
+done
+[ "$(window_geometry)" = "780x48+570+0" ] || fail "closed panel window stayed $(window_geometry)"
+echo "leaving closes it, and the window shrinks back to the notch"
 
 # Clicks outside the interactive rectangle pass through, inside the panel's frame or not.
 point_at 150 850

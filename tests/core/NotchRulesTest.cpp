@@ -48,6 +48,13 @@ TEST(panelFrame, CentredOnTheScreenTopEdge)
     EXPECT_EQ(panelFrame(QRectF(1920, 200, 2560, 1440)), QRectF(2810, 200, 780, 418));
 }
 
+TEST(closedWindowHeight, TheNotchAndItsShadowInWholePixelsNeverMoreThanThePanel)
+{
+    EXPECT_EQ(closedWindowHeight(32), 48);
+    EXPECT_EQ(closedWindowHeight(37.5), 54);
+    EXPECT_EQ(closedWindowHeight(600), panelHeight);
+}
+
 TEST(closedWing, ActivityReplacesTheMusicWing)
 {
     struct Row {

@@ -122,6 +122,9 @@ halyn_pid() { echo "${S_PID[session]}"; }
 
 # Resident memory of halyn, in MB.
 rss_mb() { awk '/^VmRSS:/ {printf "%.1f", $2 / 1024}' "/proc/$(halyn_pid)/status"; }
+# The part of it that is halyn's own (heap, script heap, other anonymous memory), in MB: the rest
+# is pages of files (libraries, data) that the kernel can drop and read again.
+rss_anon_mb() { awk '/^RssAnon:/ {printf "%.1f", $2 / 1024}' "/proc/$(halyn_pid)/status"; }
 
 # CPU ticks (user + system, every thread) halyn has used so far.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$(halyn_pid)/stat"; }

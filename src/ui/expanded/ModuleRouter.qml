@@ -45,12 +45,20 @@ Item {
         const tab = panel.tab
         if (current && current.tab === tab)
             return
-        if (current)
+        if (current) {
+            current.gone.connect(router.moduleGone)
             current.leave(animated)
+        }
         current = slotComponent.createObject(router, { tab: tab })
         const url = panel.moduleUrl(tab)
         current.load(url, String(url) === "" ? {} : properties(tab))
         current.enter(animated)
+    }
+
+    // What the replaced module held is given back once it is gone.
+    function moduleGone() {
+        if (panel.vm)
+            panel.vm.moduleViewLeft()
     }
 
     readonly property int tab: panel.tab

@@ -22,12 +22,20 @@ Item {
         }
     }
 
+    // The slot and its module are going (at the end of the leaving fade).
+    signal gone()
+
     function leave(animated) {
         entering.stop()
         if (animated && !DS.reduceMotion)
             leaving.start()
         else
-            slot.destroy()
+            finish()
+    }
+
+    function finish() {
+        gone()
+        slot.destroy()
     }
 
     function load(url, properties) {
@@ -54,6 +62,6 @@ Item {
             NumberAnimation { target: slot; property: "opacity"; to: 0; duration: slot.duration; easing: DS.moduleSwitch.easing }
             NumberAnimation { target: slot; property: "y"; to: 5; duration: slot.duration; easing: DS.moduleSwitch.easing }
         }
-        ScriptAction { script: slot.destroy() }
+        ScriptAction { script: slot.finish() }
     }
 }

@@ -110,7 +110,18 @@ Item {
             host.setDrawnOutline(outline.body, outline.top, outline.bottom, outline.filled, outline.hint)
     }
     onOutlineChanged: reportOutline()
-    Component.onCompleted: reportOutline()
+    // Closed with nothing left moving or fading: the window shrinks to the closed notch's strip
+    // (the controller makes it whole again before an opening's first frame).
+    readonly property bool closedAtRest: !isOpen && !outlineMoving && !expanded.active
+    function reportClosedAtRest() {
+        if (closedAtRest && host)
+            host.closedAtRest()
+    }
+    onClosedAtRestChanged: reportClosedAtRest()
+    Component.onCompleted: {
+        reportOutline()
+        reportClosedAtRest()
+    }
 
     // Hint pill of an idle external screen.
     Rectangle {

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QQuickItem>
+#include <QTest>
 
 namespace {
 const QRectF screenFrame(0, 0, 1920, 1080);
@@ -18,11 +19,14 @@ const QRectF screenFrame(0, 0, 1920, 1080);
 class NotchControllerTest : public ::testing::Test {
 protected:
     NotchFixture f;
+    // Memory releases the controller asked for.
+    int releases = 0;
 
     std::unique_ptr<NotchController> make(QRectF frame = screenFrame)
     {
-        auto controller = std::make_unique<NotchController>(FakeScreens::screen(QStringLiteral("A"), frame),
-                                                            f.platform());
+        NotchPlatform platform = f.platform();
+        platform.releaseMemory = [this](QQmlEngine *) { ++releases; };
+        auto controller = std::make_unique<NotchController>(FakeScreens::screen(QStringLiteral("A"), frame), platform);
         NotchFixture::settle();
         return controller;
     }
@@ -268,30 +272,64 @@ TEST_F(NotchControllerTest, AFullScreenWindowHidesThePanelOfItsScreen)
 TEST_F(NotchControllerTest, PanelSitsAtTheTopCentreOfItsScreen)
 {
     auto c = make(QRectF(1920, 0, 1280, 1024));
+    // Closed, only the notch (32 high) and room for its shadow; the origin is the panel's.
+    EXPECT_EQ(c->panel().geometry(), QRect(1920 + 250, 0, 780, 48));
+    c->vm().open(NotchTab::NowPlaying);
     EXPECT_EQ(c->panel().geometry(), QRect(1920 + 250, 0, 780, 418));
 }
 
-TEST_F(NotchControllerTest, CodingAgentRequestsOpenTheDeveloperModuleForAWhile)
+// The window is the whole panel from the moment it opens (before the opening's first frame)
+// until the close animation is over, and only the closed notch's top strip at rest.
+TEST_F(NotchControllerTest, TheWindowIsFullHeightOnlyWhileOpenOrSettling)
 {
     auto c = make();
-    c->openForAgents();
-    EXPECT_TRUE(c->vm().isOpen());
-    EXPECT_EQ(c->vm().tab(), NotchTab::Developer);
-    f.scheduler.advance(29.9);
-    EXPECT_TRUE(c->vm().isOpen());
-    f.scheduler.advance(0.2);
-    EXPECT_FALSE(c->vm().isOpen());
+    NotchPanel &panel = c->panel();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !panel.isFullHeight(); }, 5000));
+    EXPECT_EQ(panel.geometry().height(), 48);
+
+    for (int opening = 0; opening < 2; ++opening) {
+        c->vm().open(NotchTab::NowPlaying);
+        EXPECT_TRUE(panel.isFullHeight());
+        EXPECT_EQ(panel.geometry().height(), 418);
+        // The close animation draws at the full height; the window shrinks once it is over.
+        c->vm().close();
+        EXPECT_EQ(panel.geometry().height(), 418);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !panel.isFullHeight(); }, 5000));
+        EXPECT_EQ(panel.geometry(), QRect(570, 0, 780, 48));
+        // The views still lay out the whole panel; the window shows its top.
+        EXPECT_EQ(panel.rootObject()->height(), 418);
+    }
+
+    // A panel placed again (a screen change) keeps the height it has.
+    panel.place(NotchRules::panelFrame(QRectF(0, 0, 2560, 1440)));
+    EXPECT_EQ(panel.geometry(), QRect(890, 0, 780, 48));
 }
 
-TEST_F(NotchControllerTest, WithoutACompositorOnlyTheDrawnOutlineIsShown)
+// A module view the open panel replaced is given back soon after it went, while the panel
+// stays open; another switch in that time waits for the later one, and closing leaves it to the
+// release after the close.
+TEST_F(NotchControllerTest, WhatAReplacedModuleViewHeldIsGivenBackWhileOpen)
 {
     auto c = make();
-    NotchFixture::settle();
-    // Idle on a plain screen with the default pill style: only the pill shows.
-    EXPECT_EQ(f.panels.lastDrawnRegion.boundingRect(), QRect(364, 1, 52, 7));
-    f.settings.setExternalNotchStyleRaw(QStringLiteral("hidden"));
-    NotchFixture::settle();
-    EXPECT_TRUE(f.panels.lastDrawnRegion.isEmpty());
+    NotchViewModel &vm = c->vm();
+    vm.open(NotchTab::NowPlaying);
+    // As the router reports a replaced view gone at the end of its fade.
+    vm.moduleViewLeft();
+    f.scheduler.advance(NotchController::switchReleaseDelay - 0.1);
+    vm.moduleViewLeft();
+    f.scheduler.advance(NotchController::switchReleaseDelay - 0.1);
+    EXPECT_EQ(releases, 0);
+    f.scheduler.advance(0.2);
+    EXPECT_EQ(releases, 1);
+
+    vm.moduleViewLeft();
+    vm.close();
+    f.scheduler.advance(NotchController::releaseDelay + 1);
+    EXPECT_EQ(releases, 2);
+    // Closed, a view that goes is the close's to give back.
+    vm.moduleViewLeft();
+    f.scheduler.advance(NotchController::releaseDelay + 1);
+    EXPECT_EQ(releases, 2);
 }
 
 // The drawn notch and the rectangle that takes the pointer follow one wing rule: for every

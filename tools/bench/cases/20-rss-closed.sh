@@ -6,8 +6,9 @@ rss_closed() {
     # What the closed notch has kept after the open panel's views are gone.
     sleep 1
     S_RSS_CLOSED[session]=$(rss_mb)
+    S_ANON_CLOSED[session]=$(rss_anon_mb)
     figure "RSS closed after the welcome (MB)" "<= 60" "${S_RSS_CLOSED[session]}"
     rss_by_mapping >"${S_DIR[session]}/smaps-closed.txt"
 }
-declare -a S_RSS_CLOSED
+declare -a S_RSS_CLOSED S_ANON_CLOSED
 bench_case rss_closed

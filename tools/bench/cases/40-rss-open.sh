@@ -28,6 +28,9 @@ rss_open() {
     sleep 30
     figure "RSS 30 s after closing, above closed (MB)" "<= 5" \
         "$(awk -v a="$(rss_mb)" -v c="${S_RSS_CLOSED[session]}" 'BEGIN {printf "%.1f", a - c}')"
+    # Of that, halyn's own memory; the rest are pages of libraries and data files the views read.
+    figure "  of which anonymous (MB)" "" \
+        "$(awk -v a="$(rss_anon_mb)" -v c="${S_ANON_CLOSED[session]}" 'BEGIN {printf "%.1f", a - c}')"
     rss_by_mapping >"${S_DIR[session]}/smaps-released.txt"
 }
 bench_case rss_open
