@@ -1,0 +1,214 @@
+#include "GlancesToggles.h"
+
+#include "DesktopAppearance.h"
+#include "DisplayTuning.h"
+#include "Lucide.h"
+#include "QuickToggles.h"
+
+GlancesToggles::GlancesToggles(QObject *parent) : QObject(parent) {}
+
+GlancesToggles::GlancesToggles(QuickToggles &quickToggles, DisplayTuning &displayTuning, QObject *parent)
+    : QObject(parent), m_quickToggles(&quickToggles), m_displayTuning(&displayTuning), m_complete(true)
+{
+    build();
+}
+
+GlancesToggles::~GlancesToggles() = default;
+
+void GlancesToggles::setQuickToggles(QuickToggles *toggles)
+{
+    if (toggles == m_quickToggles || m_built)
+        return;
+    m_quickToggles = toggles;
+    Q_EMIT backendsChanged();
+    build();
+}
+
+void GlancesToggles::setDisplayTuning(DisplayTuning *tuning)
+{
+    if (tuning == m_displayTuning || m_built)
+        return;
+    m_displayTuning = tuning;
+    Q_EMIT backendsChanged();
+    build();
+}
+
+void GlancesToggles::componentComplete()
+{
+    m_complete = true;
+    build();
+}
+
+void GlancesToggles::build()
+{
+    if (!m_complete || m_built || !m_quickToggles || !m_displayTuning)
+        return;
+    m_built = true;
+    m_rows = rowsFor(m_quickToggles->desktopIconsAvailable(), m_displayTuning->trueToneAvailable());
+    // The desktop's notice is handled on a later turn of the event loop, as a posted task.
+    m_theme = connect(&m_quickToggles->appearance(), &DesktopAppearance::changed, this, &GlancesToggles::themeChanged,
+                      Qt::QueuedConnection);
+    assignDark(m_quickToggles->isDarkMode());
+    refresh();
+    Q_EMIT rowsChanged();
+}
+
+QList<GlancesToggles::Row> GlancesToggles::rowsFor(bool desktopIconsAvailable, bool trueToneAvailable)
+{
+    QList<Row> rows{DarkMode};
+    if (desktopIconsAvailable)
+        rows.append(HideDesktopIcons);
+    rows.append(NightShift);
+    if (trueToneAvailable)
+        rows.append(TrueTone);
+    return rows;
+}
+
+QString GlancesToggles::label(Row row)
+{
+    switch (row) {
+    case DarkMode:
+        return tr("Dark Mode");
+    case HideDesktopIcons:
+        return tr("Hide Desktop Icons");
+    case NightShift:
+        return tr("Night Shift");
+    case TrueTone:
+        return tr("True Tone");
+    }
+    return {};
+}
+
+QString GlancesToggles::help(Row row)
+{
+    switch (row) {
+    case DarkMode:
+        return tr("Switch the desktop between light and dark appearance");
+    case HideDesktopIcons:
+        return tr("Hide the files and folders sitting on your desktop");
+    case NightShift:
+        return tr("Warm the display colors (Night Shift)");
+    case TrueTone:
+        return tr("Adapt display color to the ambient light (True Tone)");
+    }
+    return {};
+}
+
+QStringList GlancesToggles::icon(Row row)
+{
+    switch (row) {
+    case DarkMode:
+        return Lucide::moon();
+    case HideDesktopIcons:
+        return Lucide::eyeOff();
+    case NightShift:
+        return Lucide::sunMoon();
+    case TrueTone:
+        return Lucide::contrast();
+    }
+    return {};
+}
+
+QVariantList GlancesToggles::rowList() const
+{
+    QVariantList list;
+    for (Row row : m_rows)
+        list.append(QVariantMap{{QStringLiteral("kind"), int(row)},
+                                {QStringLiteral("label"), label(row)},
+                                {QStringLiteral("help"), help(row)},
+                                {QStringLiteral("icon"), icon(row)}});
+    return list;
+}
+
+void GlancesToggles::write(Row row, bool on)
+{
+    switch (row) {
+    case DarkMode:
+        return setDarkMode(on);
+    case HideDesktopIcons:
+        return setIconsHidden(on);
+    case NightShift:
+        return setNightShift(on);
+    case TrueTone:
+        return setTrueTone(on);
+    }
+}
+
+void GlancesToggles::setDarkMode(bool dark)
+{
+    if (!m_quickToggles)
+        return;
+    assignDark(dark);
+    assignFlipping(true);
+    // Every completion reads the truth again and lifts the hold, the first of two quick
+    // changes even while the second is still under way.
+    m_quickToggles->setDarkMode(dark, [self = QPointer(this)] {
+        if (!self || !self->m_quickToggles)
+            return;
+        self->assignDark(self->m_quickToggles->isDarkMode());
+        self->assignFlipping(false);
+    });
+}
+
+void GlancesToggles::setIconsHidden(bool hidden)
+{
+    if (!m_quickToggles)
+        return;
+    assign(m_iconsHidden, hidden, &GlancesToggles::iconsHiddenChanged);
+    m_quickToggles->setDesktopIcons(hidden);
+}
+
+void GlancesToggles::setNightShift(bool on)
+{
+    if (!m_displayTuning)
+        return;
+    m_displayTuning->setNightLight(on);
+    // What the desktop holds now: without night light the switch springs back to off.
+    assign(m_nightShift, m_displayTuning->nightLightEnabled(), &GlancesToggles::nightShiftChanged);
+}
+
+void GlancesToggles::setTrueTone(bool on)
+{
+    if (!m_displayTuning)
+        return;
+    m_displayTuning->setTrueTone(on);
+    assign(m_trueTone, m_displayTuning->trueToneEnabled(), &GlancesToggles::trueToneChanged);
+}
+
+void GlancesToggles::refresh()
+{
+    if (m_quickToggles) {
+        if (!m_darkModeFlipping)
+            assignDark(m_quickToggles->isDarkMode());
+        assign(m_iconsHidden, m_quickToggles->desktopIconsHidden(), &GlancesToggles::iconsHiddenChanged);
+    }
+    if (m_displayTuning) {
+        assign(m_nightShift, m_displayTuning->nightLightEnabled(), &GlancesToggles::nightShiftChanged);
+        assign(m_trueTone, m_displayTuning->trueToneEnabled(), &GlancesToggles::trueToneChanged);
+    }
+}
+
+void GlancesToggles::themeChanged()
+{
+    // The hold of a change under way does not apply: the desktop has spoken.
+    if (m_quickToggles)
+        assignDark(m_quickToggles->isDarkMode());
+}
+
+void GlancesToggles::assignDark(bool dark)
+{
+    assign(m_darkMode, dark, &GlancesToggles::darkModeChanged);
+}
+
+void GlancesToggles::assignFlipping(bool flipping)
+{
+    assign(m_darkModeFlipping, flipping, &GlancesToggles::darkModeFlippingChanged);
+}
+
+void GlancesToggles::assign(bool &field, bool value, void (GlancesToggles::*changed)())
+{
+    if (field == value)
+        return;
+    field = value;
+    Q_EMIT(this->*changed)();
+}

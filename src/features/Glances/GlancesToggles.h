@@ -1,0 +1,101 @@
+#pragma once
+
+#include "DisplayTuning.h"
+#include "QuickToggles.h"
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+// The switches of the glances toggles card, as the card shows them: read from the desktop when
+// made, by the glances view on show and every 2 s while shown, after each change, and (dark
+// mode) on every theme change. A dark-mode change shows the asked value at once and holds it
+// against the 2 s refresh until the desktop has answered; a theme change still overwrites it.
+// Which rows exist is read once, when made: the desktop-icons row only where a desktop has
+// that switch; the ambient-light row never (no Linux counterpart). Main thread only.
+// QML: `GlancesToggles { quickToggles: QuickToggles; displayTuning: DisplayTuning }`.
+class GlancesToggles : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(QuickToggles *quickToggles READ quickToggles WRITE setQuickToggles NOTIFY backendsChanged)
+    Q_PROPERTY(DisplayTuning *displayTuning READ displayTuning WRITE setDisplayTuning NOTIFY backendsChanged)
+    Q_PROPERTY(bool darkMode READ darkMode NOTIFY darkModeChanged)
+    // A dark-mode change is under way.
+    Q_PROPERTY(bool darkModeFlipping READ darkModeFlipping NOTIFY darkModeFlippingChanged)
+    Q_PROPERTY(bool iconsHidden READ iconsHidden NOTIFY iconsHiddenChanged)
+    Q_PROPERTY(bool nightShift READ nightShift NOTIFY nightShiftChanged)
+    Q_PROPERTY(bool trueTone READ trueTone NOTIFY trueToneChanged)
+    // The rows shown, top to bottom: { kind (Row), label, help, icon (paths) }.
+    Q_PROPERTY(QVariantList rows READ rowList NOTIFY rowsChanged)
+
+public:
+    enum Row { DarkMode, HideDesktopIcons, NightShift, TrueTone };
+    Q_ENUM(Row)
+
+    explicit GlancesToggles(QObject *parent = nullptr);
+    // Made over both at once, as the card is built.
+    GlancesToggles(QuickToggles &quickToggles, DisplayTuning &displayTuning, QObject *parent = nullptr);
+    ~GlancesToggles() override;
+
+    QuickToggles *quickToggles() const { return m_quickToggles; }
+    void setQuickToggles(QuickToggles *toggles);
+    DisplayTuning *displayTuning() const { return m_displayTuning; }
+    void setDisplayTuning(DisplayTuning *tuning);
+
+    bool darkMode() const { return m_darkMode; }
+    bool darkModeFlipping() const { return m_darkModeFlipping; }
+    bool iconsHidden() const { return m_iconsHidden; }
+    bool nightShift() const { return m_nightShift; }
+    bool trueTone() const { return m_trueTone; }
+    const QList<Row> &rows() const { return m_rows; }
+    QVariantList rowList() const;
+
+    // The rows a card has when the desktop has (or lacks) these switches.
+    static QList<Row> rowsFor(bool desktopIconsAvailable, bool trueToneAvailable);
+    static QString label(Row row);
+    static QString help(Row row);
+    static QStringList icon(Row row);
+
+    // A row's switch set to `on` (the desktop is asked for that value, never a blind flip).
+    Q_INVOKABLE void write(GlancesToggles::Row row, bool on);
+    void setDarkMode(bool dark);
+    void setIconsHidden(bool hidden);
+    void setNightShift(bool on);
+    void setTrueTone(bool on);
+    // Reads every state again; dark mode only while no change of it is under way.
+    Q_INVOKABLE void refresh();
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+Q_SIGNALS:
+    void backendsChanged();
+    void darkModeChanged();
+    void darkModeFlippingChanged();
+    void iconsHiddenChanged();
+    void nightShiftChanged();
+    void trueToneChanged();
+    void rowsChanged();
+
+private:
+    // Reads the rows and every state, and follows the theme.
+    void build();
+    void themeChanged();
+    void assignDark(bool dark);
+    void assignFlipping(bool flipping);
+    void assign(bool &field, bool value, void (GlancesToggles::*changed)());
+
+    QPointer<QuickToggles> m_quickToggles;
+    QPointer<DisplayTuning> m_displayTuning;
+    bool m_complete = false;
+    bool m_built = false;
+    QMetaObject::Connection m_theme;
+    bool m_darkMode = false;
+    bool m_darkModeFlipping = false;
+    bool m_iconsHidden = false;
+    bool m_nightShift = false;
+    bool m_trueTone = false;
+    QList<Row> m_rows;
+};

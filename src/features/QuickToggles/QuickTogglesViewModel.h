@@ -1,0 +1,84 @@
+#pragma once
+
+#include "QuickToggles.h"
+#include "QuickTogglesStore.h"
+#include "SystemSettingsPane.h"
+#include "WatchToken.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+// The Quick Toggles module as it shows: the Dark Mode and Mute tiles over the store, then one
+// shortcut tile per settings page. While shown it watches the store (whose poll runs only then)
+// and reads both states once as it comes on screen. Made anew on every visit:
+// `QuickTogglesViewModel { store: QuickTogglesStore; toggles: QuickToggles; shown: view.visible }`.
+class QuickTogglesViewModel : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(QuickTogglesStore *store READ store WRITE setStore NOTIFY storeChanged)
+    Q_PROPERTY(QuickToggles *toggles READ toggles WRITE setToggles NOTIFY togglesChanged)
+    Q_PROPERTY(bool shown READ isShown WRITE setShown NOTIFY shownChanged)
+    // The switch tiles, in order: { kind (Tile), title }.
+    Q_PROPERTY(QVariantList toggleTiles READ toggleTileList CONSTANT)
+    // The shortcut tiles, in order: { pane (SystemSettingsPane), title, icon (paths) }.
+    Q_PROPERTY(QVariantList paneTiles READ paneTileList CONSTANT)
+    Q_PROPERTY(bool darkOn READ darkOn NOTIFY darkChanged)
+    Q_PROPERTY(bool muteOn READ muteOn NOTIFY muteChanged)
+
+public:
+    enum Tile { DarkModeTile, MuteTile };
+    Q_ENUM(Tile)
+
+    explicit QuickTogglesViewModel(QObject *parent = nullptr);
+    QuickTogglesViewModel(QuickTogglesStore *store, QuickToggles *toggles, QObject *parent = nullptr);
+    ~QuickTogglesViewModel() override;
+
+    QuickTogglesStore *store() const { return m_store; }
+    void setStore(QuickTogglesStore *store);
+    QuickToggles *toggles() const { return m_toggles; }
+    void setToggles(QuickToggles *toggles);
+    bool isShown() const { return m_shown; }
+    void setShown(bool shown);
+    bool isWatching() const { return m_watch.isActive(); }
+
+    static QList<Tile> toggleTileKinds() { return {DarkModeTile, MuteTile}; }
+    static QString title(Tile tile);
+    // "On" or "Off", the tiles' second line.
+    Q_INVOKABLE static QString stateText(bool on);
+    QVariantList toggleTileList() const;
+    QVariantList paneTileList() const;
+    bool darkOn() const;
+    bool muteOn() const;
+
+    // Shows the other appearance at once and asks the desktop for it.
+    Q_INVOKABLE void tapDark();
+    // Flips the mute; the tile shows the state read back as soon as the attempt has ended.
+    Q_INVOKABLE void tapMute();
+    Q_INVOKABLE void openPane(SystemSettingsPaneEnum::SystemSettingsPane pane);
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+Q_SIGNALS:
+    void storeChanged();
+    void togglesChanged();
+    void shownChanged();
+    void darkChanged();
+    void muteChanged();
+
+private:
+    void update();
+
+    QPointer<QuickTogglesStore> m_store;
+    QPointer<QuickToggles> m_toggles;
+    bool m_complete = false;
+    bool m_shown = false;
+    QMetaObject::Connection m_darkConnection;
+    QMetaObject::Connection m_muteConnection;
+    WatchToken m_watch;
+};

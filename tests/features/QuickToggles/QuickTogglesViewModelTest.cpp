@@ -1,0 +1,130 @@
+#include "DesktopAppearance.h"
+#include "DisplayTuning.h"
+#include "FakePaneLauncher.h"
+#include "FakeProcessRunner.h"
+#include "FakeSystemLevels.h"
+#include "ManualScheduler.h"
+#include "QuickToggles.h"
+#include "QuickTogglesStore.h"
+#include "QuickTogglesViewModel.h"
+
+#include <QDBusConnection>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+// The GSettings memory backend is set up by QuickTogglesTest.cpp's environment.
+
+namespace {
+// The module over the real store and switches, fake levels and a recording pane launcher.
+struct Module {
+    Module()
+        : appearance(
+            QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("none")), time),
+          icons(QList<DesktopIcons::Candidate>{}),
+          toggles({appearance, levels, runner, icons, panes, QStringLiteral("GNOME")}),
+          store(toggles, time)
+    {
+        panes.installed = {QStringLiteral("gnome-control-center")};
+    }
+    ~Module()
+    {
+        appearance.setDarkMode(false, {});
+        QTest::qWait(0);
+    }
+    // Mutes or unmutes without the server's notice, as a change the store has not heard of.
+    void muteSilently(bool muted)
+    {
+        levels.blockSignals(true);
+        levels.setVolume(OutputVolume{0.5f, muted});
+        levels.blockSignals(false);
+    }
+    ManualScheduler time;
+    FakeSystemLevels levels;
+    FakeProcessRunner runner;
+    FakePaneLauncher panes;
+    DesktopAppearance appearance;
+    DesktopIcons icons;
+    QuickToggles toggles;
+    QuickTogglesStore store;
+};
+}
+
+TEST(QuickTogglesViewModel, TilesInOrderWithTheirTitlesAndStates)
+{
+    Module m;
+    QuickTogglesViewModel module(&m.store, &m.toggles);
+    QStringList toggleTitles;
+    for (const QVariant &tile : module.toggleTileList())
+        toggleTitles << tile.toMap()["title"].toString();
+    EXPECT_EQ(toggleTitles, QStringList({"Dark Mode", "Mute"}));
+    EXPECT_EQ(module.toggleTileList()[0].toMap()["kind"].toInt(), int(QuickTogglesViewModel::DarkModeTile));
+
+    QList<int> panes;
+    QStringList paneTitles;
+    for (const QVariant &tile : module.paneTileList()) {
+        panes << tile.toMap()["pane"].toInt();
+        paneTitles << tile.toMap()["title"].toString();
+        EXPECT_FALSE(tile.toMap()["icon"].toStringList().isEmpty());
+    }
+    using P = SystemSettingsPane;
+    EXPECT_EQ(panes, QList<int>({int(P::Focus), int(P::Wifi), int(P::Bluetooth), int(P::Sound), int(P::Displays)}));
+    EXPECT_EQ(paneTitles, QStringList({"Notifications", "Wi-Fi", "Bluetooth", "Sound", "Displays"}));
+    EXPECT_EQ(QuickTogglesViewModel::stateText(true), "On");
+    EXPECT_EQ(QuickTogglesViewModel::stateText(false), "Off");
+}
+
+TEST(QuickTogglesViewModel, ShowingReadsTheStatesAtOnceAndWatchesOnlyWhileShown)
+{
+    Module m;
+    auto module = std::make_unique<QuickTogglesViewModel>(&m.store, &m.toggles);
+    m.muteSilently(true);
+    EXPECT_FALSE(module->muteOn());
+    EXPECT_FALSE(m.store.isPolling());
+
+    QSignalSpy mute(module.get(), &QuickTogglesViewModel::muteChanged);
+    module->setShown(true);
+    EXPECT_TRUE(module->muteOn());
+    EXPECT_EQ(mute.count(), 1);
+    EXPECT_TRUE(m.store.isPolling());
+    module->setShown(false);
+    EXPECT_FALSE(m.store.isPolling());
+
+    // The store already polls for another view: showing still reads at once.
+    WatchToken other = m.store.watch();
+    m.muteSilently(false);
+    module->setShown(true);
+    EXPECT_FALSE(module->muteOn());
+    // Gone while shown: its watch ends with it.
+    module.reset();
+    other.reset();
+    EXPECT_FALSE(m.store.isPolling());
+    EXPECT_EQ(m.time.pendingCount(), 0);
+}
+
+TEST(QuickTogglesViewModel, TapsSwitchAndOpen)
+{
+    Module m;
+    QuickTogglesViewModel module(&m.store, &m.toggles);
+    module.setShown(true);
+
+    // Dark Mode shows the flip at once and asks the desktop for it.
+    module.tapDark();
+    EXPECT_TRUE(module.darkOn());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m.appearance.isDarkMode(); }, 5000));
+
+    // Mute: the state read back shows as soon as the attempt ended, before any poll.
+    m.levels.setVolume(OutputVolume{0.5f, false});
+    module.tapMute();
+    ASSERT_EQ(m.levels.muteRequests.size(), 1);
+    EXPECT_TRUE(m.levels.muteRequests[0].muted);
+    EXPECT_FALSE(module.muteOn());
+    m.muteSilently(true);
+    m.levels.muteRequests[0].completion(true);
+    EXPECT_TRUE(module.muteOn());
+
+    module.openPane(SystemSettingsPane::Sound);
+    ASSERT_EQ(m.panes.launches.size(), 1);
+    EXPECT_EQ(m.panes.launches[0].program, "gnome-control-center");
+    EXPECT_EQ(m.panes.launches[0].arguments, QStringList({"sound"}));
+}
