@@ -87,7 +87,7 @@ public:
     {
         return PlatformLayers{*audioLayer, *levelsLayer, clipboard,   pointer,        windows,     folders,
                               opener,    music,        sound,       reminders,      calendars,   bluetooth,
-                              receivers, systemCounters, http, appearance, desktopIcons, panes, currentDesktop,
+                              receivers, systemCounters, http, appearance, *desktopIconsLayer, panes, currentDesktop,
                               processes,
                               desktopEntries, folderPicker, thumbnailer, screenshots, timeZones, captureTools, snapAccess,
                               keystrokes, background,   paths};
@@ -113,8 +113,9 @@ public:
     FakeHttpClient http;
     // No session bus: the appearance reads the desktop's settings key alone.
     DesktopAppearance appearance{QDBusConnection(QStringLiteral("halyn-fake-layers-no-bus")), m_scheduler};
-    // No desktop-icons switch on a test machine's desktop.
+    // No desktop-icons switch on a test machine's desktop, unless a test points at one.
     DesktopIcons desktopIcons{{}};
+    DesktopIcons *desktopIconsLayer = &desktopIcons;
     FakePaneLauncher panes;
     QString currentDesktop = QStringLiteral("GNOME");
     FakeProcessRunner processes;

@@ -25,7 +25,7 @@ ModuleRoutes::Route ModuleRoutes::route(NotchTab tab)
     case NotchTab::CodeHosting:
         return {{}, QStringLiteral("CodeHostingView"), {vm}, {}};
     case NotchTab::Glances:
-        return {{}, QStringLiteral("GlancesView"), {}, {}};
+        return {QStringLiteral("glances"), QStringLiteral("GlancesView"), {}, {}};
     case NotchTab::Bluetooth:
         return {{}, QStringLiteral("BluetoothView"), {}, {}};
     case NotchTab::ScreenTime:
@@ -35,7 +35,7 @@ ModuleRoutes::Route ModuleRoutes::route(NotchTab tab)
     case NotchTab::BatteryHealth:
         return {{}, QStringLiteral("BatteryHealthView"), {}, {}};
     case NotchTab::QuickToggles:
-        return {{}, QStringLiteral("QuickTogglesView"), {}, {}};
+        return {QStringLiteral("quicktoggles"), QStringLiteral("QuickTogglesView"), {}, {}};
     case NotchTab::Shelf:
         return {QStringLiteral("shelf"), QStringLiteral("ShelfView"), {vm}, {}};
     case NotchTab::Clipboard:

@@ -1,0 +1,95 @@
+#include "CatalogFeatures.h"
+#include "FeatureRegistry.h"
+#include "ManualScheduler.h"
+#include "QmlRegistration.h"
+#include "QuickItems.h"
+#include "QuickTeardown.h"
+#include "SystemMonitor.h"
+#include "WeatherService.h"
+#include "design/FrameTicker.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+#include <QtQuickTest/quicktest.h>
+#include <gtest/gtest.h>
+
+namespace glancesview_tests {
+
+// The glances module at its size in the open panel, over the program's features on fake
+// layers: a machine whose counters read all zeros, and a forecast without hours.
+class GlancesView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FrameTicker::setDefaultTimeSource(&time, &time);
+        registerHalynQmlTypes();
+        addHalynImportPaths(*view.engine());
+        features.features.installInto(view.engine());
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(560, 250);
+        view.setSource(QUrl("qrc:/qt/qml/Halyn/Ui/glances/GlancesView.qml"));
+        ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+    void TearDown() override
+    {
+        releaseQuickContent(view);
+        FrameTicker::setDefaultTimeSource(nullptr, nullptr);
+    }
+    QQuickItem *item(const QString &name) { return findItem(view.rootObject(), name); }
+
+    static void zeros(FakePlatformLayers &layers)
+    {
+        layers.systemCounters.cpuTicks = CpuTicks{0, 0};
+        layers.systemCounters.memoryReading = MemoryReading{0, 0};
+        layers.systemCounters.diskReading = DiskReading{0, 0};
+        layers.http.setResponder([](const HttpRequest &request) {
+            if (!request.url.path().contains("forecast"))
+                return FakeHttpClient::response(
+                    200, R"({"status":"success","lat":0,"lon":0,"latitude":0,"longitude":0,"city":""})");
+            const QJsonObject forecast{
+                {"current", QJsonObject{{"temperature_2m", 0}, {"weather_code", 0}, {"time", "2026-12-15T14:00"}}},
+                {"daily", QJsonObject{{"temperature_2m_max", QJsonArray{0}}, {"temperature_2m_min", QJsonArray{0}}}},
+                {"hourly", QJsonObject{{"time", QJsonArray{}}, {"temperature_2m", QJsonArray{}}}}};
+            return FakeHttpClient::response(200, QJsonDocument(forecast).toJson());
+        });
+    }
+
+    ManualScheduler time;
+    CatalogFeatures features{time, &GlancesView::zeros};
+    QQuickView view;
+};
+
+// Readings of zeros and an empty forecast draw without a warning (the test main fails on any).
+TEST_F(GlancesView, DrawsZerosAndAnEmptyForecastAndLetsGoOfTheServicesWhenGone)
+{
+    auto &monitor = features.get<SystemMonitor>();
+    auto &weather = features.get<WeatherService>();
+    EXPECT_EQ(monitor.watchers(), 1);
+    EXPECT_EQ(weather.watchers(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return weather.weather().has_value(); }, 5000));
+    time.advance(SystemMonitor::interval * 2);
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
+
+    ASSERT_TRUE(item("cpuGauge"));
+    EXPECT_FALSE(item("cpuGauge")->property("fraction").isValid());
+    EXPECT_FALSE(item("forecastBars"));
+    EXPECT_FALSE(item("sparklines"));
+    ASSERT_TRUE(item("temperature"));
+    EXPECT_EQ(item("temperature")->property("text").toString(), "0°");
+    EXPECT_EQ(item("toggleRow0") != nullptr, true);
+    EXPECT_FALSE(item("battery"));
+
+    // The module goes without being hidden first (the panel closes): both watches end.
+    view.setSource(QUrl());
+    EXPECT_EQ(monitor.watchers(), 0);
+    EXPECT_EQ(weather.watchers(), 0);
+    EXPECT_FALSE(monitor.isSampling());
+}
+
+}

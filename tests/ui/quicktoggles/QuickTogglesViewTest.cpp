@@ -1,0 +1,84 @@
+#include "CatalogFeatures.h"
+#include "ManualScheduler.h"
+#include "QmlRegistration.h"
+#include "QuickItems.h"
+#include "QuickTeardown.h"
+#include "QuickTogglesStore.h"
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQuickTest/quicktest.h>
+#include <gtest/gtest.h>
+
+namespace quicktogglesview_tests {
+
+// The Quick Toggles module at its size in the open panel, over the program's features on fake
+// layers.
+class QuickTogglesView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerHalynQmlTypes();
+        addHalynImportPaths(*view.engine());
+        features.layers.panes.installed = {QStringLiteral("gnome-control-center")};
+        features.layers.levels.setVolume(OutputVolume{0.4f, false});
+        features.features.installInto(view.engine());
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(560, 250);
+        view.setSource(QUrl("qrc:/qt/qml/Halyn/Ui/quicktoggles/QuickTogglesView.qml"));
+        ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+    void TearDown() override { releaseQuickContent(view); }
+    QQuickItem *item(const QString &name) { return findItem(view.rootObject(), name); }
+    QString subtitle(const QString &tile)
+    {
+        return findItem(item(tile), QStringLiteral("subtitle"))->property("text").toString();
+    }
+    void click(const QString &name, double across)
+    {
+        ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
+        QQuickItem *target = item(name);
+        ASSERT_TRUE(target) << name.toStdString();
+        QTest::mouseClick(&view, Qt::LeftButton, {},
+                          target->mapToScene(QPointF(target->width() * across, target->height() / 2)).toPoint());
+    }
+
+    ManualScheduler time;
+    CatalogFeatures features{time};
+    QQuickView view;
+};
+
+TEST_F(QuickTogglesView, MuteAnywhereOnTheTileAndPanesOpenTheirPage)
+{
+    auto &levels = features.layers.levels;
+    EXPECT_TRUE(features.get<QuickTogglesStore>().isPolling());
+    EXPECT_EQ(subtitle("muteTile"), "Off");
+    EXPECT_EQ(subtitle("darkTile"), "Off");
+
+    // On the switch and beside it alike.
+    for (double across : {0.9, 0.3}) {
+        const bool muting = levels.muteRequests.size() % 2 == 0;
+        click("muteTile", across);
+        ASSERT_FALSE(levels.muteRequests.isEmpty());
+        EXPECT_EQ(levels.muteRequests.last().muted, muting);
+        levels.blockSignals(true);
+        levels.setVolume(OutputVolume{0.4f, muting});
+        levels.blockSignals(false);
+        levels.muteRequests.last().completion(true);
+        EXPECT_EQ(subtitle("muteTile"), muting ? "On" : "Off");
+    }
+    EXPECT_EQ(levels.muteRequests.size(), 2);
+
+    click("paneTile" + QString::number(int(SystemSettingsPane::Bluetooth)), 0.5);
+    ASSERT_EQ(features.layers.panes.launches.size(), 1);
+    EXPECT_EQ(features.layers.panes.launches[0].arguments, QStringList({"bluetooth"}));
+
+    view.setSource(QUrl());
+    EXPECT_FALSE(features.get<QuickTogglesStore>().isPolling());
+}
+
+}
