@@ -15,6 +15,7 @@ Item {
     property bool on: false
     property color accent: DS.Accent.coral
     readonly property bool lit: isToggle && on
+    readonly property color rim: lit ? Qt.rgba(accent.r, accent.g, accent.b, 0.34) : DS.Depth.l1Rim
     signal clicked()
 
     implicitHeight: 50
@@ -23,8 +24,8 @@ Item {
         anchors.fill: parent
         radius: 11
         color: tile.lit ? Qt.rgba(tile.accent.r, tile.accent.g, tile.accent.b, 0.13) : DS.Depth.l1Fill
-        rimColor: tile.lit ? Qt.rgba(tile.accent.r, tile.accent.g, tile.accent.b, 0.34) : DS.Depth.l1Rim
-        rimBottomColor: rimColor
+        rimColor: tile.rim
+        rimBottomColor: tile.rim
         rimWidth: tile.lit ? 1 : 0.5
     }
     MouseArea {
