@@ -43,6 +43,8 @@ test_packages=(
   python3-dbusmock
   # schema folders of the tests' own
   libglib2.0-bin
+  # a root window painted one colour (the colour picker's test) and the locales numbers are read under
+  x11-xserver-utils locales-all
 )
 case "${1:-}" in
   --fresh-root) packages=(debootstrap) ;;

@@ -2,6 +2,7 @@
 
 #include "AppDelegate.h"
 #include "ClipboardManager.h"
+#include "ColorPickerStore.h"
 #include "FeatureSet.h"
 #include "MeetingManager.h"
 #include "QuickNotesStore.h"
@@ -16,6 +17,7 @@
 #include <QGuiApplication>
 #include <QStringList>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -177,11 +179,43 @@ CrashSafetyStore shelfStore(AppDelegate &delegate)
         },
     };
 }
+
+// Each change picks one more colour whose red and green carry the step; a whole document holds
+// the newest colours (at most 24), newest first, one step apart.
+CrashSafetyStore colorsStore(AppDelegate &delegate)
+{
+    ColorPickerStore *colors = delegate.features().get<ColorPickerStore>();
+    const auto stepOf = [](const SampledColor &c) -> std::optional<int> {
+        const int red = int(std::lround(c.r * 255));
+        const int green = int(std::lround(c.g * 255));
+        if (c.b != 0.5 || c.r != red / 255.0 || c.g != green / 255.0)
+            return std::nullopt;
+        return red + 256 * green;
+    };
+    return {
+        QStringLiteral("colors"),
+        colors->file(),
+        [=](int step) { colors->record({(step % 256) / 255.0, ((step / 256) % 256) / 255.0, 0.5}); },
+        [=]() -> std::optional<int> {
+            const auto &history = colors->history();
+            if (history.isEmpty())
+                return 0;
+            const auto newest = stepOf(history.first());
+            if (!newest || *newest <= 0 || history.size() != std::min(*newest, int(ColorPickerStore::maxColors)))
+                return std::nullopt;
+            for (int i = 0; i < history.size(); ++i)
+                if (stepOf(history.at(i)) != *newest - i)
+                    return std::nullopt;
+            return *newest;
+        },
+    };
+}
 }
 
 std::vector<CrashSafetyStore> crashSafetyStores(AppDelegate &delegate)
 {
     return {
         defaultsStore(delegate), meetingsStore(delegate), notesStore(delegate), clipboardStore(delegate), shelfStore(delegate),
+        colorsStore(delegate),
     };
 }

@@ -7,6 +7,7 @@
 #include "CaptureService.h"
 #include "CaptureTools.h"
 #include "ClipboardManager.h"
+#include "AppLauncher.h"
 #include "ColorPickerStore.h"
 #include "DeviceBatteryManager.h"
 #include "DisplayTuning.h"
@@ -71,7 +72,7 @@ void FeatureCatalog::build(FeatureSet &f, const FeatureContext &c, const Platfor
     f.add(std::make_unique<TimerManager>(&c.activities));
     f.add(std::make_unique<UpdateChecker>());
     f.add(std::make_unique<IntegrationsStore>());
-    f.add(std::make_unique<ColorPickerStore>());
+    f.add(std::make_unique<ColorPickerStore>(p.colorSampler, p.clipboard, c.clock, p.paths.colorHistory));
     f.add(std::make_unique<WorldClockStore>(c.settings.defaults(), p.timeZones, c.clock));
     f.add(std::make_unique<SystemMonitor>(p.systemCounters, c.scheduler, c.clock));
     f.add(std::make_unique<WeatherService>(p.http, WeatherService::Endpoints::standard(), c.scheduler, c.clock));
@@ -79,4 +80,5 @@ void FeatureCatalog::build(FeatureSet &f, const FeatureContext &c, const Platfor
         p.appearance, p.levels, p.processes, p.desktopIcons, p.panes, p.currentDesktop}));
     f.add(std::make_unique<QuickTogglesStore>(*toggles, c.scheduler));
     f.add(std::make_unique<DisplayTuning>(DisplayTuning::standardSchema()));
+    f.add(std::make_unique<AppLauncher>(p.desktopEntries, p.desktopLauncher, p.background()));
 }

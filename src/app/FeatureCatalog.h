@@ -14,6 +14,8 @@ class SystemCounters;
 class BackgroundRunner;
 class CaptureTools;
 class DesktopEntries;
+class DesktopLauncher;
+class ColorSampler;
 class FolderPicker;
 class KeystrokeInjector;
 class ProcessRunner;
@@ -61,6 +63,7 @@ struct FeaturePaths {
     QString notes;
     // The folder whose new files are announced as downloads.
     QString downloads;
+    QString colorHistory;
 };
 
 // Every backend the features are built over: the program's are chosen in
@@ -97,6 +100,10 @@ struct PlatformLayers {
     QString currentDesktop;
     ProcessRunner &processes;
     DesktopEntries &desktopEntries;
+    // Starts applications by desktop-file id (the launcher).
+    DesktopLauncher &desktopLauncher;
+    // One pixel picked anywhere on screen (the colour picker).
+    ColorSampler &colorSampler;
     FolderPicker &folderPicker;
     Thumbnailer &thumbnailer;
     ScreenshotSource &screenshots;

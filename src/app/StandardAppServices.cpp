@@ -7,7 +7,9 @@
 #include "BackgroundRunner.h"
 #include "ClipboardManager.h"
 #include "DesktopAppearance.h"
+#include "ColorPickerStore.h"
 #include "DesktopEntries.h"
+#include "X11ColorSampler.h"
 #include "DisplayTuning.h"
 #include "ProcSystemCounters.h"
 #include "SystemSettingsPane.h"
@@ -97,6 +99,8 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
     auto *icons = features.keep(std::make_unique<DesktopIcons>());
     auto *panes = features.keep(std::make_unique<DetachedPaneLauncher>());
     auto *entries = features.keep(std::make_unique<DesktopEntries>());
+    auto *launcher = features.keep(std::make_unique<DesktopLauncher>());
+    auto *sampler = features.keep(X11ColorSampler::create());
     auto *picker = features.keep(std::make_unique<DialogFolderPicker>(ProcessRunner::shared()));
     auto *thumbnailer = features.keep(std::make_unique<ShelfThumbnailer>(ShelfThumbnailer::standardCacheFolder()));
     auto *screenshots = features.keep(
@@ -112,7 +116,7 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
         PlatformLayers{
             *audio, *levels, *clipboard, *m_pointer, *windows, *folders, *opener, music, *sound, *reminders,
             *calendars, *bluetooth, *receivers, *counters, NetworkHttpClient::shared(), *appearance, *icons, *panes,
-            qEnvironmentVariable("XDG_CURRENT_DESKTOP"), ProcessRunner::shared(), *entries, *picker, *thumbnailer, *screenshots,
+            qEnvironmentVariable("XDG_CURRENT_DESKTOP"), ProcessRunner::shared(), *entries, *launcher, *sampler, *picker, *thumbnailer, *screenshots,
             *timeZones,
             [] {
                 return std::make_unique<X11CaptureTools>(ProcessRunner::shared(), X11CaptureTools::sessionDisplay());
@@ -122,7 +126,8 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
             background,
             FeaturePaths{agentFiles.support, agentFiles.home, clipboardFiles.history, clipboardFiles.images,
                          shelfFiles.shelf, shelfFiles.drops, MeetingManager::standardPath(),
-                         QuickNotesStore::standardPath(), DownloadManager::standardFolder()},
+                         QuickNotesStore::standardPath(), DownloadManager::standardFolder(),
+                         ColorPickerStore::standardPath()},
         });
 }
 

@@ -6,6 +6,7 @@
 
 #include "BackgroundRunner.h"
 #include "DesktopEntries.h"
+#include "FakeColorSampler.h"
 #include "FakeAudioServer.h"
 #include "FakeBluetoothBus.h"
 #include "FakeHttpClient.h"
@@ -51,6 +52,17 @@ public:
     QStringList asked;
 };
 
+// Records what it was asked to start; starts nothing.
+class FakeDesktopLauncher final : public DesktopLauncher {
+public:
+    bool launch(const QString &id) override
+    {
+        launched << id;
+        return true;
+    }
+    QStringList launched;
+};
+
 class FakePlatformLayers {
     // First, so the layers below can be built on it.
     Scheduler &m_scheduler;
@@ -77,6 +89,7 @@ public:
             m_folder.filePath(QStringLiteral("meetings.json")),
             m_folder.filePath(QStringLiteral("notes.json")),
             m_folder.filePath(QStringLiteral("Downloads")),
+            m_folder.filePath(QStringLiteral("colorPickerHistory.json")),
         };
         QDir().mkpath(paths.downloads);
     }
@@ -89,7 +102,7 @@ public:
                               opener,    music,        sound,       reminders,      calendars,   bluetooth,
                               receivers, systemCounters, http, appearance, *desktopIconsLayer, panes, currentDesktop,
                               processes,
-                              desktopEntries, folderPicker, thumbnailer, screenshots, timeZones, captureTools, snapAccess,
+                              *desktopEntriesLayer, desktopLauncher, colorSampler, folderPicker, thumbnailer, screenshots, timeZones, captureTools, snapAccess,
                               keystrokes, background,   paths};
     }
 
@@ -120,6 +133,10 @@ public:
     QString currentDesktop = QStringLiteral("GNOME");
     FakeProcessRunner processes;
     DesktopEntries desktopEntries;
+    // What the set is built over: GIO's catalogue unless a test or scene hands in its own.
+    DesktopEntries *desktopEntriesLayer = &desktopEntries;
+    FakeDesktopLauncher desktopLauncher;
+    FakeColorSampler colorSampler;
     FakeFolderPicker folderPicker;
     FakeThumbnailer thumbnailer;
     FakeScreenshotSource screenshots;

@@ -41,15 +41,15 @@ ModuleRoutes::Route ModuleRoutes::route(NotchTab tab)
     case NotchTab::Clipboard:
         return {QStringLiteral("files"), QStringLiteral("ClipboardView"), {}, {}};
     case NotchTab::Launcher:
-        return {{}, QStringLiteral("LauncherView"), {}, {}};
+        return {QStringLiteral("tools"), QStringLiteral("LauncherView"), {}, {}};
     case NotchTab::Translation:
         return {{}, QStringLiteral("TranslationView"), {vm}, {}};
     case NotchTab::QuickAI:
         return {{}, QStringLiteral("QuickAIView"), {vm}, {}};
     case NotchTab::ColorPicker:
-        return {{}, QStringLiteral("ColorPickerView"), {QStringLiteral("accent")}, QStringLiteral("translation")};
+        return {QStringLiteral("tools"), QStringLiteral("ColorPickerView"), {QStringLiteral("accent")}, QStringLiteral("translation")};
     case NotchTab::Calculator:
-        return {{}, QStringLiteral("ConverterView"), {}, {}};
+        return {QStringLiteral("tools"), QStringLiteral("ConverterView"), {}, {}};
     case NotchTab::WorldClock:
         return {QStringLiteral("worldclock"), QStringLiteral("WorldClockView"), {QStringLiteral("accent")}, QStringLiteral("plan")};
     case NotchTab::Settings:

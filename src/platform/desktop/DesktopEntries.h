@@ -2,6 +2,8 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
+#include <memory>
 #include <optional>
 
 // An installed application as its XDG desktop entry describes it. Its id is the file name
@@ -14,8 +16,15 @@ struct DesktopEntry {
     bool shown = true; // false for NoDisplay/Hidden entries and those not for this desktop
 };
 
+// A claim on change notices of the installed entries; dropping it ends them.
+class DesktopEntriesWatch {
+public:
+    virtual ~DesktopEntriesWatch() = default;
+};
+
 // The catalogue of desktop entries, read through GIO (XDG data folders, localisation,
-// the desktop's default handlers). Main thread.
+// the desktop's default handlers). Main thread, except all(), which also runs on the pool
+// (GIO guards its folder cache with a lock).
 class DesktopEntries {
 public:
     virtual ~DesktopEntries() = default;
@@ -24,11 +33,18 @@ public:
     virtual std::optional<DesktopEntry> defaultFor(const QString &mimeType) const;
     // The applications that say they open this MIME type, the default first.
     virtual QList<DesktopEntry> handlersFor(const QString &mimeType) const;
-    // Every installed entry, shown or not.
+    // Every installed entry, shown or not: one per id, a user's entry over the system's, XDG
+    // folders in XDG order.
     virtual QList<DesktopEntry> all() const;
+    // `changed` runs on the main thread whenever an entry is added, changed or removed (GIO's
+    // GAppInfoMonitor), until the watch is dropped.
+    virtual std::unique_ptr<DesktopEntriesWatch> watch(std::function<void()> changed);
 };
 
-// Launches desktop entries through GIO, never through a shell.
+// Launches desktop entries through GIO, never through a shell: GIO expands the Exec line's field
+// codes into an argument list. In an X11 session each launch of an entry that asks for startup
+// notification gets an id of its own (the child's DESKTOP_STARTUP_ID, announced on the root
+// window), removed again when the launch fails.
 class DesktopLauncher {
 public:
     virtual ~DesktopLauncher() = default;

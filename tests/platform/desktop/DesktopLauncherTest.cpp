@@ -1,0 +1,83 @@
+#include "DesktopEntries.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+void write(const QString &path, const QByteArray &text, bool executable = false)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    if (executable)
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QStringList linesOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QString text = QString::fromUtf8(file.readAll());
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    return text.split(u'\n');
+}
+
+// A program that writes its arguments, one a line, and its startup id to files beside it; and
+// entries in the test's own XDG data folder that run it, written before GIO reads the folders.
+class DesktopLauncherTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        const QString data = qEnvironmentVariable("XDG_DATA_HOME") + "/applications/";
+        const QString bin = qEnvironmentVariable("XDG_DATA_HOME") + "/bin/";
+        write(bin + "record-arguments",
+              "#!/bin/sh\n"
+              "out=\"$(dirname \"$0\")\"\n"
+              "printf '%s' \"${DESKTOP_STARTUP_ID:-none}\" > \"$out/startup.tmp\" && mv \"$out/startup.tmp\" \"$out/startup\"\n"
+              "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$out/arguments.tmp\" && mv \"$out/arguments.tmp\" \"$out/arguments\"\n",
+              true);
+        // In the file: the string escapes (\\ is one backslash), then the Exec quoting rules.
+        write(data + "halyn-recorder.desktop",
+              "[Desktop Entry]\nType=Application\nName=Recorder\nStartupNotify=true\n"
+              "Exec=" + bin.toUtf8() + "record-arguments \"a b\" \"it's\" \"x;y\" \"say \\\\\"hi\\\\\"\" plain %U\n");
+        write(data + "halyn-missing.desktop",
+              "[Desktop Entry]\nType=Application\nName=Missing\nExec=/nonexistent/halyn-test-program\n");
+    }
+    void SetUp() override
+    {
+        QFile::remove(folder() + "arguments");
+        QFile::remove(folder() + "startup");
+    }
+    static QString folder() { return qEnvironmentVariable("XDG_DATA_HOME") + "/bin/"; }
+
+    DesktopLauncher launcher;
+};
+}
+
+TEST_F(DesktopLauncherTest, RunsTheEntryWithItsArgumentsUnchanged)
+{
+    ASSERT_TRUE(launcher.launch("halyn-recorder"));
+    EXPECT_TRUE(QTest::qWaitFor([] { return QFile::exists(folder() + "arguments"); }, 10000));
+    EXPECT_EQ(linesOf(folder() + "arguments"), (QStringList{"a b", "it's", "x;y", "say \"hi\"", "plain"}));
+}
+
+TEST_F(DesktopLauncherTest, WithoutAnX11SessionNoStartupIdIsMade)
+{
+    ASSERT_TRUE(launcher.launch("halyn-recorder"));
+    EXPECT_TRUE(QTest::qWaitFor([] { return QFile::exists(folder() + "startup"); }, 10000));
+    EXPECT_EQ(linesOf(folder() + "startup"), QStringList{"none"});
+}
+
+TEST_F(DesktopLauncherTest, AMissingProgramOrEntryFailsQuietly)
+{
+    EXPECT_FALSE(launcher.launch("halyn-missing"));
+    EXPECT_FALSE(launcher.launch("halyn-no-such-entry"));
+    EXPECT_FALSE(launcher.launch("../etc/passwd"));
+}
