@@ -28,6 +28,14 @@ QString ColorPickerStore::standardPath()
     return QDir(AppPaths::support()).filePath(QStringLiteral("colorPickerHistory.json"));
 }
 
+QVariantMap ColorPickerStore::current() const
+{
+    if (m_history.isEmpty())
+        return {};
+    const SampledColor &c = m_history.first();
+    return {{"hex", c.hex()}, {"rgb", c.rgb()}, {"hsl", c.hsl()}, {"color", c.color()}};
+}
+
 bool ColorPickerStore::canPick() const
 {
     return m_sampler.canPick();

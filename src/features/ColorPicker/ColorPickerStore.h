@@ -10,6 +10,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
@@ -27,6 +28,8 @@ class ColorPickerStore : public QObject, public AppFeature {
     // Rows keyed by hex, newest first: hex, rgb, hsl, color, light (a mark on it is black).
     Q_PROPERTY(KeyedListModel *history READ historyModel CONSTANT)
     Q_PROPERTY(int count READ count NOTIFY historyChanged)
+    // The newest colour's hex, rgb, hsl and color; empty with no history.
+    Q_PROPERTY(QVariantMap current READ current NOTIFY historyChanged)
     Q_PROPERTY(bool canPick READ canPick CONSTANT)
 
 public:
@@ -42,6 +45,7 @@ public:
 
     const QList<SampledColor> &history() const { return m_history; }
     int count() const { return int(m_history.size()); }
+    QVariantMap current() const;
     KeyedListModel *historyModel() const { return m_model; }
     bool canPick() const;
     const QString &file() const { return m_file; }

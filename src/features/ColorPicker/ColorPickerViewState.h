@@ -27,6 +27,7 @@ class ColorPickerViewState : public QObject {
     Q_PROPERTY(bool showsClear READ showsCard NOTIFY sectionsChanged)
     // The swatches of the "Recent" grid per row (23 colours: 10, 10, 3).
     Q_PROPERTY(QList<int> swatchRows READ swatchRows NOTIFY sectionsChanged)
+    Q_PROPERTY(int columns READ columns CONSTANT)
 
 public:
     static constexpr double checkShownFor = 1.4;
@@ -44,6 +45,7 @@ public:
     bool showsCard() const { return count() >= 1; }
     bool showsRecent() const { return count() >= 2; }
     QList<int> swatchRows() const;
+    int columns() const { return gridColumns; }
 
     // To the clipboard, with the check on that text.
     Q_INVOKABLE void copy(const QString &text);

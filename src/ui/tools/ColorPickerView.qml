@@ -10,21 +10,21 @@ Item {
     id: view
     objectName: "colorPickerView"
     required property color accent
-    property alias viewState: state
+    property alias viewState: picker
 
     readonly property var pipette: ["m2 22 1-1h3l9-9", "M3 21v-3l9-9",
         "M15 6l3.4-3.4a2.1 2.1 0 0 1 3 3L18 9l.4.4a2.1 2.1 0 1 1-3 3l-3.8-3.8a2.1 2.1 0 1 1 3-3l.4.4z"]
     readonly property var checkGlyph: ["M20 6L9 17l-5-5"]
     readonly property var copyGlyph: ["M20 9H11a2 2 0 0 0-2 2v9a2 2 0 0 0 2 2h9a2 2 0 0 0 2-2V11a2 2 0 0 0-2-2z",
         "M5 15H4a2 2 0 0 1-2-2V4a2 2 0 0 1 2-2h9a2 2 0 0 1 2 2v1"]
-    readonly property var current: ColorPickerStore.count > 0 ? ColorPickerStore.history.get(0) : ({})
+    readonly property var current: ColorPickerStore.current
 
     function tint(alpha) {
         return Qt.rgba(view.accent.r, view.accent.g, view.accent.b, alpha)
     }
 
     ColorPickerViewState {
-        id: state
+        id: picker
         store: ColorPickerStore
     }
 
@@ -80,7 +80,7 @@ Item {
             }
             Rectangle {
                 objectName: "clearButton"
-                visible: state.showsClear
+                visible: picker.showsClear
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 width: clearText.implicitWidth + 20
@@ -102,9 +102,9 @@ Item {
             }
         }
 
-        // Empty state.
+        // Empty picker.
         Item {
-            visible: state.showsEmpty
+            visible: picker.showsEmpty
             width: parent.width
             height: parent.height - 44
             Column {
@@ -142,7 +142,7 @@ Item {
         // The newest colour.
         Row {
             objectName: "currentCard"
-            visible: state.showsCard
+            visible: picker.showsCard
             width: parent.width
             height: 92
             spacing: 12
@@ -179,7 +179,7 @@ Item {
         // The older colours.
         Column {
             objectName: "recent"
-            visible: state.showsRecent
+            visible: picker.showsRecent
             width: parent.width
             spacing: 6
             SectionLabel {
@@ -189,7 +189,7 @@ Item {
             Grid {
                 id: grid
                 width: parent.width
-                columns: ColorPickerViewState.gridColumns
+                columns: picker.columns
                 spacing: 6
                 readonly property real cellWidth: (width - (columns - 1) * spacing) / columns
                 Repeater {
@@ -214,7 +214,7 @@ Item {
                             border.width: 0.5
                             LucideIcon {
                                 anchors.centerIn: parent
-                                visible: state.copied === cell.hex
+                                visible: picker.copied === cell.hex
                                 width: 11
                                 height: 11
                                 paths: view.checkGlyph
@@ -225,7 +225,7 @@ Item {
                             HoverRegion { id: swatchHover; anchors.fill: parent }
                             MouseArea {
                                 anchors.fill: parent
-                                onClicked: state.copy(cell.hex)
+                                onClicked: picker.copy(cell.hex)
                             }
                             ToolTipText { shown: swatchHover.hovered; text: cell.hex }
                         }
@@ -239,7 +239,7 @@ Item {
         id: row
         required property string text
         property bool big: false
-        readonly property bool copied: state.copied === text && text.length > 0
+        readonly property bool copied: picker.copied === text && text.length > 0
         width: parent ? parent.width : 0
         height: big ? 34 : 26
         radius: 7
@@ -267,7 +267,7 @@ Item {
         }
         MouseArea {
             anchors.fill: parent
-            onClicked: state.copy(row.text)
+            onClicked: picker.copy(row.text)
         }
     }
 }

@@ -10,7 +10,7 @@ Item {
     id: view
     objectName: "converterView"
     readonly property color accent: DS.Accent.glances
-    property alias state: converter
+    property alias converterState: converter
 
     ConverterState {
         id: converter

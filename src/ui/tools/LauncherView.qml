@@ -9,12 +9,12 @@ import Halyn.Ui
 Item {
     id: view
     objectName: "launcherView"
-    property alias launcherState: state
+    property alias launcherState: filter
 
     WatchWhileShown { target: AppLauncher; active: true }
 
     LauncherState {
-        id: state
+        id: filter
         launcher: AppLauncher
     }
 
@@ -49,9 +49,9 @@ Item {
                 anchors.right: count.left
                 anchors.rightMargin: 7
                 anchors.verticalCenter: parent.verticalCenter
-                text: state.query
-                onTextEdited: state.query = text
-                onAccepted: state.openFirst()
+                text: filter.query
+                onTextEdited: filter.query = text
+                onAccepted: filter.openFirst()
                 focus: true
                 clip: true
                 color: DS.textPrimary
@@ -72,7 +72,7 @@ Item {
                 anchors.right: parent.right
                 anchors.rightMargin: 10
                 anchors.verticalCenter: parent.verticalCenter
-                text: String(state.count)
+                text: String(filter.count)
                 pixelSize: 10
                 font.weight: Font.DemiBold
                 color: DS.textTertiary
@@ -85,13 +85,13 @@ Item {
 
             EmptyStateView {
                 anchors.fill: parent
-                visible: state.content !== LauncherState.Grid
-                systemName: state.content === LauncherState.NoMatches ? "magnifyingglass" : "square.grid.2x2"
-                title: state.content === LauncherState.Loading ? qsTr("Loading apps…")
-                     : state.content === LauncherState.NoApps ? qsTr("No apps found")
+                visible: filter.content !== LauncherState.Grid
+                systemName: filter.content === LauncherState.NoMatches ? "magnifyingglass" : "square.grid.2x2"
+                title: filter.content === LauncherState.Loading ? qsTr("Loading apps…")
+                     : filter.content === LauncherState.NoApps ? qsTr("No apps found")
                      : qsTr("No matches")
-                subtitle: state.content === LauncherState.Loading ? qsTr("Your installed apps appear here to launch.")
-                        : state.content === LauncherState.NoApps
+                subtitle: filter.content === LauncherState.Loading ? qsTr("Your installed apps appear here to launch.")
+                        : filter.content === LauncherState.NoApps
                           ? qsTr("Applications are read from the applications folders of your XDG data folders (~/.local/share/applications, /usr/share/applications).")
                           : qsTr("Try a different search.")
             }
@@ -100,10 +100,10 @@ Item {
                 id: grid
                 objectName: "grid"
                 anchors.fill: parent
-                visible: state.content === LauncherState.Grid
+                visible: filter.content === LauncherState.Grid
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
-                model: state.filtered
+                model: filter.filtered
                 readonly property int columns: Math.max(1, Math.floor((width + 8) / (60 + 8)))
                 cellWidth: width / columns
                 cellHeight: 40 + 5 + 14 + 12
@@ -179,7 +179,7 @@ Item {
         }
         MouseArea {
             anchors.fill: parent
-            onClicked: state.open(tile.appId)
+            onClicked: filter.open(tile.appId)
         }
         ToolTipText { shown: tile.hovering; text: tile.name }
     }

@@ -114,6 +114,7 @@ TEST_F(ColorPickerStoreTest, RepeatsMoveToTheFrontAndTheOldestDrops)
     store->record({0.001, 1, 0});
     EXPECT_EQ(hexes(*store), (QStringList{"#00FF00", "#0000FF", "#FF0000"}));
     EXPECT_EQ(store->history().first().r, 0.001);
+    EXPECT_EQ(store->current().value("hex"), "#00FF00");
     EXPECT_EQ(store->historyModel()->keyAt(0), "#00FF00");
     EXPECT_EQ(changed.count(), 4);
     for (int i = 0; i < 30; ++i)
