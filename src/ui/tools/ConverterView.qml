@@ -79,7 +79,7 @@ Item {
                             HalynText {
                                 id: chipText
                                 anchors.centerIn: parent
-                                text: ConverterState.dimensionTitle(chip.modelData)
+                                text: converter.dimensionTitle(chip.modelData)
                                 pixelSize: 11
                                 font.weight: Font.DemiBold
                                 color: chip.selected ? view.accent : DS.textSecondary
