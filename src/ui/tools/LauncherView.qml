@@ -149,7 +149,8 @@ Item {
                     id: icon
                     anchors.fill: parent
                     source: AppIcons.source(tile.iconName)
-                    sourceSize: Qt.size(44, 44)
+                    sourceSize.width: 44
+                    sourceSize.height: 44
                     asynchronous: false
                     cache: true
                     fillMode: Image.PreserveAspectFit
