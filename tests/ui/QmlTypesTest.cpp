@@ -8,7 +8,13 @@
 #include "AudioOutput.h"
 #include "AudioSwitcherStore.h"
 #include "FakeAudioServer.h"
+#include "AppLauncher.h"
 #include "ColorPickerStore.h"
+#include "DesktopEntries.h"
+#include "FakeColorSampler.h"
+#include "FakeSystemClipboard.h"
+#include "HeldRunner.h"
+#include "ManualScheduler.h"
 #include "IntegrationsStore.h"
 #include "MusicManager.h"
 #include "PowerMonitor.h"
@@ -103,7 +109,13 @@ TEST(QmlTypes, ViewsSeeTheInstalledFeatureNotOneOfTheirOwn)
     FakeAudioServer audio;
     expectInstalledOneIsSeen<AudioOutput>("AudioOutput", audio);
     expectInstalledOneIsSeen<AudioSwitcherStore>("AudioSwitcherStore", audio);
-    expectInstalledOneIsSeen<ColorPickerStore>("ColorPickerStore");
+    FakeColorSampler sampler;
+    FakeSystemClipboard clipboard;
+    ManualScheduler time;
+    expectInstalledOneIsSeen<ColorPickerStore>("ColorPickerStore", sampler, clipboard, time, QString());
+    DesktopEntries entries;
+    DesktopLauncher launcher;
+    expectInstalledOneIsSeen<AppLauncher>("AppLauncher", entries, launcher, std::make_shared<HeldRunner>());
     expectInstalledOneIsSeen<IntegrationsStore>("IntegrationsStore");
     expectInstalledOneIsSeen<MusicManager>("MusicManager");
     expectInstalledOneIsSeen<PowerMonitor>("PowerMonitor");
