@@ -53,6 +53,16 @@ QUrl AppIconProvider::source(const QString &iconName)
     return QUrl(QStringLiteral("image://%1/%2").arg(QLatin1String(providerName), QString::fromLatin1(encoded)));
 }
 
+QUrl AppIcons::sourceIfAny(const QString &iconName) const
+{
+    bool found = false;
+    if (iconName.startsWith(QLatin1Char('/')))
+        found = QFileInfo(iconName).isFile();
+    else if (!iconName.isEmpty() && !iconName.contains(QLatin1Char('/')))
+        found = QIcon::hasThemeIcon(iconName);
+    return found ? AppIconProvider::source(iconName) : QUrl();
+}
+
 QString AppIconProvider::iconName(const QUrl &source)
 {
     if (source.scheme() != QLatin1String("image") || source.host() != QLatin1String(providerName))

@@ -36,4 +36,7 @@ class AppIcons : public QObject {
     QML_SINGLETON
 public:
     Q_INVOKABLE QUrl source(const QString &iconName) const { return AppIconProvider::source(iconName); }
+    // The source when such an icon exists (a theme icon, or a regular file at an absolute
+    // path), else an empty URL, so a view draws its own stand-in instead of failing to load.
+    Q_INVOKABLE QUrl sourceIfAny(const QString &iconName) const;
 };

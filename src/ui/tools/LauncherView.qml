@@ -148,7 +148,7 @@ Item {
                 Image {
                     id: icon
                     anchors.fill: parent
-                    source: AppIcons.source(tile.iconName)
+                    source: AppIcons.sourceIfAny(tile.iconName)
                     sourceSize.width: 44
                     sourceSize.height: 44
                     asynchronous: false
