@@ -41,6 +41,8 @@ test_packages=(
   pulseaudio todoman
   # a mock BlueZ on a private bus
   python3-dbusmock
+  # a keyring (the Secret Service) on a private bus, and another client of it
+  gnome-keyring libsecret-tools
   # schema folders of the tests' own
   libglib2.0-bin
   # a root window painted one colour (the colour picker's test) and the locales numbers are read under

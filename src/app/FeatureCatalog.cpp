@@ -8,6 +8,7 @@
 #include "CaptureTools.h"
 #include "ClipboardManager.h"
 #include "AppLauncher.h"
+#include "CodeHostService.h"
 #include "ColorPickerStore.h"
 #include "DeviceBatteryManager.h"
 #include "DisplayTuning.h"
@@ -18,10 +19,12 @@
 #include "HttpClient.h"
 #include "IntegrationsStore.h"
 #include "KeystrokeInjector.h"
+#include "LLMClient.h"
 #include "MeetingManager.h"
 #include "MusicManager.h"
 #include "NotchTab.h"
 #include "PowerMonitor.h"
+#include "QuickAIService.h"
 #include "QuickNotesStore.h"
 #include "RemindersStore.h"
 #include "ScreenTimeTracker.h"
@@ -71,7 +74,13 @@ void FeatureCatalog::build(FeatureSet &f, const FeatureContext &c, const Platfor
     f.add(std::make_unique<ScreenTimeTracker>());
     f.add(std::make_unique<TimerManager>(&c.activities));
     f.add(std::make_unique<UpdateChecker>());
-    f.add(std::make_unique<IntegrationsStore>());
+    auto *integrations =
+        f.add(std::make_unique<IntegrationsStore>(c.settings.defaults(), p.secrets, p.background()));
+    auto *llm = f.add(std::make_unique<LLMClient>(p.http, *integrations));
+    f.add(std::make_unique<QuickAIService>(*llm, *integrations, p.clipboard, c.scheduler));
+    f.add(std::make_unique<CodeHostService>(
+        CodeHostMonitor::Environment{p.http, *integrations, CodeHostMonitor::standardApiRoot(), c.scheduler, c.clock},
+        p.opener));
     f.add(std::make_unique<ColorPickerStore>(p.colorSampler, p.clipboard, c.clock, p.paths.colorHistory));
     f.add(std::make_unique<WorldClockStore>(c.settings.defaults(), p.timeZones, c.clock));
     f.add(std::make_unique<SystemMonitor>(p.systemCounters, c.scheduler, c.clock));

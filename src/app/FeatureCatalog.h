@@ -20,6 +20,7 @@ class FolderPicker;
 class KeystrokeInjector;
 class ProcessRunner;
 class ScreenshotSource;
+class SecretStore;
 class SnapAccess;
 class Thumbnailer;
 class CalendarStore;
@@ -93,6 +94,8 @@ struct PlatformLayers {
     // The machine's load (/proc, /sys), the web, and the desktop's switches and settings panes.
     SystemCounters &systemCounters;
     HttpClient &http;
+    // The desktop's keyring (the Secret Service).
+    SecretStore &secrets;
     DesktopAppearance &appearance;
     DesktopIcons &desktopIcons;
     PaneLauncher &panes;

@@ -22,6 +22,7 @@
 #include "FolderScreenshotSource.h"
 #include "GlobalPointer.h"
 #include "InotifyFolderWatcher.h"
+#include "LibsecretStore.h"
 #include "LinuxSystemLevels.h"
 #include "LiveActivityCoordinator.h"
 #include "DesktopMusicPlatform.h"
@@ -95,6 +96,7 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
     auto *bluetooth = features.keep(std::make_unique<BluezClient>(QDBusConnection::systemBus()));
     auto *receivers = features.keep(std::make_unique<UdevHidReceivers>());
     auto *counters = features.keep(std::make_unique<ProcSystemCounters>());
+    auto *secrets = features.keep(std::make_unique<LibsecretStore>());
     auto *appearance = features.keep(std::make_unique<DesktopAppearance>(QDBusConnection::sessionBus(), context.scheduler));
     auto *icons = features.keep(std::make_unique<DesktopIcons>());
     auto *panes = features.keep(std::make_unique<DetachedPaneLauncher>());
@@ -115,7 +117,7 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
         features, context,
         PlatformLayers{
             *audio, *levels, *clipboard, *m_pointer, *windows, *folders, *opener, music, *sound, *reminders,
-            *calendars, *bluetooth, *receivers, *counters, NetworkHttpClient::shared(), *appearance, *icons, *panes,
+            *calendars, *bluetooth, *receivers, *counters, NetworkHttpClient::shared(), *secrets, *appearance, *icons, *panes,
             qEnvironmentVariable("XDG_CURRENT_DESKTOP"), ProcessRunner::shared(), *entries, *launcher, *sampler, *picker, *thumbnailer, *screenshots,
             *timeZones,
             [] {

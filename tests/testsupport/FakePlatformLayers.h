@@ -23,6 +23,7 @@
 #include "FakeProcessRunner.h"
 #include "FakeReminderSource.h"
 #include "FakeScreenshotSource.h"
+#include "FakeSecretStore.h"
 #include "FakeSystemClipboard.h"
 #include "FakeSystemLevels.h"
 #include "FakeThumbnailer.h"
@@ -100,7 +101,7 @@ public:
     {
         return PlatformLayers{*audioLayer, *levelsLayer, clipboard,   pointer,        windows,     folders,
                               opener,    music,        sound,       reminders,      calendars,   bluetooth,
-                              receivers, systemCounters, http, appearance, *desktopIconsLayer, panes, currentDesktop,
+                              receivers, systemCounters, http, secrets, appearance, *desktopIconsLayer, panes, currentDesktop,
                               processes,
                               *desktopEntriesLayer, desktopLauncher, colorSampler, folderPicker, thumbnailer, screenshots, timeZones, captureTools, snapAccess,
                               keystrokes, background,   paths};
@@ -124,6 +125,7 @@ public:
     FakeHidReceivers receivers;
     FakeSystemCounters systemCounters;
     FakeHttpClient http;
+    FakeSecretStore secrets;
     // No session bus: the appearance reads the desktop's settings key alone.
     DesktopAppearance appearance{QDBusConnection(QStringLiteral("halyn-fake-layers-no-bus")), m_scheduler};
     // No desktop-icons switch on a test machine's desktop, unless a test points at one.

@@ -12,10 +12,12 @@
 #include "ColorPickerStore.h"
 #include "DesktopEntries.h"
 #include "FakeColorSampler.h"
+#include "FakeSecretStore.h"
 #include "FakeSystemClipboard.h"
 #include "HeldRunner.h"
 #include "ManualScheduler.h"
 #include "IntegrationsStore.h"
+#include "UserDefaults.h"
 #include "MusicManager.h"
 #include "PowerMonitor.h"
 #include "ScreenTimeTracker.h"
@@ -116,7 +118,10 @@ TEST(QmlTypes, ViewsSeeTheInstalledFeatureNotOneOfTheirOwn)
     DesktopEntries entries;
     DesktopLauncher launcher;
     expectInstalledOneIsSeen<AppLauncher>("AppLauncher", entries, launcher, std::make_shared<HeldRunner>());
-    expectInstalledOneIsSeen<IntegrationsStore>("IntegrationsStore");
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
+    FakeSecretStore secrets;
+    expectInstalledOneIsSeen<IntegrationsStore>("IntegrationsStore", defaults, secrets, std::make_shared<HeldRunner>());
     expectInstalledOneIsSeen<MusicManager>("MusicManager");
     expectInstalledOneIsSeen<PowerMonitor>("PowerMonitor");
     expectInstalledOneIsSeen<ScreenTimeTracker>("ScreenTimeTracker");

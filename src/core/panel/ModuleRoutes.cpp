@@ -23,7 +23,7 @@ ModuleRoutes::Route ModuleRoutes::route(NotchTab tab)
     case NotchTab::Developer:
         return {QStringLiteral("developer"), QStringLiteral("DeveloperView"), {}, {}};
     case NotchTab::CodeHosting:
-        return {{}, QStringLiteral("CodeHostingView"), {vm}, {}};
+        return {QStringLiteral("codehost"), QStringLiteral("CodeHostingView"), {vm}, {}};
     case NotchTab::Glances:
         return {QStringLiteral("glances"), QStringLiteral("GlancesView"), {}, {}};
     case NotchTab::Bluetooth:
@@ -45,7 +45,7 @@ ModuleRoutes::Route ModuleRoutes::route(NotchTab tab)
     case NotchTab::Translation:
         return {{}, QStringLiteral("TranslationView"), {vm}, {}};
     case NotchTab::QuickAI:
-        return {{}, QStringLiteral("QuickAIView"), {vm}, {}};
+        return {QStringLiteral("quickai"), QStringLiteral("QuickAIView"), {vm}, {}};
     case NotchTab::ColorPicker:
         return {QStringLiteral("tools"), QStringLiteral("ColorPickerView"), {QStringLiteral("accent")}, QStringLiteral("translation")};
     case NotchTab::Calculator:

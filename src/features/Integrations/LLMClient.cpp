@@ -1,0 +1,52 @@
+#include "LLMClient.h"
+
+#include "HttpClient.h"
+#include "IntegrationsStore.h"
+
+#include <QPointer>
+
+LLMClient::LLMClient(HttpClient &http, IntegrationsStore &integrations, QObject *parent)
+    : QObject(parent), m_http(http), m_integrations(integrations)
+{
+}
+
+void LLMClient::chat(const QString &system, const QString &user, QObject *context, Done done)
+{
+    // The key comes from the keyring on first use; wait for it rather than send without it.
+    QPointer<QObject> guard(context);
+    m_integrations.whenLoaded(this, [this, system, user, guard, done = std::move(done)]() mutable {
+        if (guard)
+            send(system, user, guard, std::move(done));
+    });
+}
+
+void LLMClient::send(const QString &system, const QString &user, QObject *context, Done done)
+{
+    const std::optional<QUrl> url = LLMAnswer::requestUrl(m_integrations.llmBaseURL());
+    if (!url) {
+        done(LLMAnswer::Outcome::failure(LLMAnswer::invalidBaseURL()));
+        return;
+    }
+    const LLMAnswer::Key key = LLMAnswer::authorization(m_integrations.cachedLLMKey());
+    if (key.refused) {
+        done(LLMAnswer::Outcome::failure(LLMAnswer::controlCharacterInKey()));
+        return;
+    }
+    HttpRequest request;
+    request.method = "POST";
+    request.url = *url;
+    request.timeoutSeconds = timeout;
+    request.headers.append(std::pair<QByteArray, QByteArray>("Content-Type", "application/json"));
+    if (key.bearer)
+        request.headers.append(std::pair<QByteArray, QByteArray>("Authorization", *key.bearer));
+    request.body = LLMAnswer::requestBody(m_integrations.llmModel(), system, user);
+    m_http.send(request, [guard = QPointer<QObject>(context), done = std::move(done)](const HttpResponse &response) {
+        if (!guard)
+            return;
+        if (response.error != HttpResponse::Error::none) {
+            done(LLMAnswer::Outcome::failure(response.errorString));
+            return;
+        }
+        done(LLMAnswer::read(response.status, response.body));
+    });
+}

@@ -1,0 +1,278 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Halyn
+import Halyn.Ui
+
+// The Quick AI module: seven actions over the user's text through their own model, the reply
+// beside the input with a Copy button, or a setup prompt while no model is configured. The
+// state is the view model's and lives while the module is shown.
+Item {
+    id: root
+    objectName: "quickAIView"
+    property NotchViewModel vm: null
+    readonly property color accent: DS.Accent.translation
+
+    readonly property QuickAIViewModel model: state
+
+    QuickAIViewModel {
+        id: state
+        service: QuickAIService
+        vm: root.vm
+        shown: root.visible
+    }
+
+    function tint(color, alpha) { return Qt.rgba(color.r, color.g, color.b, alpha) }
+
+    component PaneBox: Item {
+        default property alias content: holder.data
+        Rectangle {
+            anchors.fill: parent
+            radius: 11
+            color: DS.Depth.l1Fill
+        }
+        Item {
+            id: holder
+            anchors.fill: parent
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 11
+            color: "transparent"
+            border.width: 1
+            border.color: DS.Depth.l1Rim
+            opacity: 0.8
+        }
+    }
+
+    component Chip: Item {
+        id: chip
+        required property string id
+        required property string title
+        required property bool enabled
+        required property bool running
+        required property bool dimmed
+        implicitWidth: chipRow.implicitWidth + 22
+        implicitHeight: 26
+        Rectangle {
+            anchors.fill: parent
+            radius: height / 2
+            color: chip.running ? root.tint(root.accent, 0.22) : Qt.rgba(1, 1, 1, 0.07)
+            border.width: 0.5
+            border.color: chip.running ? root.tint(root.accent, 0.5) : Qt.rgba(1, 1, 1, 0.08)
+        }
+        Row {
+            id: chipRow
+            anchors.centerIn: parent
+            spacing: 5
+            Item {
+                visible: chip.running
+                anchors.verticalCenter: parent.verticalCenter
+                width: 10
+                height: 10
+                FrameTimeline {
+                    id: clock
+                    interval: 1 / 30
+                    paused: !chip.running
+                }
+                ArcStrokeItem {
+                    anchors.fill: parent
+                    fraction: 0.3
+                    color: DS.textPrimary
+                    lineWidth: 1.6
+                    roundCaps: true
+                    rotation: (clock.time % 1) * 360
+                }
+            }
+            HalynText {
+                anchors.verticalCenter: parent.verticalCenter
+                text: chip.title
+                pixelSize: 11
+                font.weight: Font.DemiBold
+                color: chip.dimmed ? DS.textTertiary : DS.textPrimary
+            }
+        }
+        MouseArea {
+            anchors.fill: parent
+            enabled: chip.enabled
+            onClicked: state.run(chip.id)
+        }
+    }
+
+    ColumnLayout {
+        objectName: "workspace"
+        anchors.fill: parent
+        visible: state.hasLLM
+        spacing: 9
+
+        Flow {
+            objectName: "actionChips"
+            Layout.fillWidth: true
+            spacing: 6
+            Repeater {
+                model: state.chips
+                delegate: Chip {}
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 10
+
+            PaneBox {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.preferredWidth: 1
+                InsetTextEditor {
+                    id: input
+                    objectName: "quickAIInput"
+                    anchors.fill: parent
+                    inset: Qt.size(12, 11)
+                    text: state.input
+                    onTextEdited: (text) => state.input = text
+                }
+                HalynText {
+                    x: 12
+                    y: 11
+                    width: parent.width - 24
+                    visible: state.input.length === 0
+                    text: qsTr("Paste or type text, then pick an action above…")
+                    pixelSize: 12
+                    color: DS.textTertiary
+                    wrapMode: Text.WordWrap
+                }
+            }
+
+            LucideIcon {
+                Layout.preferredWidth: 16
+                Layout.preferredHeight: 16
+                size: 16
+                weight: 2
+                paths: Lucide.arrowRight
+                color: DS.textTertiary
+            }
+
+            PaneBox {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.preferredWidth: 1
+                Flickable {
+                    anchors.fill: parent
+                    contentWidth: width
+                    contentHeight: paneText.implicitHeight + 22
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    HalynText {
+                        id: paneText
+                        objectName: "resultText"
+                        x: 12
+                        y: 11
+                        width: parent.width - 24
+                        text: state.paneText
+                        textFormat: Text.PlainText
+                        pixelSize: 12
+                        wrapMode: Text.Wrap
+                        color: state.pane === QuickAIViewModel.Error ? root.tint(DS.recordingRed, 0.9)
+                             : state.pane === QuickAIViewModel.Result ? DS.textPrimary : DS.textTertiary
+                    }
+                }
+                Item {
+                    objectName: "copyButton"
+                    visible: state.showsCopy
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    anchors.margins: 8
+                    implicitWidth: copyRow.implicitWidth + 16
+                    implicitHeight: 22
+                    width: implicitWidth
+                    height: implicitHeight
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: height / 2
+                        color: Qt.rgba(0, 0, 0, 0.4)
+                        border.width: 0.5
+                        border.color: Qt.rgba(1, 1, 1, 0.1)
+                    }
+                    Row {
+                        id: copyRow
+                        anchors.centerIn: parent
+                        spacing: 4
+                        LucideIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 11; height: 11; size: 11; weight: 2
+                            paths: state.copied ? Lucide.check : Lucide.copy
+                            color: state.copied ? DS.batteryGreen : DS.textSecondary
+                        }
+                        HalynText {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: state.copied ? qsTr("Copied") : qsTr("Copy")
+                            pixelSize: 10
+                            font.weight: Font.DemiBold
+                            color: state.copied ? DS.batteryGreen : DS.textSecondary
+                        }
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: state.copy()
+                    }
+                }
+            }
+        }
+    }
+
+    Column {
+        objectName: "setupPrompt"
+        anchors.centerIn: parent
+        visible: !state.hasLLM
+        spacing: 10
+        LucideIcon {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 26; height: 26; size: 26; weight: 1.8
+            paths: Lucide.spark
+            color: root.accent
+        }
+        HalynText {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: qsTr("Quick AI runs on your own model")
+            pixelSize: 13
+            font.weight: Font.DemiBold
+        }
+        HalynText {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(330, root.width)
+            text: qsTr("Add an OpenAI, OpenRouter, or local Ollama endpoint in Settings to summarize, rewrite, fix grammar and more, right here in the notch. Nothing is sent to Halyn.")
+            pixelSize: 11
+            color: DS.textTertiary
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignHCenter
+        }
+        Item {
+            objectName: "openSettings"
+            anchors.horizontalCenter: parent.horizontalCenter
+            implicitWidth: settingsLabel.implicitWidth + 28
+            implicitHeight: 28
+            width: implicitWidth
+            height: implicitHeight
+            Rectangle {
+                anchors.fill: parent
+                radius: height / 2
+                color: root.tint(root.accent, 0.14)
+                border.width: 1
+                border.color: root.tint(root.accent, 0.34)
+            }
+            HalynText {
+                id: settingsLabel
+                anchors.centerIn: parent
+                text: qsTr("Open Settings")
+                pixelSize: 11.5
+                font.weight: Font.Bold
+                color: root.accent
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: state.openSettings()
+            }
+        }
+    }
+}

@@ -1,0 +1,152 @@
+#include "CodeHostingViewModel.h"
+
+#include "CodeHostHarness.h"
+#include "CodeHostService.h"
+#include "FakeMouseButtons.h"
+#include "FakeUrlOpener.h"
+#include "NotchTab.h"
+#include "NotchViewModel.h"
+
+#include <gtest/gtest.h>
+
+using namespace CodeHostFixture;
+using Content = CodeHostingViewModel::Content;
+using Kind = CodeHostMonitor::LoadKind;
+
+namespace {
+struct Module {
+    GitHub gh;
+    FakeUrlOpener opener;
+    CodeHostService service{{gh.http, gh.store, gh.server.url(QStringLiteral("/")).adjusted(QUrl::RemovePath), gh.time, gh.time},
+                            opener};
+    FakeMouseButtons buttons;
+    NotchViewModel vm{NotchGeometry::probe({QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0, std::nullopt,
+                                            std::nullopt}),
+                      gh.time, buttons};
+    std::unique_ptr<CodeHostingViewModel> model = std::make_unique<CodeHostingViewModel>();
+
+    Module()
+    {
+        model->setService(&service);
+        model->setVm(&vm);
+    }
+    bool settle()
+    {
+        return QTest::qWaitFor([&] { return !model->monitor()->isLoading(); }, 10000);
+    }
+};
+}
+
+TEST(CodeHostingViewModel, ContentFollowsTheStateAndTheList)
+{
+    const CodeHostMonitor::LoadState idle{Kind::idle, {}}, loading{Kind::loading, {}}, token{Kind::needsToken, {}},
+        error{Kind::error, QStringLiteral("x")};
+    struct Case {
+        CodeHostMonitor::LoadState state;
+        bool rows;
+        Content content;
+    };
+    const Case cases[] = {
+        {loading, false, Content::Spinner},  {loading, true, Content::List},  {token, false, Content::NeedsToken},
+        {token, true, Content::NeedsToken},  {error, false, Content::Error},  {error, true, Content::List},
+        {idle, true, Content::List},         {idle, false, Content::AllClear},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CodeHostingViewModel::contentFor(c.state, c.rows), c.content) << int(c.state.kind) << c.rows;
+}
+
+TEST(CodeHostingViewModel, ShowsWhatTheMonitorFoundWithTheCountOnlyWhenIdle)
+{
+    Module m;
+    EXPECT_FALSE(m.model->monitor()->isAutoRefreshing());
+    EXPECT_TRUE(m.gh.server.requests().isEmpty());
+
+    // Shown: the loop starts and the spinner stands while nothing is listed.
+    m.gh.replies["/search/issues"] = json({{"message", "Bad credentials"}}, 401);
+    m.model->setShown(true);
+    EXPECT_TRUE(m.model->monitor()->isAutoRefreshing());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m.model->monitor()->state().kind == Kind::loading; }, 10000));
+    EXPECT_EQ(m.model->content(), Content::Spinner);
+    EXPECT_FALSE(m.model->count().isValid());
+    ASSERT_TRUE(m.settle());
+    EXPECT_EQ(m.model->content(), Content::Error);
+    EXPECT_EQ(m.model->messageTitle(), QStringLiteral("Couldn't reach GitHub"));
+    EXPECT_EQ(m.model->messageSubtitle(), QStringLiteral("Bad credentials"));
+    EXPECT_EQ(m.model->messageButton(), QStringLiteral("Retry"));
+
+    // Retry is unforced, and goes because the state is an error.
+    QJsonObject item = m.gh.item(42);
+    item["title"] = QStringLiteral("A title");
+    m.gh.search({item, m.gh.item(7)});
+    m.gh.checks(42, {GitHub::run("completed", "failure")});
+    m.model->retry();
+    ASSERT_TRUE(m.settle());
+    EXPECT_EQ(m.model->content(), Content::List);
+    EXPECT_EQ(m.model->count(), QVariant(2));
+    ASSERT_EQ(m.model->rows()->count(), 2);
+    const QVariantMap row = m.model->rows()->get(0);
+    EXPECT_EQ(row.value("title"), QVariant(QStringLiteral("A title")));
+    EXPECT_EQ(row.value("detail"), QVariant(QStringLiteral("#42 \u00b7 user42 \u00b7 owner-x/repo-y")));
+    EXPECT_EQ(row.value("badge"), QVariant(int(CodeHostingViewModel::Badge::Failed)));
+    EXPECT_EQ(m.model->rows()->get(1).value("badge"), QVariant(int(CodeHostingViewModel::Badge::None)));
+
+    // A failure with rows: the rows stay, the count goes.
+    m.gh.replies["/search/issues"] = json({{"message", "down"}}, 503);
+    m.model->refreshNow();
+    ASSERT_TRUE(m.settle());
+    EXPECT_EQ(m.model->content(), Content::List);
+    EXPECT_FALSE(m.model->count().isValid());
+
+    // An empty list: all clear, no count.
+    m.gh.search({});
+    m.model->refreshNow();
+    ASSERT_TRUE(m.settle());
+    EXPECT_EQ(m.model->content(), Content::AllClear);
+    EXPECT_EQ(m.model->messageTitle(), QStringLiteral("All clear"));
+    EXPECT_EQ(m.model->messageSubtitle(), QStringLiteral("No open pull requests right now."));
+    EXPECT_EQ(m.model->messageButton(), QString());
+    EXPECT_FALSE(m.model->count().isValid());
+
+    // Hidden: the loop stops; gone: so does the monitor's.
+    m.model->setShown(false);
+    EXPECT_FALSE(m.model->monitor()->isAutoRefreshing());
+    m.model->setShown(true);
+    CodeHostMonitor *monitor = m.model->monitor();
+    EXPECT_TRUE(monitor->isAutoRefreshing());
+    QObject::connect(monitor, &QObject::destroyed, [&] { monitor = nullptr; });
+    m.model.reset();
+    EXPECT_EQ(monitor, nullptr);
+}
+
+TEST(CodeHostingViewModel, WithoutATokenOffersSettings)
+{
+    Module m;
+    m.gh.store.commitGitHubToken(QString());
+    m.model->setShown(true);
+    ASSERT_TRUE(m.settle());
+    EXPECT_EQ(m.model->content(), Content::NeedsToken);
+    EXPECT_EQ(m.model->messageTitle(), QStringLiteral("Connect GitHub"));
+    EXPECT_EQ(m.model->messageSubtitle(),
+              QStringLiteral("Add a fine-grained personal access token in Settings → Integrations to see your open pull "
+                             "requests and ones awaiting your review."));
+    EXPECT_EQ(m.model->messageButton(), QStringLiteral("Open Settings → Integrations"));
+    m.model->openSettings();
+    EXPECT_EQ(m.vm.tab(), NotchTab::Settings);
+}
+
+TEST(CodeHostingViewModel, OpensOnlyWebPages)
+{
+    Module m;
+    QJsonObject web = m.gh.item(1);
+    QJsonObject file = m.gh.item(2);
+    file["html_url"] = QStringLiteral("file:///etc/passwd");
+    QJsonObject script = m.gh.item(3);
+    script["html_url"] = QStringLiteral("javascript:alert(1)");
+    m.gh.search({web, file, script});
+    m.model->refreshNow();
+    ASSERT_TRUE(m.settle());
+    ASSERT_EQ(m.model->rows()->count(), 3);
+    for (int row = 0; row < 4; ++row)
+        m.model->openRow(row);
+    EXPECT_EQ(m.opener.web, (QList<QUrl>{QUrl(QStringLiteral("https://github.com/owner-x/repo-y/pull/1"))}));
+}

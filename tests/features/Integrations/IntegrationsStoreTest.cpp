@@ -1,0 +1,169 @@
+#include "IntegrationsStore.h"
+
+#include "FakeSecretStore.h"
+#include "HeldRunner.h"
+#include "UserDefaults.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+struct Store {
+    QTemporaryDir dir;
+    UserDefaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
+    FakeSecretStore secrets;
+    std::shared_ptr<HeldRunner> runner = std::make_shared<HeldRunner>();
+    IntegrationsStore store{defaults, secrets, runner};
+
+    // Reads the keyring as the program would, the job run when the test says.
+    void load()
+    {
+        store.loadSecrets();
+        while (runner->held() > 0)
+            runner->finishNext();
+    }
+};
+}
+
+TEST(IntegrationsStore, HasLLMWithAKeyOrALocalEndpoint)
+{
+    struct Case {
+        const char *name;
+        QString key;
+        std::optional<QString> baseURL; // nullopt: never set
+        bool expected;
+    };
+    const Case cases[] = {
+        {"defaults", {}, std::nullopt, false},
+        {"a key of one space", QStringLiteral(" "), std::nullopt, true},
+        {"localhost", {}, QStringLiteral("http://localhost:8080/v1"), true},
+        {"127.0.0.1", {}, QStringLiteral("http://127.0.0.1/v1"), true},
+        {"LAN with Ollama's port", {}, QStringLiteral("http://192.168.1.20:11434/v1"), true},
+        {"remote https", {}, QStringLiteral("https://api.example.com/v1"), false},
+        {"stored empty base URL", {}, QString(), false},
+        {"LOCALHOST is not localhost", {}, QStringLiteral("http://LOCALHOST/v1"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Store s;
+        if (!c.key.isEmpty())
+            s.secrets.items.insert(QStringLiteral("llmKey"), c.key.toUtf8());
+        if (c.baseURL)
+            s.defaults.setString(QStringLiteral("llmBaseURL"), *c.baseURL);
+        s.load();
+        EXPECT_EQ(s.store.hasLLM(), c.expected);
+    }
+    EXPECT_TRUE(IntegrationsStore::defaultBaseURL().startsWith(QLatin1String("https://")));
+    EXPECT_TRUE(IntegrationsStore::defaultBaseURL().endsWith(QLatin1String("/v1")));
+}
+
+TEST(IntegrationsStore, ReadsPlainSettingsWithTheirDefaultsOnlyWhenAbsent)
+{
+    Store s;
+    EXPECT_EQ(s.store.llmBaseURL(), IntegrationsStore::defaultBaseURL());
+    EXPECT_EQ(s.store.llmModel(), QStringLiteral("gpt-4o-mini"));
+    QSignalSpy changed(&s.store, &IntegrationsStore::changed);
+    s.store.setLLMBaseURL(QString());
+    s.store.setLLMModel(QStringLiteral(" llama3 "));
+    EXPECT_EQ(s.store.llmBaseURL(), QString());
+    EXPECT_EQ(s.store.llmModel(), QStringLiteral(" llama3 "));
+    EXPECT_EQ(changed.count(), 2);
+}
+
+TEST(IntegrationsStore, TranslationEngineReadsExactWordsAndNotifiesOnceAfterTheWrite)
+{
+    const std::pair<QString, IntegrationsStore::TranslationEngine> cases[] = {
+        {QStringLiteral("cloud"), IntegrationsStore::TranslationEngine::Cloud},
+        {QStringLiteral("onDevice"), IntegrationsStore::TranslationEngine::OnDevice},
+        {QStringLiteral("customLLM"), IntegrationsStore::TranslationEngine::CustomLLM},
+        {QStringLiteral("CustomLLM"), IntegrationsStore::TranslationEngine::Cloud},
+        {QStringLiteral("ondevice"), IntegrationsStore::TranslationEngine::Cloud},
+        {QStringLiteral("deepl"), IntegrationsStore::TranslationEngine::Cloud},
+        {QString(), IntegrationsStore::TranslationEngine::Cloud},
+    };
+    for (const auto &[stored, engine] : cases) {
+        SCOPED_TRACE(stored.toStdString());
+        Store s;
+        s.defaults.setString(QStringLiteral("translationEngine"), stored);
+        EXPECT_EQ(s.store.translationEngine(), engine);
+    }
+    Store s;
+    EXPECT_EQ(s.store.translationEngine(), IntegrationsStore::TranslationEngine::Cloud);
+    std::optional<QString> seenInSignal;
+    QObject::connect(&s.store, &IntegrationsStore::changed, [&] {
+        seenInSignal = s.defaults.stringValue(QStringLiteral("translationEngine"));
+    });
+    QSignalSpy changed(&s.store, &IntegrationsStore::changed);
+    s.store.setTranslationEngine(IntegrationsStore::TranslationEngine::CustomLLM);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(seenInSignal, QStringLiteral("customLLM"));
+}
+
+TEST(IntegrationsStore, ReadsTheSecretsOnceOffTheMainThreadThenNotifies)
+{
+    Store s;
+    s.secrets.items.insert(QStringLiteral("llmKey"), QByteArray("sk-abc"));
+    s.secrets.items.insert(QStringLiteral("githubToken"), QByteArray("\xc3\x28", 2)); // not UTF-8
+    QSignalSpy changed(&s.store, &IntegrationsStore::changed);
+    int waited = 0;
+    QObject context;
+    s.store.whenLoaded(&context, [&] { ++waited; });
+    // Reading a secret starts the one read; until it is in, the caches are empty.
+    EXPECT_EQ(s.store.cachedLLMKey(), QString());
+    EXPECT_FALSE(s.store.hasLLM());
+    EXPECT_EQ(s.runner->held(), 1);
+    EXPECT_EQ(s.secrets.lookups, 0);
+    s.runner->finishNext();
+    EXPECT_TRUE(s.store.secretsLoaded());
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(waited, 1);
+    EXPECT_EQ(s.store.cachedLLMKey(), QStringLiteral("sk-abc"));
+    EXPECT_EQ(s.store.cachedGitHubToken(), QString());
+    EXPECT_TRUE(s.store.hasLLM());
+    EXPECT_EQ(s.secrets.lookups, 2);
+
+    // Never again in this run: later keyring changes are not seen.
+    s.secrets.items.insert(QStringLiteral("githubToken"), "ghp_new");
+    s.store.loadSecrets();
+    s.store.whenLoaded(&context, [&] { ++waited; });
+    EXPECT_EQ(waited, 2);
+    EXPECT_EQ(s.runner->held(), 0);
+    EXPECT_EQ(s.store.cachedGitHubToken(), QString());
+    EXPECT_EQ(s.secrets.lookups, 2);
+}
+
+TEST(IntegrationsStore, ACommittedSecretWinsOverAReadStillUnderWayAndWritesInOrder)
+{
+    Store s;
+    s.secrets.items.insert(QStringLiteral("githubToken"), "ghp_stored");
+    s.store.loadSecrets();
+    std::vector<bool> results;
+    s.store.commitGitHubToken(QStringLiteral("ghp_first"), [&](bool ok) { results.push_back(ok); });
+    s.store.commitGitHubToken(QStringLiteral("ghp_second"), [&](bool ok) { results.push_back(ok); });
+    EXPECT_EQ(s.store.cachedGitHubToken(), QStringLiteral("ghp_second"));
+    // The read, then one write at a time.
+    EXPECT_EQ(s.runner->held(), 2);
+    while (s.runner->held() > 0)
+        s.runner->finishNext();
+    EXPECT_EQ(s.store.cachedGitHubToken(), QStringLiteral("ghp_second"));
+    EXPECT_EQ(s.secrets.items.value(QStringLiteral("githubToken")), QByteArray("ghp_second"));
+    EXPECT_EQ(results, std::vector<bool>({true, true}));
+
+    // A failed write is reported; the cache keeps the value for this run.
+    s.secrets.failWrites = 5;
+    s.store.commitLLMKey(QStringLiteral("sk-x"), [&](bool ok) { results.push_back(ok); });
+    s.runner->finishNext();
+    EXPECT_EQ(results.back(), false);
+    EXPECT_EQ(s.store.cachedLLMKey(), QStringLiteral("sk-x"));
+}
+
+TEST(IntegrationsStore, SaysWhenNoSecretServiceAnswers)
+{
+    Store s;
+    s.secrets.available = false;
+    EXPECT_TRUE(s.store.secretsAvailable());
+    s.load();
+    EXPECT_FALSE(s.store.secretsAvailable());
+    EXPECT_EQ(s.store.cachedLLMKey(), QString());
+}

@@ -1,0 +1,199 @@
+#include "LLMClient.h"
+
+#include "FakeHttpServer.h"
+#include "FakeSecretStore.h"
+#include "HeldRunner.h"
+#include "HttpClient.h"
+#include "IntegrationsStore.h"
+#include "ManualScheduler.h"
+#include "UserDefaults.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+struct Chat {
+    QTemporaryDir dir;
+    UserDefaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
+    FakeSecretStore secrets;
+    std::shared_ptr<HeldRunner> runner = std::make_shared<HeldRunner>();
+    IntegrationsStore store{defaults, secrets, runner};
+    ManualScheduler time;
+    NetworkHttpClient http{time};
+    FakeHttpServer server;
+    LLMClient client{http, store};
+    FakeHttpServer::Reply reply;
+
+    explicit Chat(const QString &key = {})
+    {
+        EXPECT_TRUE(server.start());
+        if (!key.isEmpty())
+            secrets.items.insert(QStringLiteral("llmKey"), key.toUtf8());
+        store.loadSecrets();
+        runner->finishNext();
+        setBase(server.url(QStringLiteral("/v1")).toString());
+        server.setHandler([this](const FakeHttpServer::Request &) { return reply; });
+    }
+    void setBase(const QString &base) { defaults.setString(QStringLiteral("llmBaseURL"), base); }
+    void answer(int status, const QByteArray &body)
+    {
+        reply = {};
+        reply.status = status;
+        reply.body = body;
+    }
+    // One call to its end.
+    LLMAnswer::Outcome ask(const QString &system = QStringLiteral("Be brief."), const QString &user = QStringLiteral("Hi"))
+    {
+        std::optional<LLMAnswer::Outcome> outcome;
+        QObject context;
+        client.chat(system, user, &context, [&](const LLMAnswer::Outcome &o) { outcome = o; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 10000));
+        return outcome.value_or(LLMAnswer::Outcome::failure(QStringLiteral("no answer")));
+    }
+};
+
+QByteArray choices(const QJsonArray &contents)
+{
+    QJsonArray list;
+    for (const QJsonValue &content : contents)
+        list.append(QJsonObject{{"message", QJsonObject{{"role", "assistant"}, {"content", content}}}});
+    return QJsonDocument(QJsonObject{{"id", "x"}, {"choices", list}}).toJson();
+}
+}
+
+TEST(LLMClient, TrimsTheBaseURLToTheSameRequestPath)
+{
+    Chat chat;
+    chat.answer(200, choices({"ok"}));
+    const QString bare = chat.server.url(QStringLiteral("/v1")).toString();
+    for (const QString &base : {bare, QStringLiteral("  ") + bare + QStringLiteral("//\t"), bare + QStringLiteral("/"),
+                                QStringLiteral("/") + bare}) {
+        SCOPED_TRACE(base.toStdString());
+        chat.setBase(base);
+        EXPECT_TRUE(chat.ask().ok);
+        EXPECT_EQ(chat.server.requests().last().target, QByteArray("/v1/chat/completions"));
+        EXPECT_EQ(chat.server.requests().last().method, QByteArray("POST"));
+    }
+    chat.setBase(chat.server.url(QStringLiteral("/")).toString());
+    EXPECT_TRUE(chat.ask().ok);
+    EXPECT_EQ(chat.server.requests().last().target, QByteArray("/chat/completions"));
+}
+
+TEST(LLMClient, AnUnusableBaseURLSendsNothing)
+{
+    Chat chat;
+    for (const QString &base : {QString(), QStringLiteral("  /// "), QStringLiteral("not a url"), QStringLiteral("file:///etc")}) {
+        SCOPED_TRACE(base.toStdString());
+        chat.setBase(base);
+        const LLMAnswer::Outcome outcome = chat.ask();
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.error, QStringLiteral("Invalid base URL."));
+    }
+    EXPECT_TRUE(chat.server.requests().isEmpty());
+}
+
+TEST(LLMClient, SendsTheBodyAndTheKeyOnlyWhenThereIsOne)
+{
+    {
+        Chat chat;
+        chat.answer(200, choices({"ok"}));
+        chat.defaults.setString(QStringLiteral("llmModel"), QString());
+        ASSERT_TRUE(chat.ask(QStringLiteral("System \"rule\""), QStringLiteral("line 1\nline 2")).ok);
+        const auto &request = chat.server.requests().last();
+        EXPECT_EQ(request.header("Content-Type"), QByteArray("application/json"));
+        EXPECT_TRUE(request.header("Authorization").isNull());
+        const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+        EXPECT_EQ(body.keys(), QStringList({"messages", "model", "stream", "temperature"}));
+        EXPECT_EQ(body.value("model"), QJsonValue(QString()));
+        EXPECT_EQ(body.value("messages"),
+                  QJsonValue(QJsonArray{QJsonObject{{"role", "system"}, {"content", "System \"rule\""}},
+                                        QJsonObject{{"role", "user"}, {"content", "line 1\nline 2"}}}));
+        EXPECT_EQ(body.value("stream"), QJsonValue(false));
+        EXPECT_EQ(body.value("temperature"), QJsonValue(0.2));
+        EXPECT_TRUE(request.body.startsWith("{\"model\":\"\",\"messages\":"));
+    }
+    {
+        // A pasted key keeps no surrounding white space on the wire.
+        Chat chat(QStringLiteral(" sk-abc\n"));
+        chat.answer(200, choices({"ok"}));
+        ASSERT_TRUE(chat.ask().ok);
+        EXPECT_EQ(chat.server.requests().last().header("Authorization"), QByteArray("Bearer sk-abc"));
+        EXPECT_EQ(QJsonDocument::fromJson(chat.server.requests().last().body).object().value("model"),
+                  QJsonValue("gpt-4o-mini"));
+    }
+    {
+        Chat chat(QStringLiteral("sk-a\rInjected: 1"));
+        const LLMAnswer::Outcome outcome = chat.ask();
+        EXPECT_EQ(outcome.error, QStringLiteral("The saved API key contains a control character."));
+        EXPECT_TRUE(chat.server.requests().isEmpty());
+    }
+}
+
+TEST(LLMClient, ReadsAnswersAndErrors)
+{
+    const QString multibyte = QString(300, QChar(0x00e9)); // 300 characters, 600 bytes
+    const QString flags = QString::fromUtf8("🇩🇪").repeated(130); // one grapheme of two code points each
+    struct Case {
+        const char *name;
+        int status;
+        QByteArray body;
+        bool ok;
+        QString text;
+    };
+    const Case cases[] = {
+        {"401 with a long multibyte body", 401, multibyte.toUtf8(), false,
+         QStringLiteral("Request failed (401). ") + multibyte.left(120)},
+        {"graphemes, not code units", 403, flags.toUtf8(), false,
+         QStringLiteral("Request failed (403). ") + QString::fromUtf8("🇩🇪").repeated(120)},
+        {"500 empty", 500, {}, false, QStringLiteral("Request failed (500). ")},
+        {"empty choices", 200, R"({"choices":[]})", true, QString()},
+        {"first choice trimmed", 200, choices({" \n Hello there \n", "second"}), true, QStringLiteral("Hello there")},
+        {"null content", 200, choices({QJsonValue::Null}), false, QStringLiteral("The model's answer could not be read.")},
+        {"a later choice without message", 200, R"({"choices":[{"message":{"role":"a","content":"x"}},{}]})", false,
+         QStringLiteral("The model's answer could not be read.")},
+        {"204 without a body", 204, {}, false, QStringLiteral("The model's answer could not be read.")},
+        {"HTML", 200, "<html>busy</html>", false, QStringLiteral("The model's answer could not be read.")},
+    };
+    Chat chat;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        chat.answer(c.status, c.body);
+        const LLMAnswer::Outcome outcome = chat.ask();
+        EXPECT_EQ(outcome.ok, c.ok);
+        EXPECT_EQ(c.ok ? outcome.text : outcome.error, c.text);
+    }
+}
+
+TEST(LLMClient, GivesUpAfterThirtySecondsAndDropsAnAnswerForAContextGone)
+{
+    Chat chat;
+    chat.reply.hang = true;
+    std::optional<LLMAnswer::Outcome> outcome;
+    QObject context;
+    chat.client.chat(QStringLiteral("s"), QStringLiteral("u"), &context, [&](const LLMAnswer::Outcome &o) { outcome = o; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chat.server.requests().isEmpty(); }, 10000));
+    chat.time.advance(29.9);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(outcome);
+    chat.time.advance(0.2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 10000));
+    EXPECT_FALSE(outcome->ok);
+    EXPECT_EQ(outcome->error, QStringLiteral("The request timed out."));
+
+    // The caller went away before the answer came: nothing is delivered.
+    chat.reply.hang = false;
+    chat.answer(200, choices({"late"}));
+    bool called = false;
+    {
+        QObject gone;
+        chat.client.chat(QStringLiteral("s"), QStringLiteral("u"), &gone, [&](const LLMAnswer::Outcome &) { called = true; });
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat.server.requests().size() == 2; }, 10000));
+    // A call after it, on the same server, ends after the dropped one has been answered.
+    EXPECT_EQ(chat.ask().text, QStringLiteral("late"));
+    EXPECT_FALSE(called);
+}

@@ -1,0 +1,232 @@
+#include "QuickAIViewModel.h"
+
+#include "FakeHttpClient.h"
+#include "FakeMouseButtons.h"
+#include "FakeSecretStore.h"
+#include "FakeSystemClipboard.h"
+#include "HeldRunner.h"
+#include "IntegrationsStore.h"
+#include "LLMClient.h"
+#include "ManualScheduler.h"
+#include "NotchTab.h"
+#include "NotchViewModel.h"
+#include "QuickAIService.h"
+#include "UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+struct QuickAI {
+    QTemporaryDir dir;
+    UserDefaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
+    FakeSecretStore secrets;
+    std::shared_ptr<HeldRunner> runner = std::make_shared<HeldRunner>();
+    IntegrationsStore store{defaults, secrets, runner};
+    FakeHttpClient http;
+    LLMClient client{http, store};
+    FakeSystemClipboard clipboard;
+    ManualScheduler time;
+    QuickAIService service{client, store, clipboard, time};
+    FakeMouseButtons buttons;
+    NotchViewModel vm{NotchGeometry::probe({QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0, std::nullopt,
+                                            std::nullopt}),
+                      time, buttons};
+    QuickAIViewModel model;
+
+    QuickAI()
+    {
+        secrets.items.insert(QStringLiteral("llmKey"), "sk-test");
+        store.loadSecrets();
+        runner->finishNext();
+        model.setService(&service);
+        model.setVm(&vm);
+    }
+    void answer(int index, const QString &content)
+    {
+        http.reply(index, FakeHttpClient::response(200, R"({"choices":[{"message":{"role":"assistant","content":)" +
+                                                            QJsonDocument(QJsonObject{{"c", content}})
+                                                                .toJson(QJsonDocument::Compact)
+                                                                .mid(5)
+                                                                .chopped(1) +
+                                                            "}}]}"));
+        QCoreApplication::processEvents();
+    }
+    void fail(int index, int status)
+    {
+        http.reply(index, FakeHttpClient::response(status, "nope"));
+        QCoreApplication::processEvents();
+    }
+    QVariant chip(const QString &id, const char *role) const
+    {
+        return model.chips()->get(model.chips()->indexOf(id)).value(QString::fromLatin1(role));
+    }
+    QJsonObject sentBody(int index) const { return QJsonDocument::fromJson(http.sent().at(index).request.body).object(); }
+};
+}
+
+TEST(QuickAIViewModel, HasTheSevenActionsVerbatim)
+{
+    const QList<QuickAIAction> &actions = QuickAIAction::all();
+    ASSERT_EQ(actions.size(), 7);
+    const QStringList ids = {"summarize", "rewrite", "grammar", "professional", "concise", "explain", "reply"};
+    const QStringList titles = {"Summarize", "Rewrite", "Fix grammar", "Professional", "Shorten", "Explain", "Draft reply"};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(actions[i].id, ids[i]);
+        EXPECT_EQ(actions[i].title, titles[i]);
+    }
+    EXPECT_EQ(actions[0].system, QStringLiteral("Summarize the user's text clearly and concisely. Reply with only the summary and no preamble."));
+    EXPECT_EQ(actions[2].system, QStringLiteral("Correct the spelling, grammar and punctuation of the user's text. Keep the meaning and tone intact. Reply with only the corrected text."));
+    EXPECT_EQ(actions[4].system, QStringLiteral("Make the user's text shorter and tighter without losing meaning. Reply with only the shortened text."));
+    EXPECT_EQ(actions[6].system, QStringLiteral("Draft a clear, friendly reply to the user's message. Reply with only the reply text."));
+    QuickAI q;
+    EXPECT_EQ(q.model.chips()->count(), 7);
+}
+
+TEST(QuickAIViewModel, RunsOneTrimmedRequestAtATimeAndKeepsTheOldReplyMeanwhile)
+{
+    QuickAI q;
+    q.model.setInput(QStringLiteral("  \n first line\nsecond line \n"));
+    q.model.run(QStringLiteral("grammar"));
+    ASSERT_EQ(q.http.sent().size(), 1);
+    const QJsonObject body = q.sentBody(0);
+    EXPECT_EQ(body.value("messages")[0]["content"].toString(), QuickAIAction::all()[2].system);
+    EXPECT_EQ(body.value("messages")[1]["content"].toString(), QStringLiteral("first line\nsecond line"));
+    EXPECT_EQ(q.model.running(), QStringLiteral("grammar"));
+
+    // Running: every chip off, only the running one lit and undimmed; another press sends nothing.
+    for (const QuickAIAction &action : QuickAIAction::all()) {
+        SCOPED_TRACE(action.id.toStdString());
+        EXPECT_FALSE(q.chip(action.id, "enabled").toBool());
+        EXPECT_EQ(q.chip(action.id, "running").toBool(), action.id == QLatin1String("grammar"));
+        EXPECT_EQ(q.chip(action.id, "dimmed").toBool(), action.id != QLatin1String("grammar"));
+    }
+    q.model.run(QStringLiteral("summarize"));
+    q.model.setInput(QStringLiteral("edited meanwhile"));
+    EXPECT_EQ(q.http.sent().size(), 1);
+
+    q.answer(0, QStringLiteral("Fixed text."));
+    EXPECT_EQ(q.model.running(), QString());
+    EXPECT_EQ(q.model.result(), QStringLiteral("Fixed text."));
+    EXPECT_EQ(q.model.pane(), QuickAIViewModel::Pane::Result);
+    EXPECT_TRUE(q.model.showsCopy());
+    EXPECT_TRUE(q.chip(QStringLiteral("summarize"), "enabled").toBool());
+
+    // A second run: the old reply stays in view until the outcome arrives.
+    q.model.run(QStringLiteral("summarize"));
+    EXPECT_EQ(q.model.paneText(), QStringLiteral("Fixed text."));
+    EXPECT_TRUE(q.model.showsCopy());
+    q.fail(1, 500);
+    EXPECT_EQ(q.model.pane(), QuickAIViewModel::Pane::Error);
+    EXPECT_EQ(q.model.paneText(), QStringLiteral("Request failed (500). nope"));
+    EXPECT_FALSE(q.model.showsCopy());
+    EXPECT_EQ(q.model.result(), QStringLiteral("Fixed text."));
+
+    // The next run clears the error: the old reply shows again while it runs.
+    q.model.run(QStringLiteral("explain"));
+    EXPECT_EQ(q.model.paneText(), QStringLiteral("Fixed text."));
+    EXPECT_TRUE(q.model.showsCopy());
+    // An empty reply: the placeholder, no Copy, the old reply gone.
+    q.answer(2, QString());
+    EXPECT_EQ(q.model.pane(), QuickAIViewModel::Pane::Placeholder);
+    EXPECT_EQ(q.model.paneText(), QStringLiteral("The result appears here."));
+    EXPECT_FALSE(q.model.showsCopy());
+}
+
+TEST(QuickAIViewModel, BlankInputTurnsEveryChipOffAndDim)
+{
+    QuickAI q;
+    for (const QString &input : {QString(), QStringLiteral(" \n\t ")}) {
+        q.model.setInput(input);
+        for (const QuickAIAction &action : QuickAIAction::all()) {
+            EXPECT_FALSE(q.chip(action.id, "enabled").toBool());
+            EXPECT_TRUE(q.chip(action.id, "dimmed").toBool());
+            EXPECT_FALSE(q.chip(action.id, "running").toBool());
+        }
+        q.model.run(QStringLiteral("summarize"));
+    }
+    EXPECT_TRUE(q.http.sent().isEmpty());
+    q.model.setInput(QStringLiteral("x"));
+    EXPECT_TRUE(q.chip(QStringLiteral("reply"), "enabled").toBool());
+    EXPECT_FALSE(q.chip(QStringLiteral("reply"), "dimmed").toBool());
+}
+
+TEST(QuickAIViewModel, CopyWritesTheResultAndTheLabelResetsFromTheFirstPress)
+{
+    QuickAI q;
+    q.model.setInput(QStringLiteral("text"));
+    q.model.run(QStringLiteral("rewrite"));
+    q.answer(0, QStringLiteral("Réécrit ✓"));
+    q.model.copy();
+    EXPECT_EQ(q.clipboard.offeredText, QStringLiteral("Réécrit ✓"));
+    EXPECT_EQ(q.clipboard.offered.keys(), QStringList({QStringLiteral("text/plain;charset=utf-8")}));
+    EXPECT_TRUE(q.model.copied());
+    q.time.advance(1.0);
+    q.model.copy();
+    EXPECT_TRUE(q.model.copied());
+    q.time.advance(0.39);
+    EXPECT_TRUE(q.model.copied());
+    q.time.advance(0.02);
+    EXPECT_FALSE(q.model.copied());
+    q.time.advance(1.0);
+    EXPECT_FALSE(q.model.copied());
+
+    // After a failure there is nothing to copy: the error text never reaches the clipboard.
+    q.model.run(QStringLiteral("rewrite"));
+    q.fail(1, 401);
+    const quint64 before = q.clipboard.changeCount();
+    q.model.copy();
+    EXPECT_EQ(q.clipboard.changeCount(), before);
+}
+
+TEST(QuickAIViewModel, PastesOnShowOnlyIntoAnExactlyEmptyInput)
+{
+    {
+        QuickAI q;
+        q.clipboard.offerText(QStringLiteral("  copied text \n"));
+        q.model.setShown(true);
+        EXPECT_EQ(q.model.input(), QStringLiteral("  copied text \n"));
+    }
+    {
+        QuickAI q;
+        q.clipboard.offerText(QStringLiteral("copied"));
+        q.model.setInput(QStringLiteral(" "));
+        q.model.setShown(true);
+        EXPECT_EQ(q.model.input(), QStringLiteral(" "));
+        EXPECT_EQ(q.clipboard.textReads, 0);
+    }
+    {
+        // Typing while the clipboard is read wins.
+        QuickAI q;
+        q.clipboard.holdReads = true;
+        q.clipboard.offerText(QStringLiteral("copied"));
+        q.model.setShown(true);
+        q.model.setInput(QStringLiteral("typed"));
+        q.clipboard.answerReads();
+        EXPECT_EQ(q.model.input(), QStringLiteral("typed"));
+    }
+    {
+        QuickAI q;
+        q.clipboard.offer({{QStringLiteral("image/png"), "png"}});
+        q.model.setShown(true);
+        EXPECT_EQ(q.model.input(), QString());
+    }
+}
+
+TEST(QuickAIViewModel, TheSetupPromptFollowsTheStoreAndOpensSettings)
+{
+    QuickAI q;
+    EXPECT_TRUE(q.model.hasLLM());
+    QSignalSpy hasLLM(&q.model, &QuickAIViewModel::hasLLMChanged);
+    q.store.commitLLMKey(QString());
+    EXPECT_FALSE(q.model.hasLLM());
+    EXPECT_GE(hasLLM.count(), 1);
+    q.store.setLLMBaseURL(QStringLiteral("http://localhost:11434/v1"));
+    EXPECT_TRUE(q.model.hasLLM());
+    q.model.openSettings();
+    EXPECT_EQ(q.vm.tab(), NotchTab::Settings);
+}

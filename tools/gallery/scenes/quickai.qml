@@ -1,0 +1,12 @@
+import QtQuick
+import Halyn.Ui
+
+// The Quick AI module at its size in the open panel. See IntegrationsFixtures.cpp for the
+// variants.
+Item {
+    width: 560
+    height: 260
+    QuickAIView {
+        anchors.fill: parent
+    }
+}
