@@ -1,10 +1,12 @@
 #pragma once
 // A keyring in memory: items by account as bytes, a switch to make it unavailable or to
-// refuse writes (with a code), and a count of every call.
+// refuse writes (with a code), and a count of every call. It is asked from the thread pool, so
+// it waits for the pool before it goes.
 
 #include "SecretStore.h"
 
 #include <QMap>
+#include <QThreadPool>
 #include <mutex>
 
 class FakeSecretStore final : public SecretStore {
@@ -12,6 +14,8 @@ public:
     bool available = true;
     // Writes fail with this code while set; the old item stays, as in one-step replacing.
     std::optional<int> failWrites;
+
+    ~FakeSecretStore() override { QThreadPool::globalInstance()->waitForDone(); }
 
     bool isAvailable() override { return available; }
     std::optional<QByteArray> lookup(const QString &account) override

@@ -145,7 +145,10 @@ std::optional<Row> row(const Item &item)
     const QUrl page(item.htmlUrl, QUrl::StrictMode);
     if (!repository.isValid() || item.repositoryUrl.isEmpty() || !page.isValid() || item.htmlUrl.isEmpty())
         return std::nullopt;
-    const QStringList segments = repository.path(QUrl::FullyDecoded).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    // Split before decoding, so an escaped "/" stays inside its segment (and fails the name check later).
+    QStringList segments;
+    for (const QString &segment : repository.path(QUrl::FullyEncoded).split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        segments << QUrl::fromPercentEncoding(segment.toUtf8());
     if (segments.size() < 2)
         return std::nullopt;
     Row row;

@@ -60,6 +60,9 @@ void QuickAIViewModel::setService(QuickAIService *service)
         return;
     disconnect(m_storeConnection);
     m_service = service;
+    // Whether a model is set up depends on the key: start reading it before the view asks.
+    if (service)
+        service->integrations.loadSecrets();
     if (service)
         m_storeConnection = connect(&service->integrations, &IntegrationsStore::changed, this,
                                     &QuickAIViewModel::hasLLMChanged);

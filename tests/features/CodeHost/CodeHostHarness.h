@@ -59,7 +59,7 @@ struct GitHub {
         monitor = std::make_unique<CodeHostMonitor>(
             CodeHostMonitor::Environment{http, store, server.url(QStringLiteral("/")).adjusted(QUrl::RemovePath), time, time});
     }
-    QString api(const QString &path) const { return server.url(path).toString(); }
+    QString api(const QString &path) const { return server.url(path).toString(QUrl::FullyEncoded); }
 
     // An item of the search answer for owner/name, pull number n.
     QJsonObject item(int n, const QString &owner = QStringLiteral("owner-x"), const QString &name = QStringLiteral("repo-y"))

@@ -5,6 +5,7 @@
 
 #include <QSignalSpy>
 #include <QUrlQuery>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace CodeHostFixture;
@@ -206,9 +207,12 @@ TEST(CodeHostMonitor, TheTokenGoesOnlyToTheAPIAndIntoSafePaths)
 
     QJsonObject foreign = gh.item(1);
     foreign["pull_request"] = QJsonObject{{"url", elsewhere.url(QStringLiteral("/repos/owner-x/repo-y/pulls/1")).toString()}};
-    QJsonObject dotted = gh.item(2, QStringLiteral(".."), QStringLiteral("repo-y"));
-    QJsonObject spaced = gh.item(3, QStringLiteral("owner-x"), QStringLiteral("re po"));
-    gh.search({foreign, dotted, spaced, gh.item(4), gh.item(5)});
+    QJsonObject dotted = gh.item(2);
+    dotted["repository_url"] = QString(gh.api(QString()) + QStringLiteral("/repos/../repo-y"));
+    QJsonObject slashed = gh.item(6);
+    slashed["repository_url"] = QString(gh.api(QString()) + QStringLiteral("/repos/a%2Fb/repo-y"));
+    QJsonObject spaced = gh.item(3, QStringLiteral("owner-x"), QStringLiteral("re%20po"));
+    gh.search({foreign, dotted, spaced, gh.item(4), gh.item(5), slashed});
     gh.checks(4, {GitHub::run("completed", "success")});
     // Pull 5's head is no commit: its check runs are not asked for.
     gh.replies["/repos/owner-x/repo-y/pulls/5"] = json({{"head", QJsonObject{{"sha", "../../../user"}}}});
@@ -217,10 +221,15 @@ TEST(CodeHostMonitor, TheTokenGoesOnlyToTheAPIAndIntoSafePaths)
     QList<CI> states;
     for (const auto &pr : gh.monitor->prs())
         states << pr.ci;
-    EXPECT_EQ(states, (QList<CI>{CI::none, CI::none, CI::none, CI::passed, CI::none}));
-    EXPECT_EQ(gh.paths(), (QList<QByteArray>{"/search/issues", "/repos/owner-x/repo-y/pulls/4",
-                                             "/repos/owner-x/repo-y/commits/" + sha(4).toUtf8() + "/check-runs",
-                                             "/repos/owner-x/repo-y/pulls/5"}) );
+    EXPECT_EQ(states, (QList<CI>{CI::none, CI::none, CI::none, CI::passed, CI::none, CI::none}));
+    EXPECT_EQ(gh.monitor->prs().at(1).owner, QStringLiteral(".."));
+    EXPECT_EQ(gh.monitor->prs().at(5).owner, QStringLiteral("a/b"));
+    // The look-ups run at once, so only the set of paths is fixed.
+    QList<QByteArray> paths = gh.paths();
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (QList<QByteArray>{"/repos/owner-x/repo-y/commits/" + sha(4).toUtf8() + "/check-runs",
+                                        "/repos/owner-x/repo-y/pulls/4", "/repos/owner-x/repo-y/pulls/5",
+                                        "/search/issues"}));
 }
 
 TEST(CodeHostMonitor, AFailedSearchKeepsTheListAndTheLastFetch)

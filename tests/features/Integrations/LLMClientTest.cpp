@@ -70,8 +70,9 @@ TEST(LLMClient, TrimsTheBaseURLToTheSameRequestPath)
     Chat chat;
     chat.answer(200, choices({"ok"}));
     const QString bare = chat.server.url(QStringLiteral("/v1")).toString();
-    for (const QString &base : {bare, QStringLiteral("  ") + bare + QStringLiteral("//\t"), bare + QStringLiteral("/"),
-                                QStringLiteral("/") + bare}) {
+    const QStringList bases = {bare, QStringLiteral("  ") + bare + QStringLiteral("//\t"), bare + QStringLiteral("/"),
+                               QStringLiteral("/") + bare};
+    for (const QString &base : bases) {
         SCOPED_TRACE(base.toStdString());
         chat.setBase(base);
         EXPECT_TRUE(chat.ask().ok);
@@ -86,7 +87,8 @@ TEST(LLMClient, TrimsTheBaseURLToTheSameRequestPath)
 TEST(LLMClient, AnUnusableBaseURLSendsNothing)
 {
     Chat chat;
-    for (const QString &base : {QString(), QStringLiteral("  /// "), QStringLiteral("not a url"), QStringLiteral("file:///etc")}) {
+    const QStringList bases = {QString(), QStringLiteral("  /// "), QStringLiteral("not a url"), QStringLiteral("file:///etc")};
+    for (const QString &base : bases) {
         SCOPED_TRACE(base.toStdString());
         chat.setBase(base);
         const LLMAnswer::Outcome outcome = chat.ask();
