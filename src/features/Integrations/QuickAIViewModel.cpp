@@ -42,9 +42,9 @@ const QList<QuickAIAction> &QuickAIAction::all()
 QuickAIViewModel::QuickAIViewModel(QObject *parent)
     : QObject(parent),
       m_chips(new KeyedList<Chip>([](const Chip &chip) { return chip.action.id; },
-                                  {{"id", [](const Chip &c) { return QVariant(c.action.id); }},
+                                  {{"actionId", [](const Chip &c) { return QVariant(c.action.id); }},
                                    {"title", [](const Chip &c) { return QVariant(c.action.title); }},
-                                   {"enabled", [](const Chip &c) { return QVariant(c.enabled); }},
+                                   {"canRun", [](const Chip &c) { return QVariant(c.enabled); }},
                                    {"running", [](const Chip &c) { return QVariant(c.running); }},
                                    {"dimmed", [](const Chip &c) { return QVariant(c.dimmed); }}},
                                   this))

@@ -41,7 +41,7 @@ class QuickAIViewModel : public QObject {
     Q_PROPERTY(QString paneText READ paneText NOTIFY resultChanged)
     Q_PROPERTY(Pane pane READ pane NOTIFY resultChanged)
     Q_PROPERTY(bool showsCopy READ showsCopy NOTIFY resultChanged)
-    // Chips: id, title, enabled, running (spinner and accent), dimmed (tertiary label).
+    // Chips: actionId, title, canRun, running (spinner and accent), dimmed (tertiary label).
     Q_PROPERTY(KeyedListModel *chips READ chips CONSTANT)
 
 public:

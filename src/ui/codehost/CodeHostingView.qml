@@ -12,10 +12,10 @@ Item {
     objectName: "codeHostingView"
     property NotchViewModel vm: null
 
-    readonly property CodeHostingViewModel model: state
+    readonly property CodeHostingViewModel model: pulls
 
     CodeHostingViewModel {
-        id: state
+        id: pulls
         service: CodeHostService
         vm: root.vm
         shown: root.visible
@@ -83,7 +83,7 @@ Item {
         SectionLabel {
             Layout.fillWidth: true
             title: qsTr("Pull requests")
-            count: state.count
+            count: pulls.count
             Item {
                 objectName: "refreshButton"
                 implicitWidth: 22
@@ -98,7 +98,7 @@ Item {
                 HelpText { shown: refreshHover.hovered; text: qsTr("Refresh") }
                 MouseArea {
                     anchors.fill: parent
-                    onClicked: state.refreshNow()
+                    onClicked: pulls.refreshNow()
                 }
             }
         }
@@ -112,7 +112,7 @@ Item {
                 anchors.centerIn: parent
                 width: 16
                 height: 16
-                visible: state.content === CodeHostingViewModel.Spinner
+                visible: pulls.content === CodeHostingViewModel.Spinner
                 FrameTimeline {
                     id: clock
                     interval: 1 / 30
@@ -136,20 +136,20 @@ Item {
             MessageScreen {
                 objectName: "messageScreen"
                 anchors.fill: parent
-                visible: state.content === CodeHostingViewModel.NeedsToken
-                         || state.content === CodeHostingViewModel.Error
-                         || state.content === CodeHostingViewModel.AllClear
-                icon: state.content === CodeHostingViewModel.AllClear ? Lucide.check : Lucide.pr
-                title: state.messageTitle
-                subtitle: state.messageSubtitle
-                button: state.messageButton
-                onPressed: state.content === CodeHostingViewModel.NeedsToken ? state.openSettings() : state.retry()
+                visible: pulls.content === CodeHostingViewModel.NeedsToken
+                         || pulls.content === CodeHostingViewModel.Error
+                         || pulls.content === CodeHostingViewModel.AllClear
+                icon: pulls.content === CodeHostingViewModel.AllClear ? Lucide.check : Lucide.pr
+                title: pulls.messageTitle
+                subtitle: pulls.messageSubtitle
+                button: pulls.messageButton
+                onPressed: pulls.content === CodeHostingViewModel.NeedsToken ? pulls.openSettings() : pulls.retry()
             }
 
             Flickable {
                 objectName: "prList"
                 anchors.fill: parent
-                visible: state.content === CodeHostingViewModel.List
+                visible: pulls.content === CodeHostingViewModel.List
                 contentWidth: width
                 contentHeight: list.implicitHeight + 4
                 clip: true
@@ -160,7 +160,7 @@ Item {
                     width: parent.width
                     spacing: 6
                     Repeater {
-                        model: state.rows
+                        model: pulls.rows
                         delegate: DepthCard {
                             id: row
                             required property int index
@@ -245,7 +245,7 @@ Item {
                             }
                             MouseArea {
                                 anchors.fill: parent
-                                onClicked: state.openRow(row.index)
+                                onClicked: pulls.openRow(row.index)
                             }
                         }
                     }

@@ -13,10 +13,10 @@ Item {
     property NotchViewModel vm: null
     readonly property color accent: DS.Accent.translation
 
-    readonly property QuickAIViewModel model: state
+    readonly property QuickAIViewModel model: quick
 
     QuickAIViewModel {
-        id: state
+        id: quick
         service: QuickAIService
         vm: root.vm
         shown: root.visible
@@ -47,9 +47,10 @@ Item {
 
     component Chip: Item {
         id: chip
-        required property string id
+        required property int index
+        required property string actionId
         required property string title
-        required property bool enabled
+        required property bool canRun
         required property bool running
         required property bool dimmed
         implicitWidth: chipRow.implicitWidth + 22
@@ -94,24 +95,35 @@ Item {
         }
         MouseArea {
             anchors.fill: parent
-            enabled: chip.enabled
-            onClicked: state.run(chip.id)
+            enabled: chip.canRun
+            onClicked: quick.run(chip.actionId)
         }
     }
 
     ColumnLayout {
         objectName: "workspace"
         anchors.fill: parent
-        visible: state.hasLLM
+        visible: quick.hasLLM
         spacing: 9
 
-        Flow {
+        // The first four actions, then the last three.
+        Column {
             objectName: "actionChips"
             Layout.fillWidth: true
             spacing: 6
             Repeater {
-                model: state.chips
-                delegate: Chip {}
+                model: 2
+                delegate: Row {
+                    id: chipLine
+                    required property int index
+                    spacing: 6
+                    Repeater {
+                        model: quick.chips
+                        delegate: Chip {
+                            visible: chipLine.index === 0 ? index < 4 : index >= 4
+                        }
+                    }
+                }
             }
         }
 
@@ -129,14 +141,14 @@ Item {
                     objectName: "quickAIInput"
                     anchors.fill: parent
                     inset: Qt.size(12, 11)
-                    text: state.input
-                    onTextEdited: (text) => state.input = text
+                    text: quick.input
+                    onTextEdited: (text) => quick.input = text
                 }
                 HalynText {
                     x: 12
                     y: 11
                     width: parent.width - 24
-                    visible: state.input.length === 0
+                    visible: quick.input.length === 0
                     text: qsTr("Paste or type text, then pick an action above…")
                     pixelSize: 12
                     color: DS.textTertiary
@@ -169,17 +181,17 @@ Item {
                         x: 12
                         y: 11
                         width: parent.width - 24
-                        text: state.paneText
+                        text: quick.paneText
                         textFormat: Text.PlainText
                         pixelSize: 12
                         wrapMode: Text.Wrap
-                        color: state.pane === QuickAIViewModel.Error ? root.tint(DS.recordingRed, 0.9)
-                             : state.pane === QuickAIViewModel.Result ? DS.textPrimary : DS.textTertiary
+                        color: quick.pane === QuickAIViewModel.Error ? root.tint(DS.recordingRed, 0.9)
+                             : quick.pane === QuickAIViewModel.Result ? DS.textPrimary : DS.textTertiary
                     }
                 }
                 Item {
                     objectName: "copyButton"
-                    visible: state.showsCopy
+                    visible: quick.showsCopy
                     anchors.right: parent.right
                     anchors.bottom: parent.bottom
                     anchors.margins: 8
@@ -201,20 +213,20 @@ Item {
                         LucideIcon {
                             anchors.verticalCenter: parent.verticalCenter
                             width: 11; height: 11; size: 11; weight: 2
-                            paths: state.copied ? Lucide.check : Lucide.copy
-                            color: state.copied ? DS.batteryGreen : DS.textSecondary
+                            paths: quick.copied ? Lucide.check : Lucide.copy
+                            color: quick.copied ? DS.batteryGreen : DS.textSecondary
                         }
                         HalynText {
                             anchors.verticalCenter: parent.verticalCenter
-                            text: state.copied ? qsTr("Copied") : qsTr("Copy")
+                            text: quick.copied ? qsTr("Copied") : qsTr("Copy")
                             pixelSize: 10
                             font.weight: Font.DemiBold
-                            color: state.copied ? DS.batteryGreen : DS.textSecondary
+                            color: quick.copied ? DS.batteryGreen : DS.textSecondary
                         }
                     }
                     MouseArea {
                         anchors.fill: parent
-                        onClicked: state.copy()
+                        onClicked: quick.copy()
                     }
                 }
             }
@@ -224,7 +236,7 @@ Item {
     Column {
         objectName: "setupPrompt"
         anchors.centerIn: parent
-        visible: !state.hasLLM
+        visible: !quick.hasLLM
         spacing: 10
         LucideIcon {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -271,7 +283,7 @@ Item {
             }
             MouseArea {
                 anchors.fill: parent
-                onClicked: state.openSettings()
+                onClicked: quick.openSettings()
             }
         }
     }

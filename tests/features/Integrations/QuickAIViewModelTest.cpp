@@ -101,7 +101,7 @@ TEST(QuickAIViewModel, RunsOneTrimmedRequestAtATimeAndKeepsTheOldReplyMeanwhile)
     // Running: every chip off, only the running one lit and undimmed; another press sends nothing.
     for (const QuickAIAction &action : QuickAIAction::all()) {
         SCOPED_TRACE(action.id.toStdString());
-        EXPECT_FALSE(q.chip(action.id, "enabled").toBool());
+        EXPECT_FALSE(q.chip(action.id, "canRun").toBool());
         EXPECT_EQ(q.chip(action.id, "running").toBool(), action.id == QLatin1String("grammar"));
         EXPECT_EQ(q.chip(action.id, "dimmed").toBool(), action.id != QLatin1String("grammar"));
     }
@@ -114,7 +114,7 @@ TEST(QuickAIViewModel, RunsOneTrimmedRequestAtATimeAndKeepsTheOldReplyMeanwhile)
     EXPECT_EQ(q.model.result(), QStringLiteral("Fixed text."));
     EXPECT_EQ(q.model.pane(), QuickAIViewModel::Pane::Result);
     EXPECT_TRUE(q.model.showsCopy());
-    EXPECT_TRUE(q.chip(QStringLiteral("summarize"), "enabled").toBool());
+    EXPECT_TRUE(q.chip(QStringLiteral("summarize"), "canRun").toBool());
 
     // A second run: the old reply stays in view until the outcome arrives.
     q.model.run(QStringLiteral("summarize"));
@@ -143,7 +143,7 @@ TEST(QuickAIViewModel, BlankInputTurnsEveryChipOffAndDim)
     for (const QString &input : {QString(), QStringLiteral(" \n\t ")}) {
         q.model.setInput(input);
         for (const QuickAIAction &action : QuickAIAction::all()) {
-            EXPECT_FALSE(q.chip(action.id, "enabled").toBool());
+            EXPECT_FALSE(q.chip(action.id, "canRun").toBool());
             EXPECT_TRUE(q.chip(action.id, "dimmed").toBool());
             EXPECT_FALSE(q.chip(action.id, "running").toBool());
         }
@@ -151,7 +151,7 @@ TEST(QuickAIViewModel, BlankInputTurnsEveryChipOffAndDim)
     }
     EXPECT_TRUE(q.http.sent().isEmpty());
     q.model.setInput(QStringLiteral("x"));
-    EXPECT_TRUE(q.chip(QStringLiteral("reply"), "enabled").toBool());
+    EXPECT_TRUE(q.chip(QStringLiteral("reply"), "canRun").toBool());
     EXPECT_FALSE(q.chip(QStringLiteral("reply"), "dimmed").toBool());
 }
 
