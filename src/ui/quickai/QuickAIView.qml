@@ -213,7 +213,7 @@ Item {
                         LucideIcon {
                             anchors.verticalCenter: parent.verticalCenter
                             width: 11; height: 11; size: 11; weight: 2
-                            paths: quick.copied ? Lucide.check : Lucide.copy
+                            paths: quick.copied ? Lucide.check : Lucide.copy2
                             color: quick.copied ? DS.batteryGreen : DS.textSecondary
                         }
                         HalynText {
