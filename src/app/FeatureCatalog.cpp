@@ -72,7 +72,7 @@ void FeatureCatalog::build(FeatureSet &f, const FeatureContext &c, const Platfor
     f.add(std::make_unique<DueAlertMonitor>(reminders, &c.activities, c.scheduler, c.clock, p.sound));
     f.add(std::make_unique<QuickNotesStore>(c.scheduler, c.clock, p.paths.notes));
     f.add(std::make_unique<ScreenTimeTracker>());
-    f.add(std::make_unique<TimerManager>(&c.activities));
+    f.add(std::make_unique<TimerManager>(&c.activities, c.clock, c.scheduler, p.sound));
     f.add(std::make_unique<UpdateChecker>());
     auto *integrations =
         f.add(std::make_unique<IntegrationsStore>(c.settings.defaults(), p.secrets, p.background()));

@@ -19,7 +19,7 @@ ModuleRoutes::Route ModuleRoutes::route(NotchTab tab)
     case NotchTab::Notes:
         return {QStringLiteral("plan"), QStringLiteral("NotesModuleView"), {}, {}};
     case NotchTab::Timer:
-        return {{}, QStringLiteral("TimerTabView"), {}, {}};
+        return {QStringLiteral("timer"), QStringLiteral("TimerTabView"), {}, {}};
     case NotchTab::Developer:
         return {QStringLiteral("developer"), QStringLiteral("DeveloperView"), {}, {}};
     case NotchTab::CodeHosting:

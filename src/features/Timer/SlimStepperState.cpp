@@ -1,0 +1,115 @@
+#include "SlimStepperState.h"
+
+#include <algorithm>
+
+QString SlimStepperState::padded(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+int SlimStepperState::clamp(int value) const
+{
+    return std::clamp(value, m_lower, std::max(m_lower, m_upper));
+}
+
+void SlimStepperState::setLower(int lower)
+{
+    if (lower == m_lower)
+        return;
+    m_lower = lower;
+    Q_EMIT rangeChanged();
+}
+
+void SlimStepperState::setUpper(int upper)
+{
+    if (upper == m_upper)
+        return;
+    m_upper = upper;
+    Q_EMIT rangeChanged();
+}
+
+void SlimStepperState::setValue(int value)
+{
+    if (value == m_value)
+        return;
+    m_value = value;
+    Q_EMIT valueChanged();
+    if (!m_focused)
+        showText(padded(value));
+}
+
+void SlimStepperState::assign(int value)
+{
+    if (value == m_value)
+        return;
+    m_value = value;
+    Q_EMIT valueChanged();
+    Q_EMIT edited(value);
+    if (!m_focused)
+        showText(padded(value));
+}
+
+void SlimStepperState::showText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    Q_EMIT textChanged();
+}
+
+void SlimStepperState::setText(const QString &text)
+{
+    // Announced even when normalizing brings it back to what it was, so a field that showed
+    // the typed text is told to show the kept one.
+    m_text = text;
+    Q_EMIT textChanged();
+    normalize(text);
+}
+
+void SlimStepperState::setFocused(bool focused)
+{
+    if (focused == m_focused)
+        return;
+    m_focused = focused;
+    Q_EMIT focusedChanged();
+    showText(focused ? QString::number(m_value) : padded(m_value));
+}
+
+void SlimStepperState::appear()
+{
+    showText(padded(m_value));
+}
+
+void SlimStepperState::normalize(const QString &text)
+{
+    QString digits;
+    int kept = 0;
+    // Per code point, so a digit outside the basic plane counts once.
+    const QList<uint> points = text.toUcs4();
+    for (const uint c : points) {
+        if (kept == 2)
+            break;
+        if (!QChar::isNumber(char32_t(c)))
+            continue;
+        const char32_t point = c;
+        digits += QString::fromUcs4(&point, 1);
+        ++kept;
+    }
+    if (digits != text) {
+        showText(digits);
+        normalize(digits);
+        return;
+    }
+    int n = m_lower;
+    const bool plain = !digits.isEmpty()
+                       && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (plain)
+        n = digits.toInt();
+    assign(clamp(n));
+}
+
+void SlimStepperState::bump(int delta)
+{
+    assign(clamp(m_value + delta));
+    showText(m_focused ? QString::number(m_value) : padded(m_value));
+}
