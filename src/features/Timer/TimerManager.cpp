@@ -43,7 +43,13 @@ double TimerManager::pausedRemainingValue() const
 
 double TimerManager::remaining(const QDateTime &at) const
 {
-    return TimerLabels::remaining(m_isPaused, pausedRemainingValue(), endTime(), Motion::referenceSeconds(at));
+    if (m_isPaused)
+        return TimerLabels::remaining(true, pausedRemainingValue(), 0, 0);
+    // In milliseconds of the dates themselves: seconds since 2001 lose the last digits.
+    if (!m_endDate || !at.isValid())
+        return 0;
+    const double left = double(at.msecsTo(*m_endDate)) / 1000.0;
+    return left > 0 ? left : 0.0;
 }
 
 double TimerManager::remainingAt(double time) const
