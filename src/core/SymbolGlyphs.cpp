@@ -83,6 +83,9 @@ const QHash<QString, SymbolGlyph> &table()
          {{QStringLiteral("M8.5 8.5a5 5 0 0 0 0 7"), QStringLiteral("M15.5 8.5a5 5 0 0 1 0 7"),
            QStringLiteral("M5.5 5.5a9.2 9.2 0 0 0 0 13"), QStringLiteral("M18.5 5.5a9.2 9.2 0 0 1 0 13")},
           {QStringLiteral("M12 10a2 2 0 1 0 0 4 2 2 0 1 0 0-4z")}}},
+        // Folding chevrons (the timer's task list).
+        {QStringLiteral("chevron.down"), {{QStringLiteral("M6 9l6 6 6-6")}, {}}},
+        {QStringLiteral("chevron.up"), {{QStringLiteral("M6 15l6-6 6 6")}, {}}},
     };
     return glyphs;
 }

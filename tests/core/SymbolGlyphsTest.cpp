@@ -27,6 +27,8 @@ TEST(SymbolGlyphs, EveryNamedSymbolHasDrawingThatReadsToTheEndInsideTheGrid)
                                   "battery.75",
                                   "bolt.fill",
                                   "camera.viewfinder",
+                                  "chevron.down",
+                                  "chevron.up",
                                   "computermouse.fill",
                                   "dot.radiowaves.left.and.right",
                                   "headphones",
