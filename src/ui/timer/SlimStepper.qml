@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Halyn
 import Halyn.Ui
@@ -65,7 +66,7 @@ Item {
                 delegate: Item {
                     id: chevron
                     required property int modelData
-                    objectName: "stepperChevron:" + root.label + (modelData > 0 ? ":up" : ":down")
+                    objectName: "stepperChevron:" + root.label + (chevron.modelData > 0 ? ":up" : ":down")
                     width: 20
                     height: 14
                     LucideIcon {

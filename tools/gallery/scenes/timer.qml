@@ -1,5 +1,4 @@
 import QtQuick
-import Halyn
 import Halyn.Ui
 
 // The timer module as the Plan hub shows it (see TimerFixtures for the variants).
