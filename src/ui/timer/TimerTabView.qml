@@ -1,7 +1,5 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Halyn
-import Halyn.Ui
 
 // The timer module: the running face while a run exists, else the set-up face. Its view state
 // lives as long as the view; the run itself is the timer's and outlives it.
@@ -13,18 +11,22 @@ Item {
         reminders: RemindersStore
     }
 
-    Component.onCompleted: tab.appear()
+    // Each face is made with the state already set, so none of its bindings sees it missing.
+    function showFace() {
+        face.setSource(TimerManager.isRunning ? "TimerRunningFace.qml" : "TimerSetupFace.qml", {"tab": root.tab})
+    }
 
+    Component.onCompleted: {
+        tab.appear()
+        showFace()
+    }
+
+    Connections {
+        target: TimerManager
+        function onIsRunningChanged() { root.showFace() }
+    }
     Loader {
+        id: face
         anchors.fill: parent
-        sourceComponent: TimerManager.isRunning ? runningFace : setupFace
-    }
-    Component {
-        id: runningFace
-        TimerRunningFace { tab: root.tab }
-    }
-    Component {
-        id: setupFace
-        TimerSetupFace { tab: root.tab }
     }
 }
