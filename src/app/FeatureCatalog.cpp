@@ -4,6 +4,8 @@
 #include "AudioOutput.h"
 #include "AudioSwitcherStore.h"
 #include "BackgroundRunner.h"
+#include "BatteryHealthStore.h"
+#include "BluetoothManager.h"
 #include "CaptureService.h"
 #include "CaptureTools.h"
 #include "ClipboardManager.h"
@@ -58,13 +60,15 @@ void FeatureCatalog::build(FeatureSet &f, const FeatureContext &c, const Platfor
         ShelfManager::Files{p.paths.shelf, p.paths.shelfDrops}));
     f.add(std::make_unique<ShelfFileActions>(*shelf, p.processes, p.opener, p.desktopEntries, p.folderPicker));
     f.add(std::make_unique<CaptureService>(p.captureTools(), c.scheduler, c.clock, shelf, &c.activities));
-    auto *power = f.add(std::make_unique<PowerMonitor>());
+    auto *power = f.add(std::make_unique<PowerMonitor>(p.upower, p.keepAwake));
     f.add(std::make_unique<WindowSnapper>(p.snapAccess(), p.pointer, p.windows, &c.settings, c.scheduler));
     f.add(std::make_unique<MeetingManager>(
         MeetingManager::Environment{p.calendars, p.opener, c.scheduler, c.clock, p.paths.meetings}, &c.activities));
     f.add(std::make_unique<HUDManager>(&c.activities, p.levels, power, shelf, c.scheduler, c.clock));
     f.add(std::make_unique<DownloadManager>(&c.activities, p.folders, p.background(), c.scheduler, p.paths.downloads));
     f.add(std::make_unique<DeviceBatteryManager>(&c.activities, p.bluetooth, p.receivers, c.scheduler));
+    f.add(std::make_unique<BluetoothManager>(p.bluetooth, c.scheduler));
+    f.add(std::make_unique<BatteryHealthStore>(p.upower, c.scheduler, p.background(), p.paths.powerSupplies));
     f.add(std::make_unique<AgentMonitor>(
         AgentMonitorBackend{AgentFiles{p.paths.home, p.paths.support}, p.background(), p.keystrokes(), &p.folders},
         &c.activities, c.scheduler, c.clock));

@@ -9,6 +9,8 @@ class BluetoothBus;
 class DesktopAppearance;
 class DesktopIcons;
 class HttpClient;
+class KeepAwakeLock;
+class UPowerClient;
 class PaneLauncher;
 class SystemCounters;
 class BackgroundRunner;
@@ -65,6 +67,8 @@ struct FeaturePaths {
     // The folder whose new files are announced as downloads.
     QString downloads;
     QString colorHistory;
+    // The kernel's power supplies (/sys/class/power_supply): the battery without UPower.
+    QString powerSupplies;
 };
 
 // Every backend the features are built over: the program's are chosen in
@@ -91,6 +95,9 @@ struct PlatformLayers {
     BluetoothBus &bluetooth;
     // Wireless receivers behind hidraw.
     HidReceivers &receivers;
+    // UPower's devices and the power profile on the system bus; the keep-awake lock.
+    UPowerClient &upower;
+    KeepAwakeLock &keepAwake;
     // The machine's load (/proc, /sys), the web, and the desktop's switches and settings panes.
     SystemCounters &systemCounters;
     HttpClient &http;

@@ -4,6 +4,9 @@
 #include "AgentFiles.h"
 #include "AppPaths.h"
 #include "BluezClient.h"
+#include "BusUPowerClient.h"
+#include "SysfsBattery.h"
+#include "KeepAwakeLock.h"
 #include "BackgroundRunner.h"
 #include "ClipboardManager.h"
 #include "DesktopAppearance.h"
@@ -95,6 +98,9 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
     auto *calendars = features.keep(std::make_unique<VdirCalendarStore>(AppPaths::calendars(), *folders, context.scheduler));
     auto *bluetooth = features.keep(std::make_unique<BluezClient>(QDBusConnection::systemBus()));
     auto *receivers = features.keep(std::make_unique<UdevHidReceivers>());
+    auto *upower = features.keep(std::make_unique<BusUPowerClient>(QDBusConnection::systemBus()));
+    auto *keepAwake = features.keep(
+        std::make_unique<DBusKeepAwakeLock>(QDBusConnection::sessionBus(), QDBusConnection::systemBus()));
     auto *counters = features.keep(std::make_unique<ProcSystemCounters>());
     auto *secrets = features.keep(std::make_unique<LibsecretStore>());
     auto *appearance = features.keep(std::make_unique<DesktopAppearance>(QDBusConnection::sessionBus(), context.scheduler));
@@ -117,7 +123,7 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
         features, context,
         PlatformLayers{
             *audio, *levels, *clipboard, *m_pointer, *windows, *folders, *opener, music, *sound, *reminders,
-            *calendars, *bluetooth, *receivers, *counters, NetworkHttpClient::shared(), *secrets, *appearance, *icons, *panes,
+            *calendars, *bluetooth, *receivers, *upower, *keepAwake, *counters, NetworkHttpClient::shared(), *secrets, *appearance, *icons, *panes,
             qEnvironmentVariable("XDG_CURRENT_DESKTOP"), ProcessRunner::shared(), *entries, *launcher, *sampler, *picker, *thumbnailer, *screenshots,
             *timeZones,
             [] {
@@ -129,7 +135,8 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
             FeaturePaths{agentFiles.support, agentFiles.home, clipboardFiles.history, clipboardFiles.images,
                          shelfFiles.shelf, shelfFiles.drops, MeetingManager::standardPath(),
                          QuickNotesStore::standardPath(), DownloadManager::standardFolder(),
-                         ColorPickerStore::standardPath()},
+                         ColorPickerStore::standardPath(),
+                         SysfsBattery::standardRoot},
         });
 }
 

@@ -2,6 +2,8 @@
 
 #include "BluetoothBus.h"
 
+#include <vector>
+
 // BlueZ's tree as a test describes it: the test loads, adds, removes and changes objects and
 // the mirror tells its listeners exactly as BluezClient's would. Counts every start as a load
 // of the tree, the one call the real client makes.
@@ -17,6 +19,24 @@ public:
         ++m_calls;
     }
     int callCount() const override { return m_calls; }
+
+    // A connection call the test answers with answerConnect().
+    struct ConnectCall {
+        QString path;
+        bool connect = false;
+        ConnectDone done;
+    };
+    void setConnected(const QString &path, bool connect, ConnectDone done) override
+    {
+        ++m_calls;
+        connectCalls.push_back({path, connect, std::move(done)});
+    }
+    void answerConnect(size_t index, bool ok)
+    {
+        if (auto done = std::exchange(connectCalls.at(index).done, {}))
+            done(ok);
+    }
+    std::vector<ConnectCall> connectCalls;
     bool isStarted() const { return m_started; }
 
     void load(Objects objects) { replaceAll(std::move(objects)); }

@@ -28,6 +28,7 @@
 #include "FakeSystemLevels.h"
 #include "FakeThumbnailer.h"
 #include "FakeTimeZones.h"
+#include "FakeUPowerClient.h"
 #include "FakeUrlOpener.h"
 #include "FeatureCatalog.h"
 #include "FolderPicker.h"
@@ -91,6 +92,7 @@ public:
             m_folder.filePath(QStringLiteral("notes.json")),
             m_folder.filePath(QStringLiteral("Downloads")),
             m_folder.filePath(QStringLiteral("colorPickerHistory.json")),
+            m_folder.filePath(QStringLiteral("power_supply")),
         };
         QDir().mkpath(paths.downloads);
     }
@@ -101,7 +103,7 @@ public:
     {
         return PlatformLayers{*audioLayer, *levelsLayer, clipboard,   pointer,        windows,     folders,
                               opener,    music,        sound,       reminders,      calendars,   bluetooth,
-                              receivers, systemCounters, http, secrets, appearance, *desktopIconsLayer, panes, currentDesktop,
+                              receivers, upower, keepAwake, systemCounters, http, secrets, appearance, *desktopIconsLayer, panes, currentDesktop,
                               processes,
                               *desktopEntriesLayer, desktopLauncher, colorSampler, folderPicker, thumbnailer, screenshots, timeZones, captureTools, snapAccess,
                               keystrokes, background,   paths};
@@ -123,6 +125,8 @@ public:
     FakeCalendarStore calendars;
     FakeBluetoothBus bluetooth;
     FakeHidReceivers receivers;
+    FakeUPowerClient upower;
+    FakeKeepAwakeLock keepAwake;
     FakeSystemCounters systemCounters;
     FakeHttpClient http;
     FakeSecretStore secrets;

@@ -27,13 +27,13 @@ ModuleRoutes::Route ModuleRoutes::route(NotchTab tab)
     case NotchTab::Glances:
         return {QStringLiteral("glances"), QStringLiteral("GlancesView"), {}, {}};
     case NotchTab::Bluetooth:
-        return {{}, QStringLiteral("BluetoothView"), {}, {}};
+        return {QStringLiteral("devices"), QStringLiteral("BluetoothView"), {}, {}};
     case NotchTab::ScreenTime:
         return {{}, QStringLiteral("ScreenTimeView"), {}, {}};
     case NotchTab::AudioSwitcher:
         return {QStringLiteral("audio"), QStringLiteral("AudioSwitcherView"), {QStringLiteral("accent")}, QStringLiteral("coral")};
     case NotchTab::BatteryHealth:
-        return {{}, QStringLiteral("BatteryHealthView"), {}, {}};
+        return {QStringLiteral("battery"), QStringLiteral("BatteryHealthView"), {}, {}};
     case NotchTab::QuickToggles:
         return {QStringLiteral("quicktoggles"), QStringLiteral("QuickTogglesView"), {}, {}};
     case NotchTab::Shelf:

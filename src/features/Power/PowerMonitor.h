@@ -9,11 +9,19 @@
 #include <cstdint>
 #include <optional>
 
-// The power-source monitor. Until the power-supply reader is wired in it knows of no battery:
-// the machine counts as on external power and animations are never reduced. Keep-awake holds
-// no inhibitor yet, so its id stays 0.
+class KeepAwakeLock;
+class UPowerClient;
+
+// The machine's own power supply as UPower reports it: the internal battery's percent, whether
+// it charges, whether the machine runs on AC, and the reduce-animations signal (false without a
+// known percent, true on battery, on AC the power-saver profile). Every plug and unplug seen
+// while the percent is known is sent as a PowerEvent; the first reading never sends one. It
+// reads the mirror whenever UPower changes, at start and on wake; nothing ticks. It also holds
+// the keep-awake lock the setting asks for.
 class PowerMonitor : public QObject, public AppFeature {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(bool shouldReduceAnimations READ shouldReduceAnimations NOTIFY changed)
     Q_PROPERTY(QVariant batteryPercent READ batteryPercentValue NOTIFY changed)
     Q_PROPERTY(bool isCharging READ isCharging NOTIFY changed)
@@ -28,8 +36,9 @@ public:
         friend bool operator==(const PowerEvent &, const PowerEvent &) = default;
     };
 
-    explicit PowerMonitor(QObject *parent = nullptr);
+    PowerMonitor(UPowerClient &upower, KeepAwakeLock &keepAwake, QObject *parent = nullptr);
     ~PowerMonitor() override;
+    static PowerMonitor *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<PowerMonitor>(engine); }
 
     bool shouldReduceAnimations() const { return m_shouldReduceAnimations; }
     std::optional<int> batteryPercent() const { return m_batteryPercent; }
@@ -39,41 +48,35 @@ public:
     }
     bool isCharging() const { return m_isCharging; }
     bool onACPower() const { return m_onACPower; }
-    // 0 when no keep-awake inhibitor is held.
-    std::uint32_t keepAwakeAssertion() const { return m_keepAwakeAssertion; }
+    // Non-zero while the keep-awake lock is held.
+    std::uint32_t keepAwakeAssertion() const;
+    std::optional<bool> lastPlugState() const { return m_lastPlugState; }
+    bool isStarted() const { return m_started; }
 
-    // Runs across sleep; reads the power source again on wake; releases keep-awake at quit.
+    // Idempotent. Runs across sleep; reads again on wake; releases keep-awake at quit.
     void start() override;
-    void wake() override { refresh(); }
+    void stop();
+    void wake() override;
     void flush() override;
     void setKeepAwake(bool on);
-    // What the keep-awake setting last asked for (no inhibitor is taken yet).
+    // What the keep-awake setting last asked for.
     bool keepAwakeWanted() const { return m_keepAwakeWanted; }
     void refresh();
 
 Q_SIGNALS:
+    // Sent only when a published value really changed.
     void changed();
     void powerEvent(const PowerMonitor::PowerEvent &event);
 
-protected:
-    void setShouldReduceAnimations(bool value);
-
 private:
+    UPowerClient &m_upower;
+    KeepAwakeLock &m_keepAwake;
     bool m_shouldReduceAnimations = false;
     std::optional<int> m_batteryPercent;
     bool m_isCharging = false;
-    bool m_onACPower = true;
-    std::uint32_t m_keepAwakeAssertion = 0;
+    bool m_onACPower = false;
+    std::optional<bool> m_lastPlugState;
     bool m_keepAwakeWanted = false;
-};
-
-// The views' PowerMonitor: the engine's installed one (QML would otherwise build its own).
-struct PowerMonitorQml {
-    Q_GADGET
-    QML_FOREIGN(PowerMonitor)
-    QML_NAMED_ELEMENT(PowerMonitor)
-    QML_SINGLETON
-
-public:
-    static PowerMonitor *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::foreignSingleton<PowerMonitor>(engine); }
+    bool m_started = false;
+    QMetaObject::Connection m_subscription;
 };

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 // The interfaces of BlueZ's object tree the program reads.
@@ -53,8 +54,15 @@ public:
     virtual void start() = 0;
 
     const Objects &objects() const { return m_objects; }
-    // The number of calls made to the service (the load of the tree and nothing else).
+    // The number of calls made to the service (the load of the tree and the connection calls).
     virtual int callCount() const { return 0; }
+
+    // Device1.Connect() (or Disconnect()) on the object at `path`, asynchronously, at most
+    // `connectTimeoutMs`; `done` runs once on the main thread, true when the call succeeded, false
+    // on an org.bluez.Error, a missing service or the time-out. Never after the bus object is gone.
+    using ConnectDone = std::function<void(bool ok)>;
+    static constexpr int connectTimeoutMs = 30000;
+    virtual void setConnected(const QString &path, bool connect, ConnectDone done) = 0;
 
 Q_SIGNALS:
     void interfacesAdded(const QString &path, const QStringList &interfaces);

@@ -140,3 +140,16 @@ void BluezClient::onPropertiesChanged(const QDBusMessage &message)
     argumentAt(message, 1) >> changed;
     changeProperties(message.path(), arguments.at(0).toString(), changed, arguments.at(2).toStringList());
 }
+
+void BluezClient::setConnected(const QString &path, bool connect, ConnectDone done)
+{
+    ++m_calls;
+    QDBusMessage call = QDBusMessage::createMethodCall(Bluez::service, path, Bluez::deviceInterface,
+                                                       connect ? QStringLiteral("Connect") : QStringLiteral("Disconnect"));
+    call.setAutoStartService(false);
+    auto *watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(call, connectTimeoutMs), this);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this, [watcher, done = std::move(done)] {
+        watcher->deleteLater();
+        done(!watcher->isError());
+    });
+}

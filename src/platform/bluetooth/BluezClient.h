@@ -20,6 +20,7 @@ public:
 
     void start() override;
     int callCount() const override { return m_calls; }
+    void setConnected(const QString &path, bool connect, ConnectDone done) override;
 
 private Q_SLOTS:
     void onInterfacesAdded(const QDBusMessage &message);

@@ -7,6 +7,7 @@
 #include "LiveActivityCoordinator.h"
 #include "ManualScheduler.h"
 #include "PowerMonitor.h"
+#include "FakeUPowerClient.h"
 #include "ShelfManager.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +19,23 @@
 #include <limits>
 
 namespace {
-// A power monitor whose plug events the test sends.
-class PlugEvents final : public PowerMonitor {
+// The real power monitor over a fake UPower: send() plugs or unplugs the machine at a percent.
+class PlugEvents {
 public:
-    void send(int percent, bool pluggedIn) { Q_EMIT powerEvent({percent, pluggedIn}); }
+    PlugEvents()
+    {
+        upower.set(FakeUPowerClient::batteryPath, FakeUPowerClient::battery(50, 2));
+        upower.set(FakeUPowerClient::acPath, FakeUPowerClient::linePower(false));
+        monitor.start();
+    }
+    void send(int percent, bool pluggedIn)
+    {
+        upower.change(FakeUPowerClient::batteryPath, {{QStringLiteral("Percentage"), double(percent)}});
+        upower.change(FakeUPowerClient::acPath, {{QStringLiteral("Online"), pluggedIn}});
+    }
+    FakeUPowerClient upower;
+    FakeKeepAwakeLock lock;
+    PowerMonitor monitor{upower, lock};
 };
 
 // The program's shelf over fakes: a capture it ingests sends the thumbnail the test answers with.
@@ -248,7 +262,7 @@ TEST_F(HUDManager, PlugAndScreenshotEventsFlashWhileAsleepToo)
 {
     PlugEvents power;
     ShelfEvents shelf;
-    Manager bound{&coordinator, levels, &power, &shelf.shelf, scheduler, scheduler};
+    Manager bound{&coordinator, levels, &power.monitor, &shelf.shelf, scheduler, scheduler};
 
     power.send(42, true);
     auto battery = shown(QStringLiteral("hud.battery"));

@@ -1,4 +1,7 @@
+#include "BluetoothManager.h"
+#include "BluetoothRows.h"
 #include "BluezClient.h"
+#include "DBusMock.h"
 #include "DeviceBatteryManager.h"
 #include "DeviceFlash.h"
 #include "FakeHidReceivers.h"
@@ -192,4 +195,47 @@ TEST_F(BluezClientTest, BatteriesAndNoticesFromBluez)
     mock->kill();
     ASSERT_TRUE(waitFor([&] { return manager.devices().isEmpty(); }));
     manager.stop();
+}
+
+TEST_F(BluezClientTest, TheBluetoothScreenConnectsThroughBluez)
+{
+    ASSERT_TRUE(mock->run(QStringLiteral("mock.AddDevice('hci0', '11:22:33:44:55:66', 'Cans')\n"
+                                         "mock.PairDevice('hci0', '11:22:33:44:55:66', 0x240404)\n")));
+    BluezClient client(connection);
+    client.start();
+    ManualScheduler time;
+    BluetoothManager manager(client, time);
+    BluetoothRows rows;
+    rows.setBluetooth(&manager);
+    WatchToken watch = manager.watch();
+    ASSERT_TRUE(DBusMock::waitFor([&] {
+        time.advance(BluetoothManager::refreshInterval);
+        return manager.devices().size() == 1;
+    }));
+    const BluetoothManager::BTDevice cans = manager.devices().at(0);
+    EXPECT_FALSE(cans.connected);
+    EXPECT_FALSE(cans.isBLE);
+    ASSERT_EQ(rows.otherRows()->count(), 1);
+    EXPECT_EQ(rows.otherRows()->get(0).value(QStringLiteral("pillText")), QStringLiteral("Connect"));
+
+    const int calls = client.callCount();
+    manager.toggle(cans);
+    EXPECT_EQ(client.callCount(), calls + 1);
+    // The mock connects and answers; the refresh 0.4 s later shows it.
+    ASSERT_TRUE(DBusMock::waitFor([&] {
+        time.advance(0.4);
+        return !manager.devices().isEmpty() && manager.devices().at(0).connected;
+    }));
+    ASSERT_EQ(rows.connectedRows()->count(), 1);
+    EXPECT_EQ(rows.connectedRows()->get(0).value(QStringLiteral("statusText")), QStringLiteral("Connected"));
+    EXPECT_EQ(rows.connectedRows()->get(0).value(QStringLiteral("pillText")), QStringLiteral("Disconnect"));
+
+    // The service leaves: no adapter, the screen says so.
+    mock->kill();
+    ASSERT_TRUE(DBusMock::waitFor([&] {
+        time.advance(BluetoothManager::refreshInterval);
+        return !manager.hasAdapter();
+    }));
+    EXPECT_TRUE(rows.isEmpty());
+    EXPECT_EQ(rows.emptyTitle(), QStringLiteral("Bluetooth Unavailable"));
 }

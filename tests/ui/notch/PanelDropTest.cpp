@@ -8,6 +8,7 @@
 #include "MusicManager.h"
 #include "NotchViewModel.h"
 #include "PowerMonitor.h"
+#include "FakeUPowerClient.h"
 #include "QmlRegistration.h"
 #include "QuickTeardown.h"
 #include "SettingsStore.h"
@@ -67,7 +68,9 @@ protected:
                                     NotchGeometry::plainNotchHeight, false},
                       time, buttons};
     MusicManager music;
-    PowerMonitor power;
+    FakeUPowerClient upower;
+    FakeKeepAwakeLock keepAwake;
+    PowerMonitor power{upower, keepAwake};
     LiveActivityCoordinator coordinator{time};
     FakeSystemClipboard clipboard;
     FakeThumbnailer thumbnailer;

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class IdleInhibitor;
+
+// Keeps the display and the session awake while the user wants it. Asking is asynchronous and
+// one request runs at a time; switching off before the answer arrives releases the lock on
+// arrival. Never blocks suspend: a sleep the user asks for still happens.
+class KeepAwakeLock : public QObject {
+    Q_OBJECT
+public:
+    explicit KeepAwakeLock(QObject *parent = nullptr) : QObject(parent) {}
+    ~KeepAwakeLock() override = default;
+
+    virtual void setWanted(bool on) = 0;
+    // Non-zero while the lock is held.
+    std::uint32_t id() const { return m_id; }
+
+Q_SIGNALS:
+    void idChanged();
+
+protected:
+    void setId(std::uint32_t id);
+
+private:
+    std::uint32_t m_id = 0;
+};
+
+// The desktop's org.freedesktop.ScreenSaver Inhibit on the session bus (the screen neither
+// blanks nor idles; released with UnInhibit), and where no such service answers, logind's
+// "idle" inhibitor on the system bus (its descriptor held, closed when off). Without either:
+// not held, said once in the log.
+class DBusKeepAwakeLock final : public KeepAwakeLock {
+    Q_OBJECT
+public:
+    DBusKeepAwakeLock(QDBusConnection sessionBus, QDBusConnection systemBus, QObject *parent = nullptr);
+    ~DBusKeepAwakeLock() override;
+
+    void setWanted(bool on) override;
+
+    static inline const QString who = QStringLiteral("Halyn");
+    static QString why();
+
+private:
+    void request();
+    void requestLogind();
+    void answered();
+    void release();
+
+    QDBusConnection m_session;
+    QDBusConnection m_system;
+    bool m_wanted = false;
+    bool m_inFlight = false;
+    // What is held: a screen-saver cookie, or logind's lock.
+    std::optional<uint> m_cookie;
+    std::unique_ptr<IdleInhibitor> m_logind;
+    bool m_saidUnavailable = false;
+};

@@ -1,0 +1,190 @@
+#include "BusUPowerClient.h"
+#include "DBusMock.h"
+#include "FakeUPowerClient.h"
+#include "KeepAwakeLock.h"
+#include "PowerMonitor.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+const QString upowerName = QStringLiteral("org.freedesktop.UPower");
+const QString devices = QStringLiteral("/org/freedesktop/UPower/devices/");
+
+// org.freedesktop.ScreenSaver's inhibition, as a desktop offers it, counting calls.
+class FakeScreenSaver : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
+public:
+    int inhibits = 0;
+    QList<uint> released;
+    QStringList reasons;
+
+public Q_SLOTS:
+    uint Inhibit(const QString &application, const QString &reason)
+    {
+        ++inhibits;
+        reasons << application + u':' + reason;
+        return 1000 + uint(inhibits);
+    }
+    void UnInhibit(uint cookie) { released << cookie; }
+};
+
+class PowerServicesTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(bus.isRunning());
+        connection = bus.connect(QStringLiteral("halyn-power"));
+        ASSERT_TRUE(connection.isConnected());
+    }
+    bool registered(const QString &name)
+    {
+        return DBusMock::waitFor([&] { return connection.interface()->isServiceRegistered(name).value(); });
+    }
+    // logind's inhibitors, as "what:who:why:mode" texts.
+    QStringList inhibitors()
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.login1"),
+                                                           QStringLiteral("/org/freedesktop/login1"),
+                                                           QStringLiteral("org.freedesktop.login1.Manager"),
+                                                           QStringLiteral("ListInhibitors"));
+        const QDBusMessage reply = connection.call(call);
+        QStringList out;
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            return out;
+        const QDBusArgument list = reply.arguments().at(0).value<QDBusArgument>();
+        list.beginArray();
+        while (!list.atEnd()) {
+            QString what, who, why, mode;
+            uint uid = 0, pid = 0;
+            list.beginStructure();
+            list >> what >> who >> why >> mode >> uid >> pid;
+            list.endStructure();
+            out << QStringList{what, who, why, mode}.join(u':');
+        }
+        list.endArray();
+        return out;
+    }
+
+    PrivateBus bus;
+    QDBusConnection connection{QString()};
+};
+}
+
+TEST_F(PowerServicesTest, UPowerAndProfilesFollowedLive)
+{
+    DBusMock upower(bus, QStringLiteral("upower"));
+    DBusMock profiles(bus, QStringLiteral("power_profiles_daemon"));
+    ASSERT_TRUE(registered(upowerName));
+    ASSERT_TRUE(registered(QStringLiteral("net.hadess.PowerProfiles")));
+    ASSERT_TRUE(upower.run(QStringLiteral(
+        "m = dbus.Interface(obj('org.freedesktop.UPower', '/org/freedesktop/UPower'), 'org.freedesktop.DBus.Mock')\n"
+        "m.AddDischargingBattery('BAT0', 'Battery', 61.4, 3600)\n"
+        "ac = m.AddAC('AC', 'Mains')\n"
+        // Real line-power devices say what they are.
+        "m.SetDeviceProperties(ac, sv({'Type': dbus.UInt32(1, variant_level=1)}))\n")));
+
+    BusUPowerClient client(connection);
+    FakeKeepAwakeLock lock;
+    PowerMonitor power(client, lock);
+    QSignalSpy events(&power, &PowerMonitor::powerEvent);
+    power.start();
+    ASSERT_TRUE(DBusMock::waitFor([&] { return power.batteryPercent() == 61 && power.onACPower(); }));
+    EXPECT_FALSE(power.isCharging());
+    EXPECT_TRUE(client.internalBattery());
+    ASSERT_TRUE(DBusMock::waitFor([&] { return client.activeProfile() == QStringLiteral("balanced"); }));
+    EXPECT_FALSE(power.shouldReduceAnimations());
+    EXPECT_EQ(events.count(), 0);
+
+    // Unplugged: one event with the percent.
+    ASSERT_TRUE(upower.run(QStringLiteral(
+        "dm('org.freedesktop.UPower', '/org/freedesktop/UPower').SetDeviceProperties("
+        "'/org/freedesktop/UPower/devices/AC', sv({'Online': dbus.Boolean(False, variant_level=1)}))\n")));
+    ASSERT_TRUE(DBusMock::waitFor([&] { return events.count() == 1; }));
+    EXPECT_EQ(events.at(0).at(0).value<PowerMonitor::PowerEvent>(), (PowerMonitor::PowerEvent{61, false}));
+    EXPECT_TRUE(power.shouldReduceAnimations());
+
+    // Back on AC: animations follow the power-saver profile.
+    ASSERT_TRUE(upower.run(QStringLiteral(
+        "dm('org.freedesktop.UPower', '/org/freedesktop/UPower').SetDeviceProperties("
+        "'/org/freedesktop/UPower/devices/AC', sv({'Online': dbus.Boolean(True, variant_level=1)}))\n")));
+    ASSERT_TRUE(DBusMock::waitFor([&] { return events.count() == 2 && !power.shouldReduceAnimations(); }));
+    ASSERT_TRUE(profiles.run(QStringLiteral(
+        "props('net.hadess.PowerProfiles', '/net/hadess/PowerProfiles').Set('net.hadess.PowerProfiles', "
+        "'ActiveProfile', 'power-saver')\n")));
+    ASSERT_TRUE(DBusMock::waitFor([&] { return power.shouldReduceAnimations(); }));
+
+    // The daemons leave: no battery, no profile, no crash.
+    profiles.kill();
+    ASSERT_TRUE(DBusMock::waitFor([&] { return !client.activeProfile() && !power.shouldReduceAnimations(); }));
+    upower.kill();
+    ASSERT_TRUE(DBusMock::waitFor([&] { return !power.batteryPercent(); }));
+    EXPECT_EQ(events.count(), 2);
+}
+
+TEST_F(PowerServicesTest, NoServicesMeansNoBatteryAndNoLock)
+{
+    BusUPowerClient client(connection);
+    DBusKeepAwakeLock lock(connection, connection);
+    PowerMonitor power(client, lock);
+    power.start();
+    power.setKeepAwake(true);
+    DBusMock::waitFor([] { return false; }, 500);
+    EXPECT_EQ(power.batteryPercent(), std::nullopt);
+    EXPECT_FALSE(power.shouldReduceAnimations());
+    EXPECT_EQ(power.keepAwakeAssertion(), 0u);
+    power.setKeepAwake(false);
+}
+
+TEST_F(PowerServicesTest, KeepAwakeOnTheScreenSaver)
+{
+    QDBusConnection service = bus.connect(QStringLiteral("halyn-screensaver"));
+    FakeScreenSaver saver;
+    ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), &saver,
+                                       QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.ScreenSaver")));
+
+    DBusKeepAwakeLock lock(connection, connection);
+    lock.setWanted(true);
+    lock.setWanted(true);
+    ASSERT_TRUE(DBusMock::waitFor([&] { return lock.id() != 0; }));
+    EXPECT_EQ(saver.inhibits, 1);
+    EXPECT_EQ(saver.reasons, QStringList{"Halyn:Halyn is keeping your computer awake"});
+    lock.setWanted(false);
+    EXPECT_EQ(lock.id(), 0u);
+    ASSERT_TRUE(DBusMock::waitFor([&] { return saver.released.size() == 1; }));
+    EXPECT_EQ(saver.released.at(0), 1001u);
+
+    // Off while the request flies: released when the cookie arrives, never held.
+    lock.setWanted(true);
+    lock.setWanted(false);
+    ASSERT_TRUE(DBusMock::waitFor([&] { return saver.released.size() == 2; }));
+    EXPECT_EQ(saver.inhibits, 2);
+    EXPECT_EQ(saver.released.at(1), 1002u);
+    EXPECT_EQ(lock.id(), 0u);
+    service.unregisterService(QStringLiteral("org.freedesktop.ScreenSaver"));
+}
+
+TEST_F(PowerServicesTest, KeepAwakeFallsBackToLogindIdleOnly)
+{
+    DBusMock logind(bus, QStringLiteral("logind"));
+    ASSERT_TRUE(registered(QStringLiteral("org.freedesktop.login1")));
+    DBusKeepAwakeLock lock(connection, connection);
+    lock.setWanted(true);
+    ASSERT_TRUE(DBusMock::waitFor([&] { return lock.id() != 0; }));
+    EXPECT_EQ(inhibitors(), QStringList{"idle:Halyn:Halyn is keeping your computer awake:block"});
+    lock.setWanted(false);
+    ASSERT_TRUE(DBusMock::waitFor([&] { return inhibitors().isEmpty(); }));
+
+    // Off in flight: the inhibitor is let go as it arrives.
+    lock.setWanted(true);
+    lock.setWanted(false);
+    DBusMock::waitFor([] { return false; }, 300);
+    ASSERT_TRUE(DBusMock::waitFor([&] { return inhibitors().isEmpty(); }));
+    EXPECT_EQ(lock.id(), 0u);
+}
+
+#include "PowerServicesTest.moc"
