@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BatteryHealth.h"
+#include "BatteryReading.h"
 
 #include <QByteArray>
 #include <QMap>
