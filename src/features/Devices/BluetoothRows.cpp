@@ -23,7 +23,8 @@ KeyedList<Row> *makeList(QObject *parent)
 {
     return new KeyedList<Row>(
         [](const Row &r) { return r.id; },
-        {{"name", [](const Row &r) { return QVariant(r.name); }},
+        {{"key", [](const Row &r) { return QVariant(r.id); }},
+         {"name", [](const Row &r) { return QVariant(r.name); }},
          {"headphones",
           [](const Row &r) { return QVariant(r.kind == DeviceKind::airpods || r.kind == DeviceKind::headphones); }},
          {"connected", [](const Row &r) { return QVariant(r.connected); }},

@@ -79,9 +79,6 @@ Item {
         Column {
             width: section.width
             spacing: 6
-            add: Transition {
-                NumberAnimation { property: "opacity"; from: 0; to: 1; duration: DS.tabSpring.duration; easing: DS.tabSpring.easing }
-            }
             move: Transition {
                 NumberAnimation { properties: "y"; duration: DS.tabSpring.duration; easing: DS.tabSpring.easing }
             }
@@ -122,7 +119,7 @@ Item {
         Rectangle {
             anchors.fill: parent
             radius: 11
-            color: Qt.rgba(1, 1, 1, BluetoothRows.fillOpacity(rowHover.hovered, row.hasToggle, row.dim))
+            color: Qt.rgba(1, 1, 1, rows.fillOpacity(rowHover.hovered, row.hasToggle, row.dim))
             border.width: 0.5
             border.color: row.connected ? Qt.rgba(DS.Accent.glances.r, DS.Accent.glances.g, DS.Accent.glances.b, 0.18)
                                         : DS.Depth.l1Rim
