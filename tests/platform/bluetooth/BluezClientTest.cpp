@@ -200,7 +200,11 @@ TEST_F(BluezClientTest, BatteriesAndNoticesFromBluez)
 TEST_F(BluezClientTest, TheBluetoothScreenConnectsThroughBluez)
 {
     ASSERT_TRUE(mock->run(QStringLiteral("mock.AddDevice('hci0', '11:22:33:44:55:66', 'Cans')\n"
-                                         "mock.PairDevice('hci0', '11:22:33:44:55:66', 0x240404)\n")));
+                                         "mock.PairDevice('hci0', '11:22:33:44:55:66', 0x240404)\n"
+                                         // A classic device: the template keeps the Class it added.
+                                         "dm('%1').UpdateProperties('org.bluez.Device1', "
+                                         "sv({'Class': dbus.UInt32(0x240404)}))\n")
+                              .arg(cans)));
     BluezClient client(connection);
     client.start();
     ManualScheduler time;

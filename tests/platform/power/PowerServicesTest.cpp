@@ -85,7 +85,7 @@ TEST_F(PowerServicesTest, UPowerAndProfilesFollowedLive)
         "m.AddDischargingBattery('BAT0', 'Battery', 61.4, 3600)\n"
         "ac = m.AddAC('AC', 'Mains')\n"
         // Real line-power devices say what they are.
-        "m.SetDeviceProperties(ac, sv({'Type': dbus.UInt32(1, variant_level=1)}))\n")));
+        "dm('org.freedesktop.UPower', ac).AddProperty('org.freedesktop.UPower.Device', 'Type', dbus.UInt32(1))\n")));
 
     BusUPowerClient client(connection);
     FakeKeepAwakeLock lock;
