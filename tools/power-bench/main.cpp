@@ -75,7 +75,7 @@ int main(int argc, char **argv)
         return 1;
     QDBusConnection upower = bus.connect(QStringLiteral("bench-upower"));
     Service service;
-    if (!upower.registerVirtualObject(QStringLiteral("/org/freedesktop/UPower"), &service,
+    if (!upower.registerVirtualObject(QStringLiteral("/"), &service,
                                       QDBusConnection::SubPath) ||
         !upower.registerService(UPower::service))
         return 1;
@@ -100,7 +100,7 @@ int main(int argc, char **argv)
         for (int n = 0; n < signalCount; ++n) {
             QDBusMessage signal = QDBusMessage::createSignal(batteryPath, QStringLiteral("org.freedesktop.DBus.Properties"),
                                                              QStringLiteral("PropertiesChanged"));
-            signal << UPower::deviceInterface << QVariantMap{{QStringLiteral("EnergyRate"), 9.5 + n * 0.01}}
+            signal << UPower::deviceInterface << QVariantMap{{QStringLiteral("EnergyRate"), 9.5 + (n + 1) * 0.01}}
                    << QStringList();
             upower.send(signal);
         }
