@@ -19,6 +19,7 @@
 #include "IntegrationsStore.h"
 #include "UserDefaults.h"
 #include "MusicManager.h"
+#include "FakeUPowerClient.h"
 #include "PowerMonitor.h"
 #include "ScreenTimeTracker.h"
 #include "UpdateChecker.h"
@@ -123,7 +124,9 @@ TEST(QmlTypes, ViewsSeeTheInstalledFeatureNotOneOfTheirOwn)
     FakeSecretStore secrets;
     expectInstalledOneIsSeen<IntegrationsStore>("IntegrationsStore", defaults, secrets, std::make_shared<HeldRunner>());
     expectInstalledOneIsSeen<MusicManager>("MusicManager");
-    expectInstalledOneIsSeen<PowerMonitor>("PowerMonitor");
+    FakeUPowerClient upower;
+    FakeKeepAwakeLock keepAwake;
+    expectInstalledOneIsSeen<PowerMonitor>("PowerMonitor", upower, keepAwake);
     expectInstalledOneIsSeen<ScreenTimeTracker>("ScreenTimeTracker");
     expectInstalledOneIsSeen<UpdateChecker>("UpdateChecker");
     QTemporaryDir dir;
