@@ -8,6 +8,7 @@
 #include "FakeProcessRunner.h"
 #include "FakeSystemCounters.h"
 #include "FakeSystemLevels.h"
+#include "FakeUPowerClient.h"
 #include "GlancesToggles.h"
 #include "GlancesViewModel.h"
 #include "GlancesWeatherCard.h"
@@ -327,11 +328,22 @@ TEST(GlancesViewModel, ChargeStateAndBatteryGroupOfTheComputersBattery)
         EXPECT_EQ(GlancesViewModel::batteryGroup(c.percent, c.charging, c.onAC), c.group);
     }
 
-    // The view model reads the power monitor (no battery known here: no group).
-    PowerMonitor power;
+    // The view model follows the power monitor: no battery, no group; a low battery appears live.
+    FakeUPowerClient upower;
+    FakeKeepAwakeLock lock;
+    PowerMonitor power{upower, lock};
+    power.start();
     ManualScheduler time;
     GlancesViewModel glances(nullptr, nullptr, &power, nullptr, time);
-    EXPECT_EQ(glances.hasBattery(), power.batteryPercent().has_value());
+    EXPECT_FALSE(glances.hasBattery());
+    QSignalSpy battery(&glances, &GlancesViewModel::batteryChanged);
+    upower.set(FakeUPowerClient::batteryPath, FakeUPowerClient::battery(15, 2));
+    upower.set(FakeUPowerClient::acPath, FakeUPowerClient::linePower(false));
+    EXPECT_GE(battery.count(), 1);
+    EXPECT_TRUE(glances.hasBattery());
+    EXPECT_EQ(glances.batteryPercent(), 15);
+    EXPECT_TRUE(glances.batteryLow());
+    EXPECT_FALSE(glances.showsPlug());
 }
 
 TEST(GlancesViewModel, MemoryAndDiskDetailsInThePinnedLocale)
@@ -394,7 +406,9 @@ struct Frame {
     SystemMonitor monitor{counters, time, time};
     WeatherService weather{
         http, {QUrl("http://geo.test"), QUrl("http://fallback.test"), QUrl("http://forecast.test")}, time, time};
-    PowerMonitor power;
+    FakeUPowerClient upower;
+    FakeKeepAwakeLock lock;
+    PowerMonitor power{upower, lock};
     GlancesToggles toggles{desktop.toggles, desktop.tuning};
     std::unique_ptr<GlancesViewModel> glances =
         std::make_unique<GlancesViewModel>(&monitor, &weather, &power, &toggles, time);
