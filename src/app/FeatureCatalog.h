@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QTimeZone>
 #include <functional>
 #include <memory>
 
+class ActiveApplicationSource;
 class AudioServer;
 class BluetoothBus;
 class DesktopAppearance;
@@ -32,12 +34,14 @@ class EventSound;
 class ForeignWindows;
 class GlobalPointer;
 class HidReceivers;
+class IdleTime;
 class FeatureSet;
 class FolderWatcher;
 class LiveActivityCoordinator;
 class ReminderSource;
 class Scheduler;
 class SettingsStore;
+class SleepWakeEvents;
 class SystemClipboard;
 class SystemLevels;
 class TimeZoneSource;
@@ -69,6 +73,8 @@ struct FeaturePaths {
     QString colorHistory;
     // The kernel's power supplies (/sys/class/power_supply): the battery without UPower.
     QString powerSupplies;
+    // Screen time's usage.json.
+    QString screenTime;
 };
 
 // Every backend the features are built over: the program's are chosen in
@@ -119,6 +125,12 @@ struct PlatformLayers {
     ScreenshotSource &screenshots;
     // The zone the machine runs in and the zones tzdata knows (world clocks).
     const TimeZoneSource &timeZones;
+    // The frontmost application, the user's idleness and the pauses of the session (screen time).
+    ActiveApplicationSource &activeApplication;
+    IdleTime &idleTime;
+    SleepWakeEvents &sleepWake;
+    // Where local days begin and end.
+    QTimeZone localZone;
     // Made once for the one feature that owns it.
     std::function<std::unique_ptr<CaptureTools>()> captureTools;
     std::function<std::unique_ptr<SnapAccess>()> snapAccess;

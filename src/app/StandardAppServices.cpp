@@ -12,6 +12,9 @@
 #include "DesktopAppearance.h"
 #include "ColorPickerStore.h"
 #include "DesktopEntries.h"
+#include "ScreenTimeTracker.h"
+#include "SleepWakeEvents.h"
+#include "X11ActiveApplicationSource.h"
 #include "X11ColorSampler.h"
 #include "DisplayTuning.h"
 #include "ProcSystemCounters.h"
@@ -114,6 +117,11 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
     auto *screenshots = features.keep(
         std::make_unique<FolderScreenshotSource>(*folders, FolderScreenshotSource::standardPicturesFolder()));
     auto *timeZones = features.keep(std::make_unique<SystemTimeZones>());
+    auto *frontmost = features.keep(X11ActiveApplicationSource::create(*entries, background()));
+    auto *idle = features.keep(std::make_unique<X11IdleTime>());
+    // Screen time tells its pauses apart (screens, system, session), so it watches them itself.
+    auto *pauses = features.keep(
+        std::make_unique<DBusSleepWakeWatcher>(QDBusConnection::systemBus(), QDBusConnection::sessionBus()));
     const ClipboardManager::Files clipboardFiles = ClipboardManager::Files::standard();
     const ShelfManager::Files shelfFiles = ShelfManager::Files::standard();
     const AgentFiles agentFiles = AgentFiles::standard();
@@ -126,6 +134,7 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
             *calendars, *bluetooth, *receivers, *upower, *keepAwake, *counters, NetworkHttpClient::shared(), *secrets, *appearance, *icons, *panes,
             qEnvironmentVariable("XDG_CURRENT_DESKTOP"), ProcessRunner::shared(), *entries, *launcher, *sampler, *picker, *thumbnailer, *screenshots,
             *timeZones,
+            *frontmost, *idle, *pauses, QTimeZone::systemTimeZone(),
             [] {
                 return std::make_unique<X11CaptureTools>(ProcessRunner::shared(), X11CaptureTools::sessionDisplay());
             },
@@ -136,7 +145,8 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
                          shelfFiles.shelf, shelfFiles.drops, MeetingManager::standardPath(),
                          QuickNotesStore::standardPath(), DownloadManager::standardFolder(),
                          ColorPickerStore::standardPath(),
-                         SysfsBattery::standardRoot},
+                         SysfsBattery::standardRoot,
+                         ScreenTimeTracker::standardPath()},
         });
 }
 

@@ -6,6 +6,7 @@
 
 #include "BackgroundRunner.h"
 #include "DesktopEntries.h"
+#include "FakeActiveApplicationSource.h"
 #include "FakeColorSampler.h"
 #include "FakeAudioServer.h"
 #include "FakeBluetoothBus.h"
@@ -35,6 +36,7 @@
 #include "KeystrokeInjector.h"
 #include "ManualScheduler.h"
 #include "MusicManager.h"
+#include "SleepWakeEvents.h"
 #include "SnapAccess.h"
 
 #include <QDir>
@@ -93,6 +95,7 @@ public:
             m_folder.filePath(QStringLiteral("Downloads")),
             m_folder.filePath(QStringLiteral("colorPickerHistory.json")),
             m_folder.filePath(QStringLiteral("power_supply")),
+            m_folder.filePath(QStringLiteral("ScreenTime/usage.json")),
         };
         QDir().mkpath(paths.downloads);
     }
@@ -105,7 +108,8 @@ public:
                               opener,    music,        sound,       reminders,      calendars,   bluetooth,
                               receivers, upower, keepAwake, systemCounters, http, secrets, appearance, *desktopIconsLayer, panes, currentDesktop,
                               processes,
-                              *desktopEntriesLayer, desktopLauncher, colorSampler, folderPicker, thumbnailer, screenshots, timeZones, captureTools, snapAccess,
+                              *desktopEntriesLayer, desktopLauncher, colorSampler, folderPicker, thumbnailer, screenshots, timeZones, activeApplication,
+                              idleTime, sleepWake, localZone, captureTools, snapAccess,
                               keystrokes, background,   paths};
     }
 
@@ -147,6 +151,11 @@ public:
     FakeThumbnailer thumbnailer;
     FakeScreenshotSource screenshots;
     FakeTimeZones timeZones;
+    // Nothing is frontmost until a test says so; days are Berlin's whatever the machine's zone.
+    FakeActiveApplicationSource activeApplication;
+    FakeIdleTime idleTime;
+    SleepWakeEvents sleepWake;
+    QTimeZone localZone{"Europe/Berlin"};
     std::function<std::unique_ptr<CaptureTools>()> captureTools = [] { return std::make_unique<FakeCaptureTools>(); };
     // The program's own rule, over the fake pointer and window list.
     std::function<std::unique_ptr<SnapAccess>()> snapAccess = [this] {

@@ -1,9 +1,259 @@
 #include "ScreenTimeTracker.h"
 
+#include "AppPaths.h"
+#include "Clock.h"
+#include "SleepWakeEvents.h"
+
+#include <QDir>
+#include <algorithm>
+
+namespace {
+const QList<QByteArray> categoryRoles {"name", "color", "duration"};
+const QList<QByteArray> rankingRoles {"name", "iconName", "color", "seconds", "duration"};
+}
+
+ScreenTimeTracker::ScreenTimeTracker(Backends backends, Scheduler &scheduler, const Clock &clock, QString path,
+                                     QTimeZone zone, QObject *parent)
+    : QObject(parent),
+      m_applications(backends.applications),
+      m_idle(backends.idle),
+      m_sleepWake(backends.sleepWake),
+      m_scheduler(scheduler),
+      m_clock(clock),
+      m_zone(std::move(zone)),
+      m_writer(std::move(path), clock),
+      m_segmentStart(clock.now()),
+      m_categories(new KeyedListModel(categoryRoles, this)),
+      m_ranking(new KeyedListModel(rankingRoles, this))
+{
+}
+
+ScreenTimeTracker::~ScreenTimeTracker() = default;
+
+QString ScreenTimeTracker::standardPath()
+{
+    return AppPaths::screenTime() + QLatin1String("/usage.json");
+}
+
 void ScreenTimeTracker::start()
 {
     if (m_started)
         return;
     m_started = true;
-    Q_EMIT isStartedChanged();
+    load();
+    prune();
+    publish();
+    connect(&m_applications, &ActiveApplicationSource::activated, this,
+            [this](const ActiveApplication &application) { switchTo(application, true); });
+    connect(&m_applications, &ActiveApplicationSource::frontmostKnown, this, [this] {
+        if (const auto frontmost = m_applications.frontmost())
+            switchTo(*frontmost, false);
+    });
+    connect(&m_applications, &ActiveApplicationSource::applicationsChanged, this, &ScreenTimeTracker::publish);
+    connect(&m_sleepWake, &SleepWakeEvents::screensDidSleep, this, [this] { pause(Pause::screens); });
+    connect(&m_sleepWake, &SleepWakeEvents::screensDidWake, this, [this] { resume(Pause::screens); });
+    connect(&m_sleepWake, &SleepWakeEvents::systemWillSleep, this, [this] { pause(Pause::system); });
+    connect(&m_sleepWake, &SleepWakeEvents::systemDidWake, this, [this] { resume(Pause::system); });
+    connect(&m_sleepWake, &SleepWakeEvents::sessionDidResignActive, this, [this] { pause(Pause::session); });
+    connect(&m_sleepWake, &SleepWakeEvents::sessionDidBecomeActive, this, [this] { resume(Pause::session); });
+    // Without a window system nothing is ever frontmost: there is nothing to time.
+    if (!m_applications.isAvailable())
+        return;
+    m_applications.start();
+    if (const auto frontmost = m_applications.frontmost())
+        switchTo(*frontmost, false);
+    startTicking();
+}
+
+void ScreenTimeTracker::flush()
+{
+    if (!m_started)
+        return;
+    m_tick.cancel();
+    flushAt(m_clock.now());
+    if (m_loaded && hasUnsavedChanges()) {
+        m_dirty = false;
+        m_writer.saveNow(UsageStore::encode(m_store));
+    }
+}
+
+void ScreenTimeTracker::load()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    const auto bytes = m_writer.loadBytes();
+    if (!bytes)
+        return;
+    // Unreadable or missing a member: start empty; the file is set aside before the first save.
+    if (auto decoded = UsageStore::decode(*bytes))
+        m_store = std::move(*decoded);
+    else
+        m_writer.markUnreadable();
+}
+
+void ScreenTimeTracker::prune()
+{
+    const QDateTime local = m_clock.now().toTimeZone(m_zone);
+    const QDateTime cutOff = local.addDays(-retainDays);
+    if (!cutOff.isValid())
+        return;
+    if (m_store.keepDaysFrom(UsageDays::key(cutOff, m_zone)))
+        m_dirty = true;
+}
+
+void ScreenTimeTracker::startTicking()
+{
+    m_tick = m_scheduler.every(flushInterval, [this] { flushAt(m_clock.now()); });
+}
+
+void ScreenTimeTracker::switchTo(const ActiveApplication &application, bool count)
+{
+    const QDateTime now = m_clock.now();
+    flushAt(now);
+    m_current = application.id.isEmpty() ? std::nullopt : std::optional<QString>(application.id);
+    m_segmentStart = now;
+    if (!m_current)
+        return;
+    if (!application.name.isEmpty() && m_store.names.value(application.id) != application.name) {
+        m_store.names.insert(application.id, application.name);
+        m_dirty = true;
+    }
+    m_seen.insert(application.id, application);
+    if (count) {
+        m_store.switches[UsageDays::key(now, m_zone)] += 1;
+        m_dirty = true;
+    }
+}
+
+void ScreenTimeTracker::flushAt(const QDateTime &now)
+{
+    if (!m_paused && m_current) {
+        QDateTime start = m_segmentStart;
+        QDateTime end = now;
+        const double idle = m_idle.secondsSinceLastInput();
+        if (idle > idleThreshold)
+            end = std::max(start, now.addMSecs(-qint64(idle * 1000.0)));
+        if (end > start) {
+            while (start < end) {
+                const QDateTime boundary = UsageDays::nextDayStart(start, m_zone);
+                const QDateTime pieceEnd = boundary.isValid() && boundary < end ? boundary : end;
+                m_store.credit(UsageDays::key(start, m_zone), *m_current, double(start.msecsTo(pieceEnd)) / 1000.0);
+                start = pieceEnd;
+            }
+            m_dirty = true;
+        }
+    }
+    m_segmentStart = now;
+    publish();
+    if (m_dirty)
+        save();
+}
+
+void ScreenTimeTracker::save()
+{
+    if (!m_loaded)
+        return;
+    m_dirty = false;
+    m_writer.save(UsageStore::encode(m_store));
+}
+
+void ScreenTimeTracker::pause(Pause cause)
+{
+    if (!m_started)
+        return;
+    // The time up to the pause is credited (and saved); nothing after it.
+    flushAt(m_clock.now());
+    const bool wasPaused = m_paused != 0;
+    m_paused |= int(cause);
+    if (!wasPaused)
+        m_tick.cancel();
+}
+
+void ScreenTimeTracker::resume(Pause cause)
+{
+    if (!m_started || !(m_paused & int(cause)))
+        return;
+    m_paused &= ~int(cause);
+    if (m_paused)
+        return;
+    // The time away is never credited; the application frontmost before goes on being timed.
+    m_segmentStart = m_clock.now();
+    if (m_applications.isAvailable())
+        startTicking();
+    publish();
+}
+
+std::optional<ActiveApplication> ScreenTimeTracker::known(const QString &bundleID) const
+{
+    const auto seen = m_seen.constFind(bundleID);
+    if (seen != m_seen.constEnd())
+        return *seen;
+    return m_applications.application(bundleID);
+}
+
+QString ScreenTimeTracker::iconName(const QString &bundleID) const
+{
+    const auto application = known(bundleID);
+    return application ? application->iconName : QString();
+}
+
+void ScreenTimeTracker::publish()
+{
+    const QString day = UsageDays::key(m_clock.now(), m_zone);
+    QList<AppUsage> today;
+    const QMap<QString, double> apps = m_store.seconds.value(day);
+    for (auto app = apps.begin(); app != apps.end(); ++app) {
+        if (app.value() < 1.0)
+            continue;
+        const auto application = known(app.key());
+        today.append({app.key(), m_store.names.value(app.key(), app.key()), app.value(),
+                      UsageCategories::of(app.key(), application ? application->categories : QStringList())});
+    }
+    std::stable_sort(today.begin(), today.end(),
+                     [](const AppUsage &a, const AppUsage &b) { return a.seconds > b.seconds; });
+    m_today = today;
+
+    QList<KeyedListModel::Row> categoryRows;
+    for (const ScreenTimeSummary::CategorySum &sum : ScreenTimeSummary::categories(m_today)) {
+        categoryRows.append({UsageCategories::rawValue(sum.category),
+                             {UsageCategories::displayName(sum.category), UsageCategories::color(sum.category),
+                              fmtDuration(sum.seconds)}});
+    }
+    m_categories->setRows(categoryRows);
+    QList<KeyedListModel::Row> rankingRows;
+    for (const AppUsage &usage : ScreenTimeSummary::ranking(m_today)) {
+        rankingRows.append({usage.bundleID,
+                            {usage.name, iconName(usage.bundleID),
+                             UsageCategories::color(usage.category), usage.seconds, fmtDuration(usage.seconds)}});
+    }
+    m_ranking->setRows(rankingRows);
+    m_switchCount = int(m_store.switches.value(day, 0));
+    Q_EMIT todayChanged();
+    Q_EMIT switchCountChanged();
+}
+
+QString ScreenTimeTracker::switchesText() const
+{
+    return tr("%1 app switches").arg(m_switchCount);
+}
+
+QString ScreenTimeTracker::totalText() const
+{
+    return fmtDuration(ScreenTimeSummary::total(m_today));
+}
+
+QVariantList ScreenTimeTracker::donutSegments() const
+{
+    QVariantList segments;
+    for (const ScreenTimeSummary::CategorySum &sum : ScreenTimeSummary::categories(m_today)) {
+        segments.append(QVariantMap {{QStringLiteral("color"), UsageCategories::color(sum.category)},
+                                     {QStringLiteral("value"), sum.seconds}});
+    }
+    return segments;
+}
+
+double ScreenTimeTracker::barWidth(double available, double seconds) const
+{
+    return ScreenTimeSummary::barWidth(available, seconds, largestSeconds());
 }

@@ -1,37 +1,136 @@
 #pragma once
 
+#include "ActiveApplicationSource.h"
 #include "AppFeature.h"
 #include "FeatureRegistry.h"
+#include "KeyedListModel.h"
+#include "Scheduler.h"
+#include "ScreenTimeSummary.h"
+#include "StoreWriter.h"
+#include "UsageStore.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QObject>
-#include <QtQml/qqml.h>
+#include <QTimeZone>
+#include <QtQml/qqmlregistration.h>
 
-// The per-application usage tracker. Until the tracker is wired in, start() only marks it
-// started: nothing is observed and no usage is recorded.
+#include <optional>
+
+class Clock;
+class SleepWakeEvents;
+
+// Counts, on this computer only, the seconds each application is frontmost per local day while
+// the user is at it, and the switches between applications; keeps today and the 30 days before
+// in usage.json and publishes today's figures. Runs from start() to quit: every 30 s and at each
+// switch the time since the last credit goes to the frontmost application (cut at the last
+// input when idle longer than 120 s, split at local midnights). Nothing is credited while the
+// screens sleep, the system sleeps or the session is switched away; each cause is kept apart,
+// so the end of one while another lasts resumes nothing. The timer stops while paused. Main
+// thread only.
 class ScreenTimeTracker : public QObject, public AppFeature {
     Q_OBJECT
-    Q_PROPERTY(bool isStarted READ isStarted NOTIFY isStartedChanged)
-public:
-    explicit ScreenTimeTracker(QObject *parent = nullptr) : QObject(parent) {}
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool hasUsage READ hasUsage NOTIFY todayChanged)
+    Q_PROPERTY(int switchCount READ switchCount NOTIFY switchCountChanged)
+    Q_PROPERTY(QString switchesText READ switchesText NOTIFY switchCountChanged)
+    Q_PROPERTY(QString totalText READ totalText NOTIFY todayChanged)
+    // Rows: category (key), name, color, duration.
+    Q_PROPERTY(KeyedListModel *categories READ categoriesModel CONSTANT)
+    // The first four of today: bundleID (key), name, iconName, color, seconds, duration.
+    Q_PROPERTY(KeyedListModel *ranking READ rankingModel CONSTANT)
+    // The donut's segments, in the categories' order: {color, value}.
+    Q_PROPERTY(QVariantList donutSegments READ donutSegments NOTIFY todayChanged)
+    Q_PROPERTY(double largestSeconds READ largestSeconds NOTIFY todayChanged)
 
-    // Keeps running across sleep; later calls do nothing.
+public:
+    static constexpr double idleThreshold = 120;
+    static constexpr int retainDays = 30;
+    static constexpr double flushInterval = 30;
+
+    struct Backends {
+        ActiveApplicationSource &applications;
+        IdleTime &idle;
+        SleepWakeEvents &sleepWake;
+    };
+    enum class Pause { screens = 1, system = 2, session = 4 };
+
+    // `zone`: where local days begin and end (the system's in the program).
+    ScreenTimeTracker(Backends backends, Scheduler &scheduler, const Clock &clock, QString path, QTimeZone zone,
+                      QObject *parent = nullptr);
+    ~ScreenTimeTracker() override;
+    static ScreenTimeTracker *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<ScreenTimeTracker>(engine); }
+    // usage.json in the support folder's ScreenTime folder.
+    static QString standardPath();
+    const QString &file() const { return m_writer.path(); }
+
+    // Loads the file, drops days older than 30 days, starts watching and the 30 s flush (once).
     void start() override;
+    // At quit: credits up to now and writes what is not on disk yet.
+    void flush() override;
+
+    // Today, largest first, those of at least one second.
+    const QList<AppUsage> &today() const { return m_today; }
+    int switchCount() const { return m_switchCount; }
+    bool hasUsage() const { return !m_today.isEmpty(); }
+    QString switchesText() const;
+    QString totalText() const;
+    KeyedListModel *categoriesModel() const { return m_categories; }
+    KeyedListModel *rankingModel() const { return m_ranking; }
+    QVariantList donutSegments() const;
+    double largestSeconds() const { return m_today.isEmpty() ? 0 : m_today.first().seconds; }
+    // A ranking bar's width in `available` points.
+    Q_INVOKABLE double barWidth(double available, double seconds) const;
+    // The application's icon (a theme name or a path); empty when nothing is known of one.
+    QString iconName(const QString &bundleID) const;
+
+    const UsageStore &store() const { return m_store; }
+    std::optional<QString> currentBundleID() const { return m_current; }
     bool isStarted() const { return m_started; }
+    bool isPaused() const { return m_paused != 0; }
+    bool isTicking() const { return m_tick.isActive(); }
+    bool hasUnsavedChanges() const { return m_dirty || m_writer.hasUnsavedDocument(); }
+    bool isWriting() const { return m_writer.isWriting(); }
+
+    // Credits the interval from the last credit to `now` (the 30 s tick, switches, pauses).
+    void flushAt(const QDateTime &now);
 
 Q_SIGNALS:
-    void isStartedChanged();
+    void todayChanged();
+    void switchCountChanged();
 
 private:
+    void load();
+    void prune();
+    void publish();
+    void save();
+    void switchTo(const ActiveApplication &application, bool count);
+    void pause(Pause cause);
+    void resume(Pause cause);
+    void startTicking();
+    std::optional<ActiveApplication> known(const QString &bundleID) const;
+
+    ActiveApplicationSource &m_applications;
+    IdleTime &m_idle;
+    SleepWakeEvents &m_sleepWake;
+    Scheduler &m_scheduler;
+    const Clock &m_clock;
+    QTimeZone m_zone;
+    StoreWriter m_writer;
+
+    UsageStore m_store;
+    QList<AppUsage> m_today;
+    int m_switchCount = 0;
+    std::optional<QString> m_current;
+    QDateTime m_segmentStart;
+    int m_paused = 0;
+    bool m_dirty = false;
     bool m_started = false;
-};
-
-// The views' ScreenTimeTracker: the engine's installed one (QML would otherwise build its own).
-struct ScreenTimeTrackerQml {
-    Q_GADGET
-    QML_FOREIGN(ScreenTimeTracker)
-    QML_NAMED_ELEMENT(ScreenTimeTracker)
-    QML_SINGLETON
-
-public:
-    static ScreenTimeTracker *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::foreignSingleton<ScreenTimeTracker>(engine); }
+    bool m_loaded = false;
+    // What the activations of this run said of each application (its name, icon, categories).
+    QHash<QString, ActiveApplication> m_seen;
+    TaskHandle m_tick;
+    KeyedListModel *m_categories;
+    KeyedListModel *m_ranking;
 };

@@ -1,6 +1,9 @@
 #include "SleepWakeEvents.h"
 
+#include <QCoreApplication>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 
@@ -8,6 +11,8 @@ namespace {
 const QString Login1Service = QStringLiteral("org.freedesktop.login1");
 const QString Login1Path = QStringLiteral("/org/freedesktop/login1");
 const QString Login1Manager = QStringLiteral("org.freedesktop.login1.Manager");
+const QString Login1Session = QStringLiteral("org.freedesktop.login1.Session");
+const QString Properties = QStringLiteral("org.freedesktop.DBus.Properties");
 
 struct ScreenSaverName {
     const char *interface;
@@ -30,6 +35,7 @@ DBusSleepWakeWatcher::DBusSleepWakeWatcher(QDBusConnection systemBus, QDBusConne
     if (m_system.isConnected()) {
         m_system.connect(Login1Service, Login1Path, Login1Manager, QStringLiteral("PrepareForSleep"), this,
                          SLOT(prepareForSleep(bool)));
+        watchSession();
     }
     if (m_session.isConnected()) {
         // Any sender: the screen saver's well-known name differs from desktop to desktop.
@@ -58,6 +64,61 @@ void DBusSleepWakeWatcher::screenSaverActiveChanged(bool active)
         Q_EMIT screensDidSleep();
     else
         Q_EMIT screensDidWake();
+}
+
+void DBusSleepWakeWatcher::watchSession()
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(Login1Service, Login1Path, Login1Manager,
+                                                       QStringLiteral("GetSessionByPID"));
+    call << quint32(QCoreApplication::applicationPid());
+    auto *watcher = new QDBusPendingCallWatcher(m_system.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
+        w->deleteLater();
+        // Not in a session of logind's (a service, a container): always active.
+        const QDBusPendingReply<QDBusObjectPath> reply = *w;
+        if (reply.isError() || reply.value().path().isEmpty())
+            return;
+        m_sessionPath = reply.value().path();
+        m_system.connect(Login1Service, m_sessionPath, Properties, QStringLiteral("PropertiesChanged"), this,
+                         SLOT(sessionPropertiesChanged(QString, QVariantMap, QStringList)));
+        readSessionActive();
+    });
+}
+
+void DBusSleepWakeWatcher::readSessionActive()
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(Login1Service, m_sessionPath, Properties, QStringLiteral("Get"));
+    call << Login1Session << QStringLiteral("Active");
+    auto *watcher = new QDBusPendingCallWatcher(m_system.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
+        w->deleteLater();
+        const QDBusPendingReply<QDBusVariant> reply = *w;
+        if (!reply.isError() && reply.value().variant().typeId() == QMetaType::Bool)
+            setSessionActive(reply.value().variant().toBool());
+    });
+}
+
+void DBusSleepWakeWatcher::sessionPropertiesChanged(const QString &interface, const QVariantMap &changed,
+                                                    const QStringList &invalidated)
+{
+    if (interface != Login1Session)
+        return;
+    const auto active = changed.constFind(QStringLiteral("Active"));
+    if (active != changed.constEnd() && active->typeId() == QMetaType::Bool)
+        setSessionActive(active->toBool());
+    else if (invalidated.contains(QStringLiteral("Active")))
+        readSessionActive();
+}
+
+void DBusSleepWakeWatcher::setSessionActive(bool active)
+{
+    if (active == m_sessionActive)
+        return;
+    m_sessionActive = active;
+    if (active)
+        Q_EMIT sessionDidBecomeActive();
+    else
+        Q_EMIT sessionDidResignActive();
 }
 
 IdleInhibitor::IdleInhibitor(QDBusConnection systemBus, const QString &who, const QString &why, QObject *parent)

@@ -15,11 +15,16 @@ Q_SIGNALS:
     void systemDidWake();
     void screensDidSleep();
     void screensDidWake();
+    // This login session was switched away from (another user's session is in front) and back.
+    void sessionDidResignActive();
+    void sessionDidBecomeActive();
 };
 
 // System sleep from logind's PrepareForSleep on the system bus; screens asleep and awake from
 // the screen saver's ActiveChanged on the session bus (the freedesktop name and the desktops'
-// own ones). Without the service the signals simply never come.
+// own ones); the session switched away and back from the Active property of this process's
+// logind session (GetSessionByPID). Without the service the signals simply never come, and the
+// session counts as active.
 class DBusSleepWakeWatcher final : public SleepWakeEvents {
     Q_OBJECT
 public:
@@ -28,11 +33,18 @@ public:
 private Q_SLOTS:
     void prepareForSleep(bool start);
     void screenSaverActiveChanged(bool active);
+    void sessionPropertiesChanged(const QString &interface, const QVariantMap &changed, const QStringList &invalidated);
 
 private:
+    void watchSession();
+    void readSessionActive();
+    void setSessionActive(bool active);
+
     QDBusConnection m_system;
     QDBusConnection m_session;
     bool m_screensAsleep = false;
+    QString m_sessionPath;
+    bool m_sessionActive = true;
 };
 
 // A logind "idle" inhibitor held for as long as this object lives: the system does not go

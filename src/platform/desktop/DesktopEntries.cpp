@@ -38,6 +38,12 @@ DesktopEntry describe(GAppInfo *info)
         g_free(text);
     }
     entry.shown = g_app_info_should_show(info);
+    entry.executable = fromUtf8(g_app_info_get_executable(info));
+    if (G_IS_DESKTOP_APP_INFO(info)) {
+        GDesktopAppInfo *desktop = G_DESKTOP_APP_INFO(info);
+        entry.startupWMClass = fromUtf8(g_desktop_app_info_get_startup_wm_class(desktop));
+        entry.categories = fromUtf8(g_desktop_app_info_get_categories(desktop)).split(u';', Qt::SkipEmptyParts);
+    }
     return entry;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +15,12 @@ struct DesktopEntry {
     QString name;     // localised
     QString iconName; // a themed icon name or an absolute path; empty for none
     bool shown = true; // false for NoDisplay/Hidden entries and those not for this desktop
+    // What ties a running program's windows to the entry: StartupWMClass, and the program the
+    // entry runs (Exec's first word, a name or a path).
+    QString startupWMClass;
+    QString executable;
+    // The freedesktop Categories ("Development", "Office", …).
+    QStringList categories;
 };
 
 // A claim on change notices of the installed entries; dropping it ends them.

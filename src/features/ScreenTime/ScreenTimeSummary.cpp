@@ -1,0 +1,69 @@
+#include "ScreenTimeSummary.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cmath>
+
+QString fmtDuration(double seconds)
+{
+    const qint64 s = std::isfinite(seconds) ? qint64(std::trunc(seconds)) : 0;
+    const qint64 m = s / 60;
+    if (s < 60)
+        return QStringLiteral("%1s").arg(s);
+    if (s < 3600)
+        return QStringLiteral("%1m").arg(m);
+    return QStringLiteral("%1h %2m").arg(m / 60).arg(m % 60);
+}
+
+QList<ScreenTimeSummary::CategorySum> ScreenTimeSummary::categories(const QList<AppUsage> &today)
+{
+    QHash<UsageCategory, double> sums;
+    for (const AppUsage &usage : today)
+        sums[usage.category] += usage.seconds;
+    QList<CategorySum> result;
+    for (UsageCategory category : UsageCategories::allCases()) {
+        const double sum = sums.value(category, 0);
+        if (sum > 0)
+            result.append({category, sum});
+    }
+    std::stable_sort(result.begin(), result.end(),
+                     [](const CategorySum &a, const CategorySum &b) { return a.seconds > b.seconds; });
+    return result;
+}
+
+double ScreenTimeSummary::total(const QList<AppUsage> &today)
+{
+    double sum = 0;
+    for (const AppUsage &usage : today)
+        sum += usage.seconds;
+    return sum;
+}
+
+QList<AppUsage> ScreenTimeSummary::ranking(const QList<AppUsage> &today)
+{
+    return today.mid(0, rankedApps);
+}
+
+double ScreenTimeSummary::barWidth(double available, double seconds, double largest)
+{
+    if (!(largest > 0) || !(available > 0))
+        return minimumBarWidth;
+    return std::max(minimumBarWidth, available * seconds / largest);
+}
+
+QList<UsageDonut::Arc> UsageDonut::arcs(const QList<double> &values)
+{
+    double total = 0;
+    for (double value : values)
+        total += value;
+    total = std::max(total, 0.0001);
+    QList<Arc> result;
+    double before = 0;
+    for (double value : values) {
+        const double from = before / total;
+        const double to = std::max(from + value / total - gap, from + smallest);
+        result.append({from, to});
+        before += value;
+    }
+    return result;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "UsageCategory.h"
+
+#include <QList>
+#include <QString>
+
+// One application's use today.
+struct AppUsage {
+    QString bundleID;
+    // The name last seen for it, else the id.
+    QString name;
+    double seconds = 0;
+    UsageCategory category = UsageCategory::other;
+
+    bool operator==(const AppUsage &) const = default;
+};
+
+// "45s", "2m", "1h 2m": whole seconds (truncated) below a minute, whole minutes below an hour,
+// else hours and minutes.
+QString fmtDuration(double seconds);
+
+// What the screen-time module shows of a day, decided here so the view only lays it out.
+namespace ScreenTimeSummary {
+struct CategorySum {
+    UsageCategory category;
+    double seconds = 0;
+    bool operator==(const CategorySum &) const = default;
+};
+constexpr int rankedApps = 4;
+constexpr double minimumBarWidth = 3;
+
+// Sums per category, only those above 0, largest first; equal sums in the order of the cases.
+QList<CategorySum> categories(const QList<AppUsage> &today);
+double total(const QList<AppUsage> &today);
+// The first four of today's list (already largest first).
+QList<AppUsage> ranking(const QList<AppUsage> &today);
+// A ranking bar: at least 3 wide, else in proportion to the largest entry's seconds.
+double barWidth(double available, double seconds, double largest);
+}
+
+// The ring chart's arcs, as fractions of a turn from 12 o'clock clockwise: each segment ends
+// 0.012 of a turn before the next begins, and even the smallest spans 0.001.
+namespace UsageDonut {
+struct Arc {
+    double from = 0;
+    double to = 0;
+};
+constexpr double gap = 0.012;
+constexpr double smallest = 0.001;
+QList<Arc> arcs(const QList<double> &values);
+}

@@ -1,0 +1,222 @@
+// GLib first: its headers use the word Qt defines as a macro.
+#include <gio/gio.h>
+
+#include "X11ActiveApplicationSource.h"
+
+#include "ApplicationMatch.h"
+#include "BackgroundRunner.h"
+#include "X11Connection.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <xcb/screensaver.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+// WM_CLASS is two short names; nothing longer is read.
+constexpr uint32_t classWords = 256;
+
+struct Reply {
+    xcb_get_property_reply_t *reply = nullptr;
+    ~Reply() { std::free(reply); }
+    int length() const { return reply ? xcb_get_property_value_length(reply) : 0; }
+    const void *value() const { return xcb_get_property_value(reply); }
+};
+
+void getProperty(Reply &out, xcb_connection_t *c, uint32_t window, uint32_t property, uint32_t type, uint32_t words)
+{
+    out.reply = xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, words), nullptr);
+}
+
+QString executableOf(uint32_t pid)
+{
+    if (!pid)
+        return {};
+    char path[PATH_MAX];
+    const QByteArray link = "/proc/" + QByteArray::number(pid) + "/exe";
+    const ssize_t length = readlink(link.constData(), path, sizeof path - 1);
+    if (length <= 0)
+        return {};
+    return QFileInfo(QString::fromLocal8Bit(path, length)).fileName();
+}
+
+WindowFacts readActiveWindow(uint32_t root, uint32_t activeAtom)
+{
+    xcb_connection_t *c = X11Connection::connection();
+    WindowFacts facts;
+    uint32_t window = 0;
+    {
+        Reply active;
+        getProperty(active, c, root, activeAtom, XCB_ATOM_WINDOW, 1);
+        if (active.length() >= 4)
+            window = *static_cast<const uint32_t *>(active.value());
+    }
+    if (!window || window == root) {
+        facts.isDesktop = true;
+        return facts;
+    }
+    {
+        Reply types;
+        getProperty(types, c, window, X11Connection::atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32);
+        const uint32_t desktop = X11Connection::atom("_NET_WM_WINDOW_TYPE_DESKTOP");
+        const auto *atoms = static_cast<const uint32_t *>(types.length() ? types.value() : nullptr);
+        for (int i = 0; atoms && i < types.length() / 4; ++i)
+            facts.isDesktop = facts.isDesktop || atoms[i] == desktop;
+    }
+    {
+        Reply names;
+        getProperty(names, c, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, classWords);
+        const QByteArray bytes(static_cast<const char *>(names.length() ? names.value() : ""), names.length());
+        const QList<QByteArray> parts = bytes.split('\0');
+        facts.instance = parts.value(0).isEmpty() ? QString() : QString::fromLocal8Bit(parts.value(0));
+        facts.wmClass = parts.value(1).isEmpty() ? QString() : QString::fromLocal8Bit(parts.value(1));
+    }
+    {
+        Reply pid;
+        getProperty(pid, c, window, X11Connection::atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 1);
+        if (pid.length() >= 4)
+            facts.executable = executableOf(*static_cast<const uint32_t *>(pid.value()));
+    }
+    return facts;
+}
+}
+
+std::unique_ptr<ActiveApplicationSource> X11ActiveApplicationSource::create(DesktopEntries &entries,
+                                                                            std::shared_ptr<BackgroundRunner> runner)
+{
+    if (X11Connection::connection())
+        return std::make_unique<X11ActiveApplicationSource>(entries, std::move(runner));
+    return std::make_unique<UnavailableActiveApplicationSource>();
+}
+
+X11ActiveApplicationSource::X11ActiveApplicationSource(DesktopEntries &entries,
+                                                       std::shared_ptr<BackgroundRunner> runner, QObject *parent)
+    : ActiveApplicationSource(parent), m_entries(entries), m_runner(std::move(runner))
+{
+}
+
+X11ActiveApplicationSource::~X11ActiveApplicationSource()
+{
+    if (m_monitor) {
+        g_signal_handler_disconnect(m_monitor, m_monitorHandler);
+        g_object_unref(m_monitor);
+    }
+    if (m_root && QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool X11ActiveApplicationSource::isAvailable() const
+{
+    return X11Connection::connection() != nullptr;
+}
+
+void X11ActiveApplicationSource::start()
+{
+    if (m_started || !isAvailable())
+        return;
+    m_started = true;
+    m_root = X11Connection::rootWindow();
+    m_activeAtom = X11Connection::atom("_NET_ACTIVE_WINDOW");
+    X11Connection::addRootEventMask(XCB_EVENT_MASK_PROPERTY_CHANGE);
+    QCoreApplication::instance()->installNativeEventFilter(this);
+    m_monitor = g_app_info_monitor_get();
+    m_monitorHandler = g_signal_connect(m_monitor, "changed", G_CALLBACK(&X11ActiveApplicationSource::appsChanged), this);
+    readEntries();
+}
+
+void X11ActiveApplicationSource::appsChanged(GAppInfoMonitor *, void *self)
+{
+    static_cast<X11ActiveApplicationSource *>(self)->readEntries();
+}
+
+void X11ActiveApplicationSource::readEntries()
+{
+    // One read at a time; a change during one gives one more after it.
+    if (m_reading) {
+        m_readAgain = true;
+        return;
+    }
+    m_reading = true;
+    DesktopEntries *entries = &m_entries;
+    m_runner->run([this, entries]() -> BackgroundRunner::MainPart {
+        QList<DesktopEntry> all = entries->all();
+        return [this, all = std::move(all)]() mutable { entriesRead(std::move(all)); };
+    });
+}
+
+void X11ActiveApplicationSource::entriesRead(QList<DesktopEntry> entries)
+{
+    m_reading = false;
+    const bool first = m_catalogue.isEmpty() && !m_frontmost;
+    m_catalogue = std::move(entries);
+    m_byId.clear();
+    for (qsizetype i = 0; i < m_catalogue.size(); ++i)
+        m_byId.insert(m_catalogue.at(i).id, i);
+    if (first) {
+        m_frontmost = ApplicationMatch::identify(readActiveWindow(m_root, m_activeAtom), m_catalogue);
+        Q_EMIT frontmostKnown();
+    } else {
+        Q_EMIT applicationsChanged();
+    }
+    if (std::exchange(m_readAgain, false))
+        readEntries();
+}
+
+std::optional<ActiveApplication> X11ActiveApplicationSource::application(const QString &id) const
+{
+    const auto found = m_byId.constFind(id);
+    if (found == m_byId.constEnd())
+        return std::nullopt;
+    return ApplicationMatch::fromEntry(m_catalogue.at(*found));
+}
+
+bool X11ActiveApplicationSource::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    auto *event = static_cast<xcb_generic_event_t *>(message);
+    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+        return false;
+    auto *notify = reinterpret_cast<xcb_property_notify_event_t *>(event);
+    if (notify->window != m_root || notify->atom != m_activeAtom)
+        return false;
+    // One look per burst of changes, after the event is handled.
+    if (!m_pending) {
+        m_pending = true;
+        QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+    }
+    return false;
+}
+
+void X11ActiveApplicationSource::refresh()
+{
+    m_pending = false;
+    // Before the entries are read nothing is known, so nothing is told.
+    if (!m_frontmost)
+        return;
+    const ActiveApplication now = ApplicationMatch::identify(readActiveWindow(m_root, m_activeAtom), m_catalogue);
+    if (now.id == m_frontmost->id)
+        return;
+    m_frontmost = now;
+    Q_EMIT activated(now);
+}
+
+double X11IdleTime::secondsSinceLastInput() const
+{
+    xcb_connection_t *c = X11Connection::connection();
+    if (!c)
+        return 0;
+    const xcb_query_extension_reply_t *extension = xcb_get_extension_data(c, &xcb_screensaver_id);
+    if (!extension || !extension->present)
+        return 0;
+    xcb_screensaver_query_info_reply_t *info =
+        xcb_screensaver_query_info_reply(c, xcb_screensaver_query_info(c, X11Connection::rootWindow()), nullptr);
+    if (!info)
+        return 0;
+    const double seconds = info->ms_since_user_input / 1000.0;
+    std::free(info);
+    return seconds;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "ActiveApplicationSource.h"
+#include "DesktopEntries.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QHash>
+#include <memory>
+
+class BackgroundRunner;
+typedef struct _GAppInfoMonitor GAppInfoMonitor;
+
+// The frontmost application of the X11 session: woken by PropertyNotify of _NET_ACTIVE_WINDOW on
+// the root (never polled), the active window is matched against the desktop entries, read off
+// the main thread at start and again whenever GIO says the installed applications changed.
+// Nothing is reported until the entries are first read.
+class X11ActiveApplicationSource final : public ActiveApplicationSource, public QAbstractNativeEventFilter {
+    Q_OBJECT
+public:
+    X11ActiveApplicationSource(DesktopEntries &entries, std::shared_ptr<BackgroundRunner> runner,
+                               QObject *parent = nullptr);
+    ~X11ActiveApplicationSource() override;
+
+    // The X11 source where the program runs on X11, else the unavailable one.
+    static std::unique_ptr<ActiveApplicationSource> create(DesktopEntries &entries,
+                                                           std::shared_ptr<BackgroundRunner> runner);
+
+    bool isAvailable() const override;
+    void start() override;
+    std::optional<ActiveApplication> frontmost() const override { return m_frontmost; }
+    std::optional<ActiveApplication> application(const QString &id) const override;
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+
+private:
+    void readEntries();
+    void entriesRead(QList<DesktopEntry> entries);
+    void refresh();
+    static void appsChanged(GAppInfoMonitor *monitor, void *self);
+
+    DesktopEntries &m_entries;
+    std::shared_ptr<BackgroundRunner> m_runner;
+    bool m_started = false;
+    bool m_pending = false;
+    bool m_reading = false;
+    bool m_readAgain = false;
+    uint32_t m_root = 0;
+    uint32_t m_activeAtom = 0;
+    QList<DesktopEntry> m_catalogue;
+    QHash<QString, qsizetype> m_byId;
+    std::optional<ActiveApplication> m_frontmost;
+    GAppInfoMonitor *m_monitor = nullptr;
+    unsigned long m_monitorHandler = 0;
+};
+
+// Seconds since the last input from the MIT-SCREEN-SAVER extension; 0 without it.
+class X11IdleTime final : public IdleTime {
+public:
+    double secondsSinceLastInput() const override;
+};

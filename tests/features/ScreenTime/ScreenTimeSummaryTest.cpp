@@ -1,0 +1,70 @@
+#include "ScreenTimeSummary.h"
+
+#include <gtest/gtest.h>
+
+TEST(ScreenTimeSummary, Durations)
+{
+    const std::pair<double, const char *> cases[] = {
+        {0, "0s"},      {45, "45s"},     {59.9, "59s"},      {60, "1m"},         {125, "2m"},
+        {3599, "59m"},  {3600, "1h 0m"}, {3725, "1h 2m"},    {90000, "25h 0m"},  {qQNaN(), "0s"},
+    };
+    for (const auto &[seconds, text] : cases)
+        EXPECT_EQ(fmtDuration(seconds), text) << seconds;
+}
+
+TEST(ScreenTimeSummary, CategoriesTotalAndRanking)
+{
+    using S = ScreenTimeSummary::CategorySum;
+    const QList<AppUsage> five {
+        {"code", "Code", 500, UsageCategory::development}, {"firefox", "Firefox", 300, UsageCategory::browsing},
+        {"notes", "Notes", 200, UsageCategory::productivity}, {"evince", "Evince", 100, UsageCategory::productivity},
+        {"vlc", "VLC", 50, UsageCategory::other},
+    };
+    EXPECT_EQ(ScreenTimeSummary::categories(five),
+              (QList<S> {{UsageCategory::development, 500}, {UsageCategory::browsing, 300},
+                         {UsageCategory::productivity, 300}, {UsageCategory::other, 50}}));
+    EXPECT_EQ(ScreenTimeSummary::total(five), 1150);
+    const QList<AppUsage> ranked = ScreenTimeSummary::ranking(five);
+    ASSERT_EQ(ranked.size(), 4);
+    EXPECT_EQ(ranked.last().bundleID, "evince");
+    EXPECT_EQ(ScreenTimeSummary::ranking(five.mid(0, 1)).size(), 1);
+
+    // Equal sums keep the order of the cases, whichever comes first in the list.
+    const QList<AppUsage> equal {{"notes", "Notes", 60, UsageCategory::productivity},
+                                 {"firefox", "Firefox", 60, UsageCategory::browsing},
+                                 {"zero", "Zero", 0, UsageCategory::utilities}};
+    EXPECT_EQ(ScreenTimeSummary::categories(equal),
+              (QList<S> {{UsageCategory::browsing, 60}, {UsageCategory::productivity, 60}}));
+    EXPECT_TRUE(ScreenTimeSummary::categories({}).isEmpty());
+}
+
+TEST(ScreenTimeSummary, BarsAtLeastThreeAndProportional)
+{
+    EXPECT_DOUBLE_EQ(ScreenTimeSummary::barWidth(200, 500, 500), 200);
+    EXPECT_DOUBLE_EQ(ScreenTimeSummary::barWidth(200, 250, 500), 100);
+    EXPECT_DOUBLE_EQ(ScreenTimeSummary::barWidth(200, 1, 500), 3);
+    EXPECT_DOUBLE_EQ(ScreenTimeSummary::barWidth(0, 500, 500), 3);
+    EXPECT_DOUBLE_EQ(ScreenTimeSummary::barWidth(200, 0, 0), 3);
+}
+
+TEST(ScreenTimeSummary, DonutArcs)
+{
+    const auto one = UsageDonut::arcs({42});
+    ASSERT_EQ(one.size(), 1);
+    EXPECT_DOUBLE_EQ(one[0].from, 0);
+    EXPECT_DOUBLE_EQ(one[0].to, 0.988);
+
+    const auto two = UsageDonut::arcs({3, 1});
+    EXPECT_DOUBLE_EQ(two[0].to, 0.75 - 0.012);
+    EXPECT_DOUBLE_EQ(two[1].from, 0.75);
+    EXPECT_DOUBLE_EQ(two[1].to, 1 - 0.012);
+
+    // A sliver too small for the gap still spans 0.001.
+    const auto tiny = UsageDonut::arcs({1000, 1});
+    EXPECT_NEAR(tiny[1].from, 1000.0 / 1001, 1e-12);
+    EXPECT_NEAR(tiny[1].to - tiny[1].from, 0.001, 1e-12);
+
+    const auto zero = UsageDonut::arcs({0});
+    EXPECT_DOUBLE_EQ(zero[0].to, 0.001);
+    EXPECT_TRUE(UsageDonut::arcs({}).isEmpty());
+}

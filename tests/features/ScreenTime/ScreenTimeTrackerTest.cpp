@@ -1,0 +1,323 @@
+#include "FakeActiveApplicationSource.h"
+#include "ManualScheduler.h"
+#include "ScreenTimeTracker.h"
+#include "SleepWakeEvents.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+const QTimeZone berlin("Europe/Berlin");
+const ActiveApplication appA {"org.example.A", "Alpha", "alpha", {}};
+const ActiveApplication appB {"org.example.B", "Beta", "beta", {}};
+const ActiveApplication noId {};
+
+QDateTime local(int y, int m, int d, int h, int min, int s = 0)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min, s), berlin).toUTC();
+}
+
+// One tracker over fakes, in a temporary folder; a table's cases each take a fresh one.
+struct Rig {
+    Rig() { scheduler.setNow(local(2026, 6, 10, 12, 0)); }
+    ~Rig() { QThreadPool::globalInstance()->waitForDone(); }
+
+    QString path() const { return dir.filePath("usage.json"); }
+    ScreenTimeTracker &tracker()
+    {
+        if (!m_tracker)
+            m_tracker = std::make_unique<ScreenTimeTracker>(ScreenTimeTracker::Backends {source, idle, events},
+                                                            scheduler, scheduler, path(), berlin);
+        return *m_tracker;
+    }
+    // A tracker started with `app` frontmost.
+    ScreenTimeTracker &startedWith(const ActiveApplication &app)
+    {
+        source.setFrontmost(app);
+        tracker().start();
+        return tracker();
+    }
+    double seconds(const QString &day, const QString &id) { return tracker().store().seconds.value(day).value(id); }
+    QString today() const { return UsageDays::key(scheduler.now(), berlin); }
+    void write(const QByteArray &bytes)
+    {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QByteArray read() const
+    {
+        QFile file(path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QStringList setAside() const { return QDir(dir.path()).entryList({"usage.json.unreadable-*"}); }
+    // Moves the wall clock without running the 30 s tick, then credits up to then.
+    void jumpAndFlush(const QDateTime &to)
+    {
+        scheduler.setNow(to);
+        tracker().flushAt(scheduler.now());
+    }
+
+    QTemporaryDir dir;
+    ManualScheduler scheduler;
+    FakeActiveApplicationSource source;
+    FakeIdleTime idle;
+    SleepWakeEvents events;
+    std::unique_ptr<ScreenTimeTracker> m_tracker;
+};
+
+class ScreenTimeTrackerTest : public testing::Test, protected Rig {};
+}
+
+TEST_F(ScreenTimeTrackerTest, IdleBeyond120SecondsCutsAtTheLastInput)
+{
+    const struct {
+        double idle;
+        double credited;
+    } cases[] = {{0, 200}, {120, 200}, {121, 79}, {150, 50}, {200, 0}, {500, 0}};
+    for (const auto &c : cases) {
+        Rig fresh;
+        fresh.idle.seconds = c.idle;
+        fresh.startedWith(appA);
+        fresh.jumpAndFlush(fresh.scheduler.now().addSecs(200));
+        EXPECT_DOUBLE_EQ(fresh.seconds(fresh.today(), appA.id), c.credited) << c.idle;
+    }
+}
+
+TEST_F(ScreenTimeTrackerTest, IntervalsSplitAtLocalMidnights)
+{
+    const struct {
+        const char *name;
+        QDateTime from;
+        QDateTime to;
+        QList<std::pair<QString, double>> days;
+    } cases[] = {
+        {"plain midnight", local(2026, 6, 10, 23, 59, 50), local(2026, 6, 11, 0, 0, 20),
+         {{"2026-06-10", 10}, {"2026-06-11", 20}}},
+        // 28 March 2021 has 23 hours: 02:00 becomes 03:00.
+        {"into the short day", local(2021, 3, 27, 23, 30), local(2021, 3, 28, 3, 30),
+         {{"2021-03-27", 1800}, {"2021-03-28", 3 * 3600 - 1800}}},
+        {"out of the short day", local(2021, 3, 28, 23, 0), local(2021, 3, 29, 1, 0),
+         {{"2021-03-28", 3600}, {"2021-03-29", 3600}}},
+        // 31 October 2021 has 25 hours.
+        {"across the long day", local(2021, 10, 30, 23, 0), local(2021, 11, 1, 1, 0),
+         {{"2021-10-30", 3600}, {"2021-10-31", 25 * 3600}, {"2021-11-01", 3600}}},
+    };
+    for (const auto &c : cases) {
+        Rig fresh;
+        fresh.scheduler.setNow(c.from);
+        fresh.startedWith(appA);
+        fresh.jumpAndFlush(c.to);
+        EXPECT_EQ(fresh.tracker().store().seconds.size(), c.days.size()) << c.name;
+        for (const auto &[day, secs] : c.days)
+            EXPECT_DOUBLE_EQ(fresh.seconds(day, appA.id), secs) << c.name << " " << day.toStdString();
+    }
+}
+
+TEST_F(ScreenTimeTrackerTest, SwitchesAreCountedAndEachApplicationCredited)
+{
+    startedWith(appA);
+    EXPECT_EQ(tracker().currentBundleID(), appA.id);
+    scheduler.advance(10);
+    source.activate(appB);
+    scheduler.advance(12);
+    source.activate(appA);
+    scheduler.advance(3);
+    // Another window of A: the source says nothing, A goes on.
+    source.activate(appA);
+    scheduler.advance(2);
+    source.activate(noId);
+    EXPECT_EQ(tracker().currentBundleID(), std::nullopt);
+    scheduler.advance(40);
+    EXPECT_DOUBLE_EQ(seconds(today(), appA.id), 15);
+    EXPECT_DOUBLE_EQ(seconds(today(), appB.id), 12);
+    EXPECT_EQ(tracker().store().switches.value(today()), 2);
+    EXPECT_EQ(tracker().store().seconds.value(today()).size(), 2);
+    EXPECT_EQ(tracker().store().names, (QMap<QString, QString> {{appA.id, "Alpha"}, {appB.id, "Beta"}}));
+    EXPECT_EQ(tracker().switchCount(), 2);
+    EXPECT_EQ(tracker().switchesText(), "2 app switches");
+}
+
+TEST_F(ScreenTimeTrackerTest, EachPauseCauseAloneAndOverlapping)
+{
+    using Emit = void (*)(SleepWakeEvents &);
+    const Emit screensOff = [](SleepWakeEvents &e) { Q_EMIT e.screensDidSleep(); };
+    const Emit screensOn = [](SleepWakeEvents &e) { Q_EMIT e.screensDidWake(); };
+    const Emit systemOff = [](SleepWakeEvents &e) { Q_EMIT e.systemWillSleep(); };
+    const Emit systemOn = [](SleepWakeEvents &e) { Q_EMIT e.systemDidWake(); };
+    const Emit sessionOff = [](SleepWakeEvents &e) { Q_EMIT e.sessionDidResignActive(); };
+    const Emit sessionOn = [](SleepWakeEvents &e) { Q_EMIT e.sessionDidBecomeActive(); };
+    const struct {
+        const char *name;
+        QList<Emit> away;  // at 10 s, one every 100 s
+        QList<Emit> back;  // after an hour, one every 100 s; the last ends the pause
+    } cases[] = {
+        {"screens", {screensOff}, {screensOn}},
+        {"system", {systemOff}, {systemOn}},
+        {"session", {sessionOff}, {sessionOn}},
+        {"screens wake while the session is away", {sessionOff, screensOff}, {screensOn, sessionOn}},
+        {"system wakes with the screens still off", {screensOff, systemOff}, {systemOn, screensOn}},
+        {"all three", {sessionOff, systemOff, screensOff}, {screensOn, systemOn, sessionOn}},
+    };
+    for (const auto &c : cases) {
+        Rig fresh;
+        fresh.startedWith(appA);
+        fresh.scheduler.advance(10);
+        for (Emit away : c.away) {
+            away(fresh.events);
+            fresh.scheduler.advance(100);
+        }
+        EXPECT_TRUE(fresh.tracker().isPaused()) << c.name;
+        EXPECT_FALSE(fresh.tracker().isTicking()) << c.name;
+        fresh.scheduler.advance(3600);
+        for (Emit back : c.back) {
+            back(fresh.events);
+            fresh.scheduler.advance(100);
+        }
+        // Credited: the 10 s before the first pause and the 100 s after the last resume.
+        fresh.tracker().flushAt(fresh.scheduler.now());
+        EXPECT_DOUBLE_EQ(fresh.seconds(fresh.today(), appA.id), 110) << c.name;
+        EXPECT_FALSE(fresh.tracker().isPaused()) << c.name;
+        EXPECT_EQ(fresh.tracker().currentBundleID(), appA.id) << c.name;
+        EXPECT_EQ(fresh.scheduler.pendingCount(), 1) << c.name;
+    }
+}
+
+TEST_F(ScreenTimeTrackerTest, TodayListsAtLeastOneSecondLargestFirst)
+{
+    startedWith(appA);
+    scheduler.advance(0.6);
+    source.activate(appB);
+    scheduler.advance(1.0);
+    const ActiveApplication appC {"org.example.C", {}, {}, {}};
+    source.activate(appC);
+    scheduler.advance(5);
+    source.activate(noId);
+    EXPECT_DOUBLE_EQ(seconds(today(), appA.id), 0.6);
+    const QList<AppUsage> expected {{appC.id, appC.id, 5, UsageCategory::other},
+                                    {appB.id, "Beta", 1.0, UsageCategory::other}};
+    EXPECT_EQ(tracker().today(), expected);
+    EXPECT_EQ(tracker().rankingModel()->count(), 2);
+    EXPECT_EQ(tracker().totalText(), "6s");
+    EXPECT_EQ(tracker().iconName(appB.id), "beta");
+}
+
+TEST_F(ScreenTimeTrackerTest, StartKeepsThirtyDaysBeforeTodayAndLaterDays)
+{
+    UsageStore old;
+    const QDateTime now = scheduler.now();
+    for (int back = 0; back < 40; ++back) {
+        const QString day = UsageDays::key(now.addDays(-back), berlin);
+        old.credit(day, back < 35 ? "recent" : "old", 60);
+        old.switches.insert(day, back);
+    }
+    old.credit("2099-01-01", "future", 5);
+    old.names = {{"recent", "Recent"}, {"old", "Old"}, {"future", "Future"}};
+    write(UsageStore::encode(old));
+
+    source.available = false;
+    tracker().start();
+    const UsageStore &kept = tracker().store();
+    EXPECT_EQ(kept.seconds.size(), 32);
+    EXPECT_EQ(kept.switches.size(), 31);
+    EXPECT_EQ(kept.seconds.firstKey(), UsageDays::key(now.addDays(-30), berlin));
+    EXPECT_EQ(kept.names, (QMap<QString, QString> {{"recent", "Recent"}, {"future", "Future"}}));
+    EXPECT_TRUE(tracker().hasUnsavedChanges());
+    tracker().flush();
+    EXPECT_EQ(UsageStore::decode(read()), kept);
+}
+
+TEST_F(ScreenTimeTrackerTest, DroppedNamesAloneLeaveTheFileAsItWas)
+{
+    UsageStore recent;
+    recent.credit(today(), "kept", 60);
+    recent.names = {{"kept", "Kept"}, {"orphan", "Orphan"}};
+    const QByteArray bytes = UsageStore::encode(recent);
+    write(bytes);
+    source.available = false;
+    tracker().start();
+    EXPECT_FALSE(tracker().store().names.contains("orphan"));
+    EXPECT_FALSE(tracker().hasUnsavedChanges());
+    tracker().flush();
+    EXPECT_EQ(read(), bytes);
+    EXPECT_TRUE(tracker().hasUsage());
+}
+
+TEST_F(ScreenTimeTrackerTest, StartTwiceMakesOneTimerAndNoneWithoutWindowSystem)
+{
+    startedWith(appA);
+    tracker().start();
+    EXPECT_EQ(scheduler.pendingCount(), 1);
+    EXPECT_EQ(source.starts, 1);
+
+    Rig wayland;
+    wayland.source.available = false;
+    wayland.tracker().start();
+    EXPECT_EQ(wayland.scheduler.pendingCount(), 0);
+    EXPECT_EQ(wayland.source.starts, 0);
+}
+
+TEST_F(ScreenTimeTrackerTest, SavesOnlyWhenSomethingChanged)
+{
+    startedWith(noId);
+    scheduler.advance(90);
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_FALSE(QFile::exists(path()));
+
+    source.activate(appA);
+    scheduler.advance(30);
+    QThreadPool::globalInstance()->waitForDone();
+    const auto saved = UsageStore::decode(read());
+    ASSERT_TRUE(saved);
+    EXPECT_DOUBLE_EQ(saved->seconds.value(today()).value(appA.id), 30);
+    EXPECT_EQ(saved->switches.value(today()), 1);
+    EXPECT_FALSE(tracker().hasUnsavedChanges());
+
+    // At quit the last seconds reach the file.
+    scheduler.advance(7);
+    tracker().flush();
+    EXPECT_DOUBLE_EQ(UsageStore::decode(read())->seconds.value(today()).value(appA.id), 37);
+}
+
+TEST_F(ScreenTimeTrackerTest, UnreadableFilesAreSetAsideIntact)
+{
+    const QByteArray cases[] = {
+        "not json",
+        R"({"seconds":{},"switches":{}})",
+        R"({"seconds":{"2026-06-10":{"a":"ten"}},"switches":{},"names":{}})",
+        R"({"seconds":{},"switches":{"2026-06-10":1.5},"names":{}})",
+    };
+    for (const QByteArray &bytes : cases) {
+        Rig fresh;
+        fresh.write(bytes);
+        fresh.startedWith(appA);
+        EXPECT_TRUE(fresh.tracker().store().seconds.isEmpty()) << bytes.constData();
+        fresh.scheduler.advance(5);
+        fresh.tracker().flush();
+        const QStringList aside = fresh.setAside();
+        ASSERT_EQ(aside.size(), 1) << bytes.constData();
+        QFile old(fresh.dir.filePath(aside.first()));
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), bytes);
+        EXPECT_TRUE(UsageStore::decode(fresh.read())) << bytes.constData();
+    }
+}
+
+TEST(UsageStoreCoding, RoundTripAndIgnoredMembers)
+{
+    UsageStore store;
+    store.credit("2026-06-10", "org.example.A", 90.5);
+    store.switches.insert("2026-06-10", 1);
+    store.names.insert("org.example.A", "Alpha");
+    EXPECT_EQ(UsageStore::decode(UsageStore::encode(store)), store);
+    EXPECT_FALSE(UsageStore::encode(store).contains('\n'));
+    const auto withExtra =
+        UsageStore::decode(R"({"seconds":{},"switches":{"d":2},"names":{},"version":3})");
+    ASSERT_TRUE(withExtra);
+    EXPECT_EQ(withExtra->switches.value("d"), 2);
+}
