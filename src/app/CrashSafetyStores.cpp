@@ -6,6 +6,7 @@
 #include "FeatureSet.h"
 #include "MeetingManager.h"
 #include "QuickNotesStore.h"
+#include "ScreenTimeTracker.h"
 #include "SettingsStore.h"
 #include "ShelfManager.h"
 #include "UserDefaults.h"
@@ -145,6 +146,25 @@ CrashSafetyStore clipboardStore(AppDelegate &delegate)
     };
 }
 
+// Each change is one more application switch, to an application whose name carries the step
+// and a payload; the day's switch count is the step. Names of applications with no seconds go at
+// the next start, so only the count tells the step.
+CrashSafetyStore screenTimeStore(AppDelegate &delegate)
+{
+    ScreenTimeTracker *tracker = delegate.features().get<ScreenTimeTracker>();
+    const auto today = [tracker] { return tracker->store().switches.value(tracker->todayKey(), 0); };
+    return {
+        QStringLiteral("screentime"),
+        tracker->file(),
+        [=](int step) {
+            tracker->activated({QStringLiteral("crash-safety"),
+                                QString::number(step) + QLatin1Char(':') + payload(step).join(u','), {}, {}});
+            tracker->flushAt(QDateTime::currentDateTimeUtc());
+        },
+        [=]() -> std::optional<int> { return int(today()); },
+    };
+}
+
 // Each change shelves one more file (named by its step) by reference and lets the oldest go
 // past twenty; a whole document holds the newest files, newest first, one step apart.
 CrashSafetyStore shelfStore(AppDelegate &delegate)
@@ -217,5 +237,6 @@ std::vector<CrashSafetyStore> crashSafetyStores(AppDelegate &delegate)
     return {
         defaultsStore(delegate), meetingsStore(delegate), notesStore(delegate), clipboardStore(delegate), shelfStore(delegate),
         colorsStore(delegate),
+        screenTimeStore(delegate),
     };
 }

@@ -29,7 +29,7 @@ ModuleRoutes::Route ModuleRoutes::route(NotchTab tab)
     case NotchTab::Bluetooth:
         return {QStringLiteral("devices"), QStringLiteral("BluetoothView"), {}, {}};
     case NotchTab::ScreenTime:
-        return {{}, QStringLiteral("ScreenTimeView"), {}, {}};
+        return {QStringLiteral("screentime"), QStringLiteral("ScreenTimeView"), {}, {}};
     case NotchTab::AudioSwitcher:
         return {QStringLiteral("audio"), QStringLiteral("AudioSwitcherView"), {QStringLiteral("accent")}, QStringLiteral("coral")};
     case NotchTab::BatteryHealth:

@@ -51,7 +51,7 @@ double ScreenTimeSummary::barWidth(double available, double seconds, double larg
     return std::max(minimumBarWidth, available * seconds / largest);
 }
 
-QList<UsageDonut::Arc> UsageDonut::arcs(const QList<double> &values)
+QList<UsageDonutArcs::Arc> UsageDonutArcs::arcs(const QList<double> &values)
 {
     double total = 0;
     for (double value : values)

@@ -41,7 +41,7 @@ double barWidth(double available, double seconds, double largest);
 
 // The ring chart's arcs, as fractions of a turn from 12 o'clock clockwise: each segment ends
 // 0.012 of a turn before the next begins, and even the smallest spans 0.001.
-namespace UsageDonut {
+namespace UsageDonutArcs {
 struct Arc {
     double from = 0;
     double to = 0;

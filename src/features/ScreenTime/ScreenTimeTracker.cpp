@@ -43,8 +43,7 @@ void ScreenTimeTracker::start()
     load();
     prune();
     publish();
-    connect(&m_applications, &ActiveApplicationSource::activated, this,
-            [this](const ActiveApplication &application) { switchTo(application, true); });
+    connect(&m_applications, &ActiveApplicationSource::activated, this, &ScreenTimeTracker::activated);
     connect(&m_applications, &ActiveApplicationSource::frontmostKnown, this, [this] {
         if (const auto frontmost = m_applications.frontmost())
             switchTo(*frontmost, false);
@@ -198,9 +197,14 @@ QString ScreenTimeTracker::iconName(const QString &bundleID) const
     return application ? application->iconName : QString();
 }
 
+QString ScreenTimeTracker::todayKey() const
+{
+    return UsageDays::key(m_clock.now(), m_zone);
+}
+
 void ScreenTimeTracker::publish()
 {
-    const QString day = UsageDays::key(m_clock.now(), m_zone);
+    const QString day = todayKey();
     QList<AppUsage> today;
     const QMap<QString, double> apps = m_store.seconds.value(day);
     for (auto app = apps.begin(); app != apps.end(); ++app) {

@@ -86,6 +86,8 @@ public:
     QString iconName(const QString &bundleID) const;
 
     const UsageStore &store() const { return m_store; }
+    // The day key of now.
+    QString todayKey() const;
     std::optional<QString> currentBundleID() const { return m_current; }
     bool isStarted() const { return m_started; }
     bool isPaused() const { return m_paused != 0; }
@@ -95,6 +97,9 @@ public:
 
     // Credits the interval from the last credit to `now` (the 30 s tick, switches, pauses).
     void flushAt(const QDateTime &now);
+    // Another application became frontmost (the source's notice): the one before is credited up
+    // to now and the switch is counted.
+    void activated(const ActiveApplication &application) { switchTo(application, true); }
 
 Q_SIGNALS:
     void todayChanged();

@@ -49,22 +49,22 @@ TEST(ScreenTimeSummary, BarsAtLeastThreeAndProportional)
 
 TEST(ScreenTimeSummary, DonutArcs)
 {
-    const auto one = UsageDonut::arcs({42});
+    const auto one = UsageDonutArcs::arcs({42});
     ASSERT_EQ(one.size(), 1);
     EXPECT_DOUBLE_EQ(one[0].from, 0);
     EXPECT_DOUBLE_EQ(one[0].to, 0.988);
 
-    const auto two = UsageDonut::arcs({3, 1});
+    const auto two = UsageDonutArcs::arcs({3, 1});
     EXPECT_DOUBLE_EQ(two[0].to, 0.75 - 0.012);
     EXPECT_DOUBLE_EQ(two[1].from, 0.75);
     EXPECT_DOUBLE_EQ(two[1].to, 1 - 0.012);
 
     // A sliver too small for the gap still spans 0.001.
-    const auto tiny = UsageDonut::arcs({1000, 1});
+    const auto tiny = UsageDonutArcs::arcs({1000, 1});
     EXPECT_NEAR(tiny[1].from, 1000.0 / 1001, 1e-12);
     EXPECT_NEAR(tiny[1].to - tiny[1].from, 0.001, 1e-12);
 
-    const auto zero = UsageDonut::arcs({0});
+    const auto zero = UsageDonutArcs::arcs({0});
     EXPECT_DOUBLE_EQ(zero[0].to, 0.001);
-    EXPECT_TRUE(UsageDonut::arcs({}).isEmpty());
+    EXPECT_TRUE(UsageDonutArcs::arcs({}).isEmpty());
 }

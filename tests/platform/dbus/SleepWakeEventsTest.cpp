@@ -2,7 +2,9 @@
 #include "SleepWakeEvents.h"
 
 #include <QDBusContext>
+#include <QCoreApplication>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@ public:
             ::close(readEnd);
     }
     QStringList inhibitArguments;
+    QList<uint> sessionAskedFor;
     bool refuse = false;
     int readEnd = -1; // hangs up once every copy of the handed-out lock is closed
 
@@ -40,6 +43,21 @@ public Q_SLOTS:
         ::close(fds[1]);
         return lock;
     }
+    QDBusObjectPath GetSessionByPID(uint pid)
+    {
+        sessionAskedFor.append(pid);
+        return QDBusObjectPath(QStringLiteral("/org/freedesktop/login1/session/_32"));
+    }
+};
+
+// One logind session: its Active property, read through org.freedesktop.DBus.Properties.
+class FakeLogindSession : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Session")
+    Q_PROPERTY(bool Active READ active)
+public:
+    bool active() const { return isActive; }
+    bool isActive = true;
 };
 
 bool hungUp(int fd)
@@ -69,10 +87,28 @@ protected:
         ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.login1")));
     }
 
+    void serveSession(bool active)
+    {
+        session.isActive = active;
+        ASSERT_TRUE(service.registerObject(sessionPath, &session, QDBusConnection::ExportAllProperties));
+    }
+    // The session's Active changes, announced as logind does.
+    void setSessionActive(bool active)
+    {
+        session.isActive = active;
+        QDBusMessage message = QDBusMessage::createSignal(sessionPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                          QStringLiteral("PropertiesChanged"));
+        message << QStringLiteral("org.freedesktop.login1.Session")
+                << QVariantMap{{QStringLiteral("Active"), active}} << QStringList();
+        service.send(message);
+    }
+
+    const QString sessionPath = QStringLiteral("/org/freedesktop/login1/session/_32");
     PrivateBus bus;
     QDBusConnection service = bus.connect(QStringLiteral("service"));
     QDBusConnection client = bus.connect(QStringLiteral("client"));
     FakeLogind logind;
+    FakeLogindSession session;
 };
 }
 
@@ -94,6 +130,38 @@ TEST_F(DBusSleepWakeWatcherTest, LogindPrepareForSleepIsSleepThenWake)
     emitSignal(path, manager, QStringLiteral("PrepareForSleep"), false);
     ASSERT_TRUE(didWake.wait(5000));
     EXPECT_EQ(willSleep.count(), 1);
+}
+
+TEST_F(DBusSleepWakeWatcherTest, SessionActiveFalseIsResignTrueIsBecome)
+{
+    serveSession(false);
+    serveLogind();
+    DBusSleepWakeWatcher watcher(client, QDBusConnection(QStringLiteral("none")));
+    QSignalSpy resigned(&watcher, &SleepWakeEvents::sessionDidResignActive);
+    QSignalSpy became(&watcher, &SleepWakeEvents::sessionDidBecomeActive);
+    // Switched away already at start: told once the session is read.
+    ASSERT_TRUE(resigned.wait(5000));
+    EXPECT_EQ(logind.sessionAskedFor, QList<uint>{uint(QCoreApplication::applicationPid())});
+
+    setSessionActive(true);
+    ASSERT_TRUE(became.wait(5000));
+    setSessionActive(true); // no change, no notice
+    setSessionActive(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return resigned.count() == 2; }, 5000));
+    EXPECT_EQ(became.count(), 1);
+}
+
+TEST_F(DBusSleepWakeWatcherTest, SessionActiveAtStartSaysNothingUntilItChanges)
+{
+    serveSession(true);
+    serveLogind();
+    DBusSleepWakeWatcher watcher(client, QDBusConnection(QStringLiteral("none")));
+    QSignalSpy resigned(&watcher, &SleepWakeEvents::sessionDidResignActive);
+    QSignalSpy became(&watcher, &SleepWakeEvents::sessionDidBecomeActive);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !logind.sessionAskedFor.isEmpty(); }, 5000));
+    setSessionActive(false);
+    ASSERT_TRUE(resigned.wait(5000));
+    EXPECT_EQ(became.count(), 0);
 }
 
 TEST_F(DBusSleepWakeWatcherTest, ScreenSaverActiveChangedUnderEachNameIsScreensSleepAndWake)

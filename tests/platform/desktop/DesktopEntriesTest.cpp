@@ -23,6 +23,9 @@ protected:
         write(data + "org.example.HalynPlayer.desktop",
               "[Desktop Entry]\nType=Application\nName=Example Player\nName[de]=Beispiel\n"
               "Icon=example-player\nExec=/bin/true %U\nMimeType=audio/x-halyn-test;\n");
+        write(data + "kde4/halyn-editor.desktop",
+              "[Desktop Entry]\nType=Application\nName=Editor\nExec=/usr/bin/halyn-edit --new %F\n"
+              "StartupWMClass=HalynEdit\nCategories=Development;IDE;\n");
         write(data + "halyn-hidden.desktop",
               "[Desktop Entry]\nType=Application\nName=Hidden\nExec=/bin/true\nNoDisplay=true\n");
         write(qEnvironmentVariable("XDG_CONFIG_HOME") + "/mimeapps.list",
@@ -66,6 +69,20 @@ TEST_F(DesktopEntriesTest, DefaultHandlerAndCatalogue)
         ids << entry.id;
     EXPECT_TRUE(ids.contains("org.example.HalynPlayer"));
     EXPECT_TRUE(ids.contains("halyn-hidden"));
+}
+
+TEST_F(DesktopEntriesTest, WindowClassProgramAndCategories)
+{
+    // An entry in a subfolder has the folder in its id.
+    const auto editor = entries.entry("kde4-halyn-editor");
+    ASSERT_TRUE(editor.has_value());
+    EXPECT_EQ(editor->startupWMClass, "HalynEdit");
+    EXPECT_EQ(editor->executable, "/usr/bin/halyn-edit");
+    EXPECT_EQ(editor->categories, (QStringList{"Development", "IDE"}));
+    const auto player = entries.entry("org.example.HalynPlayer");
+    ASSERT_TRUE(player.has_value());
+    EXPECT_TRUE(player->startupWMClass.isEmpty());
+    EXPECT_TRUE(player->categories.isEmpty());
 }
 
 TEST_F(DesktopEntriesTest, LaunchingAMissingEntryFails)

@@ -1,0 +1,173 @@
+// Runs under tests/testsupport/with-xvfb.sh --wm: the frontmost application and idle time of a
+// real X server with openbox, windows of "other applications" mapped by a second connection and
+// activated with xdotool, matched against desktop entries in the test's own data folder.
+#include "BackgroundRunner.h"
+#include "Clock.h"
+#include "DesktopEntries.h"
+#include "ScreenTimeTracker.h"
+#include "SleepWakeEvents.h"
+#include "X11ActiveApplicationSource.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThreadPool>
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+namespace {
+void write(const QString &path, const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+// Another program's windows: WM_CLASS and _NET_WM_PID as a real client sets them.
+class OtherClient {
+public:
+    OtherClient()
+    {
+        c = xcb_connect(nullptr, nullptr);
+        screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    }
+    ~OtherClient() { xcb_disconnect(c); }
+    xcb_atom_t atom(const char *name)
+    {
+        xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : 0;
+        free(r);
+        return a;
+    }
+    xcb_window_t open(const QByteArray &instance, const QByteArray &wmClass, uint32_t pid)
+    {
+        const xcb_window_t id = xcb_generate_id(c);
+        const uint32_t values[] = {screen->white_pixel};
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, id, screen->root, 100, 100, 300, 200, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
+        const QByteArray names = instance + '\0' + wmClass + '\0';
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, uint32_t(names.size()),
+                            names.constData());
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+        xcb_map_window(c, id);
+        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        return id;
+    }
+    xcb_connection_t *c;
+    xcb_screen_t *screen;
+};
+
+void xdotool(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    ASSERT_TRUE(process.waitForFinished(10000)) << "xdotool (package xdotool) did not run";
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
+}
+
+void activate(xcb_window_t window)
+{
+    // Openbox maps a new window a moment after the client did; wait until it is viewable.
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)});
+}
+
+class ScreenTimeX11 : public testing::Test {
+protected:
+    // Before GIO first reads the data folders.
+    static void SetUpTestSuite()
+    {
+        const QString data = qEnvironmentVariable("XDG_DATA_HOME") + "/applications/";
+        write(data + "halyn-alpha.desktop",
+              "[Desktop Entry]\nType=Application\nName=Alpha\nIcon=alpha-icon\nExec=/bin/true\n"
+              "StartupWMClass=HalynAlpha\nCategories=Development;\n");
+        write(data + "halyn-beta.desktop", "[Desktop Entry]\nType=Application\nName=Beta\nExec=/bin/true\n");
+        // Found only by the program of the window's process: this test itself.
+        write(data + "halyn-gamma.desktop", "[Desktop Entry]\nType=Application\nName=Gamma\nExec="
+                                                + QCoreApplication::applicationFilePath().toUtf8() + "\n");
+    }
+
+    DesktopEntries entries;
+    X11ActiveApplicationSource source{entries, std::make_shared<ThreadPoolRunner>()};
+    OtherClient other;
+    const uint32_t ownPid = uint32_t(getpid());
+};
+}
+
+TEST_F(ScreenTimeX11, ReportsEachApplicationOnceAndIdleTime)
+{
+    ASSERT_TRUE(source.isAvailable());
+    QSignalSpy known(&source, &ActiveApplicationSource::frontmostKnown);
+    QSignalSpy activated(&source, &ActiveApplicationSource::activated);
+    source.start();
+    ASSERT_TRUE(known.wait(10000));
+    EXPECT_EQ(source.application("halyn-beta")->name, "Beta");
+
+    const auto last = [&] { return activated.last().at(0).value<ActiveApplication>(); };
+    const xcb_window_t alpha = other.open("alpha", "HalynAlpha", 1);
+    activate(alpha);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return activated.count() == 1; }, 5000));
+    EXPECT_EQ(last(), (ActiveApplication{"halyn-alpha", "Alpha", "alpha-icon", {"Development"}}));
+
+    const xcb_window_t beta = other.open("beta", "Halyn-Beta", 1);
+    activate(beta);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return activated.count() == 2; }, 5000));
+    EXPECT_EQ(last().id, "halyn-beta");
+
+    activate(other.open("gamma-window", "SomethingElse", ownPid));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return activated.count() == 3; }, 5000));
+    EXPECT_EQ(last().id, "halyn-gamma");
+
+    activate(other.open("xeyes", "NoEntryHere", 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return activated.count() == 4; }, 5000));
+    EXPECT_EQ(last(), (ActiveApplication{"NoEntryHere", "NoEntryHere", {}, {}}));
+
+    // Two windows of Alpha in a row: one report.
+    activate(alpha);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return activated.count() == 5; }, 5000));
+    activate(other.open("alpha2", "HalynAlpha", 1));
+    activate(beta);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return activated.count() == 6; }, 5000));
+    EXPECT_EQ(activated.at(4).at(0).value<ActiveApplication>().id, "halyn-alpha");
+    EXPECT_EQ(last().id, "halyn-beta");
+
+    X11IdleTime idle;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return idle.secondsSinceLastInput() >= 1.0; }, 5000));
+    xdotool({QStringLiteral("mousemove_relative"), QStringLiteral("5"), QStringLiteral("5")});
+    EXPECT_LT(idle.secondsSinceLastInput(), 1.0);
+}
+
+TEST_F(ScreenTimeX11, TheTrackerWritesSwitchesAndNames)
+{
+    const xcb_window_t alpha = other.open("alpha", "HalynAlpha", 1);
+    activate(alpha);
+    const QString path = QDir(qEnvironmentVariable("XDG_DATA_HOME")).filePath("usage-x11.json");
+    X11IdleTime idle;
+    SleepWakeEvents pauses;
+    ScreenTimeTracker tracker({source, idle, pauses}, QtScheduler::shared(), Clock::system(), path,
+                              QTimeZone::systemTimeZone());
+    QSignalSpy known(&source, &ActiveApplicationSource::frontmostKnown);
+    tracker.start();
+    ASSERT_TRUE(known.wait(10000));
+    EXPECT_EQ(tracker.currentBundleID(), "halyn-alpha");
+
+    QSignalSpy activated(&source, &ActiveApplicationSource::activated);
+    activate(other.open("beta", "Halyn-Beta", 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return activated.count() == 1; }, 5000));
+    activate(alpha);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return activated.count() == 2; }, 5000));
+    tracker.flush();
+    QThreadPool::globalInstance()->waitForDone();
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto saved = UsageStore::decode(file.readAll());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->switches.value(tracker.todayKey()), 2);
+    EXPECT_EQ(saved->names.value("halyn-alpha"), "Alpha");
+    EXPECT_EQ(saved->names.value("halyn-beta"), "Beta");
+}
