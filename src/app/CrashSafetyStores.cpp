@@ -159,7 +159,7 @@ CrashSafetyStore screenTimeStore(AppDelegate &delegate)
         [=](int step) {
             tracker->activated({QStringLiteral("crash-safety"),
                                 QString::number(step) + QLatin1Char(':') + payload(step).join(u','), {}, {}});
-            tracker->flushAt(QDateTime::currentDateTimeUtc());
+            tracker->flushNow();
         },
         [=]() -> std::optional<int> { return int(today()); },
     };

@@ -149,6 +149,11 @@ void ScreenTimeTracker::flushAt(const QDateTime &now)
         save();
 }
 
+void ScreenTimeTracker::flushNow()
+{
+    flushAt(m_clock.now());
+}
+
 void ScreenTimeTracker::save()
 {
     if (!m_loaded)

@@ -97,6 +97,8 @@ public:
 
     // Credits the interval from the last credit to `now` (the 30 s tick, switches, pauses).
     void flushAt(const QDateTime &now);
+    // The same up to the clock's now.
+    void flushNow();
     // Another application became frontmost (the source's notice): the one before is credited up
     // to now and the switch is counted.
     void activated(const ActiveApplication &application) { switchTo(application, true); }

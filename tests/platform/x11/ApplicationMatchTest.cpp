@@ -37,7 +37,7 @@ TEST(ApplicationMatch, FirstRuleThatFindsAnEntryDecides)
         {"StartupWMClass = instance", {"firefox-esr", "Firefox-esr", {}, false}, "firefox-esr"},
         {"StartupWMClass before id", {"x", "Shared", {}, false}, "byclass"},
         {"id ignoring case", {"org.gnome.Nautilus", "Org.gnome.Nautilus", {}, false}, "org.gnome.Nautilus"},
-        {"program of the window's process", {"code", "Code-OSS", "code", false}, "code"},
+        {"program of the window's process", {"code-oss", "Code-OSS", "code", false}, "code"},
         {"a shown entry over a hidden one", {"gimp-2.10", "Gimp", {}, false}, "gimp"},
         {"no entry: the class", {"xeyes", "XEyes", "xeyes", false}, "XEyes"},
         {"no WM_CLASS", {{}, {}, "bash", false}, {}},
