@@ -8,8 +8,8 @@
 #include <algorithm>
 
 namespace {
-const QList<QByteArray> categoryRoles {"name", "color", "duration"};
-const QList<QByteArray> rankingRoles {"name", "iconName", "color", "seconds", "duration"};
+const QList<QByteArray> categoryRoles{"name", "color", "duration"};
+const QList<QByteArray> rankingRoles{"name", "iconName", "color", "seconds", "duration"};
 }
 
 ScreenTimeTracker::ScreenTimeTracker(Backends backends, Scheduler &scheduler, const Clock &clock, QString path,
@@ -25,8 +25,7 @@ ScreenTimeTracker::ScreenTimeTracker(Backends backends, Scheduler &scheduler, co
       m_segmentStart(clock.now()),
       m_categories(new KeyedListModel(categoryRoles, this)),
       m_ranking(new KeyedListModel(rankingRoles, this))
-{
-}
+{}
 
 ScreenTimeTracker::~ScreenTimeTracker() = default;
 
@@ -61,7 +60,6 @@ void ScreenTimeTracker::start()
     m_applications.start();
     if (const auto frontmost = m_applications.frontmost())
         switchTo(*frontmost, false);
-    startTicking();
 }
 
 void ScreenTimeTracker::flush()
@@ -101,9 +99,15 @@ void ScreenTimeTracker::prune()
         m_dirty = true;
 }
 
-void ScreenTimeTracker::startTicking()
+void ScreenTimeTracker::updateTicking()
 {
-    m_tick = m_scheduler.every(flushInterval, [this] { flushAt(m_clock.now()); });
+    // Only while an application is timed: with nobody to credit, or paused, nothing ticks.
+    if (!m_started || m_paused || !m_current) {
+        m_tick.cancel();
+        return;
+    }
+    if (!m_tick.isActive())
+        m_tick = m_scheduler.every(flushInterval, [this] { flushAt(m_clock.now()); });
 }
 
 void ScreenTimeTracker::switchTo(const ActiveApplication &application, bool count)
@@ -112,6 +116,7 @@ void ScreenTimeTracker::switchTo(const ActiveApplication &application, bool coun
     flushAt(now);
     m_current = application.id.isEmpty() ? std::nullopt : std::optional<QString>(application.id);
     m_segmentStart = now;
+    updateTicking();
     if (!m_current)
         return;
     if (!application.name.isEmpty() && m_store.names.value(application.id) != application.name) {
@@ -168,10 +173,8 @@ void ScreenTimeTracker::pause(Pause cause)
         return;
     // The time up to the pause is credited (and saved); nothing after it.
     flushAt(m_clock.now());
-    const bool wasPaused = m_paused != 0;
     m_paused |= int(cause);
-    if (!wasPaused)
-        m_tick.cancel();
+    updateTicking();
 }
 
 void ScreenTimeTracker::resume(Pause cause)
@@ -183,8 +186,7 @@ void ScreenTimeTracker::resume(Pause cause)
         return;
     // The time away is never credited; the application frontmost before goes on being timed.
     m_segmentStart = m_clock.now();
-    if (m_applications.isAvailable())
-        startTicking();
+    updateTicking();
     publish();
 }
 
@@ -233,8 +235,8 @@ void ScreenTimeTracker::publish()
     QList<KeyedListModel::Row> rankingRows;
     for (const AppUsage &usage : ScreenTimeSummary::ranking(m_today)) {
         rankingRows.append({usage.bundleID,
-                            {usage.name, iconName(usage.bundleID),
-                             UsageCategories::color(usage.category), usage.seconds, fmtDuration(usage.seconds)}});
+                            {usage.name, iconName(usage.bundleID), UsageCategories::color(usage.category),
+                             usage.seconds, fmtDuration(usage.seconds)}});
     }
     m_ranking->setRows(rankingRows);
     m_switchCount = int(m_store.switches.value(day, 0));
@@ -256,8 +258,8 @@ QVariantList ScreenTimeTracker::donutSegments() const
 {
     QVariantList segments;
     for (const ScreenTimeSummary::CategorySum &sum : ScreenTimeSummary::categories(m_today)) {
-        segments.append(QVariantMap {{QStringLiteral("color"), UsageCategories::color(sum.category)},
-                                     {QStringLiteral("value"), sum.seconds}});
+        segments.append(QVariantMap{{QStringLiteral("color"), UsageCategories::color(sum.category)},
+                                    {QStringLiteral("value"), sum.seconds}});
     }
     return segments;
 }

@@ -26,8 +26,8 @@ class SleepWakeEvents;
 // switch the time since the last credit goes to the frontmost application (cut at the last
 // input when idle longer than 120 s, split at local midnights). Nothing is credited while the
 // screens sleep, the system sleeps or the session is switched away; each cause is kept apart,
-// so the end of one while another lasts resumes nothing. The timer stops while paused. Main
-// thread only.
+// so the end of one while another lasts resumes nothing. The 30 s timer runs only while an
+// application is timed (not paused, something frontmost). Main thread only.
 class ScreenTimeTracker : public QObject, public AppFeature {
     Q_OBJECT
     QML_ELEMENT
@@ -60,7 +60,10 @@ public:
     ScreenTimeTracker(Backends backends, Scheduler &scheduler, const Clock &clock, QString path, QTimeZone zone,
                       QObject *parent = nullptr);
     ~ScreenTimeTracker() override;
-    static ScreenTimeTracker *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<ScreenTimeTracker>(engine); }
+    static ScreenTimeTracker *create(QQmlEngine *engine, QJSEngine *)
+    {
+        return FeatureRegistry::singleton<ScreenTimeTracker>(engine);
+    }
     // usage.json in the support folder's ScreenTime folder.
     static QString standardPath();
     const QString &file() const { return m_writer.path(); }
@@ -115,7 +118,7 @@ private:
     void switchTo(const ActiveApplication &application, bool count);
     void pause(Pause cause);
     void resume(Pause cause);
-    void startTicking();
+    void updateTicking();
     std::optional<ActiveApplication> known(const QString &bundleID) const;
 
     ActiveApplicationSource &m_applications;

@@ -13,7 +13,7 @@ const std::array<Table, 5> &keywordTables()
 {
     // "arc" (browsing) already matches every id holding "archiveutility"; the utilities keyword
     // stays so the table reads as the list of utilities it is.
-    static const std::array<Table, 5> tables {{
+    static const std::array<Table, 5> tables{{
         {UsageCategory::development,
          {"xcode", "vscode", "cursor", "terminal", "iterm", "ghostty", "sublime", "jetbrains", "intellij", "nova",
           "zed", "warp", "fork", "tower", "githubdesktop"}},
@@ -37,7 +37,7 @@ const std::array<Table, 5> &keywordTables()
 // last so a mail or chat program's own category wins over it.
 const std::array<Table, 6> &desktopTables()
 {
-    static const std::array<Table, 6> tables {{
+    static const std::array<Table, 6> tables{{
         {UsageCategory::development,
          {"Development", "IDE", "GUIDesigner", "Debugger", "RevisionControl", "TerminalEmulator", "WebDevelopment"}},
         {UsageCategory::browsing, {"WebBrowser"}},
@@ -57,9 +57,9 @@ const std::array<Table, 6> &desktopTables()
 
 const QList<UsageCategory> &UsageCategories::allCases()
 {
-    static const QList<UsageCategory> cases {UsageCategory::development,  UsageCategory::browsing,
-                                             UsageCategory::communication, UsageCategory::productivity,
-                                             UsageCategory::utilities,     UsageCategory::other};
+    static const QList<UsageCategory> cases{UsageCategory::development,   UsageCategory::browsing,
+                                            UsageCategory::communication, UsageCategory::productivity,
+                                            UsageCategory::utilities,     UsageCategory::other};
     return cases;
 }
 
@@ -84,12 +84,18 @@ UsageCategory UsageCategories::of(const QString &bundleID, const QStringList &de
 QString UsageCategories::rawValue(UsageCategory category)
 {
     switch (category) {
-    case UsageCategory::development: return QStringLiteral("Development");
-    case UsageCategory::browsing: return QStringLiteral("Browsing");
-    case UsageCategory::communication: return QStringLiteral("Communication");
-    case UsageCategory::productivity: return QStringLiteral("Productivity");
-    case UsageCategory::utilities: return QStringLiteral("Utilities");
-    case UsageCategory::other: return QStringLiteral("Other");
+    case UsageCategory::development:
+        return QStringLiteral("Development");
+    case UsageCategory::browsing:
+        return QStringLiteral("Browsing");
+    case UsageCategory::communication:
+        return QStringLiteral("Communication");
+    case UsageCategory::productivity:
+        return QStringLiteral("Productivity");
+    case UsageCategory::utilities:
+        return QStringLiteral("Utilities");
+    case UsageCategory::other:
+        return QStringLiteral("Other");
     }
     return {};
 }
@@ -106,12 +112,18 @@ std::optional<UsageCategory> UsageCategories::fromRawValue(const QString &text)
 QString UsageCategories::displayName(UsageCategory category)
 {
     switch (category) {
-    case UsageCategory::development: return QCoreApplication::translate("UsageCategory", "Development");
-    case UsageCategory::browsing: return QCoreApplication::translate("UsageCategory", "Browsing");
-    case UsageCategory::communication: return QCoreApplication::translate("UsageCategory", "Communication");
-    case UsageCategory::productivity: return QCoreApplication::translate("UsageCategory", "Productivity");
-    case UsageCategory::utilities: return QCoreApplication::translate("UsageCategory", "Utilities");
-    case UsageCategory::other: return QCoreApplication::translate("UsageCategory", "Other");
+    case UsageCategory::development:
+        return QCoreApplication::translate("UsageCategory", "Development");
+    case UsageCategory::browsing:
+        return QCoreApplication::translate("UsageCategory", "Browsing");
+    case UsageCategory::communication:
+        return QCoreApplication::translate("UsageCategory", "Communication");
+    case UsageCategory::productivity:
+        return QCoreApplication::translate("UsageCategory", "Productivity");
+    case UsageCategory::utilities:
+        return QCoreApplication::translate("UsageCategory", "Utilities");
+    case UsageCategory::other:
+        return QCoreApplication::translate("UsageCategory", "Other");
     }
     return {};
 }
@@ -119,12 +131,18 @@ QString UsageCategories::displayName(UsageCategory category)
 QColor UsageCategories::color(UsageCategory category)
 {
     switch (category) {
-    case UsageCategory::development: return QColor(255, 159, 67);
-    case UsageCategory::browsing: return QColor(94, 160, 255);
-    case UsageCategory::communication: return QColor(180, 130, 235);
-    case UsageCategory::productivity: return QColor(77, 217, 150);
-    case UsageCategory::utilities: return QColor(150, 165, 205);
-    case UsageCategory::other: return QColor(107, 114, 128);
+    case UsageCategory::development:
+        return QColor(255, 159, 67);
+    case UsageCategory::browsing:
+        return QColor(94, 160, 255);
+    case UsageCategory::communication:
+        return QColor(180, 130, 235);
+    case UsageCategory::productivity:
+        return QColor(77, 217, 150);
+    case UsageCategory::utilities:
+        return QColor(150, 165, 205);
+    case UsageCategory::other:
+        return QColor(107, 114, 128);
     }
     return {};
 }

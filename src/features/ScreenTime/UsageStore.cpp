@@ -36,12 +36,12 @@ QByteArray UsageStore::encode(const UsageStore &store)
     QJsonObject names;
     for (auto name = store.names.begin(); name != store.names.end(); ++name)
         names.insert(name.key(), name.value());
-    return JsonCoding::toBytes(QJsonObject {{secondsKey, seconds}, {switchesKey, switches}, {namesKey, names}});
+    return JsonCoding::toBytes(QJsonObject{{secondsKey, seconds}, {switchesKey, switches}, {namesKey, names}});
 }
 
 std::optional<UsageStore> UsageStore::decode(const QByteArray &bytes)
 {
-    QJsonParseError error {};
+    QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;

@@ -4,7 +4,8 @@
 #include <functional>
 
 namespace {
-const DesktopEntry *firstMatching(const QList<DesktopEntry> &entries, const std::function<bool(const DesktopEntry &)> &test)
+const DesktopEntry *firstMatching(const QList<DesktopEntry> &entries,
+                                  const std::function<bool(const DesktopEntry &)> &test)
 {
     const DesktopEntry *hidden = nullptr;
     for (const DesktopEntry &entry : entries) {
@@ -29,10 +30,11 @@ ActiveApplication ApplicationMatch::identify(const WindowFacts &window, const QL
     if (window.isDesktop || window.wmClass.isEmpty())
         return {};
     const QStringList names = window.instance.isEmpty() || window.instance == window.wmClass
-                                  ? QStringList {window.wmClass}
-                                  : QStringList {window.wmClass, window.instance};
+                                  ? QStringList{window.wmClass}
+                                  : QStringList{window.wmClass, window.instance};
     for (const QString &name : names) {
-        if (const DesktopEntry *entry = firstMatching(entries, [&](const DesktopEntry &e) { return e.startupWMClass == name; }))
+        if (const DesktopEntry *entry =
+                firstMatching(entries, [&](const DesktopEntry &e) { return e.startupWMClass == name; }))
             return fromEntry(*entry);
     }
     for (const QString &name : names) {

@@ -95,8 +95,7 @@ std::unique_ptr<ActiveApplicationSource> X11ActiveApplicationSource::create(Desk
 X11ActiveApplicationSource::X11ActiveApplicationSource(DesktopEntries &entries,
                                                        std::shared_ptr<BackgroundRunner> runner, QObject *parent)
     : ActiveApplicationSource(parent), m_entries(entries), m_runner(std::move(runner))
-{
-}
+{}
 
 X11ActiveApplicationSource::~X11ActiveApplicationSource()
 {
@@ -123,7 +122,8 @@ void X11ActiveApplicationSource::start()
     X11Connection::addRootEventMask(XCB_EVENT_MASK_PROPERTY_CHANGE);
     QCoreApplication::instance()->installNativeEventFilter(this);
     m_monitor = g_app_info_monitor_get();
-    m_monitorHandler = g_signal_connect(m_monitor, "changed", G_CALLBACK(&X11ActiveApplicationSource::appsChanged), this);
+    m_monitorHandler =
+        g_signal_connect(m_monitor, "changed", G_CALLBACK(&X11ActiveApplicationSource::appsChanged), this);
     readEntries();
 }
 
@@ -150,7 +150,7 @@ void X11ActiveApplicationSource::readEntries()
 void X11ActiveApplicationSource::entriesRead(QList<DesktopEntry> entries)
 {
     m_reading = false;
-    const bool first = m_catalogue.isEmpty() && !m_frontmost;
+    const bool first = !m_frontmost;
     m_catalogue = std::move(entries);
     m_byId.clear();
     for (qsizetype i = 0; i < m_catalogue.size(); ++i)
@@ -186,7 +186,8 @@ bool X11ActiveApplicationSource::nativeEventFilter(const QByteArray &eventType, 
     // One look per burst of changes, after the event is handled.
     if (!m_pending) {
         m_pending = true;
-        QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { refresh(); }, Qt::QueuedConnection);
     }
     return false;
 }

@@ -5,8 +5,8 @@
 TEST(ScreenTimeSummary, Durations)
 {
     const std::pair<double, const char *> cases[] = {
-        {0, "0s"},      {45, "45s"},     {59.9, "59s"},      {60, "1m"},         {125, "2m"},
-        {3599, "59m"},  {3600, "1h 0m"}, {3725, "1h 2m"},    {90000, "25h 0m"},  {qQNaN(), "0s"},
+        {0, "0s"},     {45, "45s"},     {59.9, "59s"},   {60, "1m"},        {125, "2m"},
+        {3599, "59m"}, {3600, "1h 0m"}, {3725, "1h 2m"}, {90000, "25h 0m"}, {qQNaN(), "0s"},
     };
     for (const auto &[seconds, text] : cases)
         EXPECT_EQ(fmtDuration(seconds), text) << seconds;
@@ -15,14 +15,17 @@ TEST(ScreenTimeSummary, Durations)
 TEST(ScreenTimeSummary, CategoriesTotalAndRanking)
 {
     using S = ScreenTimeSummary::CategorySum;
-    const QList<AppUsage> five {
-        {"code", "Code", 500, UsageCategory::development}, {"firefox", "Firefox", 300, UsageCategory::browsing},
-        {"notes", "Notes", 200, UsageCategory::productivity}, {"evince", "Evince", 100, UsageCategory::productivity},
+    const QList<AppUsage> five{
+        {"code", "Code", 500, UsageCategory::development},
+        {"firefox", "Firefox", 300, UsageCategory::browsing},
+        {"notes", "Notes", 200, UsageCategory::productivity},
+        {"evince", "Evince", 100, UsageCategory::productivity},
         {"vlc", "VLC", 50, UsageCategory::other},
     };
-    EXPECT_EQ(ScreenTimeSummary::categories(five),
-              (QList<S> {{UsageCategory::development, 500}, {UsageCategory::browsing, 300},
-                         {UsageCategory::productivity, 300}, {UsageCategory::other, 50}}));
+    EXPECT_EQ(ScreenTimeSummary::categories(five), (QList<S>{{UsageCategory::development, 500},
+                                                             {UsageCategory::browsing, 300},
+                                                             {UsageCategory::productivity, 300},
+                                                             {UsageCategory::other, 50}}));
     EXPECT_EQ(ScreenTimeSummary::total(five), 1150);
     const QList<AppUsage> ranked = ScreenTimeSummary::ranking(five);
     ASSERT_EQ(ranked.size(), 4);
@@ -30,11 +33,11 @@ TEST(ScreenTimeSummary, CategoriesTotalAndRanking)
     EXPECT_EQ(ScreenTimeSummary::ranking(five.mid(0, 1)).size(), 1);
 
     // Equal sums keep the order of the cases, whichever comes first in the list.
-    const QList<AppUsage> equal {{"notes", "Notes", 60, UsageCategory::productivity},
-                                 {"firefox", "Firefox", 60, UsageCategory::browsing},
-                                 {"zero", "Zero", 0, UsageCategory::utilities}};
+    const QList<AppUsage> equal{{"notes", "Notes", 60, UsageCategory::productivity},
+                                {"firefox", "Firefox", 60, UsageCategory::browsing},
+                                {"zero", "Zero", 0, UsageCategory::utilities}};
     EXPECT_EQ(ScreenTimeSummary::categories(equal),
-              (QList<S> {{UsageCategory::browsing, 60}, {UsageCategory::productivity, 60}}));
+              (QList<S>{{UsageCategory::browsing, 60}, {UsageCategory::productivity, 60}}));
     EXPECT_TRUE(ScreenTimeSummary::categories({}).isEmpty());
 }
 

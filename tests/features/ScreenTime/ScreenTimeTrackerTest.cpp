@@ -13,9 +13,9 @@
 
 namespace {
 const QTimeZone berlin("Europe/Berlin");
-const ActiveApplication appA {"org.example.A", "Alpha", "alpha", {}};
-const ActiveApplication appB {"org.example.B", "Beta", "beta", {}};
-const ActiveApplication noId {};
+const ActiveApplication appA{"org.example.A", "Alpha", "alpha", {}};
+const ActiveApplication appB{"org.example.B", "Beta", "beta", {}};
+const ActiveApplication noId{};
 
 QDateTime local(int y, int m, int d, int h, int min, int s = 0)
 {
@@ -31,7 +31,7 @@ struct Rig {
     ScreenTimeTracker &tracker()
     {
         if (!m_tracker)
-            m_tracker = std::make_unique<ScreenTimeTracker>(ScreenTimeTracker::Backends {source, idle, events},
+            m_tracker = std::make_unique<ScreenTimeTracker>(ScreenTimeTracker::Backends{source, idle, events},
                                                             scheduler, scheduler, path(), berlin);
         return *m_tracker;
     }
@@ -97,15 +97,23 @@ TEST_F(ScreenTimeTrackerTest, IntervalsSplitAtLocalMidnights)
         QDateTime to;
         QList<std::pair<QString, double>> days;
     } cases[] = {
-        {"plain midnight", local(2026, 6, 10, 23, 59, 50), local(2026, 6, 11, 0, 0, 20),
+        {"plain midnight",
+         local(2026, 6, 10, 23, 59, 50),
+         local(2026, 6, 11, 0, 0, 20),
          {{"2026-06-10", 10}, {"2026-06-11", 20}}},
         // 28 March 2021 has 23 hours: 02:00 becomes 03:00.
-        {"into the short day", local(2021, 3, 27, 23, 30), local(2021, 3, 28, 3, 30),
+        {"into the short day",
+         local(2021, 3, 27, 23, 30),
+         local(2021, 3, 28, 3, 30),
          {{"2021-03-27", 1800}, {"2021-03-28", 3 * 3600 - 1800}}},
-        {"out of the short day", local(2021, 3, 28, 23, 0), local(2021, 3, 29, 1, 0),
+        {"out of the short day",
+         local(2021, 3, 28, 23, 0),
+         local(2021, 3, 29, 1, 0),
          {{"2021-03-28", 3600}, {"2021-03-29", 3600}}},
         // 31 October 2021 has 25 hours.
-        {"across the long day", local(2021, 10, 30, 23, 0), local(2021, 11, 1, 1, 0),
+        {"across the long day",
+         local(2021, 10, 30, 23, 0),
+         local(2021, 11, 1, 1, 0),
          {{"2021-10-30", 3600}, {"2021-10-31", 25 * 3600}, {"2021-11-01", 3600}}},
     };
     for (const auto &c : cases) {
@@ -138,7 +146,7 @@ TEST_F(ScreenTimeTrackerTest, SwitchesAreCountedAndEachApplicationCredited)
     EXPECT_DOUBLE_EQ(seconds(today(), appB.id), 12);
     EXPECT_EQ(tracker().store().switches.value(today()), 2);
     EXPECT_EQ(tracker().store().seconds.value(today()).size(), 2);
-    EXPECT_EQ(tracker().store().names, (QMap<QString, QString> {{appA.id, "Alpha"}, {appB.id, "Beta"}}));
+    EXPECT_EQ(tracker().store().names, (QMap<QString, QString>{{appA.id, "Alpha"}, {appB.id, "Beta"}}));
     EXPECT_EQ(tracker().switchCount(), 2);
     EXPECT_EQ(tracker().switchesText(), "2 app switches");
 }
@@ -154,8 +162,8 @@ TEST_F(ScreenTimeTrackerTest, EachPauseCauseAloneAndOverlapping)
     const Emit sessionOn = [](SleepWakeEvents &e) { Q_EMIT e.sessionDidBecomeActive(); };
     const struct {
         const char *name;
-        QList<Emit> away;  // at 10 s, one every 100 s
-        QList<Emit> back;  // after an hour, one every 100 s; the last ends the pause
+        QList<Emit> away; // at 10 s, one every 100 s
+        QList<Emit> back; // after an hour, one every 100 s; the last ends the pause
     } cases[] = {
         {"screens", {screensOff}, {screensOn}},
         {"system", {systemOff}, {systemOn}},
@@ -194,13 +202,13 @@ TEST_F(ScreenTimeTrackerTest, TodayListsAtLeastOneSecondLargestFirst)
     scheduler.advance(0.6);
     source.activate(appB);
     scheduler.advance(1.0);
-    const ActiveApplication appC {"org.example.C", {}, {}, {}};
+    const ActiveApplication appC{"org.example.C", {}, {}, {}};
     source.activate(appC);
     scheduler.advance(5);
     source.activate(noId);
     EXPECT_DOUBLE_EQ(seconds(today(), appA.id), 0.6);
-    const QList<AppUsage> expected {{appC.id, appC.id, 5, UsageCategory::other},
-                                    {appB.id, "Beta", 1.0, UsageCategory::other}};
+    const QList<AppUsage> expected{{appC.id, appC.id, 5, UsageCategory::other},
+                                   {appB.id, "Beta", 1.0, UsageCategory::other}};
     EXPECT_EQ(tracker().today(), expected);
     EXPECT_EQ(tracker().rankingModel()->count(), 2);
     EXPECT_EQ(tracker().totalText(), "6s");
@@ -226,7 +234,7 @@ TEST_F(ScreenTimeTrackerTest, StartKeepsThirtyDaysBeforeTodayAndLaterDays)
     EXPECT_EQ(kept.seconds.size(), 32);
     EXPECT_EQ(kept.switches.size(), 31);
     EXPECT_EQ(kept.seconds.firstKey(), UsageDays::key(now.addDays(-30), berlin));
-    EXPECT_EQ(kept.names, (QMap<QString, QString> {{"recent", "Recent"}, {"future", "Future"}}));
+    EXPECT_EQ(kept.names, (QMap<QString, QString>{{"recent", "Recent"}, {"future", "Future"}}));
     EXPECT_TRUE(tracker().hasUnsavedChanges());
     tracker().flush();
     EXPECT_EQ(UsageStore::decode(read()), kept);
@@ -248,7 +256,7 @@ TEST_F(ScreenTimeTrackerTest, DroppedNamesAloneLeaveTheFileAsItWas)
     EXPECT_TRUE(tracker().hasUsage());
 }
 
-TEST_F(ScreenTimeTrackerTest, StartTwiceMakesOneTimerAndNoneWithoutWindowSystem)
+TEST_F(ScreenTimeTrackerTest, StartTwiceMakesOneTimerAndNoneWithNothingToTime)
 {
     startedWith(appA);
     tracker().start();
@@ -260,6 +268,15 @@ TEST_F(ScreenTimeTrackerTest, StartTwiceMakesOneTimerAndNoneWithoutWindowSystem)
     wayland.tracker().start();
     EXPECT_EQ(wayland.scheduler.pendingCount(), 0);
     EXPECT_EQ(wayland.source.starts, 0);
+
+    // Nobody to credit: nothing ticks until an application comes to the front, and again after.
+    Rig nobody;
+    nobody.startedWith(noId);
+    EXPECT_EQ(nobody.scheduler.pendingCount(), 0);
+    nobody.source.activate(appA);
+    EXPECT_EQ(nobody.scheduler.pendingCount(), 1);
+    nobody.source.activate(noId);
+    EXPECT_EQ(nobody.scheduler.pendingCount(), 0);
 }
 
 TEST_F(ScreenTimeTrackerTest, SavesOnlyWhenSomethingChanged)
@@ -316,8 +333,7 @@ TEST(UsageStoreCoding, RoundTripAndIgnoredMembers)
     store.names.insert("org.example.A", "Alpha");
     EXPECT_EQ(UsageStore::decode(UsageStore::encode(store)), store);
     EXPECT_FALSE(UsageStore::encode(store).contains('\n'));
-    const auto withExtra =
-        UsageStore::decode(R"({"seconds":{},"switches":{"d":2},"names":{},"version":3})");
+    const auto withExtra = UsageStore::decode(R"({"seconds":{},"switches":{"d":2},"names":{},"version":3})");
     ASSERT_TRUE(withExtra);
     EXPECT_EQ(withExtra->switches.value("d"), 2);
 }

@@ -43,9 +43,9 @@ TEST(UsageCategory, RawValuesAreExactAndCasesInOrder)
     EXPECT_EQ(UsageCategories::fromRawValue("Development"), UsageCategory::development);
     EXPECT_EQ(UsageCategories::fromRawValue("development"), std::nullopt);
     EXPECT_EQ(UsageCategories::fromRawValue(""), std::nullopt);
-    const QList<UsageCategory> expected {UsageCategory::development,  UsageCategory::browsing,
-                                         UsageCategory::communication, UsageCategory::productivity,
-                                         UsageCategory::utilities,     UsageCategory::other};
+    const QList<UsageCategory> expected{UsageCategory::development,   UsageCategory::browsing,
+                                        UsageCategory::communication, UsageCategory::productivity,
+                                        UsageCategory::utilities,     UsageCategory::other};
     EXPECT_EQ(UsageCategories::allCases(), expected);
     for (UsageCategory category : UsageCategories::allCases())
         EXPECT_EQ(UsageCategories::fromRawValue(UsageCategories::rawValue(category)), category);

@@ -18,7 +18,7 @@ DesktopEntry entry(const QString &id, const QString &wmClass = {}, const QString
 
 TEST(ApplicationMatch, FirstRuleThatFindsAnEntryDecides)
 {
-    const QList<DesktopEntry> entries {
+    const QList<DesktopEntry> entries{
         entry("org.gnome.Terminal", "Gnome-terminal"),
         entry("firefox-esr", "firefox-esr"),
         entry("code", {}, "/usr/share/code/code"),
