@@ -135,12 +135,12 @@ Item {
                         height: 21
                         spacing: 8
                         Image {
-                            id: icon
                             Layout.preferredWidth: 16
                             Layout.preferredHeight: 16
                             visible: status === Image.Ready
                             source: AppIcons.source(appRow.iconName)
-                            sourceSize: Qt.size(32, 32)
+                            sourceSize.width: 32
+                            sourceSize.height: 32
                             fillMode: Image.PreserveAspectFit
                             smooth: true
                         }
