@@ -22,6 +22,8 @@
 #include "FakeUPowerClient.h"
 #include "PowerMonitor.h"
 #include "ScreenTimeTracker.h"
+#include "FakeActiveApplicationSource.h"
+#include "SleepWakeEvents.h"
 #include "UpdateChecker.h"
 #include "WorldClockStore.h"
 #include "FakeTimeZones.h"
@@ -127,7 +129,12 @@ TEST(QmlTypes, ViewsSeeTheInstalledFeatureNotOneOfTheirOwn)
     FakeUPowerClient upower;
     FakeKeepAwakeLock keepAwake;
     expectInstalledOneIsSeen<PowerMonitor>("PowerMonitor", upower, keepAwake);
-    expectInstalledOneIsSeen<ScreenTimeTracker>("ScreenTimeTracker");
+    FakeActiveApplicationSource frontmost;
+    FakeIdleTime idle;
+    SleepWakeEvents pauses;
+    ManualScheduler scheduler;
+    expectInstalledOneIsSeen<ScreenTimeTracker>("ScreenTimeTracker", ScreenTimeTracker::Backends{frontmost, idle, pauses},
+                                                scheduler, scheduler, QString(), QTimeZone::utc());
     expectInstalledOneIsSeen<UpdateChecker>("UpdateChecker");
     QTemporaryDir dir;
     UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));

@@ -24,7 +24,7 @@ protected:
               "[Desktop Entry]\nType=Application\nName=Example Player\nName[de]=Beispiel\n"
               "Icon=example-player\nExec=/bin/true %U\nMimeType=audio/x-halyn-test;\n");
         write(data + "kde4/halyn-editor.desktop",
-              "[Desktop Entry]\nType=Application\nName=Editor\nExec=/usr/bin/halyn-edit --new %F\n"
+              "[Desktop Entry]\nType=Application\nName=Editor\nExec=/bin/cat --new %F\n"
               "StartupWMClass=HalynEdit\nCategories=Development;IDE;\n");
         write(data + "halyn-hidden.desktop",
               "[Desktop Entry]\nType=Application\nName=Hidden\nExec=/bin/true\nNoDisplay=true\n");
@@ -77,7 +77,7 @@ TEST_F(DesktopEntriesTest, WindowClassProgramAndCategories)
     const auto editor = entries.entry("kde4-halyn-editor");
     ASSERT_TRUE(editor.has_value());
     EXPECT_EQ(editor->startupWMClass, "HalynEdit");
-    EXPECT_EQ(editor->executable, "/usr/bin/halyn-edit");
+    EXPECT_EQ(editor->executable, "/bin/cat");
     EXPECT_EQ(editor->categories, (QStringList{"Development", "IDE"}));
     const auto player = entries.entry("org.example.HalynPlayer");
     ASSERT_TRUE(player.has_value());
