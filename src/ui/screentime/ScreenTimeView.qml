@@ -137,8 +137,8 @@ Item {
                         Image {
                             Layout.preferredWidth: 16
                             Layout.preferredHeight: 16
-                            visible: status === Image.Ready
-                            source: AppIcons.source(appRow.iconName)
+                            visible: source.toString() !== "" && status === Image.Ready
+                            source: AppIcons.sourceIfAny(appRow.iconName)
                             sourceSize.width: 32
                             sourceSize.height: 32
                             fillMode: Image.PreserveAspectFit
