@@ -55,7 +55,12 @@ QUrl AppIconProvider::source(const QString &iconName)
 
 QUrl AppIcons::sourceIfAny(const QString &iconName) const
 {
-    return AppIconProvider::exists(iconName) ? AppIconProvider::source(iconName) : QUrl();
+    bool found = false;
+    if (iconName.startsWith(QLatin1Char('/')))
+        found = QFileInfo(iconName).isFile();
+    else if (!iconName.isEmpty() && !iconName.contains(QLatin1Char('/')))
+        found = QIcon::hasThemeIcon(iconName);
+    return found ? AppIconProvider::source(iconName) : QUrl();
 }
 
 QString AppIconProvider::iconName(const QUrl &source)
@@ -63,17 +68,6 @@ QString AppIconProvider::iconName(const QUrl &source)
     if (source.scheme() != QLatin1String("image") || source.host() != QLatin1String(providerName))
         return {};
     return decodedName(source.path().mid(1));
-}
-
-bool AppIconProvider::exists(const QString &iconName)
-{
-    if (iconName.isEmpty())
-        return false;
-    if (iconName.startsWith(QLatin1Char('/'))) {
-        const QFileInfo info(QFileInfo(iconName).canonicalFilePath());
-        return info.isFile() && info.size() <= maxFileBytes;
-    }
-    return !iconName.contains(QLatin1Char('/')) && QIcon::hasThemeIcon(iconName);
 }
 
 QPixmap AppIconProvider::load(const QString &iconName, const QSize &requestedSize)

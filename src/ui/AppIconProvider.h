@@ -24,9 +24,6 @@ public:
     static QUrl source(const QString &iconName);
     // The name a source() URL carries; empty for any other URL.
     static QString iconName(const QUrl &source);
-    // Whether load() can find a picture for the name (a theme icon, or a readable file under the
-    // cap), without loading it.
-    static bool exists(const QString &iconName);
     // The icon fitted into the size asked for (without one: a file's own size up to 256 a side,
     // a theme icon at 64); a null pixmap when there is none.
     static QPixmap load(const QString &iconName, const QSize &requestedSize);

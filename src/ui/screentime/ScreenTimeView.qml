@@ -134,15 +134,13 @@ Item {
                         width: lists.width
                         height: 21
                         spacing: 8
-                        Image {
+                        // Stays empty without a word when the theme lacks the icon.
+                        RoundedImageItem {
                             Layout.preferredWidth: 16
                             Layout.preferredHeight: 16
-                            visible: source.toString() !== "" && status === Image.Ready
-                            source: AppIcons.sourceIfAny(appRow.iconName)
-                            sourceSize.width: 32
-                            sourceSize.height: 32
-                            fillMode: Image.PreserveAspectFit
-                            smooth: true
+                            visible: hasImage
+                            source: AppIcons.source(appRow.iconName)
+                            radius: 0
                         }
                         HalynText {
                             Layout.preferredWidth: 64
