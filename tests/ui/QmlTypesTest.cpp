@@ -136,8 +136,6 @@ TEST(QmlTypes, ViewsSeeTheInstalledFeatureNotOneOfTheirOwn)
     expectInstalledOneIsSeen<ScreenTimeTracker>("ScreenTimeTracker", ScreenTimeTracker::Backends{frontmost, idle, pauses},
                                                 scheduler, scheduler, QString(), QTimeZone::utc());
     expectInstalledOneIsSeen<UpdateChecker>("UpdateChecker");
-    QTemporaryDir dir;
-    UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
     FakeTimeZones zones;
     ManualScheduler clock;
     expectInstalledOneIsSeen<WorldClockStore>("WorldClockStore", defaults, zones, clock);
