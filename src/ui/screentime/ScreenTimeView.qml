@@ -134,11 +134,12 @@ Item {
                         width: lists.width
                         height: 21
                         spacing: 8
-                        // Stays empty without a word when the theme lacks the icon.
+                        // Stays empty without a word when the theme lacks the icon, and keeps
+                        // its place so names and bars line up.
                         RoundedImageItem {
                             Layout.preferredWidth: 16
                             Layout.preferredHeight: 16
-                            visible: hasImage
+                            opacity: hasImage ? 1 : 0
                             source: AppIcons.source(appRow.iconName)
                             radius: 0
                         }
