@@ -152,7 +152,9 @@ Item {
                     sourceSize.width: 44
                     sourceSize.height: 44
                     asynchronous: false
-                    cache: true
+                    // Uncached: an icon leaves memory with its tile, so the grid gives back what it
+                    // held once the launcher closes.
+                    cache: false
                     fillMode: Image.PreserveAspectFit
                 }
                 // No icon in the theme or at the path: the program glyph.

@@ -9,5 +9,6 @@ Item {
     Image {
         anchors.fill: parent
         source: samplerOverlay
+        cache: false
     }
 }
