@@ -1,0 +1,9 @@
+#include "OnDeviceTranslation.h"
+
+#include <QStandardPaths>
+#include <QString>
+
+bool OnDeviceTranslation::isAvailable()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("apertium")).isEmpty();
+}
