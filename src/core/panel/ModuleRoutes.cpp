@@ -53,7 +53,7 @@ ModuleRoutes::Route ModuleRoutes::route(NotchTab tab)
     case NotchTab::WorldClock:
         return {QStringLiteral("worldclock"), QStringLiteral("WorldClockView"), {QStringLiteral("accent")}, QStringLiteral("plan")};
     case NotchTab::Settings:
-        return {{}, QStringLiteral("SettingsPanelView"), {}, {}};
+        return {QStringLiteral("settings"), QStringLiteral("SettingsPanelView"), {}, {}};
     }
     return {};
 }

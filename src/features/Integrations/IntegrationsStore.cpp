@@ -36,10 +36,15 @@ void IntegrationsStore::loadSecrets()
             m_loading = false;
             m_loaded = true;
             m_available = available;
+            // A write that landed before this answer is newer than what it read.
+            if (!m_llmKeyWritten)
+                m_storedLLMKey = key.value_or(QString());
+            if (!m_gitHubTokenWritten)
+                m_storedGitHubToken = token.value_or(QString());
             if (!m_llmKeyAssigned)
-                m_llmKey = key.value_or(QString());
+                m_llmKey = m_storedLLMKey;
             if (!m_gitHubTokenAssigned)
-                m_gitHubToken = token.value_or(QString());
+                m_gitHubToken = m_storedGitHubToken;
             Q_EMIT changed();
             auto waiters = std::move(m_waiters);
             m_waiters.clear();
@@ -161,6 +166,29 @@ void IntegrationsStore::commit(const QString &account, const QString &value, Don
     Q_EMIT changed();
 }
 
+// A failed write leaves the keyring's item as it was, so the mirror goes back to it, unless a
+// later commit of the account is still on its way (that one decides).
+void IntegrationsStore::settle(const QString &account, const QString &value, bool stored)
+{
+    const bool llm = account == QLatin1String(Secrets::llmKeyAccount);
+    QString &kept = llm ? m_storedLLMKey : m_storedGitHubToken;
+    if (stored) {
+        kept = value;
+        (llm ? m_llmKeyWritten : m_gitHubTokenWritten) = true;
+        return;
+    }
+    for (const Write &later : m_writes)
+        if (later.account == account)
+            return;
+    QString &mirror = llm ? m_llmKey : m_gitHubToken;
+    if (!m_loaded)
+        (llm ? m_llmKeyAssigned : m_gitHubTokenAssigned) = false;
+    if (mirror == kept)
+        return;
+    mirror = kept;
+    Q_EMIT changed();
+}
+
 // One write at a time, so two quick commits of an account land in the order they were made.
 void IntegrationsStore::writeNext()
 {
@@ -174,8 +202,9 @@ void IntegrationsStore::writeNext()
                    done = std::move(write.done)]() -> BackgroundRunner::MainPart {
         Secrets secrets(store);
         const bool stored = secrets.set(value, account);
-        return [this, stored, done] {
+        return [this, stored, account, value, done] {
             m_writing = false;
+            settle(account, value, stored);
             if (done)
                 done(stored);
             writeNext();

@@ -80,7 +80,8 @@ public:
     void setLLMBaseURL(const QString &text);
     void setLLMModel(const QString &text);
     // The cache takes the value at once; the keyring write runs off the main thread, in order,
-    // and `done` gets its result on the main thread (false: not stored, logged).
+    // and `done` gets its result on the main thread (false: not stored, logged; the keyring
+    // keeps its old item and the cache goes back to it).
     using Done = std::function<void(bool stored)>;
     void commitLLMKey(const QString &value, Done done = {});
     void commitGitHubToken(const QString &value, Done done = {});
@@ -91,6 +92,7 @@ Q_SIGNALS:
 private:
     void commit(const QString &account, const QString &value, Done done);
     void writeNext();
+    void settle(const QString &account, const QString &value, bool stored);
 
     UserDefaults &m_defaults;
     SecretStore &m_secrets;
@@ -100,6 +102,11 @@ private:
     bool m_available = true;
     QString m_llmKey;
     QString m_gitHubToken;
+    // What the keyring holds as far as this run knows (read, then each write that succeeded).
+    QString m_storedLLMKey;
+    QString m_storedGitHubToken;
+    bool m_llmKeyWritten = false;
+    bool m_gitHubTokenWritten = false;
     // Accounts Settings assigned before the keyring answered: the answer does not overwrite them.
     bool m_llmKeyAssigned = false;
     bool m_gitHubTokenAssigned = false;

@@ -150,12 +150,31 @@ TEST(IntegrationsStore, ACommittedSecretWinsOverAReadStillUnderWayAndWritesInOrd
     EXPECT_EQ(s.secrets.items.value(QStringLiteral("githubToken")), QByteArray("ghp_second"));
     EXPECT_EQ(results, std::vector<bool>({true, true}));
 
-    // A failed write is reported; the cache keeps the value for this run.
+    // A failed write is reported; the keyring keeps its old item and the cache goes back to it.
+    s.store.commitLLMKey(QStringLiteral("sk-old"));
+    s.runner->finishNext();
     s.secrets.failWrites = 5;
-    s.store.commitLLMKey(QStringLiteral("sk-x"), [&](bool ok) { results.push_back(ok); });
+    QSignalSpy changed(&s.store, &IntegrationsStore::changed);
+    s.store.commitLLMKey(QStringLiteral("sk-x"), [&](bool ok) {
+        results.push_back(ok);
+        EXPECT_EQ(s.store.cachedLLMKey(), QStringLiteral("sk-old"));
+    });
+    EXPECT_EQ(s.store.cachedLLMKey(), QStringLiteral("sk-x"));
     s.runner->finishNext();
     EXPECT_EQ(results.back(), false);
-    EXPECT_EQ(s.store.cachedLLMKey(), QStringLiteral("sk-x"));
+    EXPECT_EQ(s.store.cachedLLMKey(), QStringLiteral("sk-old"));
+    EXPECT_EQ(s.secrets.items.value(QStringLiteral("llmKey")), QByteArray("sk-old"));
+    EXPECT_EQ(changed.count(), 2);
+
+    // Two commits in a row, the first failing: the second decides.
+    s.store.commitLLMKey(QStringLiteral("sk-y"));
+    s.store.commitLLMKey(QStringLiteral("sk-z"));
+    s.runner->finishNext();
+    EXPECT_EQ(s.store.cachedLLMKey(), QStringLiteral("sk-z"));
+    s.secrets.failWrites.reset();
+    s.runner->finishNext();
+    EXPECT_EQ(s.store.cachedLLMKey(), QStringLiteral("sk-z"));
+    EXPECT_EQ(s.secrets.items.value(QStringLiteral("llmKey")), QByteArray("sk-z"));
 }
 
 TEST(IntegrationsStore, SaysWhenNoSecretServiceAnswers)

@@ -1,0 +1,130 @@
+#include "IntegrationSettings.h"
+
+#include "OnDeviceTranslation.h"
+
+#include <QVariantMap>
+
+IntegrationSettings::IntegrationSettings(QObject *parent)
+    : IntegrationSettings(nullptr, &OnDeviceTranslation::isAvailable, parent)
+{
+}
+
+IntegrationSettings::IntegrationSettings(IntegrationsStore *store, Capability onDevice, QObject *parent)
+    : QObject(parent), m_capability(std::move(onDevice))
+{
+    setStore(store);
+}
+
+IntegrationSettings::~IntegrationSettings() = default;
+
+QString IntegrationSettings::apiKeyPlaceholder()
+{
+    return QStringLiteral("sk-…  (OpenAI · OpenRouter · Ollama)");
+}
+
+QString IntegrationSettings::gitHubTokenPlaceholder()
+{
+    return tr("github_pat_…  (Pull requests: read)");
+}
+
+void IntegrationSettings::setStore(IntegrationsStore *store)
+{
+    if (store == m_store)
+        return;
+    disconnect(m_connection);
+    m_store = store;
+    build();
+    if (store)
+        m_connection = connect(store, &IntegrationsStore::changed, this, &IntegrationSettings::follow);
+    Q_EMIT storeChanged();
+    Q_EMIT changed();
+}
+
+void IntegrationSettings::build()
+{
+    for (CredentialFieldModel *field : {m_baseURL, m_model, m_apiKey, m_gitHubToken})
+        delete field;
+    m_baseURL = m_model = m_apiKey = m_gitHubToken = nullptr;
+    if (!m_store)
+        return;
+    m_onDevice = m_capability && m_capability();
+    IntegrationsStore *store = m_store;
+    // Preferences are written at once (a failed disk write is retried by the preferences).
+    m_baseURL = new CredentialFieldModel(tr("Base URL"), IntegrationsStore::defaultBaseURL(), false, store->llmBaseURL(),
+                                         [store](const QString &text, auto done) {
+                                             store->setLLMBaseURL(text);
+                                             done(true);
+                                         },
+                                         this);
+    m_model = new CredentialFieldModel(tr("Model"), IntegrationsStore::defaultModel(), false, store->llmModel(),
+                                       [store](const QString &text, auto done) {
+                                           store->setLLMModel(text);
+                                           done(true);
+                                       },
+                                       this);
+    m_apiKey = new CredentialFieldModel(tr("API key"), apiKeyPlaceholder(), true, store->cachedLLMKey(),
+                                        [store](const QString &text, auto done) { store->commitLLMKey(text, done); },
+                                        this);
+    m_gitHubToken = new CredentialFieldModel(
+        tr("GitHub token"), gitHubTokenPlaceholder(), true, store->cachedGitHubToken(),
+        [store](const QString &text, auto done) { store->commitGitHubToken(text, done); }, this);
+    follow();
+}
+
+// The keyring answers after the page showed: the secure fields learn whether a secret is stored,
+// and both turn off when no Secret Service answered.
+void IntegrationSettings::follow()
+{
+    if (!m_store)
+        return;
+    if (m_store->secretsLoaded()) {
+        m_apiKey->setStored(!m_store->cachedLLMKey().isEmpty());
+        m_gitHubToken->setStored(!m_store->cachedGitHubToken().isEmpty());
+    }
+    const bool available = m_store->secretsAvailable();
+    m_apiKey->setEnabled(available);
+    m_gitHubToken->setEnabled(available);
+    Q_EMIT changed();
+}
+
+QVariantList IntegrationSettings::engines() const
+{
+    QVariantList list;
+    const auto chip = [&list](Engine engine, const QString &title) {
+        list.append(QVariantMap{{QStringLiteral("engine"), int(engine)}, {QStringLiteral("title"), title}});
+    };
+    chip(Engine::Cloud, tr("Online"));
+    if (m_onDevice)
+        chip(Engine::OnDevice, tr("On-device"));
+    chip(Engine::CustomLLM, tr("Custom model"));
+    return list;
+}
+
+int IntegrationSettings::selectedEngine() const
+{
+    if (!m_store)
+        return -1;
+    const Engine engine = m_store->translationEngine();
+    if (engine == Engine::OnDevice && !m_onDevice)
+        return -1;
+    return int(engine);
+}
+
+bool IntegrationSettings::showsHint() const
+{
+    return m_store && m_store->translationEngine() == Engine::CustomLLM && !m_store->hasLLM();
+}
+
+bool IntegrationSettings::secretsAvailable() const
+{
+    return !m_store || m_store->secretsAvailable();
+}
+
+void IntegrationSettings::choose(int engine)
+{
+    if (!m_store || engine < int(Engine::Cloud) || engine > int(Engine::CustomLLM))
+        return;
+    if (Engine(engine) == Engine::OnDevice && !m_onDevice)
+        return;
+    m_store->setTranslationEngine(Engine(engine));
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "CredentialFieldModel.h"
+#include "IntegrationsStore.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+// The Integrations page while it is on screen: the engine chips, the hint, the keyring note and
+// the four credential fields, which save into IntegrationsStore as typed. The view makes one
+// each time the page shows, so the fields start from what is stored and the on-device engine is
+// asked for anew.
+class IntegrationSettings : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(IntegrationsStore *store READ store WRITE setStore NOTIFY storeChanged)
+    // One map per chip, in order: engine (IntegrationsStore::TranslationEngine), title.
+    Q_PROPERTY(QVariantList engines READ engines NOTIFY storeChanged)
+    // The chip shown selected; -1 when the stored engine has no chip here.
+    Q_PROPERTY(int selectedEngine READ selectedEngine NOTIFY changed)
+    Q_PROPERTY(bool showsHint READ showsHint NOTIFY changed)
+    Q_PROPERTY(bool secretsAvailable READ secretsAvailable NOTIFY changed)
+    Q_PROPERTY(CredentialFieldModel *baseURL READ baseURL NOTIFY storeChanged)
+    Q_PROPERTY(CredentialFieldModel *model READ model NOTIFY storeChanged)
+    Q_PROPERTY(CredentialFieldModel *apiKey READ apiKey NOTIFY storeChanged)
+    Q_PROPERTY(CredentialFieldModel *gitHubToken READ gitHubToken NOTIFY storeChanged)
+
+public:
+    using Engine = IntegrationsStore::TranslationEngine;
+
+    // Whether on-device translation can run here; the program's asks OnDeviceTranslation.
+    using Capability = std::function<bool()>;
+
+    explicit IntegrationSettings(QObject *parent = nullptr);
+    IntegrationSettings(IntegrationsStore *store, Capability onDevice, QObject *parent = nullptr);
+    ~IntegrationSettings() override;
+
+    static QString apiKeyPlaceholder();
+    static QString gitHubTokenPlaceholder();
+
+    IntegrationsStore *store() const { return m_store; }
+    void setStore(IntegrationsStore *store);
+
+    QVariantList engines() const;
+    bool onDeviceAvailable() const { return m_onDevice; }
+    int selectedEngine() const;
+    bool showsHint() const;
+    bool secretsAvailable() const;
+    CredentialFieldModel *baseURL() const { return m_baseURL; }
+    CredentialFieldModel *model() const { return m_model; }
+    CredentialFieldModel *apiKey() const { return m_apiKey; }
+    CredentialFieldModel *gitHubToken() const { return m_gitHubToken; }
+
+    Q_INVOKABLE void choose(int engine);
+
+Q_SIGNALS:
+    void storeChanged();
+    void changed();
+
+private:
+    void build();
+    void follow();
+
+    Capability m_capability;
+    QPointer<IntegrationsStore> m_store;
+    bool m_onDevice = false;
+    CredentialFieldModel *m_baseURL = nullptr;
+    CredentialFieldModel *m_model = nullptr;
+    CredentialFieldModel *m_apiKey = nullptr;
+    CredentialFieldModel *m_gitHubToken = nullptr;
+    QMetaObject::Connection m_connection;
+};

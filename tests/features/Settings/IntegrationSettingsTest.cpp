@@ -1,0 +1,177 @@
+#include "IntegrationSettings.h"
+
+#include "FakeSecretStore.h"
+#include "HeldRunner.h"
+#include "UserDefaults.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+using Engine = IntegrationsStore::TranslationEngine;
+using Trailing = CredentialFieldModel::Trailing;
+
+struct Page {
+    QTemporaryDir dir;
+    UserDefaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
+    FakeSecretStore secrets;
+    std::shared_ptr<HeldRunner> runner = std::make_shared<HeldRunner>();
+    IntegrationsStore store{defaults, secrets, runner};
+    bool onDevice = true;
+    std::unique_ptr<IntegrationSettings> page;
+
+    // The page as it shows, after the keyring answered.
+    IntegrationSettings &show()
+    {
+        page = std::make_unique<IntegrationSettings>(&store, [this] { return onDevice; });
+        finishAll();
+        return *page;
+    }
+    void finishAll()
+    {
+        while (runner->held() > 0)
+            runner->finishNext();
+    }
+    QStringList chipTitles() const
+    {
+        QStringList titles;
+        for (const QVariant &chip : page->engines())
+            titles.append(chip.toMap().value(QStringLiteral("title")).toString());
+        return titles;
+    }
+};
+}
+
+// The on-device chip only where Apertium runs; a stored "onDevice" without it selects nothing.
+TEST(IntegrationSettings, ChipsFollowTheOnDeviceCapability)
+{
+    Page p;
+    p.show();
+    EXPECT_EQ(p.chipTitles(), (QStringList{"Online", "On-device", "Custom model"}));
+    EXPECT_EQ(p.page->selectedEngine(), int(Engine::Cloud));
+    p.page->choose(int(Engine::OnDevice));
+    EXPECT_EQ(p.defaults.stringValue(QStringLiteral("translationEngine")), QStringLiteral("onDevice"));
+    EXPECT_EQ(p.page->selectedEngine(), int(Engine::OnDevice));
+
+    p.onDevice = false;
+    p.show();
+    EXPECT_EQ(p.chipTitles(), (QStringList{"Online", "Custom model"}));
+    EXPECT_EQ(p.page->selectedEngine(), -1);
+    p.page->choose(int(Engine::OnDevice));
+    p.page->choose(7);
+    EXPECT_EQ(p.defaults.stringValue(QStringLiteral("translationEngine")), QStringLiteral("onDevice"));
+    p.page->choose(int(Engine::CustomLLM));
+    EXPECT_EQ(p.page->selectedEngine(), int(Engine::CustomLLM));
+}
+
+// The hint shows while a custom model is chosen and none is usable; a saved key or a local
+// endpoint lifts it, and so does another chip.
+TEST(IntegrationSettings, TheHintComesAndGoes)
+{
+    Page p;
+    IntegrationSettings &page = p.show();
+    EXPECT_FALSE(page.showsHint());
+    page.choose(int(Engine::CustomLLM));
+    EXPECT_TRUE(page.showsHint());
+
+    page.apiKey()->edit(QStringLiteral("sk-live"));
+    page.apiKey()->submit();
+    EXPECT_FALSE(page.showsHint());
+    p.finishAll();
+    EXPECT_FALSE(page.showsHint());
+    page.apiKey()->remove();
+    p.finishAll();
+    EXPECT_TRUE(page.showsHint());
+
+    page.baseURL()->edit(QStringLiteral("http://127.0.0.1:11434/v1"));
+    page.baseURL()->submit();
+    EXPECT_FALSE(page.showsHint());
+    page.baseURL()->edit(QStringLiteral("https://example.org/v1"));
+    page.baseURL()->submit();
+    EXPECT_TRUE(page.showsHint());
+    page.choose(int(Engine::Cloud));
+    EXPECT_FALSE(page.showsHint());
+}
+
+// Plain fields open on the stored text or the default, and save exactly what was typed.
+TEST(IntegrationSettings, PlainFieldsSaveAsTyped)
+{
+    Page p;
+    IntegrationSettings &page = p.show();
+    EXPECT_EQ(page.baseURL()->text(), IntegrationsStore::defaultBaseURL());
+    EXPECT_EQ(page.baseURL()->trailing(), Trailing::Saved);
+    EXPECT_EQ(page.model()->text(), QStringLiteral("gpt-4o-mini"));
+    EXPECT_EQ(page.baseURL()->placeholder(), IntegrationsStore::defaultBaseURL());
+
+    page.baseURL()->edit(QString());
+    page.baseURL()->submit();
+    EXPECT_EQ(p.defaults.stringValue(QStringLiteral("llmBaseURL")), QString());
+    page.model()->edit(QStringLiteral("llama3 "));
+    page.model()->focusLost();
+    EXPECT_EQ(p.defaults.stringValue(QStringLiteral("llmModel")), QStringLiteral("llama3 "));
+
+    // The page shown again starts from what was stored: an empty base URL stays empty.
+    IntegrationSettings &again = p.show();
+    EXPECT_EQ(again.baseURL()->text(), QString());
+    EXPECT_EQ(again.baseURL()->trailing(), Trailing::Nothing);
+    EXPECT_EQ(again.model()->text(), QStringLiteral("llama3 "));
+}
+
+// Keys go to the keyring as typed (a trailing space kept); an empty one removes the item; a
+// refused write leaves the old item, the old mirror and a dirty field.
+TEST(IntegrationSettings, SecretsSaveToTheKeyringAndAFailureStaysDirty)
+{
+    Page p;
+    p.secrets.items.insert(QStringLiteral("githubToken"), "ghp_stored");
+    IntegrationSettings &page = p.show();
+    EXPECT_EQ(page.apiKey()->trailing(), Trailing::Nothing);
+    EXPECT_EQ(page.gitHubToken()->trailing(), Trailing::SavedRemovable);
+    EXPECT_EQ(page.gitHubToken()->text(), QString());
+
+    page.apiKey()->edit(QStringLiteral("sk-abc "));
+    page.apiKey()->submit();
+    p.finishAll();
+    EXPECT_EQ(p.secrets.items.value(QStringLiteral("llmKey")), QByteArray("sk-abc "));
+    EXPECT_EQ(p.store.cachedLLMKey(), QStringLiteral("sk-abc "));
+    EXPECT_EQ(page.apiKey()->trailing(), Trailing::SavedRemovable);
+
+    page.gitHubToken()->remove();
+    p.finishAll();
+    EXPECT_FALSE(p.secrets.items.contains(QStringLiteral("githubToken")));
+    EXPECT_EQ(p.store.cachedGitHubToken(), QString());
+    EXPECT_EQ(page.gitHubToken()->trailing(), Trailing::Nothing);
+
+    p.secrets.failWrites = 9;
+    page.apiKey()->edit(QStringLiteral("sk-rejected"));
+    page.apiKey()->save();
+    p.finishAll();
+    EXPECT_EQ(p.secrets.items.value(QStringLiteral("llmKey")), QByteArray("sk-abc "));
+    EXPECT_EQ(p.store.cachedLLMKey(), QStringLiteral("sk-abc "));
+    EXPECT_EQ(page.apiKey()->trailing(), Trailing::Save);
+    EXPECT_EQ(page.apiKey()->text(), QStringLiteral("sk-rejected"));
+}
+
+// Without a Secret Service both secret fields are off and the page says why.
+TEST(IntegrationSettings, WithoutAKeyringTheSecretFieldsAreOff)
+{
+    Page p;
+    p.secrets.available = false;
+    IntegrationSettings &page = p.show();
+    EXPECT_FALSE(page.secretsAvailable());
+    EXPECT_FALSE(page.apiKey()->enabled());
+    EXPECT_FALSE(page.gitHubToken()->enabled());
+    EXPECT_TRUE(page.baseURL()->enabled());
+    page.apiKey()->edit(QStringLiteral("sk-x"));
+    page.apiKey()->submit();
+    EXPECT_EQ(p.runner->held(), 0);
+    EXPECT_EQ(p.secrets.writes, 0);
+
+    // A keyring that answers late: the page learns of the stored secret then.
+    Page late;
+    late.secrets.items.insert(QStringLiteral("llmKey"), "sk-late");
+    late.page = std::make_unique<IntegrationSettings>(&late.store, [] { return false; });
+    EXPECT_EQ(late.page->apiKey()->trailing(), Trailing::Nothing);
+    late.finishAll();
+    EXPECT_EQ(late.page->apiKey()->trailing(), Trailing::SavedRemovable);
+}

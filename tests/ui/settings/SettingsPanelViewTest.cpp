@@ -1,0 +1,154 @@
+#include "BackgroundRunner.h"
+#include "CatalogFeatures.h"
+#include "IntegrationsStore.h"
+#include "ManualScheduler.h"
+#include "QmlRegistration.h"
+#include "QuickItems.h"
+#include "QuickTeardown.h"
+#include "SettingsCategory.h"
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQuickTest/quicktest.h>
+#include <gtest/gtest.h>
+
+namespace settingsview_tests {
+
+// The keyring answers inside the call, so the Integrations page shows what is stored at once.
+class InlineRunner final : public BackgroundRunner {
+public:
+    void run(Job job) override
+    {
+        if (MainPart then = job())
+            then();
+    }
+};
+
+// The Settings module at its size in the open panel, over the program's features on fake layers.
+class SettingsPanelView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerHalynQmlTypes();
+        addHalynImportPaths(*view.engine());
+        features.features.installInto(view.engine());
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(560, 260);
+        view.setSource(QUrl("qrc:/qt/qml/Halyn/Ui/settings/SettingsPanelView.qml"));
+        ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+    void TearDown() override { releaseQuickContent(view); }
+    QQuickItem *item(const QString &name) { return findItem(view.rootObject(), name); }
+    void click(QQuickItem *target, QPointF at = {-1, -1})
+    {
+        ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
+        ASSERT_TRUE(target);
+        if (at.x() < 0)
+            at = QPointF(target->width() / 2, target->height() / 2);
+        QTest::mouseClick(&view, Qt::LeftButton, {}, target->mapToScene(at).toPoint());
+    }
+    void click(const QString &name) { click(item(name)); }
+    bool onList() { return view.rootObject()->property("model").value<QObject *>()->property("onList").toBool(); }
+
+    ManualScheduler time;
+    CatalogFeatures features{time, [](FakePlatformLayers &layers) {
+                                 layers.background = [] { return std::make_shared<InlineRunner>(); };
+                             }};
+    QQuickView view;
+};
+
+// Every page opens from its row and is left by its header, without a warning; the version line
+// opens What's New and the footer goes while a page shows.
+TEST_F(SettingsPanelView, EveryPageOpensAndLeaves)
+{
+    for (const SettingsCategoryInfo &info : SettingsCategories::all()) {
+        ASSERT_TRUE(onList());
+        click(QStringLiteral("category-") + info.rawValue);
+        EXPECT_FALSE(onList()) << qPrintable(info.rawValue);
+        EXPECT_FALSE(item("footer")->property("enabled").toBool() && item("footer")->opacity() == 1.0);
+        QQuickItem *rows = item("rows");
+        ASSERT_TRUE(rows);
+        EXPECT_TRUE(rows->property("item").value<QQuickItem *>()) << qPrintable(info.rawValue);
+        // The whole header is the back button, its gap included.
+        QQuickItem *header = item("backHeader");
+        click(header, QPointF(25, header->height() / 2));
+        EXPECT_TRUE(onList()) << qPrintable(info.rawValue);
+    }
+    click("versionLine");
+    EXPECT_EQ(view.rootObject()->property("model").value<QObject *>()->property("category").toInt(),
+              int(SettingsCategory::WhatsNew));
+}
+
+// Each switch writes its own key as a boolean, and the store's change signal sees the new value.
+TEST_F(SettingsPanelView, EverySwitchWritesItsKey)
+{
+    struct Row {
+        SettingsCategory category;
+        const char *row;
+        const char *key;
+        bool before;
+    };
+    const Row rows[] = {
+        {SettingsCategory::General, "keepAwakeRow", "keepAwake", false},
+        {SettingsCategory::Display, "musicRow", "showMusicInNotch", false},
+        {SettingsCategory::Display, "autoHideRow", "autoHidePausedMedia", true},
+        {SettingsCategory::Display, "allDisplaysRow", "showOnAllDisplays", false},
+        {SettingsCategory::Tools, "snappingRow", "windowSnapping", true},
+        {SettingsCategory::Tools, "autoShelfRow", "autoShelfScreenshots", true},
+        {SettingsCategory::Tools, "hotkeyRow", "screenshotHotkey", true},
+        {SettingsCategory::Tools, "flashRow", "screenshotFlash", true},
+    };
+    UserDefaults &defaults = features.settings.defaults();
+    for (const Row &row : rows) {
+        const QString key = QString::fromLatin1(row.key);
+        click(QStringLiteral("category-") + SettingsCategories::info(row.category).rawValue);
+        QQuickItem *toggle = findItem(item(QString::fromLatin1(row.row)), QStringLiteral("toggle"));
+        ASSERT_TRUE(toggle) << row.row;
+        EXPECT_EQ(toggle->property("on").toBool(), row.before) << row.row;
+        std::optional<bool> seen;
+        auto connection = QObject::connect(&features.settings, &SettingsStore::changed,
+                                           [&] { seen = defaults.boolValue(key); });
+        click(toggle);
+        QObject::disconnect(connection);
+        EXPECT_EQ(defaults.boolValue(key), !row.before) << row.row;
+        EXPECT_EQ(seen, !row.before) << row.row;
+        EXPECT_EQ(toggle->property("on").toBool(), !row.before) << row.row;
+        click("backHeader");
+    }
+
+    // The picker writes the style's raw text; the clipboard's segment its number.
+    click(QStringLiteral("category-display"));
+    click("extCard-full");
+    EXPECT_EQ(defaults.stringValue(QStringLiteral("externalNotchStyle")), QStringLiteral("full"));
+    click("backHeader");
+    click(QStringLiteral("category-tools"));
+    QQuickItem *seg = findItem(item("clipboardRow"), QStringLiteral("seg"));
+    click(seg, QPointF(seg->width() - 12, seg->height() / 2));
+    EXPECT_EQ(defaults.intValue(QStringLiteral("clipboardLimit")), 100);
+    click("backHeader");
+    click(QStringLiteral("category-general"));
+    seg = findItem(item("openOnRow"), QStringLiteral("seg"));
+    click(seg, QPointF(seg->width() - 12, seg->height() / 2));
+    EXPECT_EQ(defaults.boolValue(QStringLiteral("openOnHover")), false);
+}
+
+// Typing a key and pressing Return saves it into the keyring; the entry then empties.
+TEST_F(SettingsPanelView, TheKeyFieldSavesOnReturn)
+{
+    click(QStringLiteral("category-integrations"));
+    QQuickItem *entry = findItem(item("apiKeyField"), QStringLiteral("entry"));
+    ASSERT_TRUE(entry);
+    click(entry);
+    QTest::keyClicks(&view, QStringLiteral("sk-typed"));
+    EXPECT_TRUE(findItem(item("apiKeyField"), QStringLiteral("saveButton"))->isVisible());
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_EQ(features.layers.secrets.items.value(QStringLiteral("llmKey")), QByteArray("sk-typed"));
+    EXPECT_EQ(entry->property("text").toString(), QString());
+    EXPECT_TRUE(findItem(item("apiKeyField"), QStringLiteral("removeButton"))->isVisible());
+    click("backHeader");
+}
+}
