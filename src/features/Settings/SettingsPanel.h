@@ -2,6 +2,8 @@
 
 #include "ScreenDescription.h"
 #include "SettingsCategory.h"
+#include "SettingsStore.h"
+#include "WindowSnapper.h"
 
 #include <QList>
 #include <QObject>
@@ -11,9 +13,6 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
-
-class SettingsStore;
-class WindowSnapper;
 
 // The Settings panel's state while it is on screen (the view makes one, so every showing starts
 // on the list): the open page, the login item as last read, and what its rows decide. The

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLocale>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -263,15 +264,25 @@ TEST(SettingsRows, BloomReadoutRoundsHalvesAwayAndClamps)
 // them, following the screens and "Show on All Displays".
 TEST(SettingsRows, TheScreensLineNamesThePanelsScreens)
 {
-    const ScreenDescription laptop{QStringLiteral("eDP-1"), QRectF(0, 0, 1920, 1080)};
-    const ScreenDescription external{QStringLiteral("HDMI-1"), QRectF(1920, 0, 2560, 1440)};
-    const ScreenDescription unnamed{QString(), QRectF(0, 1080, 1280, 1024)};
+    const auto screen = [](const QString &name, const QRectF &frame) {
+        ScreenDescription d;
+        d.name = name;
+        d.frame = frame;
+        return d;
+    };
+    const ScreenDescription laptop = screen(QStringLiteral("eDP-1"), QRectF(0, 0, 1920, 1080));
+    const ScreenDescription external = screen(QStringLiteral("HDMI-1"), QRectF(1920, 0, 2560, 1440));
+    const ScreenDescription unnamed = screen(QString(), QRectF(0, 1080, 1280, 1024));
     EXPECT_EQ(SettingsPanel::screensLine({laptop, external}, false, std::nullopt),
               QStringLiteral("No screen here has a notch: the style shows on eDP-1."));
     EXPECT_EQ(SettingsPanel::screensLine({laptop, external}, false, 1),
               QStringLiteral("No screen here has a notch: the style shows on HDMI-1."));
-    EXPECT_EQ(SettingsPanel::screensLine({laptop, external, unnamed}, true, 1),
-              QStringLiteral("No screen here has a notch: the style shows on eDP-1, HDMI-1 and screen 3."));
+    // Names are listed the locale's way.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(SettingsPanel::screensLine({laptop, external, unnamed}, true, 1).toStdString(),
+              "No screen here has a notch: the style shows on eDP-1, HDMI-1, and screen 3.");
+    QLocale::setDefault(before);
     EXPECT_EQ(SettingsPanel::screensLine({}, true, std::nullopt), QStringLiteral("No screen is connected."));
 
     Panel p;

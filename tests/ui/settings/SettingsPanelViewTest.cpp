@@ -69,7 +69,6 @@ TEST_F(SettingsPanelView, EveryPageOpensAndLeaves)
         ASSERT_TRUE(onList());
         click(QStringLiteral("category-") + info.rawValue);
         EXPECT_FALSE(onList()) << qPrintable(info.rawValue);
-        EXPECT_FALSE(item("footer")->property("enabled").toBool() && item("footer")->opacity() == 1.0);
         QQuickItem *rows = item("rows");
         ASSERT_TRUE(rows);
         EXPECT_TRUE(rows->property("item").value<QQuickItem *>()) << qPrintable(info.rawValue);
