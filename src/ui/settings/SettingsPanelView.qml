@@ -49,6 +49,10 @@ Item {
             Behavior on opacity { NumberAnimation { duration: DS.tabSpring.duration; easing: DS.tabSpring.easing } }
             Behavior on x { NumberAnimation { duration: DS.tabSpring.duration; easing: DS.tabSpring.easing } }
 
+            UpdateCard {
+                objectName: "updateCard"
+                width: listPage.width
+            }
             Repeater {
                 model: panel.categories
                 CategoryRow {
@@ -158,7 +162,7 @@ Item {
             objectName: "versionLine"
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
-            text: qsTr("Halyn %1 · Ctrl+Alt+C opens").arg(Qt.application.version)
+            text: qsTr("Halyn %1 · Ctrl+Alt+C opens").arg(UpdateChecker.currentVersion)
             pixelSize: 9.5
             color: DS.textTertiary
             HoverRegion { id: versionHover; anchors.fill: parent }
@@ -360,8 +364,8 @@ Item {
 
     Component {
         id: whatsNewRows
-        Column {
-            spacing: 6
+        ReleaseNotesView {
+            objectName: "releaseNotes"
         }
     }
 }
