@@ -142,7 +142,8 @@ TEST_F(SettingsPanelView, TheKeyFieldSavesOnReturn)
     QQuickItem *entry = findItem(item("apiKeyField"), QStringLiteral("entry"));
     ASSERT_TRUE(entry);
     click(entry);
-    QTest::keyClicks(&view, QStringLiteral("sk-typed"));
+    for (const QChar c : QStringLiteral("sk-typed"))
+        QTest::keyClick(&view, c.toLatin1());
     EXPECT_TRUE(findItem(item("apiKeyField"), QStringLiteral("saveButton"))->isVisible());
     QTest::keyClick(&view, Qt::Key_Return);
     EXPECT_EQ(features.layers.secrets.items.value(QStringLiteral("llmKey")), QByteArray("sk-typed"));
