@@ -26,7 +26,7 @@ public:
     void start() override {}
     std::optional<ActiveApplication> frontmost() const override
     {
-        return ActiveApplication{QStringLiteral("org.example.App0"), QStringLiteral("App 0"), {}, {}};
+        return ActiveApplication{QStringLiteral("org.example.App0"), QStringLiteral("App 0"), {}, {}, {}};
     }
     std::optional<ActiveApplication> application(const QString &) const override { return std::nullopt; }
 };
