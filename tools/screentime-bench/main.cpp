@@ -83,8 +83,12 @@ double measure(const QByteArray &bytes, bool flush)
     QElapsedTimer timer;
     timer.start();
     tracker.start();
-    if (!flush)
-        return double(timer.nsecsElapsed()) / 1e6;
+    if (!flush) {
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        // start() saves what pruning dropped on the pool: let it finish before the folder goes.
+        QThreadPool::globalInstance()->waitForDone();
+        return ms;
+    }
     clock.time = QDateTime::currentDateTimeUtc();
     timer.restart();
     tracker.flush();

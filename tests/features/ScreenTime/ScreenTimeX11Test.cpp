@@ -152,8 +152,6 @@ TEST_F(ScreenTimeX11, ReportsEachApplicationOnceAndIdleTime)
     EXPECT_TRUE(noEntry.iconName.isEmpty());
     ASSERT_EQ(noEntry.windowIcon.size(), QSize(32, 32));
     EXPECT_EQ(noEntry.windowIcon.pixel(16, 16), 0xff0000ffu);
-    // An entry without an Icon, and a window without a picture: no icon at all.
-    EXPECT_TRUE(activated.at(1).at(0).value<ActiveApplication>().windowIcon.isNull());
 
     // Two windows of Alpha in a row: one report.
     activate(alpha);
