@@ -23,6 +23,7 @@
 #include "EventSound.h"
 #include "GSettingsKey.h"
 #include "FeatureCatalog.h"
+#include "TestHooks.h"
 #include "ForeignWindows.h"
 #include "FolderPicker.h"
 #include "FolderScreenshotSource.h"
@@ -127,6 +128,9 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
     const AgentFiles agentFiles = AgentFiles::standard();
     Scheduler &scheduler = context.scheduler;
     GlobalPointer *pointer = m_pointer;
+    // The benchmark's measure of what features cost at rest; honoured only with the test hooks.
+    if (TestHooks::enabled())
+        features.park(qEnvironmentVariable("HALYN_BENCH_PARK").split(QLatin1Char(','), Qt::SkipEmptyParts));
     FeatureCatalog::build(
         features, context,
         PlatformLayers{
