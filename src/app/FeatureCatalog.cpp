@@ -80,7 +80,7 @@ void FeatureCatalog::build(FeatureSet &f, const FeatureContext &c, const Platfor
         p.paths.screenTime, p.localZone));
     f.share(&screenTime->windowIcons());
     f.add(std::make_unique<TimerManager>(&c.activities, c.clock, c.scheduler, p.sound));
-    f.add(std::make_unique<UpdateChecker>());
+    f.add(std::make_unique<UpdateChecker>(p.updater(), p.opener));
     auto *integrations =
         f.add(std::make_unique<IntegrationsStore>(c.settings.defaults(), p.secrets, p.background()));
     auto *llm = f.add(std::make_unique<LLMClient>(p.http, *integrations));

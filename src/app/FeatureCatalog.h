@@ -45,6 +45,7 @@ class SleepWakeEvents;
 class SystemClipboard;
 class SystemLevels;
 class TimeZoneSource;
+class UpdaterController;
 class UrlOpener;
 
 // What every feature may be built over.
@@ -135,6 +136,8 @@ struct PlatformLayers {
     std::function<std::unique_ptr<CaptureTools>()> captureTools;
     std::function<std::unique_ptr<SnapAccess>()> snapAccess;
     std::function<std::shared_ptr<KeystrokeInjector>()> keystrokes;
+    // The updater that checks for a newer release; null when the build names no release feed.
+    std::function<std::unique_ptr<UpdaterController>()> updater;
     // A runner of its own for each feature that works off the main thread, so a feature's late
     // results end with it.
     std::function<std::shared_ptr<BackgroundRunner>()> background;

@@ -52,6 +52,8 @@
 #include "TerminalKeystrokeInjector.h"
 #include "TrayStatusItem.h"
 #include "UdevHidReceivers.h"
+#include "FeedUpdaterController.h"
+#include "UpdateChecker.h"
 #include "UrlOpener.h"
 #include "WindowManager.h"
 #include "X11CaptureTools.h"
@@ -144,6 +146,13 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
             },
             [pointer, windows] { return sessionSnapAccess(pointer->isAvailable(), windows->isAvailable()); },
             [&scheduler] { return TerminalKeystrokeInjector::x11(scheduler); },
+            [&scheduler]() -> std::unique_ptr<UpdaterController> {
+                const QUrl feed = FeedUpdaterController::standardFeed();
+                if (feed.isEmpty())
+                    return nullptr;
+                return std::make_unique<FeedUpdaterController>(NetworkHttpClient::shared(), feed,
+                                                               UpdateChecker::installedVersion(), scheduler);
+            },
             background,
             FeaturePaths{agentFiles.support, agentFiles.home, clipboardFiles.history, clipboardFiles.images,
                          shelfFiles.shelf, shelfFiles.drops, MeetingManager::standardPath(),

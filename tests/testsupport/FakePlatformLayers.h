@@ -30,6 +30,7 @@
 #include "FakeThumbnailer.h"
 #include "FakeTimeZones.h"
 #include "FakeUPowerClient.h"
+#include "FakeUpdaterController.h"
 #include "FakeUrlOpener.h"
 #include "FeatureCatalog.h"
 #include "FolderPicker.h"
@@ -110,7 +111,7 @@ public:
                               processes,
                               *desktopEntriesLayer, desktopLauncher, colorSampler, folderPicker, thumbnailer, screenshots, timeZones, activeApplication,
                               idleTime, sleepWake, localZone, captureTools, snapAccess,
-                              keystrokes, background,   paths};
+                              keystrokes, updater, background,   paths};
     }
 
     FakeAudioServer audio;
@@ -163,6 +164,14 @@ public:
     };
     std::function<std::shared_ptr<KeystrokeInjector>()> keystrokes = [] {
         return std::make_shared<NoKeystrokeInjector>();
+    };
+    // An updater that installs and reports only what a test tells it (`updaterMade`); a test or
+    // scene that wants the program's own or none replaces the factory.
+    FakeUpdaterController *updaterMade = nullptr;
+    std::function<std::unique_ptr<UpdaterController>()> updater = [this] {
+        auto made = std::make_unique<FakeUpdaterController>();
+        updaterMade = made.get();
+        return made;
     };
     std::function<std::shared_ptr<BackgroundRunner>()> background = [] { return std::make_shared<ThreadPoolRunner>(); };
     FeaturePaths paths;

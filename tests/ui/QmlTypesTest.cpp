@@ -25,6 +25,8 @@
 #include "FakeActiveApplicationSource.h"
 #include "SleepWakeEvents.h"
 #include "UpdateChecker.h"
+#include "FakeUpdaterController.h"
+#include "FakeUrlOpener.h"
 #include "WorldClockStore.h"
 #include "FakeTimeZones.h"
 #include "UserDefaults.h"
@@ -135,7 +137,8 @@ TEST(QmlTypes, ViewsSeeTheInstalledFeatureNotOneOfTheirOwn)
     ManualScheduler scheduler;
     expectInstalledOneIsSeen<ScreenTimeTracker>("ScreenTimeTracker", ScreenTimeTracker::Backends{frontmost, idle, pauses},
                                                 scheduler, scheduler, QString(), QTimeZone::utc());
-    expectInstalledOneIsSeen<UpdateChecker>("UpdateChecker");
+    FakeUrlOpener opener;
+    expectInstalledOneIsSeen<UpdateChecker>("UpdateChecker", std::make_unique<FakeUpdaterController>(), opener);
     FakeTimeZones zones;
     ManualScheduler clock;
     expectInstalledOneIsSeen<WorldClockStore>("WorldClockStore", defaults, zones, clock);

@@ -212,10 +212,10 @@ TEST_F(ExpandedPanel, HeaderFollowsTheUpdaterAndTheTab)
 {
     QSignalSpy spy(&panel, &Panel::headerChanged);
     EXPECT_FALSE(panel.showsUpdate());
-    updater.setStatus(UpdateChecker::Status::available("2.0"));
+    updater.updaterFoundValidUpdate(UpdateItem{QStringLiteral("2.0"), {}});
     EXPECT_TRUE(panel.showsUpdate());
     EXPECT_GE(spy.count(), 1);
-    updater.setStatus(UpdateChecker::Status::failed("offline"));
+    updater.updaterAbortedCheck();
     EXPECT_FALSE(panel.showsUpdate());
 
     EXPECT_FALSE(panel.settingsOn());

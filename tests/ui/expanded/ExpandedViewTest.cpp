@@ -186,7 +186,7 @@ TEST_F(ExpandedView, HeaderShowsTheControlsOfTheModelsState)
     EXPECT_TRUE(item("profilePill"));
     EXPECT_FALSE(item("updateButton"));
     EXPECT_FALSE(item("batteryLevel"));
-    feature<UpdateChecker>().setStatus(UpdateChecker::Status::available("2.0"));
+    feature<UpdateChecker>().updaterFoundValidUpdate(UpdateItem{QStringLiteral("2.0"), {}});
     ASSERT_TRUE(item("updateButton"));
     click(view, item("updateButton"));
     EXPECT_EQ(vm.tab(), NotchTab::Settings);
