@@ -38,6 +38,7 @@
 #include "QuickTogglesStore.h"
 #include "SystemMonitor.h"
 #include "TimerManager.h"
+#include "TranslationService.h"
 #include "UpdateChecker.h"
 #include "WeatherService.h"
 #include "WindowSnapper.h"
@@ -85,6 +86,8 @@ void FeatureCatalog::build(FeatureSet &f, const FeatureContext &c, const Platfor
         f.add(std::make_unique<IntegrationsStore>(c.settings.defaults(), p.secrets, p.background()));
     auto *llm = f.add(std::make_unique<LLMClient>(p.http, *integrations));
     f.add(std::make_unique<QuickAIService>(*llm, *integrations, p.clipboard, c.scheduler));
+    f.add(std::make_unique<TranslationService>(TranslationService::Backends{
+        p.http, CloudTranslator::standardBase(), *llm, *integrations, p.processes, p.packages, p.clipboard, c.scheduler}));
     f.add(std::make_unique<CodeHostService>(
         CodeHostMonitor::Environment{p.http, *integrations, CodeHostMonitor::standardApiRoot(), c.scheduler, c.clock},
         p.opener));
