@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NotchViewModel.h"
 #include "TranslationEngineModel.h"
 
 #include <QPointer>
@@ -8,7 +9,6 @@
 
 #include <optional>
 
-class NotchViewModel;
 class TranslationService;
 
 // The "On-device" engine: Apertium on this computer, falling back to the web translator

@@ -13,7 +13,7 @@ const QString transactionInterface = QStringLiteral("org.freedesktop.PackageKit.
 
 bool isAbsence(const QDBusError &error)
 {
-    return error.type() == QDBusError::ServiceUnknown || error.type() == QDBusError::NameHasNoOwner;
+    return error.type() == QDBusError::ServiceUnknown || error.name() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
 }
 
 bool isRefusal(const QDBusError &error)

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "IntegrationsStore.h"
+#include "NotchViewModel.h"
+#include "TranslateScaffold.h"
+#include "TranslationEngineModel.h"
+#include "TranslationService.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
-class NotchViewModel;
-class TranslateScaffold;
-class TranslationEngineModel;
-class TranslationService;
 
 // Which engine the translation tab shows: on-device when Apertium is there and chosen, the
 // user's model when chosen and set up, else the web.

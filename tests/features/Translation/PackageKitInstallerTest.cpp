@@ -35,7 +35,7 @@ public Q_SLOTS:
                 return;
             }
             const uint info = m_script == Script::AlreadyInstalled ? 1 : 2;
-            emitSignal(QStringLiteral("Package"), {info, names.value(0) + QStringLiteral(";1.0;all;debian"), QStringLiteral("pair")});
+            emitSignal(QStringLiteral("Package"), QVariantList{info, QString(names.value(0) + QStringLiteral(";1.0;all;debian")), QStringLiteral("pair")});
             finished(1);
         });
     }

@@ -30,12 +30,12 @@ TEST(CloudTranslation, IgnoresNothingToDoAndSendsTheCodes)
     engine.setSourceLang(QStringLiteral("Hebrew"));
     engine.translate();
     ASSERT_EQ(f.http.sent().size(), 1);
-    EXPECT_EQ(f.query(0).queryItemValue("q"), QStringLiteral("  ")) << "sent untrimmed";
-    EXPECT_EQ(f.query(0).queryItemValue("sl"), QStringLiteral("iw"));
-    EXPECT_EQ(f.query(0).queryItemValue("tl"), QStringLiteral("fr"));
+    EXPECT_EQ(f.query(0).queryItemValue("q", QUrl::FullyDecoded), QStringLiteral("  ")) << "sent untrimmed";
+    EXPECT_EQ(f.query(0).queryItemValue("sl", QUrl::FullyDecoded), QStringLiteral("iw"));
+    EXPECT_EQ(f.query(0).queryItemValue("tl", QUrl::FullyDecoded), QStringLiteral("fr"));
     engine.setSourceLang(QStringLiteral("Auto"));
     engine.translate();
-    EXPECT_EQ(f.query(1).queryItemValue("sl"), QStringLiteral("auto"));
+    EXPECT_EQ(f.query(1).queryItemValue("sl", QUrl::FullyDecoded), QStringLiteral("auto"));
 }
 
 TEST(CloudTranslation, OutcomesAndOverlap)
@@ -95,7 +95,7 @@ TEST(LLMTranslation, PromptAndErrors)
     EXPECT_EQ(messages.at(0).toObject().value("content").toString(),
               LLMTranslation::prompt(QStringLiteral("Auto"), QStringLiteral("German")));
     EXPECT_EQ(messages.at(1).toObject().value("content").toString(), QStringLiteral(" Hello "));
-    f.http.reply(0, FakeHttpClient::response(200, R"({"choices":[{"message":{"content":" Hallo "}}]})"));
+    f.http.reply(0, FakeHttpClient::response(200, R"({"choices":[{"message":{"role":"assistant","content":" Hallo "}}]})"));
     QCoreApplication::processEvents();
     EXPECT_EQ(engine.result(), QStringLiteral("Hallo"));
 
@@ -205,8 +205,8 @@ TEST(OnDeviceTranslation, Outcomes)
         }
         if (!c.device) {
             ASSERT_EQ(d.http.sent().size(), 1);
-            EXPECT_EQ(d.query(0).queryItemValue("sl"), c.from == "Auto" ? QStringLiteral("auto") : QStringLiteral("en"));
-            EXPECT_EQ(d.query(0).queryItemValue("tl"), QStringLiteral("es"));
+            EXPECT_EQ(d.query(0).queryItemValue("sl", QUrl::FullyDecoded), c.from == "Auto" ? QStringLiteral("auto") : QStringLiteral("en"));
+            EXPECT_EQ(d.query(0).queryItemValue("tl", QUrl::FullyDecoded), QStringLiteral("es"));
             if (c.web)
                 d.answerWeb(0, *c.web);
             else
@@ -350,8 +350,9 @@ TEST(OnDeviceTranslation, InstallOutcomes)
             ASSERT_EQ(d.http.sent().size(), 1);
             d.answerWeb(0, QStringLiteral("Hola"));
             EXPECT_EQ(d.engine->engineNote(), QStringLiteral("Online"));
-            if (c.card == OnDeviceTranslation::Offer::Failed)
+            if (c.card == OnDeviceTranslation::Offer::Failed) {
                 EXPECT_EQ(d.engine->offerDetails(), QStringLiteral("dependency problem"));
+            }
             d.engine->dismissOffer();
             EXPECT_EQ(d.engine->offer(), OnDeviceTranslation::Offer::None);
         }

@@ -18,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QUrlQuery>
 
 // The translation service over fakes: the web, the user's model (a key is set), Apertium's
 // processes, the package installer and the clipboard, on the manual scheduler.

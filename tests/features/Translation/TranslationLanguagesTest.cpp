@@ -27,8 +27,9 @@ TEST(TranslationLanguages, TheTableHas109UniqueRowsInNameOrder)
     QSet<QString> codes;
     for (qsizetype i = 0; i < all.size(); ++i) {
         codes.insert(all[i].code);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LT(all[i - 1].name, all[i].name);
+        }
     }
     EXPECT_EQ(codes.size(), 109);
     EXPECT_EQ(all.first(), (TranslationLanguage{"Afrikaans", "af"}));
