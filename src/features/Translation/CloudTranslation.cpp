@@ -5,8 +5,7 @@
 
 CloudTranslation::CloudTranslation(CloudTranslator &translator, QObject *parent)
     : TranslationEngineModel(true, parent), m_translator(translator)
-{
-}
+{}
 
 QString CloudTranslation::engineNote() const
 {

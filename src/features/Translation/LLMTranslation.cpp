@@ -5,8 +5,7 @@
 
 LLMTranslation::LLMTranslation(LLMClient &client, QObject *parent)
     : TranslationEngineModel(false, parent), m_client(client)
-{
-}
+{}
 
 QString LLMTranslation::engineNote() const
 {
@@ -15,9 +14,10 @@ QString LLMTranslation::engineNote() const
 
 QString LLMTranslation::prompt(const QString &sourceName, const QString &targetName)
 {
-    const QString from = sourceName == TranslationLanguages::autoName() ? QStringLiteral("the detected language") : sourceName;
+    const QString from =
+        sourceName == TranslationLanguages::autoName() ? QStringLiteral("the detected language") : sourceName;
     return QStringLiteral("You are a translation engine. Translate the user's text from ") + from
-        + QStringLiteral(" into ") + targetName + QStringLiteral(". Output only the translation, no notes.");
+           + QStringLiteral(" into ") + targetName + QStringLiteral(". Output only the translation, no notes.");
 }
 
 void LLMTranslation::translate()

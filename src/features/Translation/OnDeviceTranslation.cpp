@@ -89,9 +89,10 @@ void OnDeviceTranslation::run(quint64 request)
     }
     const std::optional<QString> mode = prepare();
     if (!mode) {
-        const std::optional<QString> package = sourceLang() == TranslationLanguages::autoName()
-            ? std::nullopt
-            : ApertiumModes::packageFor(translationCode(sourceLang()), translationCode(target()));
+        const std::optional<QString> package =
+            sourceLang() == TranslationLanguages::autoName()
+                ? std::nullopt
+                : ApertiumModes::packageFor(translationCode(sourceLang()), translationCode(target()));
         if (package && !m_settled.contains(*package))
             return askToInstall(request, *package);
         return fallback(request);
@@ -173,10 +174,12 @@ void OnDeviceTranslation::acceptOffer()
                 setOffer(Offer::NoInstaller);
                 break;
             case Outcome::NotAuthorized:
-                setOffer(Offer::Failed, result.details.isEmpty() ? tr("Not authorised to install packages.") : result.details);
+                setOffer(Offer::Failed,
+                         result.details.isEmpty() ? tr("Not authorised to install packages.") : result.details);
                 break;
             case Outcome::Cancelled:
-                setOffer(Offer::Failed, result.details.isEmpty() ? tr("The installation was cancelled.") : result.details);
+                setOffer(Offer::Failed,
+                         result.details.isEmpty() ? tr("The installation was cancelled.") : result.details);
                 break;
             case Outcome::Failed:
                 setOffer(Offer::Failed, result.details.isEmpty() ? tr("The installation failed.") : result.details);

@@ -13,13 +13,14 @@ const QString transactionInterface = QStringLiteral("org.freedesktop.PackageKit.
 
 bool isAbsence(const QDBusError &error)
 {
-    return error.type() == QDBusError::ServiceUnknown || error.name() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
+    return error.type() == QDBusError::ServiceUnknown
+           || error.name() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
 }
 
 bool isRefusal(const QDBusError &error)
 {
     return error.type() == QDBusError::AccessDenied || error.name().endsWith(QLatin1String(".RefusedByPolicy"))
-        || error.name().endsWith(QLatin1String(".NotAuthorized"));
+           || error.name().endsWith(QLatin1String(".NotAuthorized"));
 }
 
 // One install: two transactions (Resolve, then InstallPackages), each followed through its
@@ -32,12 +33,18 @@ public:
 
     PackageKitJob(QDBusConnection bus, QString package, QObject *context, std::function<void(int)> progress,
                   std::function<void(Result)> done, QObject *parent)
-        : QObject(parent), m_bus(std::move(bus)), m_package(std::move(package)), m_context(context),
-          m_progress(std::move(progress)), m_done(std::move(done))
-    {
-    }
+        : QObject(parent),
+          m_bus(std::move(bus)),
+          m_package(std::move(package)),
+          m_context(context),
+          m_progress(std::move(progress)),
+          m_done(std::move(done))
+    {}
 
-    void start() { newTransaction([this] { resolve(); }); }
+    void start()
+    {
+        newTransaction([this] { resolve(); });
+    }
 
 public Q_SLOTS:
     void onPackage(uint info, const QString &id, const QString &)
@@ -89,29 +96,30 @@ private:
 
     void newTransaction(std::function<void()> then)
     {
-        QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(PackageKitInstaller::service),
-                                                           QStringLiteral("/org/freedesktop/PackageKit"),
-                                                           QStringLiteral("org.freedesktop.PackageKit"),
-                                                           QStringLiteral("CreateTransaction"));
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QString::fromLatin1(PackageKitInstaller::service), QStringLiteral("/org/freedesktop/PackageKit"),
+            QStringLiteral("org.freedesktop.PackageKit"), QStringLiteral("CreateTransaction"));
         auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
-        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, then = std::move(then)](QDBusPendingCallWatcher *w) {
-            w->deleteLater();
-            QDBusPendingReply<QDBusObjectPath> reply = *w;
-            if (reply.isError())
-                return finish({isAbsence(reply.error()) ? Outcome::Absent : Outcome::Failed, reply.error().message()});
-            m_path = reply.value().path();
-            const QString service = QString::fromLatin1(PackageKitInstaller::service);
-            m_bus.connect(service, m_path, transactionInterface, QStringLiteral("Package"), this,
-                          SLOT(onPackage(uint, QString, QString)));
-            m_bus.connect(service, m_path, transactionInterface, QStringLiteral("ErrorCode"), this,
-                          SLOT(onErrorCode(uint, QString)));
-            m_bus.connect(service, m_path, transactionInterface, QStringLiteral("Finished"), this,
-                          SLOT(onFinished(uint, uint)));
-            m_bus.connect(service, m_path, QStringLiteral("org.freedesktop.DBus.Properties"),
-                          QStringLiteral("PropertiesChanged"), this,
-                          SLOT(onPropertiesChanged(QString, QVariantMap, QStringList)));
-            then();
-        });
+        connect(watcher, &QDBusPendingCallWatcher::finished, this,
+                [this, then = std::move(then)](QDBusPendingCallWatcher *w) {
+                    w->deleteLater();
+                    QDBusPendingReply<QDBusObjectPath> reply = *w;
+                    if (reply.isError())
+                        return finish(
+                            {isAbsence(reply.error()) ? Outcome::Absent : Outcome::Failed, reply.error().message()});
+                    m_path = reply.value().path();
+                    const QString service = QString::fromLatin1(PackageKitInstaller::service);
+                    m_bus.connect(service, m_path, transactionInterface, QStringLiteral("Package"), this,
+                                  SLOT(onPackage(uint, QString, QString)));
+                    m_bus.connect(service, m_path, transactionInterface, QStringLiteral("ErrorCode"), this,
+                                  SLOT(onErrorCode(uint, QString)));
+                    m_bus.connect(service, m_path, transactionInterface, QStringLiteral("Finished"), this,
+                                  SLOT(onFinished(uint, uint)));
+                    m_bus.connect(service, m_path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                  QStringLiteral("PropertiesChanged"), this,
+                                  SLOT(onPropertiesChanged(QString, QVariantMap, QStringList)));
+                    then();
+                });
     }
 
     void disconnectTransaction()
@@ -130,8 +138,8 @@ private:
 
     void call(const QString &method, const QVariantList &arguments)
     {
-        QDBusMessage message = QDBusMessage::createMethodCall(QString::fromLatin1(PackageKitInstaller::service),
-                                                              m_path, transactionInterface, method);
+        QDBusMessage message = QDBusMessage::createMethodCall(QString::fromLatin1(PackageKitInstaller::service), m_path,
+                                                              transactionInterface, method);
         message.setArguments(arguments);
         // polkit may ask for a password first: no time limit of our own.
         auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message, -1), this);
@@ -197,16 +205,16 @@ private:
 }
 
 PackageKitInstaller::PackageKitInstaller(QDBusConnection bus, QObject *parent) : QObject(parent), m_bus(std::move(bus))
-{
-}
+{}
 
 void PackageKitInstaller::probe(QObject *context, std::function<void(bool)> done)
 {
     QPointer<QObject> guard(context);
     const QString name = QString::fromLatin1(service);
     // Running, or started by the bus on the first call.
-    QDBusMessage hasOwner = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                                           QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    QDBusMessage hasOwner =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
     hasOwner.setArguments({name});
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(hasOwner), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, guard, done, name](QDBusPendingCallWatcher *w) {
@@ -217,8 +225,9 @@ void PackageKitInstaller::probe(QObject *context, std::function<void(bool)> done
                 done(true);
             return;
         }
-        QDBusMessage list = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                                           QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListActivatableNames"));
+        QDBusMessage list = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListActivatableNames"));
         auto *second = new QDBusPendingCallWatcher(m_bus.asyncCall(list), this);
         connect(second, &QDBusPendingCallWatcher::finished, this, [guard, done, name](QDBusPendingCallWatcher *w2) {
             w2->deleteLater();

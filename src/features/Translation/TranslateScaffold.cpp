@@ -79,9 +79,12 @@ TranslateScaffold::Pane TranslateScaffold::pane() const
 QString TranslateScaffold::paneText() const
 {
     switch (pane()) {
-    case Pane::Error: return m_engine->errorText();
-    case Pane::Result: return m_engine->result();
-    case Pane::Placeholder: return tr("Translation");
+    case Pane::Error:
+        return m_engine->errorText();
+    case Pane::Result:
+        return m_engine->result();
+    case Pane::Placeholder:
+        return tr("Translation");
     }
     return {};
 }

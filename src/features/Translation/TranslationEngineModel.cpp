@@ -3,10 +3,11 @@
 #include "TranslationLanguages.h"
 
 TranslationEngineModel::TranslationEngineModel(bool autoTranslate, QObject *parent)
-    : QObject(parent), m_autoTranslate(autoTranslate), m_sourceLang(TranslationLanguages::autoName()),
+    : QObject(parent),
+      m_autoTranslate(autoTranslate),
+      m_sourceLang(TranslationLanguages::autoName()),
       m_target(TranslationLanguages::defaultTarget())
-{
-}
+{}
 
 TranslationEngineModel::~TranslationEngineModel() = default;
 
@@ -62,7 +63,8 @@ bool TranslationEngineModel::ignored() const
 {
     if (m_source.isEmpty())
         return true;
-    return m_sourceLang != TranslationLanguages::autoName() && translationCode(m_sourceLang) == translationCode(m_target);
+    return m_sourceLang != TranslationLanguages::autoName()
+           && translationCode(m_sourceLang) == translationCode(m_target);
 }
 
 QString TranslationEngineModel::sourceCode() const

@@ -15,9 +15,15 @@ struct TranslationLanguage {
 
 namespace TranslationLanguages {
 // The source-language name that means "detect it".
-inline QString autoName() { return QStringLiteral("Auto"); }
+inline QString autoName()
+{
+    return QStringLiteral("Auto");
+}
 // The defaults of every fresh engine.
-inline QString defaultTarget() { return QStringLiteral("German"); }
+inline QString defaultTarget()
+{
+    return QStringLiteral("German");
+}
 // The 109 rows, alphabetical by name.
 const QList<TranslationLanguage> &all();
 }

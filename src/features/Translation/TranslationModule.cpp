@@ -36,7 +36,8 @@ void TranslationModule::setService(TranslationService *service)
         m_onDeviceAvailable = service->onDeviceAvailable();
         // Whether the user's model is set up depends on the key.
         service->integrations.loadSecrets();
-        m_storeConnection = connect(&service->integrations, &IntegrationsStore::changed, this, &TranslationModule::choose);
+        m_storeConnection =
+            connect(&service->integrations, &IntegrationsStore::changed, this, &TranslationModule::choose);
     }
     choose();
     Q_EMIT serviceChanged();

@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
-
 // Which engine the translation tab shows: on-device when Apertium is there and chosen, the
 // user's model when chosen and set up, else the web.
 namespace TranslationEngineChoice {

@@ -34,11 +34,15 @@ public:
         Scheduler &scheduler;
     };
     explicit TranslationService(const Backends &backends, QObject *parent = nullptr)
-        : QObject(parent), cloud(backends.http, backends.cloudBase), llm(backends.llm),
-          integrations(backends.integrations), apertium(backends.processes), packages(backends.packages),
-          clipboard(backends.clipboard), scheduler(backends.scheduler)
-    {
-    }
+        : QObject(parent),
+          cloud(backends.http, backends.cloudBase),
+          llm(backends.llm),
+          integrations(backends.integrations),
+          apertium(backends.processes),
+          packages(backends.packages),
+          clipboard(backends.clipboard),
+          scheduler(backends.scheduler)
+    {}
     static TranslationService *create(QQmlEngine *engine, QJSEngine *)
     {
         return FeatureRegistry::singleton<TranslationService>(engine);

@@ -260,6 +260,7 @@ Item {
                     }
                 }
                 Item {
+                    id: copyButton
                     objectName: "copyButton"
                     visible: root.scaffold !== null && root.scaffold.showsCopy
                     anchors.right: parent.right
@@ -284,15 +285,15 @@ Item {
                         LucideIcon {
                             anchors.verticalCenter: parent.verticalCenter
                             width: 11; height: 11; size: 11; weight: 2
-                            paths: copyRow.parent.copied ? Lucide.check : Lucide.copy2
-                            color: copyRow.parent.copied ? DS.batteryGreen : DS.textSecondary
+                            paths: copyButton.copied ? Lucide.check : Lucide.copy2
+                            color: copyButton.copied ? DS.batteryGreen : DS.textSecondary
                         }
                         HalynText {
                             anchors.verticalCenter: parent.verticalCenter
-                            text: copyRow.parent.copied ? qsTr("Copied") : qsTr("Copy")
+                            text: copyButton.copied ? qsTr("Copied") : qsTr("Copy")
                             pixelSize: 10
                             font.weight: Font.DemiBold
-                            color: copyRow.parent.copied ? DS.batteryGreen : DS.textSecondary
+                            color: copyButton.copied ? DS.batteryGreen : DS.textSecondary
                         }
                     }
                     MouseArea {

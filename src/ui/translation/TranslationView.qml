@@ -8,18 +8,18 @@ Item {
     id: root
     objectName: "translationView"
     property NotchViewModel vm: null
-    readonly property TranslationModule module: module
+    readonly property TranslationModule module: translation
 
     TranslationModule {
-        id: module
+        id: translation
         service: TranslationService
         vm: root.vm
     }
 
     TranslationEditorView {
         anchors.fill: parent
-        visible: module.engine !== null
-        engine: module.engine
-        scaffold: module.scaffold
+        visible: translation.engine !== null
+        engine: translation.engine
+        scaffold: translation.scaffold
     }
 }

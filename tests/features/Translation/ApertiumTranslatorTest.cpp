@@ -12,8 +12,8 @@ TEST(ApertiumModes, ModeTable)
 {
     const QStringList modes = ApertiumModes::parseList(QStringLiteral(
         "eng-spa\n  spa-eng  \n\nspa-eng_US\nen-es\nhbs_HR-eng\neng-hbs_HR\ncat-spa-tagger\nnot a mode\neng-spa\n"));
-    EXPECT_EQ(modes, (QStringList{"eng-spa", "spa-eng", "spa-eng_US", "en-es", "hbs_HR-eng", "eng-hbs_HR",
-                                  "cat-spa-tagger"}));
+    EXPECT_EQ(modes,
+              (QStringList{"eng-spa", "spa-eng", "spa-eng_US", "en-es", "hbs_HR-eng", "eng-hbs_HR", "cat-spa-tagger"}));
     struct Case {
         QString source;
         QString target;
@@ -92,7 +92,8 @@ TEST_F(ApertiumTranslatorTest, ListsModesAndTranslatesStandardInput)
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
     EXPECT_EQ(modes, (QStringList{"eng-spa", "spa-eng"}));
-    EXPECT_EQ(translate(QStringLiteral("the cat\nsits; rm -rf $HOME")), QStringLiteral("eng-spa: THE CAT\nSITS; RM -RF $HOME"));
+    EXPECT_EQ(translate(QStringLiteral("the cat\nsits; rm -rf $HOME")),
+              QStringLiteral("eng-spa: THE CAT\nSITS; RM -RF $HOME"));
 }
 
 TEST_F(ApertiumTranslatorTest, AFailureOrTheTimeOutGivesNothing)

@@ -22,8 +22,7 @@ class FakeTransaction : public QObject, protected QDBusContext {
 public:
     FakeTransaction(QDBusConnection bus, QString path, Script script, QStringList *calls, QObject *parent)
         : QObject(parent), m_bus(std::move(bus)), m_path(std::move(path)), m_script(script), m_calls(calls)
-    {
-    }
+    {}
 
 public Q_SLOTS:
     void Resolve(qulonglong filter, const QStringList &names)
@@ -35,7 +34,9 @@ public Q_SLOTS:
                 return;
             }
             const uint info = m_script == Script::AlreadyInstalled ? 1 : 2;
-            emitSignal(QStringLiteral("Package"), QVariantList{info, QString(names.value(0) + QStringLiteral(";1.0;all;debian")), QStringLiteral("pair")});
+            emitSignal(QStringLiteral("Package"),
+                       QVariantList{info, QString(names.value(0) + QStringLiteral(";1.0;all;debian")),
+                                    QStringLiteral("pair")});
             finished(1);
         });
     }
@@ -131,8 +132,9 @@ struct Installing {
         installer.probe(&context, [&](bool a) { available = a; });
         ASSERT_TRUE(QTest::qWaitFor([&] { return available.has_value(); }, 10000));
         EXPECT_EQ(*available, withService);
-        installer.install(QStringLiteral("apertium-eng-spa"), &context, [&](int p) { progress << p; },
-                          [&](PackageInstaller::Result r) { result = r; });
+        installer.install(
+            QStringLiteral("apertium-eng-spa"), &context, [&](int p) { progress << p; },
+            [&](PackageInstaller::Result r) { result = r; });
         ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 10000));
         if (service)
             calls = service->calls;

@@ -131,7 +131,8 @@ TEST(TranslateScaffold, ManualModeAsksOnlyWhenTold)
     e.engine.setSource({});
     e.scaffold.translateButton();
     EXPECT_EQ(e.engine.calls, 3);
-    EXPECT_EQ(Editor().scaffold.placeholder(), QStringLiteral("Type or paste — translates as you go (Ctrl+Enter to force)"));
+    EXPECT_EQ(Editor().scaffold.placeholder(),
+              QStringLiteral("Type or paste — translates as you go (Ctrl+Enter to force)"));
 }
 
 TEST(TranslateScaffold, Swap)

@@ -51,7 +51,8 @@ TEST(CloudTranslation, OutcomesAndOverlap)
 
     engine.translate();
     f.failWeb(1);
-    EXPECT_EQ(engine.errorText(), QStringLiteral("Couldn't translate right now — check your connection and try again."));
+    EXPECT_EQ(engine.errorText(),
+              QStringLiteral("Couldn't translate right now — check your connection and try again."));
     EXPECT_EQ(engine.result(), QStringLiteral("Hallo")) << "the old result stays behind the error";
 
     // Two requests: only the newest decides, and the busy state lasts until it ends.
@@ -95,7 +96,8 @@ TEST(LLMTranslation, PromptAndErrors)
     EXPECT_EQ(messages.at(0).toObject().value("content").toString(),
               LLMTranslation::prompt(QStringLiteral("Auto"), QStringLiteral("German")));
     EXPECT_EQ(messages.at(1).toObject().value("content").toString(), QStringLiteral(" Hello "));
-    f.http.reply(0, FakeHttpClient::response(200, R"({"choices":[{"message":{"role":"assistant","content":" Hallo "}}]})"));
+    f.http.reply(
+        0, FakeHttpClient::response(200, R"({"choices":[{"message":{"role":"assistant","content":" Hallo "}}]})"));
     QCoreApplication::processEvents();
     EXPECT_EQ(engine.result(), QStringLiteral("Hallo"));
 
@@ -169,7 +171,7 @@ TEST(OnDeviceTranslation, Outcomes)
     struct Case {
         QString from;
         std::optional<QString> device; // what apertium prints; nothing: it fails
-        std::optional<QString> web;    // what the web says; nothing: it fails
+        std::optional<QString> web; // what the web says; nothing: it fails
         QString result;
         QString note;
         QString error;
@@ -205,7 +207,8 @@ TEST(OnDeviceTranslation, Outcomes)
         }
         if (!c.device) {
             ASSERT_EQ(d.http.sent().size(), 1);
-            EXPECT_EQ(d.query(0).queryItemValue("sl", QUrl::FullyDecoded), c.from == "Auto" ? QStringLiteral("auto") : QStringLiteral("en"));
+            EXPECT_EQ(d.query(0).queryItemValue("sl", QUrl::FullyDecoded),
+                      c.from == "Auto" ? QStringLiteral("auto") : QStringLiteral("en"));
             EXPECT_EQ(d.query(0).queryItemValue("tl", QUrl::FullyDecoded), QStringLiteral("es"));
             if (c.web)
                 d.answerWeb(0, *c.web);
@@ -386,10 +389,10 @@ TEST(TranslationEngineChoice, Table)
         Kind kind;
     };
     const QList<Case> cases = {
-        {false, Engine::OnDevice, true, Kind::Cloud},    {true, Engine::OnDevice, false, Kind::OnDevice},
-        {true, Engine::OnDevice, true, Kind::OnDevice},  {false, Engine::CustomLLM, true, Kind::CustomLLM},
-        {true, Engine::CustomLLM, false, Kind::Cloud},   {false, Engine::CustomLLM, false, Kind::Cloud},
-        {true, Engine::Cloud, true, Kind::Cloud},        {false, Engine::Cloud, false, Kind::Cloud},
+        {false, Engine::OnDevice, true, Kind::Cloud},   {true, Engine::OnDevice, false, Kind::OnDevice},
+        {true, Engine::OnDevice, true, Kind::OnDevice}, {false, Engine::CustomLLM, true, Kind::CustomLLM},
+        {true, Engine::CustomLLM, false, Kind::Cloud},  {false, Engine::CustomLLM, false, Kind::Cloud},
+        {true, Engine::Cloud, true, Kind::Cloud},       {false, Engine::Cloud, false, Kind::Cloud},
     };
     for (const Case &c : cases)
         EXPECT_EQ(TranslationEngineChoice::choose(c.capable, c.engine, c.hasLLM), c.kind)

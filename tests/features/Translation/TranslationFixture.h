@@ -34,12 +34,12 @@ struct TranslationFixture {
     ManualScheduler time;
     FakeProcessRunner processes;
     FakePackageInstaller packages;
-    TranslationService service{{http, QUrl(QStringLiteral("https://translate.example")), llm, store, processes,
-                                packages, clipboard, time}};
+    TranslationService service{
+        {http, QUrl(QStringLiteral("https://translate.example")), llm, store, processes, packages, clipboard, time}};
     FakeMouseButtons buttons;
-    NotchViewModel vm{NotchGeometry::probe({QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0, std::nullopt,
-                                            std::nullopt}),
-                      time, buttons};
+    NotchViewModel vm{
+        NotchGeometry::probe({QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0, std::nullopt, std::nullopt}), time,
+        buttons};
 
     TranslationFixture()
     {
@@ -50,8 +50,9 @@ struct TranslationFixture {
     // A web answer of one segment.
     static HttpResponse web(const QString &text)
     {
-        return FakeHttpClient::response(
-            200, QJsonDocument(QJsonArray{QJsonArray{QJsonArray{text, QStringLiteral("src")}}}).toJson(QJsonDocument::Compact));
+        return FakeHttpClient::response(200,
+                                        QJsonDocument(QJsonArray{QJsonArray{QJsonArray{text, QStringLiteral("src")}}})
+                                            .toJson(QJsonDocument::Compact));
     }
     void answerWeb(int index, const QString &text)
     {

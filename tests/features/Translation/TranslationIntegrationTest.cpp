@@ -47,12 +47,13 @@ TEST(TranslationIntegration, OnDeviceRunsApertiumAndAutoReachesTheWeb)
     ProcessRunner processes{time};
     FakePackageInstaller packages;
     FakeSystemClipboard clipboard;
-    TranslationService service{{http, server.url(QStringLiteral("/")), llm, store, processes, packages, clipboard, time}};
+    TranslationService service{
+        {http, server.url(QStringLiteral("/")), llm, store, processes, packages, clipboard, time}};
     FakeMouseButtons buttons;
     ManualScheduler panelTime;
-    NotchViewModel vm{NotchGeometry::probe({QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0, std::nullopt,
-                                            std::nullopt}),
-                      panelTime, buttons};
+    NotchViewModel vm{
+        NotchGeometry::probe({QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0, std::nullopt, std::nullopt}),
+        panelTime, buttons};
 
     OnDeviceTranslation engine(service, &vm);
     engine.setSource(QStringLiteral("The cat sits on the mat."));

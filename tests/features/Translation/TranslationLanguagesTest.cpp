@@ -38,10 +38,16 @@ TEST(TranslationLanguages, TheTableHas109UniqueRowsInNameOrder)
 
 TEST(TranslationLanguages, CodeOfAName)
 {
-    const QList<std::pair<QString, QString>> cases = {
-        {"German", "de"}, {"Hebrew", "iw"}, {"Chinese (Traditional)", "zh-TW"}, {"Javanese", "jw"},
-        // Exact names only; anything else reads as English.
-        {"german", "en"}, {"Klingon", "en"}, {"", "en"}, {"Auto", "en"}, {" German", "en"}};
+    const QList<std::pair<QString, QString>> cases = {{"German", "de"},
+                                                      {"Hebrew", "iw"},
+                                                      {"Chinese (Traditional)", "zh-TW"},
+                                                      {"Javanese", "jw"},
+                                                      // Exact names only; anything else reads as English.
+                                                      {"german", "en"},
+                                                      {"Klingon", "en"},
+                                                      {"", "en"},
+                                                      {"Auto", "en"},
+                                                      {" German", "en"}};
     for (const auto &[name, code] : cases)
         EXPECT_EQ(translationCode(name), code) << name.toStdString();
 }
