@@ -78,7 +78,8 @@ Item {
             HalynText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: card.offer === OnDeviceTranslation.Failed ? qsTr("Couldn't install the language pack")
-                    : card.offer === OnDeviceTranslation.NoInstaller ? qsTr("Language pack needed")
+                    : card.offer === OnDeviceTranslation.Installing ? qsTr("Installing %1.").arg(card.engine.offerPackage)
+                : card.offer === OnDeviceTranslation.NoInstaller ? qsTr("Language pack needed")
                     : card.offer === OnDeviceTranslation.Installing ? qsTr("Installing the language pack…")
                     : qsTr("Translate this pair on this computer?")
                 pixelSize: 12
@@ -94,6 +95,7 @@ Item {
             color: card.offer === OnDeviceTranslation.Failed ? card.tint(DS.recordingRed, 0.9) : DS.textTertiary
             text: !card.engine ? ""
                 : card.offer === OnDeviceTranslation.Failed ? card.engine.offerDetails
+                : card.offer === OnDeviceTranslation.Installing ? qsTr("Installing %1.").arg(card.engine.offerPackage)
                 : card.offer === OnDeviceTranslation.NoInstaller
                     ? qsTr("Install the package %1 with your package manager. Translated online meanwhile.").arg(card.engine.offerPackage)
                 : qsTr("The package %1 adds it (administrator password needed). Not now translates online.").arg(card.engine.offerPackage)

@@ -14,6 +14,7 @@ Item {
     property alias query: field.text
     signal picked(string name)
     signal closeClicked()
+    function focusSearch() { field.forceActiveFocus() }
 
     LanguagePicker {
         id: picker
@@ -75,7 +76,6 @@ Item {
                 font.pointSize: DS.pt(12.5)
                 clip: true
                 focus: true
-                Component.onCompleted: forceActiveFocus()
                 HalynText {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: field.text.length === 0

@@ -316,18 +316,19 @@ Item {
         }
     }
 
-    Loader {
-        objectName: "pickerLoader"
+    // One picker for the view's life; each opening starts with an empty search.
+    LanguagePickerCard {
+        id: picker
         anchors.centerIn: parent
         width: Math.min(300, root.width - 28)
         height: Math.min(root.height, 13 + 30 + 9 + 196 + 13)
-        active: root.overlay
-        sourceComponent: LanguagePickerCard {
-            includeAuto: root.scaffold.picking === TranslateScaffold.Source
-            current: root.scaffold.picking === TranslateScaffold.Source ? root.engine.sourceLang : root.engine.target
-            onPicked: (name) => root.scaffold.pick(name)
-            onCloseClicked: root.scaffold.closePicker()
-        }
+        visible: root.overlay
+        includeAuto: root.scaffold !== null && root.scaffold.picking === TranslateScaffold.Source
+        current: !root.engine || !root.scaffold ? ""
+               : root.scaffold.picking === TranslateScaffold.Source ? root.engine.sourceLang : root.engine.target
+        onVisibleChanged: if (visible) { query = ""; focusSearch() }
+        onPicked: (name) => root.scaffold.pick(name)
+        onCloseClicked: root.scaffold.closePicker()
     }
 
     LanguagePackCard {
