@@ -28,7 +28,7 @@ import Halyn.Ui
 Item {
     width: 560
     height: 262
-    TranslationView { objectName: "tab"; anchors.fill: parent }
+    TranslationView { anchors.fill: parent }
 }
 )");
         host.close();
