@@ -3,10 +3,14 @@
 # private home, and prints one table: every figure's median (min-max) per renderer beside its
 # goal. Each case runs in every session; see tools/bench/README.md.
 #   scripts/bench.sh [--quick] [--runs N] [--idle SECONDS] [--renderers "software opengl"]
-#                    [--keep DIR] [--only "CASE …"]
+#                    [--keep DIR] [--only "CASE …"] [--park "Class,…"]
+#                    [--binary PATH]
 #   --quick       2 runs and 10 s idle windows, for development
 #   --only        runs only the named case functions (e.g. clipboard_at_limit)
 #   --keep DIR    leaves each session's log and per-library memory (smaps) in DIR
+#   --binary PATH measures that halyn (another build, e.g. main's, for a before/after) unbuilt
+#   --park LIST   builds the features of these class names but never starts, shares or installs
+#                 them (HALYN_BENCH_PARK): against a run without, what they cost at rest
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,6 +19,7 @@ bench_idle_seconds=60
 renderers="software opengl"
 keep=
 only=
+binary=
 while [ $# -gt 0 ]; do
     case "$1" in
         --quick) runs=2; bench_idle_seconds=10 ;;
@@ -23,14 +28,20 @@ while [ $# -gt 0 ]; do
         --renderers) renderers=$2; shift ;;
         --keep) keep=$2; shift ;;
         --only) only=$2; shift ;;
-        *) echo "usage: scripts/bench.sh [--quick] [--runs N] [--idle SECONDS] [--renderers LIST] [--keep DIR] [--only CASES]" >&2; exit 2 ;;
+        --park) export HALYN_BENCH_PARK=$2; shift ;;
+        --binary) binary=$(realpath "$2"); shift ;;
+        *) echo "usage: scripts/bench.sh [--quick] [--runs N] [--idle SECONDS] [--renderers LIST] [--keep DIR] [--only CASES] [--park CLASSES] [--binary PATH]" >&2; exit 2 ;;
     esac
     shift
 done
 
 bash scripts/setup.sh
-bash scripts/build.sh >/dev/null
-bench_halyn=$PWD/${HALYN_BUILD_DIR:-build}/src/app/halyn
+if [ -n "$binary" ]; then
+    bench_halyn=$binary
+else
+    bash scripts/build.sh >/dev/null
+    bench_halyn=$PWD/${HALYN_BUILD_DIR:-build}/src/app/halyn
+fi
 
 source tools/bench/bench-lib.sh
 for file in tools/bench/cases/*.sh; do source "$file"; done

@@ -38,6 +38,7 @@
 #include "QuickTogglesStore.h"
 #include "SystemMonitor.h"
 #include "TimerManager.h"
+#include "TranslationService.h"
 #include "UpdateChecker.h"
 #include "WeatherService.h"
 #include "WindowSnapper.h"
@@ -75,15 +76,18 @@ void FeatureCatalog::build(FeatureSet &f, const FeatureContext &c, const Platfor
     auto *reminders = f.add(std::make_unique<RemindersStore>(p.reminders, c.settings.defaults(), c.clock));
     f.add(std::make_unique<DueAlertMonitor>(reminders, &c.activities, c.scheduler, c.clock, p.sound));
     f.add(std::make_unique<QuickNotesStore>(c.scheduler, c.clock, p.paths.notes));
-    f.add(std::make_unique<ScreenTimeTracker>(
+    auto *screenTime = f.add(std::make_unique<ScreenTimeTracker>(
         ScreenTimeTracker::Backends{p.activeApplication, p.idleTime, p.sleepWake}, c.scheduler, c.clock,
         p.paths.screenTime, p.localZone));
+    f.share(&screenTime->windowIcons());
     f.add(std::make_unique<TimerManager>(&c.activities, c.clock, c.scheduler, p.sound));
     f.add(std::make_unique<UpdateChecker>(p.updater(), p.opener));
     auto *integrations =
         f.add(std::make_unique<IntegrationsStore>(c.settings.defaults(), p.secrets, p.background()));
     auto *llm = f.add(std::make_unique<LLMClient>(p.http, *integrations));
     f.add(std::make_unique<QuickAIService>(*llm, *integrations, p.clipboard, c.scheduler));
+    f.add(std::make_unique<TranslationService>(TranslationService::Backends{
+        p.http, CloudTranslator::standardBase(), *llm, *integrations, p.processes, p.packages, p.clipboard, c.scheduler}));
     f.add(std::make_unique<CodeHostService>(
         CodeHostMonitor::Environment{p.http, *integrations, CodeHostMonitor::standardApiRoot(), c.scheduler, c.clock},
         p.opener));

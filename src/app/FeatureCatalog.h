@@ -22,6 +22,7 @@ class DesktopLauncher;
 class ColorSampler;
 class FolderPicker;
 class KeystrokeInjector;
+class PackageInstaller;
 class ProcessRunner;
 class ScreenshotSource;
 class SecretStore;
@@ -116,6 +117,8 @@ struct PlatformLayers {
     // XDG_CURRENT_DESKTOP: which settings program a pane opens in.
     QString currentDesktop;
     ProcessRunner &processes;
+    // Installs a Debian package the user agreed to (PackageKit): Apertium's language pairs.
+    PackageInstaller &packages;
     DesktopEntries &desktopEntries;
     // Starts applications by desktop-file id (the launcher).
     DesktopLauncher &desktopLauncher;

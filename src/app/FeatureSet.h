@@ -4,6 +4,7 @@
 #include "FeatureRegistry.h"
 
 #include <QObject>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <typeindex>
@@ -41,11 +42,20 @@ public:
     T *add(std::unique_ptr<T> feature)
     {
         T *raw = keep(std::move(feature));
+        if constexpr (std::is_base_of_v<QObject, T>) {
+            if (m_parked.contains(QLatin1String(T::staticMetaObject.className())))
+                return raw;
+        }
         share(raw);
         if constexpr (std::is_base_of_v<AppFeature, T>)
             m_lifecycle.push_back(raw);
         return raw;
     }
+
+    // Features of these class names are built (others may be built on them) but never shared,
+    // installed in QML or started: how the benchmark measures what one costs the closed panel
+    // (tools/bench/README.md). Set before the catalog is built.
+    void park(const QStringList &classNames) { m_parked = classNames; }
 
     // Makes an object owned elsewhere (the settings, the live activities) known by type.
     template <typename T>
@@ -87,4 +97,5 @@ private:
     std::unordered_map<std::type_index, QObject *> m_byType;
     std::vector<Shared> m_shared;
     std::vector<std::function<void(FeatureRegistry &)>> m_installers;
+    QStringList m_parked;
 };

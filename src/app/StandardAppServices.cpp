@@ -23,6 +23,7 @@
 #include "EventSound.h"
 #include "GSettingsKey.h"
 #include "FeatureCatalog.h"
+#include "TestHooks.h"
 #include "ForeignWindows.h"
 #include "FolderPicker.h"
 #include "FolderScreenshotSource.h"
@@ -33,6 +34,7 @@
 #include "LiveActivityCoordinator.h"
 #include "DesktopMusicPlatform.h"
 #include "HttpClient.h"
+#include "PackageKitInstaller.h"
 #include "MprisBusPlayers.h"
 #include "MeetingManager.h"
 #include "MusicManager.h"
@@ -108,6 +110,7 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
         std::make_unique<DBusKeepAwakeLock>(QDBusConnection::sessionBus(), QDBusConnection::systemBus()));
     auto *counters = features.keep(std::make_unique<ProcSystemCounters>());
     auto *secrets = features.keep(std::make_unique<LibsecretStore>());
+    auto *packages = features.keep(std::make_unique<PackageKitInstaller>(QDBusConnection::systemBus()));
     auto *appearance = features.keep(std::make_unique<DesktopAppearance>(QDBusConnection::sessionBus(), context.scheduler));
     auto *icons = features.keep(std::make_unique<DesktopIcons>());
     auto *panes = features.keep(std::make_unique<DetachedPaneLauncher>());
@@ -129,12 +132,15 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
     const AgentFiles agentFiles = AgentFiles::standard();
     Scheduler &scheduler = context.scheduler;
     GlobalPointer *pointer = m_pointer;
+    // The benchmark's measure of what features cost at rest; honoured only with the test hooks.
+    if (TestHooks::enabled())
+        features.park(qEnvironmentVariable("HALYN_BENCH_PARK").split(QLatin1Char(','), Qt::SkipEmptyParts));
     FeatureCatalog::build(
         features, context,
         PlatformLayers{
             *audio, *levels, *clipboard, *m_pointer, *windows, *folders, *opener, music, *sound, *reminders,
             *calendars, *bluetooth, *receivers, *upower, *keepAwake, *counters, NetworkHttpClient::shared(), *secrets, *appearance, *icons, *panes,
-            qEnvironmentVariable("XDG_CURRENT_DESKTOP"), ProcessRunner::shared(), *entries, *launcher, *sampler, *picker, *thumbnailer, *screenshots,
+            qEnvironmentVariable("XDG_CURRENT_DESKTOP"), ProcessRunner::shared(), *packages, *entries, *launcher, *sampler, *picker, *thumbnailer, *screenshots,
             *timeZones,
             *frontmost, *idle, *pauses, QTimeZone::systemTimeZone(),
             [] {

@@ -7,11 +7,10 @@
 #include "NotchPanel.h"
 #include "NotchTab.h"
 #include "NotchViewModel.h"
+#include "TrayMenu.h"
 
-#include <QAction>
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QMenu>
 #include <QGuiApplication>
 #include <QPlatformSurfaceEvent>
 #include <QQuickItem>
@@ -26,7 +25,7 @@ bool TestHooks::enabled()
     return qEnvironmentVariableIsSet("HALYN_TEST_HOOKS");
 }
 
-TestHooks::TestHooks(AppDelegate &delegate, std::function<QMenu *()> menu, QObject *parent)
+TestHooks::TestHooks(AppDelegate &delegate, std::function<TrayMenu *()> menu, QObject *parent)
     : QObject(parent), m_delegate(delegate), m_menu(std::move(menu)),
       m_notifier(new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this))
 {
@@ -186,20 +185,16 @@ QString TestHooks::run(const QString &command)
     }
     if (command.startsWith(QLatin1String("menu "))) {
         const QString title = command.mid(5);
-        QMenu *menu = m_menu ? m_menu() : nullptr;
+        TrayMenu *menu = m_menu ? m_menu() : nullptr;
         if (!menu)
             return QStringLiteral("no item");
         // As if the menu opened and the item was chosen.
-        Q_EMIT menu->aboutToShow();
-        QAction *chosen = nullptr;
-        for (QAction *action : menu->actions()) {
-            if (action->text() == title)
-                chosen = action;
-        }
-        Q_EMIT menu->aboutToHide();
-        if (!chosen)
+        menu->opened();
+        const TrayMenu::Item *chosen = menu->itemWithText(title);
+        const int id = chosen ? chosen->id : 0;
+        menu->closed();
+        if (!menu->trigger(id))
             return QStringLiteral("no item");
-        chosen->trigger();
         return QStringLiteral("ok");
     }
     const QStringList words = command.split(QLatin1Char(' '), Qt::SkipEmptyParts);

@@ -9,7 +9,7 @@
 
 class AppDelegate;
 class FrameRecorder;
-class QMenu;
+class TrayMenu;
 class QQuickWindow;
 class QSocketNotifier;
 
@@ -42,7 +42,7 @@ class TestHooks final : public QObject {
     Q_OBJECT
 public:
     static bool enabled();
-    TestHooks(AppDelegate &delegate, std::function<QMenu *()> menu, QObject *parent = nullptr);
+    TestHooks(AppDelegate &delegate, std::function<TrayMenu *()> menu, QObject *parent = nullptr);
 
 protected:
     // Gives the first Quick window (the first panel) a frame recorder as its native window is
@@ -59,7 +59,7 @@ private:
     QQuickWindow *firstPanel() const;
 
     AppDelegate &m_delegate;
-    std::function<QMenu *()> m_menu;
+    std::function<TrayMenu *()> m_menu;
     QSocketNotifier *m_notifier;
     QByteArray m_buffer;
     QPointer<FrameRecorder> m_firstRecorder;

@@ -29,24 +29,4 @@ QColor iconInk(Tone panel)
     return panel == Tone::Dark ? QColor(0xff, 0xff, 0xff) : QColor(0x2e, 0x34, 0x36);
 }
 
-QPalette menuPalette(Tone tone)
-{
-    const bool dark = tone == Tone::Dark;
-    const QColor window = dark ? QColor(0x30, 0x30, 0x30) : QColor(0xfa, 0xfa, 0xfa);
-    const QColor text = dark ? QColor(0xf2, 0xf2, 0xf2) : QColor(0x2e, 0x34, 0x36);
-    const QColor highlight(0x35, 0x84, 0xe4);
-    QPalette palette(window);
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(role, text);
-    palette.setColor(QPalette::Base, window);
-    palette.setColor(QPalette::Button, window);
-    palette.setColor(QPalette::Highlight, highlight);
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    QColor muted = text;
-    muted.setAlphaF(0.45);
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(QPalette::Disabled, role, muted);
-    return palette;
-}
-
 }

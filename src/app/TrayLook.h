@@ -1,13 +1,11 @@
 #pragma once
 
 #include <QColor>
-#include <QPalette>
 #include <QString>
 
-// What the tray icon and its menu look like on this desktop. The icon sits on the desktop's
-// panel, whose colour no tray protocol tells us, so it follows what the desktop does say: its
-// name and its light or dark preference. The menu follows the desktop's preference (a tray host
-// that shows menus itself, over StatusNotifierItem, draws it in its own style anyway).
+// What the tray icon looks like on this desktop. The icon sits on the desktop's panel, whose
+// colour no tray protocol tells us, so it follows what the desktop does say: its name and its
+// light or dark preference. The menu is drawn by the tray host, in the desktop's own style.
 namespace TrayLook {
 
 // The desktop's own settings, as read at launch and on every change.
@@ -26,7 +24,5 @@ Tone desktopTone(const Desktop &desktop);
 Tone panelTone(const Desktop &desktop);
 // Light ink on a dark panel, dark ink on a light one.
 QColor iconInk(Tone panel);
-// The menu's colours in the desktop's tone.
-QPalette menuPalette(Tone tone);
 
 }

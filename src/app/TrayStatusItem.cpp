@@ -4,11 +4,10 @@
 #include "GSettingsKey.h"
 #include "SVGPath.h"
 
-#include <QAction>
-#include <QMenu>
+#include "StatusNotifierItem.h"
+
 #include <QPainter>
 #include <QPainterPath>
-#include <QSystemTrayIcon>
 
 namespace {
 // On the 24 x 24 grid of the line icons.
@@ -46,31 +45,27 @@ QIcon TrayStatusItem::icon(const QColor &ink)
 void TrayStatusItem::follow(const TrayLook::Desktop &desktop)
 {
     m_desktop = desktop;
-    m_menu->setPalette(TrayLook::menuPalette(TrayLook::desktopTone(desktop)));
-    if (m_tray)
-        m_tray->setIcon(icon(TrayLook::iconInk(TrayLook::panelTone(desktop))));
+    if (m_item)
+        m_item->setIcon(icon(ink()));
 }
 
-TrayStatusItem::TrayStatusItem(AppDelegate &delegate) : m_delegate(delegate), m_menu(std::make_unique<QMenu>())
+TrayStatusItem::TrayStatusItem(AppDelegate &delegate, QDBusConnection bus)
+    : m_delegate(delegate), m_bus(std::move(bus))
 {
-    m_menu->addAction(tr("Open Halyn"), this, [this] { m_delegate.togglePanel(); });
-    QAction *settings = m_menu->addAction(tr("Settings…"), this, [this] { m_delegate.openSettings(); });
-    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    m_menu->addSeparator();
-    m_launchAtLogin = m_menu->addAction(tr("Launch at Login"), this, [this] { m_delegate.toggleLaunchAtLogin(); });
-    m_launchAtLogin->setCheckable(true);
-    m_menu->addSeparator();
-    QAction *quit = m_menu->addAction(tr("Quit Halyn"), this, [this] { m_delegate.quit(); });
-    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    m_menu.addItem(tr("Open Halyn"), [this] { m_delegate.togglePanel(); });
+    m_menu.addItem(tr("Settings…"), [this] { m_delegate.openSettings(); }, QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    m_menu.addSeparator();
+    m_launchAtLogin = m_menu.addItem(tr("Launch at Login"), [this] { m_delegate.toggleLaunchAtLogin(); });
+    m_menu.setCheckable(m_launchAtLogin, true);
+    m_menu.addSeparator();
+    m_menu.addItem(tr("Quit Halyn"), [this] { m_delegate.quit(); }, QKeySequence(Qt::CTRL | Qt::Key_Q));
     // The check mark comes from the autostart entry each time the menu opens.
-    connect(m_menu.get(), &QMenu::aboutToShow, this, [this] {
-        m_launchAtLogin->setChecked(m_delegate.launchAtLoginEnabled());
-        m_delegate.setMenuTracking(true);
-    });
-    connect(m_menu.get(), &QMenu::aboutToHide, this, [this] { m_delegate.setMenuTracking(false); });
-    m_launchAtLogin->setChecked(m_delegate.launchAtLoginEnabled());
+    connect(&m_menu, &TrayMenu::aboutToShow, this,
+            [this] { m_menu.setChecked(m_launchAtLogin, m_delegate.launchAtLoginEnabled()); });
+    connect(&m_menu, &TrayMenu::openChanged, this, [this](bool open) { m_delegate.setMenuTracking(open); });
+    m_menu.setChecked(m_launchAtLogin, m_delegate.launchAtLoginEnabled());
 
-    // The icon and the menu change with the desktop's light or dark preference, live.
+    // The icon changes with the desktop's light or dark preference, live.
     const QString interface = QStringLiteral("org.gnome.desktop.interface");
     m_colorScheme = std::make_unique<GSettingsKey>(interface, QStringLiteral("color-scheme"));
     m_gtkTheme = std::make_unique<GSettingsKey>(interface, QStringLiteral("gtk-theme"));
@@ -85,17 +80,13 @@ TrayStatusItem::TrayStatusItem(AppDelegate &delegate) : m_delegate(delegate), m_
 
 void TrayStatusItem::show()
 {
-    if (m_tray)
+    if (m_item)
         return;
-    m_tray = std::make_unique<QSystemTrayIcon>(icon(TrayLook::iconInk(TrayLook::panelTone(m_desktop))));
-    m_tray->setToolTip(QStringLiteral("Halyn"));
-    m_tray->setContextMenu(m_menu.get());
-    // A left click opens the same menu, as the status item's click does.
-    connect(m_tray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger)
-            m_menu->popup(m_tray->geometry().center());
-    });
-    m_tray->show();
+    m_item = std::make_unique<StatusNotifierItem>(m_bus, m_menu);
+    m_item->setIcon(icon(ink()));
+    // Where a host asks for the primary action instead of showing the menu: the panel.
+    connect(m_item.get(), &StatusNotifierItem::activated, this, [this] { m_delegate.togglePanel(); });
+    m_item->show();
 }
 
 TrayStatusItem::~TrayStatusItem() = default;

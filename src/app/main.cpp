@@ -11,8 +11,8 @@
 #include "TrayStatusItem.h"
 #include "X11KeyGrabber.h"
 
-#include <QApplication>
 #include <QDBusConnection>
+#include <QGuiApplication>
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTimer>
@@ -37,7 +37,7 @@ int main(int argc, char **argv)
         qputenv("QT_XCB_GL_INTEGRATION", "none");
 
     Log::installMessageHandler();
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     if (withoutGl)
         qunsetenv("QT_XCB_GL_INTEGRATION");
     app.setApplicationName(QStringLiteral("Halyn"));
@@ -74,8 +74,8 @@ int main(int argc, char **argv)
 
     std::unique_ptr<TestHooks> hooks;
     if (TestHooks::enabled()) {
-        hooks = std::make_unique<TestHooks>(delegate, [&services]() -> QMenu * {
-            return services.tray() ? services.tray()->menu() : nullptr;
+        hooks = std::make_unique<TestHooks>(delegate, [&services]() -> TrayMenu * {
+            return services.tray() ? &services.tray()->menu() : nullptr;
         });
     }
     return app.exec();

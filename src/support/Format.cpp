@@ -4,7 +4,11 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
 
 #include <unicode/datefmt.h>
 #include <unicode/dtptngen.h>
@@ -122,6 +126,38 @@ QString formatIn(icu::DateFormat &format, const QDateTime &at, const QTimeZone &
 }
 }
 
+namespace {
+// Building a pattern generator loads a locale's whole calendar data (milliseconds each time), and
+// clocks ask for the same few skeletons every second: one generator per locale, and each answer,
+// kept for the program's life. A generator is not safe to share between threads, hence the lock.
+std::optional<icu::UnicodeString> bestPattern(const icu::Locale &where, const QString &skeleton)
+{
+    static std::mutex lock;
+    static std::map<std::string, std::unique_ptr<icu::DateTimePatternGenerator>> generators;
+    static std::map<std::pair<std::string, QString>, icu::UnicodeString> patterns;
+    const std::scoped_lock guard(lock);
+    const std::string name = where.getName();
+    const auto known = patterns.find({name, skeleton});
+    if (known != patterns.end())
+        return known->second;
+    auto &generator = generators[name];
+    UErrorCode status = U_ZERO_ERROR;
+    if (!generator) {
+        generator.reset(icu::DateTimePatternGenerator::createInstance(where, status));
+        if (U_FAILURE(status) || !generator) {
+            generator.reset();
+            return std::nullopt;
+        }
+    }
+    const icu::UnicodeString pattern = generator->getBestPattern(
+        icu::UnicodeString(reinterpret_cast<const char16_t *>(skeleton.utf16()), int32_t(skeleton.size())), status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    patterns.emplace(std::pair{name, skeleton}, pattern);
+    return pattern;
+}
+}
+
 QString Format::withSkeleton(const QDateTime &at, const QString &skeleton, const QTimeZone &zone,
                              const QLocale &locale)
 {
@@ -129,12 +165,8 @@ QString Format::withSkeleton(const QDateTime &at, const QString &skeleton, const
         return {};
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale where = icuLocale(locale);
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(where, status));
-    if (U_SUCCESS(status)) {
-        const icu::UnicodeString pattern = generator->getBestPattern(
-            icu::UnicodeString(reinterpret_cast<const char16_t *>(skeleton.utf16()), int32_t(skeleton.size())), status);
-        icu::SimpleDateFormat format(pattern, where, status);
+    if (const std::optional<icu::UnicodeString> pattern = bestPattern(where, skeleton)) {
+        icu::SimpleDateFormat format(*pattern, where, status);
         if (U_SUCCESS(status))
             return formatIn(format, at, zone);
     }

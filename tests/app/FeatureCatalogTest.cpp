@@ -6,6 +6,10 @@
 #include "ManualScheduler.h"
 #include "SettingsStore.h"
 #include "UserDefaults.h"
+#include "IntegrationsStore.h"
+#include "LLMClient.h"
+#include "QuickAIService.h"
+#include "TimerManager.h"
 #include "WindowSnapper.h"
 
 #include <QSet>
@@ -96,4 +100,29 @@ TEST_F(FeatureCatalogTest, SnappingIsTrustedOnX11AndUnavailableWithoutIt)
     EXPECT_FALSE(other.get<WindowSnapper>()->isAvailable());
     EXPECT_EQ(log, QStringList{QStringLiteral("Halyn: window snapping needs an X11 session; it stays off")});
     EXPECT_EQ(scheduler.pendingCount(), 0);
+}
+
+// The benchmark's way of pricing features at rest: parked ones are built (others may be built
+// on them), but neither found, installed nor started; everything else is as ever.
+TEST_F(FeatureCatalogTest, ParkedFeaturesAreBuiltButNeverSharedOrStarted)
+{
+    const QStringList names{QStringLiteral("TimerManager"), QStringLiteral("IntegrationsStore"),
+                            QStringLiteral("LLMClient")};
+    FeatureSet parked;
+    parked.park(names);
+    build(parked, fakes);
+    EXPECT_EQ(parked.get<TimerManager>(), nullptr);
+    EXPECT_EQ(parked.get<IntegrationsStore>(), nullptr);
+    EXPECT_EQ(parked.get<LLMClient>(), nullptr);
+    // Built on a parked one, and still there.
+    EXPECT_NE(parked.get<QuickAIService>(), nullptr);
+    EXPECT_EQ(parked.shared().size() + names.size(), features.shared().size());
+    const auto className = [](AppFeature *f) { return QString::fromLatin1(dynamic_cast<QObject *>(f)->metaObject()->className()); };
+    size_t started = 0;
+    for (AppFeature *feature : features.lifecycle())
+        started += names.contains(className(feature)) ? 1 : 0;
+    EXPECT_GT(started, 0u);
+    EXPECT_EQ(parked.lifecycle().size() + started, features.lifecycle().size());
+    for (AppFeature *feature : parked.lifecycle())
+        EXPECT_FALSE(names.contains(className(feature))) << className(feature).toStdString();
 }

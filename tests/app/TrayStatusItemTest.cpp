@@ -53,14 +53,8 @@ TEST(TrayLook, IconAndMenuFollowThePanelAndTheDesktop)
         EXPECT_EQ(TrayLook::desktopTone(desktop), c.menu);
         EXPECT_EQ(TrayLook::panelTone(desktop), c.panel);
     }
-    // Ink and menu colours read on what they stand on.
+    // The ink reads on the panel it stands on.
     const auto contrast = [](const QColor &a, const QColor &b) { return std::abs(a.lightness() - b.lightness()); };
     EXPECT_GT(contrast(TrayLook::iconInk(Tone::Light), QColor(0xf6, 0xf5, 0xf4)), 150);
     EXPECT_GT(contrast(TrayLook::iconInk(Tone::Dark), QColor(Qt::black)), 150);
-    for (Tone tone : {Tone::Light, Tone::Dark}) {
-        const QPalette palette = TrayLook::menuPalette(tone);
-        EXPECT_EQ(palette.color(QPalette::Window).lightness() < 128, tone == Tone::Dark);
-        EXPECT_GT(contrast(palette.color(QPalette::WindowText), palette.color(QPalette::Window)), 150);
-        EXPECT_GT(contrast(palette.color(QPalette::HighlightedText), palette.color(QPalette::Highlight)), 60);
-    }
 }

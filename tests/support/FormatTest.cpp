@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
+#include <vector>
 
 TEST(PlaybackTime, FormatsMinutesAndHoursAndRefusesNonsense)
 {
@@ -96,4 +99,43 @@ TEST(DateFormats, SkeletonsAndShortTimesFollowTheLocale)
     EXPECT_EQ(Format::shortTime(at, berlin, de), "14:30");
     // The zone decides the wall time.
     EXPECT_EQ(Format::shortTime(at, QTimeZone::utc(), de), "13:30");
+}
+
+// Patterns are kept per locale and skeleton: a kept answer must never leak into another locale
+// or skeleton, and clocks on several threads ask at once.
+TEST(DateFormats, KeptPatternsStayApartAcrossLocalesSkeletonsAndThreads)
+{
+    const QTimeZone berlin("Europe/Berlin");
+    const QDateTime at(QDate(2026, 3, 3), QTime(14, 30), berlin);
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale de(QLocale::German, QLocale::Germany);
+    struct Case {
+        QLocale locale;
+        const char *skeleton;
+        QString text;
+    };
+    const std::vector<Case> cases{
+        {us, "EEEMMMd", "Tue, Mar 3"},
+        {de, "EEEMMMd", QString::fromUtf8("Di., 3. März")},
+        {us, "MMMd", "Mar 3"},
+        {de, "MMMd", "3. März"},
+        {us, "Hm", "14:30"},
+        {de, "yMMMM", QString::fromUtf8("März 2026")},
+    };
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 60; ++i) {
+                const Case &c = cases[(i + t) % cases.size()];
+                if (Format::withSkeleton(at, QString::fromLatin1(c.skeleton), berlin, c.locale) != c.text)
+                    ++wrong;
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+    for (const Case &c : cases)
+        EXPECT_EQ(Format::withSkeleton(at, QString::fromLatin1(c.skeleton), berlin, c.locale), c.text) << c.skeleton;
 }

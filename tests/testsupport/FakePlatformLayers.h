@@ -21,6 +21,7 @@
 #include "FakeEventSound.h"
 #include "FakeFolderWatcher.h"
 #include "FakeHidReceivers.h"
+#include "FakePackageInstaller.h"
 #include "FakeProcessRunner.h"
 #include "FakeReminderSource.h"
 #include "FakeScreenshotSource.h"
@@ -108,7 +109,7 @@ public:
         return PlatformLayers{*audioLayer, *levelsLayer, clipboard,   pointer,        windows,     folders,
                               opener,    music,        sound,       reminders,      calendars,   bluetooth,
                               receivers, upower, keepAwake, systemCounters, http, secrets, appearance, *desktopIconsLayer, panes, currentDesktop,
-                              processes,
+                              processes, packages,
                               *desktopEntriesLayer, desktopLauncher, colorSampler, folderPicker, thumbnailer, screenshots, timeZones, activeApplication,
                               idleTime, sleepWake, localZone, captureTools, snapAccess,
                               keystrokes, updater, background,   paths};
@@ -143,6 +144,7 @@ public:
     FakePaneLauncher panes;
     QString currentDesktop = QStringLiteral("GNOME");
     FakeProcessRunner processes;
+    FakePackageInstaller packages;
     DesktopEntries desktopEntries;
     // What the set is built over: GIO's catalogue unless a test or scene hands in its own.
     DesktopEntries *desktopEntriesLayer = &desktopEntries;

@@ -43,7 +43,7 @@ ModuleRoutes::Route ModuleRoutes::route(NotchTab tab)
     case NotchTab::Launcher:
         return {QStringLiteral("tools"), QStringLiteral("LauncherView"), {}, {}};
     case NotchTab::Translation:
-        return {{}, QStringLiteral("TranslationView"), {vm}, {}};
+        return {QStringLiteral("translation"), QStringLiteral("TranslationView"), {vm}, {}};
     case NotchTab::QuickAI:
         return {QStringLiteral("quickai"), QStringLiteral("QuickAIView"), {vm}, {}};
     case NotchTab::ColorPicker:

@@ -9,42 +9,47 @@ std::optional<QList<Release>> parse(const QByteArray &body)
     QXmlStreamReader xml(body);
     QList<Release> releases;
     bool rootSeen = false;
-    std::optional<Release> open;
-    bool inUrl = false;
-    QString urlText;
+    // Depths of the open <release> and of its <url> being read (0: none), so an element
+    // nested where it does not belong never ends or fills the wrong one.
+    int depth = 0;
+    int releaseDepth = 0;
+    int urlDepth = 0;
+    Release open;
     bool urlTaken = false;
+    QString urlText;
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
+            ++depth;
             const QStringView name = xml.name();
             if (!rootSeen) {
                 rootSeen = true;
                 if (name != QLatin1String("component") && name != QLatin1String("releases"))
                     return std::nullopt;
-                continue;
-            }
-            if (name == QLatin1String("release") && !open) {
+            } else if (name == QLatin1String("release") && releaseDepth == 0) {
                 const QXmlStreamAttributes attributes = xml.attributes();
                 const QStringView type = attributes.value(QLatin1String("type"));
                 open = Release{attributes.value(QLatin1String("version")).toString().trimmed(),
                                type.isEmpty() ? QStringLiteral("stable") : type.toString(), {}};
+                releaseDepth = depth;
                 urlTaken = false;
-            } else if (name == QLatin1String("url") && open && !urlTaken) {
-                inUrl = true;
+            } else if (name == QLatin1String("url") && releaseDepth != 0 && depth == releaseDepth + 1 && !urlTaken) {
+                urlDepth = depth;
                 urlText.clear();
             }
-        } else if (token == QXmlStreamReader::Characters && inUrl) {
-            urlText += xml.text();
+        } else if (token == QXmlStreamReader::Characters) {
+            if (urlDepth != 0 && depth == urlDepth)
+                urlText += xml.text();
         } else if (token == QXmlStreamReader::EndElement) {
-            const QStringView name = xml.name();
-            if (name == QLatin1String("url") && inUrl) {
-                inUrl = false;
+            if (urlDepth != 0 && depth == urlDepth) {
+                urlDepth = 0;
                 urlTaken = true;
-                open->url = QUrl(urlText.trimmed(), QUrl::StrictMode);
-            } else if (name == QLatin1String("release") && open) {
-                releases.append(*open);
-                open.reset();
+                open.url = QUrl(urlText.trimmed(), QUrl::StrictMode);
+            } else if (releaseDepth != 0 && depth == releaseDepth) {
+                releaseDepth = 0;
+                releases.append(open);
             }
+            --depth;
         }
     }
     if (xml.hasError() || !rootSeen)

@@ -15,6 +15,8 @@ Item {
     // The module on show (the view, or its empty state).
     readonly property QtObject module: current ? current.module : null
     property ModuleSlot current: null
+    // The first module is incubated across frames rather than built in one go.
+    property bool incubatesFirst: false
 
     clip: false
 
@@ -45,13 +47,14 @@ Item {
         const tab = panel.tab
         if (current && current.tab === tab)
             return
+        const first = current === null
         if (current) {
             current.gone.connect(router.moduleGone)
             current.leave(animated)
         }
         current = slotComponent.createObject(router, { tab: tab })
         const url = panel.moduleUrl(tab)
-        current.load(url, String(url) === "" ? {} : properties(tab))
+        current.load(url, String(url) === "" ? {} : properties(tab), first && incubatesFirst)
         current.enter(animated)
     }
 

@@ -38,7 +38,8 @@ Item {
         slot.destroy()
     }
 
-    function load(url, properties) {
+    function load(url, properties, incubated) {
+        loader.asynchronous = incubated === true
         if (url.toString() !== "")
             loader.setSource(url, properties)
         else

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Halyn
+import Halyn.Ui
 
 // One release: version, date, headline and points. The latest wears the tone (tinted fill,
 // rim and shadow, a "LATEST" badge, tinted bullets); the others the plain depth card.

@@ -7,7 +7,6 @@ import Halyn.Ui
 // latest. It grows with its cards; the page around it scrolls.
 Column {
     id: root
-    implicitWidth: 420
     spacing: 6
 
     Repeater {

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Halyn
 import Halyn.Ui
@@ -147,25 +146,106 @@ Item {
 
                 Item {
                     id: control
+                    readonly property Item shown: root.look.control === UpdateControl.Check ? pill
+                                                  : root.look.control === UpdateControl.Refresh ? refresh
+                                                  : root.look.control === UpdateControl.None ? null : gradient
                     anchors.verticalCenter: parent.verticalCenter
-                    width: loader.item ? loader.item.implicitWidth : 0
-                    height: loader.item ? loader.item.implicitHeight : 0
-                    Loader {
-                        id: loader
-                        anchors.fill: parent
-                        sourceComponent: {
-                            switch (root.look.control) {
-                            case UpdateControl.Check:
-                                return pill;
-                            case UpdateControl.Refresh:
-                                return refresh;
-                            case UpdateControl.UpdateNow:
-                            case UpdateControl.ReleaseNotes:
-                                return gradient;
-                            default:
-                                return null;
-                            }
+                    width: shown ? shown.implicitWidth : 0
+                    height: shown ? shown.implicitHeight : 0
+
+                    Item {
+                        id: pill
+                        objectName: "checkButton"
+                        visible: control.shown === pill
+                        implicitWidth: pillText.implicitWidth + 26
+                        implicitHeight: 26
+                        anchors.centerIn: parent
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: height / 2
+                            color: Qt.rgba(1, 1, 1, 0.10)
                         }
+                        HalynText {
+                            id: pillText
+                            anchors.centerIn: parent
+                            text: root.look.controlText
+                            pixelSize: 11
+                            font.weight: Font.DemiBold
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: root.act()
+                        }
+                    }
+
+                    Item {
+                        id: gradient
+                        objectName: "gradientButton"
+                        visible: control.shown === gradient
+                        implicitWidth: gradientText.implicitWidth + 28
+                        implicitHeight: 28
+                        anchors.centerIn: parent
+                        SoftShadow {
+                            anchors.fill: face
+                            anchors.margins: -padding
+                            radius: height / 2
+                            blur: 8
+                            color: root.alpha(root.blue, 0.5)
+                        }
+                        RoundedSurface {
+                            id: face
+                            anchors.fill: parent
+                            radius: height / 2
+                            color: root.blue
+                            bottomColor: root.blueDeep
+                        }
+                        HalynText {
+                            id: gradientText
+                            anchors.centerIn: parent
+                            text: root.look.controlText
+                            pixelSize: 11.5
+                            font.weight: Font.Bold
+                            color: "white"
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: root.act()
+                        }
+                    }
+
+                    Item {
+                        id: refresh
+                        objectName: "refreshButton"
+                        visible: control.shown === refresh
+                        implicitWidth: 28
+                        implicitHeight: 28
+                        anchors.centerIn: parent
+                        HoverRegion { id: hover; anchors.fill: parent }
+                        RoundedSurface {
+                            anchors.fill: parent
+                            radius: 14
+                            color: Qt.rgba(1, 1, 1, 0.07)
+                            rimColor: Qt.rgba(1, 1, 1, 0.10)
+                            rimBottomColor: Qt.rgba(1, 1, 1, 0.10)
+                            rimWidth: 1
+                        }
+                        LucideIcon {
+                            anchors.centerIn: parent
+                            width: 14
+                            height: 14
+                            paths: Lucide.refresh
+                            size: 14
+                            weight: 1.9
+                            color: DS.textSecondary
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: root.act()
+                        }
+                        HelpText { shown: hover.hovered; text: qsTr("Check for updates") }
                     }
                 }
             }
@@ -193,102 +273,6 @@ Item {
         case UpdateControl.ReleaseNotes:
             UpdateChecker.openReleaseNotes();
             break;
-        }
-    }
-
-    Component {
-        id: pill
-        Item {
-            objectName: "checkButton"
-            implicitWidth: pillText.implicitWidth + 26
-            implicitHeight: 26
-            Rectangle {
-                anchors.fill: parent
-                radius: height / 2
-                color: Qt.rgba(1, 1, 1, 0.10)
-            }
-            HalynText {
-                id: pillText
-                anchors.centerIn: parent
-                text: root.look.controlText
-                pixelSize: 11
-                font.weight: Font.DemiBold
-            }
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: root.act()
-            }
-        }
-    }
-
-    Component {
-        id: gradient
-        Item {
-            objectName: "gradientButton"
-            implicitWidth: gradientText.implicitWidth + 28
-            implicitHeight: 28
-            SoftShadow {
-                anchors.fill: face
-                anchors.margins: -padding
-                radius: height / 2
-                blur: 8
-                color: root.alpha(root.blue, 0.5)
-            }
-            RoundedSurface {
-                id: face
-                anchors.fill: parent
-                radius: height / 2
-                color: root.blue
-                bottomColor: root.blueDeep
-            }
-            HalynText {
-                id: gradientText
-                anchors.centerIn: parent
-                text: root.look.controlText
-                pixelSize: 11.5
-                font.weight: Font.Bold
-                color: "white"
-            }
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: root.act()
-            }
-        }
-    }
-
-    Component {
-        id: refresh
-        Item {
-            objectName: "refreshButton"
-            implicitWidth: 28
-            implicitHeight: 28
-            property bool hovering: hover.hovered
-            HoverRegion { id: hover; anchors.fill: parent }
-            RoundedSurface {
-                anchors.fill: parent
-                radius: 14
-                color: Qt.rgba(1, 1, 1, 0.07)
-                rimColor: Qt.rgba(1, 1, 1, 0.10)
-                rimBottomColor: Qt.rgba(1, 1, 1, 0.10)
-                rimWidth: 1
-            }
-            LucideIcon {
-                anchors.centerIn: parent
-                width: 14
-                height: 14
-                paths: Lucide.refresh
-                size: 14
-                weight: 1.9
-                color: DS.textSecondary
-            }
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: root.act()
-            }
-            HelpText { shown: parent.hovering; text: qsTr("Check for updates") }
         }
     }
 }

@@ -205,6 +205,18 @@ TEST(ReleaseFeed, ReadsEachReleasesVersionTypeAndFirstLink)
     EXPECT_EQ((*releases)[0], (ReleaseFeed::Release{"3.14.0", "stable", QUrl("https://a.example/1")}));
     EXPECT_EQ((*releases)[1], (ReleaseFeed::Release{"3.13.0", "development", QUrl("https://b.example/")}));
 
+    // Elements where they do not belong end nothing they did not open (a fuzzing finding:
+    // a <release> inside a <url> closed the outer one, and the <url>'s end then wrote into no
+    // release).
+    const auto nested = ReleaseFeed::parse(
+        "<component><releases><release version=\"3.14.0\"><url>http<releases><release version=\"3.20\"/>"
+        "</releases>s://a.example/</url><descr/></release><release version=\"3.1\"><p><url>https://no/</url></p>"
+        "</release></releases></component>");
+    ASSERT_TRUE(nested);
+    ASSERT_EQ(nested->size(), 2);
+    EXPECT_EQ((*nested)[0], (ReleaseFeed::Release{"3.14.0", "stable", QUrl("https://a.example/")}));
+    EXPECT_EQ((*nested)[1], (ReleaseFeed::Release{"3.1", "stable", QUrl()}));
+
     struct Case {
         const char *text;
         bool plain;

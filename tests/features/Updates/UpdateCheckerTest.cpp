@@ -99,6 +99,12 @@ TEST(UpdateChecker, EachOutcomeMovesEveryStateWhereItShould)
             QSignalSpy spy(c.checker.get(), &UpdateChecker::statusChanged);
             event.fire(c);
             EXPECT_EQ(c.checker->status(), event.to(from)) << event.name << " from " << int(from.kind);
+            // The header offers its button exactly while an update is on offer or installing.
+            const Kind now = c.checker->status().kind;
+            EXPECT_EQ(c.checker->offersUpdate(), now == Kind::Available || now == Kind::Updating);
+            // Every outcome is told, also an equal one; only a found update while installing is not.
+            const bool kept = std::string(event.name) == "found 2.0" && from.kind == Kind::Updating;
+            EXPECT_EQ(spy.count(), kept ? 0 : 1) << event.name << " from " << int(from.kind);
         }
     }
 }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "AppFakes.h"
+#include "FakeKeyGrabber.h"
+#include "ScreenChangeWatcher.h"
+#include "SleepWakeEvents.h"
+#include "TrayStatusItem.h"
+
+#include <QDBusConnection>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// The delegate over fakes, with the real tray item (on `trayBus()`; unconnected by default).
+class TrayFixture : public testing::Test {
+protected:
+    virtual QDBusConnection trayBus() { return QDBusConnection(QStringLiteral("no bus")); }
+    void SetUp() override
+    {
+        AppFakes::journal.clear();
+        defaults.setBool(QStringLiteral("hasLaunchedBefore"), true);
+        services.statusItemFactory = [this](AppDelegate &d) {
+            auto item = std::make_unique<TrayStatusItem>(d, trayBus());
+            tray = item.get();
+            return item;
+        };
+        delegate = std::make_unique<AppDelegate>(AppDelegate::Environment{
+            services, services.scheduler, keys, termination, sleepWake, screens});
+        delegate->applicationDidFinishLaunching();
+        ASSERT_NE(tray, nullptr);
+    }
+    const TrayMenu::Item *item(const QString &title) const { return tray->menu().itemWithText(title); }
+    NotchViewModel &vm() const { return *services.panels->firstViewModel(); }
+
+    QTemporaryDir dir;
+    UserDefaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
+    QString entry = dir.filePath(QStringLiteral("autostart/halyn.desktop"));
+    AppFakes::FakeServices services{defaults, entry};
+    FakeKeyGrabber keys;
+    AppFakes::FakeTermination termination;
+    SleepWakeEvents sleepWake;
+    ScreenChangeWatcher screens;
+    TrayStatusItem *tray = nullptr;
+    std::unique_ptr<AppDelegate> delegate;
+};

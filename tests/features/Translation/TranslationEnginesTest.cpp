@@ -1,0 +1,427 @@
+#include "CloudTranslation.h"
+#include "LLMTranslation.h"
+#include "OnDeviceTranslation.h"
+#include "TranslateScaffold.h"
+#include "TranslationFixture.h"
+#include "TranslationModule.h"
+
+#include <QJsonObject>
+#include <QUrlQuery>
+#include <gtest/gtest.h>
+
+namespace {
+using Outcome = PackageInstaller::Outcome;
+
+TEST(CloudTranslation, IgnoresNothingToDoAndSendsTheCodes)
+{
+    TranslationFixture f;
+    CloudTranslation engine(f.service.cloud);
+    EXPECT_EQ(engine.engineNote(), QStringLiteral("Online"));
+    EXPECT_TRUE(engine.autoTranslate());
+    engine.translate();
+    engine.setSource(QStringLiteral("Bonjour"));
+    engine.setSourceLang(QStringLiteral("French"));
+    engine.setTarget(QStringLiteral("French"));
+    engine.translate();
+    EXPECT_TRUE(f.http.sent().isEmpty());
+    EXPECT_FALSE(engine.translating());
+
+    engine.setSource(QStringLiteral("  "));
+    engine.setSourceLang(QStringLiteral("Hebrew"));
+    engine.translate();
+    ASSERT_EQ(f.http.sent().size(), 1);
+    EXPECT_EQ(f.query(0).queryItemValue("q", QUrl::FullyDecoded), QStringLiteral("  ")) << "sent untrimmed";
+    EXPECT_EQ(f.query(0).queryItemValue("sl", QUrl::FullyDecoded), QStringLiteral("iw"));
+    EXPECT_EQ(f.query(0).queryItemValue("tl", QUrl::FullyDecoded), QStringLiteral("fr"));
+    engine.setSourceLang(QStringLiteral("Auto"));
+    engine.translate();
+    EXPECT_EQ(f.query(1).queryItemValue("sl", QUrl::FullyDecoded), QStringLiteral("auto"));
+}
+
+TEST(CloudTranslation, OutcomesAndOverlap)
+{
+    TranslationFixture f;
+    CloudTranslation engine(f.service.cloud);
+    engine.setSource(QStringLiteral("Hello"));
+    engine.translate();
+    EXPECT_TRUE(engine.translating());
+    f.answerWeb(0, QStringLiteral("Hallo"));
+    EXPECT_EQ(engine.result(), QStringLiteral("Hallo"));
+    EXPECT_FALSE(engine.translating());
+
+    engine.translate();
+    f.failWeb(1);
+    EXPECT_EQ(engine.errorText(),
+              QStringLiteral("Couldn't translate right now — check your connection and try again."));
+    EXPECT_EQ(engine.result(), QStringLiteral("Hallo")) << "the old result stays behind the error";
+
+    // Two requests: only the newest decides, and the busy state lasts until it ends.
+    engine.setSource(QStringLiteral("one"));
+    engine.translate();
+    EXPECT_TRUE(engine.errorText().isEmpty());
+    engine.setSource(QStringLiteral("two"));
+    engine.translate();
+    f.answerWeb(3, QStringLiteral("zwei"));
+    EXPECT_FALSE(engine.translating());
+    f.answerWeb(2, QStringLiteral("eins"));
+    EXPECT_EQ(engine.result(), QStringLiteral("zwei"));
+
+    engine.translate();
+    engine.disappear();
+    EXPECT_FALSE(engine.translating());
+    f.answerWeb(4, QStringLiteral("late"));
+    EXPECT_EQ(engine.result(), QStringLiteral("zwei"));
+    engine.translate();
+    EXPECT_EQ(f.http.sent().size(), 5) << "nothing is sent for a gone view";
+}
+
+TEST(LLMTranslation, PromptAndErrors)
+{
+    EXPECT_EQ(LLMTranslation::prompt(QStringLiteral("Auto"), QStringLiteral("German")),
+              QStringLiteral("You are a translation engine. Translate the user's text from the detected language into "
+                             "German. Output only the translation, no notes."));
+    EXPECT_EQ(LLMTranslation::prompt(QStringLiteral("English"), QStringLiteral("German")),
+              QStringLiteral("You are a translation engine. Translate the user's text from English into German. "
+                             "Output only the translation, no notes."));
+
+    TranslationFixture f;
+    LLMTranslation engine(f.llm);
+    EXPECT_EQ(engine.engineNote(), QStringLiteral("Your model"));
+    EXPECT_FALSE(engine.autoTranslate());
+    engine.setSource(QStringLiteral(" Hello "));
+    engine.translate();
+    ASSERT_EQ(f.http.sent().size(), 1);
+    const QJsonObject body = QJsonDocument::fromJson(f.http.sent().first().request.body).object();
+    const QJsonArray messages = body.value("messages").toArray();
+    EXPECT_EQ(messages.at(0).toObject().value("content").toString(),
+              LLMTranslation::prompt(QStringLiteral("Auto"), QStringLiteral("German")));
+    EXPECT_EQ(messages.at(1).toObject().value("content").toString(), QStringLiteral(" Hello "));
+    f.http.reply(
+        0, FakeHttpClient::response(200, R"({"choices":[{"message":{"role":"assistant","content":" Hallo "}}]})"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(engine.result(), QStringLiteral("Hallo"));
+
+    const QByteArray longBody(300, 'x');
+    engine.translate();
+    f.http.reply(1, FakeHttpClient::response(401, longBody));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(engine.errorText(), QStringLiteral("Request failed (401). ") + QString(120, u'x'));
+    EXPECT_EQ(engine.result(), QStringLiteral("Hallo"));
+    EXPECT_FALSE(engine.translating());
+}
+
+// The on-device engine with Apertium's calls answered by the test.
+struct OnDevice : TranslationFixture {
+    QStringList modes = {QStringLiteral("eng-spa"), QStringLiteral("spa-eng"), QStringLiteral("spa-eng_US")};
+    std::unique_ptr<OnDeviceTranslation> engine;
+
+    void make(bool answerModes = true)
+    {
+        engine = std::make_unique<OnDeviceTranslation>(service, &vm);
+        if (answerModes)
+            listModes();
+    }
+    void listModes() { finishLast(QStringList{"apertium", "-l"}, modes.join(u'\n') + u'\n'); }
+    // Finishes the newest pending call with these program and arguments.
+    void finishLast(const QStringList &command, std::optional<QString> output)
+    {
+        for (qsizetype i = processes.calls().size() - 1; i >= 0; --i) {
+            const auto &call = processes.calls().at(i);
+            if (!call.finished && QStringList{call.program} + call.arguments == command) {
+                processes.finish(int(i), std::move(output));
+                return;
+            }
+        }
+        ADD_FAILURE() << "no pending " << command.join(u' ').toStdString();
+    }
+    QList<FakeProcessRunner::Call> runs() const
+    {
+        QList<FakeProcessRunner::Call> out;
+        for (const auto &call : processes.calls())
+            if (call.arguments.value(0) == QStringLiteral("-u"))
+                out << call;
+        return out;
+    }
+    void ask(const QString &text, const QString &from, const QString &to)
+    {
+        engine->setSource(text);
+        engine->setSourceLang(from);
+        engine->setTarget(to);
+        engine->translate();
+    }
+};
+
+TEST(OnDeviceTranslation, StartsEmptyAndIgnoresNothingToDo)
+{
+    OnDevice d;
+    d.make();
+    EXPECT_EQ(d.engine->engineNote(), QStringLiteral("On-device"));
+    EXPECT_EQ(d.engine->sourceLang(), QStringLiteral("Auto"));
+    EXPECT_EQ(d.engine->target(), QStringLiteral("German"));
+    d.engine->translate();
+    d.ask(QStringLiteral("Hola"), QStringLiteral("German"), QStringLiteral("German"));
+    EXPECT_FALSE(d.engine->translating());
+    EXPECT_FALSE(d.vm.pinnedOpen());
+    EXPECT_TRUE(d.runs().isEmpty());
+    EXPECT_TRUE(d.http.sent().isEmpty());
+}
+
+TEST(OnDeviceTranslation, Outcomes)
+{
+    struct Case {
+        QString from;
+        std::optional<QString> device; // what apertium prints; nothing: it fails
+        std::optional<QString> web; // what the web says; nothing: it fails
+        QString result;
+        QString note;
+        QString error;
+    };
+    const QString failure = QStringLiteral("Couldn't translate — check your connection and try again.");
+    const QList<Case> cases = {
+        {"English", QStringLiteral("El gato"), std::nullopt, "El gato", "On-device", {}},
+        {"English", std::nullopt, QStringLiteral("El gato (web)"), "El gato (web)", "Online", {}},
+        {"English", std::nullopt, std::nullopt, "previous", "On-device", failure},
+        // "Auto" cannot be prepared: the web answers.
+        {"Auto", std::nullopt, QStringLiteral("El gato (web)"), "El gato (web)", "Online", {}},
+    };
+    for (const Case &c : cases) {
+        OnDevice d;
+        d.make();
+        d.engine->setSource(QStringLiteral("x"));
+        d.engine->setTarget(QStringLiteral("Spanish"));
+        // An earlier result, kept behind an error.
+        d.engine->setSourceLang(QStringLiteral("English"));
+        d.engine->translate();
+        d.finishLast({"apertium", "-u", "eng-spa"}, QStringLiteral("previous"));
+
+        d.ask(QStringLiteral("The cat"), c.from, QStringLiteral("Spanish"));
+        EXPECT_TRUE(d.engine->translating());
+        EXPECT_TRUE(d.vm.pinnedOpen());
+        if (c.from != QStringLiteral("Auto")) {
+            ASSERT_EQ(d.runs().size(), 2);
+            EXPECT_EQ(d.runs().last().options.standardInput, QByteArray("The cat"));
+            EXPECT_EQ(d.runs().last().timeoutSeconds, 30);
+            d.finishLast({"apertium", "-u", "eng-spa"}, c.device);
+        } else {
+            EXPECT_EQ(d.runs().size(), 1);
+        }
+        if (!c.device) {
+            ASSERT_EQ(d.http.sent().size(), 1);
+            EXPECT_EQ(d.query(0).queryItemValue("sl", QUrl::FullyDecoded),
+                      c.from == "Auto" ? QStringLiteral("auto") : QStringLiteral("en"));
+            EXPECT_EQ(d.query(0).queryItemValue("tl", QUrl::FullyDecoded), QStringLiteral("es"));
+            if (c.web)
+                d.answerWeb(0, *c.web);
+            else
+                d.failWeb(0);
+        }
+        EXPECT_EQ(d.engine->result(), c.result) << c.result.toStdString();
+        EXPECT_EQ(d.engine->engineNote(), c.note) << c.result.toStdString();
+        EXPECT_EQ(d.engine->errorText(), c.error);
+        EXPECT_FALSE(d.engine->translating());
+        EXPECT_FALSE(d.vm.pinnedOpen());
+    }
+}
+
+TEST(OnDeviceTranslation, ThePairKeepsItsModeAndANewPairResolvesAgain)
+{
+    OnDevice d;
+    d.make();
+    d.ask(QStringLiteral("one"), QStringLiteral("English"), QStringLiteral("Spanish"));
+    d.finishLast({"apertium", "-u", "eng-spa"}, QStringLiteral("uno"));
+    d.modes = {QStringLiteral("spa-eng_US")};
+    d.ask(QStringLiteral("dos"), QStringLiteral("Spanish"), QStringLiteral("English"));
+    // A plain mode wins over a variant; a variant stands in for a missing plain one.
+    d.finishLast({"apertium", "-u", "spa-eng"}, QStringLiteral("two"));
+    EXPECT_EQ(d.engine->result(), QStringLiteral("two"));
+    d.ask(QStringLiteral("tres"), QStringLiteral("Spanish"), QStringLiteral("English"));
+    EXPECT_EQ(d.runs().last().arguments, (QStringList{"-u", "spa-eng"}));
+    EXPECT_EQ(d.runs().last().options.standardInput, QByteArray("tres")) << "every run reads the text anew";
+}
+
+TEST(OnDeviceTranslation, OnlyTheNewestRequestDecides)
+{
+    OnDevice d;
+    d.make();
+    d.ask(QStringLiteral("first"), QStringLiteral("English"), QStringLiteral("Spanish"));
+    d.ask(QStringLiteral("second"), QStringLiteral("English"), QStringLiteral("Spanish"));
+    ASSERT_EQ(d.runs().size(), 2);
+    // The superseded run fails late: no fallback for it, and the busy state stays.
+    d.processes.finish(1, std::nullopt);
+    EXPECT_TRUE(d.http.sent().isEmpty());
+    EXPECT_TRUE(d.engine->translating());
+    EXPECT_TRUE(d.vm.pinnedOpen());
+    d.finishLast({"apertium", "-u", "eng-spa"}, QStringLiteral("segundo"));
+    EXPECT_EQ(d.engine->result(), QStringLiteral("segundo"));
+    EXPECT_FALSE(d.engine->translating());
+    EXPECT_FALSE(d.vm.pinnedOpen());
+}
+
+TEST(OnDeviceTranslation, ARequestWaitsForTheModes)
+{
+    OnDevice d;
+    d.make(false);
+    d.ask(QStringLiteral("Hello"), QStringLiteral("English"), QStringLiteral("Spanish"));
+    EXPECT_TRUE(d.runs().isEmpty());
+    d.listModes();
+    ASSERT_EQ(d.runs().size(), 1);
+    EXPECT_EQ(d.runs().first().arguments, (QStringList{"-u", "eng-spa"}));
+}
+
+TEST(OnDeviceTranslation, DisappearingClearsBusyAndPinAndDropsLateWork)
+{
+    OnDevice d;
+    d.make();
+    d.ask(QStringLiteral("Hello"), QStringLiteral("English"), QStringLiteral("Spanish"));
+    ASSERT_TRUE(d.vm.pinnedOpen());
+    d.engine->disappear();
+    EXPECT_FALSE(d.engine->translating());
+    EXPECT_FALSE(d.vm.pinnedOpen());
+    d.finishLast({"apertium", "-u", "eng-spa"}, std::nullopt);
+    EXPECT_TRUE(d.http.sent().isEmpty()) << "no fallback for a gone view";
+    EXPECT_FALSE(d.vm.pinnedOpen());
+    d.engine->translate();
+    EXPECT_FALSE(d.vm.pinnedOpen()) << "no pin after the view went";
+    EXPECT_EQ(d.runs().size(), 1);
+}
+
+TEST(OnDeviceTranslation, AMissingPairIsOfferedOnceWhileTheRequestWaits)
+{
+    OnDevice d;
+    d.make();
+    d.ask(QStringLiteral("Bonjour"), QStringLiteral("French"), QStringLiteral("Spanish"));
+    EXPECT_EQ(d.engine->offer(), OnDeviceTranslation::Offer::Offered);
+    EXPECT_EQ(d.engine->offerPackage(), QStringLiteral("apertium-fr-es"));
+    EXPECT_TRUE(d.engine->translating());
+    EXPECT_TRUE(d.vm.pinnedOpen());
+    EXPECT_TRUE(d.http.sent().isEmpty()) << "the request waits";
+
+    d.engine->declineOffer();
+    EXPECT_EQ(d.engine->offer(), OnDeviceTranslation::Offer::None);
+    ASSERT_EQ(d.http.sent().size(), 1);
+    d.answerWeb(0, QStringLiteral("Hola"));
+    EXPECT_EQ(d.engine->engineNote(), QStringLiteral("Online"));
+    EXPECT_FALSE(d.vm.pinnedOpen());
+
+    d.ask(QStringLiteral("Salut"), QStringLiteral("French"), QStringLiteral("Spanish"));
+    EXPECT_EQ(d.engine->offer(), OnDeviceTranslation::Offer::None) << "not asked again";
+    EXPECT_EQ(d.http.sent().size(), 2);
+    // No package has Japanese: straight to the web.
+    d.ask(QStringLiteral("Salut"), QStringLiteral("French"), QStringLiteral("Japanese"));
+    EXPECT_EQ(d.engine->offer(), OnDeviceTranslation::Offer::None);
+    EXPECT_EQ(d.http.sent().size(), 3);
+}
+
+TEST(OnDeviceTranslation, InstallOutcomes)
+{
+    struct Case {
+        std::optional<Outcome> outcome; // nothing: no installer at all
+        OnDeviceTranslation::Offer card;
+        bool onDevice;
+    };
+    const QList<Case> cases = {
+        {Outcome::Installed, OnDeviceTranslation::Offer::None, true},
+        {Outcome::NotAuthorized, OnDeviceTranslation::Offer::Failed, false},
+        {Outcome::Failed, OnDeviceTranslation::Offer::Failed, false},
+        {Outcome::Cancelled, OnDeviceTranslation::Offer::Failed, false},
+        {Outcome::Absent, OnDeviceTranslation::Offer::NoInstaller, false},
+        {std::nullopt, OnDeviceTranslation::Offer::NoInstaller, false},
+    };
+    for (const Case &c : cases) {
+        OnDevice d;
+        d.packages.available = c.outcome.has_value();
+        d.make();
+        d.ask(QStringLiteral("Bonjour"), QStringLiteral("French"), QStringLiteral("Spanish"));
+        if (c.outcome) {
+            ASSERT_EQ(d.engine->offer(), OnDeviceTranslation::Offer::Offered);
+            d.engine->acceptOffer();
+            EXPECT_EQ(d.engine->offer(), OnDeviceTranslation::Offer::Installing);
+            ASSERT_EQ(d.packages.installs.size(), 1);
+            EXPECT_EQ(d.packages.installs.first().package, QStringLiteral("apertium-fr-es"));
+            d.packages.progress(0, 40);
+            EXPECT_EQ(d.engine->installProgress(), 40);
+            d.packages.finish(0, {*c.outcome, QStringLiteral("dependency problem")});
+        }
+        EXPECT_EQ(d.engine->offer(), c.card) << int(c.outcome.value_or(Outcome::Absent));
+        if (c.onDevice) {
+            EXPECT_TRUE(d.http.sent().isEmpty());
+            d.modes << QStringLiteral("fra-spa");
+            d.listModes();
+            d.finishLast({"apertium", "-u", "fra-spa"}, QStringLiteral("Hola"));
+            EXPECT_EQ(d.engine->engineNote(), QStringLiteral("On-device"));
+        } else {
+            ASSERT_EQ(d.http.sent().size(), 1);
+            d.answerWeb(0, QStringLiteral("Hola"));
+            EXPECT_EQ(d.engine->engineNote(), QStringLiteral("Online"));
+            if (c.card == OnDeviceTranslation::Offer::Failed) {
+                EXPECT_EQ(d.engine->offerDetails(), QStringLiteral("dependency problem"));
+            }
+            d.engine->dismissOffer();
+            EXPECT_EQ(d.engine->offer(), OnDeviceTranslation::Offer::None);
+        }
+        EXPECT_EQ(d.engine->result(), QStringLiteral("Hola"));
+        EXPECT_FALSE(d.vm.pinnedOpen());
+    }
+}
+
+TEST(OnDeviceTranslation, AnInstallOutlivesTheView)
+{
+    OnDevice d;
+    d.make();
+    d.ask(QStringLiteral("Bonjour"), QStringLiteral("French"), QStringLiteral("Spanish"));
+    d.engine->acceptOffer();
+    d.engine->disappear();
+    EXPECT_FALSE(d.vm.pinnedOpen());
+    d.engine.reset();
+    d.packages.finish(0, {Outcome::Installed, {}});
+    EXPECT_TRUE(d.packages.installs.first().finished);
+    EXPECT_TRUE(d.http.sent().isEmpty());
+}
+
+TEST(TranslationEngineChoice, Table)
+{
+    using Engine = IntegrationsStore::TranslationEngine;
+    using Kind = TranslationEngineChoice::Kind;
+    struct Case {
+        bool capable;
+        Engine engine;
+        bool hasLLM;
+        Kind kind;
+    };
+    const QList<Case> cases = {
+        {false, Engine::OnDevice, true, Kind::Cloud},   {true, Engine::OnDevice, false, Kind::OnDevice},
+        {true, Engine::OnDevice, true, Kind::OnDevice}, {false, Engine::CustomLLM, true, Kind::CustomLLM},
+        {true, Engine::CustomLLM, false, Kind::Cloud},  {false, Engine::CustomLLM, false, Kind::Cloud},
+        {true, Engine::Cloud, true, Kind::Cloud},       {false, Engine::Cloud, false, Kind::Cloud},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TranslationEngineChoice::choose(c.capable, c.engine, c.hasLLM), c.kind)
+            << c.capable << int(c.engine) << c.hasLLM;
+}
+
+TEST(TranslationModule, AnUnrelatedAnnouncementKeepsTheTextsAnEngineChangeStartsFresh)
+{
+    TranslationFixture f;
+    TranslationModule module;
+    module.setVm(&f.vm);
+    module.setService(&f.service);
+    ASSERT_EQ(module.kind(), TranslationEngineChoice::Kind::Cloud);
+    QPointer<TranslationEngineModel> first = module.engine();
+    first->setSource(QStringLiteral("Hello"));
+    first->setTarget(QStringLiteral("French"));
+
+    f.store.setLLMModel(QStringLiteral("llama3"));
+    EXPECT_EQ(module.engine(), first.data());
+    EXPECT_EQ(module.engine()->source(), QStringLiteral("Hello"));
+
+    f.store.setTranslationEngine(IntegrationsStore::TranslationEngine::CustomLLM);
+    EXPECT_EQ(module.kind(), TranslationEngineChoice::Kind::CustomLLM);
+    ASSERT_NE(module.engine(), first.data());
+    EXPECT_TRUE(module.engine()->source().isEmpty());
+    EXPECT_EQ(module.engine()->sourceLang(), QStringLiteral("Auto"));
+    EXPECT_EQ(module.engine()->target(), QStringLiteral("German"));
+    EXPECT_EQ(module.scaffold()->placeholder(), QStringLiteral("Type or paste, then press Ctrl+Enter to translate"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+}
+}
