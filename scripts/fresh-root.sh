@@ -13,6 +13,7 @@
 # Environment: HALYN_FRESH_ROOT_DIR, HALYN_APT_CACHE (default /var/cache/apt/archives),
 # HALYN_DEBIAN_MIRROR (default deb.debian.org, the mirror of this machine's apt sources),
 # HALYN_DEBIAN_SECURITY, CCACHE_DIR; HALYN_JOBS and the locale are passed on.
+# Exit status: the command's, or 90 when no fresh root can be had on this machine.
 set -euo pipefail
 
 dir=${HALYN_FRESH_ROOT_DIR:-/var/cache/halyn-fresh-root}
@@ -23,6 +24,8 @@ apt_cache=${HALYN_APT_CACHE:-/var/cache/apt/archives}
 path=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
 
 say() { echo "fresh-root: $*" >&2; }
+# The exit status when no fresh root can be had here (no debootstrap, mirror or mount rights).
+unavailable=90
 
 # The processes whose root is the given folder: whatever a command left running there (a sound
 # server, a bus) would keep the namespace and its mounts alive.
@@ -57,26 +60,32 @@ inside() {
   trap 'exit 143' TERM
   trap 'exit 130' INT
   trap 'exit 129' HUP
-  if [ -n "$work" ]; then
-    mount -t overlay overlay -o "lowerdir=$base,upperdir=$work/upper,workdir=$work/work" "$root"
-  else
-    mount --bind "$root" "$root"  # a copy: a mount point of its own, so one umount -R undoes all
-  fi
-  mount -t proc proc "$root/proc"
-  mount -t sysfs sysfs "$root/sys"
-  mount --bind /dev "$root/dev"
-  mount --bind /dev/pts "$root/dev/pts"
-  mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$root/dev/shm"
-  mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$root/tmp"
-  mount -t tmpfs -o mode=755,nosuid,nodev tmpfs "$root/run"
-  mkdir -p "$root/run/lock" "$root/root/.cache/ccache"
-  mount --bind "$ccache" "$root/root/.cache/ccache"
-  mount --bind "$apt_run" "$root/var/cache/apt/archives"
-  cp -L /etc/resolv.conf "$root/etc/resolv.conf"
-  if [ -n "${tarball:-}" ]; then
-    mkdir -p "$root/root/halyn"
-    tar -x -C "$root/root/halyn" -f "$tarball"
-  fi
+  # A root that cannot be put together is no finding about the checkout: it exits with
+  # $unavailable, which callers (.ci/run) tell apart from the command's own failure.
+  # Every step checked by hand: set -e does not reach into a function called from a || list.
+  assemble() {
+    if [ -n "$work" ]; then
+      mount -t overlay overlay -o "lowerdir=$base,upperdir=$work/upper,workdir=$work/work" "$root" || return 1
+    else
+      mount --bind "$root" "$root" || return 1  # a copy: a mount point of its own, so one umount -R undoes all
+    fi
+    mount -t proc proc "$root/proc" || return 1
+    mount -t sysfs sysfs "$root/sys" || return 1
+    mount --bind /dev "$root/dev" || return 1
+    mount --bind /dev/pts "$root/dev/pts" || return 1
+    mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$root/dev/shm" || return 1
+    mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$root/tmp" || return 1
+    mount -t tmpfs -o mode=755,nosuid,nodev tmpfs "$root/run" || return 1
+    mkdir -p "$root/run/lock" "$root/root/.cache/ccache" || return 1
+    mount --bind "$ccache" "$root/root/.cache/ccache" || return 1
+    mount --bind "$apt_run" "$root/var/cache/apt/archives" || return 1
+    cp -L /etc/resolv.conf "$root/etc/resolv.conf" || return 1
+    if [ -n "${tarball:-}" ]; then
+      mkdir -p "$root/root/halyn" || return 1
+      tar -x -C "$root/root/halyn" -f "$tarball" || return 1
+    fi
+  }
+  assemble || { say "could not assemble the root in $root"; exit "$unavailable"; }
   local env=(HOME=/root "PATH=$path" TERM="${TERM:-dumb}" CCACHE_DIR=/root/.cache/ccache)
   # The locale too: ccache keys on it, so without it nothing compiled outside would be reused.
   local name
@@ -135,7 +144,7 @@ mkdir -p "$dir" "$ccache"
 {
   flock 9
   [ "${1:-}" = --rebuild ] && rm -f "$base/.halyn-fresh-root"
-  [ -f "$base/.halyn-fresh-root" ] || bootstrap
+  [ -f "$base/.halyn-fresh-root" ] || bootstrap || exit "$unavailable"
 } 9>"$dir/lock"
 case "${1:-}" in --bootstrap|--rebuild) exit 0 ;; esac
 [ $# -gt 0 ] || set -- scripts/test.sh
@@ -175,6 +184,8 @@ mkdir -p "$run/root" "$run/upper" "$run/work" "$run/apt/partial"
 # that, not the machine's own; what it downloads goes into the cache afterwards.
 find "$apt_cache" -maxdepth 1 -name '*.deb' -exec ln -t "$run/apt" {} + 2>/dev/null || true
 git -C "$repo" archive --format=tar -o "$run/checkout.tar" HEAD
+unshare --mount --propagation private -- true \
+  || { say "no private mount namespace here (unshare --mount failed)"; exit "$unavailable"; }
 work=$run
 if ! unshare --mount --propagation private -- \
      mount -t overlay overlay -o "lowerdir=$base,upperdir=$run/upper,workdir=$run/work" "$run/root"; then

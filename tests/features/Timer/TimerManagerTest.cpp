@@ -130,8 +130,9 @@ TEST_F(TimerManagerTest, SkippingEndsThePhaseAtOnceWithoutAChime)
             if (i + 1 < c.focusDone || c.inBreak == false)
                 timer.skipPhase(); // past the break as well
         }
-        if (c.inBreak)
+        if (c.inBreak) {
             ASSERT_NE(timer.pomodoroPhase(), Phase::Work);
+        }
         if (c.paused) {
             time.advance(10);
             timer.pause();
