@@ -1,6 +1,4 @@
-pragma ComponentBehavior: Bound
 import QtQuick
-import Halyn
 import Halyn.Ui
 
 // One dashboard tile's content, chosen by its kind (the raw id). Only the body of that kind is
@@ -18,28 +16,22 @@ Item {
 
     anchors.fill: parent
 
-    Component { id: nowPlaying; NowPlayingTile { glyph: root.glyph } }
-    Component { id: weather; WeatherTile { glyph: root.glyph } }
-    Component { id: clock; ClockTile { glyph: root.glyph } }
-    Component { id: system; SystemTile { glyph: root.glyph } }
-    Component {
-        id: toggles
-        QuickTogglesTile {
-            glyph: root.glyph
-            editing: root.editing
-            darkMode: root.darkMode
-            onDarkModeRequested: on => root.darkModeRequested(on)
-        }
-    }
-    Component { id: agenda; AgendaTile { glyph: root.glyph } }
-    Component { id: pomodoro; PomodoroTile { glyph: root.glyph } }
-    Component { id: todos; TodosTile { glyph: root.glyph } }
-    Component { id: notes; NotesTile { glyph: root.glyph } }
-    Component { id: clipboard; ClipboardTile { glyph: root.glyph; editing: root.editing } }
-    Component { id: devices; DevicesTile { glyph: root.glyph } }
-    Component { id: battery; BatteryTile { glyph: root.glyph } }
-    Component { id: worldClock; WorldClocksTile { glyph: root.glyph } }
-    Component { id: screenTime; ScreenTimeTile { glyph: root.glyph } }
+    // The bodies take what the host gives through the bindings below: a component here cannot
+    // reach the host's own properties once the loader has made it.
+    Component { id: nowPlaying; NowPlayingTile {} }
+    Component { id: weather; WeatherTile {} }
+    Component { id: clock; ClockTile {} }
+    Component { id: system; SystemTile {} }
+    Component { id: toggles; QuickTogglesTile {} }
+    Component { id: agenda; AgendaTile {} }
+    Component { id: pomodoro; PomodoroTile {} }
+    Component { id: todos; TodosTile {} }
+    Component { id: notes; NotesTile {} }
+    Component { id: clipboard; ClipboardTile {} }
+    Component { id: devices; DevicesTile {} }
+    Component { id: battery; BatteryTile {} }
+    Component { id: worldClock; WorldClocksTile {} }
+    Component { id: screenTime; ScreenTimeTile {} }
 
     Loader {
         id: body
@@ -64,5 +56,29 @@ Item {
             }
             return null;
         }
+    }
+    Binding {
+        target: body.item
+        property: "glyph"
+        value: root.glyph
+        when: body.item !== null
+    }
+    // Only the switches and the clipboard rows have controls of their own.
+    Binding {
+        target: body.item
+        property: "editing"
+        value: root.editing
+        when: body.item !== null && (root.kind === "toggles" || root.kind === "clipboard")
+    }
+    Binding {
+        target: body.item
+        property: "darkMode"
+        value: root.darkMode
+        when: body.item !== null && root.kind === "toggles"
+    }
+    Connections {
+        target: root.kind === "toggles" ? body.item : null
+        ignoreUnknownSignals: true
+        function onDarkModeRequested(on) { root.darkModeRequested(on) }
     }
 }

@@ -25,10 +25,11 @@ Item {
         width: parent.width
         spacing: 3
         Repeater {
-            model: WorldClockStore.zoneIds.slice(0, 3)
+            model: Math.min(WorldClockStore.zoneIds.length, 3)
             delegate: Item {
                 id: zone
-                required property string modelData
+                required property int index
+                readonly property string zoneId: WorldClockStore.zoneIds[index] ?? ""
                 width: parent ? parent.width : 0
                 height: Math.max(place.implicitHeight, timeText.implicitHeight)
                 HalynText {
@@ -37,7 +38,7 @@ Item {
                     anchors.right: timeText.left
                     anchors.rightMargin: 4
                     anchors.verticalCenter: parent.verticalCenter
-                    text: DashboardTiles.placeName(zone.modelData)
+                    text: DashboardTiles.placeName(zone.zoneId)
                     pixelSize: 11
                     color: DS.textSecondary
                     elide: Text.ElideRight
@@ -47,7 +48,7 @@ Item {
                     id: timeText
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    text: DashboardTiles.worldTime(zone.modelData, timeline.time)
+                    text: DashboardTiles.worldTime(zone.zoneId, timeline.time)
                     pixelSize: 11
                     font.weight: Font.DemiBold
                 }
