@@ -1,6 +1,5 @@
 import QtQuick
 import Halyn
-import Halyn.Ui
 
 // A round 20 pt button of the move bar; dim and inert when disabled.
 Item {
