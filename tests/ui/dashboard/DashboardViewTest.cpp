@@ -108,7 +108,8 @@ TEST_F(DashboardView, CustomizeTheAddTileAndAnOptionStoreTheKind)
     ASSERT_TRUE(item("addTile"));
     ASSERT_TRUE(item("removeButton"));
     click("addTile");
-    ASSERT_TRUE(item("addPicker"));
+    // The picker fades in over the row.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item("addPicker") && item("addPicker")->opacity() == 1.0; }, 3000));
     click("option_clock");
     EXPECT_EQ(stored("Quick"), QJsonArray({"nowPlaying", "weather", "system", "toggles", "clock"}));
     EXPECT_EQ(stored("Work"), QJsonArray({"agenda", "pomodoro", "system", "toggles"}));
@@ -145,7 +146,7 @@ TEST_F(DashboardView, DraggingATileReordersTheRow)
     for (int step = 1; step <= 10; ++step)
         QTest::mouseMove(&view, from + (to - from) * step / 10);
     EXPECT_EQ(stored("Quick"), QJsonArray({"weather", "system", "nowPlaying", "toggles"}));
-    EXPECT_LT(item("tile_nowPlaying")->opacity(), 1.0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item("tile_nowPlaying")->opacity() < 0.4; }, 3000)) << "dimmed";
     QTest::mouseRelease(&view, Qt::LeftButton, {}, to);
     EXPECT_EQ(stored("Quick"), QJsonArray({"weather", "system", "nowPlaying", "toggles"}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return item("tile_nowPlaying")->opacity() == 1.0; }, 3000));
