@@ -57,6 +57,12 @@ Item {
             return null;
         }
     }
+    // The loaded body, as the one kind that has the property (a body of another kind may still
+    // be in place while the kind changes).
+    readonly property QtObject toggleBody: body.item && body.item.objectName === "togglesTile" ? body.item : null
+    readonly property QtObject controlBody: root.toggleBody
+        ?? (body.item && body.item.objectName === "clipboardTile" ? body.item : null)
+
     Binding {
         target: body.item
         property: "glyph"
@@ -65,19 +71,19 @@ Item {
     }
     // Only the switches and the clipboard rows have controls of their own.
     Binding {
-        target: body.item
+        target: root.controlBody
         property: "editing"
         value: root.editing
-        when: body.item !== null && (root.kind === "toggles" || root.kind === "clipboard")
+        when: root.controlBody !== null
     }
     Binding {
-        target: body.item
+        target: root.toggleBody
         property: "darkMode"
         value: root.darkMode
-        when: body.item !== null && root.kind === "toggles"
+        when: root.toggleBody !== null
     }
     Connections {
-        target: root.kind === "toggles" ? body.item : null
+        target: root.toggleBody
         ignoreUnknownSignals: true
         function onDarkModeRequested(on) { root.darkModeRequested(on) }
     }

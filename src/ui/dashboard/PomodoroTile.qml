@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Halyn
 import Halyn.Ui
@@ -46,6 +45,7 @@ Item {
         width: parent.width
         active: TimerManager.isRunning
         sourceComponent: Column {
+            width: parent ? parent.width : 0
             spacing: 6
             FrameTimeline {
                 id: timeline
@@ -65,16 +65,19 @@ Item {
                 color: DS.textSecondary
             }
             Column {
+                width: parent.width
                 topPadding: 1
                 spacing: 3
                 visible: TimerManager.focusTargets.length > 0
                 Repeater {
                     model: DashboardTiles.targetRows(TimerManager.focusTargets, TimerManager.completedTargets)
-                    delegate: Row {
+                    delegate: Item {
                         id: target
                         required property var modelData
-                        spacing: 5
+                        width: parent ? parent.width : 0
+                        height: Math.max(9, targetText.implicitHeight)
                         LucideIcon {
+                            id: targetIcon
                             anchors.verticalCenter: parent.verticalCenter
                             width: 9
                             height: 9
@@ -84,6 +87,10 @@ Item {
                             color: target.modelData.done ? DS.batteryGreen : DS.Accent.timer
                         }
                         HalynText {
+                            id: targetText
+                            anchors.left: targetIcon.right
+                            anchors.leftMargin: 5
+                            anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
                             text: target.modelData.text
                             pixelSize: 10
