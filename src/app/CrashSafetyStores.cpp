@@ -158,7 +158,7 @@ CrashSafetyStore screenTimeStore(AppDelegate &delegate)
         tracker->file(),
         [=](int step) {
             tracker->activated({QStringLiteral("crash-safety"),
-                                QString::number(step) + QLatin1Char(':') + payload(step).join(u','), {}, {}});
+                                QString::number(step) + QLatin1Char(':') + payload(step).join(u','), {}, {}, {}});
             tracker->flushNow();
         },
         [=]() -> std::optional<int> { return int(today()); },

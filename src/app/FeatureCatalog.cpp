@@ -76,9 +76,10 @@ void FeatureCatalog::build(FeatureSet &f, const FeatureContext &c, const Platfor
     auto *reminders = f.add(std::make_unique<RemindersStore>(p.reminders, c.settings.defaults(), c.clock));
     f.add(std::make_unique<DueAlertMonitor>(reminders, &c.activities, c.scheduler, c.clock, p.sound));
     f.add(std::make_unique<QuickNotesStore>(c.scheduler, c.clock, p.paths.notes));
-    f.add(std::make_unique<ScreenTimeTracker>(
+    auto *screenTime = f.add(std::make_unique<ScreenTimeTracker>(
         ScreenTimeTracker::Backends{p.activeApplication, p.idleTime, p.sleepWake}, c.scheduler, c.clock,
         p.paths.screenTime, p.localZone));
+    f.share(&screenTime->windowIcons());
     f.add(std::make_unique<TimerManager>(&c.activities, c.clock, c.scheduler, p.sound));
     f.add(std::make_unique<UpdateChecker>());
     auto *integrations =

@@ -1,5 +1,8 @@
 #include "AppIconProvider.h"
 
+#include "AppIconImages.h"
+#include "FeatureRegistry.h"
+
 #include <QFileInfo>
 #include <QIcon>
 #include <QImageReader>
@@ -36,12 +39,13 @@ QString decodedName(const QString &id)
 }
 }
 
-AppIconProvider::AppIconProvider() : QQuickImageProvider(QQuickImageProvider::Pixmap) {}
+AppIconProvider::AppIconProvider(QQmlEngine *engine) : QQuickImageProvider(QQuickImageProvider::Pixmap), m_engine(engine)
+{}
 
 void AppIconProvider::install(QQmlEngine &engine)
 {
     if (!engine.imageProvider(QLatin1String(providerName)))
-        engine.addImageProvider(QLatin1String(providerName), new AppIconProvider);
+        engine.addImageProvider(QLatin1String(providerName), new AppIconProvider(&engine));
 }
 
 QUrl AppIconProvider::source(const QString &iconName)
@@ -56,7 +60,9 @@ QUrl AppIconProvider::source(const QString &iconName)
 QUrl AppIcons::sourceIfAny(const QString &iconName) const
 {
     bool found = false;
-    if (iconName.startsWith(QLatin1Char('/')))
+    if (AppIconImages::isMemoryName(iconName))
+        found = !AppIconProvider::load(qmlEngine(this), iconName, QSize(1, 1)).isNull();
+    else if (iconName.startsWith(QLatin1Char('/')))
         found = QFileInfo(iconName).isFile();
     else if (!iconName.isEmpty() && !iconName.contains(QLatin1Char('/')))
         found = QIcon::hasThemeIcon(iconName);
@@ -84,9 +90,23 @@ QPixmap AppIconProvider::load(const QString &iconName, const QSize &requestedSiz
     return icon.isNull() ? QPixmap() : icon.pixmap(size.isValid() ? size : QSize(themeSide, themeSide));
 }
 
+QPixmap AppIconProvider::load(QQmlEngine *engine, const QString &iconName, const QSize &requestedSize)
+{
+    if (!AppIconImages::isMemoryName(iconName))
+        return load(iconName, requestedSize);
+    const auto *images =
+        engine ? qobject_cast<AppIconImages *>(FeatureRegistry::of(engine).installed(typeid(AppIconImages))) : nullptr;
+    const QImage image = images ? images->image(iconName) : QImage();
+    if (image.isNull())
+        return {};
+    if (requestedSize.width() <= 0 || requestedSize.height() <= 0)
+        return QPixmap::fromImage(image);
+    return QPixmap::fromImage(image.scaled(requestedSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
 QPixmap AppIconProvider::requestPixmap(const QString &id, QSize *size, const QSize &requestedSize)
 {
-    QPixmap pixmap = load(decodedName(id), requestedSize);
+    QPixmap pixmap = load(m_engine, decodedName(id), requestedSize);
     if (size)
         *size = pixmap.size();
     return pixmap;

@@ -1,4 +1,6 @@
+#include "AppIconImages.h"
 #include "AppIconProvider.h"
+#include "FeatureRegistry.h"
 #include "QmlRegistration.h"
 
 #include <QFile>
@@ -138,4 +140,59 @@ TEST(AppIconProvider, ARoundedImageDrawsTheIconAtItsSizeOrNothing)
         ASSERT_TRUE(empty);
         EXPECT_FALSE(empty->property("hasImage").toBool()) << none.toStdString();
     }
+}
+
+// A window's own picture is found by its name in the engine's registry, fitted to the size
+// asked for; the store keeps the newest `capacity` applications.
+TEST(AppIconProvider, PicturesInMemoryComeFromTheEnginesRegistry)
+{
+    QImage picture(32, 32, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::blue);
+    AppIconImages images;
+    images.keep("XEyes", picture);
+    const QString name = images.nameOf("XEyes");
+    EXPECT_TRUE(AppIconImages::isMemoryName(name));
+    EXPECT_TRUE(name.contains('/') && !name.startsWith('/')) << "never a theme name nor a path";
+    EXPECT_EQ(images.image(name), picture);
+    EXPECT_TRUE(images.nameOf("xeyes").isEmpty());
+    EXPECT_TRUE(images.image("XEyes").isNull());
+
+    for (int i = 0; i < AppIconImages::capacity; ++i)
+        images.keep(QString("app%1").arg(i), picture);
+    EXPECT_EQ(images.size(), AppIconImages::capacity);
+    EXPECT_TRUE(images.nameOf("XEyes").isEmpty()) << "the oldest went";
+    images.keep("app0", picture);
+    images.keep("XEyes", picture);
+    EXPECT_FALSE(images.nameOf("app0").isEmpty()) << "kept again, so newest";
+    EXPECT_TRUE(images.nameOf("app1").isEmpty());
+    images.keep("app0", QImage());
+    EXPECT_TRUE(images.nameOf("app0").isEmpty());
+
+    registerHalynQmlTypes();
+    QQmlEngine engine;
+    addHalynImportPaths(engine);
+    QQmlEngine without;
+    addHalynImportPaths(without);
+    FeatureRegistry::of(&engine).install<AppIconImages>(&images);
+    EXPECT_EQ(AppIconProvider::load(&engine, name, QSize(16, 16)).size(), QSize(16, 16));
+    EXPECT_EQ(AppIconProvider::load(&engine, name, QSize()).size(), QSize(32, 32));
+    EXPECT_TRUE(AppIconProvider::load(&engine, "window-icon/nobody", QSize(16, 16)).isNull());
+    EXPECT_TRUE(AppIconProvider::load(&without, name, QSize(16, 16)).isNull());
+    EXPECT_TRUE(AppIconProvider::load(name, QSize(16, 16)).isNull());
+
+    QQmlComponent component(&engine);
+    const QByteArray item = "import QtQuick\nimport Halyn\nRoundedImageItem { required property string iconName\n"
+                            "    property url ifAny: AppIcons.sourceIfAny(iconName)\n"
+                            "    width: 16; height: 16; radius: 0; source: AppIcons.source(iconName) }";
+    component.setData(item, QUrl("qrc:/test/Row.qml"));
+    std::unique_ptr<QObject> shown(component.createWithInitialProperties(QVariantMap{{"iconName", name}}));
+    ASSERT_TRUE(shown) << component.errorString().toStdString();
+    EXPECT_TRUE(shown->property("hasImage").toBool());
+    EXPECT_FALSE(shown->property("ifAny").toUrl().isEmpty());
+    QQmlComponent elsewhere(&without);
+    elsewhere.setData(item, QUrl("qrc:/test/Row.qml"));
+    std::unique_ptr<QObject> empty(elsewhere.createWithInitialProperties(QVariantMap{{"iconName", name}}));
+    ASSERT_TRUE(empty) << elsewhere.errorString().toStdString();
+    EXPECT_FALSE(empty->property("hasImage").toBool());
+    EXPECT_TRUE(empty->property("ifAny").toUrl().isEmpty());
 }

@@ -26,7 +26,7 @@ public:
     void start() override {}
     std::optional<ActiveApplication> frontmost() const override
     {
-        return ActiveApplication{QStringLiteral("org.example.App0"), QStringLiteral("App 0"), {}, {}};
+        return ActiveApplication{QStringLiteral("org.example.App0"), QStringLiteral("App 0"), {}, {}, {}};
     }
     std::optional<ActiveApplication> application(const QString &) const override { return std::nullopt; }
 };
@@ -83,8 +83,12 @@ double measure(const QByteArray &bytes, bool flush)
     QElapsedTimer timer;
     timer.start();
     tracker.start();
-    if (!flush)
-        return double(timer.nsecsElapsed()) / 1e6;
+    if (!flush) {
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        // start() saves what pruning dropped on the pool: let it finish before the folder goes.
+        QThreadPool::globalInstance()->waitForDone();
+        return ms;
+    }
     clock.time = QDateTime::currentDateTimeUtc();
     timer.restart();
     tracker.flush();

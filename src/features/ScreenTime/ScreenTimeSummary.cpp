@@ -67,3 +67,37 @@ QList<UsageDonutArcs::Arc> UsageDonutArcs::arcs(const QList<double> &values)
     }
     return result;
 }
+
+namespace {
+double mix(double a, double b, double t)
+{
+    return a + (b - a) * t;
+}
+}
+
+QList<UsageDonutArcs::Drawn> UsageDonutArcs::between(const QList<Drawn> &from, const QList<Drawn> &to, double t)
+{
+    t = std::clamp(t, 0.0, 1.0);
+    QList<Drawn> shown;
+    const qsizetype both = std::min(from.size(), to.size());
+    for (qsizetype i = 0; i < both; ++i) {
+        const Drawn &a = from.at(i);
+        const Drawn &b = to.at(i);
+        const QColor ca = a.color.toRgb();
+        const QColor cb = b.color.toRgb();
+        shown.append({{mix(a.arc.from, b.arc.from, t), mix(a.arc.to, b.arc.to, t)},
+                      QColor::fromRgbF(float(mix(ca.redF(), cb.redF(), t)), float(mix(ca.greenF(), cb.greenF(), t)),
+                                       float(mix(ca.blueF(), cb.blueF(), t)), float(mix(ca.alphaF(), cb.alphaF(), t))),
+                      mix(a.opacity, b.opacity, t)});
+    }
+    for (qsizetype i = both; i < to.size(); ++i)
+        shown.append({to.at(i).arc, to.at(i).color, to.at(i).opacity * t});
+    for (qsizetype i = both; i < from.size(); ++i)
+        shown.append({from.at(i).arc, from.at(i).color, from.at(i).opacity * (1 - t)});
+    return shown;
+}
+
+bool UsageDonutArcs::animates(qsizetype before, qsizetype after)
+{
+    return before > 0 && after > 0 && before != after;
+}

@@ -2,6 +2,7 @@
 
 #include "UsageCategory.h"
 
+#include <QColor>
 #include <QList>
 #include <QString>
 
@@ -45,8 +46,25 @@ namespace UsageDonutArcs {
 struct Arc {
     double from = 0;
     double to = 0;
+    bool operator==(const Arc &) const = default;
 };
 constexpr double gap = 0.012;
 constexpr double smallest = 0.001;
 QList<Arc> arcs(const QList<double> &values);
+
+// One arc as drawn: where, in what colour, how opaque.
+struct Drawn {
+    Arc arc;
+    QColor color;
+    double opacity = 1;
+    bool operator==(const Drawn &) const = default;
+};
+// The ring part of the way (`t` from 0 to 1) from one set of segments to another, as it moves
+// when the number of categories changes: a segment both sets have moves and changes colour, a
+// new one fades in where it ends up, one that went fades out where it was.
+QList<Drawn> between(const QList<Drawn> &from, const QList<Drawn> &to, double t);
+// Whether going from `before` segments to `after` moves the ring (0.5 s, easing out): only when
+// the number of categories changes between two days' worth of use; the first drawing and any
+// other change show at once.
+bool animates(qsizetype before, qsizetype after);
 }

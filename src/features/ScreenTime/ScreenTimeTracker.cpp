@@ -23,6 +23,7 @@ ScreenTimeTracker::ScreenTimeTracker(Backends backends, Scheduler &scheduler, co
       m_zone(std::move(zone)),
       m_writer(std::move(path), clock),
       m_segmentStart(clock.now()),
+      m_windowIcons(new AppIconImages(this)),
       m_categories(new KeyedListModel(categoryRoles, this)),
       m_ranking(new KeyedListModel(rankingRoles, this))
 {}
@@ -123,11 +124,19 @@ void ScreenTimeTracker::switchTo(const ActiveApplication &application, bool coun
         m_store.names.insert(application.id, application.name);
         m_dirty = true;
     }
-    m_seen.insert(application.id, application);
+    ActiveApplication seen = application;
+    seen.windowIcon = QImage();
+    m_seen.insert(application.id, seen);
+    const bool newIcon = !application.windowIcon.isNull() && m_windowIcons->nameOf(application.id).isEmpty();
+    if (!application.windowIcon.isNull())
+        m_windowIcons->keep(application.id, application.windowIcon);
     if (count) {
         m_store.switches[UsageDays::key(now, m_zone)] += 1;
         m_dirty = true;
     }
+    // A row already listed shows its picture at once, not at the next flush.
+    if (newIcon)
+        publish();
 }
 
 void ScreenTimeTracker::flushAt(const QDateTime &now)
@@ -201,7 +210,9 @@ std::optional<ActiveApplication> ScreenTimeTracker::known(const QString &bundleI
 QString ScreenTimeTracker::iconName(const QString &bundleID) const
 {
     const auto application = known(bundleID);
-    return application ? application->iconName : QString();
+    if (application && !application->iconName.isEmpty())
+        return application->iconName;
+    return m_windowIcons->nameOf(bundleID);
 }
 
 QString ScreenTimeTracker::todayKey() const

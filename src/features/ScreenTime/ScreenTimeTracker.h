@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ActiveApplicationSource.h"
+#include "AppIconImages.h"
 #include "AppFeature.h"
 #include "FeatureRegistry.h"
 #include "KeyedListModel.h"
@@ -85,8 +86,12 @@ public:
     double largestSeconds() const { return m_today.isEmpty() ? 0 : m_today.first().seconds; }
     // A ranking bar's width in `available` points.
     Q_INVOKABLE double barWidth(double available, double seconds) const;
-    // The application's icon (a theme name or a path); empty when nothing is known of one.
+    // The application's icon: its entry's (a theme name or a path), else the name of its window's
+    // own picture among windowIcons(); empty when nothing is known of one.
     QString iconName(const QString &bundleID) const;
+    // The window pictures of applications without an entry icon, as the source read them at their
+    // activation; in memory only. The catalog shares it so the icon provider finds them.
+    AppIconImages &windowIcons() const { return *m_windowIcons; }
 
     const UsageStore &store() const { return m_store; }
     // The day key of now.
@@ -140,6 +145,7 @@ private:
     bool m_loaded = false;
     // What the activations of this run said of each application (its name, icon, categories).
     QHash<QString, ActiveApplication> m_seen;
+    AppIconImages *m_windowIcons;
     TaskHandle m_tick;
     KeyedListModel *m_categories;
     KeyedListModel *m_ranking;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,9 @@ struct ActiveApplication {
     QString iconName;
     // The entry's freedesktop Categories; empty without an entry.
     QStringList categories;
+    // Without an entry icon: the window's own picture (_NET_WM_ICON) at windowIconSide pixels,
+    // when it has one; null otherwise.
+    QImage windowIcon;
 
     bool operator==(const ActiveApplication &) const = default;
 };
@@ -26,6 +30,10 @@ class ActiveApplicationSource : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
+
+    // The side, in pixels, of a window's own picture: the views' 16-point application icons on
+    // screens of up to twice the pixels.
+    static constexpr int windowIconSide = 32;
 
     virtual bool isAvailable() const = 0;
     // Begins watching (idempotent). Nothing is known before frontmostKnown().

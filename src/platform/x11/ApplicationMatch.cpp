@@ -22,7 +22,7 @@ const DesktopEntry *firstMatching(const QList<DesktopEntry> &entries,
 
 ActiveApplication ApplicationMatch::fromEntry(const DesktopEntry &entry)
 {
-    return {entry.id, entry.name, entry.iconName, entry.categories};
+    return {entry.id, entry.name, entry.iconName, entry.categories, {}};
 }
 
 ActiveApplication ApplicationMatch::identify(const WindowFacts &window, const QList<DesktopEntry> &entries)
@@ -48,5 +48,5 @@ ActiveApplication ApplicationMatch::identify(const WindowFacts &window, const QL
             }))
             return fromEntry(*entry);
     }
-    return {window.wmClass, window.wmClass, {}, {}};
+    return {window.wmClass, window.wmClass, {}, {}, {}};
 }

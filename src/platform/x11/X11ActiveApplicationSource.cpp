@@ -5,6 +5,7 @@
 
 #include "ApplicationMatch.h"
 #include "BackgroundRunner.h"
+#include "WindowIcon.h"
 #include "X11Connection.h"
 
 #include <QCoreApplication>
@@ -43,28 +44,45 @@ QString executableOf(uint32_t pid)
     return QFileInfo(QString::fromLocal8Bit(path, length)).fileName();
 }
 
-WindowFacts readActiveWindow(uint32_t root, uint32_t activeAtom)
-{
-    xcb_connection_t *c = X11Connection::connection();
-    WindowFacts facts;
+// What one look at the active window needs, resolved on the main thread (the atom cache is not
+// thread-safe); xcb itself may be used from any thread.
+struct Atoms {
+    xcb_connection_t *connection = nullptr;
+    uint32_t root = 0;
+    uint32_t active = 0;
+    uint32_t windowType = 0;
+    uint32_t desktopType = 0;
+    uint32_t pid = 0;
+    uint32_t icon = 0;
+};
+
+struct ActiveWindow {
     uint32_t window = 0;
+    WindowFacts facts;
+};
+
+ActiveWindow readActiveWindow(const Atoms &a)
+{
+    xcb_connection_t *c = a.connection;
+    ActiveWindow out;
+    WindowFacts &facts = out.facts;
     {
         Reply active;
-        getProperty(active, c, root, activeAtom, XCB_ATOM_WINDOW, 1);
+        getProperty(active, c, a.root, a.active, XCB_ATOM_WINDOW, 1);
         if (active.length() >= 4)
-            window = *static_cast<const uint32_t *>(active.value());
+            out.window = *static_cast<const uint32_t *>(active.value());
     }
-    if (!window || window == root) {
+    const uint32_t window = out.window;
+    if (!window || window == a.root) {
         facts.isDesktop = true;
-        return facts;
+        return out;
     }
     {
         Reply types;
-        getProperty(types, c, window, X11Connection::atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32);
-        const uint32_t desktop = X11Connection::atom("_NET_WM_WINDOW_TYPE_DESKTOP");
+        getProperty(types, c, window, a.windowType, XCB_ATOM_ATOM, 32);
         const auto *atoms = static_cast<const uint32_t *>(types.length() ? types.value() : nullptr);
         for (int i = 0; atoms && i < types.length() / 4; ++i)
-            facts.isDesktop = facts.isDesktop || atoms[i] == desktop;
+            facts.isDesktop = facts.isDesktop || atoms[i] == a.desktopType;
     }
     {
         Reply names;
@@ -76,11 +94,32 @@ WindowFacts readActiveWindow(uint32_t root, uint32_t activeAtom)
     }
     {
         Reply pid;
-        getProperty(pid, c, window, X11Connection::atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 1);
+        getProperty(pid, c, window, a.pid, XCB_ATOM_CARDINAL, 1);
         if (pid.length() >= 4)
             facts.executable = executableOf(*static_cast<const uint32_t *>(pid.value()));
     }
-    return facts;
+    return out;
+}
+
+QImage readWindowIcon(const Atoms &a, uint32_t window)
+{
+    Reply icon;
+    getProperty(icon, a.connection, window, a.icon, XCB_ATOM_CARDINAL, WindowIcon::maxWords);
+    if (!icon.reply || icon.reply->format != 32)
+        return {};
+    return WindowIcon::pick(static_cast<const quint32 *>(icon.value()), icon.length() / 4,
+                            ActiveApplicationSource::windowIconSide);
+}
+
+// Off the main thread: the window's facts, its application, and that application's own picture
+// when no entry gives it an icon.
+ActiveApplication look(const Atoms &atoms, const QList<DesktopEntry> &catalogue)
+{
+    const ActiveWindow active = readActiveWindow(atoms);
+    ActiveApplication application = ApplicationMatch::identify(active.facts, catalogue);
+    if (!application.id.isEmpty() && application.iconName.isEmpty())
+        application.windowIcon = readWindowIcon(atoms, active.window);
+    return application;
 }
 }
 
@@ -150,17 +189,15 @@ void X11ActiveApplicationSource::readEntries()
 void X11ActiveApplicationSource::entriesRead(QList<DesktopEntry> entries)
 {
     m_reading = false;
-    const bool first = !m_frontmost;
     m_catalogue = std::move(entries);
     m_byId.clear();
     for (qsizetype i = 0; i < m_catalogue.size(); ++i)
         m_byId.insert(m_catalogue.at(i).id, i);
-    if (first) {
-        m_frontmost = ApplicationMatch::identify(readActiveWindow(m_root, m_activeAtom), m_catalogue);
-        Q_EMIT frontmostKnown();
-    } else {
+    if (std::exchange(m_entriesKnown, true))
         Q_EMIT applicationsChanged();
-    }
+    // The first look tells the frontmost application; later ones, with the new entries, nothing
+    // unless the application changed.
+    refresh();
     if (std::exchange(m_readAgain, false))
         readEntries();
 }
@@ -196,13 +233,40 @@ void X11ActiveApplicationSource::refresh()
 {
     m_pending = false;
     // Before the entries are read nothing is known, so nothing is told.
-    if (!m_frontmost)
+    if (!m_entriesKnown)
         return;
-    const ActiveApplication now = ApplicationMatch::identify(readActiveWindow(m_root, m_activeAtom), m_catalogue);
-    if (now.id == m_frontmost->id)
+    // One look at a time, in order; a change during one gives one more after it.
+    if (m_looking) {
+        m_lookAgain = true;
         return;
-    m_frontmost = now;
-    Q_EMIT activated(now);
+    }
+    m_looking = true;
+    Atoms atoms;
+    atoms.connection = X11Connection::connection();
+    atoms.root = m_root;
+    atoms.active = m_activeAtom;
+    atoms.windowType = X11Connection::atom("_NET_WM_WINDOW_TYPE");
+    atoms.desktopType = X11Connection::atom("_NET_WM_WINDOW_TYPE_DESKTOP");
+    atoms.pid = X11Connection::atom("_NET_WM_PID");
+    atoms.icon = X11Connection::atom("_NET_WM_ICON");
+    m_runner->run([this, atoms, catalogue = m_catalogue]() -> BackgroundRunner::MainPart {
+        ActiveApplication application = look(atoms, catalogue);
+        return [this, application = std::move(application)]() mutable { looked(std::move(application)); };
+    });
+}
+
+void X11ActiveApplicationSource::looked(ActiveApplication application)
+{
+    m_looking = false;
+    if (!m_frontmost) {
+        m_frontmost = std::move(application);
+        Q_EMIT frontmostKnown();
+    } else if (application.id != m_frontmost->id) {
+        m_frontmost = application;
+        Q_EMIT activated(application);
+    }
+    if (std::exchange(m_lookAgain, false))
+        refresh();
 }
 
 double X11IdleTime::secondsSinceLastInput() const

@@ -11,9 +11,11 @@ class BackgroundRunner;
 typedef struct _GAppInfoMonitor GAppInfoMonitor;
 
 // The frontmost application of the X11 session: woken by PropertyNotify of _NET_ACTIVE_WINDOW on
-// the root (never polled), the active window is matched against the desktop entries, read off
-// the main thread at start and again whenever GIO says the installed applications changed.
-// Nothing is reported until the entries are first read.
+// the root (never polled), the active window is read and matched against the desktop entries on
+// the runner, one look at a time and in order, so no reply from the X server (a window's icon
+// can be megabytes) holds up the main thread. The entries are read on the runner at start and
+// again whenever GIO says the installed applications changed. Nothing is reported until the
+// entries are first read.
 class X11ActiveApplicationSource final : public ActiveApplicationSource, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
@@ -35,6 +37,7 @@ private:
     void readEntries();
     void entriesRead(QList<DesktopEntry> entries);
     void refresh();
+    void looked(ActiveApplication application);
     static void appsChanged(GAppInfoMonitor *monitor, void *self);
 
     DesktopEntries &m_entries;
@@ -43,6 +46,9 @@ private:
     bool m_pending = false;
     bool m_reading = false;
     bool m_readAgain = false;
+    bool m_entriesKnown = false;
+    bool m_looking = false;
+    bool m_lookAgain = false;
     uint32_t m_root = 0;
     uint32_t m_activeAtom = 0;
     QList<DesktopEntry> m_catalogue;

@@ -7,6 +7,7 @@
 #include "design/NotchShape.h"
 
 #include <QGuiApplication>
+#include <QQmlEngine>
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QQuickWindow>
@@ -405,7 +406,7 @@ void RoundedImageItem::loadIcon()
     if (!m_image.isNull() && pixels == m_iconPixels)
         return;
     m_iconPixels = pixels;
-    QImage image = AppIconProvider::load(m_iconName, pixels).toImage();
+    QImage image = AppIconProvider::load(qmlEngine(this), m_iconName, pixels).toImage();
     image.setDevicePixelRatio(1);
     setImage(image);
 }

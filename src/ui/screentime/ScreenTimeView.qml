@@ -32,12 +32,32 @@ Item {
             spacing: 8
 
             UsageDonut {
+                id: donut
                 objectName: "usageDonut"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 100
                 height: 100
                 lineWidth: 13
                 segments: ScreenTimeTracker.donutSegments
+                // The ring moves only when the number of categories changes; the item decides.
+                onTransitionBegan: {
+                    if (DS.reduceMotion) {
+                        ringMove.stop()
+                        donut.progress = 1
+                    } else {
+                        ringMove.restart()
+                    }
+                }
+                NumberAnimation {
+                    id: ringMove
+                    target: donut
+                    property: "progress"
+                    from: 0
+                    to: 1
+                    duration: 500
+                    easing.type: Easing.BezierSpline
+                    easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
+                }
 
                 Column {
                     anchors.centerIn: parent

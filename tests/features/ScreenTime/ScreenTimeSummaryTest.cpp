@@ -71,3 +71,36 @@ TEST(ScreenTimeSummary, DonutArcs)
     EXPECT_DOUBLE_EQ(zero[0].to, 0.001);
     EXPECT_TRUE(UsageDonutArcs::arcs({}).isEmpty());
 }
+
+// The ring moves only when the number of categories changes between two filled days; on the way
+// shared segments move and recolour, new ones fade in in place, gone ones fade out in place.
+TEST(ScreenTimeSummary, DonutMovesOnlyWhenTheCountChanges)
+{
+    const struct {
+        qsizetype before, after;
+        bool moves;
+    } counts[] = {{0, 1, false}, {1, 0, false}, {2, 2, false}, {1, 2, true}, {3, 2, true}, {0, 0, false}};
+    for (const auto &c : counts)
+        EXPECT_EQ(UsageDonutArcs::animates(c.before, c.after), c.moves) << c.before << " → " << c.after;
+
+    using D = UsageDonutArcs::Drawn;
+    const QList<D> one{{{0, 0.988}, QColor(255, 0, 0), 1}};
+    const QList<D> two{{{0, 0.488}, QColor(0, 0, 255), 1}, {{0.5, 0.988}, QColor(0, 255, 0), 1}};
+    EXPECT_EQ(UsageDonutArcs::between(one, two, 0).first().arc.to, 0.988);
+    EXPECT_DOUBLE_EQ(UsageDonutArcs::between(one, two, 0).at(1).opacity, 0);
+    EXPECT_EQ(UsageDonutArcs::between(one, two, 1), two);
+    const QList<D> half = UsageDonutArcs::between(one, two, 0.5);
+    ASSERT_EQ(half.size(), 2);
+    EXPECT_DOUBLE_EQ(half[0].arc.to, (0.988 + 0.488) / 2);
+    EXPECT_NEAR(half[0].color.redF(), 0.5, 0.01);
+    EXPECT_NEAR(half[0].color.blueF(), 0.5, 0.01);
+    EXPECT_EQ(half[1].arc.from, 0.5) << "a new segment fades in where it ends up";
+    EXPECT_DOUBLE_EQ(half[1].opacity, 0.5);
+
+    const QList<D> shrinking = UsageDonutArcs::between(two, one, 0.25);
+    ASSERT_EQ(shrinking.size(), 2);
+    EXPECT_EQ(shrinking[1].arc.from, 0.5) << "a segment that went fades out where it was";
+    EXPECT_DOUBLE_EQ(shrinking[1].opacity, 0.75);
+    EXPECT_EQ(UsageDonutArcs::between(two, one, 1).last().opacity, 0);
+    EXPECT_EQ(UsageDonutArcs::between(one, two, 7), two) << "t is held to 0…1";
+}

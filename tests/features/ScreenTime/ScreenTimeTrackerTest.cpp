@@ -13,8 +13,8 @@
 
 namespace {
 const QTimeZone berlin("Europe/Berlin");
-const ActiveApplication appA{"org.example.A", "Alpha", "alpha", {}};
-const ActiveApplication appB{"org.example.B", "Beta", "beta", {}};
+const ActiveApplication appA{"org.example.A", "Alpha", "alpha", {}, {}};
+const ActiveApplication appB{"org.example.B", "Beta", "beta", {}, {}};
 const ActiveApplication noId{};
 
 QDateTime local(int y, int m, int d, int h, int min, int s = 0)
@@ -202,7 +202,7 @@ TEST_F(ScreenTimeTrackerTest, TodayListsAtLeastOneSecondLargestFirst)
     scheduler.advance(0.6);
     source.activate(appB);
     scheduler.advance(1.0);
-    const ActiveApplication appC{"org.example.C", {}, {}, {}};
+    const ActiveApplication appC{"org.example.C", {}, {}, {}, {}};
     source.activate(appC);
     scheduler.advance(5);
     source.activate(noId);
@@ -336,4 +336,27 @@ TEST(UsageStoreCoding, RoundTripAndIgnoredMembers)
     const auto withExtra = UsageStore::decode(R"({"seconds":{},"switches":{"d":2},"names":{},"version":3})");
     ASSERT_TRUE(withExtra);
     EXPECT_EQ(withExtra->switches.value("d"), 2);
+}
+
+// An application without an entry icon shows its window's own picture, kept in memory under a
+// name of its own; an entry icon wins, and the ranking row shows the picture at the switch.
+TEST_F(ScreenTimeTrackerTest, AWindowsOwnPictureStandsInForAMissingEntryIcon)
+{
+    QImage picture(32, 32, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::red);
+    const ActiveApplication xeyes{"XEyes", "XEyes", {}, {}, picture};
+    ActiveApplication alphaWithPicture = appA;
+    alphaWithPicture.windowIcon = picture;
+
+    startedWith(xeyes);
+    scheduler.advance(5);
+    source.activate(alphaWithPicture);
+    scheduler.advance(5);
+    const QString name = tracker().iconName("XEyes");
+    EXPECT_TRUE(AppIconImages::isMemoryName(name)) << name.toStdString();
+    EXPECT_EQ(tracker().windowIcons().image(name), picture);
+    EXPECT_EQ(tracker().iconName(appA.id), "alpha");
+    EXPECT_EQ(tracker().rankingModel()->get(tracker().rankingModel()->indexOf("XEyes")).value("iconName"), name);
+    // The picture is not kept twice: what the tracker remembers of the application is without it.
+    EXPECT_EQ(tracker().windowIcons().size(), 2);
 }

@@ -1,9 +1,13 @@
 // Runs under tests/testsupport/with-xvfb.sh --wm: the frontmost application and idle time of a
 // real X server with openbox, windows of "other applications" mapped by a second connection and
 // activated with xdotool, matched against desktop entries in the test's own data folder.
+#include "AppIconImages.h"
+#include "AppIconProvider.h"
 #include "BackgroundRunner.h"
 #include "Clock.h"
 #include "DesktopEntries.h"
+#include "FeatureRegistry.h"
+#include "QmlRegistration.h"
 #include "ScreenTimeTracker.h"
 #include "SleepWakeEvents.h"
 #include "X11ActiveApplicationSource.h"
@@ -12,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
@@ -45,7 +50,9 @@ public:
         free(r);
         return a;
     }
-    xcb_window_t open(const QByteArray &instance, const QByteArray &wmClass, uint32_t pid)
+    // `icon`: _NET_WM_ICON's values (width, height, ARGB pixels, …), none when empty.
+    xcb_window_t open(const QByteArray &instance, const QByteArray &wmClass, uint32_t pid,
+                      const QList<uint32_t> &icon = {})
     {
         const xcb_window_t id = xcb_generate_id(c);
         const uint32_t values[] = {screen->white_pixel};
@@ -55,6 +62,9 @@ public:
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, uint32_t(names.size()),
                             names.constData());
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+        if (!icon.isEmpty())
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL, 32,
+                                uint32_t(icon.size()), icon.constData());
         xcb_map_window(c, id);
         free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
         return id;
@@ -62,6 +72,16 @@ public:
     xcb_connection_t *c;
     xcb_screen_t *screen;
 };
+
+// A window's own pictures: 16 × 16 red and 48 × 48 blue, as a program without an entry sets them.
+QList<uint32_t> redAndBlue()
+{
+    QList<uint32_t> words{16, 16};
+    words.insert(words.size(), 16 * 16, 0xffff0000u);
+    words << 48 << 48;
+    words.insert(words.size(), 48 * 48, 0xff0000ffu);
+    return words;
+}
 
 void xdotool(const QStringList &arguments)
 {
@@ -112,7 +132,7 @@ TEST_F(ScreenTimeX11, ReportsEachApplicationOnceAndIdleTime)
     const xcb_window_t alpha = other.open("alpha", "HalynAlpha", 1);
     activate(alpha);
     ASSERT_TRUE(QTest::qWaitFor([&] { return activated.count() == 1; }, 5000));
-    EXPECT_EQ(last(), (ActiveApplication{"halyn-alpha", "Alpha", "alpha-icon", {"Development"}}));
+    EXPECT_EQ(last(), (ActiveApplication{"halyn-alpha", "Alpha", "alpha-icon", {"Development"}, {}}));
 
     const xcb_window_t beta = other.open("beta", "Halyn-Beta", 1);
     activate(beta);
@@ -123,9 +143,15 @@ TEST_F(ScreenTimeX11, ReportsEachApplicationOnceAndIdleTime)
     ASSERT_TRUE(QTest::qWaitFor([&] { return activated.count() == 3; }, 5000));
     EXPECT_EQ(last().id, "halyn-gamma");
 
-    activate(other.open("xeyes", "NoEntryHere", 1));
+    // No entry: the class names it, and its window's own picture (the 48 one, fitted) is its icon.
+    activate(other.open("xeyes", "NoEntryHere", 1, redAndBlue()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return activated.count() == 4; }, 5000));
-    EXPECT_EQ(last(), (ActiveApplication{"NoEntryHere", "NoEntryHere", {}, {}}));
+    const ActiveApplication noEntry = last();
+    EXPECT_EQ(noEntry.id, "NoEntryHere");
+    EXPECT_EQ(noEntry.name, "NoEntryHere");
+    EXPECT_TRUE(noEntry.iconName.isEmpty());
+    ASSERT_EQ(noEntry.windowIcon.size(), QSize(32, 32));
+    EXPECT_EQ(noEntry.windowIcon.pixel(16, 16), 0xff0000ffu);
 
     // Two windows of Alpha in a row: one report.
     activate(alpha);
@@ -171,4 +197,22 @@ TEST_F(ScreenTimeX11, TheTrackerWritesSwitchesAndNames)
     EXPECT_EQ(saved->switches.value(tracker.todayKey()), 2);
     EXPECT_EQ(saved->names.value("halyn-alpha"), "Alpha");
     EXPECT_EQ(saved->names.value("halyn-beta"), "Beta");
+
+    activate(other.open("xeyes", "NoEntryHere", 1, redAndBlue()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return activated.count() == 3; }, 5000));
+
+    // The window's picture reaches a view through the icon provider of an engine that has the
+    // tracker's pictures, under a name no theme icon or path can have.
+    const QString iconName = tracker.iconName("NoEntryHere");
+    EXPECT_TRUE(AppIconImages::isMemoryName(iconName)) << iconName.toStdString();
+    EXPECT_EQ(tracker.iconName("halyn-alpha"), "alpha-icon");
+    QQmlEngine engine;
+    addHalynImportPaths(engine);
+    FeatureRegistry::of(&engine).install<AppIconImages>(&tracker.windowIcons());
+    auto *provider = static_cast<QQuickImageProvider *>(engine.imageProvider(AppIconProvider::providerName));
+    ASSERT_TRUE(provider);
+    QSize size;
+    const QImage shown = provider->requestPixmap(AppIconProvider::source(iconName).path().mid(1), &size, QSize(16, 16)).toImage();
+    EXPECT_EQ(size, QSize(16, 16));
+    EXPECT_EQ(shown.pixel(8, 8), 0xff0000ffu);
 }

@@ -1,8 +1,11 @@
+// A process of its own: GIO reads XDG_DATA_DIRS, XDG_DATA_HOME and XDG_CURRENT_DESKTOP once, so
+// they are set here, before its first use, to a system folder and a user folder of the test's.
+#include "ApplicationMatch.h"
 #include "DesktopEntries.h"
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -14,24 +17,66 @@ void write(const QString &path, const QByteArray &text)
     file.write(text);
 }
 
-// Entries in the test's own XDG data folder, written before GIO reads the folders once.
+QString userFolder()
+{
+    return qEnvironmentVariable("XDG_DATA_HOME") + "/applications/";
+}
+
+// The system's data folder (XDG_DATA_DIRS), beside the user's.
+QString systemData()
+{
+    return QFileInfo(qEnvironmentVariable("XDG_DATA_HOME")).absolutePath() + "/system-data";
+}
+
+QString systemFolder()
+{
+    return systemData() + "/applications/";
+}
+
+QByteArray entry(const QByteArray &name, const QByteArray &more = {})
+{
+    return "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=/bin/true\n" + more;
+}
+
 class DesktopEntriesTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        const QString data = qEnvironmentVariable("XDG_DATA_HOME") + "/applications/";
-        write(data + "org.example.HalynPlayer.desktop",
-              "[Desktop Entry]\nType=Application\nName=Example Player\nName[de]=Beispiel\n"
-              "Icon=example-player\nExec=/bin/true %U\nMimeType=audio/x-halyn-test;\n");
-        write(data + "kde4/halyn-editor.desktop",
+        qputenv("XDG_DATA_DIRS", systemData().toUtf8());
+        qputenv("XDG_CURRENT_DESKTOP", "GNOME");
+        const QString user = userFolder();
+        const QString system = systemFolder();
+        write(user + "org.example.HalynPlayer.desktop",
+              entry("Example Player", "Name[de]=Beispiel\nIcon=example-player\nMimeType=audio/x-halyn-test;\n"));
+        write(user + "kde4/halyn-editor.desktop",
               "[Desktop Entry]\nType=Application\nName=Editor\nExec=/bin/cat --new %F\n"
               "StartupWMClass=HalynEdit\nCategories=Development;IDE;\n");
-        write(data + "halyn-hidden.desktop",
-              "[Desktop Entry]\nType=Application\nName=Hidden\nExec=/bin/true\nNoDisplay=true\n");
+        write(user + "halyn-nodisplay.desktop", entry("Not Shown", "NoDisplay=true\n"));
+        write(user + "halyn-hidden.desktop", entry("Deleted", "Hidden=true\n"));
+        write(user + "halyn-gnome-only.desktop", entry("GNOME Only", "OnlyShowIn=GNOME;\n"));
+        write(user + "halyn-kde-only.desktop", entry("KDE Only", "OnlyShowIn=KDE;\n"));
+        write(user + "halyn-not-gnome.desktop", entry("Not GNOME", "NotShowIn=GNOME;\n"));
+        write(user + "halyn-tryexec-missing.desktop", entry("Missing", "TryExec=halyn-no-such-program\n"));
+        write(user + "halyn-tryexec-present.desktop", entry("Present", "TryExec=/bin/true\n"));
+        write(system + "halyn-override.desktop", entry("System Copy", "Icon=system-icon\n"));
+        write(user + "halyn-override.desktop", entry("User Copy", "Icon=user-icon\n"));
+        write(system + "halyn-system-only.desktop", entry("System Only"));
+        // A system entry the user's Hidden copy deletes.
+        write(system + "halyn-hidden.desktop", entry("System Hidden"));
         write(qEnvironmentVariable("XDG_CONFIG_HOME") + "/mimeapps.list",
               "[Default Applications]\naudio/x-halyn-test=org.example.HalynPlayer.desktop\n"
               "[Added Associations]\naudio/x-halyn-test=org.example.HalynPlayer.desktop;\n");
     }
+
+    QList<DesktopEntry> allWithId(const QString &id) const
+    {
+        QList<DesktopEntry> found;
+        for (const DesktopEntry &each : entries.all())
+            if (each.id == id)
+                found << each;
+        return found;
+    }
+
     DesktopEntries entries;
 };
 }
@@ -45,12 +90,89 @@ TEST_F(DesktopEntriesTest, EntryByIdWithNameAndIcon)
     EXPECT_EQ(entry->iconName, "example-player");
     EXPECT_TRUE(entry->shown);
 
-    const auto hidden = entries.entry("halyn-hidden");
-    ASSERT_TRUE(hidden.has_value());
-    EXPECT_FALSE(hidden->shown);
-
-    for (const QString &missing : {QString("no-such-entry"), QString(""), QString("../halyn-hidden")})
+    for (const QString &missing : {QString("no-such-entry"), QString(""), QString("../halyn-nodisplay")})
         EXPECT_FALSE(entries.entry(missing).has_value()) << qPrintable(missing);
+}
+
+TEST_F(DesktopEntriesTest, TheNameInTheUsersLanguage)
+{
+    const QByteArray before = qgetenv("LANGUAGE");
+    qputenv("LANGUAGE", "de");
+    const auto german = entries.entry("org.example.HalynPlayer");
+    QString fromCatalogue;
+    for (const DesktopEntry &each : entries.all())
+        if (each.id == "org.example.HalynPlayer")
+            fromCatalogue = each.name;
+    qputenv("LANGUAGE", before);
+    ASSERT_TRUE(german.has_value());
+    EXPECT_EQ(german->name, "Beispiel");
+    EXPECT_EQ(fromCatalogue, "Beispiel");
+}
+
+// What a menu would not list is in the catalogue but not shown; a deleted (Hidden) entry and one
+// whose TryExec program is missing are not there at all, nor is the system entry a Hidden user
+// entry deletes.
+TEST_F(DesktopEntriesTest, ShownOnlyWhereTheEntrySaysAndDeletedEntriesGone)
+{
+    struct Case {
+        const char *id;
+        bool present;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"halyn-nodisplay", true, false},
+        {"halyn-gnome-only", true, true},
+        {"halyn-kde-only", true, false},
+        {"halyn-not-gnome", true, false},
+        {"halyn-tryexec-present", true, true},
+        {"halyn-tryexec-missing", false, false},
+        {"halyn-hidden", false, false},
+    };
+    for (const Case &c : cases) {
+        const auto byId = entries.entry(c.id);
+        const QList<DesktopEntry> listed = allWithId(c.id);
+        EXPECT_EQ(byId.has_value(), c.present) << c.id;
+        EXPECT_EQ(listed.size(), c.present ? 1 : 0) << c.id;
+        if (byId) {
+            EXPECT_EQ(byId->shown, c.shown) << c.id;
+        }
+        if (!listed.isEmpty()) {
+            EXPECT_EQ(listed.first().shown, c.shown) << c.id;
+        }
+    }
+}
+
+TEST_F(DesktopEntriesTest, AUserEntryOverridesTheSystemOne)
+{
+    const auto entry = entries.entry("halyn-override");
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_EQ(entry->name, "User Copy");
+    EXPECT_EQ(entry->iconName, "user-icon");
+    const QList<DesktopEntry> listed = allWithId("halyn-override");
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed.first().name, "User Copy");
+    EXPECT_EQ(allWithId("halyn-system-only").size(), 1) << "the system folder is read";
+}
+
+// An entry in a subfolder has the folder in its id; a window finds its entry by StartupWMClass.
+TEST_F(DesktopEntriesTest, SubfolderIdsWindowClassProgramAndCategories)
+{
+    const auto editor = entries.entry("kde4-halyn-editor");
+    ASSERT_TRUE(editor.has_value());
+    EXPECT_EQ(editor->startupWMClass, "HalynEdit");
+    EXPECT_EQ(editor->executable, "/bin/cat");
+    EXPECT_EQ(editor->categories, (QStringList{"Development", "IDE"}));
+    EXPECT_EQ(allWithId("kde4-halyn-editor").size(), 1);
+    EXPECT_TRUE(allWithId("halyn-editor").isEmpty());
+    const auto player = entries.entry("org.example.HalynPlayer");
+    ASSERT_TRUE(player.has_value());
+    EXPECT_TRUE(player->startupWMClass.isEmpty());
+    EXPECT_TRUE(player->categories.isEmpty());
+
+    WindowFacts window;
+    window.instance = "editor-main";
+    window.wmClass = "HalynEdit";
+    EXPECT_EQ(ApplicationMatch::identify(window, entries.all()).id, "kde4-halyn-editor");
 }
 
 TEST_F(DesktopEntriesTest, DefaultHandlerAndCatalogue)
@@ -63,26 +185,21 @@ TEST_F(DesktopEntriesTest, DefaultHandlerAndCatalogue)
     ASSERT_FALSE(handlers.isEmpty());
     EXPECT_EQ(handlers.first().id, "org.example.HalynPlayer");
     EXPECT_TRUE(entries.handlersFor("audio/x-halyn-nothing").isEmpty());
-
-    QStringList ids;
-    for (const DesktopEntry &entry : entries.all())
-        ids << entry.id;
-    EXPECT_TRUE(ids.contains("org.example.HalynPlayer"));
-    EXPECT_TRUE(ids.contains("halyn-hidden"));
+    EXPECT_EQ(allWithId("org.example.HalynPlayer").size(), 1);
+    EXPECT_EQ(allWithId("halyn-nodisplay").size(), 1);
 }
 
-TEST_F(DesktopEntriesTest, WindowClassProgramAndCategories)
+// GIO tells of a new file through the GLib main context, which Qt's event loop runs.
+TEST_F(DesktopEntriesTest, AnAddedFileIsToldAndListed)
 {
-    // An entry in a subfolder has the folder in its id.
-    const auto editor = entries.entry("kde4-halyn-editor");
-    ASSERT_TRUE(editor.has_value());
-    EXPECT_EQ(editor->startupWMClass, "HalynEdit");
-    EXPECT_EQ(editor->executable, "/bin/cat");
-    EXPECT_EQ(editor->categories, (QStringList{"Development", "IDE"}));
-    const auto player = entries.entry("org.example.HalynPlayer");
-    ASSERT_TRUE(player.has_value());
-    EXPECT_TRUE(player->startupWMClass.isEmpty());
-    EXPECT_TRUE(player->categories.isEmpty());
+    EXPECT_TRUE(allWithId("halyn-added").isEmpty());
+    int changes = 0;
+    const auto watch = entries.watch([&changes] { ++changes; });
+    write(userFolder() + "halyn-added.desktop", entry("Added Later"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return changes > 0; }, 10000));
+    const QList<DesktopEntry> listed = allWithId("halyn-added");
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed.first().name, "Added Later");
 }
 
 TEST_F(DesktopEntriesTest, LaunchingAMissingEntryFails)
@@ -90,4 +207,5 @@ TEST_F(DesktopEntriesTest, LaunchingAMissingEntryFails)
     DesktopLauncher launcher;
     EXPECT_FALSE(launcher.launch("no-such-entry"));
     EXPECT_FALSE(launcher.launch("../etc/passwd"));
+    EXPECT_FALSE(launcher.launch("halyn-tryexec-missing"));
 }
