@@ -12,6 +12,7 @@
 #include "AppLauncher.h"
 #include "CodeHostService.h"
 #include "ColorPickerStore.h"
+#include "DashboardLayoutStore.h"
 #include "DeviceBatteryManager.h"
 #include "DisplayTuning.h"
 #include "DownloadManager.h"
@@ -99,5 +100,6 @@ void FeatureCatalog::build(FeatureSet &f, const FeatureContext &c, const Platfor
         p.appearance, p.levels, p.processes, p.desktopIcons, p.panes, p.currentDesktop}));
     f.add(std::make_unique<QuickTogglesStore>(*toggles, c.scheduler));
     f.add(std::make_unique<DisplayTuning>(DisplayTuning::standardSchema()));
+    f.add(std::make_unique<DashboardLayoutStore>(c.settings.defaults(), c.clock));
     f.add(std::make_unique<AppLauncher>(p.desktopEntries, p.desktopLauncher, p.background()));
 }

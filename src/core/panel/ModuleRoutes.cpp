@@ -7,7 +7,7 @@ ModuleRoutes::Route ModuleRoutes::route(NotchTab tab)
     const QString vm = QStringLiteral("vm");
     switch (tab) {
     case NotchTab::Dashboard:
-        return {{}, QStringLiteral("DashboardView"), {vm}, {}};
+        return {QStringLiteral("dashboard"), QStringLiteral("DashboardView"), {vm}, {}};
     case NotchTab::NowPlaying:
         return {QStringLiteral("nowplaying"), QStringLiteral("NowPlayingView"), {vm, QStringLiteral("artworkNamespace")}, {}};
     case NotchTab::Calendar:

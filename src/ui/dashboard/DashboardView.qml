@@ -1,0 +1,57 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Halyn
+import Halyn.Ui
+
+// The Home hub's board: the current profile's row of up to five tiles under the edit bar, or
+// the add picker in its place. A click on a tile opens its module; in edit mode the tiles carry
+// remove and move controls and reorder by dragging. DashboardViewModel decides; while shown it
+// keeps the system monitor and the weather sampling.
+Item {
+    id: view
+    objectName: "dashboard"
+    property NotchViewModel vm: null
+
+    DashboardViewModel {
+        id: board
+        vm: view.vm
+        layout: DashboardLayoutStore
+        monitor: SystemMonitor
+        weather: WeatherService
+        reminders: RemindersStore
+        toggles: QuickToggles
+        shown: view.visible
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 8
+
+        DashboardEditBar {
+            Layout.fillWidth: true
+            board: board
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            DashboardTileRow {
+                anchors.fill: parent
+                board: board
+                dragLayer: view
+                opacity: board.picking ? 0 : 1
+                visible: opacity > 0
+                Behavior on opacity { NumberAnimation { duration: DS.micro.duration; easing: DS.micro.easing } }
+            }
+            DashboardPicker {
+                anchors.fill: parent
+                board: board
+                opacity: board.picking ? 1 : 0
+                visible: opacity > 0
+                Behavior on opacity { NumberAnimation { duration: DS.micro.duration; easing: DS.micro.easing } }
+            }
+        }
+    }
+}

@@ -1,0 +1,42 @@
+import QtQuick
+import Halyn
+import Halyn.Ui
+
+// Two switches: the desktop's dark style (the board owns its state) and keep awake.
+Item {
+    id: tile
+    objectName: "togglesTile"
+    property var glyph: []
+    property bool editing: false
+    property bool darkMode: false
+    signal darkModeRequested(bool on)
+
+    DashboardTileHead {
+        id: head
+        glyph: tile.glyph
+        title: qsTr("Quick")
+    }
+    Column {
+        anchors.top: head.bottom
+        anchors.topMargin: 9
+        width: parent.width
+        spacing: 9
+        enabled: !tile.editing
+        DashboardToggleRow {
+            objectName: "darkModeRow"
+            width: parent.width
+            glyph: Lucide.moon
+            title: qsTr("Dark Mode")
+            on: tile.darkMode
+            onToggled: on => tile.darkModeRequested(on)
+        }
+        DashboardToggleRow {
+            objectName: "keepAwakeRow"
+            width: parent.width
+            glyph: Lucide.cup
+            title: qsTr("Keep Awake")
+            on: SettingsStore.keepAwake
+            onToggled: on => SettingsStore.keepAwake = on
+        }
+    }
+}

@@ -1,0 +1,240 @@
+#include "CatalogFeatures.h"
+#include "ClipboardManager.h"
+#include "DashboardTiles.h"
+#include "FakeMediaBackend.h"
+#include "QmlRegistration.h"
+#include "QuickItems.h"
+#include "QuickTeardown.h"
+#include "TimerManager.h"
+#include "design/FrameTicker.h"
+
+#include <QFile>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+#include <QtQuickTest/quicktest.h>
+#include <gtest/gtest.h>
+
+namespace dashboardtiles_tests {
+
+// One tile body at the board's size in a window of its own, over the program's features on
+// fake layers. The host makes the body afresh for each kind, as the board does.
+class DashboardTileBody : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        time.setNow(QDateTime(QDate(2026, 12, 15), QTime(9, 5), QTimeZone::utc()));
+        FrameTicker::setDefaultTimeSource(&time, &time);
+        QFile host(dir.filePath(QStringLiteral("Host.qml")));
+        ASSERT_TRUE(host.open(QIODevice::WriteOnly));
+        host.write(R"(
+import QtQuick
+import Halyn
+import Halyn.Ui
+Item {
+    id: host
+    width: 112
+    height: 124
+    property string kind
+    property bool editing: false
+    property bool darkMode: false
+    property var requested: []
+    Loader {
+        anchors.fill: parent
+        active: host.kind.length > 0
+        sourceComponent: Component {
+            DashboardTileBody {
+                kind: host.kind
+                editing: host.editing
+                darkMode: host.darkMode
+                glyph: Lucide.clock
+                onDarkModeRequested: on => host.requested = host.requested.concat([on])
+            }
+        }
+    }
+}
+)");
+        host.close();
+        registerHalynQmlTypes();
+        addHalynImportPaths(*view.engine());
+        set.features.installInto(view.engine());
+        view.setSource(QUrl::fromLocalFile(host.fileName()));
+        ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+    void TearDown() override
+    {
+        releaseQuickContent(view);
+        QThreadPool::globalInstance()->waitForDone();
+        FrameTicker::setDefaultTimeSource(nullptr, nullptr);
+    }
+    QQuickItem *item(const QString &name) { return findItem(view.rootObject(), name); }
+    void show(const char *kind)
+    {
+        view.rootObject()->setProperty("kind", QString::fromLatin1(kind));
+        ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
+    }
+    void click(QQuickItem *target)
+    {
+        ASSERT_TRUE(target);
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
+    }
+    QString text(const char *name)
+    {
+        QQuickItem *found = item(QString::fromLatin1(name));
+        return found ? found->property("text").toString() : QStringLiteral("<missing %1>").arg(name);
+    }
+
+    QTemporaryDir dir;
+    ManualScheduler time;
+    std::shared_ptr<FakeMediaSources> media = std::make_shared<FakeMediaSources>();
+    CatalogFeatures set{time, [this](FakePlatformLayers &layers) { layers.music.sources = media; }};
+    QQuickView view;
+};
+
+TEST_F(DashboardTileBody, MakesOnlyTheBodyOfItsKind)
+{
+    const std::pair<const char *, const char *> kinds[] = {
+        {"nowPlaying", "nowPlayingTile"}, {"weather", "weatherTile"},   {"clock", "clockTile"},
+        {"system", "systemTile"},         {"toggles", "togglesTile"},   {"agenda", "agendaTile"},
+        {"pomodoro", "pomodoroTile"},     {"todos", "todosTile"},       {"notes", "notesTile"},
+        {"clipboard", "clipboardTile"},   {"devices", "devicesTile"},   {"battery", "batteryTile"},
+        {"worldClock", "worldClockTile"}, {"screenTime", "screenTimeTile"},
+    };
+    for (const auto &[kind, body] : kinds) {
+        show(kind);
+        for (const auto &[otherKind, other] : kinds)
+            EXPECT_EQ(item(QString::fromLatin1(other)) != nullptr, std::string(otherKind) == kind)
+                << kind << " shows " << other;
+    }
+}
+
+// Each timeline runs on the scheduler only while its tile exists, at its own period.
+TEST_F(DashboardTileBody, TimelinesRunOnlyWhileTheirTileExists)
+{
+    show("notes");
+    const int atRest = time.pendingCount();
+
+    show("clock");
+    EXPECT_EQ(time.pendingCount(), atRest + 1);
+    EXPECT_EQ(text("clockTime"), DashboardTiles::clockTime(time.now(), QTimeZone::systemTimeZone()));
+    const double before = item("clockTimeline")->property("time").toDouble();
+    time.advance(1);
+    EXPECT_DOUBLE_EQ(item("clockTimeline")->property("time").toDouble(), before + 1);
+
+    show("worldClock");
+    EXPECT_EQ(time.pendingCount(), atRest + 1);
+    const double start = item("worldClockTimeline")->property("time").toDouble();
+    time.advance(29);
+    EXPECT_DOUBLE_EQ(item("worldClockTimeline")->property("time").toDouble(), start);
+    time.advance(1);
+    EXPECT_DOUBLE_EQ(item("worldClockTimeline")->property("time").toDouble(), start + 30);
+
+    show("notes");
+    EXPECT_EQ(time.pendingCount(), atRest);
+}
+
+TEST_F(DashboardTileBody, FocusTimerTicksEachSecondRunningEveryThirtyPausedAndNotAtAllIdle)
+{
+    auto &timer = set.get<TimerManager>();
+    show("notes");
+    const int idleTasks = time.pendingCount();
+    show("pomodoro");
+    EXPECT_EQ(time.pendingCount(), idleTasks);
+    EXPECT_FALSE(item("pomodoroTimeline"));
+
+    timer.startCountdown(125, {});
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
+    ASSERT_TRUE(item("pomodoroTimeline"));
+    EXPECT_EQ(item("pomodoroTimeline")->property("interval").toDouble(), 1);
+    EXPECT_EQ(text("pomodoroRemaining"), "2:05");
+    EXPECT_EQ(text("pomodoroPhase"), "Focus");
+    time.advance(1);
+    EXPECT_EQ(text("pomodoroRemaining"), "2:04");
+
+    timer.pause();
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
+    EXPECT_EQ(item("pomodoroTimeline")->property("interval").toDouble(), 30);
+    EXPECT_EQ(text("pomodoroPhase"), "Paused");
+
+    timer.stop();
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
+    EXPECT_FALSE(item("pomodoroTimeline"));
+    show("notes");
+    EXPECT_EQ(time.pendingCount(), idleTasks);
+}
+
+TEST_F(DashboardTileBody, AClipboardRowCopiesItsItemAgainExceptInEditMode)
+{
+    auto &clipboard = set.get<ClipboardManager>();
+    clipboard.start();
+    const auto settle = [&] {
+        do {
+            time.advance(0);
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::sendPostedEvents();
+        } while (clipboard.hasPendingWork());
+    };
+    for (const char *copied : {"older", "newer"}) {
+        set.layers.clipboard.offer({{QStringLiteral("text/plain;charset=utf-8"), QByteArray(copied)}},
+                                   QString::fromLatin1(copied));
+        settle();
+        time.advance(5);
+    }
+    show("clipboard");
+    const auto rows = [&] {
+        QList<QQuickItem *> found;
+        const auto visit = [&](auto &&self, QQuickItem *at) -> void {
+            if (at->objectName() == QLatin1String("clipRow"))
+                found << at;
+            for (QQuickItem *child : at->childItems())
+                self(self, child);
+        };
+        visit(visit, view.rootObject());
+        std::sort(found.begin(), found.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+        return found;
+    };
+    ASSERT_EQ(rows().size(), 2);
+    EXPECT_EQ(rows().at(1)->property("label").toString(), "older");
+
+    view.rootObject()->setProperty("editing", true);
+    click(rows().at(1));
+    settle();
+    EXPECT_TRUE(clipboard.copiedItemIdText().isEmpty());
+
+    view.rootObject()->setProperty("editing", false);
+    const QString older = rows().at(1)->property("itemId").toString();
+    click(rows().at(1));
+    settle();
+    EXPECT_EQ(clipboard.copiedItemIdText(), older);
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
+    EXPECT_EQ(rows().at(0)->property("itemId").toString(), older);
+    EXPECT_TRUE(rows().at(0)->property("copied").toBool());
+}
+
+TEST_F(DashboardTileBody, TheDarkModeSwitchAsksForTheValueAndKeepAwakeWritesTheSetting)
+{
+    show("toggles");
+    QQuickItem *dark = item("darkModeRow");
+    ASSERT_TRUE(dark);
+    click(findItem(dark, QStringLiteral("toggle")));
+    EXPECT_EQ(view.rootObject()->property("requested").toList(), QVariantList({true}));
+    view.rootObject()->setProperty("darkMode", true);
+    click(findItem(dark, QStringLiteral("toggle")));
+    EXPECT_EQ(view.rootObject()->property("requested").toList(), QVariantList({true, false}));
+
+    click(findItem(item("keepAwakeRow"), QStringLiteral("toggle")));
+    EXPECT_TRUE(set.settings.keepAwake());
+
+    view.rootObject()->setProperty("editing", true);
+    click(findItem(dark, QStringLiteral("toggle")));
+    click(findItem(item("keepAwakeRow"), QStringLiteral("toggle")));
+    EXPECT_EQ(view.rootObject()->property("requested").toList().size(), 2);
+    EXPECT_TRUE(set.settings.keepAwake());
+}
+
+}

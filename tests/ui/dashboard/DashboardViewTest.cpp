@@ -1,0 +1,195 @@
+#include "CatalogFeatures.h"
+#include "ClipboardManager.h"
+#include "DashboardLayoutStore.h"
+#include "FakeMouseButtons.h"
+#include "ManualScheduler.h"
+#include "NotchGeometry.h"
+#include "NotchViewModel.h"
+#include "QmlRegistration.h"
+#include "QuickItems.h"
+#include "QuickTeardown.h"
+#include "design/FrameTicker.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QThreadPool>
+#include <QTest>
+#include <QtQuickTest/quicktest.h>
+#include <gtest/gtest.h>
+
+namespace dashboardview_tests {
+
+// The board at its size in the open panel, over the program's features on fake layers, driven
+// by clicks and drags.
+class DashboardView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FrameTicker::setDefaultTimeSource(&time, &time);
+        registerHalynQmlTypes();
+        addHalynImportPaths(*view.engine());
+        features.features.installInto(view.engine());
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(560, 250);
+        view.setInitialProperties({{"vm", QVariant::fromValue(&vm)}});
+        view.setSource(QUrl("qrc:/qt/qml/Halyn/Ui/dashboard/DashboardView.qml"));
+        ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+    void TearDown() override
+    {
+        releaseQuickContent(view);
+        FrameTicker::setDefaultTimeSource(nullptr, nullptr);
+    }
+    QQuickItem *item(const QString &name)
+    {
+        EXPECT_TRUE(QQuickTest::qWaitForPolish(&view));
+        return findItem(view.rootObject(), name);
+    }
+    QPoint at(QQuickItem *target, QPointF where = {-1, -1})
+    {
+        if (where.x() < 0)
+            where = QPointF(target->width() / 2, target->height() / 2);
+        return target->mapToScene(where).toPoint();
+    }
+    void click(const QString &name, QPointF where = {-1, -1})
+    {
+        QQuickItem *target = item(name);
+        ASSERT_TRUE(target) << name.toStdString();
+        QTest::mouseClick(&view, Qt::LeftButton, {}, at(target, where));
+    }
+    // Below the body, inside the tile's own padding.
+    void clickTile(const QString &kind)
+    {
+        QQuickItem *tile = item("tile_" + kind);
+        ASSERT_TRUE(tile) << kind.toStdString();
+        click("tile_" + kind, QPointF(tile->width() / 2, tile->height() - 4));
+    }
+    QJsonArray stored(const QString &profile)
+    {
+        const auto bytes = features.defaults.dataValue(DashboardLayoutStore::key);
+        return QJsonDocument::fromJson(bytes.value_or(QByteArray())).object().value(profile).toArray();
+    }
+    QStringList row()
+    {
+        QStringList kinds;
+        QQuickItem *tiles = item("tileRow");
+        if (!tiles)
+            return kinds;
+        QList<QQuickItem *> shown;
+        for (QQuickItem *child : tiles->childItems()) {
+            if (child->isVisible() && child->objectName().startsWith("tile_"))
+                shown.append(child);
+        }
+        std::sort(shown.begin(), shown.end(), [](QQuickItem *a, QQuickItem *b) { return a->x() < b->x(); });
+        for (QQuickItem *tile : shown)
+            kinds << tile->objectName().mid(5);
+        return kinds;
+    }
+
+    ManualScheduler time;
+    CatalogFeatures features{time};
+    FakeMouseButtons buttons;
+    NotchViewModel vm{
+        NotchGeometry::probe({QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0, std::nullopt, std::nullopt}), time,
+        buttons};
+    QQuickView view;
+};
+
+TEST_F(DashboardView, CustomizeTheAddTileAndAnOptionStoreTheKind)
+{
+    EXPECT_EQ(row(), QStringList({"nowPlaying", "weather", "system", "toggles"}));
+    EXPECT_FALSE(item("addTile"));
+    click("editButton");
+    ASSERT_TRUE(item("addTile"));
+    ASSERT_TRUE(item("removeButton"));
+    click("addTile");
+    // The picker fades in over the row.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item("addPicker") && item("addPicker")->opacity() == 1.0; }, 3000));
+    click("option_clock");
+    EXPECT_EQ(stored("Quick"), QJsonArray({"nowPlaying", "weather", "system", "toggles", "clock"}));
+    EXPECT_EQ(stored("Work"), QJsonArray({"agenda", "pomodoro", "system", "toggles"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !item("addPicker"); }, 3000));
+    EXPECT_EQ(row(), QStringList({"nowPlaying", "weather", "system", "toggles", "clock"}));
+    EXPECT_FALSE(item("addTile")) << "five tiles leave no room";
+    click("editButton");
+    EXPECT_FALSE(item("removeButton"));
+}
+
+TEST_F(DashboardView, ATileClickOpensItsModuleOutsideEditModeOnly)
+{
+    clickTile("toggles");
+    EXPECT_EQ(vm.tab(), NotchTab::Dashboard);
+    click("editButton");
+    clickTile("weather");
+    EXPECT_EQ(vm.tab(), NotchTab::Dashboard);
+    click("editButton");
+    clickTile("weather");
+    EXPECT_EQ(vm.tab(), NotchTab::Glances);
+}
+
+// Dragging the first tile over the third reorders the row while the drag goes on; the drop
+// only ends it.
+TEST_F(DashboardView, DraggingATileReordersTheRow)
+{
+    click("editButton");
+    QQuickItem *first = item("tile_nowPlaying");
+    QQuickItem *third = item("tile_system");
+    ASSERT_TRUE(first && third);
+    const QPoint from = at(first, {first->width() / 2, 40});
+    const QPoint to = at(third, {third->width() / 2, 40});
+    QTest::mousePress(&view, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(&view, from + (to - from) * step / 10);
+    EXPECT_EQ(stored("Quick"), QJsonArray({"weather", "system", "nowPlaying", "toggles"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item("tile_nowPlaying")->opacity() < 0.4; }, 3000)) << "dimmed";
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, to);
+    EXPECT_EQ(stored("Quick"), QJsonArray({"weather", "system", "nowPlaying", "toggles"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item("tile_nowPlaying")->opacity() == 1.0; }, 3000));
+    EXPECT_EQ(row(), QStringList({"weather", "system", "nowPlaying", "toggles"}));
+}
+
+// A clipboard row copies its item again: the row's click reaches the manager, which marks it.
+TEST_F(DashboardView, AClipboardRowClickCopiesItsItem)
+{
+    auto &clipboard = features.get<ClipboardManager>();
+    clipboard.start();
+    const auto settle = [&] {
+        do {
+            time.advance(0);
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::sendPostedEvents();
+        } while (clipboard.hasPendingWork());
+    };
+    for (const char *text : {"one", "two"}) {
+        features.layers.clipboard.offer({{QStringLiteral("text/plain;charset=utf-8"), QByteArray(text)}},
+                                        QString::fromLatin1(text));
+        settle();
+        time.advance(5);
+    }
+    features.get<DashboardLayoutStore>().set({DashboardWidget::Clipboard}, "Quick");
+    QQuickItem *tile = item("tile_clipboard");
+    ASSERT_TRUE(tile);
+    QList<QQuickItem *> rows;
+    std::function<void(QQuickItem *)> collect = [&](QQuickItem *at) {
+        if (at->objectName() == "clipRow" && at->isVisible())
+            rows.append(at);
+        for (QQuickItem *child : at->childItems())
+            collect(child);
+    };
+    collect(tile);
+    ASSERT_EQ(rows.size(), 2);
+    std::sort(rows.begin(), rows.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+    const QUuid older = clipboard.items().at(1).id;
+    QTest::mouseClick(&view, Qt::LeftButton, {}, at(rows.at(1)));
+    settle();
+    EXPECT_EQ(clipboard.copiedItemID(), older);
+    EXPECT_EQ(clipboard.items().first().id, older);
+    EXPECT_EQ(vm.tab(), NotchTab::Dashboard) << "the row's click does not open the module";
+}
+
+}
