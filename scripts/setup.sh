@@ -47,6 +47,8 @@ test_packages=(
   libglib2.0-bin
   # a root window painted one colour (the colour picker's test) and the locales numbers are read under
   x11-xserver-utils locales-all
+  # translation on this computer, with one language pair
+  apertium apertium-eng-spa
 )
 case "${1:-}" in
   --fresh-root) packages=(debootstrap) ;;

@@ -88,7 +88,7 @@ DepthCard {
                     radius: height / 2
                     color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.16)
                     rimColor: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.34)
-                    rimBottomColor: rimColor
+                    rimBottomColor: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.34)
                     rimWidth: 1
                 }
                 HalynText {
@@ -166,7 +166,7 @@ DepthCard {
         anchors.fill: parent
         radius: 11
         rimColor: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.55)
-        rimBottomColor: rimColor
+        rimBottomColor: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.55)
         rimWidth: 1
         opacity: input.activeFocus ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: DS.micro.duration; easing: DS.micro.easing } }

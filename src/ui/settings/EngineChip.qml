@@ -1,5 +1,6 @@
 import QtQuick
 import Halyn
+import Halyn.Ui
 
 // One translation engine to choose: a capsule, tinted while selected.
 Item {
@@ -17,7 +18,7 @@ Item {
         radius: height / 2
         color: root.selected ? Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.16) : Qt.rgba(1, 1, 1, 0.07)
         rimColor: root.selected ? Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.35) : "transparent"
-        rimBottomColor: rimColor
+        rimBottomColor: root.selected ? Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.35) : "transparent"
         rimWidth: 1
     }
     HalynText {

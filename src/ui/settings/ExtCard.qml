@@ -34,7 +34,7 @@ Item {
         color: root.selected ? Qt.rgba(root.tone.r, root.tone.g, root.tone.b, 0.14)
                              : Qt.rgba(1, 1, 1, 0.045 + 0.04 * root.hoverProgress)
         rimColor: root.selected ? Qt.rgba(root.tone.r, root.tone.g, root.tone.b, 0.7) : Qt.rgba(1, 1, 1, 0.06)
-        rimBottomColor: rimColor
+        rimBottomColor: root.selected ? Qt.rgba(root.tone.r, root.tone.g, root.tone.b, 0.7) : Qt.rgba(1, 1, 1, 0.06)
         rimWidth: root.selected ? 1.5 : 1
     }
     Item {
@@ -48,7 +48,7 @@ Item {
             radius: 7
             color: Qt.rgba(0, 0, 0, 0.38)
             rimColor: Qt.rgba(1, 1, 1, 0.1)
-            rimBottomColor: rimColor
+            rimBottomColor: Qt.rgba(1, 1, 1, 0.1)
             rimWidth: 1
         }
         SoftShadow {

@@ -1,5 +1,6 @@
 import QtQuick
 import Halyn
+import Halyn.Ui
 
 // The two-line label of a setting row: the title over a one-line subtitle.
 Column {

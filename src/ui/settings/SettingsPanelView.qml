@@ -125,20 +125,188 @@ Item {
                     onClicked: panel.back()
                 }
             }
-            Loader {
-                id: rows
-                objectName: "rows"
-                width: detailPage.width
-                active: !panel.onList
-                sourceComponent: {
-                    switch (panel.category) {
-                    case SettingsCategory.General: return generalRows
-                    case SettingsCategory.Display: return displayRows
-                    case SettingsCategory.Integrations: return integrationRows
-                    case SettingsCategory.Tools: return toolRows
-                    case SettingsCategory.WhatsNew: return whatsNewRows
+            // Made only while its page shows.
+            Repeater {
+                model: !panel.onList && panel.category === SettingsCategory.General ? 1 : 0
+                Column {
+                    objectName: "rows-general"
+                    width: detailPage.width
+                    spacing: 6
+                    SettingsSwitchRow {
+                        objectName: "launchRow"
+                        width: parent.width
+                        title: qsTr("Launch at Login")
+                        subtitle: qsTr("Start Halyn when you log in")
+                        on: panel.launchAtLogin
+                        onToggled: (on) => panel.setLaunchAtLogin(on)
                     }
-                    return null
+                    SettingsRow {
+                        objectName: "openOnRow"
+                        width: parent.width
+                        title: qsTr("Open on")
+                        subtitle: qsTr("When the panel expands")
+                        HalynSeg {
+                            objectName: "seg"
+                            options: [qsTr("Hover"), qsTr("Click")]
+                            values: [true, false]
+                            selection: SettingsStore.openOnHover
+                            size: 10
+                            onSelected: (value) => SettingsStore.openOnHover = value
+                        }
+                    }
+                    SettingsSwitchRow {
+                        objectName: "keepAwakeRow"
+                        width: parent.width
+                        title: qsTr("Keep Computer Awake")
+                        subtitle: qsTr("Prevent the display from sleeping")
+                        on: SettingsStore.keepAwake
+                        onToggled: (on) => SettingsStore.keepAwake = on
+                    }
+                }
+            }
+            Repeater {
+                model: !panel.onList && panel.category === SettingsCategory.Display ? 1 : 0
+                Column {
+                    objectName: "rows-display"
+                    width: detailPage.width
+                    id: display
+                    spacing: 6
+                    SettingsSwitchRow {
+                        objectName: "musicRow"
+                        width: parent.width
+                        title: qsTr("Music in the Notch")
+                        subtitle: qsTr("Art + visualizer in the closed notch")
+                        on: SettingsStore.showMusicInNotch
+                        onToggled: (on) => SettingsStore.showMusicInNotch = on
+                    }
+                    SettingsSwitchRow {
+                        objectName: "autoHideRow"
+                        width: parent.width
+                        title: qsTr("Auto-hide Paused Media")
+                        subtitle: qsTr("Clear Now Playing after a track sits paused a few minutes")
+                        on: SettingsStore.autoHidePausedMedia
+                        onToggled: (on) => SettingsStore.autoHidePausedMedia = on
+                    }
+                    SettingsSwitchRow {
+                        objectName: "allDisplaysRow"
+                        width: parent.width
+                        title: qsTr("Show on All Displays")
+                        subtitle: qsTr("Add a notch to external screens too")
+                        on: SettingsStore.showOnAllDisplays
+                        onToggled: (on) => SettingsStore.showOnAllDisplays = on
+                    }
+                    ExternalDisplayPicker {
+                        objectName: "picker"
+                        width: parent.width
+                        selection: SettingsStore.externalNotchStyle
+                        onPicked: (style) => SettingsStore.externalNotchStyle = style
+                    }
+                    HalynText {
+                        objectName: "screensLine"
+                        width: parent.width
+                        leftPadding: 2
+                        rightPadding: 2
+                        text: panel.screensLine
+                        pixelSize: 9
+                        color: DS.textTertiary
+                        wrapMode: Text.WordWrap
+                    }
+                    SliderRow {
+                        objectName: "bloomRow"
+                        width: parent.width
+                        icon: Lucide.sun
+                        label: qsTr("Bloom intensity")
+                        tone: root.purple
+                        value: SettingsStore.bloomIntensity
+                        readout: panel.bloomReadout
+                        onMoved: (value) => SettingsStore.bloomIntensity = value
+                    }
+                }
+            }
+            Repeater {
+                model: !panel.onList && panel.category === SettingsCategory.Integrations ? 1 : 0
+                IntegrationFields {
+                    width: detailPage.width
+                    objectName: "integrationFields"
+                }
+            }
+            Repeater {
+                model: !panel.onList && panel.category === SettingsCategory.Tools ? 1 : 0
+                Column {
+                    objectName: "rows-tools"
+                    width: detailPage.width
+                    spacing: 6
+                    SettingsSwitchRow {
+                        id: snapping
+                        objectName: "snappingRow"
+                        width: parent.width
+                        title: qsTr("Window Snapping")
+                        subtitle: qsTr("Drag a window to the notch to tile it")
+                        on: SettingsStore.windowSnapping
+                        onToggled: (on) => panel.setWindowSnapping(on)
+                        lineShown: panel.snappingLine !== SettingsPanel.Description
+                        line: [
+                            HalynText {
+                                objectName: "snappingLine"
+                                text: panel.snappingLine === SettingsPanel.Grant ? qsTr("Grant Access →")
+                                                                                 : qsTr("Needs an X11 session")
+                                pixelSize: 9
+                                font.weight: Font.DemiBold
+                                color: DS.warningOrange
+                                MouseArea {
+                                    anchors.fill: parent
+                                    enabled: panel.snappingLine === SettingsPanel.Grant
+                                    cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+                                    onClicked: panel.grantAccess()
+                                }
+                            }
+                        ]
+                    }
+                    SettingsSwitchRow {
+                        objectName: "autoShelfRow"
+                        width: parent.width
+                        title: qsTr("Auto-Shelf Screenshots")
+                        subtitle: qsTr("New screenshots land on your shelf")
+                        on: SettingsStore.autoShelfScreenshots
+                        onToggled: (on) => SettingsStore.autoShelfScreenshots = on
+                    }
+                    SettingsSwitchRow {
+                        objectName: "hotkeyRow"
+                        width: parent.width
+                        title: qsTr("Screenshot Hotkey (Ctrl+Alt+S)")
+                        subtitle: qsTr("Capture a selection straight to the shelf")
+                        on: SettingsStore.screenshotHotkey
+                        onToggled: (on) => SettingsStore.screenshotHotkey = on
+                    }
+                    SettingsSwitchRow {
+                        objectName: "flashRow"
+                        width: parent.width
+                        title: qsTr("Flash on Screenshot")
+                        subtitle: qsTr("Show the notch confirmation when one is shelved")
+                        on: SettingsStore.screenshotFlash
+                        onToggled: (on) => SettingsStore.screenshotFlash = on
+                    }
+                    SettingsRow {
+                        objectName: "clipboardRow"
+                        width: parent.width
+                        title: qsTr("Clipboard History")
+                        subtitle: qsTr("Items to keep")
+                        HalynSeg {
+                            objectName: "seg"
+                            options: ["25", "50", "100"]
+                            values: ["25", "50", "100"]
+                            selection: panel.clipboardSelection
+                            size: 10
+                            onSelected: (value) => panel.chooseClipboardLimit(value)
+                        }
+                    }
+                }
+            }
+            Repeater {
+                model: !panel.onList && panel.category === SettingsCategory.WhatsNew ? 1 : 0
+                ReleaseNotesView {
+                    width: detailPage.width
+                    objectName: "releaseNotes"
                 }
             }
         }
@@ -189,183 +357,8 @@ Item {
         }
     }
 
-    Component {
-        id: generalRows
-        Column {
-            spacing: 6
-            SettingsSwitchRow {
-                objectName: "launchRow"
-                width: parent.width
-                title: qsTr("Launch at Login")
-                subtitle: qsTr("Start Halyn when you log in")
-                on: panel.launchAtLogin
-                onToggled: (on) => panel.setLaunchAtLogin(on)
-            }
-            SettingsRow {
-                objectName: "openOnRow"
-                width: parent.width
-                title: qsTr("Open on")
-                subtitle: qsTr("When the panel expands")
-                HalynSeg {
-                    objectName: "seg"
-                    options: [qsTr("Hover"), qsTr("Click")]
-                    values: [true, false]
-                    selection: SettingsStore.openOnHover
-                    size: 10
-                    onSelected: (value) => SettingsStore.openOnHover = value
-                }
-            }
-            SettingsSwitchRow {
-                objectName: "keepAwakeRow"
-                width: parent.width
-                title: qsTr("Keep Computer Awake")
-                subtitle: qsTr("Prevent the display from sleeping")
-                on: SettingsStore.keepAwake
-                onToggled: (on) => SettingsStore.keepAwake = on
-            }
-        }
-    }
 
-    Component {
-        id: displayRows
-        Column {
-            id: display
-            spacing: 6
-            SettingsSwitchRow {
-                objectName: "musicRow"
-                width: parent.width
-                title: qsTr("Music in the Notch")
-                subtitle: qsTr("Art + visualizer in the closed notch")
-                on: SettingsStore.showMusicInNotch
-                onToggled: (on) => SettingsStore.showMusicInNotch = on
-            }
-            SettingsSwitchRow {
-                objectName: "autoHideRow"
-                width: parent.width
-                title: qsTr("Auto-hide Paused Media")
-                subtitle: qsTr("Clear Now Playing after a track sits paused a few minutes")
-                on: SettingsStore.autoHidePausedMedia
-                onToggled: (on) => SettingsStore.autoHidePausedMedia = on
-            }
-            SettingsSwitchRow {
-                objectName: "allDisplaysRow"
-                width: parent.width
-                title: qsTr("Show on All Displays")
-                subtitle: qsTr("Add a notch to external screens too")
-                on: SettingsStore.showOnAllDisplays
-                onToggled: (on) => SettingsStore.showOnAllDisplays = on
-            }
-            ExternalDisplayPicker {
-                objectName: "picker"
-                width: parent.width
-                selection: SettingsStore.externalNotchStyle
-                onPicked: (style) => SettingsStore.externalNotchStyle = style
-            }
-            HalynText {
-                objectName: "screensLine"
-                width: parent.width
-                leftPadding: 2
-                rightPadding: 2
-                text: panel.screensLine
-                pixelSize: 9
-                color: DS.textTertiary
-                wrapMode: Text.WordWrap
-            }
-            SliderRow {
-                objectName: "bloomRow"
-                width: parent.width
-                icon: Lucide.sun
-                label: qsTr("Bloom intensity")
-                tone: root.purple
-                value: SettingsStore.bloomIntensity
-                readout: panel.bloomReadout
-                onMoved: (value) => SettingsStore.bloomIntensity = value
-            }
-        }
-    }
 
-    Component {
-        id: integrationRows
-        IntegrationFields {
-            objectName: "integrationFields"
-        }
-    }
 
-    Component {
-        id: toolRows
-        Column {
-            spacing: 6
-            SettingsSwitchRow {
-                id: snapping
-                objectName: "snappingRow"
-                width: parent.width
-                title: qsTr("Window Snapping")
-                subtitle: qsTr("Drag a window to the notch to tile it")
-                on: SettingsStore.windowSnapping
-                onToggled: (on) => panel.setWindowSnapping(on)
-                lineShown: panel.snappingLine !== SettingsPanel.Description
-                line: [
-                    HalynText {
-                        objectName: "snappingLine"
-                        text: panel.snappingLine === SettingsPanel.Grant ? qsTr("Grant Access →")
-                                                                         : qsTr("Needs an X11 session")
-                        pixelSize: 9
-                        font.weight: Font.DemiBold
-                        color: DS.warningOrange
-                        MouseArea {
-                            anchors.fill: parent
-                            enabled: panel.snappingLine === SettingsPanel.Grant
-                            cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
-                            onClicked: panel.grantAccess()
-                        }
-                    }
-                ]
-            }
-            SettingsSwitchRow {
-                objectName: "autoShelfRow"
-                width: parent.width
-                title: qsTr("Auto-Shelf Screenshots")
-                subtitle: qsTr("New screenshots land on your shelf")
-                on: SettingsStore.autoShelfScreenshots
-                onToggled: (on) => SettingsStore.autoShelfScreenshots = on
-            }
-            SettingsSwitchRow {
-                objectName: "hotkeyRow"
-                width: parent.width
-                title: qsTr("Screenshot Hotkey (Ctrl+Alt+S)")
-                subtitle: qsTr("Capture a selection straight to the shelf")
-                on: SettingsStore.screenshotHotkey
-                onToggled: (on) => SettingsStore.screenshotHotkey = on
-            }
-            SettingsSwitchRow {
-                objectName: "flashRow"
-                width: parent.width
-                title: qsTr("Flash on Screenshot")
-                subtitle: qsTr("Show the notch confirmation when one is shelved")
-                on: SettingsStore.screenshotFlash
-                onToggled: (on) => SettingsStore.screenshotFlash = on
-            }
-            SettingsRow {
-                objectName: "clipboardRow"
-                width: parent.width
-                title: qsTr("Clipboard History")
-                subtitle: qsTr("Items to keep")
-                HalynSeg {
-                    objectName: "seg"
-                    options: ["25", "50", "100"]
-                    values: ["25", "50", "100"]
-                    selection: panel.clipboardSelection
-                    size: 10
-                    onSelected: (value) => panel.chooseClipboardLimit(value)
-                }
-            }
-        }
-    }
 
-    Component {
-        id: whatsNewRows
-        ReleaseNotesView {
-            objectName: "releaseNotes"
-        }
-    }
 }

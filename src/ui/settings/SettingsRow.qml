@@ -1,5 +1,4 @@
 import QtQuick
-import Halyn
 import Halyn.Ui
 
 // One setting row: the label at the left, the row's control (its child) at the right, on the

@@ -1,5 +1,4 @@
 import QtQuick
-import Halyn
 import Halyn.Ui
 
 // A setting row with a switch; the host writes the setting in `toggled`.

@@ -21,14 +21,11 @@
 #include <gtest/gtest.h>
 
 namespace {
-// The on-device engine over the real process runner and web client: a stand-in `apertium` on
-// PATH and a loopback web endpoint.
+// The on-device engine over the real process runner, the real Apertium with its English-Spanish
+// pair (scripts/setup.sh installs both), and a loopback web endpoint.
 TEST(TranslationIntegration, OnDeviceRunsApertiumAndAutoReachesTheWeb)
 {
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QByteArray(HALYN_FAKE_APERTIUM_DIR) + ':' + path);
-    qputenv("HALYN_FAKE_APERTIUM_MODES", "eng-spa spa-eng");
-    ASSERT_TRUE(OnDeviceTranslation::isAvailable());
+    ASSERT_TRUE(OnDeviceTranslation::isAvailable()) << "apertium is not installed (scripts/setup.sh)";
 
     FakeHttpServer server;
     ASSERT_TRUE(server.start());
@@ -62,7 +59,8 @@ TEST(TranslationIntegration, OnDeviceRunsApertiumAndAutoReachesTheWeb)
     engine.translate();
     EXPECT_TRUE(vm.pinnedOpen());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.translating(); }, 20000));
-    EXPECT_EQ(engine.result(), QStringLiteral("eng-spa: THE CAT SITS ON THE MAT."));
+    EXPECT_TRUE(engine.result().contains(QStringLiteral("gato"))) << engine.result().toStdString()
+        << " (is apertium-eng-spa installed? scripts/setup.sh)";
     EXPECT_EQ(engine.engineNote(), QStringLiteral("On-device"));
     EXPECT_TRUE(server.requests().isEmpty());
 
@@ -76,8 +74,5 @@ TEST(TranslationIntegration, OnDeviceRunsApertiumAndAutoReachesTheWeb)
     const QUrlQuery query(QUrl(QString::fromUtf8(server.requests().first().target)));
     EXPECT_EQ(query.queryItemValue(QStringLiteral("sl")), QStringLiteral("auto"));
     EXPECT_FALSE(vm.pinnedOpen());
-
-    qputenv("PATH", path);
-    qunsetenv("HALYN_FAKE_APERTIUM_MODES");
 }
 }

@@ -47,11 +47,42 @@ protected:
     {
         ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
         ASSERT_TRUE(target);
+        scrollIntoView(target);
         if (at.x() < 0)
             at = QPointF(target->width() / 2, target->height() / 2);
         QTest::mouseClick(&view, Qt::LeftButton, {}, target->mapToScene(at).toPoint());
     }
-    void click(const QString &name) { click(item(name)); }
+    // A page change slides the pages for a moment; the next click waits until the new page has
+    // fully come in, as a user's would.
+    // The page scrolls: bring a row below the fold up, as a user would, before clicking it.
+    void scrollIntoView(QQuickItem *target)
+    {
+        QQuickItem *scroller = item(QStringLiteral("settingsScroller"));
+        if (!scroller || !scroller->isAncestorOf(target))
+            return;
+        const QRectF inView = target->mapRectToItem(scroller, QRectF(0, 0, target->width(), target->height()));
+        const qreal contentY = scroller->property("contentY").toReal();
+        if (inView.bottom() > scroller->height())
+            scroller->setProperty("contentY", contentY + inView.bottom() - scroller->height());
+        else if (inView.top() < 0)
+            scroller->setProperty("contentY", contentY + inView.top());
+        ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
+    }
+    void click(const QString &name)
+    {
+        click(item(name));
+        const bool toPage = name.startsWith(QLatin1String("category-")) || name == QLatin1String("versionLine");
+        const bool toList = name == QLatin1String("backHeader");
+        if (toPage || toList)
+            waitUntilIn(toPage ? QStringLiteral("detailPage") : QStringLiteral("listPage"));
+    }
+    void waitUntilIn(const QString &shown)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            QQuickItem *page = item(shown);
+            return page && page->opacity() == 1 && page->x() == 0;
+        })) << qPrintable(shown);
+    }
     bool onList() { return view.rootObject()->property("model").value<QObject *>()->property("onList").toBool(); }
 
     ManualScheduler time;
@@ -69,13 +100,15 @@ TEST_F(SettingsPanelView, EveryPageOpensAndLeaves)
         ASSERT_TRUE(onList());
         click(QStringLiteral("category-") + info.rawValue);
         EXPECT_FALSE(onList()) << qPrintable(info.rawValue);
-        QQuickItem *rows = item("rows");
-        ASSERT_TRUE(rows);
-        EXPECT_TRUE(rows->property("item").value<QQuickItem *>()) << qPrintable(info.rawValue);
+        const QString page = info.rawValue == QLatin1String("integrations") ? QStringLiteral("integrationFields")
+                             : info.rawValue == QLatin1String("whatsNew")   ? QStringLiteral("releaseNotes")
+                                                                            : QStringLiteral("rows-") + info.rawValue;
+        EXPECT_TRUE(item(page)) << qPrintable(info.rawValue);
         // The whole header is the back button, its gap included.
         QQuickItem *header = item("backHeader");
         click(header, QPointF(25, header->height() / 2));
         EXPECT_TRUE(onList()) << qPrintable(info.rawValue);
+        waitUntilIn(QStringLiteral("listPage"));
     }
     click("versionLine");
     EXPECT_EQ(view.rootObject()->property("model").value<QObject *>()->property("category").toInt(),
