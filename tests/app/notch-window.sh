@@ -134,7 +134,8 @@ await_panel closed
 echo "Escape closes the open panel"
 
 # The screenshot: black panel with rounded corners, white desktop all around it.
-[ "$(px 1200 200)" = "0,0,0" ] || fail "panel body is not black: $(px 1200 200)"
+# (The body's bottom margin: the open module, the dashboard's tiles included, draws above it.)
+[ "$(px 1200 303)" = "0,0,0" ] || fail "panel body is not black: $(px 1200 303)"
 # (The white window's title bar fills the top 20 rows.)
 [ "$(px 626 40)" = "255,255,255" ] || fail "left of the panel is painted: $(px 626 40)"
 [ "$(px 1294 40)" = "255,255,255" ] || fail "right of the panel is painted: $(px 1294 40)"
