@@ -23,5 +23,8 @@ public:
     void run(Job job) override;
 
 private:
-    std::unique_ptr<QObject> m_context;
+    struct Home;
+    // Shared with the jobs in flight: the runner's end and a job posting its main part take
+    // turns, so a part is never posted to a context being deleted.
+    std::shared_ptr<Home> m_home;
 };
