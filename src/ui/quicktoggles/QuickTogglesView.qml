@@ -54,7 +54,7 @@ Item {
                 }
             }
             Section {
-                title: qsTr("System Settings")
+                title: qsTr("Desktop Settings")
                 Repeater {
                     model: toggles.paneTiles
                     delegate: QuickToggleTile {
