@@ -174,12 +174,19 @@ TEST(ICalendarReader, HostileRulesAndNestingEndInBoundedTime)
         {"480,000 nested components", deep, {"<unreadable>"}},
         {"nesting past the limit through parameters", parameters + QByteArray("END:X-N\r\n").repeated(ICalTime::nestingLimit), {"<unreadable>"}},
     };
+    // A bound against runaway expansion, not a speed goal: the sanitizers slow parsing several
+    // times over.
+#ifdef __SANITIZE_ADDRESS__
+    constexpr qint64 boundMs = 20000;
+#else
+    constexpr qint64 boundMs = 5000;
+#endif
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QElapsedTimer timer;
         timer.start();
         const QStringList got = read(c.events, day(3, 1), day(3, 16));
-        EXPECT_LT(timer.elapsed(), 5000);
+        EXPECT_LT(timer.elapsed(), boundMs);
         if (!c.expected.isEmpty())
             EXPECT_EQ(got, c.expected);
         else
