@@ -1,5 +1,6 @@
 # Memory with the panel open after every hub and tab was shown once, and what the heaviest
-# module view added when it was first shown; then what is left of it 30 s after the panel closed.
+# module view added when it was first shown (each tab's in tab-growth.txt, kept by --keep);
+# then what is left of it 30 s after the panel closed.
 rss_open() {
     ask open >/dev/null
     await_panel open
@@ -12,6 +13,7 @@ rss_open() {
         settle
         after=$(rss_mb)
         growth=$(awk -v a="$after" -v b="$before" 'BEGIN {printf "%.1f", a - b}')
+        printf '%s\t%s\t%s\n' "$growth" "$after" "$label" >>"${S_DIR[session]}/tab-growth.txt"
         if awk -v g="$growth" -v h="$heaviest" 'BEGIN {exit !(g > h)}'; then
             heaviest=$growth
             heaviest_label=$label

@@ -4,7 +4,7 @@
 launcher_scan() {
     [ "$session" = 1 ] || return 0
     local scan key
-    read -r scan key <<<"$("${HALYN_BUILD_DIR:-build}/tools/launcher-bench/launcher-bench" 2>/dev/null)"
+    read -r scan key <<<"$(QT_QPA_PLATFORM=offscreen "${HALYN_BUILD_DIR:-build}/tools/launcher-bench/launcher-bench" 2>/dev/null)"
     figure "launcher, scan of 2,000 desktop entries (ms)" "" "$scan"
     figure "launcher, filter and grid update per key (ms)" "" "$key"
 }
