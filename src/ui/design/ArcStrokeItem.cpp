@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-ArcStrokeItem::ArcStrokeItem(QQuickItem *parent) : QQuickPaintedItem(parent)
+ArcStrokeItem::ArcStrokeItem(QQuickItem *parent) : PaintedItem(parent)
 {
     setAntialiasing(true);
 }

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QColor>
-#include <QQuickPaintedItem>
+#include "PaintedItem.h"
 #include <QtQml/qqmlregistration.h>
 
 // A stroked arc of the largest circle that fits the item (the stroke inside it), from 12
 // o'clock clockwise over `fraction` of the turn; a full turn is a closed ring. Spinners turn
 // the item instead of repainting it.
-class ArcStrokeItem : public QQuickPaintedItem {
+class ArcStrokeItem : public PaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(qreal fraction READ fraction WRITE setFraction NOTIFY appearanceChanged)

@@ -52,7 +52,7 @@ QLinearGradient vertical(const QRectF &r, const QColor &top, const QColor &botto
 
 // RoundedSurface
 
-RoundedSurface::RoundedSurface(QQuickItem *parent) : QQuickPaintedItem(parent)
+RoundedSurface::RoundedSurface(QQuickItem *parent) : PaintedItem(parent)
 {
     setAntialiasing(true);
 }
@@ -100,7 +100,7 @@ void RoundedSurface::paint(QPainter *painter)
 
 // SoftShadow
 
-SoftShadow::SoftShadow(QQuickItem *parent) : QQuickPaintedItem(parent) {}
+SoftShadow::SoftShadow(QQuickItem *parent) : PaintedItem(parent) {}
 
 void SoftShadow::changed()
 {
@@ -141,7 +141,7 @@ void SoftShadow::paint(QPainter *painter)
 
 // NotchShapeItem
 
-NotchShapeItem::NotchShapeItem(QQuickItem *parent) : QQuickPaintedItem(parent)
+NotchShapeItem::NotchShapeItem(QQuickItem *parent) : PaintedItem(parent)
 {
     setAntialiasing(true);
 }
@@ -216,7 +216,7 @@ void NotchShapeItem::paint(QPainter *painter)
 
 // SparklineItem
 
-SparklineItem::SparklineItem(QQuickItem *parent) : QQuickPaintedItem(parent)
+SparklineItem::SparklineItem(QQuickItem *parent) : PaintedItem(parent)
 {
     setAntialiasing(true);
 }
@@ -255,7 +255,7 @@ void SparklineItem::paint(QPainter *painter)
 
 // GaugeArcItem
 
-GaugeArcItem::GaugeArcItem(QQuickItem *parent) : QQuickPaintedItem(parent)
+GaugeArcItem::GaugeArcItem(QQuickItem *parent) : PaintedItem(parent)
 {
     setAntialiasing(true);
 }
@@ -320,7 +320,7 @@ void GaugeArcItem::paint(QPainter *painter)
 
 // BloomItem
 
-BloomItem::BloomItem(QQuickItem *parent) : QQuickPaintedItem(parent) {}
+BloomItem::BloomItem(QQuickItem *parent) : PaintedItem(parent) {}
 
 void BloomItem::changed()
 {
@@ -364,7 +364,7 @@ void BloomItem::paint(QPainter *painter)
 
 // RoundedImageItem
 
-RoundedImageItem::RoundedImageItem(QQuickItem *parent) : QQuickPaintedItem(parent)
+RoundedImageItem::RoundedImageItem(QQuickItem *parent) : PaintedItem(parent, Painting::Buffered)
 {
     setAntialiasing(true);
 }
@@ -413,14 +413,14 @@ void RoundedImageItem::loadIcon()
 
 void RoundedImageItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    PaintedItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size())
         loadIcon();
 }
 
 void RoundedImageItem::itemChange(ItemChange change, const ItemChangeData &value)
 {
-    QQuickPaintedItem::itemChange(change, value);
+    PaintedItem::itemChange(change, value);
     if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged)
         loadIcon();
 }

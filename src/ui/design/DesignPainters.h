@@ -4,7 +4,7 @@
 
 #include <QColor>
 #include <QImage>
-#include <QQuickPaintedItem>
+#include "PaintedItem.h"
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
@@ -15,7 +15,7 @@
 // optional rim drawn wholly inside its edge, fading from `rimColor` at the top to
 // `rimBottomColor` (clear by default) at the bottom. A radius of half the shorter side or more
 // gives a capsule or circle.
-class RoundedSurface : public QQuickPaintedItem {
+class RoundedSurface : public PaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY appearanceChanged)
@@ -62,7 +62,7 @@ private:
 // less `padding` on every side, moved by the offset; the blur spills into the padding, so
 // place it with `anchors.fill: target; anchors.margins: -padding`. `blur` is the standard
 // deviation in pixels.
-class SoftShadow : public QQuickPaintedItem {
+class SoftShadow : public PaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY appearanceChanged)
@@ -105,7 +105,7 @@ private:
 // The notch body: NotchShape filled, stroked with a top-to-bottom gradient, and optionally
 // casting a blurred shadow (blurred when the outline rests, see RestingShadow). The outline fills the item less `shapePadding` on every side
 // (room for the shadow). Hit testing follows the outline.
-class NotchShapeItem : public QQuickPaintedItem {
+class NotchShapeItem : public PaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(qreal topFillet READ topFillet WRITE setTopFillet NOTIFY appearanceChanged)
@@ -174,7 +174,7 @@ private:
 };
 
 // A line chart of a short series with a translucent area under it, filling the item.
-class SparklineItem : public QQuickPaintedItem {
+class SparklineItem : public PaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QList<qreal> values READ values WRITE setValues NOTIFY appearanceChanged)
@@ -218,7 +218,7 @@ private:
 // The gauge's ring: a hairline track and a gradient arc from 12 o'clock clockwise, with a
 // glow in the load colour. The ring (`ringSize` across) is centred; the rest of the item is
 // room for the stroke and the glow.
-class GaugeArcItem : public QQuickPaintedItem {
+class GaugeArcItem : public PaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(qreal fraction READ fraction WRITE setFraction NOTIFY appearanceChanged)
@@ -260,7 +260,7 @@ private:
 
 // The open panel's soft glow: two radial gradients of `accent` near the top-left, every
 // opacity scaled by `strength`.
-class BloomItem : public QQuickPaintedItem {
+class BloomItem : public PaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QColor accent READ accent WRITE setAccent NOTIFY appearanceChanged)
@@ -288,7 +288,7 @@ private:
 // clipped to a continuous-corner rounded rectangle. Takes `image` from a model, or loads
 // `source` (a local file or resource, or an application icon's `AppIcons.source(name)`, drawn
 // at the item's size in device pixels; `hasImage` is false where the icon does not exist).
-class RoundedImageItem : public QQuickPaintedItem {
+class RoundedImageItem : public PaintedItem {
     Q_OBJECT
     QML_ELEMENT
     // A QImage inside a QVariant: QML has no image value type.

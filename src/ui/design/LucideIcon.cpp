@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QPen>
 
-LucideIcon::LucideIcon(QQuickItem *parent) : QQuickPaintedItem(parent)
+LucideIcon::LucideIcon(QQuickItem *parent) : PaintedItem(parent)
 {
     setAntialiasing(true);
     setImplicitSize(m_size, m_size);

@@ -2,13 +2,13 @@
 
 #include <QColor>
 #include <QPainterPath>
-#include <QQuickPaintedItem>
+#include "PaintedItem.h"
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 // One line icon: SVG path data on a 24 x 24 grid, stroked with round caps and joins in a
 // size x size square centred in the item. The stroke is weight x size / 24 pixels wide.
-class LucideIcon : public QQuickPaintedItem {
+class LucideIcon : public PaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QStringList paths READ paths WRITE setPaths NOTIFY pathsChanged)

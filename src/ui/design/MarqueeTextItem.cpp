@@ -19,7 +19,7 @@ double logicalDpi()
 }
 
 MarqueeTextItem::MarqueeTextItem(QQuickItem *parent)
-    : QQuickPaintedItem(parent), m_ticker(MarqueeText::frameInterval, [this](double t) {
+    : PaintedItem(parent, Painting::Buffered), m_ticker(MarqueeText::frameInterval, [this](double t) {
           m_time = t;
           update();
       })
@@ -96,13 +96,13 @@ void MarqueeTextItem::remeasure()
 
 void MarqueeTextItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    PaintedItem::geometryChange(newGeometry, oldGeometry);
     refresh();
 }
 
 void MarqueeTextItem::itemChange(ItemChange change, const ItemChangeData &data)
 {
-    QQuickPaintedItem::itemChange(change, data);
+    PaintedItem::itemChange(change, data);
     if (change == ItemSceneChange && data.window != m_window) {
         disconnect(m_windowConnection);
         m_window = data.window;

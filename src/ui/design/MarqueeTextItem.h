@@ -5,7 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPointer>
-#include <QQuickPaintedItem>
+#include "PaintedItem.h"
 #include <QtQml/qqmlregistration.h>
 
 class QQuickWindow;
@@ -15,7 +15,7 @@ class QQuickWindow;
 // fade (6 pt leading, 10 pt trailing). Text that fits stands still, leading-aligned, with no
 // timer. Scrolling ignores reduce motion; it stops only while hidden.
 // Its implicit size is the text's measured width (whole pixels) by the font's line extent + 2.
-class MarqueeTextItem : public QQuickPaintedItem {
+class MarqueeTextItem : public PaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)

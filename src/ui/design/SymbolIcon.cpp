@@ -17,7 +17,7 @@ QPainterPath pathOf(const QStringList &paths)
 }
 }
 
-SymbolIcon::SymbolIcon(QQuickItem *parent) : QQuickPaintedItem(parent)
+SymbolIcon::SymbolIcon(QQuickItem *parent) : PaintedItem(parent)
 {
     setAntialiasing(true);
     setImplicitSize(m_size, m_size);
@@ -68,7 +68,7 @@ void SymbolIcon::setGlowColor(const QColor &color)
     if (m_glowColor == color)
         return;
     m_glowColor = color;
-    changed();
+    glowChanged();
 }
 
 void SymbolIcon::setGlowRadius(qreal radius)
@@ -76,6 +76,13 @@ void SymbolIcon::setGlowRadius(qreal radius)
     if (qFuzzyCompare(m_glowRadius, radius))
         return;
     m_glowRadius = radius;
+    glowChanged();
+}
+
+void SymbolIcon::glowChanged()
+{
+    // A blurred glow is too costly to run on every redraw of the icon's area.
+    setPainting(m_glowColor.alpha() > 0 && m_glowRadius > 0 ? Painting::Buffered : Painting::Direct);
     changed();
 }
 

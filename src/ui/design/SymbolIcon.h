@@ -5,13 +5,13 @@
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QPainterPath>
-#include <QQuickPaintedItem>
+#include "PaintedItem.h"
 
 // A named symbol (SymbolGlyphs) drawn in a size x size square centred in the item: its strokes
 // weight x size / 24 wide with round ends, its fills solid, all in `color`. An optional glow
 // (glowColor, blurred by glowRadius as standard deviation) lies under it; make the item larger
 // than `size` by the glow's reach so the glow is not cut off.
-class SymbolIcon : public QQuickPaintedItem {
+class SymbolIcon : public PaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString symbol READ symbol WRITE setSymbol NOTIFY appearanceChanged)
@@ -47,6 +47,7 @@ Q_SIGNALS:
 
 private:
     void changed();
+    void glowChanged();
 
     QString m_symbol;
     SymbolGlyph m_glyph;

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QRadialGradient>
 
-SkyBackdrop::SkyBackdrop(QQuickItem *parent) : QQuickPaintedItem(parent)
+SkyBackdrop::SkyBackdrop(QQuickItem *parent) : PaintedItem(parent)
 {
     setAntialiasing(true);
 }
@@ -44,7 +44,7 @@ void SkyBackdrop::paint(QPainter *painter)
     if (bounds.isEmpty() || m_colors.isEmpty())
         return;
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->setClipPath(ContinuousCorners::roundedRect(bounds, m_radius));
+    painter->setClipPath(ContinuousCorners::roundedRect(bounds, m_radius), Qt::IntersectClip);
 
     QLinearGradient sky(bounds.topLeft(), bounds.bottomRight());
     for (int i = 0; i < m_colors.size(); ++i)

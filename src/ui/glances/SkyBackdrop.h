@@ -2,12 +2,12 @@
 
 #include <QColor>
 #include <QList>
-#include <QQuickPaintedItem>
+#include "design/PaintedItem.h"
 #include <QtQml/qqmlregistration.h>
 
 // The weather card's background, clipped to its rounded shape: a sky of three colours from the
 // top-leading to the bottom-trailing corner, and a warm sun glow about the top-trailing corner.
-class SkyBackdrop : public QQuickPaintedItem {
+class SkyBackdrop : public PaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QList<QColor> colors READ colors WRITE setColors NOTIFY appearanceChanged)

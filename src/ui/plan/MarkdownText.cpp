@@ -10,7 +10,7 @@ namespace {
 const QString ellipsis = QStringLiteral("\u2026");
 }
 
-MarkdownText::MarkdownText(QQuickItem *parent) : QQuickPaintedItem(parent)
+MarkdownText::MarkdownText(QQuickItem *parent) : PaintedItem(parent, Painting::Buffered)
 {
     setAntialiasing(true);
     m_runs = InlineMarkdown::parse(m_text);
@@ -83,7 +83,7 @@ void MarkdownText::setCentered(bool centered)
 
 void MarkdownText::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    PaintedItem::geometryChange(newGeometry, oldGeometry);
     if (!qFuzzyCompare(newGeometry.width(), oldGeometry.width()))
         relayout();
 }

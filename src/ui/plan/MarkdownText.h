@@ -3,7 +3,7 @@
 #include "InlineMarkdown.h"
 
 #include <QColor>
-#include <QQuickPaintedItem>
+#include "design/PaintedItem.h"
 #include <QTextLayout>
 #include <QtQml/qqmlregistration.h>
 
@@ -12,7 +12,7 @@
 // runs are drawn as they are, so nothing in a note is read as markup. Wraps to the item's
 // width; with `maximumLineCount` the last line ends in "…" when text is cut. Its implicit
 // height is that of the lines laid out.
-class MarkdownText : public QQuickPaintedItem {
+class MarkdownText : public PaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <QPen>
 
-UsageDonut::UsageDonut(QQuickItem *parent) : QQuickPaintedItem(parent)
+UsageDonut::UsageDonut(QQuickItem *parent) : PaintedItem(parent)
 {
     setAntialiasing(true);
 }

@@ -3,7 +3,7 @@
 #include "ScreenTimeSummary.h"
 
 #include <QColor>
-#include <QQuickPaintedItem>
+#include "design/PaintedItem.h"
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -13,7 +13,7 @@
 // changes (UsageDonutArcs::animates) the ring moves from what it showed to the new segments as
 // `progress` runs from 0 to 1, which the view animates after `transitionBegan`; any other
 // change shows at once.
-class UsageDonut : public QQuickPaintedItem {
+class UsageDonut : public PaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantList segments READ segments WRITE setSegments NOTIFY segmentsChanged)

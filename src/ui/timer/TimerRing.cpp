@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-TimerRing::TimerRing(QQuickItem *parent) : QQuickPaintedItem(parent)
+TimerRing::TimerRing(QQuickItem *parent) : PaintedItem(parent)
 {
     setAntialiasing(true);
     setImplicitSize(m_size + 2 * glowMargin, m_size + 2 * glowMargin);
@@ -62,6 +62,8 @@ void TimerRing::setGlow(bool glow)
     if (glow == m_glow)
         return;
     m_glow = glow;
+    // A blurred glow is too costly to run on every redraw of the ring's area.
+    setPainting(glow ? Painting::Buffered : Painting::Direct);
     changed();
 }
 

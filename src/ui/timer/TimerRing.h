@@ -1,14 +1,14 @@
 #pragma once
 
 #include <QColor>
-#include <QQuickPaintedItem>
+#include "design/PaintedItem.h"
 #include <QtQml/qqmlregistration.h>
 
 // The timer's progress ring: a faint full track and an accent arc over `fraction` of the
 // turn, from 12 o'clock clockwise, never less than a dot; with `glow` the arc casts a soft
 // accent shadow. The ring is `size` across, centred in the item, which is `glowMargin` larger
 // on every side so the shadow is not cut off.
-class TimerRing : public QQuickPaintedItem {
+class TimerRing : public PaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(qreal fraction READ fraction WRITE setFraction NOTIFY appearanceChanged)

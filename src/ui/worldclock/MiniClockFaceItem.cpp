@@ -20,7 +20,7 @@ void hand(QPainter *painter, QPointF centre, qreal angle, qreal width, qreal len
 }
 }
 
-MiniClockFaceItem::MiniClockFaceItem(QQuickItem *parent) : QQuickPaintedItem(parent)
+MiniClockFaceItem::MiniClockFaceItem(QQuickItem *parent) : PaintedItem(parent)
 {
     setAntialiasing(true);
 }

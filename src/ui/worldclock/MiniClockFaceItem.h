@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QQuickPaintedItem>
+#include "design/PaintedItem.h"
 #include <QtQml/qqmlregistration.h>
 
 // The world clocks' small analog face (MiniClockFace in QML): a disc with a rim, an hour and a
 // minute hand and a centre dot, light by day and dark by night, filling the item's square. The
 // angles come from MiniClockFace::look; a view may animate them.
-class MiniClockFaceItem : public QQuickPaintedItem {
+class MiniClockFaceItem : public PaintedItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(MiniClockFace)
     Q_PROPERTY(qreal hourAngle READ hourAngle WRITE setHourAngle NOTIFY appearanceChanged)

@@ -1,0 +1,137 @@
+#include "PaintedItem.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QSGRenderNode>
+#include <QSGRendererInterface>
+
+namespace {
+
+// Renders its item with the painter the software renderer draws the frame with, clipped to
+// the region being redrawn and to the item, as the item's own buffer would have clipped it.
+class DirectPaintNode final : public QSGRenderNode {
+public:
+    DirectPaintNode(PaintedItem *item, QQuickWindow *window) : m_item(item), m_window(window) {}
+
+    void setRect(const QRectF &rect) { m_rect = rect; }
+
+    StateFlags changedStates() const override { return {}; }
+    RenderingFlags flags() const override { return BoundedRectRendering; }
+    QRectF rect() const override { return m_rect; }
+
+    void render(const RenderState *state) override
+    {
+        if (!m_item || !m_window)
+            return;
+        auto *painter = static_cast<QPainter *>(m_window->rendererInterface()->getResource(
+            m_window, QSGRendererInterface::PainterResource));
+        if (!painter)
+            return;
+        const QTransform transform = matrix()->toTransform();
+        // The region is in window coordinates, so it is set before the item's transform.
+        const QRegion *region = state ? state->clipRegion() : nullptr;
+        const bool clipped = region && !region->isEmpty();
+        if (clipped)
+            painter->setClipRegion(*region, Qt::ReplaceClip);
+        const double opacity = inheritedOpacity();
+        if (opacity >= 1.0) {
+            m_layer = QImage();
+            painter->setTransform(transform);
+            painter->setOpacity(1.0);
+            paintItem(painter, clipped);
+            return;
+        }
+        // Faded, the drawing is faded as one layer, as the item's own buffer was: strokes that
+        // overlap fills must not show through them. The layer is kept while the item fades
+        // unchanged (a view fading out redraws every frame) and let go once it is opaque again.
+        const QRect area = transform.mapRect(m_rect).toAlignedRect();
+        if (area.isEmpty())
+            return;
+        const QTransform placed = transform * QTransform::fromTranslate(-area.x(), -area.y());
+        if (m_layer.isNull() || m_layerStale || m_layer.size() != area.size() || m_layerTransform != placed) {
+            m_layer = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+            m_layer.fill(Qt::transparent);
+            QPainter layerPainter(&m_layer);
+            layerPainter.setTransform(placed);
+            paintItem(&layerPainter, false);
+            m_layerTransform = placed;
+            m_layerStale = false;
+        }
+        painter->setTransform(QTransform());
+        painter->setOpacity(opacity);
+        painter->drawImage(area.topLeft(), m_layer);
+    }
+
+    // The item's drawing changed: a kept layer no longer shows it.
+    void contentChanged() { m_layerStale = true; }
+
+private:
+    void paintItem(QPainter *painter, bool clipped)
+    {
+        painter->setClipRect(m_rect, clipped ? Qt::IntersectClip : Qt::ReplaceClip);
+        if (m_item->antialiasing())
+            painter->setRenderHint(QPainter::Antialiasing);
+        m_item->paint(painter);
+    }
+
+    QPointer<PaintedItem> m_item;
+    QPointer<QQuickWindow> m_window;
+    QRectF m_rect;
+    QImage m_layer;
+    QTransform m_layerTransform;
+    bool m_layerStale = true;
+};
+
+} // namespace
+
+PaintedItem::PaintedItem(QQuickItem *parent, Painting painting)
+    : QQuickPaintedItem(parent), m_painting(painting)
+{
+}
+
+void PaintedItem::setPainting(Painting painting)
+{
+    if (m_painting == painting)
+        return;
+    m_painting = painting;
+    update();
+}
+
+bool PaintedItem::directPaintingIn(const QQuickWindow *window)
+{
+    if (!window || !window->rendererInterface())
+        return false;
+    if (window->rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
+        return false;
+    // The threaded software loop renders while the item may change on its own thread.
+    static const bool threaded = qEnvironmentVariable("QSG_RENDER_LOOP") == QLatin1String("threaded");
+    return !threaded;
+}
+
+QSGNode *PaintedItem::updatePaintNode(QSGNode *old, UpdatePaintNodeData *data)
+{
+    m_direct = m_painting == Painting::Direct && directPaintingIn(window());
+    if (!m_direct) {
+        if (old && old->type() == QSGNode::RenderNodeType) {
+            delete old;
+            old = nullptr;
+        }
+        return QQuickPaintedItem::updatePaintNode(old, data);
+    }
+    if (width() <= 0 || height() <= 0) {
+        delete old;
+        return nullptr;
+    }
+    auto *node = old && old->type() == QSGNode::RenderNodeType ? static_cast<DirectPaintNode *>(old)
+                                                                : nullptr;
+    if (!node) {
+        delete old;
+        node = new DirectPaintNode(this, window());
+    }
+    node->setRect(QRectF(0, 0, width(), height()));
+    node->contentChanged();
+    node->markDirty(QSGNode::DirtyMaterial);
+    return node;
+}
