@@ -12,10 +12,13 @@
 #include "X11KeyGrabber.h"
 
 #include <QDBusConnection>
+#include <QFont>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QTimer>
+#include <malloc.h>
 #include <memory>
 
 int main(int argc, char **argv)
@@ -36,11 +39,21 @@ int main(int argc, char **argv)
     if (withoutGl)
         qputenv("QT_XCB_GL_INTEGRATION", "none");
 
+    // The start-up burst of file reads fills every pool thread; each idle one still holds its stack
+    // and its allocator arena, so they go soon after the burst rather than 30 s later, and the
+    // threads share at most two arenas (the program's heap is small; per-thread arenas only
+    // fragment it).
+    mallopt(M_ARENA_MAX, 2);
+    QThreadPool::globalInstance()->setExpiryTimeout(2000);
+
     Log::installMessageHandler();
     QGuiApplication app(argc, argv);
     if (withoutGl)
         qunsetenv("QT_XCB_GL_INTEGRATION");
     app.setApplicationName(QStringLiteral("Halyn"));
+    // Text that names no family (a control's own, a painter's default) is in the panel's face
+    // too, and the desktop's default face is never loaded beside it.
+    QGuiApplication::setFont(QFont(DS::fontFamily()));
     app.setDesktopFileName(QStringLiteral("halyn"));
     // The panels and the tray menu are the only windows; none ever ends the program.
     app.setQuitOnLastWindowClosed(false);

@@ -166,13 +166,15 @@ void AgentSessionScanner::readNewLines(const QString &path, ParseState &state)
         return;
     // Line by line through a fixed buffer: a first read of a long transcript never holds more
     // than one line, a line that does not decode is skipped alone, and a line too long to keep
-    // is consumed unread.
-    static thread_local char buffer[64 * 1024];
+    // is consumed unread. The buffer lives for the read only: a thread_local one would sit in
+    // every thread's static TLS (64 KB of resident memory each, ours and Qt's alike).
+    constexpr qsizetype bufferSize = 64 * 1024;
+    const std::unique_ptr<char[]> buffer(new char[bufferSize]);
     QByteArray line;
     qint64 lineBytes = 0;
     bool tooLong = false;
     for (;;) {
-        const qint64 n = file.readLine(buffer, sizeof buffer);
+        const qint64 n = file.readLine(buffer.get(), bufferSize);
         if (n <= 0)
             return; // end of file: a partial last line waits for its line feed
         lineBytes += n;
@@ -182,7 +184,7 @@ void AgentSessionScanner::readNewLines(const QString &path, ParseState &state)
                 tooLong = true;
                 line.clear();
             } else {
-                line.append(buffer, complete ? n - 1 : n);
+                line.append(buffer.get(), complete ? n - 1 : n);
             }
         }
         if (!complete)
