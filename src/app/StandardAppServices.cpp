@@ -16,6 +16,7 @@
 #include "SleepWakeEvents.h"
 #include "X11ActiveApplicationSource.h"
 #include "X11ColorSampler.h"
+#include "X11StartupAnnouncer.h"
 #include "DisplayTuning.h"
 #include "ProcSystemCounters.h"
 #include "SystemSettingsPane.h"
@@ -84,6 +85,8 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
     auto *windows = features.keep(ForeignWindows::create());
     auto *folders = features.keep(std::make_unique<InotifyFolderWatcher>());
     auto *opener = features.keep(std::make_unique<DesktopUrlOpener>(QDBusConnection::sessionBus()));
+    // Launches announce themselves on the root window in an X11 session (busy cursor, taskbar).
+    const auto startup = std::make_shared<X11StartupAnnouncer>();
     MusicEnvironment music;
     auto players = std::make_shared<MprisBusPlayers>(QDBusConnection::sessionBus());
     music.sources = std::make_shared<StandardMediaSources>(context.scheduler, context.clock, ProcessRunner::shared(),
@@ -91,7 +94,8 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
                                                            background);
     music.players = players;
     music.http = &NetworkHttpClient::shared();
-    music.apps = std::make_shared<DesktopPlayerApps>(QDBusConnection::sessionBus());
+    music.apps = std::make_shared<DesktopPlayerApps>(QDBusConnection::sessionBus(), std::make_unique<DesktopEntries>(),
+                                                     std::make_unique<DesktopLauncher>(startup));
     music.defaults = &UserDefaults::standard();
     music.levels = levels;
     // The desktop's own switch for event sounds; without GNOME's schema they stay on.
@@ -115,7 +119,7 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
     auto *icons = features.keep(std::make_unique<DesktopIcons>());
     auto *panes = features.keep(std::make_unique<DetachedPaneLauncher>());
     auto *entries = features.keep(std::make_unique<DesktopEntries>());
-    auto *launcher = features.keep(std::make_unique<DesktopLauncher>());
+    auto *launcher = features.keep(std::make_unique<DesktopLauncher>(startup));
     auto *sampler = features.keep(X11ColorSampler::create());
     auto *picker = features.keep(std::make_unique<DialogFolderPicker>(ProcessRunner::shared()));
     auto *thumbnailer = features.keep(std::make_unique<ShelfThumbnailer>(ShelfThumbnailer::standardCacheFolder()));

@@ -57,6 +57,41 @@ public:
     [[nodiscard]] virtual WatchToken watch() = 0;
 };
 #define Watchable_iid "org.halyn.Watchable"
+
+// A C++ holder's claim on one watchable model (a view model's on a model its view shows): the
+// target is watched while it is set and the slot is active; a new target is watched in the old
+// one's place, and the claim goes with the slot.
+class WatchSlot {
+public:
+    void setTarget(Watchable *target)
+    {
+        if (target == m_target)
+            return;
+        m_token.reset();
+        m_target = target;
+        update();
+    }
+    void setActive(bool active)
+    {
+        if (active == m_active)
+            return;
+        m_active = active;
+        m_token.reset();
+        update();
+    }
+    bool isWatching() const { return m_token.isActive(); }
+
+private:
+    void update()
+    {
+        if (m_active && m_target)
+            m_token = m_target->watch();
+    }
+
+    Watchable *m_target = nullptr;
+    bool m_active = false;
+    WatchToken m_token;
+};
 Q_DECLARE_INTERFACE(Watchable, Watchable_iid)
 
 // QML's hold on a watchable model while a view shows:

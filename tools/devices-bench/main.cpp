@@ -10,18 +10,16 @@
 #include "LiveActivityCoordinator.h"
 #include "ManualScheduler.h"
 #include "PrivateBus.h"
+#include "SignalBurst.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVirtualObject>
-#include <QElapsedTimer>
 
 #include <atomic>
 #include <cstdio>
-#include <ctime>
-#include <thread>
 
 using Interfaces = QMap<QString, QVariantMap>;
 using Tree = QMap<QDBusObjectPath, Interfaces>;
@@ -31,22 +29,6 @@ Q_DECLARE_METATYPE(Tree)
 namespace {
 constexpr int deviceCount = 200;
 constexpr int signalCount = 1000;
-
-double cpuMs(clockid_t clock)
-{
-    timespec t{};
-    clock_gettime(clock, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-bool waitFor(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return done();
-}
 
 QString devicePath(int i)
 {
@@ -101,7 +83,7 @@ int main(int argc, char **argv)
     FakeHidReceivers receivers;
     DeviceBatteryManager manager(&activities, client, receivers, scheduler);
     manager.start();
-    if (!waitFor([&] { return client.objects().size() == deviceCount + 1; }, 20000))
+    if (!SignalBurst::waitFor([&] { return client.objects().size() == deviceCount + 1; }, 20000))
         return 1;
 
     std::atomic<int> received = 0;
@@ -112,26 +94,22 @@ int main(int argc, char **argv)
                      });
     const int merges = manager.mergeCount();
     const int publishes = manager.publishCount();
-    std::atomic<double> senderMs = 0;
-    const double before = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
-    std::thread sender([&] {
-        const double start = cpuMs(CLOCK_THREAD_CPUTIME_ID);
-        for (int n = 0; n < signalCount; ++n) {
-            QDBusMessage signal = QDBusMessage::createSignal(devicePath(n % deviceCount),
-                                                             QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                             QStringLiteral("PropertiesChanged"));
-            signal << Bluez::deviceInterface << QVariantMap{{QStringLiteral("RSSI"), QVariant::fromValue(qint16(-40 - (n / deviceCount) % 50))}}
-                   << QStringList();
-            bluez.send(signal);
-        }
-        senderMs = cpuMs(CLOCK_THREAD_CPUTIME_ID) - start;
-    });
-    const bool all = waitFor([&] { return received >= signalCount; }, 60000);
-    const double spent = cpuMs(CLOCK_PROCESS_CPUTIME_ID) - before;
-    sender.join();
-    if (!all)
+    const std::optional<double> spent = SignalBurst::cpuMsWhileSending(
+        [&] {
+            for (int n = 0; n < signalCount; ++n) {
+                QDBusMessage signal = QDBusMessage::createSignal(devicePath(n % deviceCount),
+                                                                 QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                                 QStringLiteral("PropertiesChanged"));
+                signal << Bluez::deviceInterface
+                       << QVariantMap{{QStringLiteral("RSSI"), QVariant::fromValue(qint16(-40 - (n / deviceCount) % 50))}}
+                       << QStringList();
+                bluez.send(signal);
+            }
+        },
+        [&] { return received >= signalCount; });
+    if (!spent)
         return 1;
-    std::printf("%.1f %d %d\n", spent - senderMs, manager.publishCount() - publishes, manager.mergeCount() - merges);
+    std::printf("%.1f %d %d\n", *spent, manager.publishCount() - publishes, manager.mergeCount() - merges);
     manager.stop();
     return 0;
 }

@@ -8,38 +8,20 @@
 #include "FakeUPowerClient.h"
 #include "PowerMonitor.h"
 #include "PrivateBus.h"
+#include "SignalBurst.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
 #include <QDBusVirtualObject>
-#include <QElapsedTimer>
 
 #include <atomic>
 #include <cstdio>
-#include <ctime>
-#include <thread>
 
 namespace {
 constexpr int signalCount = 1000;
 const QString batteryPath = QStringLiteral("/org/freedesktop/UPower/devices/battery_BAT0");
 const QString acPath = QStringLiteral("/org/freedesktop/UPower/devices/line_power_AC");
-
-double cpuMs(clockid_t clock)
-{
-    timespec t{};
-    clock_gettime(clock, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-bool waitFor(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return done();
-}
 
 // Answers EnumerateDevices and each device's GetAll.
 class Service final : public QDBusVirtualObject {
@@ -87,30 +69,25 @@ int main(int argc, char **argv)
     int published = 0;
     QObject::connect(&monitor, &PowerMonitor::changed, [&] { ++published; });
     monitor.start();
-    if (!waitFor([&] { return monitor.batteryPercent() == 73; }, 20000))
+    if (!SignalBurst::waitFor([&] { return monitor.batteryPercent() == 73; }, 20000))
         return 1;
 
     std::atomic<int> received = 0;
     QObject::connect(&client, &UPowerClient::changed, [&] { ++received; });
     const int before = published;
-    std::atomic<double> senderMs = 0;
-    const double start = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
-    std::thread sender([&] {
-        const double own = cpuMs(CLOCK_THREAD_CPUTIME_ID);
-        for (int n = 0; n < signalCount; ++n) {
-            QDBusMessage signal = QDBusMessage::createSignal(batteryPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                             QStringLiteral("PropertiesChanged"));
-            signal << UPower::deviceInterface << QVariantMap{{QStringLiteral("EnergyRate"), 9.5 + (n + 1) * 0.01}}
-                   << QStringList();
-            upower.send(signal);
-        }
-        senderMs = cpuMs(CLOCK_THREAD_CPUTIME_ID) - own;
-    });
-    const bool all = waitFor([&] { return received >= signalCount; }, 60000);
-    const double spent = cpuMs(CLOCK_PROCESS_CPUTIME_ID) - start;
-    sender.join();
-    if (!all)
+    const std::optional<double> spent = SignalBurst::cpuMsWhileSending(
+        [&] {
+            for (int n = 0; n < signalCount; ++n) {
+                QDBusMessage signal = QDBusMessage::createSignal(batteryPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                                 QStringLiteral("PropertiesChanged"));
+                signal << UPower::deviceInterface << QVariantMap{{QStringLiteral("EnergyRate"), 9.5 + (n + 1) * 0.01}}
+                       << QStringList();
+                upower.send(signal);
+            }
+        },
+        [&] { return received >= signalCount; });
+    if (!spent)
         return 1;
-    std::printf("%.1f %d\n", spent - senderMs, published - before);
+    std::printf("%.1f %d\n", *spent, published - before);
     return 0;
 }

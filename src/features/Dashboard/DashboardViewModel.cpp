@@ -81,10 +81,8 @@ void DashboardViewModel::setMonitor(SystemMonitor *monitor)
 {
     if (monitor == m_monitor)
         return;
-    m_monitorWatch.reset();
     m_monitor = monitor;
-    if (monitor && m_watching)
-        m_monitorWatch = monitor->watch();
+    m_monitorWatch.setTarget(monitor);
     Q_EMIT monitorChanged();
 }
 
@@ -92,10 +90,8 @@ void DashboardViewModel::setWeather(WeatherService *weather)
 {
     if (weather == m_weather)
         return;
-    m_weatherWatch.reset();
     m_weather = weather;
-    if (weather && m_watching)
-        m_weatherWatch = weather->watch();
+    m_weatherWatch.setTarget(weather);
     Q_EMIT weatherChanged();
 }
 
@@ -148,10 +144,8 @@ void DashboardViewModel::startWatching()
     if (m_watching)
         return;
     m_watching = true;
-    if (m_monitor)
-        m_monitorWatch = m_monitor->watch();
-    if (m_weather)
-        m_weatherWatch = m_weather->watch();
+    m_monitorWatch.setActive(true);
+    m_weatherWatch.setActive(true);
     if (m_reminders && m_reminders->access() != RemindersStore::Access::Granted && m_reminders->sourceAccessGranted())
         m_reminders->start();
 }
@@ -159,8 +153,8 @@ void DashboardViewModel::startWatching()
 void DashboardViewModel::stopWatching()
 {
     m_watching = false;
-    m_monitorWatch.reset();
-    m_weatherWatch.reset();
+    m_monitorWatch.setActive(false);
+    m_weatherWatch.setActive(false);
 }
 
 DashboardViewModel::Mode DashboardViewModel::mode() const

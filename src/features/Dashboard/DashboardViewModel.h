@@ -87,7 +87,7 @@ public:
     // Shown: the monitor and then the weather are watched, the reminders started when usable.
     // Hidden: both are let go, and edit mode and the picker end.
     void setShown(bool shown);
-    bool isWatching() const { return m_monitorWatch.isActive() || m_weatherWatch.isActive(); }
+    bool isWatching() const { return m_monitorWatch.isWatching() || m_weatherWatch.isWatching(); }
 
     Mode mode() const;
     bool editing() const { return m_editing; }
@@ -178,6 +178,6 @@ private:
     KeyedList<DashboardWidget> *m_options;
     QMetaObject::Connection m_layoutConnections[2];
     QMetaObject::Connection m_theme;
-    WatchToken m_monitorWatch;
-    WatchToken m_weatherWatch;
+    WatchSlot m_monitorWatch;
+    WatchSlot m_weatherWatch;
 };

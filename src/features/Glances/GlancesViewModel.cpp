@@ -40,7 +40,6 @@ void GlancesViewModel::setMonitor(SystemMonitor *monitor)
         return;
     for (auto &connection : m_monitorConnections)
         disconnect(connection);
-    m_monitorWatch.reset();
     m_monitor = monitor;
     if (monitor) {
         m_monitorConnections[0] = connect(monitor, &SystemMonitor::cpuChanged, this, &GlancesViewModel::gaugesChanged);
@@ -49,9 +48,8 @@ void GlancesViewModel::setMonitor(SystemMonitor *monitor)
         m_monitorConnections[2] = connect(monitor, &SystemMonitor::diskChanged, this, &GlancesViewModel::gaugesChanged);
         m_monitorConnections[3] =
             connect(monitor, &SystemMonitor::networkChanged, this, &GlancesViewModel::networkChanged);
-        if (m_watching)
-            m_monitorWatch = monitor->watch();
     }
+    m_monitorWatch.setTarget(monitor);
     Q_EMIT monitorChanged();
     Q_EMIT gaugesChanged();
     Q_EMIT networkChanged();
@@ -61,10 +59,8 @@ void GlancesViewModel::setWeather(WeatherService *weather)
 {
     if (weather == m_weather)
         return;
-    m_weatherWatch.reset();
     m_weather = weather;
-    if (weather && m_watching)
-        m_weatherWatch = weather->watch();
+    m_weatherWatch.setTarget(weather);
     Q_EMIT weatherChanged();
 }
 
@@ -114,10 +110,8 @@ void GlancesViewModel::startWatching()
     m_watching = true;
     if (m_toggles)
         m_toggles->refresh();
-    if (m_monitor)
-        m_monitorWatch = m_monitor->watch();
-    if (m_weather)
-        m_weatherWatch = m_weather->watch();
+    m_monitorWatch.setActive(true);
+    m_weatherWatch.setActive(true);
     m_tick = m_scheduler.every(toggleRefreshInterval, [this] {
         if (m_toggles)
             m_toggles->refresh();
@@ -128,8 +122,8 @@ void GlancesViewModel::stopWatching()
 {
     m_watching = false;
     m_tick.cancel();
-    m_monitorWatch.reset();
-    m_weatherWatch.reset();
+    m_monitorWatch.setActive(false);
+    m_weatherWatch.setActive(false);
 }
 
 QVariant GlancesViewModel::gaugeValue(std::optional<double> fraction)

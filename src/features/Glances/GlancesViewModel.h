@@ -90,7 +90,7 @@ public:
     // Shown: the toggles are read, then the monitor and then the weather are watched, and the
     // 2 s toggle refresh runs. Hidden: the monitor and then the weather are let go.
     void setShown(bool shown);
-    bool isWatching() const { return m_monitorWatch.isActive() || m_weatherWatch.isActive(); }
+    bool isWatching() const { return m_monitorWatch.isWatching() || m_weatherWatch.isWatching(); }
     bool isRefreshingToggles() const { return m_tick.isActive(); }
 
     QVariant cpuFraction() const;
@@ -158,6 +158,6 @@ private:
     QMetaObject::Connection m_monitorConnections[4];
     QMetaObject::Connection m_powerConnection;
     TaskHandle m_tick;
-    WatchToken m_monitorWatch;
-    WatchToken m_weatherWatch;
+    WatchSlot m_monitorWatch;
+    WatchSlot m_weatherWatch;
 };

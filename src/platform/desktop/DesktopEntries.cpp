@@ -4,11 +4,9 @@
 
 #include "DesktopEntries.h"
 
-#include "X11Connection.h"
+#include "StartupAnnouncer.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
-#include <xcb/xcb.h>
 
 #include <atomic>
 #include <unistd.h>
@@ -117,54 +115,26 @@ private:
     gulong m_handler = 0;
 };
 
-// A startup-notification message ("new: ID=…") to the root window, 20 bytes per client message,
-// the first of type _NET_STARTUP_INFO_BEGIN, the text ending with its nul byte.
-void announce(const QByteArray &message)
-{
-    xcb_connection_t *c = X11Connection::connection();
-    const uint32_t root = X11Connection::rootWindow();
-    if (!c || !root)
-        return;
-    const uint32_t begin = X11Connection::atom("_NET_STARTUP_INFO_BEGIN");
-    const uint32_t more = X11Connection::atom("_NET_STARTUP_INFO");
-    const QByteArray bytes = message + '\0';
-    for (qsizetype at = 0; at < bytes.size(); at += 20) {
-        xcb_client_message_event_t event{};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 8;
-        event.window = root;
-        event.type = at == 0 ? begin : more;
-        const QByteArray chunk = bytes.mid(at, 20);
-        std::copy(chunk.begin(), chunk.end(), event.data.data8);
-        xcb_send_event(c, 0, root, XCB_EVENT_MASK_PROPERTY_CHANGE, reinterpret_cast<const char *>(&event));
-    }
-    xcb_flush(c);
-}
-
-QByteArray quoted(const QString &value)
-{
-    QByteArray out = "\"";
-    for (char ch : value.toUtf8()) {
-        if (ch == '"' || ch == '\\')
-            out += '\\';
-        out += ch;
-    }
-    return out + '"';
-}
-
 // GIO asks for a startup id only for entries with StartupNotify=true and puts it in the child's
 // DESKTOP_STARTUP_ID; the id is ours to announce, and to withdraw when the launch fails.
 struct HalynLaunchContext {
     GAppLaunchContext parent;
+    StartupAnnouncer *announcer;
 };
 struct HalynLaunchContextClass {
     GAppLaunchContextClass parent;
 };
 G_DEFINE_TYPE(HalynLaunchContext, halyn_launch_context, G_TYPE_APP_LAUNCH_CONTEXT)
 
-char *startupId(GAppLaunchContext *, GAppInfo *info, GList *)
+StartupAnnouncer *announcerOf(GAppLaunchContext *context)
 {
-    if (!X11Connection::connection())
+    return reinterpret_cast<HalynLaunchContext *>(context)->announcer;
+}
+
+char *startupId(GAppLaunchContext *context, GAppInfo *info, GList *)
+{
+    StartupAnnouncer *announcer = announcerOf(context);
+    if (!announcer || !announcer->available())
         return nullptr;
     static std::atomic<quint64> launches{0};
     QString name = idOf(info);
@@ -177,14 +147,14 @@ char *startupId(GAppLaunchContext *, GAppInfo *info, GList *)
                               .arg(name)
                               .arg(QDateTime::currentMSecsSinceEpoch() & 0x7fffffff)
                               .toUtf8();
-    announce("new: ID=" + quoted(QString::fromUtf8(id)) + " NAME=" + quoted(fromUtf8(g_app_info_get_display_name(info)))
-             + " SCREEN=" + QByteArray::number(X11Connection::screenNumber()));
+    announcer->announce(id, fromUtf8(g_app_info_get_display_name(info)));
     return g_strdup(id.constData());
 }
 
-void launchFailed(GAppLaunchContext *, const char *id)
+void launchFailed(GAppLaunchContext *context, const char *id)
 {
-    announce("remove: ID=" + quoted(fromUtf8(id)));
+    if (StartupAnnouncer *announcer = announcerOf(context); announcer && id)
+        announcer->end(QByteArray(id));
 }
 
 void halyn_launch_context_class_init(HalynLaunchContextClass *type)
@@ -202,12 +172,17 @@ std::unique_ptr<DesktopEntriesWatch> DesktopEntries::watch(std::function<void()>
     return std::make_unique<GioEntriesWatch>(std::move(changed));
 }
 
+DesktopLauncher::DesktopLauncher(std::shared_ptr<StartupAnnouncer> announcer) : m_announcer(std::move(announcer)) {}
+
+DesktopLauncher::~DesktopLauncher() = default;
+
 bool DesktopLauncher::launch(const QString &id)
 {
     GDesktopAppInfo *info = find(id);
     if (!info)
         return false;
     GAppLaunchContext *context = G_APP_LAUNCH_CONTEXT(g_object_new(halyn_launch_context_get_type(), nullptr));
+    reinterpret_cast<HalynLaunchContext *>(context)->announcer = m_announcer.get();
     GError *error = nullptr;
     const bool launched = g_app_info_launch(G_APP_INFO(info), nullptr, context, &error);
     if (error)

@@ -48,13 +48,19 @@ public:
     virtual std::unique_ptr<DesktopEntriesWatch> watch(std::function<void()> changed);
 };
 
+class StartupAnnouncer;
+
 // Launches desktop entries through GIO, never through a shell: GIO expands the Exec line's field
-// codes into an argument list. In an X11 session each launch of an entry that asks for startup
-// notification gets an id of its own (the child's DESKTOP_STARTUP_ID, announced on the root
-// window), removed again when the launch fails.
+// codes into an argument list. With an announcer that is available (an X11 session) each launch
+// of an entry that asks for startup notification gets an id of its own (the child's
+// DESKTOP_STARTUP_ID, announced), ended again when the launch fails; without one, no id.
 class DesktopLauncher {
 public:
-    virtual ~DesktopLauncher() = default;
+    explicit DesktopLauncher(std::shared_ptr<StartupAnnouncer> announcer = nullptr);
+    virtual ~DesktopLauncher();
     // False when there is no such entry or it could not be launched.
     virtual bool launch(const QString &id);
+
+private:
+    std::shared_ptr<StartupAnnouncer> m_announcer;
 };

@@ -2,6 +2,7 @@
 #include <gio/gio.h>
 
 #include "DesktopAppearance.h"
+#include "DesktopSettingsFixture.h"
 #include "DisplayTuning.h"
 #include "FakeHttpClient.h"
 #include "FakePaneLauncher.h"
@@ -20,11 +21,8 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QFile>
 #include <QLocale>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -36,36 +34,7 @@ constexpr int waitMs = 5000;
 constexpr quint64 GiB = 1024ull * 1024 * 1024;
 const QString nightLightSchema = QStringLiteral("org.gnome.settings-daemon.plugins.color");
 
-// Every GSettings use here reads the memory backend; a schema folder of our own holds a
-// desktop-icons switch like Nemo's. Both must be set before GIO reads its schemas.
-class SettingsEnvironment : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_schemas.isValid());
-        QFile schema(m_schemas.filePath(QStringLiteral("org.nemo.desktop.gschema.xml")));
-        ASSERT_TRUE(schema.open(QIODevice::WriteOnly));
-        schema.write(R"(<schemalist>
-  <schema id="org.nemo.desktop" path="/org/nemo/desktop/">
-    <key name="show-desktop-icons" type="b"><default>true</default></key>
-  </schema>
-</schemalist>
-)");
-        schema.close();
-        ASSERT_EQ(QProcess::execute(QStringLiteral("glib-compile-schemas"), {m_schemas.path()}), 0);
-        qputenv("GSETTINGS_SCHEMA_DIR", QFile::encodeName(m_schemas.path()));
-        qputenv("GSETTINGS_BACKEND", "memory");
-    }
-
-private:
-    QTemporaryDir m_schemas;
-};
-const auto *const settingsEnvironment = testing::AddGlobalTestEnvironment(new SettingsEnvironment);
-
-QDBusConnection noBus()
-{
-    return QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("none"));
-}
+const auto *const settingsEnvironment = testing::AddGlobalTestEnvironment(new DesktopSettingsEnvironment);
 
 void setString(const char *schema, const char *key, const char *value)
 {
@@ -92,23 +61,14 @@ void resetSettings()
 
 // The desktop switches over the memory backend: the interface key (no portal), night light,
 // and a desktop-icons switch when asked for.
-struct Desktop {
+struct Desktop : DesktopToggles {
     explicit Desktop(bool withIcons = false, const QString &tuningSchema = nightLightSchema)
-        : appearance(noBus(), time),
-          icons(withIcons ? QList<DesktopIcons::Candidate>{{QStringLiteral("org.nemo.desktop"),
-                                                            QStringLiteral("show-desktop-icons")}}
-                          : QList<DesktopIcons::Candidate>{}),
-          toggles({appearance, levels, runner, icons, panes, QStringLiteral("GNOME")}),
+        : DesktopToggles(withIcons ? QList<DesktopIcons::Candidate>{{QStringLiteral("org.nemo.desktop"),
+                                                                     QStringLiteral("show-desktop-icons")}}
+                                   : QList<DesktopIcons::Candidate>{}),
           tuning(tuningSchema)
     {}
     ~Desktop() { resetSettings(); }
-    ManualScheduler time;
-    FakeSystemLevels levels;
-    FakeProcessRunner runner;
-    FakePaneLauncher panes;
-    DesktopAppearance appearance;
-    DesktopIcons icons;
-    QuickToggles toggles;
     DisplayTuning tuning;
 };
 

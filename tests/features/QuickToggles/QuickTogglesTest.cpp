@@ -2,6 +2,7 @@
 #include <gio/gio.h>
 
 #include "DesktopAppearance.h"
+#include "DesktopSettingsFixture.h"
 #include "DisplayTuning.h"
 #include "FakePaneLauncher.h"
 #include "FakeProcessRunner.h"
@@ -12,46 +13,14 @@
 #include "SystemSettingsPane.h"
 
 #include <QDBusConnection>
-#include <QFile>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
 constexpr int waitMs = 5000;
 
-// Every GSettings use in this program reads the memory backend, and a schema folder of our own
-// holds a desktop-icons switch like Nemo's. Both must be set before GIO reads its schemas.
-class SettingsEnvironment : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_schemas.isValid());
-        QFile schema(m_schemas.filePath(QStringLiteral("org.nemo.desktop.gschema.xml")));
-        ASSERT_TRUE(schema.open(QIODevice::WriteOnly));
-        schema.write(R"(<schemalist>
-  <schema id="org.nemo.desktop" path="/org/nemo/desktop/">
-    <key name="show-desktop-icons" type="b"><default>true</default></key>
-  </schema>
-</schemalist>
-)");
-        schema.close();
-        ASSERT_EQ(QProcess::execute(QStringLiteral("glib-compile-schemas"), {m_schemas.path()}), 0);
-        qputenv("GSETTINGS_SCHEMA_DIR", QFile::encodeName(m_schemas.path()));
-        qputenv("GSETTINGS_BACKEND", "memory");
-    }
-
-private:
-    QTemporaryDir m_schemas;
-};
-const auto *const settingsEnvironment = testing::AddGlobalTestEnvironment(new SettingsEnvironment);
-
-QDBusConnection noBus()
-{
-    return QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("none"));
-}
+const auto *const settingsEnvironment = testing::AddGlobalTestEnvironment(new DesktopSettingsEnvironment);
 
 void setScheme(const char *nick)
 {
@@ -61,10 +30,9 @@ void setScheme(const char *nick)
 }
 
 // The switches over fake levels, a recording runner and the interface key (no portal).
-struct Toggles {
+struct Toggles : DesktopToggles {
     explicit Toggles(const QString &interfaceSchema = QStringLiteral("org.gnome.desktop.interface"))
-        : appearance(noBus(), time, interfaceSchema), icons(QList<DesktopIcons::Candidate>{}),
-          toggles({appearance, levels, runner, icons, panes, QStringLiteral("GNOME")})
+        : DesktopToggles({}, interfaceSchema)
     {
     }
     ~Toggles()
@@ -72,13 +40,6 @@ struct Toggles {
         setScheme("default");
         QTest::qWait(0);
     }
-    ManualScheduler time;
-    FakeSystemLevels levels;
-    FakeProcessRunner runner;
-    FakePaneLauncher panes;
-    DesktopAppearance appearance;
-    DesktopIcons icons;
-    QuickToggles toggles;
 };
 }
 

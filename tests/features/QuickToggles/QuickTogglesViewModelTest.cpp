@@ -1,32 +1,17 @@
-#include "DesktopAppearance.h"
-#include "DisplayTuning.h"
-#include "FakePaneLauncher.h"
-#include "FakeProcessRunner.h"
-#include "FakeSystemLevels.h"
-#include "ManualScheduler.h"
-#include "QuickToggles.h"
+#include "DesktopSettingsFixture.h"
 #include "QuickTogglesStore.h"
 #include "QuickTogglesViewModel.h"
 
-#include <QDBusConnection>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
-// The GSettings memory backend is set up by QuickTogglesTest.cpp's environment.
+// The GSettings memory backend is set up by QuickTogglesTest.cpp's DesktopSettingsEnvironment.
 
 namespace {
 // The module over the real store and switches, fake levels and a recording pane launcher.
-struct Module {
-    Module()
-        : appearance(
-            QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("none")), time),
-          icons(QList<DesktopIcons::Candidate>{}),
-          toggles({appearance, levels, runner, icons, panes, QStringLiteral("GNOME")}),
-          store(toggles, time)
-    {
-        panes.installed = {QStringLiteral("gnome-control-center")};
-    }
+struct Module : DesktopToggles {
+    Module() : store(toggles, time) { panes.installed = {QStringLiteral("gnome-control-center")}; }
     ~Module()
     {
         appearance.setDarkMode(false, {});
@@ -39,13 +24,6 @@ struct Module {
         levels.setVolume(OutputVolume{0.5f, muted});
         levels.blockSignals(false);
     }
-    ManualScheduler time;
-    FakeSystemLevels levels;
-    FakeProcessRunner runner;
-    FakePaneLauncher panes;
-    DesktopAppearance appearance;
-    DesktopIcons icons;
-    QuickToggles toggles;
     QuickTogglesStore store;
 };
 }

@@ -264,6 +264,35 @@ TEST(SystemMonitor, WatchWhileShownHoldsOneWatchWhileActiveAndLetsGoWhenDestroye
     EXPECT_FALSE(moved.isActive());
 }
 
+// A view model's hold on a model its view shows (the dashboard's and the glances' on the monitor).
+TEST(SystemMonitor, WatchSlotWatchesItsTargetOnlyWhileActive)
+{
+    Monitor m;
+    Monitor other;
+    auto slot = std::make_unique<WatchSlot>();
+    slot->setTarget(m.monitor.get());
+    EXPECT_EQ(m->watchers(), 0);
+    slot->setActive(true);
+    slot->setActive(true);
+    slot->setTarget(m.monitor.get());
+    EXPECT_EQ(m->watchers(), 1);
+    EXPECT_TRUE(slot->isWatching());
+    slot->setTarget(other.monitor.get());
+    EXPECT_EQ(m->watchers(), 0);
+    EXPECT_EQ(other->watchers(), 1);
+    slot->setActive(false);
+    EXPECT_EQ(other->watchers(), 0);
+    EXPECT_FALSE(slot->isWatching());
+    slot->setTarget(nullptr);
+    slot->setActive(true);
+    EXPECT_FALSE(slot->isWatching());
+    slot->setTarget(m.monitor.get());
+    EXPECT_EQ(m->watchers(), 1);
+    slot.reset();
+    EXPECT_EQ(m->watchers(), 0);
+    EXPECT_FALSE(m->isSampling());
+}
+
 TEST(SystemMonitor, FormatsUsedOfTotalWithTheSharedUnitOnce)
 {
     QLocale::setDefault(QLocale::c());

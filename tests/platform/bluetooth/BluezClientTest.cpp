@@ -9,10 +9,7 @@
 #include "ManualScheduler.h"
 #include "PrivateBus.h"
 
-#include <QCoreApplication>
 #include <QDBusConnectionInterface>
-#include <QElapsedTimer>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,72 +17,28 @@ const QString adapter = QStringLiteral("/org/bluez/hci0");
 const QString cans = adapter + QStringLiteral("/dev_11_22_33_44_55_66");
 const QString pen = adapter + QStringLiteral("/dev_AA_BB_CC_DD_EE_01");
 
-bool waitFor(const std::function<bool()> &done, int ms = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return done();
-}
-
-// python-dbusmock's BlueZ on the test's own bus, driven by short dbus-python scripts.
-class MockBluez {
+// python-dbusmock's BlueZ on the test's own bus.
+class MockBluez : public DBusMock {
 public:
-    explicit MockBluez(const PrivateBus &bus) : m_address(bus.address())
+    explicit MockBluez(const PrivateBus &bus) : DBusMock(bus, QStringLiteral("bluez5")) {}
+    // DBusMock's scripts, with `bz` (BlueZ's bus name) and `mock` (org.bluez.Mock on /) at hand.
+    bool run(const QString &code) const
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_address);
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
-        m_mock.setProcessEnvironment(env);
-        // It logs every call: unread, a pipe would fill and stop it.
-        m_mock.setStandardOutputFile(QProcess::nullDevice());
-        m_mock.start(QStringLiteral("/usr/bin/python3"),
-                     {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--system"),
-                      QStringLiteral("--template"), QStringLiteral("bluez5")});
-    }
-    ~MockBluez() { kill(); }
-    void kill()
-    {
-        m_mock.kill();
-        m_mock.waitForFinished(10000);
-    }
-    // Runs `code` with `bus`, `obj(path)`, `mock` (org.bluez.Mock on /) and `dm(path)`
-    // (the generic mock interface of an object) at hand; true when it ran cleanly.
-    bool run(const QString &code)
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HALYN_BUS"), m_address);
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::ForwardedChannels);
-        const QString script = QStringLiteral(
-                                   "import dbus, os\n"
-                                   "bus = dbus.bus.BusConnection(os.environ['HALYN_BUS'])\n"
-                                   "obj = lambda p: bus.get_object('org.bluez', p, introspect=False)\n"
-                                   "mock = dbus.Interface(obj('/'), 'org.bluez.Mock')\n"
-                                   "dm = lambda p: dbus.Interface(obj(p), 'org.freedesktop.DBus.Mock')\n"
-                                   // Without introspection a plain dict's type is guessed from its first entry.
-                                   "sv = lambda d: dbus.Dictionary(d, signature='sv')\n")
-                               + code;
-        p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script});
-        return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        return DBusMock::run(QStringLiteral("bz = 'org.bluez'\n"
+                                            "mock = dbus.Interface(obj(bz, '/'), 'org.bluez.Mock')\n")
+                             + code);
     }
     // Adds Battery1 to a device and tells the clients, as bluetoothd does.
     bool addBattery(const QString &path, int percent)
     {
-        return run(QStringLiteral("dm('%1').AddProperties('org.bluez.Battery1', sv({'Percentage': dbus.Byte(%2)}))\n"
-                                  "dm('/').EmitSignal('org.freedesktop.DBus.ObjectManager', 'InterfacesAdded', "
+        return run(QStringLiteral("dm(bz, '%1').AddProperties('org.bluez.Battery1', sv({'Percentage': dbus.Byte(%2)}))\n"
+                                  "dm(bz, '/').EmitSignal('org.freedesktop.DBus.ObjectManager', 'InterfacesAdded', "
                                   "'oa{sa{sv}}', [dbus.ObjectPath('%1'), dbus.Dictionary({'org.bluez.Battery1': "
                                   "dbus.Dictionary({'Percentage': dbus.Byte(%2)}, signature='sv')}, signature='sa{sv}')], "
                                   "signature='sssav')\n")
                        .arg(path)
                        .arg(percent));
     }
-
-private:
-    QString m_address;
-    QProcess m_mock;
 };
 
 class BluezClientTest : public testing::Test {
@@ -95,7 +48,7 @@ protected:
         ASSERT_TRUE(bus.isRunning());
         connection = bus.connect(QStringLiteral("halyn-bluez"));
         ASSERT_TRUE(connection.isConnected());
-        ASSERT_TRUE(waitFor([&] { return connection.interface()->isServiceRegistered(Bluez::service).value(); }));
+        ASSERT_TRUE(DBusMock::waitFor([&] { return connection.interface()->isServiceRegistered(Bluez::service).value(); }));
         ASSERT_TRUE(mock->run(QStringLiteral("mock.AddAdapter('hci0', 'computer')\n")));
     }
 
@@ -113,7 +66,7 @@ TEST_F(BluezClientTest, MirrorsTheTree)
     QObject::connect(&client, &BluetoothBus::reloaded, [&] { ++reloads; });
     client.start();
     client.start();
-    ASSERT_TRUE(waitFor([&] { return reloads == 1; }));
+    ASSERT_TRUE(DBusMock::waitFor([&] { return reloads == 1; }));
     EXPECT_EQ(client.callCount(), 1);
     ASSERT_TRUE(client.objects().contains(adapter));
     EXPECT_EQ(client.objects().value(adapter).property(Bluez::adapterInterface, QStringLiteral("Powered")), true);
@@ -123,34 +76,34 @@ TEST_F(BluezClientTest, MirrorsTheTree)
 
     // Adds, changes and removes arrive as signals, without another call.
     ASSERT_TRUE(mock->run(QStringLiteral("mock.AddDevice('hci0', 'AA:BB:CC:DD:EE:01', 'Pen')\n")));
-    ASSERT_TRUE(waitFor([&] { return client.objects().contains(pen); }));
+    ASSERT_TRUE(DBusMock::waitFor([&] { return client.objects().contains(pen); }));
     ASSERT_TRUE(mock->addBattery(pen, 64));
-    ASSERT_TRUE(waitFor([&] { return client.objects().value(pen).has(Bluez::batteryInterface); }));
+    ASSERT_TRUE(DBusMock::waitFor([&] { return client.objects().value(pen).has(Bluez::batteryInterface); }));
     EXPECT_EQ(Bluez::integer(client.objects().value(pen).property(Bluez::batteryInterface, QStringLiteral("Percentage"))), 64);
-    ASSERT_TRUE(mock->run(QStringLiteral("dm('%1').UpdateProperties('org.bluez.Device1', sv({'Alias': 'Kans'}))\n").arg(cans)));
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(mock->run(QStringLiteral("dm(bz, '%1').UpdateProperties('org.bluez.Device1', sv({'Alias': 'Kans'}))\n").arg(cans)));
+    ASSERT_TRUE(DBusMock::waitFor([&] {
         return client.objects().value(cans).property(Bluez::deviceInterface, QStringLiteral("Alias")) == QStringLiteral("Kans");
     }));
-    ASSERT_TRUE(mock->run(QStringLiteral("dbus.Interface(obj('%1'), 'org.bluez.Adapter1').RemoveDevice(dbus.ObjectPath('%2'))\n")
+    ASSERT_TRUE(mock->run(QStringLiteral("dbus.Interface(obj(bz, '%1'), 'org.bluez.Adapter1').RemoveDevice(dbus.ObjectPath('%2'))\n")
                               .arg(adapter, cans)));
-    ASSERT_TRUE(waitFor([&] { return !client.objects().contains(cans); }));
+    ASSERT_TRUE(DBusMock::waitFor([&] { return !client.objects().contains(cans); }));
     EXPECT_EQ(client.callCount(), 1);
     EXPECT_EQ(reloads, 1);
 
     // The service leaves: the mirror empties. It comes back: the tree loads again.
     mock->kill();
-    ASSERT_TRUE(waitFor([&] { return client.objects().isEmpty() && reloads == 2; }));
+    ASSERT_TRUE(DBusMock::waitFor([&] { return client.objects().isEmpty() && reloads == 2; }));
     mock = std::make_unique<MockBluez>(bus);
-    ASSERT_TRUE(waitFor([&] { return connection.interface()->isServiceRegistered(Bluez::service).value(); }));
+    ASSERT_TRUE(DBusMock::waitFor([&] { return connection.interface()->isServiceRegistered(Bluez::service).value(); }));
     ASSERT_TRUE(mock->run(QStringLiteral("mock.AddAdapter('hci1', 'computer')\n")));
-    ASSERT_TRUE(waitFor([&] { return client.objects().contains(QStringLiteral("/org/bluez/hci1")); }));
+    ASSERT_TRUE(DBusMock::waitFor([&] { return client.objects().contains(QStringLiteral("/org/bluez/hci1")); }));
 }
 
 TEST_F(BluezClientTest, BatteriesAndNoticesFromBluez)
 {
     ASSERT_TRUE(mock->run(QStringLiteral("mock.AddDevice('hci0', '11:22:33:44:55:66', 'Cans')\n"
                                          "mock.AddDevice('hci0', 'AA:BB:CC:DD:EE:01', 'Pen')\n"
-                                         "dm('%1').UpdateProperties('org.bluez.Device1', sv({'Connected': True, "
+                                         "dm(bz, '%1').UpdateProperties('org.bluez.Device1', sv({'Connected': True, "
                                          "'UUIDs': dbus.Array(['0000180f-0000-1000-8000-00805f9b34fb'], signature='s'), "
                                          "'Icon': 'input-mouse'}))\n")
                               .arg(pen)));
@@ -170,13 +123,13 @@ TEST_F(BluezClientTest, BatteriesAndNoticesFromBluez)
         return std::nullopt;
     };
     manager.start();
-    ASSERT_TRUE(waitFor([&] { return manager.devices().size() == 1; }));
+    ASSERT_TRUE(DBusMock::waitFor([&] { return manager.devices().size() == 1; }));
     EXPECT_EQ(manager.devices().first().name, QStringLiteral("Pen"));
     EXPECT_EQ(manager.devices().first().single, 21);
 
     // A device connecting with its battery known: the notice 1.5 s later.
     ASSERT_TRUE(mock->run(QStringLiteral("mock.ConnectDevice('hci0', '11:22:33:44:55:66')\n")));
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(DBusMock::waitFor([&] {
         return client.objects().value(cans).property(Bluez::deviceInterface, QStringLiteral("Connected")) == true;
     }));
     scheduler.advance(1.4);
@@ -187,13 +140,13 @@ TEST_F(BluezClientTest, BatteriesAndNoticesFromBluez)
 
     // The LE device's level falls to 20: at once.
     ASSERT_TRUE(mock->run(
-        QStringLiteral("dm('%1').UpdateProperties('org.bluez.Battery1', sv({'Percentage': dbus.Byte(20)}))\n").arg(pen)));
-    ASSERT_TRUE(waitFor([&] { return notice(DeviceFlash::lowId).has_value(); }));
+        QStringLiteral("dm(bz, '%1').UpdateProperties('org.bluez.Battery1', sv({'Percentage': dbus.Byte(20)}))\n").arg(pen)));
+    ASSERT_TRUE(DBusMock::waitFor([&] { return notice(DeviceFlash::lowId).has_value(); }));
     EXPECT_EQ(notice(DeviceFlash::lowId), QStringLiteral("20%"));
 
     // bluetoothd goes: its devices leave the list.
     mock->kill();
-    ASSERT_TRUE(waitFor([&] { return manager.devices().isEmpty(); }));
+    ASSERT_TRUE(DBusMock::waitFor([&] { return manager.devices().isEmpty(); }));
     manager.stop();
 }
 
@@ -202,7 +155,7 @@ TEST_F(BluezClientTest, TheBluetoothScreenConnectsThroughBluez)
     ASSERT_TRUE(mock->run(QStringLiteral("mock.AddDevice('hci0', '11:22:33:44:55:66', 'Cans')\n"
                                          "mock.PairDevice('hci0', '11:22:33:44:55:66', 0x240404)\n"
                                          // A classic device: the template keeps the Class it added.
-                                         "dm('%1').UpdateProperties('org.bluez.Device1', "
+                                         "dm(bz, '%1').UpdateProperties('org.bluez.Device1', "
                                          "sv({'Class': dbus.UInt32(0x240404)}))\n")
                               .arg(cans)));
     BluezClient client(connection);

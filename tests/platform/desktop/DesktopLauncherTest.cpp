@@ -1,4 +1,6 @@
 #include "DesktopEntries.h"
+#include "StartupAnnouncer.h"
+#include "X11StartupAnnouncer.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,6 +30,20 @@ QStringList linesOf(const QString &path)
         text.chop(1);
     return text.split(u'\n');
 }
+
+class RecordingAnnouncer final : public StartupAnnouncer {
+public:
+    explicit RecordingAnnouncer(bool available) : m_available(available) {}
+    bool available() const override { return m_available; }
+    void announce(const QByteArray &id, const QString &name) override { announced.append({id, name}); }
+    void end(const QByteArray &id) override { ended.append(id); }
+
+    QList<std::pair<QByteArray, QString>> announced;
+    QList<QByteArray> ended;
+
+private:
+    bool m_available;
+};
 
 // A program that writes its arguments, one a line, and its startup id to files beside it; and
 // entries in the test's own XDG data folder that run it, written before GIO reads the folders.
@@ -73,6 +89,44 @@ TEST_F(DesktopLauncherTest, WithoutAnX11SessionNoStartupIdIsMade)
     ASSERT_TRUE(launcher.launch("halyn-recorder"));
     EXPECT_TRUE(QTest::qWaitFor([] { return QFile::exists(folder() + "startup"); }, 10000));
     EXPECT_EQ(linesOf(folder() + "startup"), QStringList{"none"});
+}
+
+TEST_F(DesktopLauncherTest, EachLaunchAnnouncesTheIdItsChildIsGiven)
+{
+    auto announcer = std::make_shared<RecordingAnnouncer>(true);
+    DesktopLauncher announcing(announcer);
+    ASSERT_TRUE(announcing.launch("halyn-recorder"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return QFile::exists(folder() + "startup"); }, 10000));
+    const QStringList seen = linesOf(folder() + "startup");
+    ASSERT_EQ(announcer->announced.size(), 1);
+    EXPECT_EQ(seen, QStringList{QString::fromUtf8(announcer->announced[0].first)});
+    EXPECT_TRUE(announcer->announced[0].first.startsWith("halyn-"));
+    EXPECT_TRUE(announcer->announced[0].first.contains("halyn-recorder_TIME"));
+    EXPECT_EQ(announcer->announced[0].second, "Recorder");
+    EXPECT_TRUE(announcer->ended.isEmpty());
+
+    QFile::remove(folder() + "startup");
+    ASSERT_TRUE(announcing.launch("halyn-recorder"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return QFile::exists(folder() + "startup"); }, 10000));
+    ASSERT_EQ(announcer->announced.size(), 2);
+    EXPECT_NE(announcer->announced[1].first, announcer->announced[0].first);
+    EXPECT_EQ(linesOf(folder() + "startup"), QStringList{QString::fromUtf8(announcer->announced[1].first)});
+}
+
+// The program's announcer has nothing to announce on without an X connection (offscreen here),
+// and an announcer that is unavailable is never asked to announce.
+TEST_F(DesktopLauncherTest, AnUnavailableAnnouncerMakesNoStartupId)
+{
+    auto unavailable = std::make_shared<RecordingAnnouncer>(false);
+    for (const std::shared_ptr<StartupAnnouncer> &announcer :
+         {std::shared_ptr<StartupAnnouncer>(unavailable), std::shared_ptr<StartupAnnouncer>(std::make_shared<X11StartupAnnouncer>())}) {
+        QFile::remove(folder() + "startup");
+        DesktopLauncher quiet(announcer);
+        ASSERT_TRUE(quiet.launch("halyn-recorder"));
+        ASSERT_TRUE(QTest::qWaitFor([] { return QFile::exists(folder() + "startup"); }, 10000));
+        EXPECT_EQ(linesOf(folder() + "startup"), QStringList{"none"});
+    }
+    EXPECT_TRUE(unavailable->announced.isEmpty());
 }
 
 TEST_F(DesktopLauncherTest, AMissingProgramOrEntryFailsQuietly)
