@@ -2,6 +2,7 @@
 
 #include "AppIconImages.h"
 #include "FeatureRegistry.h"
+#include "ImageDecoding.h"
 
 #include <QFileInfo>
 #include <QIcon>
@@ -21,6 +22,7 @@ QPixmap fromFile(const QString &path, const QSize &requested)
     if (!info.isFile() || info.size() > AppIconProvider::maxFileBytes)
         return {};
     QImageReader reader(info.filePath());
+    ImageDecoding::nameFormat(reader);
     const QSize natural = reader.size();
     if (!natural.isValid())
         return {};

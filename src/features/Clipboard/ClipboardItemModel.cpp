@@ -3,6 +3,7 @@
 #include "ClipboardWork.h"
 #include "Clock.h"
 #include "Format.h"
+#include "ImageDecoding.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -76,7 +77,9 @@ void ClipboardItemModel::requestThumbnail(const ClipboardItem &item) const
     auto *self = const_cast<ClipboardItemModel *>(this);
     ClipboardWork::run([path] {
         QImageReader reader(path);
-        reader.setDecideFormatFromContent(true);
+        ImageDecoding::nameFormat(reader);
+        if (reader.autoDetectImageFormat())
+            reader.setDecideFormatFromContent(true);
         const QSize size = reader.size();
         if (size.isValid() && std::min(size.width(), size.height()) > thumbnailPixels)
             reader.setScaledSize(size.scaled(thumbnailPixels, thumbnailPixels, Qt::KeepAspectRatioByExpanding));

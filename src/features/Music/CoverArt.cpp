@@ -3,6 +3,7 @@
 #include "ArtworkUrls.h"
 #include "BackgroundRunner.h"
 #include "HttpClient.h"
+#include "ImageDecoding.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -56,14 +57,14 @@ void fetch(const std::shared_ptr<BackgroundRunner> &runner, HttpClient &http, co
         const QString path = parsed.toLocalFile();
         decodeLater(*runner, [path] {
             const auto bytes = readRegularFile(path);
-            return bytes ? QImage::fromData(*bytes) : QImage();
+            return bytes ? ImageDecoding::fromData(*bytes) : QImage();
         }, std::move(done));
     } else if (scheme == u"data") {
         const QByteArray text = url.toUtf8();
         decodeLater(*runner, [text] {
             const auto bytes = ArtworkUrls::decodeDataUrl(std::string_view(text.constData(), size_t(text.size())),
                                                           size_t(kMaxBytes));
-            return bytes ? QImage::fromData(QByteArrayView(bytes->data(), qsizetype(bytes->size()))) : QImage();
+            return bytes ? ImageDecoding::fromData(QByteArrayView(bytes->data(), qsizetype(bytes->size()))) : QImage();
         }, std::move(done));
     } else if (scheme == u"http" || scheme == u"https") {
         HttpRequest request;
@@ -77,7 +78,7 @@ void fetch(const std::shared_ptr<BackgroundRunner> &runner, HttpClient &http, co
                 done(QImage());
                 return;
             }
-            decodeLater(*runner, [body = response.body] { return QImage::fromData(body); }, std::move(done));
+            decodeLater(*runner, [body = response.body] { return ImageDecoding::fromData(body); }, std::move(done));
         });
     } else {
         QMetaObject::invokeMethod(QCoreApplication::instance(), [done = std::move(done)] { done(QImage()); },

@@ -1,5 +1,6 @@
 #include "ShelfActions.h"
 
+#include "ImageDecoding.h"
 #include "ShelfFiles.h"
 
 #include <QDir>
@@ -117,6 +118,7 @@ std::optional<QString> ShelfActions::convert(const QString &path, ImageFormat fo
 {
     const FormatInfo &info = infoOf(format);
     QImageReader reader(path);
+    ImageDecoding::nameFormat(reader);
     reader.setAutoTransform(true);
     const QImage image = reader.read();
     if (image.isNull() || !QImageWriter::supportedImageFormats().contains(info.writer))

@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "Clock.h"
+#include "ImageDecoding.h"
 #include "Log.h"
 #include "PoolWork.h"
 #include "SettingsStore.h"
@@ -78,7 +79,9 @@ std::optional<QByteArray> pngOf(const QByteArray &data, const QString &mimeType)
     buffer.open(QIODevice::ReadOnly);
     const QByteArray format = QMimeDatabase().mimeTypeForName(mimeType).preferredSuffix().toLatin1();
     QImageReader reader(&buffer, format);
-    reader.setDecideFormatFromContent(true);
+    ImageDecoding::nameFormat(reader);
+    if (reader.autoDetectImageFormat())
+        reader.setDecideFormatFromContent(true);
     const QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;

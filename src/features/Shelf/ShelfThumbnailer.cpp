@@ -1,5 +1,6 @@
 #include "ShelfThumbnailer.h"
 
+#include "ImageDecoding.h"
 #include "PoolWork.h"
 
 #include <QCryptographicHash>
@@ -36,7 +37,9 @@ QImage ShelfThumbnailer::cached(const QString &cacheFolder, const QString &path,
         if (!QFileInfo(cachedPath).isFile())
             continue;
         // The keys hold "::", which only the image's own text map keeps whole.
-        QImage image = QImageReader(cachedPath, "png").read();
+        QImageReader cached(cachedPath, "png");
+        cached.setAutoDetectImageFormat(false);
+        QImage image = cached.read();
         if (image.isNull() || image.text(QStringLiteral("Thumb::MTime")) != mtime)
             continue;
         if (!image.isNull())
@@ -52,6 +55,7 @@ QImage ShelfThumbnailer::decoded(const QString &path, QSize pixels)
     if (!QFileInfo(path).isFile())
         return {};
     QImageReader reader(path);
+    ImageDecoding::nameFormat(reader);
     reader.setAutoTransform(true);
     if (!reader.canRead())
         return {};

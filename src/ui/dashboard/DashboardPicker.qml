@@ -97,8 +97,9 @@ Item {
             columns: cellsAcross
             spacing: 8
 
+            // No option exists while the picker is hidden.
             Repeater {
-                model: picker.board.options
+                model: picker.visible ? picker.board.options : null
                 delegate: Item {
                     id: option
                     required property string kind

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Halyn
 
 // A menu over the panel: the panel stays open while it shows, whoever shows it.

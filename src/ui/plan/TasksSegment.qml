@@ -336,210 +336,214 @@ Item {
             }
         }
 
-        // The details card.
-        DepthCard {
-            id: card
-            objectName: "detailsCard"
-            readonly property int which: root.segment.card
-            visible: which !== TasksSegmentState.Hidden
-            width: parent.width
-            height: cardColumn.implicitHeight + 18
+        // The details card, made only while it shows.
+        Repeater {
+            model: root.segment.card !== TasksSegmentState.Hidden ? 1 : 0
+            DepthCard {
+                id: card
+                objectName: "detailsCard"
+                readonly property int which: root.segment.card
+                width: parent.width
+                height: cardColumn.implicitHeight + 18
 
-            Item {
-                anchors.fill: parent
-                Column {
-                    id: cardColumn
-                    x: 10
-                    y: 9
-                    width: parent.width - 20
-                    spacing: 7
-
-                    // The delete confirmation.
-                    Row {
-                        visible: card.which === TasksSegmentState.DeleteConfirm
-                        width: parent.width
-                        height: 30
-                        spacing: 8
-                        LucideIcon {
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: 12; height: 12; size: 12; weight: 2
-                            paths: Lucide.trash
-                            color: DS.recordingRed
-                        }
-                        HalynText {
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: parent.width - 12 - cancelDelete.width - confirmDelete.width - 3 * 8 - 6
-                            text: root.segment.deleteConfirmText
-                            textFormat: Text.PlainText
-                            elide: Text.ElideRight
-                            pixelSize: 11
-                            font.weight: Font.DemiBold
-                            color: DS.textPrimary
-                        }
-                        TextButton {
-                            id: cancelDelete
-                            anchors.verticalCenter: parent.verticalCenter
-                            label: qsTr("Cancel")
-                            pixelSize: 10.5
-                            padding: 11
-                            buttonHeight: 26
-                            fill: Qt.rgba(1, 1, 1, 0.07)
-                            onClicked: root.segment.cancelDeleteList()
-                        }
-                        TextButton {
-                            id: confirmDelete
-                            objectName: "confirmDelete"
-                            anchors.verticalCenter: parent.verticalCenter
-                            label: qsTr("Delete")
-                            pixelSize: 10.5
-                            padding: 12
-                            buttonHeight: 26
-                            tint: "white"
-                            fill: DS.recordingRed
-                            onClicked: root.segment.confirmDeleteList()
-                        }
-                    }
-
-                    // The custom due page.
+                Item {
+                    anchors.fill: parent
                     Column {
-                        visible: card.which === TasksSegmentState.CustomDue
-                        width: parent.width
-                        spacing: 6
+                        id: cardColumn
+                        x: 10
+                        y: 9
+                        width: parent.width - 20
+                        spacing: 7
+
+                        // The delete confirmation.
                         Row {
+                            visible: card.which === TasksSegmentState.DeleteConfirm
                             width: parent.width
+                            height: 30
                             spacing: 8
-                            RowLabel {
+                            LucideIcon {
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: qsTr("DUE")
+                                width: 12; height: 12; size: 12; weight: 2
+                                paths: Lucide.trash
+                                color: DS.recordingRed
                             }
-                            HalynTimeField {
-                                id: timeField
+                            HalynText {
                                 anchors.verticalCenter: parent.verticalCenter
-                                date: root.segment.customDueDraft
-                                onEdited: (date) => root.segment.customDueDraft = date
-                            }
-                            Item {
-                                width: Math.max(0, parent.width - 30 - timeField.width - setButton.width - 24)
-                                height: 1
+                                width: parent.width - 12 - cancelDelete.width - confirmDelete.width - 3 * 8 - 6
+                                text: root.segment.deleteConfirmText
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                pixelSize: 11
+                                font.weight: Font.DemiBold
+                                color: DS.textPrimary
                             }
                             TextButton {
-                                id: setButton
-                                objectName: "setDueButton"
+                                id: cancelDelete
                                 anchors.verticalCenter: parent.verticalCenter
-                                label: qsTr("Set")
+                                label: qsTr("Cancel")
+                                pixelSize: 10.5
+                                padding: 11
+                                buttonHeight: 26
+                                fill: Qt.rgba(1, 1, 1, 0.07)
+                                onClicked: root.segment.cancelDeleteList()
+                            }
+                            TextButton {
+                                id: confirmDelete
+                                objectName: "confirmDelete"
+                                anchors.verticalCenter: parent.verticalCenter
+                                label: qsTr("Delete")
                                 pixelSize: 10.5
                                 padding: 12
                                 buttonHeight: 26
-                                tint: root.accent
-                                fill: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.16)
-                                onClicked: root.segment.setCustomDue()
+                                tint: "white"
+                                fill: DS.recordingRed
+                                onClicked: root.segment.confirmDeleteList()
                             }
                         }
-                        MiniMonthGrid {
-                            width: parent.width
-                            selection: root.segment.customDueDraft
-                            lowerBound: root.segment.customDueEarliest
-                            accent: root.accent
-                            closable: true
-                            onPicked: (selection) => root.segment.customDueDraft = selection
-                            onCloseRequested: root.segment.closeCustomDue()
-                        }
-                    }
 
-                    // The list and due rows.
-                    Row {
-                        visible: card.which === TasksSegmentState.Rows
-                        width: parent.width
-                        height: 22
-                        spacing: 5
-                        RowLabel {
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: 30
-                            text: qsTr("LIST")
-                        }
-                        Flickable {
-                            width: parent.width - 35
-                            height: parent.height
-                            contentWidth: listChips.implicitWidth
-                            flickableDirection: Flickable.HorizontalFlick
-                            clip: true
-                            Row {
-                                id: listChips
-                                spacing: 5
-                                Repeater {
-                                    model: root.segment.listChips
-                                    delegate: Chip {
-                                        required property var modelData
-                                        objectName: "listChip:" + modelData.label
-                                        label: modelData.label
-                                        selected: modelData.selected
-                                        showsDot: true
-                                        dotColor: modelData.color
-                                        help: modelData.toolTip
-                                        onClicked: root.segment.selectList(modelData.title, modelData.inbox)
-                                        onMenuRequested: {
-                                            if (modelData.inbox)
-                                                return
-                                            listMenu.listTitle = modelData.title
-                                            listMenu.popup()
-                                        }
+                        // The custom due page (its month grid made only for it).
+                        Repeater {
+                            model: card.which === TasksSegmentState.CustomDue ? 1 : 0
+                            Column {
+                                width: parent.width
+                                spacing: 6
+                                Row {
+                                    width: parent.width
+                                    spacing: 8
+                                    RowLabel {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: qsTr("DUE")
+                                    }
+                                    HalynTimeField {
+                                        id: timeField
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        date: root.segment.customDueDraft
+                                        onEdited: (date) => root.segment.customDueDraft = date
+                                    }
+                                    Item {
+                                        width: Math.max(0, parent.width - 30 - timeField.width - setButton.width - 24)
+                                        height: 1
+                                    }
+                                    TextButton {
+                                        id: setButton
+                                        objectName: "setDueButton"
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        label: qsTr("Set")
+                                        pixelSize: 10.5
+                                        padding: 12
+                                        buttonHeight: 26
+                                        tint: root.accent
+                                        fill: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.16)
+                                        onClicked: root.segment.setCustomDue()
                                     }
                                 }
-                                Item {
-                                    objectName: "newListButton"
-                                    width: newRow.implicitWidth + 18
-                                    height: 22
-                                    Rectangle {
-                                        anchors.fill: parent
-                                        radius: height / 2
-                                        color: "transparent"
-                                        border.width: 1
-                                        border.color: Qt.rgba(1, 1, 1, 0.18)
-                                    }
-                                    Row {
-                                        id: newRow
-                                        anchors.centerIn: parent
-                                        spacing: 3
-                                        LucideIcon {
-                                            anchors.verticalCenter: parent.verticalCenter
-                                            width: 8; height: 8; size: 8; weight: 2.6
-                                            paths: Lucide.plus
-                                            color: DS.textSecondary
-                                        }
-                                        HalynText {
-                                            anchors.verticalCenter: parent.verticalCenter
-                                            text: qsTr("New")
-                                            pixelSize: 10
-                                            font.weight: Font.DemiBold
-                                            color: DS.textSecondary
-                                        }
-                                    }
-                                    HoverRegion { id: newHover; anchors.fill: parent }
-                                    ToolTipText { shown: newHover.hovered; text: qsTr("Create a new Reminders list") }
-                                    MouseArea { anchors.fill: parent; onClicked: root.segment.startNewList() }
+                                MiniMonthGrid {
+                                    width: parent.width
+                                    selection: root.segment.customDueDraft
+                                    lowerBound: root.segment.customDueEarliest
+                                    accent: root.accent
+                                    closable: true
+                                    onPicked: (selection) => root.segment.customDueDraft = selection
+                                    onCloseRequested: root.segment.closeCustomDue()
                                 }
                             }
                         }
-                    }
-                    Row {
-                        visible: card.which === TasksSegmentState.Rows
-                        width: parent.width
-                        height: 22
-                        spacing: 5
-                        RowLabel {
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: 30
-                            text: qsTr("DUE")
+
+                        // The list and due rows.
+                        Row {
+                            visible: card.which === TasksSegmentState.Rows
+                            width: parent.width
+                            height: 22
+                            spacing: 5
+                            RowLabel {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 30
+                                text: qsTr("LIST")
+                            }
+                            Flickable {
+                                width: parent.width - 35
+                                height: parent.height
+                                contentWidth: listChips.implicitWidth
+                                flickableDirection: Flickable.HorizontalFlick
+                                clip: true
+                                Row {
+                                    id: listChips
+                                    spacing: 5
+                                    Repeater {
+                                        model: root.segment.listChips
+                                        delegate: Chip {
+                                            required property var modelData
+                                            objectName: "listChip:" + modelData.label
+                                            label: modelData.label
+                                            selected: modelData.selected
+                                            showsDot: true
+                                            dotColor: modelData.color
+                                            help: modelData.toolTip
+                                            onClicked: root.segment.selectList(modelData.title, modelData.inbox)
+                                            onMenuRequested: {
+                                                if (modelData.inbox)
+                                                    return
+                                                listMenu.listTitle = modelData.title
+                                                listMenu.popup()
+                                            }
+                                        }
+                                    }
+                                    Item {
+                                        objectName: "newListButton"
+                                        width: newRow.implicitWidth + 18
+                                        height: 22
+                                        Rectangle {
+                                            anchors.fill: parent
+                                            radius: height / 2
+                                            color: "transparent"
+                                            border.width: 1
+                                            border.color: Qt.rgba(1, 1, 1, 0.18)
+                                        }
+                                        Row {
+                                            id: newRow
+                                            anchors.centerIn: parent
+                                            spacing: 3
+                                            LucideIcon {
+                                                anchors.verticalCenter: parent.verticalCenter
+                                                width: 8; height: 8; size: 8; weight: 2.6
+                                                paths: Lucide.plus
+                                                color: DS.textSecondary
+                                            }
+                                            HalynText {
+                                                anchors.verticalCenter: parent.verticalCenter
+                                                text: qsTr("New")
+                                                pixelSize: 10
+                                                font.weight: Font.DemiBold
+                                                color: DS.textSecondary
+                                            }
+                                        }
+                                        HoverRegion { id: newHover; anchors.fill: parent }
+                                        ToolTipText { shown: newHover.hovered; text: qsTr("Create a new Reminders list") }
+                                        MouseArea { anchors.fill: parent; onClicked: root.segment.startNewList() }
+                                    }
+                                }
+                            }
                         }
-                        Repeater {
-                            model: root.segment.dueChips
-                            delegate: Chip {
-                                required property var modelData
-                                objectName: "dueChip:" + modelData.choice
-                                label: modelData.label
-                                selected: modelData.selected
-                                help: modelData.toolTip
-                                onClicked: root.segment.chooseDue(modelData.choice)
+                        Row {
+                            visible: card.which === TasksSegmentState.Rows
+                            width: parent.width
+                            height: 22
+                            spacing: 5
+                            RowLabel {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 30
+                                text: qsTr("DUE")
+                            }
+                            Repeater {
+                                model: root.segment.dueChips
+                                delegate: Chip {
+                                    required property var modelData
+                                    objectName: "dueChip:" + modelData.choice
+                                    label: modelData.label
+                                    selected: modelData.selected
+                                    help: modelData.toolTip
+                                    onClicked: root.segment.chooseDue(modelData.choice)
+                                }
                             }
                         }
                     }
@@ -553,30 +557,32 @@ Item {
             height: parent.height - y
 
             // Access needed.
-            Column {
-                objectName: "accessNeeded"
-                anchors.centerIn: parent
-                visible: root.segment.content === TasksSegmentState.AccessNeeded
-                spacing: 6
-                LucideIcon {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    width: 22; height: 22; size: 22; weight: 1.6
-                    paths: Lucide.checklist
-                    color: DS.textTertiary
-                }
-                HalynText {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    text: qsTr("No Usable Reminders Folder")
-                    pixelSize: 12.5
-                    font.weight: Font.DemiBold
-                    color: DS.textSecondary
-                }
-                TextButton {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    label: qsTr("Open Folder \u2192")
-                    pixelSize: 10.5
-                    tint: DS.warningOrange
-                    onClicked: RemindersStore.openRemindersFolder()
+            Repeater {
+                model: root.segment.content === TasksSegmentState.AccessNeeded ? 1 : 0
+                Column {
+                    objectName: "accessNeeded"
+                    anchors.centerIn: parent
+                    spacing: 6
+                    LucideIcon {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: 22; height: 22; size: 22; weight: 1.6
+                        paths: Lucide.checklist
+                        color: DS.textTertiary
+                    }
+                    HalynText {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: qsTr("No Usable Reminders Folder")
+                        pixelSize: 12.5
+                        font.weight: Font.DemiBold
+                        color: DS.textSecondary
+                    }
+                    TextButton {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        label: qsTr("Open Folder \u2192")
+                        pixelSize: 10.5
+                        tint: DS.warningOrange
+                        onClicked: RemindersStore.openRemindersFolder()
+                    }
                 }
             }
 
@@ -702,64 +708,66 @@ Item {
             }
 
             // All clear, with the trash below while it holds anything.
-            Column {
-                objectName: "allClear"
-                anchors.fill: parent
-                visible: root.segment.content === TasksSegmentState.AllClear
-                spacing: 8
-                Item {
-                    width: 1
-                    height: Math.max(0, (parent.height - allClearBody.height - (trashBelow.visible ? trashBelow.height : 0)) / 2)
-                }
+            Repeater {
+                model: root.segment.content === TasksSegmentState.AllClear ? 1 : 0
                 Column {
-                    id: allClearBody
-                    anchors.horizontalCenter: parent.horizontalCenter
+                    objectName: "allClear"
+                    anchors.fill: parent
                     spacing: 8
                     Item {
+                        width: 1
+                        height: Math.max(0, (parent.height - allClearBody.height - (trashBelow.visible ? trashBelow.height : 0)) / 2)
+                    }
+                    Column {
+                        id: allClearBody
                         anchors.horizontalCenter: parent.horizontalCenter
-                        width: 46
-                        height: 46
-                        SoftShadow {
-                            anchors.fill: badge
-                            anchors.margins: -padding
-                            radius: 23
-                            blur: 10
-                            color: Qt.rgba(DS.batteryGreen.r, DS.batteryGreen.g, DS.batteryGreen.b, 0.35)
+                        spacing: 8
+                        Item {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: 46
+                            height: 46
+                            SoftShadow {
+                                anchors.fill: badge
+                                anchors.margins: -padding
+                                radius: 23
+                                blur: 10
+                                color: Qt.rgba(DS.batteryGreen.r, DS.batteryGreen.g, DS.batteryGreen.b, 0.35)
+                            }
+                            RoundedSurface {
+                                id: badge
+                                anchors.fill: parent
+                                radius: 23
+                                color: DS.Depth.l1Fill
+                                rimColor: PlanLooks.greenTop
+                                rimBottomColor: PlanLooks.greenBottom
+                                rimWidth: 2
+                            }
+                            LucideIcon {
+                                anchors.centerIn: parent
+                                width: 18; height: 18; size: 18; weight: 2.6
+                                paths: Lucide.check
+                                color: PlanLooks.greenTop
+                            }
                         }
-                        RoundedSurface {
-                            id: badge
-                            anchors.fill: parent
-                            radius: 23
-                            color: DS.Depth.l1Fill
-                            rimColor: PlanLooks.greenTop
-                            rimBottomColor: PlanLooks.greenBottom
-                            rimWidth: 2
+                        HalynText {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: qsTr("All clear")
+                            pixelSize: 13
+                            font.weight: Font.DemiBold
+                            color: DS.textPrimary
                         }
-                        LucideIcon {
-                            anchors.centerIn: parent
-                            width: 18; height: 18; size: 18; weight: 2.6
-                            paths: Lucide.check
-                            color: PlanLooks.greenTop
+                        HalynText {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: qsTr("Nothing on your plate. Add a task above.")
+                            pixelSize: 10.5
+                            color: DS.textTertiary
                         }
                     }
-                    HalynText {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        text: qsTr("All clear")
-                        pixelSize: 13
-                        font.weight: Font.DemiBold
-                        color: DS.textPrimary
+                    TrashSection {
+                        id: trashBelow
+                        width: parent.width
+                        visible: root.segment.showsTrashSection && root.segment.content === TasksSegmentState.AllClear
                     }
-                    HalynText {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        text: qsTr("Nothing on your plate. Add a task above.")
-                        pixelSize: 10.5
-                        color: DS.textTertiary
-                    }
-                }
-                TrashSection {
-                    id: trashBelow
-                    width: parent.width
-                    visible: root.segment.showsTrashSection && root.segment.content === TasksSegmentState.AllClear
                 }
             }
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Halyn
 import Halyn.Ui
@@ -19,15 +20,18 @@ Item {
 
     implicitHeight: 40
 
-    SoftShadow {
-        anchors.fill: surface
-        anchors.margins: -padding
-        radius: 11
-        blur: 14
-        offsetY: 1
-        color: Qt.rgba(root.tone.r, root.tone.g, root.tone.b, 0.28)
-        opacity: root.hoverProgress
-        visible: opacity > 0
+    // The glow exists only while it shows: a row at rest holds no shadow's pixels.
+    Repeater {
+        model: root.hoverProgress > 0 ? 1 : 0
+        SoftShadow {
+            anchors.fill: surface
+            anchors.margins: -padding
+            radius: 11
+            blur: 14
+            offsetY: 1
+            color: Qt.rgba(root.tone.r, root.tone.g, root.tone.b, 0.28)
+            opacity: root.hoverProgress
+        }
     }
     RoundedSurface {
         id: surface

@@ -315,19 +315,21 @@ Item {
         }
     }
 
-    // One picker for the view's life; each opening starts with an empty search.
-    LanguagePickerCard {
-        id: picker
-        anchors.centerIn: parent
-        width: Math.min(300, root.width - 28)
-        height: Math.min(root.height, 13 + 30 + 9 + 196 + 13)
-        visible: root.overlay
-        includeAuto: root.scaffold !== null && root.scaffold.picking === TranslateScaffold.Source
-        current: !root.engine || !root.scaffold ? ""
-               : root.scaffold.picking === TranslateScaffold.Source ? root.engine.sourceLang : root.engine.target
-        onVisibleChanged: if (visible) { query = ""; focusSearch() }
-        onPicked: (name) => root.scaffold.pick(name)
-        onCloseClicked: root.scaffold.closePicker()
+    // Made for each opening, so it starts with an empty search, and gone with it: a closed
+    // picker holds no rows and no shadow.
+    Repeater {
+        model: root.overlay ? 1 : 0
+        LanguagePickerCard {
+            anchors.centerIn: parent
+            width: Math.min(300, root.width - 28)
+            height: Math.min(root.height, 13 + 30 + 9 + 196 + 13)
+            includeAuto: root.scaffold !== null && root.scaffold.picking === TranslateScaffold.Source
+            current: !root.engine || !root.scaffold ? ""
+                   : root.scaffold.picking === TranslateScaffold.Source ? root.engine.sourceLang : root.engine.target
+            Component.onCompleted: focusSearch()
+            onPicked: (name) => root.scaffold.pick(name)
+            onCloseClicked: root.scaffold.closePicker()
+        }
     }
 
     LanguagePackCard {
