@@ -49,9 +49,8 @@ void TrayMenuPopup::showAt(const QPointF &pointer)
     m_menu.opened();
     m_rows = std::make_unique<PopupMenuRows>(rowsOf(m_menu));
     connect(m_rows.get(), &PopupMenuRows::chosen, this, &TrayMenuPopup::chosen);
-    connect(m_rows.get(), &PopupMenuRows::dismissed, this, [this] {
-        QMetaObject::invokeMethod(this, &TrayMenuPopup::close, Qt::QueuedConnection);
-    });
+    connect(m_rows.get(), &PopupMenuRows::dismissed, this,
+            [this] { QMetaObject::invokeMethod(this, &TrayMenuPopup::close, Qt::QueuedConnection); });
 
     registerHalynQmlTypes();
     m_engine = std::make_unique<QQmlEngine>();

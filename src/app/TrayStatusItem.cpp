@@ -62,7 +62,9 @@ void TrayStatusItem::follow(const TrayLook::Desktop &desktop)
 }
 
 TrayStatusItem::TrayStatusItem(AppDelegate &delegate, QDBusConnection bus, std::unique_ptr<SystemTrayIcon> xTray)
-    : m_delegate(delegate), m_bus(std::move(bus)), m_xTray(xTray ? std::move(xTray) : SystemTrayIcon::create()),
+    : m_delegate(delegate),
+      m_bus(std::move(bus)),
+      m_xTray(xTray ? std::move(xTray) : SystemTrayIcon::create()),
       m_popup(std::make_unique<TrayMenuPopup>(m_menu))
 {
     m_menu.addItem(tr("Open Halyn"), [this] { m_delegate.togglePanel(); });
@@ -127,7 +129,8 @@ void TrayStatusItem::chooseTray()
         Log::write(QStringLiteral("tray: the icon is shown by the desktop's StatusNotifierItem host"));
         break;
     case Tray::XEmbed:
-        Log::write(QStringLiteral("tray: no StatusNotifierItem host; the icon is docked in the X system tray (XEmbed)"));
+        Log::write(
+            QStringLiteral("tray: no StatusNotifierItem host; the icon is docked in the X system tray (XEmbed)"));
         break;
     case Tray::None:
         Log::write(QStringLiteral("tray: no StatusNotifierItem host and no X system tray; the tray icon is not "

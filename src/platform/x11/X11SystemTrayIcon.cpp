@@ -181,13 +181,13 @@ void X11SystemTrayIcon::dock()
     const uint32_t info[] = {0, xembedMapped};
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, m_window, m_xembedInfo, m_xembedInfo, 32, 2, info);
     const QByteArray name = QByteArrayLiteral("Halyn");
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
-                        uint32_t(name.size()), name.constData());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, uint32_t(name.size()),
+                        name.constData());
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, m_window, X11Connection::atom("_NET_WM_NAME"),
                         X11Connection::atom("UTF8_STRING"), 8, uint32_t(name.size()), name.constData());
     const char windowClass[] = "halyn\0Halyn";
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
-                        sizeof(windowClass), windowClass);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof(windowClass),
+                        windowClass);
 
     xcb_client_message_event_t request{};
     request.response_type = XCB_CLIENT_MESSAGE;
@@ -197,9 +197,9 @@ void X11SystemTrayIcon::dock()
     request.data.data32[0] = XCB_CURRENT_TIME;
     request.data.data32[1] = requestDock;
     request.data.data32[2] = m_window;
-    xcb_discard_reply(c, xcb_send_event_checked(c, 0, m_manager, XCB_EVENT_MASK_NO_EVENT,
-                                                reinterpret_cast<const char *>(&request))
-                             .sequence);
+    xcb_discard_reply(
+        c, xcb_send_event_checked(c, 0, m_manager, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&request))
+               .sequence);
     xcb_flush(c);
 }
 
@@ -243,9 +243,9 @@ void X11SystemTrayIcon::paint()
                                                  nullptr)
                            : nullptr;
         if (under && xcb_get_image_data_length(under) == size.width() * size.height() * 4) {
-            image = QImage(xcb_get_image_data(under), size.width(), size.height(), size.width() * 4,
-                           QImage::Format_RGB32)
-                        .copy();
+            image =
+                QImage(xcb_get_image_data(under), size.width(), size.height(), size.width() * 4, QImage::Format_RGB32)
+                    .copy();
             toServerOrder(c, image);
         } else {
             // Not on screen yet (or pixels we cannot read): a plain ground in the panel's tone.
@@ -298,7 +298,8 @@ bool X11SystemTrayIcon::nativeEventFilter(const QByteArray &eventType, void *mes
             m_window = 0;
             dropWindow();
             if (m_shown && m_manager && m_redocks++ < 3)
-                QMetaObject::invokeMethod(this, [this] { dock(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this] { dock(); }, Qt::QueuedConnection);
             return true;
         }
         return false;

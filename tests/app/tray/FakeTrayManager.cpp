@@ -17,7 +17,8 @@
 namespace {
 xcb_atom_t atom(xcb_connection_t *c, const char *name)
 {
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    xcb_intern_atom_reply_t *reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
     const xcb_atom_t value = reply ? reply->atom : XCB_ATOM_NONE;
     free(reply);
     return value;
@@ -72,8 +73,8 @@ int main(int argc, char **argv)
             fprintf(stderr, "no 32-bit visual\n");
             return 1;
         }
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, owner, atom(c, "_NET_SYSTEM_TRAY_VISUAL"), XCB_ATOM_VISUALID,
-                            32, 1, &visual);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, owner, atom(c, "_NET_SYSTEM_TRAY_VISUAL"), XCB_ATOM_VISUALID, 32,
+                            1, &visual);
     }
     xcb_set_selection_owner(c, owner, selection, XCB_CURRENT_TIME);
     xcb_client_message_event_t announce{};
@@ -94,8 +95,8 @@ int main(int argc, char **argv)
             if (message->type == opcode && message->data.data32[1] == 0) {
                 const xcb_window_t icon = message->data.data32[2];
                 uint32_t info[2] = {99, 99};
-                xcb_get_property_reply_t *reply = xcb_get_property_reply(
-                    c, xcb_get_property(c, 0, icon, xembedInfo, XCB_ATOM_ANY, 0, 2), nullptr);
+                xcb_get_property_reply_t *reply =
+                    xcb_get_property_reply(c, xcb_get_property(c, 0, icon, xembedInfo, XCB_ATOM_ANY, 0, 2), nullptr);
                 if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 8)
                     memcpy(info, xcb_get_property_value(reply), 8);
                 free(reply);

@@ -56,7 +56,8 @@ protected:
     void startWatcher()
     {
         ASSERT_TRUE(host.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
-                                        QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportScriptableSignals
+                                        QDBusConnection::ExportScriptableSlots
+                                            | QDBusConnection::ExportScriptableSignals
                                             | QDBusConnection::ExportScriptableProperties));
         ASSERT_TRUE(host.registerService(QString::fromLatin1(StatusNotifierItem::watcherService)));
     }
@@ -227,7 +228,7 @@ TEST_F(TrayOverDBus, ShowsInTheHostElseInTheXTrayAndFollowsBothLive)
     xTray->onShown = [&](bool shown) { both = both || (shown && tray->statusNotifierItem()->hasHost()); };
     const auto settlesOn = [&](TrayStatusItem::Tray expected) {
         return DBusMock::waitFor([&] { return tray->tray() == expected; })
-            && xTray->isShown() == (expected == TrayStatusItem::Tray::XEmbed);
+               && xTray->isShown() == (expected == TrayStatusItem::Tray::XEmbed);
     };
     using Tray = TrayStatusItem::Tray;
 
@@ -264,7 +265,8 @@ TEST_F(TrayOverDBus, ShowsInTheHostElseInTheXTrayAndFollowsBothLive)
 
     const QString none = QStringLiteral("Halyn: tray: no StatusNotifierItem host and no X system tray; the tray icon "
                                         "is not shown, the hot keys still work");
-    const QString x = QStringLiteral("Halyn: tray: no StatusNotifierItem host; the icon is docked in the X system tray (XEmbed)");
+    const QString x =
+        QStringLiteral("Halyn: tray: no StatusNotifierItem host; the icon is docked in the X system tray (XEmbed)");
     const QString sni = QStringLiteral("Halyn: tray: the icon is shown by the desktop's StatusNotifierItem host");
     EXPECT_EQ(log, (QStringList{none, x, sni, x, sni, x, none, x}));
 }

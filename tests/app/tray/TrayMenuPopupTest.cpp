@@ -13,8 +13,8 @@ namespace {
 std::vector<PopupMenuRows::Row> sampleRows()
 {
     // item, separator, item, separator, separator, item
-    return {{1, QStringLiteral("One")}, {2, {}, true}, {3, QStringLiteral("Three")},
-            {4, {}, true},              {5, {}, true}, {6, QStringLiteral("Six")}};
+    return {{1, QStringLiteral("One")}, {2, {}, true}, {3, QStringLiteral("Three")}, {4, {}, true}, {5, {}, true},
+            {6, QStringLiteral("Six")}};
 }
 
 class TrayPopup : public TrayFixture {
@@ -78,14 +78,15 @@ TEST(TrayMenuPopupPlacement, BelowRightOfThePointerElseTurnedIntoTheScreen)
         QPoint expected;
     };
     const Case cases[] = {
-        {{100, 20}, {100, 20}},       // a tray at the top
-        {{1900, 20}, {1700, 20}},     // at the top right: to the left
-        {{1900, 1070}, {1700, 920}},  // a bottom panel's right end: above and to the left
-        {{50, 1075}, {50, 925}},      // a bottom panel's left end
-        {{-30, 500}, {0, 500}},       // never past the left edge
+        {{100, 20}, {100, 20}}, // a tray at the top
+        {{1900, 20}, {1700, 20}}, // at the top right: to the left
+        {{1900, 1070}, {1700, 920}}, // a bottom panel's right end: above and to the left
+        {{50, 1075}, {50, 925}}, // a bottom panel's left end
+        {{-30, 500}, {0, 500}}, // never past the left edge
     };
     for (const Case &c : cases)
-        EXPECT_EQ(TrayMenuPopup::placement(c.pointer, menu, screen), c.expected) << c.pointer.x() << "," << c.pointer.y();
+        EXPECT_EQ(TrayMenuPopup::placement(c.pointer, menu, screen), c.expected)
+            << c.pointer.x() << "," << c.pointer.y();
     // A second screen to the right.
     EXPECT_EQ(TrayMenuPopup::placement({3830, 10}, menu, QRect(1920, 0, 1920, 1080)), QPoint(3630, 10));
 }
@@ -109,7 +110,8 @@ TEST_F(TrayPopup, ShowsTheMenusItemsWithCheckMarkAndShortcutsAndHoldsThePanelWhi
                                    ? QString()
                                    : QStringLiteral(" [") + r.value(QStringLiteral("shortcut")).toString() + "]"));
     }
-    EXPECT_EQ(shown, (QStringList{"Open Halyn", "Settings… [Ctrl+,]", "—", "Launch at Login", "—", "Quit Halyn [Ctrl+Q]"}));
+    EXPECT_EQ(shown,
+              (QStringList{"Open Halyn", "Settings… [Ctrl+,]", "—", "Launch at Login", "—", "Quit Halyn [Ctrl+Q]"}));
     EXPECT_TRUE(tray->menu().isOpen());
     // The view draws one row per item.
     QQuickItem *root = tray->popup().window()->rootObject();
