@@ -96,8 +96,11 @@ void TrayMenuPopup::close()
     if (!m_view)
         return;
     m_view->removeEventFilter(this);
-    m_view->setMouseGrabEnabled(false);
-    m_view->setKeyboardGrabEnabled(false);
+    if (m_grabbed) {
+        m_view->setMouseGrabEnabled(false);
+        m_view->setKeyboardGrabEnabled(false);
+        m_grabbed = false;
+    }
     m_view->hide();
     m_view.reset();
     m_engine.reset();
@@ -112,8 +115,9 @@ bool TrayMenuPopup::eventFilter(QObject *watched, QEvent *event)
         return false;
     switch (event->type()) {
     case QEvent::Expose:
-        // The pointer and the keyboard are ours once the window is on screen.
-        if (!m_grabbed && m_view->isExposed()) {
+        // The pointer and the keyboard are ours once the window is on screen (X11 only: the
+        // menu is shown for X system trays, and no other platform here can grab).
+        if (!m_grabbed && m_view->isExposed() && QGuiApplication::platformName() == QLatin1String("xcb")) {
             m_view->requestActivate();
             m_grabbed = m_view->setKeyboardGrabEnabled(true) && m_view->setMouseGrabEnabled(true);
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PopupMenuRows.h"
+#include "design/PopupMenuRows.h"
 
 #include <QObject>
 #include <QPointF>

@@ -1,4 +1,4 @@
-#include "PopupMenuRows.h"
+#include "design/PopupMenuRows.h"
 #include "TrayFixture.h"
 #include "TrayMenuPopup.h"
 
@@ -12,9 +12,9 @@
 namespace {
 std::vector<PopupMenuRows::Row> sampleRows()
 {
-    // item, separator, item, separator, separator, item
-    return {{1, QStringLiteral("One")}, {2, {}, true}, {3, QStringLiteral("Three")}, {4, {}, true}, {5, {}, true},
-            {6, QStringLiteral("Six")}};
+    const auto item = [](int id, const char *text) { return PopupMenuRows::Row{id, QString::fromLatin1(text), false, false, false, {}}; };
+    const auto separator = [](int id) { return PopupMenuRows::Row{id, {}, true, false, false, {}}; };
+    return {item(1, "One"), separator(2), item(3, "Three"), separator(4), separator(5), item(6, "Six")};
 }
 
 class TrayPopup : public TrayFixture {
@@ -116,7 +116,15 @@ TEST_F(TrayPopup, ShowsTheMenusItemsWithCheckMarkAndShortcutsAndHoldsThePanelWhi
     // The view draws one row per item.
     QQuickItem *root = tray->popup().window()->rootObject();
     ASSERT_NE(root, nullptr);
-    EXPECT_NE(root->findChild<QQuickItem *>(QStringLiteral("trayMenuRow6")), nullptr);
+    QStringList drawn;
+    const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+        if (item->objectName().startsWith(QLatin1String("trayMenuRow")))
+            drawn << item->objectName();
+        for (QQuickItem *child : item->childItems())
+            walk(child);
+    };
+    walk(root);
+    EXPECT_EQ(drawn, (QStringList{"trayMenuRow1", "trayMenuRow2", "trayMenuRow4", "trayMenuRow6"}));
     EXPECT_GE(tray->popup().window()->width(), 180);
 
     services.scheduler.advance(30);
