@@ -102,13 +102,18 @@ StatusNotifierItem::~StatusNotifierItem()
 
 void StatusNotifierItem::show()
 {
-    if (m_shown || !m_bus.isConnected())
+    if (m_shown)
         return;
+    if (!m_bus.isConnected()) {
+        setHost(false, false);
+        return;
+    }
     m_shown = true;
     if (!m_bus.registerObject(QString::fromLatin1(itemPath), this, QDBusConnection::ExportAdaptors)
         || !m_exporter->exportOn(m_bus, QString::fromLatin1(menuPath)) || !m_bus.registerService(m_serviceName)) {
         Log::write(QStringLiteral("tray: could not put the status item on the session bus: %1")
                        .arg(m_bus.lastError().message()));
+        setHost(false, false);
         return;
     }
     // A watcher that starts later (a panel started after us, or restarted) is told again.
@@ -116,13 +121,15 @@ void StatusNotifierItem::show()
                                                       QDBusServiceWatcher::WatchForOwnerChange);
     connect(m_watcher.get(), &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString &, const QString &, const QString &newOwner) {
-                if (m_registered) {
-                    m_registered = false;
-                    Q_EMIT registeredChanged(false);
-                }
+                setHost(false, false);
                 if (!newOwner.isEmpty())
                     registerWithWatcher();
             });
+    // A host that joins or leaves the watcher later.
+    for (const char *signal : {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"})
+        m_bus.connect(QString::fromLatin1(watcherService), QString::fromLatin1(watcherPath),
+                      QString::fromLatin1(watcherInterface), QString::fromLatin1(signal), this,
+                      SLOT(readWatcherHost()));
     registerWithWatcher();
 }
 
@@ -136,16 +143,50 @@ void StatusNotifierItem::registerWithWatcher()
     connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *done) {
         done->deleteLater();
         if (done->isError()) {
-            // Said once: a desktop without a StatusNotifierItem host stays without one.
-            if (!m_toldMissing)
-                Log::write(QStringLiteral("tray: no StatusNotifierItem host (%1); the tray icon is not shown, the hot keys still work")
-                               .arg(done->error().name()));
-            m_toldMissing = true;
+            setHost(false, false);
             return;
         }
-        m_registered = true;
-        Q_EMIT registeredChanged(true);
+        // Registered; whether anyone shows it is the watcher's answer next.
+        if (!m_registered) {
+            m_registered = true;
+            Q_EMIT registeredChanged(true);
+        }
+        readWatcherHost();
     });
+}
+
+void StatusNotifierItem::readWatcherHost()
+{
+    if (!m_registered)
+        return;
+    QDBusMessage get =
+        QDBusMessage::createMethodCall(QString::fromLatin1(watcherService), QString::fromLatin1(watcherPath),
+                                       QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << QString::fromLatin1(watcherInterface) << QStringLiteral("IsStatusNotifierHostRegistered");
+    auto *pending = new QDBusPendingCallWatcher(m_bus.asyncCall(get), this);
+    connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *done) {
+        done->deleteLater();
+        if (!m_registered)
+            return;
+        // A watcher that does not say is taken to have a host, as before we asked.
+        const QDBusMessage reply = done->reply();
+        const bool host = done->isError() || reply.arguments().value(0).value<QDBusVariant>().variant().toBool();
+        setHost(true, host);
+    });
+}
+
+void StatusNotifierItem::setHost(bool registered, bool watcherHasHost)
+{
+    const bool wasRegistered = m_registered;
+    const bool hadHost = hasHost();
+    const bool wasKnown = m_hostKnown;
+    m_registered = registered;
+    m_watcherHasHost = watcherHasHost;
+    m_hostKnown = true;
+    if (wasRegistered != m_registered)
+        Q_EMIT registeredChanged(m_registered);
+    if (hadHost != hasHost() || !wasKnown)
+        Q_EMIT hostChanged();
 }
 
 void StatusNotifierItem::setIcon(const QIcon &icon)

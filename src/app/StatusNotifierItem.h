@@ -34,8 +34,8 @@ const QDBusArgument &operator>>(const QDBusArgument &argument, SniToolTip &tip);
 
 // The tray icon over StatusNotifierItem: the item and its DBusMenu menu on the session bus,
 // registered with the desktop's StatusNotifierWatcher (again whenever a watcher appears, as
-// when the panel restarts). The host draws both. Without a watcher nothing shows: trays that
-// only embed X windows (XEmbed) show no icon; the hot keys work as ever.
+// when the panel restarts). The host draws both. Without a watcher, or a watcher no host has
+// joined, nothing shows (hasHost() says so, and the tray item puts an X tray icon up instead).
 class StatusNotifierItem final : public QObject {
     Q_OBJECT
 public:
@@ -54,6 +54,10 @@ public:
     QString serviceName() const { return m_serviceName; }
     // A watcher took the item.
     bool isRegistered() const { return m_registered; }
+    // Whether a host shows the item: registered with a watcher that has a host. Known once the
+    // first registration has been answered (at once without a bus).
+    bool hasHost() const { return m_registered && m_watcherHasHost; }
+    bool isHostKnown() const { return m_hostKnown; }
     const QList<SniPixmap> &iconPixmaps() const { return m_pixmaps; }
 
     static QList<SniPixmap> pixmaps(const QIcon &icon);
@@ -63,9 +67,15 @@ Q_SIGNALS:
     void activated();
     void iconChanged();
     void registeredChanged(bool registered);
+    // hasHost() or isHostKnown() changed.
+    void hostChanged();
+
+private Q_SLOTS:
+    void readWatcherHost();
 
 private:
     void registerWithWatcher();
+    void setHost(bool registered, bool watcherHasHost);
 
     QDBusConnection m_bus;
     TrayMenu &m_menu;
@@ -75,7 +85,8 @@ private:
     QList<SniPixmap> m_pixmaps;
     bool m_shown = false;
     bool m_registered = false;
-    bool m_toldMissing = false;
+    bool m_watcherHasHost = false;
+    bool m_hostKnown = false;
 };
 
 class StatusNotifierItemAdaptor final : public QDBusAbstractAdaptor {

@@ -29,4 +29,9 @@ QColor iconInk(Tone panel)
     return panel == Tone::Dark ? QColor(0xff, 0xff, 0xff) : QColor(0x2e, 0x34, 0x36);
 }
 
+QColor panelGround(Tone panel)
+{
+    return panel == Tone::Dark ? QColor(0x24, 0x24, 0x24) : QColor(0xf6, 0xf5, 0xf4);
+}
+
 }

@@ -24,5 +24,7 @@ Tone desktopTone(const Desktop &desktop);
 Tone panelTone(const Desktop &desktop);
 // Light ink on a dark panel, dark ink on a light one.
 QColor iconInk(Tone panel);
+// What the icon stands on where the tray's own background cannot be read.
+QColor panelGround(Tone panel);
 
 }

@@ -1,5 +1,6 @@
 #include "DBusMenuExporter.h"
 #include "DBusMock.h"
+#include "Log.h"
 #include "PrivateBus.h"
 #include "StatusNotifierItem.h"
 #include "TrayFixture.h"
@@ -10,14 +11,28 @@
 #include <QSignalSpy>
 #include <array>
 
-// The desktop's StatusNotifierWatcher: remembers who registered.
+// The desktop's StatusNotifierWatcher: remembers who registered, and says whether a host joined.
 class FakeWatcher final : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hostRegistered SCRIPTABLE true)
 public:
     QStringList items;
+    bool host = true;
+    bool hostRegistered() const { return host; }
+    void setHost(bool present)
+    {
+        host = present;
+        if (present)
+            Q_EMIT StatusNotifierHostRegistered();
+        else
+            Q_EMIT StatusNotifierHostUnregistered();
+    }
 public Q_SLOTS:
     Q_SCRIPTABLE void RegisterStatusNotifierItem(const QString &service) { items << service; }
+Q_SIGNALS:
+    Q_SCRIPTABLE void StatusNotifierHostRegistered();
+    Q_SCRIPTABLE void StatusNotifierHostUnregistered();
 };
 
 // Keeps the messages of the signals it is connected to.
@@ -41,7 +56,9 @@ protected:
     void startWatcher()
     {
         ASSERT_TRUE(host.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
-                                        QDBusConnection::ExportScriptableSlots));
+                                        QDBusConnection::ExportScriptableSlots
+                                            | QDBusConnection::ExportScriptableSignals
+                                            | QDBusConnection::ExportScriptableProperties));
         ASSERT_TRUE(host.registerService(QString::fromLatin1(StatusNotifierItem::watcherService)));
     }
     void stopWatcher()
@@ -195,6 +212,72 @@ TEST_F(TrayOverDBus, AWatcherThatComesLaterOrAgainIsToldAndActivateOpensThePanel
 
     call(QStringLiteral("/StatusNotifierItem"), QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Activate"), {0, 0});
     EXPECT_TRUE(vm().isOpen());
+}
+
+// One tray at a time, chosen anew whenever a host or an X system tray comes or goes: the
+// desktop's host first, the X tray where no host shows the item, and each change said once.
+TEST_F(TrayOverDBus, ShowsInTheHostElseInTheXTrayAndFollowsBothLive)
+{
+    QStringList log;
+    Log::setSinkForTesting([&log](const QString &line) {
+        if (line.contains(QLatin1String("tray:")))
+            log << line;
+    });
+    // Never both: the X icon is wanted only while no host shows the item.
+    bool both = false;
+    xTray->onShown = [&](bool shown) { both = both || (shown && tray->statusNotifierItem()->hasHost()); };
+    const auto settlesOn = [&](TrayStatusItem::Tray expected) {
+        return DBusMock::waitFor([&] { return tray->tray() == expected; })
+               && xTray->isShown() == (expected == TrayStatusItem::Tray::XEmbed);
+    };
+    using Tray = TrayStatusItem::Tray;
+
+    tray->show();
+    ASSERT_TRUE(DBusMock::waitFor([&] { return tray->statusNotifierItem()->isHostKnown(); }));
+    EXPECT_TRUE(settlesOn(Tray::None));
+    xTray->setManager(true);
+    EXPECT_TRUE(settlesOn(Tray::XEmbed)) << "a tray started later";
+    EXPECT_FALSE(xTray->icon.isNull());
+
+    startWatcher();
+    EXPECT_TRUE(settlesOn(Tray::StatusNotifier)) << "a watcher with a host";
+    watcher.setHost(false);
+    EXPECT_TRUE(settlesOn(Tray::XEmbed)) << "the host left the watcher";
+    watcher.setHost(true);
+    EXPECT_TRUE(settlesOn(Tray::StatusNotifier)) << "a host joined";
+    xTray->setManager(false);
+    EXPECT_TRUE(settlesOn(Tray::StatusNotifier)) << "the X tray is not needed";
+    xTray->setManager(true);
+    stopWatcher();
+    EXPECT_TRUE(settlesOn(Tray::XEmbed)) << "the watcher went";
+    xTray->setManager(false);
+    EXPECT_TRUE(settlesOn(Tray::None));
+    EXPECT_FALSE(both);
+
+    // A watcher that has no host from the start: the X tray keeps the icon.
+    watcher.host = false;
+    xTray->setManager(true);
+    startWatcher();
+    ASSERT_TRUE(DBusMock::waitFor([&] { return tray->statusNotifierItem()->isRegistered(); }));
+    DBusMock::waitFor([] { return false; }, 200);
+    EXPECT_TRUE(settlesOn(Tray::XEmbed));
+    Log::setSinkForTesting({});
+
+    const QString none = QStringLiteral("Halyn: tray: no StatusNotifierItem host and no X system tray; the tray icon "
+                                        "is not shown, the hot keys still work");
+    const QString x =
+        QStringLiteral("Halyn: tray: no StatusNotifierItem host; the icon is docked in the X system tray (XEmbed)");
+    const QString sni = QStringLiteral("Halyn: tray: the icon is shown by the desktop's StatusNotifierItem host");
+    EXPECT_EQ(log, (QStringList{none, x, sni, x, sni, x, none, x}));
+}
+
+TEST(TrayChoice, TheHostFirstThenTheXTray)
+{
+    using Tray = TrayStatusItem::Tray;
+    EXPECT_EQ(TrayStatusItem::choose(true, true), Tray::StatusNotifier);
+    EXPECT_EQ(TrayStatusItem::choose(true, false), Tray::StatusNotifier);
+    EXPECT_EQ(TrayStatusItem::choose(false, true), Tray::XEmbed);
+    EXPECT_EQ(TrayStatusItem::choose(false, false), Tray::None);
 }
 
 #include "StatusNotifierItemTest.moc"

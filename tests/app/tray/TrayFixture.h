@@ -2,6 +2,7 @@
 
 #include "AppFakes.h"
 #include "FakeKeyGrabber.h"
+#include "FakeSystemTrayIcon.h"
 #include "ScreenChangeWatcher.h"
 #include "SleepWakeEvents.h"
 #include "TrayStatusItem.h"
@@ -10,7 +11,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-// The delegate over fakes, with the real tray item (on `trayBus()`; unconnected by default).
+// The delegate over fakes, with the real tray item (on `trayBus()`, unconnected by default, and
+// a fake X system tray).
 class TrayFixture : public testing::Test {
 protected:
     virtual QDBusConnection trayBus() { return QDBusConnection(QStringLiteral("no bus")); }
@@ -19,7 +21,9 @@ protected:
         AppFakes::journal.clear();
         defaults.setBool(QStringLiteral("hasLaunchedBefore"), true);
         services.statusItemFactory = [this](AppDelegate &d) {
-            auto item = std::make_unique<TrayStatusItem>(d, trayBus());
+            auto fakeTray = std::make_unique<FakeSystemTrayIcon>();
+            xTray = fakeTray.get();
+            auto item = std::make_unique<TrayStatusItem>(d, trayBus(), std::move(fakeTray));
             tray = item.get();
             return item;
         };
@@ -40,5 +44,6 @@ protected:
     SleepWakeEvents sleepWake;
     ScreenChangeWatcher screens;
     TrayStatusItem *tray = nullptr;
+    FakeSystemTrayIcon *xTray = nullptr;
     std::unique_ptr<AppDelegate> delegate;
 };

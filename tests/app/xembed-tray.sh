@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# halyn's tray icon in an X system tray (XEmbed), with no StatusNotifierItem host on the bus:
+#   - a tray started after halyn gets the dock request; _XEMBED_INFO is version 0, mapped;
+#   - the icon is drawn on the tray's own background (no 32-bit visual offered);
+#   - a left click opens the panel; a right click shows the menu, Escape closes it, and
+#     Down + Enter chooses "Open Halyn";
+#   - a tray that quits and a new one (offering a 32-bit visual) gets the icon again.
+#   xembed-tray.sh /path/to/halyn /path/to/halyn-fake-tray-manager    (run under with-xvfb.sh --wm)
+set -euo pipefail
+halyn=$1
+manager=$2
+
+source "$(dirname "$0")/../testsupport/halyn-session.sh"
+
+log_count() { grep -c "$1" "$home/halyn.log" || true; }
+await_log() {
+    for _ in $(seq 100); do
+        [ "$(log_count "$1")" -ge "$2" ] && return 0
+        sleep 0.1
+    done
+    fail "halyn never said '$1' ($2 times)"
+}
+# Starts the tray at x y (extra arguments first) and waits for halyn's dock request.
+start_tray() {
+    : >"$home/tray.out"
+    "$manager" "$@" >"$home/tray.out" &
+    tray_pid=$!
+    session_pids+=("$tray_pid")
+    for _ in $(seq 100); do
+        grep -q '^dock ' "$home/tray.out" && break
+        sleep 0.1
+    done
+    dock=$(grep '^dock ' "$home/tray.out" | head -1)
+    [ -n "$dock" ] || fail "the tray got no dock request: $(cat "$home/tray.out")"
+    read -r _ icon _ version flags _ depth <<<"$dock"
+    echo "docked window $icon, _XEMBED_INFO $version $flags, depth $depth"
+    [ "$version $flags" = "0 1" ] || fail "_XEMBED_INFO is '$version $flags', not version 0 with XEMBED_MAPPED"
+}
+click_at() {
+    xdotool mousemove "$1" "$2"
+    xdotool mousemove_relative 1 1
+    xdotool click "$3"
+}
+menu_shown() { xdotool search --onlyvisible --name '^Halyn menu$' >/dev/null 2>&1; }
+await_menu() {
+    for _ in $(seq 100); do
+        if [ "$1" = shown ] && menu_shown; then return 0; fi
+        if [ "$1" = gone ] && ! menu_shown; then return 0; fi
+        sleep 0.1
+    done
+    fail "the menu is not $1"
+}
+
+start_halyn "$halyn"
+await_panel closed
+await_log "no StatusNotifierItem host and no X system tray" 1
+
+# A tray started after halyn.
+start_tray 10 1040
+[ "$depth" = 24 ] || fail "without a 32-bit visual offered the icon has depth $depth, not the screen's 24"
+await_log "docked in the X system tray (XEmbed)" 1
+# Drawn: the tray's white shows at the corner, the dark ink in the icon's filled top third.
+for _ in $(seq 50); do
+    import -window root -crop 24x24+10+1040 +repage "$home/icon.png" 2>/dev/null
+    ink=$(convert "$home/icon.png" -format "%[fx:int(255*p{12,7}.r)]" info:)
+    [ "$ink" -lt 100 ] && break
+    sleep 0.1
+done
+corner=$(convert "$home/icon.png" -format "%[fx:int(255*p{0,0}.r)]" info:)
+[ "$ink" -lt 100 ] || fail "the icon's top third is not drawn in the dark ink ($ink)"
+[ "$corner" -gt 240 ] || fail "the icon's corner does not show the tray's white ($corner)"
+echo "icon drawn over the tray's background"
+
+click_at 20 1050 1
+await_panel open
+ask close >/dev/null
+await_panel closed
+echo "left click opens the panel"
+
+click_at 20 1050 3
+await_menu shown
+xdotool key Escape
+await_menu gone
+click_at 20 1050 3
+await_menu shown
+xdotool key Down Return
+await_menu gone
+await_panel open
+ask close >/dev/null
+await_panel closed
+echo "the menu: Escape closes it, Down and Enter choose Open Halyn"
+
+# The tray quits; a new one, offering a 32-bit visual, gets the icon again.
+kill "$tray_pid"
+wait "$tray_pid" 2>/dev/null || true
+await_log "no StatusNotifierItem host and no X system tray" 2
+start_tray --argb 1880 1040
+[ "$depth" = 32 ] || fail "with a 32-bit visual offered the icon has depth $depth"
+await_log "docked in the X system tray (XEmbed)" 2
+click_at 1890 1050 1
+await_panel open
+echo "a restarted tray gets the icon again, in its 32-bit visual"
+echo "PASS"
