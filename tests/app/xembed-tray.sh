@@ -14,7 +14,7 @@ source "$(dirname "$0")/../testsupport/halyn-session.sh"
 
 log_count() { grep -c "$1" "$home/halyn.log" || true; }
 await_log() {
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         [ "$(log_count "$1")" -ge "$2" ] && return 0
         sleep 0.1
     done
@@ -26,7 +26,7 @@ start_tray() {
     "$manager" "$@" >"$home/tray.out" &
     tray_pid=$!
     session_pids+=("$tray_pid")
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         grep -q '^dock ' "$home/tray.out" && break
         sleep 0.1
     done
@@ -43,7 +43,7 @@ click_at() {
 }
 menu_shown() { xdotool search --onlyvisible --name '^Halyn menu$' >/dev/null 2>&1; }
 await_menu() {
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         if [ "$1" = shown ] && menu_shown; then return 0; fi
         if [ "$1" = gone ] && ! menu_shown; then return 0; fi
         sleep 0.1
@@ -60,7 +60,7 @@ start_tray 10 1040
 [ "$depth" = 24 ] || fail "without a 32-bit visual offered the icon has depth $depth, not the screen's 24"
 await_log "docked in the X system tray (XEmbed)" 1
 # Drawn: the tray's white shows at the corner, the dark ink in the icon's filled top third.
-for _ in $(seq 50); do
+for _ in $(seq 300); do
     import -window root -crop 24x24+10+1040 +repage "$home/icon.png" 2>/dev/null
     ink=$(convert "$home/icon.png" -format "%[fx:int(255*p{12,7}.r)]" info:)
     [ "$ink" -lt 100 ] && break

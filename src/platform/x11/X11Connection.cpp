@@ -10,8 +10,9 @@ QNativeInterface::QX11Application *x11()
 {
     return qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
 }
+}
 
-xcb_screen_t *screenOf(xcb_connection_t *c, int number)
+xcb_screen_t *X11Connection::screenOf(xcb_connection_t *c, int number)
 {
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
     for (int i = 0; it.rem; ++i, xcb_screen_next(&it)) {
@@ -19,7 +20,6 @@ xcb_screen_t *screenOf(xcb_connection_t *c, int number)
             return it.data;
     }
     return nullptr;
-}
 }
 
 xcb_connection_t *X11Connection::connection()

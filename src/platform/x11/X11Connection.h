@@ -7,11 +7,14 @@
 #include <initializer_list>
 
 struct xcb_connection_t;
+struct xcb_screen_t;
 
 // The running application's X connection, or nothing on another platform (Wayland, offscreen).
 namespace X11Connection {
 xcb_connection_t *connection();
 uint32_t rootWindow();
+// Screen `number` of connection `c` (any connection, not only the application's), or null.
+xcb_screen_t *screenOf(xcb_connection_t *c, int number);
 int screenNumber();
 uint32_t atom(const QByteArray &name);
 // X coordinates are device pixels; Qt's global coordinates are logical ones.

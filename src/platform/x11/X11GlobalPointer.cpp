@@ -29,16 +29,6 @@ Qt::MouseButtons buttonsFromMask(uint16_t mask)
         buttons |= Qt::RightButton;
     return buttons;
 }
-
-xcb_screen_t *screenOf(xcb_connection_t *c, int number)
-{
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-    for (int i = 0; it.rem; ++i, xcb_screen_next(&it)) {
-        if (i == number)
-            return it.data;
-    }
-    return nullptr;
-}
 }
 
 std::unique_ptr<GlobalPointer> GlobalPointer::create()
@@ -57,7 +47,7 @@ X11GlobalPointer::X11GlobalPointer(QObject *parent) : GlobalPointer(parent)
     m_connection = xcb_connect(nullptr, &screenNumber);
     if (!m_connection || xcb_connection_has_error(m_connection))
         return;
-    xcb_screen_t *screen = screenOf(m_connection, screenNumber);
+    xcb_screen_t *screen = X11Connection::screenOf(m_connection, screenNumber);
     if (!screen)
         return;
     m_root = screen->root;

@@ -14,16 +14,6 @@ constexpr uint32_t xembedMapped = 1;
 // A tray gives its icons a few dozen pixels; this bounds what one request carries.
 constexpr int largestSide = 256;
 
-xcb_screen_t *screenOf(xcb_connection_t *c, int number)
-{
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-    for (int i = 0; it.rem; ++i, xcb_screen_next(&it)) {
-        if (i == number)
-            return it.data;
-    }
-    return nullptr;
-}
-
 // The depth of `visual` on `screen`, 0 when the screen has no such visual.
 uint8_t depthOf(xcb_screen_t *screen, uint32_t visual)
 {
@@ -142,7 +132,7 @@ void X11SystemTrayIcon::dock()
     xcb_connection_t *c = X11Connection::connection();
     if (!m_available || !m_manager || m_window)
         return;
-    xcb_screen_t *screen = screenOf(c, X11Connection::screenNumber());
+    xcb_screen_t *screen = X11Connection::screenOf(c, X11Connection::screenNumber());
     if (!screen)
         return;
 
