@@ -1,8 +1,9 @@
 import QtQuick
-import Halyn.Ui
+import Halyn
 
 // A help text made only when first needed: the stock tool tip pulls in the controls style,
-// which is too slow to build while the panel's opening animation runs.
+// which is too slow to build while the panel's opening animation runs. (ToolTipText makes its
+// popup by address, so no file that names it loads the controls either.)
 Loader {
     id: help
     property bool shown: false

@@ -1,6 +1,5 @@
 import QtQuick
 import Halyn
-import Halyn.Ui
 
 // Hides the track until something new plays: a small × on a faint disc; the whole 24-pixel
 // square clicks.

@@ -547,3 +547,30 @@ TEST(ControlLooks, BalancedTextsKeepTheirLineCountAndLeaveNoWordAlone)
     const double single = ControlLooks::balancedWidth("Short", font, 280);
     EXPECT_LT(single, 100) << "one line keeps its own width";
 }
+
+// A tool tip costs nothing until it is to show: no popup (and no controls library) before, then
+// one popup anchored on the item it is declared in, following the text it is given.
+TEST(ToolTipText, MakesItsPopupOnFirstShowAnchoredOnItsItem)
+{
+    Scene scene("Item { objectName: 'anchor'; width: 40; height: 20\n"
+                "  ToolTipText { objectName: 'tip'; text: 'Close' } }");
+    auto *anchor = scene.root.get();
+    ASSERT_TRUE(anchor);
+    auto *tip = anchor->findChild<QObject *>(QStringLiteral("tip"));
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(tip->property("popup").value<QObject *>(), nullptr);
+
+    tip->setProperty("shown", true);
+    auto *popup = tip->property("popup").value<QObject *>();
+    ASSERT_TRUE(popup);
+    EXPECT_TRUE(popup->inherits("QQuickToolTip"));
+    EXPECT_EQ(popup->property("parent").value<QQuickItem *>(), anchor);
+    EXPECT_EQ(popup->property("text").toString(), QStringLiteral("Close"));
+    EXPECT_TRUE(popup->property("shown").toBool());
+
+    tip->setProperty("text", QStringLiteral("Close the card"));
+    tip->setProperty("shown", false);
+    EXPECT_EQ(tip->property("popup").value<QObject *>(), popup) << "made once";
+    EXPECT_EQ(popup->property("text").toString(), QStringLiteral("Close the card"));
+    EXPECT_FALSE(popup->property("shown").toBool());
+}

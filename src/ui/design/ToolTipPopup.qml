@@ -3,10 +3,11 @@ import QtQuick.Controls.Basic
 import Halyn
 import Halyn.Ui
 
-// A help text shown after a short rest of the pointer, in the panel's own dark capsule (the
-// rail's look), placed inside the outermost clipping ancestor (the panel's body, whose outline
-// is all the window shows), else inside the whole view. `shown` comes from a HoverRegion,
-// because the panel does not deliver ordinary hover events.
+// The tool tip itself (see ToolTipText, which makes it on first show): a help text shown after
+// a short rest of the pointer, in the panel's own dark capsule (the rail's look), placed inside
+// the outermost clipping ancestor (the panel's body, whose outline is all the window shows),
+// else inside the whole view. `shown` comes from a HoverRegion, because the panel does not
+// deliver ordinary hover events.
 ToolTip {
     id: tip
     property bool shown: false
