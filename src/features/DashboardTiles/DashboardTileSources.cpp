@@ -12,18 +12,12 @@
 #include "WeatherService.h"
 #include "design/FrameTicker.h"
 
-#include <QCoreApplication>
 #include <QTimeZone>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("DashboardTiles", text);
-}
-
 // Follows `next` in place of what `current` followed: `connect` ties the new model's signals.
 template <class T, class Connect>
 bool follow(QObject *self, QPointer<T> &current, T *next, Connect connect)
