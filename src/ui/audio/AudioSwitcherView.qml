@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Halyn
 import Halyn.Ui
 
@@ -22,7 +21,6 @@ Item {
         contentHeight: sections.implicitHeight
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollIndicator.vertical: ScrollIndicator {}
 
         Column {
             id: sections
@@ -43,6 +41,7 @@ Item {
             }
         }
     }
+    FlickIndicator { flickable: scroller }
 
     component DeviceSection: Column {
         id: section

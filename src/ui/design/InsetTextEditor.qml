@@ -1,19 +1,23 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Halyn
 
 // The panel's multi-line plain-text editor, without chrome of its own: transparent, with
 // `inset` around the text, no substitutions (text stays as typed), undo and redo. Ctrl+Return
 // (other modifiers allowed) runs commandReturn and inserts nothing; Return alone inserts a line
 // break. Edits reach the host through textEdited; a host write of an equal text leaves the
-// caret, selection and undo history alone. Long text wraps and scrolls without a scroller.
+// caret, selection and undo history alone. Long text wraps and scrolls without a scroller; the
+// caret stays in sight while typing. A bare TextEdit, so no view that holds one loads Qt Quick
+// Controls.
 Item {
     id: root
     property string text
     property size inset: Qt.size(10, 8)
     property bool focusOnAppear: false
+    property string placeholderText
+    property color placeholderTextColor: DS.textTertiary
     readonly property alias editor: area
+    readonly property alias flickable: flick
     signal commandReturn()
     signal textEdited(string text)
 
@@ -25,16 +29,31 @@ Item {
         clip: true
         boundsBehavior: Flickable.DragAndOvershootBounds
         flickableDirection: Flickable.VerticalFlick
+        contentWidth: width
+        contentHeight: area.height
 
-        TextArea.flickable: TextArea {
+        // Scrolls the least that shows the rectangle (in content coordinates) with the inset
+        // around it.
+        function ensureVisible(r: rect) {
+            const top = r.y - root.inset.height
+            const bottom = r.y + r.height + root.inset.height
+            if (flick.contentY > top)
+                flick.contentY = Math.max(0, top)
+            else if (flick.contentY + flick.height < bottom)
+                flick.contentY = Math.min(bottom, flick.contentHeight) - flick.height
+        }
+
+        TextEdit {
             id: area
+            // The whole pane takes clicks and focus, not only the lines written so far.
+            width: flick.width
+            height: Math.max(flick.height, implicitHeight)
             textFormat: TextEdit.PlainText
             wrapMode: TextEdit.Wrap
             leftPadding: root.inset.width
             rightPadding: root.inset.width
             topPadding: root.inset.height
             bottomPadding: root.inset.height
-            background: null
             color: Qt.rgba(1, 1, 1, 0.96)
             selectionColor: Qt.rgba(1, 1, 1, 0.25)
             selectedTextColor: Qt.rgba(1, 1, 1, 0.96)
@@ -42,6 +61,7 @@ Item {
             font.pointSize: DS.pt(12)
             selectByMouse: true
             persistentSelection: true
+            activeFocusOnTab: true
             cursorDelegate: Rectangle {
                 width: 1
                 color: Qt.rgba(1, 1, 1, 0.85)
@@ -53,6 +73,7 @@ Item {
                     root.commandReturn()
                 }
             }
+            onCursorRectangleChanged: if (activeFocus) flick.ensureVisible(cursorRectangle)
             onTextChanged: {
                 if (text !== root.text) {
                     // Reported first, so a host that binds `text` keeps its binding.
@@ -60,6 +81,18 @@ Item {
                     if (root.text !== text)
                         root.text = text
                 }
+            }
+
+            Text {
+                objectName: "placeholder"
+                x: area.leftPadding
+                y: area.topPadding
+                width: area.width - area.leftPadding - area.rightPadding
+                visible: area.length === 0 && area.preeditText === "" && root.placeholderText !== ""
+                text: root.placeholderText
+                font: area.font
+                color: root.placeholderTextColor
+                wrapMode: Text.Wrap
             }
         }
     }

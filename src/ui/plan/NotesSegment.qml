@@ -76,7 +76,7 @@ Item {
                     paths: root.bubble
                     color: DS.textTertiary
                 }
-                TextField {
+                HalynTextField {
                     id: noteField
                     objectName: "noteField"
                     anchors.verticalCenter: parent.verticalCenter
@@ -84,9 +84,6 @@ Item {
                     placeholderText: qsTr("Jot a note\u2026")
                     placeholderTextColor: DS.textTertiary
                     text: root.segment.draft
-                    background: null
-                    padding: 0
-                    leftPadding: 0 // the style's own is padding + 4
                     color: DS.textPrimary
                     font.family: DS.fontFamily
                     font.pointSize: DS.pt(11.5)
@@ -112,7 +109,7 @@ Item {
                     ToolTipText { shown: dotHover.hovered; text: qsTr("Choose a category") }
                     MouseArea { anchors.fill: parent; onClicked: composerMenu.popup() }
                 }
-                TextField {
+                HalynTextField {
                     id: categoryField
                     objectName: "categoryField"
                     anchors.verticalCenter: parent.verticalCenter
@@ -121,9 +118,6 @@ Item {
                     placeholderTextColor: DS.textTertiary
                     text: root.segment.category
                     horizontalAlignment: TextInput.AlignRight
-                    background: null
-                    padding: 0
-                    leftPadding: 0 // the style's own is padding + 4
                     color: DS.textSecondary
                     font.family: DS.fontFamily
                     font.pointSize: DS.pt(10)

@@ -191,7 +191,7 @@ Item {
                     paths: Lucide.checklist
                     color: DS.textTertiary
                 }
-                TextField {
+                HalynTextField {
                     id: taskField
                     objectName: "taskField"
                     anchors.verticalCenter: parent.verticalCenter
@@ -199,9 +199,6 @@ Item {
                     placeholderText: qsTr("Add a task\u2026")
                     placeholderTextColor: DS.textTertiary
                     text: root.segment.draft
-                    background: null
-                    padding: 0
-                    leftPadding: 0 // the style's own is padding + 4
                     color: DS.textPrimary
                     font.family: DS.fontFamily
                     font.pointSize: DS.pt(11.5)
@@ -286,7 +283,7 @@ Item {
                     paths: Lucide.plus
                     color: DS.batteryGreen
                 }
-                TextField {
+                HalynTextField {
                     id: listField
                     objectName: "listField"
                     anchors.verticalCenter: parent.verticalCenter
@@ -294,9 +291,6 @@ Item {
                     placeholderText: qsTr("New list name\u2026")
                     placeholderTextColor: DS.textTertiary
                     text: root.segment.newListName
-                    background: null
-                    padding: 0
-                    leftPadding: 0 // the style's own is padding + 4
                     color: DS.textPrimary
                     font.family: DS.fontFamily
                     font.pointSize: DS.pt(11.5)

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Halyn
 import Halyn.Ui
 
@@ -25,7 +24,6 @@ Item {
         contentHeight: sections.implicitHeight + 4
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollIndicator.vertical: ScrollIndicator { active: scroller.contentHeight > scroller.height }
 
         Column {
             id: sections
@@ -71,6 +69,11 @@ Item {
                 }
             }
         }
+    }
+    // Shown for as long as there is more than fits, not only while it moves.
+    FlickIndicator {
+        flickable: scroller
+        active: scroller.movingVertically || scroller.contentHeight > scroller.height
     }
 
     component Section: Column {

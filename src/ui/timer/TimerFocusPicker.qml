@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Halyn
 import Halyn.Ui
 
@@ -91,7 +90,7 @@ Column {
                 weight: 1.9
                 color: picker.tab.focusTargets.length > 0 ? picker.accent : DS.textTertiary
             }
-            TextField {
+            HalynTextField {
                 id: field
                 objectName: "timerTargetField"
                 anchors.left: listIcon.right
@@ -102,9 +101,6 @@ Column {
                 placeholderText: qsTr("Add a focus target\u2026")
                 placeholderTextColor: DS.textTertiary
                 text: picker.tab.draft
-                background: null
-                padding: 0
-                leftPadding: 0
                 color: DS.textSecondary
                 font.family: DS.fontFamily
                 font.pointSize: DS.pt(11.5)

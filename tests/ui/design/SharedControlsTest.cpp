@@ -213,6 +213,9 @@ Column {
     MiniMonthGrid { width: 250; selection: new Date(2026, 2, 3, 14, 0); lowerBound: new Date(2026, 2, 2); closable: true }
     HalynTimeField { date: new Date(2026, 2, 3, 14, 0) }
     InsetTextEditor { width: 100; height: 50; text: "x" }
+    HalynTextField { width: 100; placeholderText: "x" }
+    Flickable { id: flick; width: 100; height: 50; contentHeight: 200 }
+    FlickIndicator { flickable: flick }
     ConfirmPill { title: "Clear"; confirmTitle: "Clear all?" }
     QuietIconButton { icon: Lucide.copy2; help: "Copy" }
     DestructiveIconButton { icon: Lucide.trash; help: "Delete"; fullStrength: false }
@@ -287,6 +290,176 @@ Item {
     EXPECT_EQ(area->property("cursorPosition").toInt(), caret);
     editor->setProperty("text", "new");
     EXPECT_EQ(area->property("text").toString(), "new");
+}
+
+namespace {
+void typeInto(QWindow &window, const char *text)
+{
+    for (const char *c = text; *c; ++c)
+        QTest::keyClick(&window, *c);
+}
+}
+
+TEST(InsetTextEditor, ShowsThePlaceholderOnlyWhileEmptyAndKeepsTheHostsBinding)
+{
+    Scene scene(R"(
+Item {
+    width: 300; height: 200
+    property string value: ""
+    property int edits: 0
+    InsetTextEditor {
+        objectName: "editor"
+        anchors.fill: parent
+        placeholderText: "Write"
+        text: parent.value
+        onTextEdited: (text) => { parent.edits++; parent.value = text }
+    }
+}
+)");
+    auto *editor = scene.find("editor");
+    ASSERT_TRUE(editor);
+    auto *area = editor->property("editor").value<QQuickItem *>();
+    auto *placeholder = scene.find("placeholder");
+    ASSERT_TRUE(area && placeholder);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&scene.window));
+    EXPECT_TRUE(placeholder->isVisible());
+
+    area->forceActiveFocus();
+    typeInto(scene.window, "ab");
+    EXPECT_FALSE(placeholder->isVisible());
+    EXPECT_EQ(scene.root->property("value").toString(), "ab");
+    EXPECT_EQ(scene.root->property("edits").toInt(), 2);
+
+    // The host's writes still arrive through its binding, and are not reported back as edits.
+    scene.root->setProperty("value", "host");
+    EXPECT_EQ(area->property("text").toString(), "host");
+    scene.root->setProperty("value", "");
+    EXPECT_EQ(area->property("text").toString(), "");
+    EXPECT_TRUE(placeholder->isVisible());
+    EXPECT_EQ(scene.root->property("edits").toInt(), 2);
+}
+
+TEST(InsetTextEditor, TypingPastTheBottomScrollsToKeepTheCaretInSight)
+{
+    Scene scene(R"(
+Item {
+    InsetTextEditor {
+        objectName: "editor"
+        width: 200; height: 60
+    }
+}
+)");
+    auto *editor = scene.find("editor");
+    ASSERT_TRUE(editor);
+    auto *area = editor->property("editor").value<QQuickItem *>();
+    auto *flick = editor->property("flickable").value<QQuickItem *>();
+    ASSERT_TRUE(area && flick);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&scene.window));
+    area->forceActiveFocus();
+
+    const auto caretInSight = [&] {
+        const QRectF caret = area->property("cursorRectangle").toRectF();
+        const qreal top = flick->property("contentY").toReal();
+        return caret.top() >= top - 0.5 && caret.bottom() <= top + flick->height() + 0.5;
+    };
+    for (int line = 0; line < 12; ++line) {
+        typeInto(scene.window, "line");
+        QTest::keyClick(&scene.window, Qt::Key_Return);
+        EXPECT_TRUE(caretInSight()) << "line " << line;
+    }
+    EXPECT_GT(flick->property("contentY").toReal(), 0);
+    EXPECT_GT(flick->property("contentHeight").toReal(), 2 * flick->height());
+
+    // Back to the first line: the view follows the caret up.
+    QTest::keyClick(&scene.window, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(area->property("cursorPosition").toInt(), 0);
+    EXPECT_DOUBLE_EQ(flick->property("contentY").toReal(), 0);
+}
+
+TEST(HalynTextField, ReportsEditsAndReturnAndShowsThePlaceholderOnlyWhileEmpty)
+{
+    Scene scene(R"(
+Item {
+    width: 300; height: 100
+    property string draft: ""
+    property int accepted: 0
+    HalynTextField {
+        objectName: "field"
+        width: 200
+        placeholderText: "Add a task"
+        text: parent.draft
+        onTextEdited: parent.draft = text
+        onAccepted: parent.accepted++
+    }
+}
+)");
+    auto *field = scene.find("field");
+    auto *placeholder = scene.find("placeholder");
+    ASSERT_TRUE(field && placeholder);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&scene.window));
+    EXPECT_TRUE(placeholder->isVisible());
+    EXPECT_GT(field->height(), 0);
+
+    field->forceActiveFocus();
+    typeInto(scene.window, "milk");
+    EXPECT_EQ(scene.root->property("draft").toString(), "milk");
+    EXPECT_FALSE(placeholder->isVisible());
+    QTest::keyClick(&scene.window, Qt::Key_Return);
+    EXPECT_EQ(scene.root->property("accepted").toInt(), 1);
+
+    scene.root->setProperty("draft", "");
+    EXPECT_EQ(field->property("text").toString(), "");
+    EXPECT_TRUE(placeholder->isVisible());
+}
+
+TEST(FlickIndicator, FollowsTheVisibleAreaAndShowsOnlyWhileMoving)
+{
+    Scene scene(R"(
+Item {
+    width: 200; height: 200
+    Flickable {
+        id: flick
+        objectName: "flick"
+        width: 100; height: 100
+        contentWidth: width; contentHeight: 400
+        Rectangle { width: 100; height: 400; color: "gray" }
+    }
+    FlickIndicator { objectName: "indicator"; flickable: flick }
+}
+)");
+    auto *flick = scene.find("flick");
+    auto *indicator = scene.find("indicator");
+    auto *bar = scene.find("bar");
+    ASSERT_TRUE(flick && indicator && bar);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&scene.window));
+    EXPECT_EQ(indicator->parentItem(), flick);
+    EXPECT_DOUBLE_EQ(indicator->x() + indicator->width(), flick->width());
+    EXPECT_DOUBLE_EQ(bar->opacity(), 0);
+
+    // A quarter in view, three eighths down, on a track of 100 less the 2-pixel padding each end.
+    struct Case {
+        qreal contentY, y, height;
+    };
+    for (const Case c : {Case{0, 2, 24}, Case{150, 2 + 0.375 * 96, 24}, Case{300, 2 + 0.75 * 96, 24},
+                         Case{-50, 2, 12}, Case{350, 2 + 0.875 * 96, 12}}) {
+        flick->setProperty("contentY", c.contentY);
+        EXPECT_NEAR(bar->y(), c.y, 1e-6) << c.contentY;
+        EXPECT_NEAR(bar->height(), c.height, 1e-6) << c.contentY;
+    }
+    flick->setProperty("contentY", 0);
+
+    QTest::mousePress(&scene.window, Qt::LeftButton, {}, QPoint(50, 90));
+    for (int y = 80; y >= 20; y -= 10)
+        QTest::mouseMove(&scene.window, QPoint(50, y), 16);
+    ASSERT_TRUE(flick->property("movingVertically").toBool());
+    EXPECT_DOUBLE_EQ(bar->opacity(), 0.75);
+    EXPECT_GT(bar->y(), 2);
+    QTest::mouseRelease(&scene.window, Qt::LeftButton, {}, QPoint(50, 20), 16);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !flick->property("movingVertically").toBool() && bar->opacity() == 0; }, 5000));
+
+    // Content that fits shows no bar at all.
+    flick->setProperty("contentHeight", 80);
+    EXPECT_FALSE(bar->isVisible());
 }
 
 TEST(ControlLooks, GaugeColoursGlyphsAndSizes)

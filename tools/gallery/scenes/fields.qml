@@ -3,7 +3,8 @@ import Halyn
 import Halyn.Ui
 
 // The time field, the inset text editor (empty and with wrapped text, on a host's card), the
-// confirm pill disarmed and armed, and the quiet and destructive icon buttons dimmed, at full
+// one-line text field (placeholder, text), a scroll indicator as it shows while its content
+// moves, the confirm pill disarmed and armed, and the quiet and destructive icon buttons dimmed, at full
 // strength and under the pointer.
 Column {
     spacing: 16
@@ -49,6 +50,57 @@ Column {
                 anchors.fill: parent
                 text: "Buy milk -- and \"quotes\" stay as typed.\nSecond line wraps when it is long enough to reach the edge."
             }
+        }
+    }
+    Row {
+        spacing: 14
+        Caption { text: "HalynTextField"; anchors.verticalCenter: parent.verticalCenter }
+        Repeater {
+            model: ["", "Water the plants"]
+            delegate: Rectangle {
+                id: fieldCard
+                required property string modelData
+                width: 160
+                height: 30
+                radius: 11
+                color: DS.Depth.l1Fill
+                border.color: DS.Depth.l1Rim
+                HalynTextField {
+                    x: 10
+                    width: parent.width - 20
+                    anchors.verticalCenter: parent.verticalCenter
+                    placeholderText: "Add a task\u2026"
+                    text: fieldCard.modelData
+                    font.pointSize: DS.pt(11.5)
+                }
+            }
+        }
+    }
+    Row {
+        spacing: 14
+        Caption { text: "FlickIndicator"; anchors.verticalCenter: parent.verticalCenter }
+        Rectangle {
+            width: 170
+            height: 60
+            radius: 11
+            color: DS.Depth.l1Fill
+            border.color: DS.Depth.l1Rim
+            Flickable {
+                id: shownScroller
+                anchors.fill: parent
+                contentWidth: width
+                contentHeight: 180
+                contentY: 50
+                clip: true
+                Column {
+                    x: 10
+                    Repeater {
+                        model: 9
+                        delegate: HalynText { required property int index; text: "Row " + (index + 1); pixelSize: 12; height: 20 }
+                    }
+                }
+            }
+            FlickIndicator { flickable: shownScroller; active: true }
         }
     }
     Row {

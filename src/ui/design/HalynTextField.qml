@@ -1,0 +1,38 @@
+import QtQuick
+import Halyn
+
+// A one-line text field without chrome: the text, a placeholder shown while it is empty, and
+// the panel's selection colour. Hosts set padding, colour and font as on any TextInput, write
+// back in textEdited and act on accepted. A bare TextInput, so a view that holds one does not
+// load Qt Quick Controls.
+TextInput {
+    id: field
+    property string placeholderText
+    property color placeholderTextColor: DS.textTertiary
+
+    activeFocusOnTab: true
+    selectByMouse: true
+    verticalAlignment: TextInput.AlignVCenter
+    color: DS.textPrimary
+    selectionColor: Qt.rgba(1, 1, 1, 0.25)
+    selectedTextColor: field.color
+    font.family: DS.fontFamily
+
+    Text {
+        id: placeholder
+        objectName: "placeholder"
+        x: field.leftPadding
+        y: field.topPadding
+        width: field.width - field.leftPadding - field.rightPadding
+        height: field.height - field.topPadding - field.bottomPadding
+        text: field.placeholderText
+        font: field.font
+        color: field.placeholderTextColor
+        horizontalAlignment: field.effectiveHorizontalAlignment
+        verticalAlignment: field.verticalAlignment
+        elide: Text.ElideRight
+        // A centred field shows its caret where the placeholder would be.
+        visible: field.length === 0 && field.preeditText === ""
+                 && (!field.activeFocus || field.horizontalAlignment !== TextInput.AlignHCenter)
+    }
+}
