@@ -41,10 +41,8 @@ Item {
     PanelMenu {
         id: chipMenu
         property string label
-        MenuItem {
-            text: root.segment.deleteChipTitle(chipMenu.label)
-            onTriggered: root.segment.deleteCategory(chipMenu.label)
-        }
+        rows: [{text: root.segment.deleteChipTitle(chipMenu.label)}]
+        onPicked: root.segment.deleteCategory(chipMenu.label)
     }
 
     NoteExpandedEditor {
