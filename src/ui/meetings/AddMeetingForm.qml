@@ -154,7 +154,8 @@ Item {
                 onClicked: durations.popup(durationButton, 0, durationButton.height)
                 PanelMenu {
                     id: durations
-                    rows: Array.from(root.form.durations, duration => ({text: duration.label, minutes: duration.minutes}))
+                    rows: Array.from(root.form.durations, duration => ({objectName: "duration:" + duration.minutes,
+                                                                        text: duration.label, minutes: duration.minutes}))
                     onPicked: (index, row) => root.form.durationMinutes = row.minutes
                 }
             }
