@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Halyn
 import Halyn.Ui
 
@@ -152,18 +151,12 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 label: root.form.durationLabel
                 fill: 0.06
-                onClicked: durations.open()
+                onClicked: durations.popup(durationButton, 0, durationButton.height)
                 PanelMenu {
                     id: durations
-                    y: durationButton.height
-                    Repeater {
-                        model: root.form.durations
-                        delegate: MenuItem {
-                            required property var modelData
-                            text: modelData.label
-                            onTriggered: root.form.durationMinutes = modelData.minutes
-                        }
-                    }
+                    rows: Array.from(root.form.durations, duration => ({objectName: "duration:" + duration.minutes,
+                                                                        text: duration.label, minutes: duration.minutes}))
+                    onPicked: (index, row) => root.form.durationMinutes = row.minutes
                 }
             }
             Item {

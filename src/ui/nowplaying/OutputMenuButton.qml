@@ -1,8 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Halyn
-import Halyn.Ui
 
 // The output-device menu of the player pane: a speaker on a faint capsule that opens the list
 // of outputs that can play, the default one checked; choosing one makes it the default (the
@@ -35,72 +33,12 @@ Item {
     PanelMenu {
         id: menu
         objectName: "outputMenu"
-        padding: 4
-        // A menu is there at once, as the desktop's own are.
-        enter: null
-        exit: null
-        background: Rectangle {
-            implicitWidth: 210
-            radius: 8
-            color: Qt.rgba(0.13, 0.13, 0.14, 1)
-            border.width: 0.5
-            border.color: Qt.rgba(1, 1, 1, 0.14)
-        }
-
-        Instantiator {
-            model: AudioOutput.devices
-            delegate: OutputEntry {
-                required property var modelData
-                objectName: "outputEntry"
-                text: modelData.name
-                current: modelData.current
-                onTriggered: AudioOutput.select(modelData.deviceId)
-            }
-            onObjectAdded: (index, object) => menu.insertItem(index, object as MenuItem)
-            onObjectRemoved: (index, object) => menu.removeItem(object as MenuItem)
-        }
+        dark: true
         // Without a sound server there is nothing to choose.
-        Instantiator {
-            model: AudioOutput.devices.length === 0 ? 1 : 0
-            delegate: OutputEntry {
-                objectName: "noOutputs"
-                enabled: false
-                text: qsTr("No output devices")
-            }
-            onObjectAdded: (index, object) => menu.addItem(object as MenuItem)
-            onObjectRemoved: (index, object) => menu.removeItem(object as MenuItem)
-        }
-    }
-
-    component OutputEntry: MenuItem {
-        id: entry
-        property bool current: false
-        implicitWidth: 210
-        implicitHeight: 24
-        padding: 0
-        leftPadding: 6
-        rightPadding: 8
-        contentItem: Row {
-            spacing: 6
-            LucideIcon {
-                anchors.verticalCenter: parent.verticalCenter
-                width: 11; height: 11; size: 11; weight: 2.2
-                paths: Lucide.check
-                color: DS.textPrimary
-                opacity: entry.current ? 1 : 0
-            }
-            HalynText {
-                anchors.verticalCenter: parent.verticalCenter
-                width: entry.availableWidth - 17
-                text: entry.text
-                pixelSize: 12
-                elide: Text.ElideRight
-                color: entry.enabled ? DS.textPrimary : DS.textTertiary
-            }
-        }
-        background: Rectangle {
-            radius: 4
-            color: entry.highlighted && entry.enabled ? Qt.rgba(1, 1, 1, 0.1) : "transparent"
-        }
+        rows: AudioOutput.devices.length === 0
+              ? [{objectName: "noOutputs", text: qsTr("No output devices"), enabled: false}]
+              : Array.from(AudioOutput.devices, device => ({objectName: "outputEntry", text: device.name,
+                                                            checked: device.current, deviceId: device.deviceId}))
+        onPicked: (index, row) => AudioOutput.select(row.deviceId)
     }
 }

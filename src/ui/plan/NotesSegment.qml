@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Halyn
 import Halyn.Ui
 
@@ -41,10 +40,8 @@ Item {
     PanelMenu {
         id: chipMenu
         property string label
-        MenuItem {
-            text: root.segment.deleteChipTitle(chipMenu.label)
-            onTriggered: root.segment.deleteCategory(chipMenu.label)
-        }
+        rows: [{text: root.segment.deleteChipTitle(chipMenu.label)}]
+        onPicked: root.segment.deleteCategory(chipMenu.label)
     }
 
     NoteExpandedEditor {

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Halyn
 import Halyn.Ui
 
@@ -108,40 +107,31 @@ Item {
         id: listMenu
         objectName: "listMenu"
         property string listTitle
-        MenuItem {
-            objectName: "deleteListItem"
-            text: qsTr("Delete \u201C%1\u201D\u2026").arg(listMenu.listTitle)
-            onTriggered: root.segment.askDeleteList(listMenu.listTitle)
-        }
+        rows: [{objectName: "deleteListItem", text: qsTr("Delete \u201C%1\u201D\u2026").arg(listMenu.listTitle)}]
+        onPicked: root.segment.askDeleteList(listMenu.listTitle)
     }
 
     PanelMenu {
         id: groupMenu
         property string groupName
-        MenuItem {
-            text: qsTr("Delete all in \u201C%1\u201D").arg(groupMenu.groupName)
-            onTriggered: root.segment.deleteAllIn(groupMenu.groupName)
-        }
+        rows: [{text: qsTr("Delete all in \u201C%1\u201D").arg(groupMenu.groupName)}]
+        onPicked: root.segment.deleteAllIn(groupMenu.groupName)
     }
 
-    // The rows' context menu, one for the whole list.
+    // The rows' context menu, one for the whole list; a completed reminder keeps its place.
     PanelMenu {
         id: rowMenu
         objectName: "rowMenu"
         property string reminderId
         property bool completed
-        MenuItem {
-            objectName: "copyItem"
-            text: qsTr("Copy")
-            onTriggered: root.segment.copyTitle(rowMenu.reminderId)
-        }
-        MenuItem {
-            objectName: "moveToTopItem"
-            text: qsTr("Move to top")
-            enabled: !rowMenu.completed
-            height: rowMenu.completed ? 0 : implicitHeight
-            visible: !rowMenu.completed
-            onTriggered: root.segment.moveToTop(rowMenu.reminderId)
+        readonly property var copyRow: ({objectName: "copyItem", text: qsTr("Copy"), action: "copy"})
+        rows: rowMenu.completed ? [rowMenu.copyRow]
+                                : [rowMenu.copyRow, {objectName: "moveToTopItem", text: qsTr("Move to top"), action: "moveToTop"}]
+        onPicked: (index, row) => {
+            if (row.action === "copy")
+                root.segment.copyTitle(rowMenu.reminderId)
+            else
+                root.segment.moveToTop(rowMenu.reminderId)
         }
     }
 

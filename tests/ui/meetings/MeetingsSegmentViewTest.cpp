@@ -117,6 +117,30 @@ TEST_F(MeetingsSegment, AddTypeAndSubmitAddsOnceAndClosesTheForm)
     EXPECT_TRUE(item("eventRow:Retro"));
 }
 
+// The length menu opens below its button with the four lengths, and the one chosen becomes the
+// form's.
+TEST_F(MeetingsSegment, TheLengthMenuOffersTheLengthsBelowItsButtonAndSetsTheChosenOne)
+{
+    click(item("composerButton"));
+    QQuickItem *form = item("addMeetingForm");
+    ASSERT_TRUE(form);
+    QObject *state = form->property("form").value<QObject *>();
+    ASSERT_TRUE(state);
+    const int before = state->property("durationMinutes").toInt();
+    QQuickItem *button = item("durationButton");
+    click(button);
+    QQuickItem *choice = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (choice = item("duration:45", view.contentItem())); }, 5000));
+    for (const char *other : {"duration:15", "duration:30", "duration:60"})
+        EXPECT_TRUE(item(other, view.contentItem())) << other;
+    EXPECT_GE(choice->mapToScene({0, 0}).y(), button->mapToScene({0, button->height()}).y() - 1);
+
+    ASSERT_NE(before, 45);
+    click(choice);
+    EXPECT_EQ(state->property("durationMinutes").toInt(), 45);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !item("duration:45", view.contentItem()); }, 5000));
+}
+
 TEST_F(MeetingsSegment, AManualRowOpensItsFormAndTypedTextSurvivesARefresh)
 {
     meetings.addManualMeeting("Sync", clock.now().addSecs(3600), 30, std::nullopt);

@@ -354,16 +354,20 @@ TEST_F(NowPlayingView, TheOutputMenuOffersThePlayableOutputsAndChoosesOne)
     ASSERT_TRUE(menu);
     ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 5000));
     EXPECT_TRUE(vm.menuOpen());
+    // The Controls menu the rows are shown in, made by the first popup.
+    QObject *shown = menu->property("menu").value<QObject *>();
+    ASSERT_TRUE(shown);
     QList<QQuickItem *> entries;
-    for (int i = 0; i < menu->property("count").toInt(); ++i) {
+    for (int i = 0; i < shown->property("count").toInt(); ++i) {
         QQuickItem *entry = nullptr;
-        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, i));
+        QMetaObject::invokeMethod(shown, "itemAt", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, i));
         entries << entry;
     }
     ASSERT_EQ(entries.size(), 2) << "an output without channels cannot play";
     EXPECT_EQ(entries[0]->property("text").toString(), QStringLiteral("Speakers"));
-    EXPECT_FALSE(entries[0]->property("current").toBool());
-    EXPECT_TRUE(entries[1]->property("current").toBool());
+    EXPECT_EQ(entries[0]->objectName(), QStringLiteral("outputEntry"));
+    EXPECT_FALSE(entries[0]->property("checked").toBool());
+    EXPECT_TRUE(entries[1]->property("checked").toBool());
 
     click(entries[0]);
     ASSERT_EQ(audio.defaultRequests.size(), 1);
@@ -375,13 +379,14 @@ TEST_F(NowPlayingView, TheOutputMenuOffersThePlayableOutputsAndChoosesOne)
     audio.answerDefault(true);
     click(findItem(view.rootObject(), "outputMenuButton"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 5000));
+    EXPECT_EQ(menu->property("menu").value<QObject *>(), shown) << "made once";
     QQuickItem *first = nullptr;
-    QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, first), Q_ARG(int, 0));
+    QMetaObject::invokeMethod(shown, "itemAt", Q_RETURN_ARG(QQuickItem *, first), Q_ARG(int, 0));
     ASSERT_TRUE(first);
-    EXPECT_TRUE(first->property("current").toBool());
+    EXPECT_TRUE(first->property("checked").toBool());
     audio.setConnected(false);
-    ASSERT_EQ(menu->property("count").toInt(), 1);
-    QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, first), Q_ARG(int, 0));
+    ASSERT_EQ(shown->property("count").toInt(), 1);
+    QMetaObject::invokeMethod(shown, "itemAt", Q_RETURN_ARG(QQuickItem *, first), Q_ARG(int, 0));
     EXPECT_EQ(first->objectName(), QStringLiteral("noOutputs"));
     EXPECT_FALSE(first->isEnabled());
     releaseQuickContent(view);
