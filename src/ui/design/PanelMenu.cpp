@@ -16,14 +16,6 @@ void PanelMenu::setRows(const QVariantList &rows)
     Q_EMIT rowsChanged();
 }
 
-void PanelMenu::setDark(bool dark)
-{
-    if (m_dark == dark)
-        return;
-    m_dark = dark;
-    Q_EMIT darkChanged();
-}
-
 bool PanelMenu::isVisible() const
 {
     return m_menu && m_menu->property("visible").toBool();

@@ -20,8 +20,6 @@ class PanelMenu : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantList rows READ rows WRITE setRows NOTIFY rowsChanged)
-    // The panel's own dark menu (check marks in a column, compact rows) instead of the style's.
-    Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
     Q_PROPERTY(bool visible READ isVisible NOTIFY visibleChanged)
     Q_PROPERTY(bool opened READ isOpened NOTIFY openedChanged)
     // The Controls menu, once made.
@@ -32,8 +30,6 @@ public:
 
     QVariantList rows() const { return m_rows; }
     void setRows(const QVariantList &rows);
-    bool dark() const { return m_dark; }
-    void setDark(bool dark);
     bool isVisible() const;
     bool isOpened() const;
     QObject *menu() const { return m_menu; }
@@ -50,7 +46,6 @@ public:
 
 Q_SIGNALS:
     void rowsChanged();
-    void darkChanged();
     void visibleChanged();
     void openedChanged();
     void menuChanged();
@@ -60,6 +55,5 @@ private:
     bool make();
 
     QVariantList m_rows;
-    bool m_dark = false;
     QPointer<QObject> m_menu;
 };

@@ -10,7 +10,6 @@ Menu {
     id: menu
     required property PanelMenu owner
     readonly property var rows: owner.rows
-    readonly property bool dark: owner.dark
 
     readonly property PanelHold hold: PanelHold {
         item: menu.parent
@@ -22,7 +21,6 @@ Menu {
     function popupAt(item, x, y) { menu.popup(item, x, y) }
 
     onRowsChanged: rebuild()
-    onDarkChanged: rebuild()
     Component.onCompleted: rebuild()
 
     function rebuild() {
@@ -30,19 +28,19 @@ Menu {
             menu.takeItem(0).destroy()
         for (let i = 0; i < menu.rows.length; ++i) {
             const row = menu.rows[i]
-            const kind = row.separator === true ? separatorEntry : menu.dark ? darkEntry : styleEntry
+            const kind = row.separator === true ? separatorEntry : choiceEntry
             menu.addItem(kind.createObject(menu.contentItem, {row: row, index: i, owner: menu.owner}))
         }
     }
 
-    padding: dark ? 4 : 0
+    // The panel's own look, not the style's light one: check marks in a column, compact rows.
+    padding: 4
     background: Rectangle {
-        implicitWidth: menu.dark ? 210 : 200
-        implicitHeight: menu.dark ? 0 : 40
-        radius: menu.dark ? 8 : 0
-        color: menu.dark ? Qt.rgba(0.13, 0.13, 0.14, 1) : menu.palette.window
-        border.width: menu.dark ? 0.5 : 1
-        border.color: menu.dark ? Qt.rgba(1, 1, 1, 0.14) : menu.palette.dark
+        implicitWidth: 210
+        radius: 8
+        color: Qt.rgba(0.13, 0.13, 0.14, 1)
+        border.width: 0.5
+        border.color: Qt.rgba(1, 1, 1, 0.14)
     }
 
     component Entry: MenuItem {
@@ -56,17 +54,10 @@ Menu {
     }
 
     Component {
-        id: styleEntry
-        Entry {
-            checkable: row.checkable === true
-            checked: row.checked === true
-        }
-    }
-
-    Component {
-        id: darkEntry
+        id: choiceEntry
         Entry {
             id: entry
+            checkable: row.checkable === true
             checked: row.checked === true
             implicitWidth: 210
             implicitHeight: 24
@@ -105,6 +96,14 @@ Menu {
             required property int index
             required property PanelMenu owner
             objectName: row.objectName ?? ""
+            topPadding: 4
+            bottomPadding: 4
+            leftPadding: 6
+            rightPadding: 6
+            contentItem: Rectangle {
+                implicitHeight: 1
+                color: Qt.rgba(1, 1, 1, 0.12)
+            }
         }
     }
 }

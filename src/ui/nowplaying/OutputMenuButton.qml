@@ -33,7 +33,6 @@ Item {
     PanelMenu {
         id: menu
         objectName: "outputMenu"
-        dark: true
         // Without a sound server there is nothing to choose.
         rows: AudioOutput.devices.length === 0
               ? [{objectName: "noOutputs", text: qsTr("No output devices"), enabled: false}]
