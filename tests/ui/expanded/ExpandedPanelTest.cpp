@@ -3,6 +3,7 @@
 #include "CaptureService.h"
 #include "FakeMouseButtons.h"
 #include "FakePlatformLayers.h"
+#include "PanelWorld.h"
 #include "FeatureCatalog.h"
 #include "FeatureSet.h"
 #include "LiveActivityCoordinator.h"
@@ -39,17 +40,13 @@ struct ToolCalls {
     bool menuOpenAtCall = false;
 };
 
-NotchGeometry plainGeometry()
-{
-    return NotchGeometry::probe({QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0, std::nullopt, std::nullopt});
-}
 }
 
 namespace expandedpanel_tests {
 using Panel = ::ExpandedPanel;
 
 // Named after the class so `ctest -R ExpandedPanel` selects the suite.
-class ExpandedPanel : public ::testing::Test {
+class ExpandedPanel : public ::testing::Test, protected PanelWorld {
 protected:
     void SetUp() override
     {
@@ -64,16 +61,7 @@ protected:
         panel.setMeetings(&meetings);
     }
 
-    QTemporaryDir dir;
-    ::UserDefaults defaults{dir.filePath("defaults.json")};
-    SettingsStore settings{defaults};
-    ManualScheduler time;
-    FakeMouseButtons buttons;
-    NotchViewModel vm{plainGeometry(), time, buttons};
-    LiveActivityCoordinator activities{time};
-    FakePlatformLayers layers{time, dir.path()};
     FakeCaptureTools *fakeTools = nullptr;
-    FeatureSet features;
     Panel panel;
 
 private:

@@ -1,6 +1,7 @@
 #include "AudioSwitcherStore.h"
 #include "FakeMouseButtons.h"
 #include "FakePlatformLayers.h"
+#include "PanelWorld.h"
 #include "MeetingManager.h"
 #include "FeatureCatalog.h"
 #include "FeatureSet.h"
@@ -29,11 +30,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-NotchGeometry plainGeometry()
-{
-    return NotchGeometry::probe({QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0, std::nullopt, std::nullopt});
-}
-
 // Lets pending layout run: rows place their children when the next frame is prepared.
 void settle(QQuickView &view)
 {
@@ -55,7 +51,7 @@ namespace expandedview_tests {
 
 // The open panel as the root view shows it, offscreen, with the program's features over fake
 // layers.
-class ExpandedView : public ::testing::Test {
+class ExpandedView : public ::testing::Test, protected PanelWorld {
 protected:
     void TearDown() override { releaseQuickContent(view); }
     void SetUp() override
@@ -84,15 +80,6 @@ protected:
         return *features.get<T>();
     }
 
-    QTemporaryDir dir;
-    ::UserDefaults defaults{dir.filePath("defaults.json")};
-    SettingsStore settings{defaults};
-    ManualScheduler time;
-    FakeMouseButtons buttons;
-    NotchViewModel vm{plainGeometry(), time, buttons};
-    LiveActivityCoordinator activities{time};
-    FakePlatformLayers layers{time, dir.path()};
-    FeatureSet features;
     FakeAudioServer &audio = layers.audio;
     QQuickView view;
 };

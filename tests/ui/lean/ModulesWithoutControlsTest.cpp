@@ -1,5 +1,6 @@
 #include "FakeMouseButtons.h"
 #include "FakePlatformLayers.h"
+#include "PanelWorld.h"
 #include "FeatureCatalog.h"
 #include "FeatureSet.h"
 #include "LiveActivityCoordinator.h"
@@ -34,11 +35,6 @@ int controlsTypeId()
     return qmlTypeId("QtQuick.Templates", 2, 0, "Control");
 }
 
-NotchGeometry plainGeometry()
-{
-    return NotchGeometry::probe({QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0, std::nullopt, std::nullopt});
-}
-
 std::string tabName(const testing::TestParamInfo<NotchTab> &info)
 {
     return QMetaEnum::fromType<NotchTab>().valueToKey(int(info.param));
@@ -47,19 +43,10 @@ std::string tabName(const testing::TestParamInfo<NotchTab> &info)
 
 namespace modules_without_controls_tests {
 
-class ModuleWithoutControls : public ::testing::TestWithParam<NotchTab> {
+class ModuleWithoutControls : public ::testing::TestWithParam<NotchTab>, protected PanelWorld {
 protected:
     void TearDown() override { releaseQuickContent(view); }
 
-    QTemporaryDir dir;
-    ::UserDefaults defaults{dir.filePath("defaults.json")};
-    SettingsStore settings{defaults};
-    ManualScheduler time;
-    FakeMouseButtons buttons;
-    NotchViewModel vm{plainGeometry(), time, buttons};
-    LiveActivityCoordinator activities{time};
-    FakePlatformLayers layers{time, dir.path()};
-    FeatureSet features;
     QQuickView view;
 };
 
