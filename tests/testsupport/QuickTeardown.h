@@ -12,3 +12,10 @@ inline void releaseQuickContent(QQuickView &view)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     view.grabWindow();
 }
+
+// The same for a window whose content the test made itself and has just destroyed.
+inline void releaseQuickContent(QQuickWindow &window)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    window.grabWindow();
+}

@@ -45,7 +45,11 @@ protected:
         menu = root->findChild<PanelMenu *>(QStringLiteral("menu"));
         ASSERT_TRUE(menu);
     }
-    void TearDown() override { root.reset(); }
+    void TearDown() override
+    {
+        root.reset();
+        releaseQuickContent(window);
+    }
 
     QObject *shown() const { return menu->property("menu").value<QObject *>(); }
     QQuickItem *entry(int index) const
