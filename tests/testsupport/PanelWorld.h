@@ -2,6 +2,7 @@
 
 #include "FakeMouseButtons.h"
 #include "FakePlatformLayers.h"
+#include "FeatureCatalog.h"
 #include "FeatureSet.h"
 #include "LiveActivityCoordinator.h"
 #include "ManualScheduler.h"
@@ -18,6 +19,14 @@ struct PanelWorld {
     static NotchGeometry plainGeometry()
     {
         return NotchGeometry::probe({QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0, std::nullopt, std::nullopt});
+    }
+
+    // The program's features over the fake layers (change a layer first where a test needs to).
+    void buildFeatures()
+    {
+        features.share(&settings);
+        features.share(&activities);
+        FeatureCatalog::build(features, FeatureContext{settings, activities, time, time}, layers.layers());
     }
 
     QTemporaryDir dir;

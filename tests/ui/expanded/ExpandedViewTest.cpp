@@ -59,9 +59,7 @@ protected:
         registerHalynQmlTypes();
         addHalynImportPaths(*view.engine());
         vm.open(NotchTab::Dashboard);
-        features.share(&settings);
-        features.share(&activities);
-        FeatureCatalog::build(features, FeatureContext{settings, activities, time, time}, layers.layers());
+        buildFeatures();
         features.installInto(view.engine());
         view.setInitialProperties({{"vm", QVariant::fromValue<QObject *>(&vm)}});
         view.setSource(QUrl("qrc:/qt/qml/Halyn/Ui/expanded/ExpandedView.qml"));

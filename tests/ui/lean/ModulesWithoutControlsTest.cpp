@@ -59,9 +59,7 @@ TEST_P(ModuleWithoutControls, OpeningItsTabLeavesQtQuickControlsUnloaded)
     registerHalynQmlTypes();
     addHalynImportPaths(*view.engine());
     vm.open(tab);
-    features.share(&settings);
-    features.share(&activities);
-    FeatureCatalog::build(features, FeatureContext{settings, activities, time, time}, layers.layers());
+    buildFeatures();
     features.installInto(view.engine());
     view.setInitialProperties({{"vm", QVariant::fromValue<QObject *>(&vm)}});
     view.setSource(QUrl("qrc:/qt/qml/Halyn/Ui/expanded/ExpandedView.qml"));
