@@ -11,28 +11,29 @@ void ToolTipText::componentComplete()
     makeWhenNeeded();
 }
 
-void ToolTipText::setShown(bool shown)
+template <typename T>
+bool ToolTipText::update(T &field, const T &value, const char *property)
 {
-    if (m_shown == shown)
-        return;
-    m_shown = shown;
+    if (field == value)
+        return false;
+    field = value;
     if (m_popup)
-        m_popup->setProperty("shown", shown);
+        m_popup->setProperty(property, QVariant::fromValue(value));
     else
         makeWhenNeeded();
-    Q_EMIT shownChanged();
+    return true;
+}
+
+void ToolTipText::setShown(bool shown)
+{
+    if (update(m_shown, shown, "shown"))
+        Q_EMIT shownChanged();
 }
 
 void ToolTipText::setText(const QString &text)
 {
-    if (m_text == text)
-        return;
-    m_text = text;
-    if (m_popup)
-        m_popup->setProperty("text", text);
-    else
-        makeWhenNeeded();
-    Q_EMIT textChanged();
+    if (update(m_text, text, "text"))
+        Q_EMIT textChanged();
 }
 
 void ToolTipText::makeWhenNeeded()

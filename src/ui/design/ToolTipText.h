@@ -37,6 +37,9 @@ Q_SIGNALS:
     void popupChanged();
 
 private:
+    // Sets `field`; the popup, once made, follows as `property`, else it may now be due.
+    template <typename T>
+    bool update(T &field, const T &value, const char *property);
     void makeWhenNeeded();
 
     bool m_shown = false;
