@@ -54,10 +54,14 @@ struct Atoms {
     uint32_t desktopType = 0;
     uint32_t pid = 0;
     uint32_t icon = 0;
+    // The ids of windows made on this program's own connection.
+    uint32_t ownBase = 0;
+    uint32_t ownMask = 0;
 };
 
 struct ActiveWindow {
     uint32_t window = 0;
+    bool own = false;
     WindowFacts facts;
 };
 
@@ -75,6 +79,10 @@ ActiveWindow readActiveWindow(const Atoms &a)
     const uint32_t window = out.window;
     if (!window || window == a.root) {
         facts.isDesktop = true;
+        return out;
+    }
+    if (a.ownMask && (window & ~a.ownMask) == a.ownBase) {
+        out.own = true;
         return out;
     }
     {
@@ -112,10 +120,12 @@ QImage readWindowIcon(const Atoms &a, uint32_t window)
 }
 
 // Off the main thread: the window's facts, its application, and that application's own picture
-// when no entry gives it an icon.
-ActiveApplication look(const Atoms &atoms, const QList<DesktopEntry> &catalogue)
+// when no entry gives it an icon. None for a window of this program.
+std::optional<ActiveApplication> look(const Atoms &atoms, const QList<DesktopEntry> &catalogue)
 {
     const ActiveWindow active = readActiveWindow(atoms);
+    if (active.own)
+        return std::nullopt;
     ActiveApplication application = ApplicationMatch::identify(active.facts, catalogue);
     if (!application.id.isEmpty() && application.iconName.isEmpty())
         application.windowIcon = readWindowIcon(atoms, active.window);
@@ -249,21 +259,31 @@ void X11ActiveApplicationSource::refresh()
     atoms.desktopType = X11Connection::atom("_NET_WM_WINDOW_TYPE_DESKTOP");
     atoms.pid = X11Connection::atom("_NET_WM_PID");
     atoms.icon = X11Connection::atom("_NET_WM_ICON");
+    const xcb_setup_t *setup = xcb_get_setup(atoms.connection);
+    atoms.ownBase = setup->resource_id_base;
+    atoms.ownMask = setup->resource_id_mask;
     m_runner->run([this, atoms, catalogue = m_catalogue]() -> BackgroundRunner::MainPart {
-        ActiveApplication application = look(atoms, catalogue);
+        std::optional<ActiveApplication> application = look(atoms, catalogue);
         return [this, application = std::move(application)]() mutable { looked(std::move(application)); };
     });
 }
 
-void X11ActiveApplicationSource::looked(ActiveApplication application)
+void X11ActiveApplicationSource::looked(std::optional<ActiveApplication> application)
 {
     m_looking = false;
-    if (!m_frontmost) {
-        m_frontmost = std::move(application);
+    // The panel takes the focus for its keys, yet it is a panel that does not activate this
+    // program: the application the user was in stays frontmost, timed and not switched from.
+    if (!application) {
+        if (!m_frontmost) {
+            m_frontmost = ActiveApplication{};
+            Q_EMIT frontmostKnown();
+        }
+    } else if (!m_frontmost) {
+        m_frontmost = std::move(*application);
         Q_EMIT frontmostKnown();
-    } else if (application.id != m_frontmost->id) {
-        m_frontmost = application;
-        Q_EMIT activated(application);
+    } else if (application->id != m_frontmost->id) {
+        m_frontmost = *application;
+        Q_EMIT activated(*application);
     }
     if (std::exchange(m_lookAgain, false))
         refresh();

@@ -15,7 +15,8 @@ typedef struct _GAppInfoMonitor GAppInfoMonitor;
 // the runner, one look at a time and in order, so no reply from the X server (a window's icon
 // can be megabytes) holds up the main thread. The entries are read on the runner at start and
 // again whenever GIO says the installed applications changed. Nothing is reported until the
-// entries are first read.
+// entries are first read. The program's own windows never become frontmost: while one of them
+// has the focus, the application before it stays frontmost (none when it was the first seen).
 class X11ActiveApplicationSource final : public ActiveApplicationSource, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
@@ -37,7 +38,7 @@ private:
     void readEntries();
     void entriesRead(QList<DesktopEntry> entries);
     void refresh();
-    void looked(ActiveApplication application);
+    void looked(std::optional<ActiveApplication> application);
     static void appsChanged(GAppInfoMonitor *monitor, void *self);
 
     DesktopEntries &m_entries;

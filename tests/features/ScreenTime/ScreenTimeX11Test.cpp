@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -143,6 +144,7 @@ TEST_F(ScreenTimeX11, ReportsEachApplicationOnceAndIdleTime)
     ASSERT_TRUE(QTest::qWaitFor([&] { return activated.count() == 3; }, 5000));
     EXPECT_EQ(last().id, "halyn-gamma");
 
+
     // No entry: the class names it, and its window's own picture (the 48 one, fitted) is its icon.
     activate(other.open("xeyes", "NoEntryHere", 1, redAndBlue()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return activated.count() == 4; }, 5000));
@@ -153,9 +155,19 @@ TEST_F(ScreenTimeX11, ReportsEachApplicationOnceAndIdleTime)
     ASSERT_EQ(noEntry.windowIcon.size(), QSize(32, 32));
     EXPECT_EQ(noEntry.windowIcon.pixel(16, 16), 0xff0000ffu);
 
+    // A window of this program takes the focus, as the open panel does: the application before
+    // it stays frontmost, with no switch away. (By its process alone the window would be Gamma.)
+    QWindow panel;
+    panel.setGeometry(400, 300, 200, 100);
+    panel.show();
+    activate(panel.winId());
+    EXPECT_FALSE(QTest::qWaitFor([&] { return activated.count() > 4; }, 1000));
+    EXPECT_EQ(source.frontmost()->id, "NoEntryHere");
+
     // Two windows of Alpha in a row: one report.
     activate(alpha);
     ASSERT_TRUE(QTest::qWaitFor([&] { return activated.count() == 5; }, 5000));
+    EXPECT_EQ(last().id, "halyn-alpha");
     activate(other.open("alpha2", "HalynAlpha", 1));
     activate(beta);
     ASSERT_TRUE(QTest::qWaitFor([&] { return activated.count() == 6; }, 5000));
@@ -166,6 +178,24 @@ TEST_F(ScreenTimeX11, ReportsEachApplicationOnceAndIdleTime)
     EXPECT_TRUE(QTest::qWaitFor([&] { return idle.secondsSinceLastInput() >= 1.0; }, 5000));
     xdotool({QStringLiteral("mousemove_relative"), QStringLiteral("5"), QStringLiteral("5")});
     EXPECT_LT(idle.secondsSinceLastInput(), 1.0);
+}
+
+TEST_F(ScreenTimeX11, AWindowOfThisProgramInFrontAtStartLeavesNoApplicationFrontmost)
+{
+    QWindow panel;
+    panel.setGeometry(400, 300, 200, 100);
+    panel.show();
+    activate(panel.winId());
+    QSignalSpy known(&source, &ActiveApplicationSource::frontmostKnown);
+    QSignalSpy activated(&source, &ActiveApplicationSource::activated);
+    source.start();
+    ASSERT_TRUE(known.wait(10000));
+    ASSERT_TRUE(source.frontmost());
+    EXPECT_TRUE(source.frontmost()->id.isEmpty());
+
+    activate(other.open("alpha", "HalynAlpha", 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return activated.count() == 1; }, 5000));
+    EXPECT_EQ(source.frontmost()->id, "halyn-alpha");
 }
 
 TEST_F(ScreenTimeX11, TheTrackerWritesSwitchesAndNames)
