@@ -204,7 +204,15 @@ void NotchShapeItem::paint(QPainter *painter)
         shape.outline = r.size();
         shape.padding = m_shapePadding;
         shape.dpr = devicePixelRatio(painter);
-        m_shadow.paint(painter, shape, m_shadowColor, m_moving);
+        // Inside the fillets and above the bottom corners the fill covers every pixel (a pixel
+        // in from the antialiased edge), so no shadow there can show.
+        QRectF covered;
+        if (m_color.alpha() == 255) {
+            const auto [t, b] = NotchShape{m_topFillet, m_bottomRadius}.effectiveRadii(r);
+            covered = QRectF(QPointF(r.left() + t, r.top()), QPointF(r.right() - t, r.bottom() - b))
+                          .adjusted(1, 0, -1, -1);
+        }
+        m_shadow.paint(painter, shape, m_shadowColor, m_moving, covered);
     }
     painter->setRenderHint(QPainter::Antialiasing);
     painter->fillPath(path, m_color);

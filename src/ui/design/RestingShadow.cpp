@@ -179,7 +179,8 @@ void RestingShadow::tint(Entry &entry, const QColor &color)
     entry.rgb = color.rgb();
 }
 
-void RestingShadow::draw(QPainter *painter, const Entry &entry, const Shape &target, double opacity)
+void RestingShadow::draw(QPainter *painter, const Entry &entry, const Shape &target, double opacity,
+                         const QRectF &covered)
 {
     if (entry.image.isNull() || opacity <= 0)
         return;
@@ -194,6 +195,9 @@ void RestingShadow::draw(QPainter *painter, const Entry &entry, const Shape &tar
                                 row.sourceTo - row.sourceFrom);
             const QRectF to(column.targetFrom / dpr, row.targetFrom / dpr,
                             (column.targetTo - column.targetFrom) / dpr, (row.targetTo - row.targetFrom) / dpr);
+            // The open panel's stretched middle is most of the shadow's pixels, all under the fill.
+            if (covered.contains(to))
+                continue;
             // A stretched middle repeats one pixel; only a scaled whole needs smoothing.
             const bool scaled = std::abs(to.width() * dpr - source.width()) > 0.5 && source.width() > 1;
             const bool scaledRows = std::abs(to.height() * dpr - source.height()) > 0.5 && source.height() > 1;
@@ -204,7 +208,8 @@ void RestingShadow::draw(QPainter *painter, const Entry &entry, const Shape &tar
     painter->restore();
 }
 
-void RestingShadow::paint(QPainter *painter, const Shape &shape, const QColor &color, bool moving)
+void RestingShadow::paint(QPainter *painter, const Shape &shape, const QColor &color, bool moving,
+                          const QRectF &covered)
 {
     if (color.alpha() == 0 || !(shape.sigma > 0) || shape.outline.isEmpty())
         return;
@@ -214,7 +219,7 @@ void RestingShadow::paint(QPainter *painter, const Shape &shape, const QColor &c
         if (matches(it->shape, shape)) {
             std::rotate(m_rest.begin(), it, it + 1);
             tint(m_rest.front(), color);
-            draw(painter, m_rest.front(), shape, alpha);
+            draw(painter, m_rest.front(), shape, alpha, covered);
             return;
         }
     }
@@ -224,18 +229,18 @@ void RestingShadow::paint(QPainter *painter, const Shape &shape, const QColor &c
         if (m_rest.size() > size_t(kept))
             m_rest.pop_back();
         m_scratch = {};
-        draw(painter, m_rest.front(), shape, alpha);
+        draw(painter, m_rest.front(), shape, alpha, covered);
         return;
     }
 
     if (m_rest.empty()) {
         m_scratch = blurred(shape, color);
-        draw(painter, m_scratch, shape, alpha);
+        draw(painter, m_scratch, shape, alpha, covered);
         return;
     }
     if (m_rest.size() == 1) {
         tint(m_rest.front(), color);
-        draw(painter, m_rest.front(), shape, alpha);
+        draw(painter, m_rest.front(), shape, alpha, covered);
         return;
     }
     // The pair of resting shapes the moving one passes between.
@@ -268,7 +273,7 @@ void RestingShadow::paint(QPainter *painter, const Shape &shape, const QColor &c
     // Added, not layered, so the two weights sum to the shape's own opacity.
     painter->save();
     painter->setCompositionMode(QPainter::CompositionMode_Plus);
-    draw(painter, a, shape, alpha * (1 - t));
-    draw(painter, b, shape, alpha * t);
+    draw(painter, a, shape, alpha * (1 - t), covered);
+    draw(painter, b, shape, alpha * t, covered);
     painter->restore();
 }

@@ -34,8 +34,10 @@ public:
     static constexpr int kept = 3;
 
     // Draws the shadow of `shape` in `color` with its top-left padding corner at the painter's
-    // origin. `moving`: the outline is animating.
-    void paint(QPainter *painter, const Shape &shape, const QColor &color, bool moving);
+    // origin. `moving`: the outline is animating. `covered`: where something opaque is drawn over
+    // the shadow next (the notch's own fill); a part of the stretch wholly inside it is skipped.
+    void paint(QPainter *painter, const Shape &shape, const QColor &color, bool moving,
+               const QRectF &covered = {});
 
     // Blurs done so far (the cost this class exists to avoid).
     int blurCount() const { return m_blurs; }
@@ -63,7 +65,8 @@ private:
     // Whether `entry` drawn at `shape`'s size is exactly `shape`'s shadow.
     static bool matches(const Shape &entry, const Shape &shape);
     static void tint(Entry &entry, const QColor &color);
-    static void draw(QPainter *painter, const Entry &entry, const Shape &target, double opacity);
+    static void draw(QPainter *painter, const Entry &entry, const Shape &target, double opacity,
+                     const QRectF &covered);
 
     std::vector<Entry> m_rest; // most recently used first
     Entry m_scratch;           // a moving shape with nothing at rest to stretch (first paint only)

@@ -1,10 +1,12 @@
 #include "design/RestingShadow.h"
 
-#include "design/SoftBlur.h"
+#include "design/DesignPainters.h"
 #include "design/NotchShape.h"
+#include "design/SoftBlur.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 using Shape = RestingShadow::Shape;
@@ -174,4 +176,96 @@ TEST(RestingShadow, KeepsOnlyTheCornersOfEachBlur)
     }
     ASSERT_EQ(shadow.blurCount(), 3);
     EXPECT_LT(shadow.keptBytes(), whole / 3);
+}
+
+TEST(RestingShadow, WhatTheFillCoversIsSkippedAndNothingElseChanges)
+{
+    // At rest and while moving between two resting shapes, at one and two pixels per point.
+    // While moving, the closed shadow crossfaded in has no stretch to skip: only the open one's.
+    struct Case {
+        Shape shape;
+        std::optional<Shape> restingFirst;
+        double skippedAtLeast; // of the covered pixels
+    };
+    const Case cases[] = {
+        {openShape({660, 308}), {}, 0.5},
+        {openShape({660, 308}, 2), {}, 0.5},
+        {openShape({520, 200}), openShape({660, 308}), 0.2},
+    };
+    const QColor color(0, 0, 0, 153);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shape.outline.width() * c.shape.dpr);
+        const QRectF covered(c.shape.padding + 60, c.shape.padding, c.shape.outline.width() - 120,
+                             c.shape.outline.height() - 40);
+        const auto paintBoth = [&](const QRectF &skip) {
+            RestingShadow shadow;
+            if (c.restingFirst) {
+                painted(shadow, *c.restingFirst, color);
+                painted(shadow, closedShape(), color);
+            }
+            QImage image = canvas(c.shape);
+            QPainter p(&image);
+            shadow.paint(&p, c.shape, color, c.restingFirst.has_value(), skip);
+            return image;
+        };
+        const QImage whole = paintBoth({});
+        const QImage skipped = paintBoth(covered);
+        const QRect coveredPixels = QRectF(covered.topLeft() * c.shape.dpr, covered.size() * c.shape.dpr).toRect();
+        int skippedPixels = 0;
+        for (int y = 0; y < whole.height(); ++y) {
+            for (int x = 0; x < whole.width(); ++x) {
+                if (coveredPixels.contains(x, y)) {
+                    skippedPixels += skipped.pixel(x, y) != whole.pixel(x, y);
+                    continue;
+                }
+                ASSERT_EQ(skipped.pixel(x, y), whole.pixel(x, y)) << x << "," << y;
+            }
+        }
+        EXPECT_GT(skippedPixels, c.skippedAtLeast * coveredPixels.width() * coveredPixels.height());
+    }
+}
+
+TEST(NotchShapeItem, ItsBodyLooksTheSameOverTheShadowPartsItSkips)
+{
+    // A translucent body shows the whole shadow through it.
+    struct Case {
+        QSizeF outline;
+        double topFillet, bottomRadius, offsetY;
+        QColor fill;
+    };
+    const Case cases[] = {
+        {{660, 308}, 11, 22, 8, Qt::black},
+        {{200, 32}, 6, 10, 2, Qt::black},
+        {{300.5, 120.25}, 11, 22, 0, Qt::black},
+        {{660, 308}, 11, 22, 8, QColor(20, 20, 20, 200)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.outline.width());
+        NotchShapeItem item;
+        item.setShapePadding(72);
+        item.setSize(c.outline + QSizeF(144, 144));
+        item.setTopFillet(c.topFillet);
+        item.setBottomRadius(c.bottomRadius);
+        item.setColor(c.fill);
+        item.setShadowColor(QColor(0, 0, 0, 153));
+        item.setShadowBlur(20);
+        item.setShadowOffsetY(c.offsetY);
+        const Shape s{c.topFillet, c.bottomRadius, 20, c.offsetY, c.outline, 72, 1};
+
+        QImage drawn = canvas(s);
+        {
+            QPainter p(&drawn);
+            item.paint(&p);
+        }
+        // The same drawing with every part of the shadow under the fill.
+        QImage expected = canvas(s);
+        {
+            QPainter p(&expected);
+            RestingShadow shadow;
+            shadow.paint(&p, s, QColor(0, 0, 0, 153), false);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.fillPath(item.outline(), c.fill);
+        }
+        EXPECT_EQ(maxDifference(drawn, expected), 0);
+    }
 }

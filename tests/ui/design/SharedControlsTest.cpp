@@ -712,9 +712,10 @@ TEST(ControlLooks, BalancedTextsKeepTheirLineCountAndLeaveNoWordAlone)
             EXPECT_LE(width, max);
             const QStringList at = lines(text, width);
             EXPECT_EQ(at.size(), lines(text, max).size()) << "no extra line";
-            if (at.size() > 1)
+            if (at.size() > 1) {
                 for (const QString &line : at)
                     EXPECT_TRUE(line.contains(u' ')) << "a lone word: " << line.toStdString();
+            }
         }
     }
     const double single = ControlLooks::balancedWidth("Short", font, 280);
