@@ -54,19 +54,7 @@ namespace expandedview_tests {
 class ExpandedView : public ::testing::Test, protected PanelWorld {
 protected:
     void TearDown() override { releaseQuickContent(view); }
-    void SetUp() override
-    {
-        registerHalynQmlTypes();
-        addHalynImportPaths(*view.engine());
-        vm.open(NotchTab::Dashboard);
-        buildFeatures();
-        features.installInto(view.engine());
-        view.setInitialProperties({{"vm", QVariant::fromValue<QObject *>(&vm)}});
-        view.setSource(QUrl("qrc:/qt/qml/Halyn/Ui/expanded/ExpandedView.qml"));
-        ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
-        view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    }
+    void SetUp() override { ASSERT_EQ(showExpandedView(view, NotchTab::Dashboard).toStdString(), ""); }
 
     QQuickItem *item(const QString &name) { return findItem(view.rootObject(), name); }
     // The module the router shows now.

@@ -56,16 +56,7 @@ TEST_P(ModuleWithoutControls, OpeningItsTabLeavesQtQuickControlsUnloaded)
     // Run alone, as ctest does: an earlier case in this process would have decided it already.
     ASSERT_EQ(controlsTypeId(), -1) << "Qt Quick Controls were loaded before this tab opened";
 
-    registerHalynQmlTypes();
-    addHalynImportPaths(*view.engine());
-    vm.open(tab);
-    buildFeatures();
-    features.installInto(view.engine());
-    view.setInitialProperties({{"vm", QVariant::fromValue<QObject *>(&vm)}});
-    view.setSource(QUrl("qrc:/qt/qml/Halyn/Ui/expanded/ExpandedView.qml"));
-    ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_EQ(showExpandedView(view, tab).toStdString(), "");
 
     // The tab's own module shows: its routed view, or the empty state of a module not built.
     auto *shown = findItem(view.rootObject(), "moduleRouter")->property("module").value<QQuickItem *>();
