@@ -133,7 +133,6 @@ double progressBetween(const RestingShadow::Shape &a, const RestingShadow::Shape
 void RestingShadow::clear()
 {
     m_rest.clear();
-    m_scratch = {};
 }
 
 bool RestingShadow::matches(const Shape &entry, const Shape &shape)
@@ -163,7 +162,7 @@ RestingShadow::Entry RestingShadow::blurred(const Shape &shape, const QColor &co
 
 qsizetype RestingShadow::keptBytes() const
 {
-    qsizetype bytes = m_scratch.image.sizeInBytes();
+    qsizetype bytes = 0;
     for (const Entry &entry : m_rest)
         bytes += entry.image.sizeInBytes();
     return bytes;
@@ -208,6 +207,30 @@ void RestingShadow::draw(QPainter *painter, const Entry &entry, const Shape &tar
     painter->restore();
 }
 
+double RestingShadow::coarseScale(const Shape &shape)
+{
+    // Two device pixels of blur still spread each coarse pixel smoothly over its neighbours.
+    return std::clamp(2.0 / (shape.sigma * shape.dpr), 0.25, 1.0);
+}
+
+void RestingShadow::drawCoarse(QPainter *painter, const Shape &shape, const QColor &color)
+{
+    ++m_coarseBlurs;
+    QColor opaque = color;
+    opaque.setAlpha(255);
+    const QRectF body(shape.padding, shape.padding, shape.outline.width(), shape.outline.height());
+    const QPainterPath path = NotchShape{shape.topFillet, shape.bottomRadius}.path(body).translated(0, shape.offsetY);
+    const QSizeF size(shape.outline.width() + 2 * shape.padding, shape.outline.height() + 2 * shape.padding);
+    const double dpr = shape.dpr * coarseScale(shape);
+    const QImage image = SoftBlur::shadow(path, opaque, shape.sigma, size, dpr);
+    painter->save();
+    painter->setOpacity(painter->opacity() * color.alphaF());
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    // At its own size (its last coarse pixel may pass the padding), so nothing is stretched.
+    painter->drawImage(QRectF(0, 0, image.width() / dpr, image.height() / dpr), image);
+    painter->restore();
+}
+
 void RestingShadow::paint(QPainter *painter, const Shape &shape, const QColor &color, bool moving,
                           const QRectF &covered)
 {
@@ -228,14 +251,12 @@ void RestingShadow::paint(QPainter *painter, const Shape &shape, const QColor &c
         m_rest.insert(m_rest.begin(), blurred(shape, color));
         if (m_rest.size() > size_t(kept))
             m_rest.pop_back();
-        m_scratch = {};
         draw(painter, m_rest.front(), shape, alpha, covered);
         return;
     }
 
     if (m_rest.empty()) {
-        m_scratch = blurred(shape, color);
-        draw(painter, m_scratch, shape, alpha, covered);
+        drawCoarse(painter, shape, color);
         return;
     }
     if (m_rest.size() == 1) {

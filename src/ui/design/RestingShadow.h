@@ -16,6 +16,10 @@ class QPainter;
 // an outline with straight sides is the same all along them, so repeating the middle row and
 // column keeps the corners exact at any larger size.
 //
+// A motion with nothing at rest to stretch (the first opening after start: the closed notch
+// casts none) blurs each frame's own outline at a coarse resolution, scaled up smoothly: a soft
+// outline loses nothing visible there, and a full blur per frame would cost milliseconds.
+//
 // Colour and opacity are applied when drawing, so neither costs a blur. A kept blur holds one
 // row and one column of its stretch, not the stretch itself: the open panel's shadow would
 // otherwise keep about 2 MB at rest.
@@ -39,8 +43,12 @@ public:
     void paint(QPainter *painter, const Shape &shape, const QColor &color, bool moving,
                const QRectF &covered = {});
 
-    // Blurs done so far (the cost this class exists to avoid).
+    // Full-resolution blurs done so far (the cost this class exists to avoid).
     int blurCount() const { return m_blurs; }
+    // Coarse blurs of a moving outline with nothing at rest to stretch.
+    int coarseBlurCount() const { return m_coarseBlurs; }
+    // The fraction of the device resolution a coarse blur of `shape` is made at.
+    static double coarseScale(const Shape &shape);
     // Bytes of the blurs kept.
     qsizetype keptBytes() const;
     void clear();
@@ -64,11 +72,12 @@ private:
     Entry blurred(const Shape &shape, const QColor &color);
     // Whether `entry` drawn at `shape`'s size is exactly `shape`'s shadow.
     static bool matches(const Shape &entry, const Shape &shape);
+    void drawCoarse(QPainter *painter, const Shape &shape, const QColor &color);
     static void tint(Entry &entry, const QColor &color);
     static void draw(QPainter *painter, const Entry &entry, const Shape &target, double opacity,
                      const QRectF &covered);
 
     std::vector<Entry> m_rest; // most recently used first
-    Entry m_scratch;           // a moving shape with nothing at rest to stretch (first paint only)
     int m_blurs = 0;
+    int m_coarseBlurs = 0;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -24,32 +25,84 @@ std::array<int, 3> boxesForGauss(double sigma)
     return sizes;
 }
 
-// One running-sum box pass along a line of `count` pixels spaced `stride` apart.
-void boxLine(quint32 *line, int count, int stride, int radius, std::vector<quint32> &scratch)
+// One box pass down every column of an 8-bit plane at once (zero beyond its edges): a running
+// sum per column, so the inner loops run along memory and the compiler can vectorise them.
+// sum / window is a multiply and a shift, exact while 255 * window^2 < 2^24.
+void boxDown(uchar *bits, int w, int h, qsizetype stride, int radius, std::vector<uchar> &copy,
+             std::vector<quint32> &sums)
 {
-    scratch.resize(count);
-    for (int i = 0; i < count; ++i)
-        scratch[i] = line[i * stride];
     const int window = 2 * radius + 1;
-    std::array<int, 4> sum{};
-    auto add = [&](int index, int sign) {
-        if (index < 0 || index >= count)
-            return;
-        const quint32 p = scratch[index];
-        sum[0] += sign * int(p >> 24);
-        sum[1] += sign * int((p >> 16) & 0xff);
-        sum[2] += sign * int((p >> 8) & 0xff);
-        sum[3] += sign * int(p & 0xff);
-    };
-    for (int i = -radius; i < radius; ++i)
-        add(i, 1);
-    for (int i = 0; i < count; ++i) {
-        add(i + radius, 1);
-        const quint32 a = quint32(sum[0] / window), r = quint32(sum[1] / window),
-                      g = quint32(sum[2] / window), b = quint32(sum[3] / window);
-        line[i * stride] = (a << 24) | (r << 16) | (g << 8) | b;
-        add(i - radius, -1);
+    copy.resize(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        std::memcpy(copy.data() + size_t(y) * size_t(w), bits + y * stride, size_t(w));
+    sums.assign(size_t(w), 0);
+    quint32 *__restrict sum = sums.data();
+    auto row = [&](int y) -> const uchar * { return copy.data() + size_t(y) * size_t(w); };
+    for (int y = 0; y < std::min(radius, h); ++y) {
+        const uchar *__restrict in = row(y);
+        for (int x = 0; x < w; ++x)
+            sum[x] += in[x];
     }
+    const bool small = 255LL * window * window < (1LL << 24);
+    const quint32 factor24 = quint32(((quint64(1) << 24) + quint64(window) - 1) / quint64(window));
+    const quint64 factor32 = ((quint64(1) << 32) + quint64(window) - 1) / quint64(window);
+    for (int y = 0; y < h; ++y) {
+        if (y + radius < h) {
+            const uchar *__restrict in = row(y + radius);
+            for (int x = 0; x < w; ++x)
+                sum[x] += in[x];
+        }
+        uchar *__restrict out = bits + y * stride;
+        if (small) {
+            for (int x = 0; x < w; ++x)
+                out[x] = uchar((sum[x] * factor24) >> 24);
+        } else {
+            for (int x = 0; x < w; ++x)
+                out[x] = uchar((quint64(sum[x]) * factor32) >> 32);
+        }
+        if (y - radius >= 0) {
+            const uchar *__restrict in = row(y - radius);
+            for (int x = 0; x < w; ++x)
+                sum[x] -= in[x];
+        }
+    }
+}
+
+// `from` (w x h, `fromStride` bytes a row) into `to` (h x w, tightly packed), in cache-sized tiles.
+void transpose(const uchar *from, int w, int h, qsizetype fromStride, uchar *to)
+{
+    constexpr int tile = 32;
+    for (int y0 = 0; y0 < h; y0 += tile) {
+        for (int x0 = 0; x0 < w; x0 += tile) {
+            const int y1 = std::min(y0 + tile, h), x1 = std::min(x0 + tile, w);
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                    to[size_t(x) * size_t(h) + size_t(y)] = from[y * fromStride + x];
+        }
+    }
+}
+
+// One 8-bit plane blurred in place: the three boxes down its columns, then the same down the
+// columns of its transpose (its rows), where running sums along a row could not be vectorised.
+void blurPlane(uchar *bits, int w, int h, qsizetype stride, double sigma)
+{
+    const auto boxes = boxesForGauss(sigma);
+    std::vector<uchar> copy;
+    std::vector<quint32> sums;
+    auto boxesDown = [&](uchar *plane, int width, int height, qsizetype planeStride) {
+        for (int box : boxes) {
+            if (const int radius = (box - 1) / 2; radius >= 1)
+                boxDown(plane, width, height, planeStride, radius, copy, sums);
+        }
+    };
+    boxesDown(bits, w, h, stride);
+    std::vector<uchar> turned(size_t(w) * size_t(h));
+    transpose(bits, w, h, stride, turned.data());
+    boxesDown(turned.data(), h, w, h);
+    std::vector<uchar> back(size_t(w) * size_t(h));
+    transpose(turned.data(), h, w, h, back.data());
+    for (int y = 0; y < h; ++y)
+        std::memcpy(bits + y * stride, back.data() + size_t(y) * size_t(w), size_t(w));
 }
 }
 
@@ -62,20 +115,29 @@ void SoftBlur::blur(QImage &image, double sigma)
 {
     if (!(sigma > 0.2) || image.isNull())
         return;
+    if (image.format() == QImage::Format_Alpha8 || image.format() == QImage::Format_Grayscale8) {
+        blurPlane(image.bits(), image.width(), image.height(), image.bytesPerLine(), sigma);
+        return;
+    }
     if (image.format() != QImage::Format_ARGB32_Premultiplied)
         image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Each channel on its own plane, so all share the one 8-bit path.
     const int w = image.width(), h = image.height();
-    const int stride = int(image.bytesPerLine() / 4);
-    auto *bits = reinterpret_cast<quint32 *>(image.bits());
-    std::vector<quint32> scratch;
-    for (int box : boxesForGauss(sigma)) {
-        const int radius = (box - 1) / 2;
-        if (radius < 1)
-            continue;
-        for (int y = 0; y < h; ++y)
-            boxLine(bits + y * stride, w, 1, radius, scratch);
-        for (int x = 0; x < w; ++x)
-            boxLine(bits + x, h, stride, radius, scratch);
+    std::vector<uchar> plane(size_t(w) * size_t(h));
+    for (int shift : {24, 16, 8, 0}) {
+        for (int y = 0; y < h; ++y) {
+            const auto *in = reinterpret_cast<const quint32 *>(image.constScanLine(y));
+            uchar *out = plane.data() + size_t(y) * size_t(w);
+            for (int x = 0; x < w; ++x)
+                out[x] = uchar(in[x] >> shift);
+        }
+        blurPlane(plane.data(), w, h, w, sigma);
+        for (int y = 0; y < h; ++y) {
+            auto *out = reinterpret_cast<quint32 *>(image.scanLine(y));
+            const uchar *in = plane.data() + size_t(y) * size_t(w);
+            for (int x = 0; x < w; ++x)
+                out[x] = (out[x] & ~(0xffu << shift)) | (quint32(in[x]) << shift);
+        }
     }
 }
 
@@ -85,15 +147,30 @@ QImage SoftBlur::shadow(const QPainterPath &shape, const QColor &color, double s
     const QSize pixels(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr)));
     if (pixels.isEmpty())
         return {};
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    // One colour: blurring its coverage alone is the same as blurring the four channels, at a
+    // quarter of the work, and the colour goes on after through a table.
+    QImage coverage(pixels, QImage::Format_Alpha8);
+    coverage.fill(0);
     {
-        QPainter p(&image);
+        QPainter p(&coverage);
         p.setRenderHint(QPainter::Antialiasing);
         p.scale(dpr, dpr);
-        p.fillPath(shape, color);
+        p.fillPath(shape, Qt::black);
     }
-    blur(image, sigma * dpr);
+    blur(coverage, sigma * dpr);
+    std::array<QRgb, 256> tinted{};
+    for (int a = 0; a < 256; ++a) {
+        QColor c = color;
+        c.setAlphaF(float(color.alphaF() * a / 255.0));
+        tinted[size_t(a)] = qPremultiply(c.rgba());
+    }
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < pixels.height(); ++y) {
+        const uchar *in = coverage.constScanLine(y);
+        auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < pixels.width(); ++x)
+            out[x] = tinted[in[x]];
+    }
     image.setDevicePixelRatio(dpr);
     return image;
 }

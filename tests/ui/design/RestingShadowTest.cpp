@@ -269,3 +269,31 @@ TEST(NotchShapeItem, ItsBodyLooksTheSameOverTheShadowPartsItSkips)
         EXPECT_EQ(maxDifference(drawn, expected), 0);
     }
 }
+
+TEST(RestingShadow, AMotionWithNothingAtRestBlursCoarselyUntilItRests)
+{
+    // The first opening after start: the closed notch cast no shadow, so nothing rests to stretch.
+    const QColor shade(0, 0, 0, 153);
+    for (const double dpr : {1.0, 2.0}) {
+        RestingShadow shadow;
+        int frames = 0;
+        for (const double t : {0.15, 0.5, 0.85}) {
+            auto mix = [t](double a, double b) { return a + (b - a) * t; };
+            const Shape between{mix(6, 11), mix(10, 22), mix(7, 20), mix(2, 8), {mix(200, 660), mix(32, 308)}, 72, dpr};
+            const QImage frame = painted(shadow, between, shade, true);
+            ++frames;
+            EXPECT_EQ(shadow.blurCount(), 0) << "no full blur while moving, dpr " << dpr << " t " << t;
+            EXPECT_EQ(shadow.coarseBlurCount(), frames);
+            // Close to the exact blur of the frame's own outline: no stale or stretched shape.
+            EXPECT_LE(maxDifference(frame, blurredAfresh(between, shade)), 6) << "dpr " << dpr << " t " << t;
+        }
+        // At rest it is exact, and the next motion stretches that instead of blurring again.
+        EXPECT_LE(maxDifference(painted(shadow, openShape({660, 308}, dpr), shade),
+                                blurredAfresh(openShape({660, 308}, dpr), shade)),
+                  2);
+        EXPECT_EQ(shadow.blurCount(), 1);
+        painted(shadow, openShape({500, 200}, dpr), shade, true);
+        EXPECT_EQ(shadow.blurCount(), 1);
+        EXPECT_EQ(shadow.coarseBlurCount(), frames);
+    }
+}
