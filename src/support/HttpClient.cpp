@@ -2,11 +2,15 @@
 
 #include "Scheduler.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QPromise>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -51,8 +55,15 @@ QUrl HttpClient::withQuery(const QUrl &base, const QList<std::pair<QString, QStr
     return url;
 }
 
+// HTTPS requests held until the TLS library is loaded.
+struct NetworkHttpClient::TlsLoad {
+    bool loading = false;
+    bool loaded = false;
+    std::vector<std::pair<HttpRequest, HttpClient::Completion>> waiting;
+};
+
 NetworkHttpClient::NetworkHttpClient(Scheduler &scheduler)
-    : m_scheduler(scheduler)
+    : m_scheduler(scheduler), m_tls(std::make_shared<TlsLoad>())
 {
 }
 
@@ -100,6 +111,38 @@ HttpResponse responseFrom(QNetworkReply *reply)
 }
 
 void NetworkHttpClient::send(const HttpRequest &request, Completion completion)
+{
+    // The first HTTPS request would load the TLS library and Qt's plugin for it on this thread
+    // (15 ms and more, e.g. mid-way through the panel's opening), so a pooled thread loads them
+    // first and the request goes out after.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (m_tls->loaded || !app || request.url.scheme() != QLatin1String("https")) {
+        start(request, std::move(completion));
+        return;
+    }
+    m_tls->waiting.emplace_back(request, std::move(completion));
+    if (m_tls->loading)
+        return;
+    m_tls->loading = true;
+    QThreadPool::globalInstance()->start([this, app, tls = std::weak_ptr<TlsLoad>(m_tls)] {
+        QSslSocket::supportsSsl();
+        QSslConfiguration::defaultConfiguration();
+        QMetaObject::invokeMethod(
+            app,
+            [this, tls] {
+                // Locked on this thread, the client that owns it still exists.
+                const std::shared_ptr<TlsLoad> load = tls.lock();
+                if (!load)
+                    return;
+                load->loaded = true;
+                for (auto &[request, completion] : std::exchange(load->waiting, {}))
+                    start(request, std::move(completion));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void NetworkHttpClient::start(const HttpRequest &request, Completion completion)
 {
     QNetworkRequest networkRequest(request.url);
     for (const auto &[name, value] : request.headers)

@@ -75,6 +75,10 @@ public:
     void send(const HttpRequest &request, Completion completion) override;
 
 private:
+    struct TlsLoad;
+    void start(const HttpRequest &request, Completion completion);
+
     Scheduler &m_scheduler;
     std::unique_ptr<QNetworkAccessManager> m_manager;
+    std::shared_ptr<TlsLoad> m_tls;
 };

@@ -9,6 +9,8 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include <optional>
+
 namespace {
 constexpr int kWaitMs = 10000; // waiting for network events on the loop, never sleeping
 }
@@ -128,6 +130,41 @@ TEST_F(HttpClient, ARefusedConnectionIsANetworkError)
     EXPECT_EQ(response.status, 0);
     EXPECT_FALSE(response.errorString.isEmpty());
     EXPECT_EQ(scheduler.pendingCount(), 0); // the time-out went with the exchange
+}
+
+TEST_F(HttpClient, HttpsRequestsWaitForTheTlsLibraryWithoutHoldingUpPlainOnes)
+{
+    // The first HTTPS requests of a client wait while a pooled thread loads the TLS library;
+    // each still completes once, after send() returned, and a plain request is not held up.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    server.setHandler([](const FakeHttpServer::Request &) { return FakeHttpServer::Reply{}; });
+
+    std::vector<HttpResponse> secure;
+    std::optional<HttpResponse> plain;
+    HttpRequest https;
+    https.url = QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(port));
+    client.send(https, [&](HttpResponse r) { secure.push_back(std::move(r)); });
+    client.send(https, [&](HttpResponse r) { secure.push_back(std::move(r)); });
+    HttpRequest http;
+    http.url = server.url("/ok");
+    client.send(http, [&](HttpResponse r) { plain = std::move(r); });
+    EXPECT_TRUE(secure.empty());
+    EXPECT_FALSE(plain);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return secure.size() == 2 && plain; }, kWaitMs));
+    for (const HttpResponse &r : secure)
+        EXPECT_EQ(r.error, HttpResponse::Error::network); // refused, as over plain HTTP
+    EXPECT_EQ(plain->status, 200);
+    QTest::qWait(50);
+    EXPECT_EQ(secure.size(), 2u);
+
+    // Loaded once: the next one goes out at once and fails the same way.
+    const HttpResponse again = exchange(https);
+    EXPECT_EQ(again.error, HttpResponse::Error::network);
+    EXPECT_EQ(scheduler.pendingCount(), 0);
 }
 
 TEST_F(HttpClient, AnAnswerLongerThanTheLimitFailsAsTooLargeOnce)
