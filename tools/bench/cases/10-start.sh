@@ -13,5 +13,8 @@ first_frame() {
     exec=$(tr -d . <"${S_DIR[session]}/exec")
     figure "first frame after exec (ms)" "<= 250" "$(( (wall - exec) / 1000 ))"
     figure "CPU to the first closed frame (ms)" "" "$(( cpu / 1000 ))"
+    # The welcome opens the panel a second after start: record it, the first opening of a
+    # session, with nothing of the open panel drawn or loaded before.
+    ask record >/dev/null
 }
 bench_case first_frame
