@@ -76,25 +76,24 @@ Axis deviceAxis(int length, const Band &band, double dpr)
     return {length, from, to};
 }
 
-// `full` with each band cut down to its first line.
+// `coverage` (Alpha8) with each band cut down to its first line, tinted through `tints`.
 template<typename Axis>
-QImage keptLines(const QImage &full, const Axis &columns, const Axis &rows)
+QImage keptLines(const QImage &coverage, const Axis &columns, const Axis &rows, const std::array<QRgb, 256> &tints)
 {
-    Q_ASSERT(full.depth() == 32);
+    Q_ASSERT(coverage.format() == QImage::Format_Alpha8);
     const auto pieces = [](const Axis &a) {
         return a.hasBand() ? std::vector<std::pair<int, int>>{{0, a.bandFrom + 1}, {a.bandTo, a.length}}
                            : std::vector<std::pair<int, int>>{{0, a.length}};
     };
-    QImage kept(columns.kept(), rows.kept(), full.format());
-    kept.setDevicePixelRatio(full.devicePixelRatio());
+    QImage kept(columns.kept(), rows.kept(), QImage::Format_ARGB32_Premultiplied);
     int keptY = 0;
     for (const auto &[fromY, toY] : pieces(rows)) {
         for (int y = fromY; y < toY; ++y, ++keptY) {
-            const auto *source = reinterpret_cast<const QRgb *>(full.constScanLine(y));
+            const uchar *source = coverage.constScanLine(y);
             auto *target = reinterpret_cast<QRgb *>(kept.scanLine(keptY));
             for (const auto &[fromX, toX] : pieces(columns)) {
-                std::copy(source + fromX, source + toX, target);
-                target += toX - fromX;
+                for (int x = fromX; x < toX; ++x)
+                    *target++ = tints[source[x]];
             }
         }
     }
@@ -154,10 +153,11 @@ RestingShadow::Entry RestingShadow::blurred(const Shape &shape, const QColor &co
     const QRectF body(shape.padding, shape.padding, shape.outline.width(), shape.outline.height());
     const QPainterPath path = NotchShape{shape.topFillet, shape.bottomRadius}.path(body).translated(0, shape.offsetY);
     const QSizeF size(shape.outline.width() + 2 * shape.padding, shape.outline.height() + 2 * shape.padding);
-    const QImage full = SoftBlur::shadow(path, opaque, shape.sigma, size, shape.dpr);
-    const auto columns = deviceAxis<Axis>(full.width(), horizontalBand(shape), shape.dpr);
-    const auto rows = deviceAxis<Axis>(full.height(), verticalBand(shape), shape.dpr);
-    return {shape, keptLines(full, columns, rows), opaque.rgb(), columns, rows};
+    // The full blur is only read for its kept lines, so it stays one byte a pixel.
+    const QImage coverage = SoftBlur::coverage(path, shape.sigma, size, shape.dpr);
+    const auto columns = deviceAxis<Axis>(coverage.width(), horizontalBand(shape), shape.dpr);
+    const auto rows = deviceAxis<Axis>(coverage.height(), verticalBand(shape), shape.dpr);
+    return {shape, keptLines(coverage, columns, rows, SoftBlur::tints(opaque)), opaque.rgb(), columns, rows};
 }
 
 qsizetype RestingShadow::keptBytes() const

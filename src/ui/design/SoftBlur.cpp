@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -32,7 +33,8 @@ void boxDown(uchar *bits, int w, int h, qsizetype stride, int radius, std::vecto
              std::vector<quint32> &sums)
 {
     const int window = 2 * radius + 1;
-    copy.resize(size_t(w) * size_t(h));
+    if (copy.size() < size_t(w) * size_t(h))
+        copy.resize(size_t(w) * size_t(h));
     for (int y = 0; y < h; ++y)
         std::memcpy(copy.data() + size_t(y) * size_t(w), bits + y * stride, size_t(w));
     sums.assign(size_t(w), 0);
@@ -68,8 +70,9 @@ void boxDown(uchar *bits, int w, int h, qsizetype stride, int radius, std::vecto
     }
 }
 
-// `from` (w x h, `fromStride` bytes a row) into `to` (h x w, tightly packed), in cache-sized tiles.
-void transpose(const uchar *from, int w, int h, qsizetype fromStride, uchar *to)
+// `from` (w x h, `fromStride` bytes a row) into `to` (h x w, `toStride` bytes a row), in
+// cache-sized tiles.
+void transpose(const uchar *from, int w, int h, qsizetype fromStride, uchar *to, qsizetype toStride)
 {
     constexpr int tile = 32;
     for (int y0 = 0; y0 < h; y0 += tile) {
@@ -77,7 +80,7 @@ void transpose(const uchar *from, int w, int h, qsizetype fromStride, uchar *to)
             const int y1 = std::min(y0 + tile, h), x1 = std::min(x0 + tile, w);
             for (int y = y0; y < y1; ++y)
                 for (int x = x0; x < x1; ++x)
-                    to[size_t(x) * size_t(h) + size_t(y)] = from[y * fromStride + x];
+                    to[x * toStride + y] = from[y * fromStride + x];
         }
     }
 }
@@ -96,13 +99,10 @@ void blurPlane(uchar *bits, int w, int h, qsizetype stride, double sigma)
         }
     };
     boxesDown(bits, w, h, stride);
-    std::vector<uchar> turned(size_t(w) * size_t(h));
-    transpose(bits, w, h, stride, turned.data());
-    boxesDown(turned.data(), h, w, h);
-    std::vector<uchar> back(size_t(w) * size_t(h));
-    transpose(turned.data(), h, w, h, back.data());
-    for (int y = 0; y < h; ++y)
-        std::memcpy(bits + y * stride, back.data() + size_t(y) * size_t(w), size_t(w));
+    const std::unique_ptr<uchar[]> turned(new uchar[size_t(w) * size_t(h)]); // every byte written next
+    transpose(bits, w, h, stride, turned.get(), h);
+    boxesDown(turned.get(), h, w, h);
+    transpose(turned.get(), h, w, h, bits, stride);
 }
 }
 
@@ -141,34 +141,48 @@ void SoftBlur::blur(QImage &image, double sigma)
     }
 }
 
-QImage SoftBlur::shadow(const QPainterPath &shape, const QColor &color, double sigma,
-                        const QSizeF &size, double dpr)
+std::array<QRgb, 256> SoftBlur::tints(const QColor &color)
+{
+    std::array<QRgb, 256> table{};
+    for (int a = 0; a < 256; ++a) {
+        QColor c = color;
+        c.setAlphaF(float(color.alphaF() * a / 255.0));
+        table[size_t(a)] = qPremultiply(c.rgba());
+    }
+    return table;
+}
+
+QImage SoftBlur::coverage(const QPainterPath &shape, double sigma, const QSizeF &size, double dpr)
 {
     const QSize pixels(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr)));
     if (pixels.isEmpty())
         return {};
-    // One colour: blurring its coverage alone is the same as blurring the four channels, at a
-    // quarter of the work, and the colour goes on after through a table.
-    QImage coverage(pixels, QImage::Format_Alpha8);
-    coverage.fill(0);
+    QImage image(pixels, QImage::Format_Alpha8);
+    image.fill(0);
     {
-        QPainter p(&coverage);
+        QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         p.scale(dpr, dpr);
         p.fillPath(shape, Qt::black);
     }
-    blur(coverage, sigma * dpr);
-    std::array<QRgb, 256> tinted{};
-    for (int a = 0; a < 256; ++a) {
-        QColor c = color;
-        c.setAlphaF(float(color.alphaF() * a / 255.0));
-        tinted[size_t(a)] = qPremultiply(c.rgba());
-    }
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < pixels.height(); ++y) {
-        const uchar *in = coverage.constScanLine(y);
+    blur(image, sigma * dpr);
+    return image;
+}
+
+QImage SoftBlur::shadow(const QPainterPath &shape, const QColor &color, double sigma,
+                        const QSizeF &size, double dpr)
+{
+    // One colour: blurring its coverage alone is the same as blurring the four channels, at a
+    // quarter of the work, and the colour goes on after through a table.
+    const QImage covered = coverage(shape, sigma, size, dpr);
+    if (covered.isNull())
+        return {};
+    const auto tinted = tints(color);
+    QImage image(covered.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < covered.height(); ++y) {
+        const uchar *in = covered.constScanLine(y);
         auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < pixels.width(); ++x)
+        for (int x = 0; x < covered.width(); ++x)
             out[x] = tinted[in[x]];
     }
     image.setDevicePixelRatio(dpr);

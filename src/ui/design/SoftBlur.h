@@ -1,15 +1,21 @@
 #pragma once
 
 #include <QImage>
+#include <array>
 #include <QPainterPath>
 
 // Gaussian-like blur (three box passes) for the few soft shadows and glows the panel draws:
 // the notch body, floating overlays and accent glows. Qt Quick 6.4 has no blur effect of its own.
 namespace SoftBlur {
-// Blurs a premultiplied ARGB image in place with standard deviation `sigma` pixels.
+// Blurs an image in place with standard deviation `sigma` pixels: an 8-bit plane (Alpha8,
+// Grayscale8) as it is, anything else as premultiplied ARGB.
 void blur(QImage &image, double sigma);
 // Pixels a blur of `sigma` reaches beyond its shape (where it has faded to nothing visible).
 int reach(double sigma);
+// `shape`'s coverage (Alpha8), blurred as `shadow` blurs it, untinted.
+QImage coverage(const QPainterPath &shape, double sigma, const QSizeF &size, double dpr);
+// Premultiplied `color` at each coverage value 0-255.
+std::array<QRgb, 256> tints(const QColor &color);
 // `shape` filled with `color`, blurred with `sigma` (all in logical units), drawn with its
 // top-left at the painter's origin: an image of `size` logical pixels at `dpr`.
 QImage shadow(const QPainterPath &shape, const QColor &color, double sigma, const QSizeF &size,
