@@ -76,24 +76,24 @@ Axis deviceAxis(int length, const Band &band, double dpr)
     return {length, from, to};
 }
 
-// `coverage` (Alpha8) with each band cut down to its first line, tinted through `tints`.
+// `coverage` (Alpha8) with each band cut down to its first line.
 template<typename Axis>
-QImage keptLines(const QImage &coverage, const Axis &columns, const Axis &rows, const std::array<QRgb, 256> &tints)
+QImage keptLines(const QImage &coverage, const Axis &columns, const Axis &rows)
 {
     Q_ASSERT(coverage.format() == QImage::Format_Alpha8);
     const auto pieces = [](const Axis &a) {
         return a.hasBand() ? std::vector<std::pair<int, int>>{{0, a.bandFrom + 1}, {a.bandTo, a.length}}
                            : std::vector<std::pair<int, int>>{{0, a.length}};
     };
-    QImage kept(columns.kept(), rows.kept(), QImage::Format_ARGB32_Premultiplied);
+    QImage kept(columns.kept(), rows.kept(), QImage::Format_Alpha8);
     int keptY = 0;
     for (const auto &[fromY, toY] : pieces(rows)) {
         for (int y = fromY; y < toY; ++y, ++keptY) {
             const uchar *source = coverage.constScanLine(y);
-            auto *target = reinterpret_cast<QRgb *>(kept.scanLine(keptY));
+            uchar *target = kept.scanLine(keptY);
             for (const auto &[fromX, toX] : pieces(columns)) {
-                for (int x = fromX; x < toX; ++x)
-                    *target++ = tints[source[x]];
+                std::copy(source + fromX, source + toX, target);
+                target += toX - fromX;
             }
         }
     }
@@ -150,14 +150,37 @@ RestingShadow::Entry RestingShadow::blurred(const Shape &shape, const QColor &co
     ++m_blurs;
     QColor opaque = color;
     opaque.setAlpha(255);
-    const QRectF body(shape.padding, shape.padding, shape.outline.width(), shape.outline.height());
-    const QPainterPath path = NotchShape{shape.topFillet, shape.bottomRadius}.path(body).translated(0, shape.offsetY);
-    const QSizeF size(shape.outline.width() + 2 * shape.padding, shape.outline.height() + 2 * shape.padding);
-    // The full blur is only read for its kept lines, so it stays one byte a pixel.
-    const QImage coverage = SoftBlur::coverage(path, shape.sigma, size, shape.dpr);
-    const auto columns = deviceAxis<Axis>(coverage.width(), horizontalBand(shape), shape.dpr);
-    const auto rows = deviceAxis<Axis>(coverage.height(), verticalBand(shape), shape.dpr);
-    return {shape, keptLines(coverage, columns, rows, SoftBlur::tints(opaque)), opaque.rgb(), columns, rows};
+    const double dpr = shape.dpr;
+    const QSize pixels(int(std::ceil((shape.outline.width() + 2 * shape.padding) * dpr)),
+                       int(std::ceil((shape.outline.height() + 2 * shape.padding) * dpr)));
+    const auto columns = deviceAxis<Axis>(pixels.width(), horizontalBand(shape), dpr);
+    const auto rows = deviceAxis<Axis>(pixels.height(), verticalBand(shape), dpr);
+    const NotchShape notch{shape.topFillet, shape.bottomRadius};
+    auto coverageOf = [&](QSizeF outline, QSize size) {
+        const QRectF body(shape.padding, shape.padding, outline.width(), outline.height());
+        return SoftBlur::coverage(notch.path(body).translated(0, shape.offsetY), shape.sigma, size, dpr);
+    };
+    // Nothing changes along a band, so an outline shorter by all of each band but its kept line
+    // blurs to exactly the kept lines (its far side moves by whole pixels): the corners' work only.
+    const QSizeF full = shape.outline;
+    const QSizeF cut(full.width() - (columns.length - columns.kept()) / dpr,
+                     full.height() - (rows.length - rows.kept()) / dpr);
+    const auto radii = notch.effectiveRadii(QRectF(QPointF(), full));
+    const auto cutRadii = notch.effectiveRadii(QRectF(QPointF(), cut));
+    QImage coverage;
+    if (cutRadii.top == radii.top && cutRadii.bottom == radii.bottom)
+        coverage = coverageOf(cut, QSize(columns.kept(), rows.kept()));
+    else
+        coverage = keptLines(coverageOf(full, pixels), columns, rows);
+    const auto tints = SoftBlur::tints(opaque);
+    QImage kept(coverage.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < coverage.height(); ++y) {
+        const uchar *in = coverage.constScanLine(y);
+        auto *out = reinterpret_cast<QRgb *>(kept.scanLine(y));
+        for (int x = 0; x < coverage.width(); ++x)
+            out[x] = tints[in[x]];
+    }
+    return {shape, kept, opaque.rgb(), columns, rows};
 }
 
 qsizetype RestingShadow::keptBytes() const

@@ -152,9 +152,8 @@ std::array<QRgb, 256> SoftBlur::tints(const QColor &color)
     return table;
 }
 
-QImage SoftBlur::coverage(const QPainterPath &shape, double sigma, const QSizeF &size, double dpr)
+QImage SoftBlur::coverage(const QPainterPath &shape, double sigma, const QSize &pixels, double dpr)
 {
-    const QSize pixels(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr)));
     if (pixels.isEmpty())
         return {};
     QImage image(pixels, QImage::Format_Alpha8);
@@ -174,7 +173,8 @@ QImage SoftBlur::shadow(const QPainterPath &shape, const QColor &color, double s
 {
     // One colour: blurring its coverage alone is the same as blurring the four channels, at a
     // quarter of the work, and the colour goes on after through a table.
-    const QImage covered = coverage(shape, sigma, size, dpr);
+    const QImage covered = coverage(
+        shape, sigma, QSize(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr))), dpr);
     if (covered.isNull())
         return {};
     const auto tinted = tints(color);

@@ -12,8 +12,8 @@ namespace SoftBlur {
 void blur(QImage &image, double sigma);
 // Pixels a blur of `sigma` reaches beyond its shape (where it has faded to nothing visible).
 int reach(double sigma);
-// `shape`'s coverage (Alpha8), blurred as `shadow` blurs it, untinted.
-QImage coverage(const QPainterPath &shape, double sigma, const QSizeF &size, double dpr);
+// `shape`'s coverage (Alpha8) in an image of `pixels` at `dpr`, blurred as `shadow` blurs it.
+QImage coverage(const QPainterPath &shape, double sigma, const QSize &pixels, double dpr);
 // Premultiplied `color` at each coverage value 0-255.
 std::array<QRgb, 256> tints(const QColor &color);
 // `shape` filled with `color`, blurred with `sigma` (all in logical units), drawn with its

@@ -66,7 +66,9 @@ int maxDifference(const QImage &a, const QImage &b)
 TEST(RestingShadow, AtRestItIsTheBlurOfTheOutline)
 {
     const QColor shadowColor(0, 0, 0, 153);
-    for (const Shape &s : {closedShape(), openShape({660, 308}), openShape({660, 308}, 2)}) {
+    Shape glow = openShape({700.5, 390.25}, 2);
+    glow.sigma = 36; // its corners take most of its width
+    for (const Shape &s : {closedShape(), openShape({660, 308}), openShape({660, 308}, 2), glow}) {
         SCOPED_TRACE(s.outline.width() * s.dpr);
         RestingShadow shadow;
         EXPECT_LE(maxDifference(painted(shadow, s, shadowColor), blurredAfresh(s, shadowColor)), 2);
