@@ -46,28 +46,43 @@ public:
         // Faded, the drawing is faded as one layer, as the item's own buffer was: strokes that
         // overlap fills must not show through them. The layer is kept while the item fades
         // unchanged (a view fading out redraws every frame) and let go once it is opaque again.
-        const QRect area = transform.mapRect(m_rect).toAlignedRect();
-        if (area.isEmpty())
-            return;
-        const QTransform placed = transform * QTransform::fromTranslate(-area.x(), -area.y());
-        if (m_layer.isNull() || m_layerStale || m_layer.size() != area.size() || m_layerTransform != placed) {
-            m_layer = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+        // Moved only (what fades in with the opening panel moves with its growth, by fractions
+        // of a pixel a frame), the layer is drawn moved, within half a pixel, not repainted.
+        const bool moved = !m_layer.isNull() && !m_layerStale && m_layerRect == m_rect
+                           && sameShape(m_layerTransform, transform);
+        if (!moved) {
+            const QRect area = transform.mapRect(m_rect).toAlignedRect();
+            if (area.isEmpty())
+                return;
+            if (m_layer.size() != area.size())
+                m_layer = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
             m_layer.fill(Qt::transparent);
             QPainter layerPainter(&m_layer);
-            layerPainter.setTransform(placed);
+            layerPainter.setTransform(transform * QTransform::fromTranslate(-area.x(), -area.y()));
             paintItem(&layerPainter, false);
-            m_layerTransform = placed;
+            m_layerTransform = transform;
+            m_layerRect = m_rect;
+            m_layerOrigin = area.topLeft();
             m_layerStale = false;
         }
+        const QPointF at = m_layerOrigin + QPointF(transform.dx() - m_layerTransform.dx(),
+                                                   transform.dy() - m_layerTransform.dy());
         painter->setTransform(QTransform());
         painter->setOpacity(opacity);
-        painter->drawImage(area.topLeft(), m_layer);
+        painter->drawImage(QPoint(qRound(at.x()), qRound(at.y())), m_layer);
     }
 
     // The item's drawing changed: a kept layer no longer shows it.
     void contentChanged() { m_layerStale = true; }
 
 private:
+    // The same but for where they put the item.
+    static bool sameShape(const QTransform &a, const QTransform &b)
+    {
+        return a.m11() == b.m11() && a.m12() == b.m12() && a.m21() == b.m21() && a.m22() == b.m22()
+               && a.m13() == b.m13() && a.m23() == b.m23() && a.m33() == b.m33();
+    }
+
     void paintItem(QPainter *painter, bool clipped)
     {
         painter->setClipRect(m_rect, clipped ? Qt::IntersectClip : Qt::ReplaceClip);
@@ -80,7 +95,9 @@ private:
     QPointer<QQuickWindow> m_window;
     QRectF m_rect;
     QImage m_layer;
-    QTransform m_layerTransform;
+    QTransform m_layerTransform; // the item's, when the layer was painted
+    QRectF m_layerRect;          // the item's rectangle then
+    QPoint m_layerOrigin;        // where the layer's top-left was then
     bool m_layerStale = true;
 };
 

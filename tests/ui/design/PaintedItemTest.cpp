@@ -118,6 +118,53 @@ TEST(PaintedItem, DirectPaintingLooksAsTheItemsOwnBufferDid)
     }
 }
 
+// Where the probe's fill lies in one half of a grabbed frame: the mean x of its blue.
+double fillCentreX(const QImage &frame, int fromX)
+{
+    double sum = 0, weight = 0;
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = fromX; x < fromX + 200; ++x) {
+            const QRgb p = frame.pixel(x, y);
+            const double w = std::max(0, qBlue(p) - qRed(p) - 8); // not the background
+            sum += w * (x - fromX);
+            weight += w;
+        }
+    }
+    return weight > 0 ? sum / weight : -1;
+}
+
+TEST(PaintedItem, AFadedItemThatOnlyMovesIsNotRepaintedAndStaysWhereItIs)
+{
+    // What fades in with the opening panel also moves with it, by fractions of a pixel.
+    SideBySide scene(0.5, 1.0, false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&scene.window));
+    QTRY_VERIFY(scene.probes[0]->paints > 0 && scene.probes[1]->paints > 0);
+    Probe *direct = scene.probes[0];
+    QImage frame = scene.window.grabWindow().convertToFormat(QImage::Format_ARGB32);
+    const double start = fillCentreX(frame, 0);
+    const int paints = direct->paints;
+    double moved = 0;
+    for (const double step : {0.3, 1.6, 4.4}) {
+        moved += step;
+        for (Probe *probe : scene.probes)
+            probe->parentItem()->setX(probe->parentItem()->x() + step);
+        frame = scene.window.grabWindow().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(direct->paints, paints) << "moved " << moved;
+        EXPECT_NEAR(fillCentreX(frame, 0), start + moved, 0.6) << "moved " << moved;
+        EXPECT_NEAR(fillCentreX(frame, 0), fillCentreX(frame, 200), 0.6) << "moved " << moved;
+    }
+    // Anything but a move paints it anew.
+    direct->parentItem()->setScale(1.1);
+    scene.window.grabWindow();
+    EXPECT_EQ(direct->paints, paints + 1) << "scaled";
+    direct->update();
+    scene.window.grabWindow();
+    EXPECT_EQ(direct->paints, paints + 2) << "changed";
+    direct->setSize(QSizeF(170, 150));
+    scene.window.grabWindow();
+    EXPECT_EQ(direct->paints, paints + 3) << "resized";
+}
+
 // On the software scene graph a direct item's node is a render node, which holds no pixels;
 // a buffered one keeps QQuickPaintedItem's texture node.
 TEST(PaintedItem, OnlyBufferedPaintersHoldAPixelBuffer)
