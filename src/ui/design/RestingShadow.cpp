@@ -172,15 +172,7 @@ RestingShadow::Entry RestingShadow::blurred(const Shape &shape, const QColor &co
         coverage = coverageOf(cut, QSize(columns.kept(), rows.kept()));
     else
         coverage = keptLines(coverageOf(full, pixels), columns, rows);
-    const auto tints = SoftBlur::tints(opaque);
-    QImage kept(coverage.size(), QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < coverage.height(); ++y) {
-        const uchar *in = coverage.constScanLine(y);
-        auto *out = reinterpret_cast<QRgb *>(kept.scanLine(y));
-        for (int x = 0; x < coverage.width(); ++x)
-            out[x] = tints[in[x]];
-    }
-    return {shape, kept, opaque.rgb(), columns, rows};
+    return {shape, SoftBlur::tinted(coverage, opaque), opaque.rgb(), columns, rows};
 }
 
 qsizetype RestingShadow::keptBytes() const

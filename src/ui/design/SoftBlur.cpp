@@ -141,15 +141,23 @@ void SoftBlur::blur(QImage &image, double sigma)
     }
 }
 
-std::array<QRgb, 256> SoftBlur::tints(const QColor &color)
+QImage SoftBlur::tinted(const QImage &coverage, const QColor &color)
 {
-    std::array<QRgb, 256> table{};
+    std::array<QRgb, 256> tints{};
     for (int a = 0; a < 256; ++a) {
         QColor c = color;
         c.setAlphaF(float(color.alphaF() * a / 255.0));
-        table[size_t(a)] = qPremultiply(c.rgba());
+        tints[size_t(a)] = qPremultiply(c.rgba());
     }
-    return table;
+    QImage image(coverage.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < coverage.height(); ++y) {
+        const uchar *in = coverage.constScanLine(y);
+        auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < coverage.width(); ++x)
+            out[x] = tints[in[x]];
+    }
+    image.setDevicePixelRatio(coverage.devicePixelRatio());
+    return image;
 }
 
 QImage SoftBlur::coverage(const QPainterPath &shape, double sigma, const QSize &pixels, double dpr)
@@ -177,14 +185,7 @@ QImage SoftBlur::shadow(const QPainterPath &shape, const QColor &color, double s
         shape, sigma, QSize(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr))), dpr);
     if (covered.isNull())
         return {};
-    const auto tinted = tints(color);
-    QImage image(covered.size(), QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < covered.height(); ++y) {
-        const uchar *in = covered.constScanLine(y);
-        auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < covered.width(); ++x)
-            out[x] = tinted[in[x]];
-    }
+    QImage image = tinted(covered, color);
     image.setDevicePixelRatio(dpr);
     return image;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QImage>
-#include <array>
 #include <QPainterPath>
 
 // Gaussian-like blur (three box passes) for the few soft shadows and glows the panel draws:
@@ -14,8 +13,8 @@ void blur(QImage &image, double sigma);
 int reach(double sigma);
 // `shape`'s coverage (Alpha8) in an image of `pixels` at `dpr`, blurred as `shadow` blurs it.
 QImage coverage(const QPainterPath &shape, double sigma, const QSize &pixels, double dpr);
-// Premultiplied `color` at each coverage value 0-255.
-std::array<QRgb, 256> tints(const QColor &color);
+// `coverage` (Alpha8) as premultiplied ARGB in `color`, its alpha scaled by each coverage value.
+QImage tinted(const QImage &coverage, const QColor &color);
 // `shape` filled with `color`, blurred with `sigma` (all in logical units), drawn with its
 // top-left at the painter's origin: an image of `size` logical pixels at `dpr`.
 QImage shadow(const QPainterPath &shape, const QColor &color, double sigma, const QSizeF &size,
