@@ -1,8 +1,8 @@
 #include "HttpClient.h"
 
+#include "BackgroundRunner.h"
 #include "Scheduler.h"
 
-#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -10,7 +10,6 @@
 #include <QPromise>
 #include <QSslConfiguration>
 #include <QSslSocket>
-#include <QThreadPool>
 
 #include <algorithm>
 
@@ -55,15 +54,8 @@ QUrl HttpClient::withQuery(const QUrl &base, const QList<std::pair<QString, QStr
     return url;
 }
 
-// HTTPS requests held until the TLS library is loaded.
-struct NetworkHttpClient::TlsLoad {
-    bool loading = false;
-    bool loaded = false;
-    std::vector<std::pair<HttpRequest, HttpClient::Completion>> waiting;
-};
-
-NetworkHttpClient::NetworkHttpClient(Scheduler &scheduler)
-    : m_scheduler(scheduler), m_tls(std::make_shared<TlsLoad>())
+NetworkHttpClient::NetworkHttpClient(Scheduler &scheduler, std::shared_ptr<BackgroundRunner> runner)
+    : m_scheduler(scheduler), m_runner(std::move(runner))
 {
 }
 
@@ -113,32 +105,26 @@ HttpResponse responseFrom(QNetworkReply *reply)
 void NetworkHttpClient::send(const HttpRequest &request, Completion completion)
 {
     // The first HTTPS request would load the TLS library and Qt's plugin for it on this thread
-    // (15 ms and more, e.g. mid-way through the panel's opening), so a pooled thread loads them
-    // first and the request goes out after.
-    QCoreApplication *app = QCoreApplication::instance();
-    if (m_tls->loaded || !app || request.url.scheme() != QLatin1String("https")) {
+    // (15 ms and more, e.g. mid-way through the panel's opening), so the runner loads them first
+    // and the requests go out after, in order.
+    if (m_tlsLoaded || request.url.scheme() != QLatin1String("https")) {
         start(request, std::move(completion));
         return;
     }
-    m_tls->waiting.emplace_back(request, std::move(completion));
-    if (m_tls->loading)
-        return;
-    m_tls->loading = true;
-    QThreadPool::globalInstance()->start([this, app, tls = std::weak_ptr<TlsLoad>(m_tls)] {
+    m_waitingForTls.emplace_back(request, std::move(completion));
+    if (m_waitingForTls.size() > 1)
+        return; // already loading
+    if (!m_runner)
+        m_runner = std::make_shared<ThreadPoolRunner>();
+    // The runner's main part never runs once the runner is gone, and this client owns it.
+    m_runner->run([this]() -> BackgroundRunner::MainPart {
         QSslSocket::supportsSsl();
         QSslConfiguration::defaultConfiguration();
-        QMetaObject::invokeMethod(
-            app,
-            [this, tls] {
-                // Locked on this thread, the client that owns it still exists.
-                const std::shared_ptr<TlsLoad> load = tls.lock();
-                if (!load)
-                    return;
-                load->loaded = true;
-                for (auto &[request, completion] : std::exchange(load->waiting, {}))
-                    start(request, std::move(completion));
-            },
-            Qt::QueuedConnection);
+        return [this] {
+            m_tlsLoaded = true;
+            for (auto &[request, completion] : std::exchange(m_waitingForTls, {}))
+                start(request, std::move(completion));
+        };
     });
 }
 

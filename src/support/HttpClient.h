@@ -8,7 +8,9 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
+class BackgroundRunner;
 class QNetworkAccessManager;
 class Scheduler;
 
@@ -66,7 +68,8 @@ public:
 // The program's client, over QNetworkAccessManager. The time-out goes through the scheduler.
 class NetworkHttpClient final : public HttpClient {
 public:
-    explicit NetworkHttpClient(Scheduler &scheduler);
+    // `runner` loads the TLS library before the first HTTPS request (the thread pool's when none).
+    explicit NetworkHttpClient(Scheduler &scheduler, std::shared_ptr<BackgroundRunner> runner = nullptr);
     ~NetworkHttpClient() override;
 
     // The process-wide client on the Qt scheduler, made on first use (main thread).
@@ -75,10 +78,12 @@ public:
     void send(const HttpRequest &request, Completion completion) override;
 
 private:
-    struct TlsLoad;
     void start(const HttpRequest &request, Completion completion);
 
     Scheduler &m_scheduler;
+    std::shared_ptr<BackgroundRunner> m_runner;
     std::unique_ptr<QNetworkAccessManager> m_manager;
-    std::shared_ptr<TlsLoad> m_tls;
+    bool m_tlsLoaded = false;
+    // HTTPS requests sent while the TLS library loads.
+    std::vector<std::pair<HttpRequest, Completion>> m_waitingForTls;
 };

@@ -1,5 +1,6 @@
 #include "FakeHttpClient.h"
 #include "FakeHttpServer.h"
+#include "HeldRunner.h"
 #include "HttpClient.h"
 #include "ManualScheduler.h"
 
@@ -134,8 +135,9 @@ TEST_F(HttpClient, ARefusedConnectionIsANetworkError)
 
 TEST_F(HttpClient, HttpsRequestsWaitForTheTlsLibraryWithoutHoldingUpPlainOnes)
 {
-    // The first HTTPS requests of a client wait while a pooled thread loads the TLS library;
-    // each still completes once, after send() returned, and a plain request is not held up.
+    // The first HTTPS requests wait while the runner loads the TLS library; plain ones do not.
+    auto runner = std::make_shared<HeldRunner>();
+    NetworkHttpClient held{scheduler, runner};
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
     const quint16 port = closed.serverPort();
@@ -146,24 +148,31 @@ TEST_F(HttpClient, HttpsRequestsWaitForTheTlsLibraryWithoutHoldingUpPlainOnes)
     std::optional<HttpResponse> plain;
     HttpRequest https;
     https.url = QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(port));
-    client.send(https, [&](HttpResponse r) { secure.push_back(std::move(r)); });
-    client.send(https, [&](HttpResponse r) { secure.push_back(std::move(r)); });
+    held.send(https, [&](HttpResponse r) { secure.push_back(std::move(r)); });
+    held.send(https, [&](HttpResponse r) { secure.push_back(std::move(r)); });
     HttpRequest http;
     http.url = server.url("/ok");
-    client.send(http, [&](HttpResponse r) { plain = std::move(r); });
-    EXPECT_TRUE(secure.empty());
-    EXPECT_FALSE(plain);
+    held.send(http, [&](HttpResponse r) { plain = std::move(r); });
+    EXPECT_EQ(runner->held(), 1) << "one load for both";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return plain.has_value(); }, kWaitMs));
+    EXPECT_EQ(plain->status, 200);
+    QTest::qWait(50);
+    EXPECT_TRUE(secure.empty()) << "nothing goes out before the library is loaded";
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return secure.size() == 2 && plain; }, kWaitMs));
+    runner->finishNext();
+    EXPECT_TRUE(secure.empty()); // never inside the load's completion either
+    ASSERT_TRUE(QTest::qWaitFor([&] { return secure.size() == 2; }, kWaitMs));
     for (const HttpResponse &r : secure)
         EXPECT_EQ(r.error, HttpResponse::Error::network); // refused, as over plain HTTP
-    EXPECT_EQ(plain->status, 200);
     QTest::qWait(50);
     EXPECT_EQ(secure.size(), 2u);
 
-    // Loaded once: the next one goes out at once and fails the same way.
-    const HttpResponse again = exchange(https);
-    EXPECT_EQ(again.error, HttpResponse::Error::network);
+    // Loaded once: a later one goes out at once.
+    std::optional<HttpResponse> again;
+    held.send(https, [&](HttpResponse r) { again = std::move(r); });
+    EXPECT_EQ(runner->held(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return again.has_value(); }, kWaitMs));
+    EXPECT_EQ(again->error, HttpResponse::Error::network);
     EXPECT_EQ(scheduler.pendingCount(), 0);
 }
 
