@@ -18,18 +18,45 @@ struct Band {
     bool exists() const { return to - from >= 1; }
 };
 
+// The radii `s`'s outline is drawn with (a negative bottom radius draws square corners).
+NotchShape::Radii drawnRadii(const RestingShadow::Shape &s)
+{
+    return NotchShape{s.topFillet, s.bottomRadius}.effectiveRadii(QRectF(QPointF(), s.outline));
+}
+
 Band horizontalBand(const RestingShadow::Shape &s)
 {
     // The top fillet and the bottom corner together reach f + r in from each side.
-    const double corner = s.topFillet + s.bottomRadius + SoftBlur::reach(s.sigma);
+    const auto [fillet, bottom] = drawnRadii(s);
+    const double corner = fillet + bottom + SoftBlur::reach(s.sigma);
     return {s.padding + corner, s.padding + s.outline.width() - corner};
 }
 
 Band verticalBand(const RestingShadow::Shape &s)
 {
+    const auto [fillet, bottom] = drawnRadii(s);
     const double reach = SoftBlur::reach(s.sigma);
-    return {s.padding + s.offsetY + s.topFillet + reach,
-            s.padding + s.offsetY + s.outline.height() - s.bottomRadius - reach};
+    return {s.padding + s.offsetY + fillet + reach, s.padding + s.offsetY + s.outline.height() - bottom - reach};
+}
+
+// `s`'s outline made `outline` big, where `s` places its body in its padded image.
+QPainterPath outlinePath(const RestingShadow::Shape &s, const QSizeF &outline)
+{
+    const QRectF body(s.padding, s.padding, outline.width(), outline.height());
+    return NotchShape{s.topFillet, s.bottomRadius}.path(body).translated(0, s.offsetY);
+}
+
+// The size of `s`'s image, padding included (logical pixels).
+QSizeF padded(const RestingShadow::Shape &s)
+{
+    return {s.outline.width() + 2 * s.padding, s.outline.height() + 2 * s.padding};
+}
+
+// The fraction of the device resolution a moving outline is blurred at when nothing rests to
+// stretch: two device pixels of blur still spread each coarse pixel smoothly over its neighbours.
+double coarseScale(const RestingShadow::Shape &s)
+{
+    return std::clamp(2.0 / (s.sigma * s.dpr), 0.25, 1.0);
 }
 
 bool sameLook(const RestingShadow::Shape &a, const RestingShadow::Shape &b)
@@ -151,14 +178,12 @@ RestingShadow::Entry RestingShadow::blurred(const Shape &shape, const QColor &co
     QColor opaque = color;
     opaque.setAlpha(255);
     const double dpr = shape.dpr;
-    const QSize pixels(int(std::ceil((shape.outline.width() + 2 * shape.padding) * dpr)),
-                       int(std::ceil((shape.outline.height() + 2 * shape.padding) * dpr)));
+    const QSize pixels(int(std::ceil(padded(shape).width() * dpr)), int(std::ceil(padded(shape).height() * dpr)));
     const auto columns = deviceAxis<Axis>(pixels.width(), horizontalBand(shape), dpr);
     const auto rows = deviceAxis<Axis>(pixels.height(), verticalBand(shape), dpr);
     const NotchShape notch{shape.topFillet, shape.bottomRadius};
-    auto coverageOf = [&](QSizeF outline, QSize size) {
-        const QRectF body(shape.padding, shape.padding, outline.width(), outline.height());
-        return SoftBlur::coverage(notch.path(body).translated(0, shape.offsetY), shape.sigma, size, dpr);
+    auto coverageOf = [&](const QSizeF &outline, const QSize &size) {
+        return SoftBlur::coverage(outlinePath(shape, outline), shape.sigma, size, dpr);
     };
     // Nothing changes along a band, so an outline shorter by all of each band but its kept line
     // blurs to exactly the kept lines (its far side moves by whole pixels): the corners' work only.
@@ -222,22 +247,13 @@ void RestingShadow::draw(QPainter *painter, const Entry &entry, const Shape &tar
     painter->restore();
 }
 
-double RestingShadow::coarseScale(const Shape &shape)
-{
-    // Two device pixels of blur still spread each coarse pixel smoothly over its neighbours.
-    return std::clamp(2.0 / (shape.sigma * shape.dpr), 0.25, 1.0);
-}
-
 void RestingShadow::drawCoarse(QPainter *painter, const Shape &shape, const QColor &color)
 {
     ++m_coarseBlurs;
     QColor opaque = color;
     opaque.setAlpha(255);
-    const QRectF body(shape.padding, shape.padding, shape.outline.width(), shape.outline.height());
-    const QPainterPath path = NotchShape{shape.topFillet, shape.bottomRadius}.path(body).translated(0, shape.offsetY);
-    const QSizeF size(shape.outline.width() + 2 * shape.padding, shape.outline.height() + 2 * shape.padding);
     const double dpr = shape.dpr * coarseScale(shape);
-    const QImage image = SoftBlur::shadow(path, opaque, shape.sigma, size, dpr);
+    const QImage image = SoftBlur::shadow(outlinePath(shape, shape.outline), opaque, shape.sigma, padded(shape), dpr);
     painter->save();
     painter->setOpacity(painter->opacity() * color.alphaF());
     painter->setRenderHint(QPainter::SmoothPixmapTransform);

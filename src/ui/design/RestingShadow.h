@@ -47,8 +47,6 @@ public:
     int blurCount() const { return m_blurs; }
     // Coarse blurs of a moving outline with nothing at rest to stretch.
     int coarseBlurCount() const { return m_coarseBlurs; }
-    // The fraction of the device resolution a coarse blur of `shape` is made at.
-    static double coarseScale(const Shape &shape);
     // Bytes of the blurs kept.
     qsizetype keptBytes() const;
     void clear();

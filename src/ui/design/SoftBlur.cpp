@@ -111,36 +111,6 @@ int SoftBlur::reach(double sigma)
     return sigma > 0 ? int(std::ceil(3 * sigma)) : 0;
 }
 
-void SoftBlur::blur(QImage &image, double sigma)
-{
-    if (!(sigma > 0.2) || image.isNull())
-        return;
-    if (image.format() == QImage::Format_Alpha8 || image.format() == QImage::Format_Grayscale8) {
-        blurPlane(image.bits(), image.width(), image.height(), image.bytesPerLine(), sigma);
-        return;
-    }
-    if (image.format() != QImage::Format_ARGB32_Premultiplied)
-        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    // Each channel on its own plane, so all share the one 8-bit path.
-    const int w = image.width(), h = image.height();
-    std::vector<uchar> plane(size_t(w) * size_t(h));
-    for (int shift : {24, 16, 8, 0}) {
-        for (int y = 0; y < h; ++y) {
-            const auto *in = reinterpret_cast<const quint32 *>(image.constScanLine(y));
-            uchar *out = plane.data() + size_t(y) * size_t(w);
-            for (int x = 0; x < w; ++x)
-                out[x] = uchar(in[x] >> shift);
-        }
-        blurPlane(plane.data(), w, h, w, sigma);
-        for (int y = 0; y < h; ++y) {
-            auto *out = reinterpret_cast<quint32 *>(image.scanLine(y));
-            const uchar *in = plane.data() + size_t(y) * size_t(w);
-            for (int x = 0; x < w; ++x)
-                out[x] = (out[x] & ~(0xffu << shift)) | (quint32(in[x]) << shift);
-        }
-    }
-}
-
 QImage SoftBlur::tinted(const QImage &coverage, const QColor &color)
 {
     std::array<QRgb, 256> tints{};
@@ -172,7 +142,8 @@ QImage SoftBlur::coverage(const QPainterPath &shape, double sigma, const QSize &
         p.scale(dpr, dpr);
         p.fillPath(shape, Qt::black);
     }
-    blur(image, sigma * dpr);
+    if (sigma * dpr > 0.2)
+        blurPlane(image.bits(), image.width(), image.height(), image.bytesPerLine(), sigma * dpr);
     return image;
 }
 

@@ -6,12 +6,10 @@
 // Gaussian-like blur (three box passes) for the few soft shadows and glows the panel draws:
 // the notch body, floating overlays and accent glows. Qt Quick 6.4 has no blur effect of its own.
 namespace SoftBlur {
-// Blurs an image in place with standard deviation `sigma` pixels: an 8-bit plane (Alpha8,
-// Grayscale8) as it is, anything else as premultiplied ARGB.
-void blur(QImage &image, double sigma);
 // Pixels a blur of `sigma` reaches beyond its shape (where it has faded to nothing visible).
 int reach(double sigma);
-// `shape`'s coverage (Alpha8) in an image of `pixels` at `dpr`, blurred as `shadow` blurs it.
+// `shape`'s coverage (Alpha8) in an image of `pixels` at `dpr`, blurred with standard deviation
+// `sigma` (logical pixels): the one blur, on one byte a pixel, that `shadow` tints.
 QImage coverage(const QPainterPath &shape, double sigma, const QSize &pixels, double dpr);
 // `coverage` (Alpha8) as premultiplied ARGB in `color`, its alpha scaled by each coverage value.
 QImage tinted(const QImage &coverage, const QColor &color);

@@ -68,7 +68,10 @@ TEST(RestingShadow, AtRestItIsTheBlurOfTheOutline)
     const QColor shadowColor(0, 0, 0, 153);
     Shape glow = openShape({700.5, 390.25}, 2);
     glow.sigma = 36; // its corners take most of its width
-    for (const Shape &s : {closedShape(), openShape({660, 308}), openShape({660, 308}, 2), glow}) {
+    // A fillet wider than the square bottom and the blur's reach: cut to its kept line, the
+    // outline would lose part of its fillets, so this one is blurred whole.
+    const Shape wideFillet{20, -4, 2, 0, {300, 60}, 72, 1};
+    for (const Shape &s : {closedShape(), openShape({660, 308}), openShape({660, 308}, 2), glow, wideFillet}) {
         SCOPED_TRACE(s.outline.width() * s.dpr);
         RestingShadow shadow;
         EXPECT_LE(maxDifference(painted(shadow, s, shadowColor), blurredAfresh(s, shadowColor)), 2);

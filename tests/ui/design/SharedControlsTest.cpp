@@ -489,19 +489,31 @@ TEST(ControlLooks, GaugeColoursGlyphsAndSizes)
     EXPECT_DOUBLE_EQ(looks.bloomStrength(123, false, false, 2), 2);
 }
 
-TEST(SoftBlur, SpreadsAShapeWithinItsReach)
+TEST(SoftBlur, SpreadsAShapeWithinItsReachAlikeAlongBothAxes)
 {
-    QImage image(60, 60, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    for (int y = 25; y < 35; ++y)
-        for (int x = 25; x < 35; ++x)
-            image.setPixelColor(x, y, Qt::white);
-    SoftBlur::blur(image, 4);
-    EXPECT_GT(qAlpha(image.pixel(30, 30)), 80);
-    EXPECT_LT(qAlpha(image.pixel(30, 30)), 255);
-    EXPECT_GT(qAlpha(image.pixel(30, 22)), 10);               // spread outside the square
-    EXPECT_EQ(qAlpha(image.pixel(30, 35 + SoftBlur::reach(4))), 0); // nothing past the reach
-    EXPECT_EQ(qAlpha(image.pixel(2, 2)), 0);
+    // A wide image with the square off its centre: rows and columns are blurred by different
+    // passes (the rows through a transpose), so any mix-up of the two shows as lost symmetry.
+    QPainterPath square;
+    square.addRect(QRectF(20, 15, 10, 10));
+    const QImage image = SoftBlur::coverage(square, 4, QSize(70, 45), 1);
+    ASSERT_EQ(image.format(), QImage::Format_Alpha8);
+    const auto at = [&](int x, int y) { return int(image.constScanLine(y)[x]); };
+    EXPECT_GT(at(25, 20), 80);
+    EXPECT_LT(at(25, 20), 255);
+    EXPECT_GT(at(25, 12), 10);                           // spread outside the square
+    EXPECT_EQ(at(25, 25 + SoftBlur::reach(4)), 0);       // nothing past the reach
+    EXPECT_EQ(at(30 + SoftBlur::reach(4), 20), 0);
+    EXPECT_EQ(at(65, 40), 0);
+    for (int d = 0; d < 12; ++d) {
+        SCOPED_TRACE(d);
+        EXPECT_EQ(at(25 + d, 20), at(24 - d, 19)) << "mirrored through its centre";
+        EXPECT_NEAR(at(25 + d, 20), at(24, 20 + d), 2) << "rows and columns alike"; // rounded per pass
+    }
+    // Tinted, a colour keeps its hue and the coverage becomes its alpha.
+    const QImage red = SoftBlur::tinted(image, QColor(255, 0, 0, 128));
+    EXPECT_EQ(qAlpha(red.pixel(25, 20)), qRound(at(25, 20) * 128 / 255.0));
+    EXPECT_EQ(qGreen(red.pixel(25, 20)), 0);
+    EXPECT_EQ(red.pixel(65, 40), 0u);
 }
 
 TEST(RoundedImageItem, CropsToFillWithoutLetterboxing)
