@@ -64,8 +64,10 @@ void OnDeviceTranslation::translate()
 void OnDeviceTranslation::resumeWaiting()
 {
     const quint64 request = std::exchange(m_waiting, 0);
-    if (request && isNewest(request))
-        run(request);
+    if (!request || !isNewest(request))
+        return;
+    setPinned(true);
+    run(request);
 }
 
 std::optional<QString> OnDeviceTranslation::prepare()
@@ -135,6 +137,9 @@ void OnDeviceTranslation::askToInstall(quint64 request, const QString &package)
     m_waiting = request;
     m_offerPackage = package;
     m_progress = 0;
+    // The card waits on the person, who may walk away: it holds the panel no longer than any
+    // other card. The request pins it again once it runs.
+    setPinned(false);
     setOffer(Offer::Asking);
     m_service.packages.probe(this, [this](bool available) {
         if (m_offer != Offer::Asking)
@@ -209,6 +214,9 @@ void OnDeviceTranslation::disappear()
     TranslationEngineModel::disappear();
     m_waiting = 0;
     setPinned(false);
+    // An unanswered offer goes with its request, unsettled: the next request for the pair asks again.
+    if (m_offer == Offer::Asking || m_offer == Offer::Offered)
+        setOffer(Offer::None);
 }
 
 void OnDeviceTranslation::setOffer(Offer offer, const QString &details)

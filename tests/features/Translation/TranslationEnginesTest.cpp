@@ -293,12 +293,13 @@ TEST(OnDeviceTranslation, AMissingPairIsOfferedOnceWhileTheRequestWaits)
     EXPECT_EQ(d.engine->offer(), OnDeviceTranslation::Offer::Offered);
     EXPECT_EQ(d.engine->offerPackage(), QStringLiteral("apertium-fr-es"));
     EXPECT_TRUE(d.engine->translating());
-    EXPECT_TRUE(d.vm.pinnedOpen());
+    EXPECT_FALSE(d.vm.pinnedOpen()) << "an unanswered offer holds the panel no longer than any card";
     EXPECT_TRUE(d.http.sent().isEmpty()) << "the request waits";
 
     d.engine->declineOffer();
     EXPECT_EQ(d.engine->offer(), OnDeviceTranslation::Offer::None);
     ASSERT_EQ(d.http.sent().size(), 1);
+    EXPECT_TRUE(d.vm.pinnedOpen()) << "the resumed request holds it while it runs";
     d.answerWeb(0, QStringLiteral("Hola"));
     EXPECT_EQ(d.engine->engineNote(), QStringLiteral("Online"));
     EXPECT_FALSE(d.vm.pinnedOpen());
@@ -310,6 +311,20 @@ TEST(OnDeviceTranslation, AMissingPairIsOfferedOnceWhileTheRequestWaits)
     d.ask(QStringLiteral("Salut"), QStringLiteral("French"), QStringLiteral("Japanese"));
     EXPECT_EQ(d.engine->offer(), OnDeviceTranslation::Offer::None);
     EXPECT_EQ(d.http.sent().size(), 3);
+}
+
+TEST(OnDeviceTranslation, AnOfferLeftUnansweredHoldsNothingAndGoesWithTheView)
+{
+    OnDevice d;
+    d.make();
+    d.ask(QStringLiteral("Bonjour"), QStringLiteral("French"), QStringLiteral("Spanish"));
+    ASSERT_EQ(d.engine->offer(), OnDeviceTranslation::Offer::Offered);
+    EXPECT_FALSE(d.vm.pinnedOpen());
+
+    d.engine->disappear();
+    EXPECT_EQ(d.engine->offer(), OnDeviceTranslation::Offer::None);
+    EXPECT_FALSE(d.vm.pinnedOpen());
+    EXPECT_TRUE(d.http.sent().isEmpty()) << "the dropped request sends nothing";
 }
 
 TEST(OnDeviceTranslation, InstallOutcomes)
