@@ -122,7 +122,7 @@ void TimerManager::resynchronize()
 
 void TimerManager::complete()
 {
-    m_sound.play(soundName);
+    m_sound.playAlarm(soundName);
     if (m_phase != Phase::None)
         advancePomodoro(m_phase);
     else

@@ -52,6 +52,11 @@ void CanberraEventSound::play(const QString &eventId)
 {
     if (m_enabled && !m_enabled())
         return;
+    playAlarm(eventId);
+}
+
+void CanberraEventSound::playAlarm(const QString &eventId)
+{
     m_worker.start([context = m_context, id = eventId.toUtf8()] { context->lastPlayed = context->play(id); });
 }
 

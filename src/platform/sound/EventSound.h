@@ -10,7 +10,11 @@
 class EventSound {
 public:
     virtual ~EventSound() = default;
+    // Feedback: silent while the desktop's event sounds are off.
     virtual void play(const QString &eventId) = 0;
+    // What the person set to be told of (a timer's end): an alarm, played whatever the event-sounds
+    // switch says, as an alarm clock rings on a muted keyboard.
+    virtual void playAlarm(const QString &eventId) = 0;
 };
 
 // libcanberra on the sound server (PulseAudio or PipeWire's pulse service; never another
@@ -24,6 +28,7 @@ public:
     ~CanberraEventSound() override;
 
     void play(const QString &eventId) override;
+    void playAlarm(const QString &eventId) override;
     // Waits until the sounds asked for so far were handed to the server (tests).
     void waitForIdle();
     // Whether the last sound reached the server.

@@ -229,6 +229,8 @@ TEST_F(TimerManagerTest, AZeroCountdownPostsThenChimesAndTearsDownOnTheNextTurn)
         EXPECT_TRUE(sound.played.isEmpty());
         time.advance(0);
         EXPECT_EQ(sound.played, QStringList{"alarm-clock-elapsed"});
+        EXPECT_EQ(sound.alarms, sound.played) << "the end rings as an alarm, not as feedback";
+        sound.alarms.clear();
         EXPECT_FALSE(timer.isRunning());
         expectConsistent();
     }

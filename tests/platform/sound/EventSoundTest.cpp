@@ -32,8 +32,10 @@ TEST(EventSound, WithoutAServerQuietlyNothing)
     previous.isNull() ? qunsetenv("PULSE_SERVER") : qputenv("PULSE_SERVER", previous);
 }
 
-TEST(EventSound, SwitchedOffPlaysNothing)
+TEST(EventSound, SwitchedOffSilencesFeedbackButNotAnAlarm)
 {
+    PulseDaemon daemon;
+    ASSERT_TRUE(daemon.start()) << daemon.log().toStdString();
     int asked = 0;
     CanberraEventSound sound([&asked] {
         ++asked;
@@ -43,4 +45,7 @@ TEST(EventSound, SwitchedOffPlaysNothing)
     sound.waitForIdle();
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(sound.lastPlayed());
+    sound.playAlarm("alarm-clock-elapsed");
+    sound.waitForIdle();
+    EXPECT_TRUE(sound.lastPlayed()) << "an alarm rings with event sounds off";
 }
