@@ -115,6 +115,23 @@ bool IntegrationSettings::showsHint() const
     return m_store && m_store->translationEngine() == Engine::CustomLLM && !m_store->hasLLM();
 }
 
+QString IntegrationSettings::engineNote() const
+{
+    switch (selectedEngine()) {
+    case int(Engine::Cloud):
+        return tr("Online sends the text to the online translation service. Nothing to set up.");
+    case int(Engine::OnDevice):
+        return tr("On-device keeps the text on this computer for the Apertium language pairs installed "
+                  "here. With Auto as the source language, or a pair that is not installed, the text "
+                  "goes to the online translation service instead.");
+    case int(Engine::CustomLLM):
+        return tr("Custom sends the text to your own model below.");
+    default:
+        return tr("Online sends the text to the online translation service. Custom sends it to your own "
+                  "model below.");
+    }
+}
+
 bool IntegrationSettings::secretsAvailable() const
 {
     return !m_store || m_store->secretsAvailable();

@@ -23,6 +23,8 @@ class IntegrationSettings : public QObject {
     // The chip shown selected; -1 when the stored engine has no chip here.
     Q_PROPERTY(int selectedEngine READ selectedEngine NOTIFY changed)
     Q_PROPERTY(bool showsHint READ showsHint NOTIFY changed)
+    // Where the text goes with the engine in force: on-device falls back to the web.
+    Q_PROPERTY(QString engineNote READ engineNote NOTIFY changed)
     Q_PROPERTY(bool secretsAvailable READ secretsAvailable NOTIFY changed)
     Q_PROPERTY(CredentialFieldModel *baseURL READ baseURL NOTIFY storeChanged)
     Q_PROPERTY(CredentialFieldModel *model READ model NOTIFY storeChanged)
@@ -49,6 +51,7 @@ public:
     bool onDeviceAvailable() const { return m_onDevice; }
     int selectedEngine() const;
     bool showsHint() const;
+    QString engineNote() const;
     bool secretsAvailable() const;
     CredentialFieldModel *baseURL() const { return m_baseURL; }
     CredentialFieldModel *model() const { return m_model; }

@@ -53,9 +53,9 @@ Column {
         color: DS.warningOrange
     }
     Note {
+        objectName: "engineNote"
         bottomPadding: 2
-        text: qsTr("Online translates instantly with no setup. On-device is private + offline (installed Apertium language pairs). "
-                   + "Custom uses your own model below.")
+        text: page.engineNote
     }
     Section { text: qsTr("LANGUAGE MODEL · powers Quick AI + custom translation") }
     CredentialField { objectName: "baseURLField"; width: root.width; field: page.baseURL }

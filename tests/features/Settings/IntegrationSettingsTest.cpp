@@ -65,6 +65,30 @@ TEST(IntegrationSettings, ChipsFollowTheOnDeviceCapability)
     EXPECT_EQ(p.page->selectedEngine(), int(Engine::CustomLLM));
 }
 
+// The note says where the text goes with the engine in force; on-device never claims to stay
+// offline, since Auto and a missing pair go to the web.
+TEST(IntegrationSettings, TheNoteSaysWhereTheTextGoes)
+{
+    Page p;
+    const struct {
+        Engine engine;
+        bool onDevice;
+        QString says;
+    } cases[] = {
+        {Engine::Cloud, true, QStringLiteral("online translation service")},
+        {Engine::OnDevice, true, QStringLiteral("Auto as the source language")},
+        {Engine::CustomLLM, true, QStringLiteral("your own model")},
+        {Engine::OnDevice, false, QStringLiteral("Online sends")},
+    };
+    for (const auto &c : cases) {
+        p.onDevice = c.onDevice;
+        p.show().choose(int(c.engine));
+        const QString note = p.page->engineNote();
+        EXPECT_TRUE(note.contains(c.says)) << int(c.engine) << " " << note.toStdString();
+        EXPECT_FALSE(note.contains(QStringLiteral("offline"))) << note.toStdString();
+    }
+}
+
 // The hint shows while a custom model is chosen and none is usable; a saved key or a local
 // endpoint lifts it, and so does another chip.
 TEST(IntegrationSettings, TheHintComesAndGoes)
