@@ -81,9 +81,11 @@ TEST(IntegrationSettings, TheNoteSaysWhereTheTextGoes)
         {Engine::OnDevice, false, QStringLiteral("Online sends")},
     };
     for (const auto &c : cases) {
-        p.onDevice = c.onDevice;
+        p.onDevice = true;
         p.show().choose(int(c.engine));
-        const QString note = p.page->engineNote();
+        // Apertium gone since: the stored choice has no chip.
+        p.onDevice = c.onDevice;
+        const QString note = p.show().engineNote();
         EXPECT_TRUE(note.contains(c.says)) << int(c.engine) << " " << note.toStdString();
         EXPECT_FALSE(note.contains(QStringLiteral("offline"))) << note.toStdString();
     }
