@@ -83,10 +83,12 @@ done
 [ "${shape%%+*}" = "660x308" ] || fail "open shape is $shape, not the 660x308 panel"
 [ "$(window_geometry)" = "780x418+570+0" ] || fail "open panel window is $(window_geometry), not 780x418+570+0"
 echo "hover opens the panel ($shape)"
-# The screenshot, once the settled outline is painted (body black at both ends).
+# The screenshot, once the settled outline is painted (the body's bottom margin black at both
+# ends: the open module, the dashboard's tiles included, draws above it). A point the module
+# covers never turns black, and the loop then ran out its 50 rounds of screenshots.
 for _ in $(seq 50); do
     import -window root "$out/notch-open.png"
-    [ "$(px 1200 200)" = "0,0,0" ] && dark 660 300 && break
+    [ "$(px 1200 303)" = "0,0,0" ] && dark 660 300 && break
     sleep 0.1
 done
 
