@@ -65,6 +65,8 @@ MeetingsSegmentState::Content MeetingsSegmentState::content() const
 {
     if (m_meetings && !m_meetings->upcomingEvents().isEmpty())
         return Content::List;
+    if (composing())
+        return Content::None;
     if (m_meetings && m_meetings->calendarAccess() == CalendarAccess::denied)
         return Content::AccessCard;
     return Content::Empty;
@@ -81,6 +83,7 @@ void MeetingsSegmentState::setComposer(Composer composer, const QString &editing
         m_vm->setPinnedOpen(composer != Composer::Closed);
     Q_EMIT composerChanged();
     updateForm();
+    Q_EMIT contentChanged();
 }
 
 void MeetingsSegmentState::toggleComposer()

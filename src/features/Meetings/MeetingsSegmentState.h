@@ -34,7 +34,10 @@ class MeetingsSegmentState : public QObject {
 public:
     enum class Composer { Closed, Adding, Editing };
     Q_ENUM(Composer)
-    enum class Content { List, AccessCard, Empty };
+    // None: the form is open with no rows to show beside it, so it has the segment to itself
+    // (the empty state or the folder card would be drawn under it; a manual meeting needs no
+    // calendar folder).
+    enum class Content { List, AccessCard, Empty, None };
     Q_ENUM(Content)
 
     // QML's: the default time source (FrameTicker's), the system zone and locale.

@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QTimeZone>
 
+#include <algorithm>
+
 namespace {
 enum Role { ZoneIdRole = Qt::UserRole + 1, CityRole, RegionRole, GmtRole };
 }
@@ -118,6 +120,18 @@ void TimeZonePicker::add(const QString &zoneId)
 {
     if (m_store)
         m_store->add(zoneId);
+}
+
+void TimeZonePicker::addFirst()
+{
+    if (!m_store || m_results->count() == 0)
+        return;
+    const QString id = m_results->zones().first().id;
+    m_store->add(id);
+    // A zone the system cannot read is listed but never stored: the card stays.
+    const QList<WorldClockEntry> &entries = m_store->entries();
+    if (std::any_of(entries.cbegin(), entries.cend(), [&](const WorldClockEntry &e) { return e.timeZoneID == id; }))
+        Q_EMIT done();
 }
 
 QList<WorldClockZone> TimeZonePicker::matches(const QList<WorldClockEntry> &entries, const QList<WorldClockZone> &found)

@@ -57,12 +57,16 @@ public:
 
     // Adds the zone; the query stays as it is.
     Q_INVOKABLE void add(const QString &zoneId);
+    // Return in the search field: adds the first zone listed, and the picker is done (the card
+    // closes); with none listed nothing happens.
+    Q_INVOKABLE void addFirst();
 
     static QList<WorldClockZone> matches(const QList<WorldClockEntry> &entries, const QList<WorldClockZone> &found);
 
 Q_SIGNALS:
     void storeChanged();
     void queryChanged();
+    void done();
 
 private:
     void refresh();

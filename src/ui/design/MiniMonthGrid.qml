@@ -92,6 +92,7 @@ Item {
             IconButton { paths: ["M9 18l6-6-6-6"]; onClicked: grid.shift(1) }
             IconButton {
                 id: closeButton
+                objectName: "monthGridClose"
                 visible: root.closable
                 Layout.leftMargin: 3
                 paths: ["M18 6L6 18", "M6 6l12 12"]
@@ -107,13 +108,15 @@ Item {
             spacing: 3
             readonly property real cellWidth: (width - 6 * 2) / 7
 
+            // Named by id, not through `parent`: a delegate outlives its parent for a moment
+            // when the grid goes, and its bindings run once more.
             Row {
-                width: parent.width
+                spacing: days.columnSpacing
                 Repeater {
                     model: grid.weekdaySymbols
                     HalynText {
                         required property string modelData
-                        width: parent.width / 7
+                        width: month.cellWidth
                         horizontalAlignment: Text.AlignHCenter
                         text: modelData
                         pixelSize: 8.5

@@ -62,27 +62,45 @@ Item {
             }
         }
 
-        // A new form object (another meeting, or a new blank form) gets a new view.
-        Loader {
-            id: composing
+        // The form scrolls where the segment is shorter than it (its day page is).
+        Flickable {
+            id: composer
+            objectName: "composerScroll"
             width: parent.width
-            visible: form !== null
-            readonly property AddMeetingFormState form: root.segment.form
-            onFormChanged: load()
-            Component.onCompleted: load()
-            function load() {
-                if (form)
-                    setSource(Qt.resolvedUrl("AddMeetingForm.qml"), { form: form })
-                else
-                    source = ""
+            height: Math.min(contentHeight, column.height - header.height - column.spacing)
+            visible: composing.form !== null
+            contentWidth: width
+            contentHeight: composing.height
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+
+            // A new form object (another meeting, or a new blank form) gets a new view.
+            Loader {
+                id: composing
+                width: composer.width
+                readonly property AddMeetingFormState form: root.segment.form
+                onFormChanged: load()
+                Component.onCompleted: load()
+                function load() {
+                    if (form)
+                        setSource(Qt.resolvedUrl("AddMeetingForm.qml"), { form: form })
+                    else
+                        source = ""
+                }
             }
+        }
+        // Shown while the form is cut, so a cut form reads as one that scrolls.
+        FlickIndicator {
+            flickable: composer
+            active: composer.movingVertically || composer.contentHeight > composer.height
         }
 
         Item {
             id: content
             width: parent.width
-            height: column.height - header.height - column.spacing
-                    - (composing.visible ? composing.height + column.spacing : 0)
+            height: Math.max(0, column.height - header.height - column.spacing
+                                - (composer.visible ? composer.height + column.spacing : 0))
+            visible: root.segment.content !== MeetingsSegmentState.None
 
             ListView {
                 id: list

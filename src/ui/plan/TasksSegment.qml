@@ -320,98 +320,110 @@ Item {
             }
         }
 
-        // The details card, made only while it shows.
-        Repeater {
-            model: root.segment.card !== TasksSegmentState.Hidden ? 1 : 0
-            DepthCard {
-                id: card
-                objectName: "detailsCard"
-                readonly property int which: root.segment.card
-                width: parent.width
-                height: cardColumn.implicitHeight + 18
+        // The details card, made only while it shows. It scrolls where the room below the
+        // add bar is shorter than it (the custom due page with its month grid).
+        Flickable {
+            id: cardScroller
+            objectName: "cardScroller"
+            visible: root.segment.card !== TasksSegmentState.Hidden
+            width: parent.width
+            height: Math.min(contentHeight, layout.height - y)
+            contentWidth: width
+            contentHeight: cardHolder.implicitHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            Column {
+                id: cardHolder
+                width: cardScroller.width
+                Repeater {
+                    model: root.segment.card !== TasksSegmentState.Hidden ? 1 : 0
+                    DepthCard {
+                        id: card
+                        objectName: "detailsCard"
+                        readonly property int which: root.segment.card
+                        width: parent.width
+                        height: cardColumn.implicitHeight + 18
 
-                Item {
-                    anchors.fill: parent
-                    Column {
-                        id: cardColumn
-                        x: 10
-                        y: 9
-                        width: parent.width - 20
-                        spacing: 7
-
-                        // The delete confirmation.
-                        Row {
-                            visible: card.which === TasksSegmentState.DeleteConfirm
-                            width: parent.width
-                            height: 30
-                            spacing: 8
-                            LucideIcon {
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: 12; height: 12; size: 12; weight: 2
-                                paths: Lucide.trash
-                                color: DS.recordingRed
-                            }
-                            HalynText {
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: parent.width - 12 - cancelDelete.width - confirmDelete.width - 3 * 8 - 6
-                                text: root.segment.deleteConfirmText
-                                textFormat: Text.PlainText
-                                elide: Text.ElideRight
-                                pixelSize: 11
-                                font.weight: Font.DemiBold
-                                color: DS.textPrimary
-                            }
-                            TextButton {
-                                id: cancelDelete
-                                anchors.verticalCenter: parent.verticalCenter
-                                label: qsTr("Cancel")
-                                pixelSize: 10.5
-                                padding: 11
-                                buttonHeight: 26
-                                fill: Qt.rgba(1, 1, 1, 0.07)
-                                onClicked: root.segment.cancelDeleteList()
-                            }
-                            TextButton {
-                                id: confirmDelete
-                                objectName: "confirmDelete"
-                                anchors.verticalCenter: parent.verticalCenter
-                                label: qsTr("Delete")
-                                pixelSize: 10.5
-                                padding: 12
-                                buttonHeight: 26
-                                tint: "white"
-                                fill: DS.recordingRed
-                                onClicked: root.segment.confirmDeleteList()
-                            }
-                        }
-
-                        // The custom due page (its month grid made only for it).
-                        Repeater {
-                            model: card.which === TasksSegmentState.CustomDue ? 1 : 0
+                        Item {
+                            anchors.fill: parent
                             Column {
-                                width: parent.width
-                                spacing: 6
+                                id: cardColumn
+                                x: 10
+                                y: 9
+                                width: parent.width - 20
+                                spacing: 7
+
+                                // The delete confirmation.
                                 Row {
+                                    visible: card.which === TasksSegmentState.DeleteConfirm
                                     width: parent.width
+                                    height: 30
                                     spacing: 8
-                                    RowLabel {
+                                    LucideIcon {
                                         anchors.verticalCenter: parent.verticalCenter
-                                        text: qsTr("DUE")
+                                        width: 12; height: 12; size: 12; weight: 2
+                                        paths: Lucide.trash
+                                        color: DS.recordingRed
                                     }
-                                    HalynTimeField {
-                                        id: timeField
+                                    HalynText {
                                         anchors.verticalCenter: parent.verticalCenter
-                                        date: root.segment.customDueDraft
-                                        onEdited: (date) => root.segment.customDueDraft = date
-                                    }
-                                    Item {
-                                        width: Math.max(0, parent.width - 30 - timeField.width - setButton.width - 24)
-                                        height: 1
+                                        width: parent.width - 12 - cancelDelete.width - confirmDelete.width - 3 * 8 - 6
+                                        text: root.segment.deleteConfirmText
+                                        textFormat: Text.PlainText
+                                        elide: Text.ElideRight
+                                        pixelSize: 11
+                                        font.weight: Font.DemiBold
+                                        color: DS.textPrimary
                                     }
                                     TextButton {
-                                        id: setButton
-                                        objectName: "setDueButton"
+                                        id: cancelDelete
                                         anchors.verticalCenter: parent.verticalCenter
+                                        label: qsTr("Cancel")
+                                        pixelSize: 10.5
+                                        padding: 11
+                                        buttonHeight: 26
+                                        fill: Qt.rgba(1, 1, 1, 0.07)
+                                        onClicked: root.segment.cancelDeleteList()
+                                    }
+                                    TextButton {
+                                        id: confirmDelete
+                                        objectName: "confirmDelete"
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        label: qsTr("Delete")
+                                        pixelSize: 10.5
+                                        padding: 12
+                                        buttonHeight: 26
+                                        tint: "white"
+                                        fill: DS.recordingRed
+                                        onClicked: root.segment.confirmDeleteList()
+                                    }
+                                }
+
+                                // The custom due page (its month grid made only for it): the time and
+                        // Set beside the grid, so the page stays about as short as the grid.
+                        Repeater {
+                            model: card.which === TasksSegmentState.CustomDue ? 1 : 0
+                            Row {
+                                width: parent.width
+                                spacing: 12
+                                Column {
+                                    width: parent.width - dueGrid.width - parent.spacing
+                                    topPadding: 6
+                                    spacing: 10
+                                    Row {
+                                        spacing: 8
+                                        RowLabel {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            text: qsTr("DUE")
+                                        }
+                                        HalynTimeField {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            date: root.segment.customDueDraft
+                                            onEdited: (date) => root.segment.customDueDraft = date
+                                        }
+                                    }
+                                    TextButton {
+                                        objectName: "setDueButton"
                                         label: qsTr("Set")
                                         pixelSize: 10.5
                                         padding: 12
@@ -422,7 +434,8 @@ Item {
                                     }
                                 }
                                 MiniMonthGrid {
-                                    width: parent.width
+                                    id: dueGrid
+                                    width: Math.min(320, parent.width * 0.62)
                                     selection: root.segment.customDueDraft
                                     lowerBound: root.segment.customDueEarliest
                                     accent: root.accent
@@ -434,99 +447,101 @@ Item {
                         }
 
                         // The list and due rows.
-                        Row {
-                            visible: card.which === TasksSegmentState.Rows
-                            width: parent.width
-                            height: 22
-                            spacing: 5
-                            RowLabel {
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: 30
-                                text: qsTr("LIST")
-                            }
-                            Flickable {
-                                width: parent.width - 35
-                                height: parent.height
-                                contentWidth: listChips.implicitWidth
-                                flickableDirection: Flickable.HorizontalFlick
-                                clip: true
                                 Row {
-                                    id: listChips
+                                    visible: card.which === TasksSegmentState.Rows
+                                    width: parent.width
+                                    height: 22
                                     spacing: 5
-                                    Repeater {
-                                        model: root.segment.listChips
-                                        delegate: Chip {
-                                            required property var modelData
-                                            objectName: "listChip:" + modelData.label
-                                            label: modelData.label
-                                            selected: modelData.selected
-                                            showsDot: true
-                                            dotColor: modelData.color
-                                            help: modelData.toolTip
-                                            onClicked: root.segment.selectList(modelData.title, modelData.inbox)
-                                            onMenuRequested: {
-                                                if (modelData.inbox)
-                                                    return
-                                                listMenu.listTitle = modelData.title
-                                                listMenu.popup()
-                                            }
-                                        }
+                                    RowLabel {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: 30
+                                        text: qsTr("LIST")
                                     }
-                                    Item {
-                                        objectName: "newListButton"
-                                        width: newRow.implicitWidth + 18
-                                        height: 22
-                                        Rectangle {
-                                            anchors.fill: parent
-                                            radius: height / 2
-                                            color: "transparent"
-                                            border.width: 1
-                                            border.color: Qt.rgba(1, 1, 1, 0.18)
-                                        }
+                                    Flickable {
+                                        width: parent.width - 35
+                                        height: parent.height
+                                        contentWidth: listChips.implicitWidth
+                                        flickableDirection: Flickable.HorizontalFlick
+                                        clip: true
                                         Row {
-                                            id: newRow
-                                            anchors.centerIn: parent
-                                            spacing: 3
-                                            LucideIcon {
-                                                anchors.verticalCenter: parent.verticalCenter
-                                                width: 8; height: 8; size: 8; weight: 2.6
-                                                paths: Lucide.plus
-                                                color: DS.textSecondary
+                                            id: listChips
+                                            spacing: 5
+                                            Repeater {
+                                                model: root.segment.listChips
+                                                delegate: Chip {
+                                                    required property var modelData
+                                                    objectName: "listChip:" + modelData.label
+                                                    label: modelData.label
+                                                    selected: modelData.selected
+                                                    showsDot: true
+                                                    dotColor: modelData.color
+                                                    help: modelData.toolTip
+                                                    onClicked: root.segment.selectList(modelData.title, modelData.inbox)
+                                                    onMenuRequested: {
+                                                        if (modelData.inbox)
+                                                            return
+                                                        listMenu.listTitle = modelData.title
+                                                        listMenu.popup()
+                                                    }
+                                                }
                                             }
-                                            HalynText {
-                                                anchors.verticalCenter: parent.verticalCenter
-                                                text: qsTr("New")
-                                                pixelSize: 10
-                                                font.weight: Font.DemiBold
-                                                color: DS.textSecondary
+                                            Item {
+                                                objectName: "newListButton"
+                                                width: newRow.implicitWidth + 18
+                                                height: 22
+                                                Rectangle {
+                                                    anchors.fill: parent
+                                                    radius: height / 2
+                                                    color: "transparent"
+                                                    border.width: 1
+                                                    border.color: Qt.rgba(1, 1, 1, 0.18)
+                                                }
+                                                Row {
+                                                    id: newRow
+                                                    anchors.centerIn: parent
+                                                    spacing: 3
+                                                    LucideIcon {
+                                                        anchors.verticalCenter: parent.verticalCenter
+                                                        width: 8; height: 8; size: 8; weight: 2.6
+                                                        paths: Lucide.plus
+                                                        color: DS.textSecondary
+                                                    }
+                                                    HalynText {
+                                                        anchors.verticalCenter: parent.verticalCenter
+                                                        text: qsTr("New")
+                                                        pixelSize: 10
+                                                        font.weight: Font.DemiBold
+                                                        color: DS.textSecondary
+                                                    }
+                                                }
+                                                HoverRegion { id: newHover; anchors.fill: parent }
+                                                ToolTipText { shown: newHover.hovered; text: qsTr("Create a new Reminders list") }
+                                                MouseArea { anchors.fill: parent; onClicked: root.segment.startNewList() }
                                             }
                                         }
-                                        HoverRegion { id: newHover; anchors.fill: parent }
-                                        ToolTipText { shown: newHover.hovered; text: qsTr("Create a new Reminders list") }
-                                        MouseArea { anchors.fill: parent; onClicked: root.segment.startNewList() }
                                     }
                                 }
-                            }
-                        }
-                        Row {
-                            visible: card.which === TasksSegmentState.Rows
-                            width: parent.width
-                            height: 22
-                            spacing: 5
-                            RowLabel {
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: 30
-                                text: qsTr("DUE")
-                            }
-                            Repeater {
-                                model: root.segment.dueChips
-                                delegate: Chip {
-                                    required property var modelData
-                                    objectName: "dueChip:" + modelData.choice
-                                    label: modelData.label
-                                    selected: modelData.selected
-                                    help: modelData.toolTip
-                                    onClicked: root.segment.chooseDue(modelData.choice)
+                                Row {
+                                    visible: card.which === TasksSegmentState.Rows
+                                    width: parent.width
+                                    height: 22
+                                    spacing: 5
+                                    RowLabel {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: 30
+                                        text: qsTr("DUE")
+                                    }
+                                    Repeater {
+                                        model: root.segment.dueChips
+                                        delegate: Chip {
+                                            required property var modelData
+                                            objectName: "dueChip:" + modelData.choice
+                                            label: modelData.label
+                                            selected: modelData.selected
+                                            help: modelData.toolTip
+                                            onClicked: root.segment.chooseDue(modelData.choice)
+                                        }
+                                    }
                                 }
                             }
                         }
@@ -534,11 +549,16 @@ Item {
                 }
             }
         }
+        // Shown while the card is cut, so a cut card reads as one that scrolls.
+        FlickIndicator {
+            flickable: cardScroller
+            active: cardScroller.movingVertically || cardScroller.contentHeight > cardScroller.height
+        }
 
         // The content.
         Item {
             width: parent.width
-            height: parent.height - y
+            height: Math.max(0, parent.height - y)
 
             // Access needed.
             Repeater {

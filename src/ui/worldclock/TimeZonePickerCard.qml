@@ -5,7 +5,7 @@ import Halyn.Ui
 
 // The floating card that adds zones to the world clocks: a search field (focused as the card
 // opens) over the matching zones not yet listed. A click on a zone adds it and leaves the card
-// open with its query, so several can be added in a row.
+// open with its query, so several can be added in a row; Return adds the first and closes it.
 Item {
     id: card
     objectName: "timeZonePicker"
@@ -16,6 +16,7 @@ Item {
         id: picker
         store: WorldClockStore
         query: field.text
+        onDone: card.closeClicked()
     }
 
     SoftShadow {
@@ -75,6 +76,7 @@ Item {
                 clip: true
                 focus: true
                 Component.onCompleted: forceActiveFocus()
+                onAccepted: picker.addFirst()
                 HalynText {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: field.text.length === 0
@@ -115,7 +117,7 @@ Item {
             x: 13
             y: searchBar.y + searchBar.height + 9
             width: parent.width - 26
-            height: 220
+            height: parent.height - y - 13
             clip: true
             spacing: 2
             boundsBehavior: Flickable.StopAtBounds

@@ -114,12 +114,14 @@ Item {
         }
     }
 
-    // Made afresh each time it opens (an empty query), kept until it has faded out.
+    // Made afresh each time it opens (an empty query), kept until it has faded out. It stays
+    // inside the module: a shorter module shortens its result list.
     Item {
         id: pickerHolder
+        objectName: "pickerHolder"
         anchors.centerIn: parent
         width: Math.min(320, view.width - 28)
-        height: 285
+        height: Math.min(285, view.height)
         opacity: view.adding ? 1 : 0
         scale: view.adding ? 1 : 0.96
         Behavior on opacity { NumberAnimation { duration: DS.micro.duration; easing: DS.micro.easing } }

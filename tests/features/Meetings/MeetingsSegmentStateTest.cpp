@@ -170,18 +170,25 @@ TEST_F(MeetingsSegmentStateTest, TypedTextSurvivesARefresh)
 
 TEST_F(MeetingsSegmentStateTest, ContentAndHeaderCount)
 {
+    // The form open without rows takes the segment: neither empty state is drawn under it.
     const struct {
         CalendarAccess access;
         bool rows;
+        bool composing;
         Content content;
         int count;
     } cases[] = {
-        {CalendarAccess::granted, false, Content::Empty, -1},
-        {CalendarAccess::denied, false, Content::AccessCard, -1},
-        {CalendarAccess::denied, true, Content::List, 1},
-        {CalendarAccess::granted, true, Content::List, 1},
+        {CalendarAccess::granted, false, false, Content::Empty, -1},
+        {CalendarAccess::denied, false, false, Content::AccessCard, -1},
+        {CalendarAccess::denied, true, false, Content::List, 1},
+        {CalendarAccess::granted, true, false, Content::List, 1},
+        {CalendarAccess::granted, false, true, Content::None, -1},
+        {CalendarAccess::denied, false, true, Content::None, -1},
+        {CalendarAccess::denied, true, true, Content::List, 1},
     };
     for (const auto &c : cases) {
+        if (state->composing() != c.composing)
+            state->toggleComposer();
         meetings.stop();
         const auto manual = meetings.manualMeetings();
         for (const auto &m : manual)
@@ -192,9 +199,21 @@ TEST_F(MeetingsSegmentStateTest, ContentAndHeaderCount)
             meetings.addManualMeeting("One", at(11, 0), 30, std::nullopt);
         meetings.start();
         calendars.answer();
-        EXPECT_EQ(state->content(), c.content) << int(c.access) << c.rows;
-        EXPECT_EQ(state->headerCount(), c.count) << int(c.access) << c.rows;
+        EXPECT_EQ(state->content(), c.content) << int(c.access) << c.rows << c.composing;
+        EXPECT_EQ(state->headerCount(), c.count) << int(c.access) << c.rows << c.composing;
     }
+
+    // Opening and closing the form tells the view the content changed.
+    QSignalSpy changed(state.get(), &MeetingsSegmentState::contentChanged);
+    state->toggleComposer();
+    EXPECT_EQ(state->content(), Content::List);
+    meetings.deleteManualMeeting(meetings.manualMeetings().first().id.toString(QUuid::WithoutBraces));
+    calendars.answer();
+    EXPECT_EQ(state->content(), Content::AccessCard);
+    const int before = int(changed.count());
+    state->toggleComposer();
+    EXPECT_EQ(state->content(), Content::None);
+    EXPECT_GT(changed.count(), before);
 }
 
 TEST_F(MeetingsSegmentStateTest, AJoinOpensOnlyWebLinks)

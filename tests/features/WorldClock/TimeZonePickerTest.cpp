@@ -5,6 +5,7 @@
 #include "UserDefaults.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -99,4 +100,34 @@ TEST_F(TimeZonePickerTest, RowsCarryCityRegionAndTheOffsetNowOrNoneForAnUnreadab
     // Listed, but the store will not keep a zone it cannot read.
     picker.add("Mars/Olympus_Mons");
     EXPECT_TRUE(store.entries().isEmpty());
+}
+
+// Return: the first zone listed is added and the picker is done; nothing listed, or a first
+// zone the store refuses, adds nothing and leaves the picker open.
+TEST_F(TimeZonePickerTest, AddFirstAddsTheFirstListedZoneAndIsDoneOnlyWhenItWasStored)
+{
+    zones.ids = QList<QByteArray>{"Mars/Olympus_Mons", "Europe/Paris", "Europe/Berlin", "Asia/Tokyo"};
+    defaults.setData(WorldClockStore::key, "[]");
+    WorldClockStore store(defaults, zones, scheduler);
+    TimeZonePicker picker(&store, scheduler);
+    QSignalSpy done(&picker, &TimeZonePicker::done);
+    const auto stored = [&] {
+        QStringList list;
+        for (const WorldClockEntry &entry : store.entries())
+            list << entry.timeZoneID;
+        return list;
+    };
+
+    picker.setQuery("europe");
+    picker.addFirst();
+    EXPECT_EQ(stored(), QStringList({"Europe/Berlin"}));
+    EXPECT_EQ(done.count(), 1);
+    EXPECT_EQ(picker.query(), "europe");
+
+    picker.setQuery("zzz");
+    picker.addFirst();
+    picker.setQuery("mars");
+    picker.addFirst();
+    EXPECT_EQ(stored(), QStringList({"Europe/Berlin"}));
+    EXPECT_EQ(done.count(), 1);
 }

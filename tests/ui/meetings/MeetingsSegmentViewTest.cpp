@@ -8,6 +8,7 @@
 #include "NotchGeometry.h"
 #include "NotchViewModel.h"
 #include "QmlRegistration.h"
+#include "QuickItems.h"
 #include "QuickTeardown.h"
 #include "design/FrameTicker.h"
 
@@ -20,14 +21,14 @@
 
 namespace meetingssegment_tests {
 
-QQuickItem *findItem(QQuickItem *root, const QString &name)
+QQuickItem *findShownItem(QQuickItem *root, const QString &name)
 {
     if (!root || !root->isVisible())
         return nullptr;
     if (root->objectName() == name)
         return root;
     for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findItem(child, name))
+        if (QQuickItem *found = findShownItem(child, name))
             return found;
     return nullptr;
 }
@@ -64,7 +65,7 @@ protected:
     {
         // Rows and forms come and go with the model: lay them out first.
         EXPECT_TRUE(QQuickTest::qWaitForPolish(&view));
-        return findItem(in ? in : view.rootObject(), name);
+        return findShownItem(in ? in : view.rootObject(), name);
     }
     void click(QQuickItem *target, QPointF at = {-1, -1})
     {
@@ -177,6 +178,41 @@ TEST_F(MeetingsSegment, RemovePassesTheRowsId)
     ASSERT_EQ(meetings.manualMeetings().size(), 1);
     EXPECT_EQ(meetings.manualMeetings()[0].title, "Keep");
     EXPECT_FALSE(item("addMeetingForm")) << "removing leaves the composer alone";
+}
+
+// Without a calendar folder the form has the segment to itself (a manual meeting needs no
+// folder); in a segment as short as the calendar module's, its day page scrolls inside it.
+TEST_F(MeetingsSegment, WithoutACalendarFolderTheFormTakesTheSegmentAndItsDayPageScrollsInside)
+{
+    meetings.stop();
+    calendars.access = CalendarAccess::denied;
+    meetings.start();
+    calendars.answer();
+    EXPECT_TRUE(item("accessCard"));
+    click(item("composerButton"));
+    EXPECT_TRUE(item("addMeetingForm"));
+    EXPECT_FALSE(item("accessCard"));
+    click(item("composerButton"));
+    EXPECT_FALSE(item("addMeetingForm"));
+    EXPECT_TRUE(item("accessCard"));
+
+    view.rootObject()->setHeight(190);
+    click(item("composerButton"));
+    click(item("dayButton"));
+    QQuickItem *page = item("dayPicker");
+    ASSERT_TRUE(page);
+    const QRectF segment(0, 0, view.rootObject()->width(), 190);
+    EXPECT_TRUE(segment.contains(shownRect(page)));
+    QQuickItem *last = item("day31");
+    ASSERT_TRUE(last);
+    const auto whole = [](QQuickItem *i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
+    EXPECT_NE(shownRect(last), whole(last)) << "the page fitted: the test shows nothing";
+    QQuickItem *scroller = item("composerScroll");
+    ASSERT_TRUE(scroller);
+    scroller->setProperty("contentY", scroller->property("contentHeight").toDouble() - scroller->height());
+    EXPECT_TRUE(QQuickTest::qWaitForPolish(&view));
+    EXPECT_EQ(shownRect(last), whole(last));
+    EXPECT_TRUE(segment.contains(whole(last)));
 }
 
 } // namespace meetingssegment_tests

@@ -1,4 +1,5 @@
 #include "PlanViewHarness.h"
+#include "QuickItems.h"
 #include "TasksSegmentState.h"
 
 #include <QClipboard>
@@ -325,5 +326,36 @@ TEST_F(TodoView, TheCustomDuePickerCountsFromTheInjectedToday)
     ASSERT_TRUE(today && yesterday);
     EXPECT_FALSE(today->property("disabled").toBool()) << "today greyed out as past";
     EXPECT_TRUE(yesterday->property("disabled").toBool());
+}
+}
+
+namespace todoview_tests {
+// In a module as short as the open panel's (below the tab bar), the custom due page stays
+// inside it and scrolls to its end; closing it (its month grid going) logs nothing.
+TEST_F(TodoView, TheCustomDuePageStaysInsideAShortModuleAndClosesQuietly)
+{
+    host()->setHeight(220);
+    click("detailsButton");
+    segment()->openCustomDue();
+    settle();
+    const QRectF module(0, 0, host()->width(), 220);
+    const auto whole = [](QQuickItem *i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
+    QQuickItem *card = item("detailsCard");
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(module.contains(shownRect(card)));
+    EXPECT_LT(shownRect(card).bottom(), whole(card).bottom()) << "the page fitted: the test shows nothing";
+    QQuickItem *scroller = item("cardScroller");
+    ASSERT_TRUE(scroller);
+    scroller->setProperty("contentY", scroller->property("contentHeight").toDouble() - scroller->height());
+    settle();
+    EXPECT_EQ(shownRect(card).bottom(), whole(card).bottom());
+    EXPECT_LE(whole(card).bottom(), module.bottom());
+    QQuickItem *last = item("day31");
+    ASSERT_TRUE(last);
+    EXPECT_EQ(shownRect(last), whole(last));
+
+    click("monthGridClose");
+    EXPECT_FALSE(item("day31"));
+    EXPECT_TRUE(item("detailsCard"));
 }
 }

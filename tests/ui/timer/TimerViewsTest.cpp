@@ -1,17 +1,23 @@
 #include "FakeEventSound.h"
+#include "FakeReminderSource.h"
 #include "FeatureRegistry.h"
 #include "LiveActivityCoordinator.h"
 #include "ManualScheduler.h"
 #include "QmlRegistration.h"
 #include "QuickItems.h"
 #include "QuickTeardown.h"
+#include "RemindersStore.h"
 #include "TimerManager.h"
+#include "UserDefaults.h"
 #include "design/FrameTicker.h"
 #include "timer/TimerRing.h"
 
 #include <QQuickItem>
 #include <QQuickView>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimeZone>
+#include <QtQuickTest/quicktest.h>
 #include <gtest/gtest.h>
 
 namespace timerviews_tests {
@@ -93,5 +99,86 @@ TEST_F(TimerWings, TheRingShrinksToADotAtTheEnd)
     time.setNow(time.now().addSecs(80)); // past the end, the completion not yet run
     time.advance(1);
     EXPECT_LT(arc->property("fraction").toDouble(), 0.002);
+}
+
+// The timer module in a window as large as the open panel's module area (below the tab bar),
+// over the real timer and the reminders store on a fake source with five open reminders.
+class TimerSetup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        time.setNow(QDateTime(QDate(2026, 12, 15), QTime(9, 0), QTimeZone::utc()));
+        FrameTicker::setDefaultTimeSource(&time, &time);
+        source.addList("inbox", "Reminders", "#5EA0FF");
+        for (int i = 0; i < 5; ++i)
+            source.addItem(QStringLiteral("inbox/%1.ics").arg(i), "inbox", QStringLiteral("Task %1").arg(i));
+        registerHalynQmlTypes();
+        addHalynImportPaths(*view.engine());
+        FeatureRegistry::of(view.engine()).install(&timer);
+        FeatureRegistry::of(view.engine()).install(&reminders);
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(567, 220);
+        view.setSource(QUrl("qrc:/qt/qml/Halyn/Ui/timer/TimerTabView.qml"));
+        ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+    void TearDown() override
+    {
+        releaseQuickContent(view);
+        FrameTicker::setDefaultTimeSource(nullptr, nullptr);
+    }
+    QQuickItem *item(const char *name)
+    {
+        EXPECT_TRUE(QQuickTest::qWaitForPolish(&view));
+        return findItem(view.rootObject(), name);
+    }
+    void click(QQuickItem *target)
+    {
+        ASSERT_TRUE(target);
+        QTest::mouseClick(&view, Qt::LeftButton, {},
+                          target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+        ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
+    }
+    // Wholly inside the module and cut by no clip.
+    ::testing::AssertionResult whollyShown(QQuickItem *target)
+    {
+        if (!target)
+            return ::testing::AssertionFailure() << "not there";
+        const QRectF rect = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
+        const QRectF module(0, 0, view.width(), view.height());
+        if (!module.contains(rect) || shownRect(target) != rect)
+            return ::testing::AssertionFailure()
+                   << "drawn at y " << rect.top() << " to " << rect.bottom() << ", shown " << shownRect(target).height()
+                   << " of " << rect.height() << " in " << module.height();
+        return ::testing::AssertionSuccess();
+    }
+
+    QTemporaryDir dir;
+    ManualScheduler time;
+    LiveActivityCoordinator activities{time};
+    FakeEventSound sound;
+    TimerManager timer{&activities, time, time, sound};
+    UserDefaults defaults{dir.filePath("defaults.json")};
+    FakeReminderSource source;
+    RemindersStore reminders{source, defaults, time};
+    QQuickView view;
+};
+
+// The set-up face is taller than the module with the task list open: the list comes into view
+// as it opens, and the face scrolls back to its top once the list closes.
+TEST_F(TimerSetup, OpeningTheTaskListBringsItIntoViewAndClosingItScrollsBack)
+{
+    EXPECT_TRUE(whollyShown(item("timerModeSwitch")));
+    click(item("timerTasksToggle"));
+    QQuickItem *list = item("timerTaskList");
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(whollyShown(list));
+    EXPECT_TRUE(whollyShown(item("timerInputRow")));
+    EXPECT_FALSE(whollyShown(item("timerModeSwitch"))) << "the face fitted: the test shows nothing";
+
+    click(item("timerTasksToggle"));
+    EXPECT_FALSE(item("timerTaskList"));
+    EXPECT_TRUE(whollyShown(item("timerModeSwitch")));
 }
 }

@@ -177,3 +177,48 @@ TEST_F(WorldClockViewTest, PickerSearchesAddsWithoutClosingAndClosesOnTheDimmedL
     EXPECT_EQ(item("zoneResults")->property("count").toInt(), store->allZones().size() - 4);
     EXPECT_FALSE(item("noMatch"));
 }
+
+// Return adds the first zone listed and closes the card; with nothing listed it does nothing,
+// and "No match" goes as soon as the query lists zones again.
+TEST_F(WorldClockViewTest, ReturnAddsTheFirstMatchAndClosesThePicker)
+{
+    const auto type = [&](const QByteArray &text) {
+        for (const char c : text)
+            QTest::keyClick(&view, c);
+        settle();
+    };
+    click(item("addCity"));
+    type("zzz");
+    EXPECT_TRUE(item("noMatch"));
+    QTest::keyClick(&view, Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(item("timeZonePicker"));
+    EXPECT_EQ(ids().size(), 3);
+
+    QTest::keyClick(&view, Qt::Key_Backspace);
+    settle();
+    EXPECT_TRUE(item("noMatch"));
+    QTest::keyClick(&view, Qt::Key_Backspace);
+    QTest::keyClick(&view, Qt::Key_Backspace);
+    settle();
+    EXPECT_FALSE(item("noMatch")) << "the cleared query lists every zone";
+    type("paris");
+    EXPECT_FALSE(item("noMatch"));
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_EQ(ids(), QStringList({"Europe/London", "Asia/Tokyo", "America/New_York", "Europe/Paris"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !item("timeZonePicker"); }));
+}
+
+// In a module shorter than the card, the card shortens its list and stays inside the module.
+TEST_F(WorldClockViewTest, ThePickerStaysInsideAShortModule)
+{
+    view.rootObject()->setHeight(220);
+    click(item("addCity"));
+    const QRectF module(0, 0, view.rootObject()->width(), 220);
+    for (const char *name : {"timeZonePicker", "zoneResults"}) {
+        QQuickItem *part = item(name);
+        ASSERT_TRUE(part) << name;
+        EXPECT_TRUE(module.contains(part->mapRectToScene(QRectF(0, 0, part->width(), part->height())))) << name;
+    }
+    EXPECT_GT(item("zoneResults")->height(), 100) << "rows still show";
+}

@@ -2,12 +2,12 @@ import QtQuick
 import Halyn
 import Halyn.Ui
 
-// The upcoming-meetings segment as the calendar module's list shows it (see MeetingsFixtures
-// for the variants).
+// The upcoming-meetings segment as the calendar module's list shows it, at its size in the
+// open panel (see MeetingsFixtures for the variants).
 Item {
     property HoverBus hoverBus: meetingFixture.hoverBus
-    width: 540
-    height: 320
+    width: 587
+    height: 210
 
     MeetingsSegment {
         anchors.fill: parent

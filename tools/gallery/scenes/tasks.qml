@@ -5,8 +5,9 @@ import Halyn.Ui
 // The tasks segment as the to-do module shows it (see PlanFixtures for the variants).
 Item {
     property HoverBus hoverBus: planFixture.hoverBus
-    width: 560
-    height: 300
+    // The module area of the open panel below the tab bar, with a margin.
+    width: 587
+    height: 240
 
     TasksSegment {
         anchors.fill: parent

@@ -1,10 +1,11 @@
 import QtQuick
 import Halyn.Ui
 
-// The timer module as the Plan hub shows it (see TimerFixtures for the variants).
+// The timer module as the Plan hub shows it, at its size in the open panel below the tab bar
+// (see TimerFixtures for the variants).
 Item {
-    width: 560
-    height: timerSceneHeight
+    width: 587
+    height: 240
 
     TimerTabView {
         anchors.fill: parent

@@ -5,8 +5,8 @@ import Halyn.Ui
 // The world-clock module at its size in the open panel. See WorldClockFixtures.cpp.
 Item {
     property HoverBus hoverBus: worldClockFixture.hoverBus
-    width: 560
-    height: 262
+    width: 567
+    height: 220
     WorldClockView {
         anchors.fill: parent
         accent: DS.Accent.plan
