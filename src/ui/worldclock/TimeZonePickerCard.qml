@@ -5,7 +5,8 @@ import Halyn.Ui
 
 // The floating card that adds zones to the world clocks: a search field (focused as the card
 // opens) over the matching zones not yet listed. A click on a zone adds it and leaves the card
-// open with its query, so several can be added in a row; Return adds the first and closes it.
+// open with its query, so several can be added in a row; Return adds the first and closes it,
+// Escape closes it.
 Item {
     id: card
     objectName: "timeZonePicker"
@@ -77,6 +78,8 @@ Item {
                 focus: true
                 Component.onCompleted: forceActiveFocus()
                 onAccepted: picker.addFirst()
+                // Escape closes the card first, not the panel under it.
+                Keys.onEscapePressed: card.closeClicked()
                 HalynText {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: field.text.length === 0

@@ -179,7 +179,7 @@ TEST_F(WorldClockViewTest, PickerSearchesAddsWithoutClosingAndClosesOnTheDimmedL
 }
 
 // Return adds the first zone listed and closes the card; with nothing listed it does nothing,
-// and "No match" goes as soon as the query lists zones again.
+// and "No match" goes as soon as the query lists zones again or the card closes (Escape).
 TEST_F(WorldClockViewTest, ReturnAddsTheFirstMatchAndClosesThePicker)
 {
     const auto type = [&](const QByteArray &text) {
@@ -206,6 +206,13 @@ TEST_F(WorldClockViewTest, ReturnAddsTheFirstMatchAndClosesThePicker)
     EXPECT_FALSE(item("noMatch"));
     QTest::keyClick(&view, Qt::Key_Return);
     EXPECT_EQ(ids(), QStringList({"Europe/London", "Asia/Tokyo", "America/New_York", "Europe/Paris"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !item("timeZonePicker"); }));
+
+    // Escape closes the card, "No match" and all.
+    click(item("addCity"));
+    type("zzz");
+    EXPECT_TRUE(item("noMatch"));
+    QTest::keyClick(&view, Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !item("timeZonePicker"); }));
 }
 
