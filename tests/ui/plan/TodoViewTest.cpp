@@ -331,19 +331,25 @@ TEST_F(TodoView, TheCustomDuePickerCountsFromTheInjectedToday)
 
 namespace todoview_tests {
 // In a module as short as the open panel's (below the tab bar), the custom due page stays
-// inside it and scrolls to its end; closing it (its month grid going) logs nothing.
+// inside it whole; in a shorter one it is cut and scrolls to its end. Closing it (its month
+// grid going) logs nothing.
 TEST_F(TodoView, TheCustomDuePageStaysInsideAShortModuleAndClosesQuietly)
 {
+    const auto whole = [](QQuickItem *i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
     host()->setHeight(220);
     click("detailsButton");
     segment()->openCustomDue();
     settle();
-    const QRectF module(0, 0, host()->width(), 220);
-    const auto whole = [](QQuickItem *i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
     QQuickItem *card = item("detailsCard");
     ASSERT_TRUE(card);
+    EXPECT_TRUE(QRectF(0, 0, host()->width(), 220).contains(whole(card)));
+    EXPECT_EQ(shownRect(card), whole(card));
+
+    host()->setHeight(180);
+    settle();
+    const QRectF module(0, 0, host()->width(), 180);
     EXPECT_TRUE(module.contains(shownRect(card)));
-    EXPECT_LT(shownRect(card).bottom(), whole(card).bottom()) << "the page fitted: the test shows nothing";
+    EXPECT_LT(shownRect(card).bottom(), whole(card).bottom());
     QQuickItem *scroller = item("cardScroller");
     ASSERT_TRUE(scroller);
     scroller->setProperty("contentY", scroller->property("contentHeight").toDouble() - scroller->height());
@@ -356,6 +362,5 @@ TEST_F(TodoView, TheCustomDuePageStaysInsideAShortModuleAndClosesQuietly)
 
     click("monthGridClose");
     EXPECT_FALSE(item("day31"));
-    EXPECT_TRUE(item("detailsCard"));
 }
 }

@@ -188,7 +188,7 @@ TEST_F(WorldClockViewTest, ReturnAddsTheFirstMatchAndClosesThePicker)
         settle();
     };
     click(item("addCity"));
-    type("zzz");
+    type("qxz");
     EXPECT_TRUE(item("noMatch"));
     QTest::keyClick(&view, Qt::Key_Return);
     settle();
@@ -210,7 +210,7 @@ TEST_F(WorldClockViewTest, ReturnAddsTheFirstMatchAndClosesThePicker)
 
     // Escape closes the card, "No match" and all.
     click(item("addCity"));
-    type("zzz");
+    type("qxz");
     EXPECT_TRUE(item("noMatch"));
     QTest::keyClick(&view, Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !item("timeZonePicker"); }));
