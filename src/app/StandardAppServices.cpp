@@ -126,7 +126,7 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
     auto *screenshots = features.keep(
         std::make_unique<FolderScreenshotSource>(*folders, FolderScreenshotSource::standardPicturesFolder()));
     auto *timeZones = features.keep(std::make_unique<SystemTimeZones>());
-    auto *frontmost = features.keep(X11ActiveApplicationSource::create(*entries, background()));
+    auto *frontmost = features.keep(X11ActiveApplicationSource::create(*entries, background(), context.scheduler));
     auto *idle = features.keep(std::make_unique<X11IdleTime>());
     // Screen time tells its pauses apart (screens, system, session), so it watches them itself.
     auto *pauses = features.keep(

@@ -76,12 +76,20 @@ ActiveWindow readActiveWindow(const Atoms &a)
         if (active.length() >= 4)
             out.window = *static_cast<const uint32_t *>(active.value());
     }
+    const auto ours = [&a](uint32_t w) {
+        return a.ownMask && w > XCB_INPUT_FOCUS_POINTER_ROOT && (w & ~a.ownMask) == a.ownBase;
+    };
     const uint32_t window = out.window;
     if (!window || window == a.root) {
         facts.isDesktop = true;
+        // A window of ours that took the keyboard past the window manager leaves no window
+        // active, yet the user is still with us.
+        xcb_get_input_focus_reply_t *focus = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+        out.own = focus && ours(focus->focus);
+        std::free(focus);
         return out;
     }
-    if (a.ownMask && (window & ~a.ownMask) == a.ownBase) {
+    if (ours(window)) {
         out.own = true;
         return out;
     }
@@ -134,16 +142,18 @@ std::optional<ActiveApplication> look(const Atoms &atoms, const QList<DesktopEnt
 }
 
 std::unique_ptr<ActiveApplicationSource> X11ActiveApplicationSource::create(DesktopEntries &entries,
-                                                                            std::shared_ptr<BackgroundRunner> runner)
+                                                                            std::shared_ptr<BackgroundRunner> runner,
+                                                                            Scheduler &scheduler)
 {
     if (X11Connection::connection())
-        return std::make_unique<X11ActiveApplicationSource>(entries, std::move(runner));
+        return std::make_unique<X11ActiveApplicationSource>(entries, std::move(runner), scheduler);
     return std::make_unique<UnavailableActiveApplicationSource>();
 }
 
 X11ActiveApplicationSource::X11ActiveApplicationSource(DesktopEntries &entries,
-                                                       std::shared_ptr<BackgroundRunner> runner, QObject *parent)
-    : ActiveApplicationSource(parent), m_entries(entries), m_runner(std::move(runner))
+                                                       std::shared_ptr<BackgroundRunner> runner, Scheduler &scheduler,
+                                                       QObject *parent)
+    : ActiveApplicationSource(parent), m_entries(entries), m_runner(std::move(runner)), m_scheduler(scheduler)
 {}
 
 X11ActiveApplicationSource::~X11ActiveApplicationSource()
@@ -274,6 +284,7 @@ void X11ActiveApplicationSource::looked(std::optional<ActiveApplication> applica
     // The panel takes the focus for its keys, yet it is a panel that does not activate this
     // program: the application the user was in stays frontmost, timed and not switched from.
     if (!application) {
+        m_blank.cancel();
         if (!m_frontmost) {
             m_frontmost = ActiveApplication{};
             Q_EMIT frontmostKnown();
@@ -281,9 +292,21 @@ void X11ActiveApplicationSource::looked(std::optional<ActiveApplication> applica
     } else if (!m_frontmost) {
         m_frontmost = std::move(*application);
         Q_EMIT frontmostKnown();
-    } else if (application->id != m_frontmost->id) {
-        m_frontmost = *application;
-        Q_EMIT activated(*application);
+    } else if (application->id.isEmpty()) {
+        // Often only the moment between two windows: the application before stays until the
+        // blank lasts, and a window coming back in time (of it, of ours) leaves it frontmost.
+        if (!m_frontmost->id.isEmpty() && !m_blank.isActive()) {
+            m_blank = m_scheduler.after(blankSettle, [this, blank = std::move(*application)] {
+                m_frontmost = blank;
+                Q_EMIT activated(blank);
+            });
+        }
+    } else {
+        m_blank.cancel();
+        if (application->id != m_frontmost->id) {
+            m_frontmost = *application;
+            Q_EMIT activated(*application);
+        }
     }
     if (std::exchange(m_lookAgain, false))
         refresh();

@@ -2,6 +2,7 @@
 
 #include "ActiveApplicationSource.h"
 #include "DesktopEntries.h"
+#include "Scheduler.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QHash>
@@ -16,17 +17,23 @@ typedef struct _GAppInfoMonitor GAppInfoMonitor;
 // can be megabytes) holds up the main thread. The entries are read on the runner at start and
 // again whenever GIO says the installed applications changed. Nothing is reported until the
 // entries are first read. The program's own windows never become frontmost: while one of them
-// has the focus, the application before it stays frontmost (none when it was the first seen).
+// has the focus, the application before it stays frontmost (none when it was the first seen);
+// so does it while no window is active but the keyboard focus is on one of ours (the colour
+// picker's overlay, which takes the focus past the window manager). No window at all counts
+// only once it lasts `blankSettle`: window managers clear the active window for a moment while
+// the focus moves between two windows, ours included.
 class X11ActiveApplicationSource final : public ActiveApplicationSource, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
-    X11ActiveApplicationSource(DesktopEntries &entries, std::shared_ptr<BackgroundRunner> runner,
+    static constexpr double blankSettle = 1.0;
+
+    X11ActiveApplicationSource(DesktopEntries &entries, std::shared_ptr<BackgroundRunner> runner, Scheduler &scheduler,
                                QObject *parent = nullptr);
     ~X11ActiveApplicationSource() override;
 
     // The X11 source where the program runs on X11, else the unavailable one.
-    static std::unique_ptr<ActiveApplicationSource> create(DesktopEntries &entries,
-                                                           std::shared_ptr<BackgroundRunner> runner);
+    static std::unique_ptr<ActiveApplicationSource>
+    create(DesktopEntries &entries, std::shared_ptr<BackgroundRunner> runner, Scheduler &scheduler);
 
     bool isAvailable() const override;
     void start() override;
@@ -43,6 +50,8 @@ private:
 
     DesktopEntries &m_entries;
     std::shared_ptr<BackgroundRunner> m_runner;
+    Scheduler &m_scheduler;
+    TaskHandle m_blank;
     bool m_started = false;
     bool m_pending = false;
     bool m_reading = false;

@@ -7,6 +7,8 @@
 #include "Clock.h"
 #include "DesktopEntries.h"
 #include "FeatureRegistry.h"
+#include "HeldRunner.h"
+#include "ManualScheduler.h"
 #include "QmlRegistration.h"
 #include "ScreenTimeTracker.h"
 #include "SleepWakeEvents.h"
@@ -114,7 +116,8 @@ protected:
     }
 
     DesktopEntries entries;
-    X11ActiveApplicationSource source{entries, std::make_shared<ThreadPoolRunner>()};
+    ManualScheduler scheduler;
+    X11ActiveApplicationSource source{entries, std::make_shared<ThreadPoolRunner>(), scheduler};
     OtherClient other;
     const uint32_t ownPid = uint32_t(getpid());
 };
@@ -245,4 +248,102 @@ TEST_F(ScreenTimeX11, TheTrackerWritesSwitchesAndNames)
     const QImage shown = provider->requestPixmap(AppIconProvider::source(iconName).path().mid(1), &size, QSize(16, 16)).toImage();
     EXPECT_EQ(size, QSize(16, 16));
     EXPECT_EQ(shown.pixel(8, 8), 0xff0000ffu);
+}
+
+namespace {
+// The window manager's side, played by the test (run without one): _NET_ACTIVE_WINDOW and the
+// keyboard focus. The source's looks run one by one, so each value is seen on its own however
+// briefly it stood.
+class ActiveWindowSteps {
+public:
+    ActiveWindowSteps(OtherClient &other, HeldRunner &runner) : m_other(other), m_runner(runner) {}
+    void write(uint32_t window)
+    {
+        xcb_change_property(m_other.c, XCB_PROP_MODE_REPLACE, m_other.screen->root, m_other.atom("_NET_ACTIVE_WINDOW"),
+                            XCB_ATOM_WINDOW, 32, 1, &window);
+        free(xcb_get_input_focus_reply(m_other.c, xcb_get_input_focus(m_other.c), nullptr));
+    }
+    void focus(uint32_t window)
+    {
+        xcb_set_input_focus(m_other.c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+        free(xcb_get_input_focus_reply(m_other.c, xcb_get_input_focus(m_other.c), nullptr));
+    }
+    void set(uint32_t window)
+    {
+        write(window);
+        look();
+    }
+    // Runs the looks the source asked for (each change asks for one).
+    void look()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_runner.held() > 0; }, 5000)) << "no look at the active window";
+        while (m_runner.held() > 0)
+            m_runner.finishNext();
+    }
+
+private:
+    OtherClient &m_other;
+    HeldRunner &m_runner;
+};
+}
+
+// The window manager clears the active window for a moment while the focus moves (between two
+// windows of one application, to and from the panel), and keeps it clear while the colour
+// picker's overlay of ours holds the keyboard: neither is a switch. No window that lasts is.
+// Runs without a window manager (ctest ScreenTimeX11.NoWindowManager).
+TEST_F(ScreenTimeX11, NoWindowCountsOnlyWhenItLastsAndNeverWhileOursHasTheFocus)
+{
+    auto runner = std::make_shared<HeldRunner>();
+    X11ActiveApplicationSource held(entries, runner, scheduler);
+    ActiveWindowSteps steps(other, *runner);
+    const xcb_window_t alpha = other.open("alpha", "HalynAlpha", 1);
+    const xcb_window_t alpha2 = other.open("alpha2", "HalynAlpha", 1);
+    steps.focus(alpha);
+    steps.write(alpha);
+    QSignalSpy known(&held, &ActiveApplicationSource::frontmostKnown);
+    QSignalSpy activated(&held, &ActiveApplicationSource::activated);
+    held.start();
+    steps.look(); // the entries, then the first look
+    ASSERT_EQ(known.count(), 1);
+    ASSERT_EQ(held.frontmost()->id, "halyn-alpha");
+
+    // Between two windows of Alpha; around the panel, opened and closed.
+    QWindow panel;
+    panel.create();
+    for (uint32_t window : {0u, alpha2, 0u, uint32_t(panel.winId()), 0u, alpha}) {
+        steps.set(window);
+        EXPECT_EQ(activated.count(), 0) << window;
+        EXPECT_EQ(held.frontmost()->id, "halyn-alpha") << window;
+    }
+    scheduler.advance(60);
+    EXPECT_EQ(activated.count(), 0);
+
+    // The picker's overlay: past the window manager, with the keyboard focus.
+    QWindow overlay;
+    overlay.setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    overlay.setGeometry(0, 0, 200, 200);
+    overlay.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&overlay));
+    steps.focus(uint32_t(overlay.winId()));
+    steps.set(0);
+    scheduler.advance(60);
+    EXPECT_EQ(activated.count(), 0);
+    EXPECT_EQ(held.frontmost()->id, "halyn-alpha");
+    overlay.hide();
+    steps.set(alpha);
+    EXPECT_EQ(activated.count(), 0);
+
+    // The focus on nothing of ours: the desktop in front once it lasts, reported once.
+    steps.focus(alpha);
+    steps.set(0);
+    EXPECT_EQ(activated.count(), 0);
+    scheduler.advance(X11ActiveApplicationSource::blankSettle);
+    ASSERT_EQ(activated.count(), 1);
+    EXPECT_TRUE(activated.last().at(0).value<ActiveApplication>().id.isEmpty());
+    steps.set(0);
+    scheduler.advance(60);
+    EXPECT_EQ(activated.count(), 1);
+    steps.set(alpha);
+    ASSERT_EQ(activated.count(), 2);
+    EXPECT_EQ(held.frontmost()->id, "halyn-alpha");
 }
