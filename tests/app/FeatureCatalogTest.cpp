@@ -63,17 +63,22 @@ TEST_F(FeatureCatalogTest, EveryFeatureIsBuiltOnceAndInstalledForTheViews)
 }
 
 // At rest nothing ticks: with nothing to watch yet, no feature leaves a timer behind, not
-// after launch and not after a wake.
+// after launch and not after a wake. The one wake allowed is screen time's at the next local
+// midnight (14 h away), when its "today" turns.
 TEST_F(FeatureCatalogTest, NothingTicksAtRest)
 {
+    const auto atRest = [this] {
+        EXPECT_LE(scheduler.pendingCount(), 1);
+        EXPECT_GE(scheduler.nextDueIn().value_or(24 * 3600), 14 * 3600);
+    };
     for (AppFeature *feature : features.lifecycle())
         feature->start();
-    EXPECT_EQ(scheduler.pendingCount(), 0);
+    atRest();
     for (AppFeature *feature : features.lifecycle())
         feature->sleep();
     for (AppFeature *feature : features.lifecycle())
         feature->wake();
-    EXPECT_EQ(scheduler.pendingCount(), 0);
+    atRest();
     for (AppFeature *feature : features.lifecycle())
         feature->flush();
 }

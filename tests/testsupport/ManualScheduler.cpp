@@ -63,3 +63,12 @@ int ManualScheduler::pendingCount() const
     return int(std::count_if(m_entries.begin(), m_entries.end(),
                              [](const Entry &e) { return !e.state->cancelled && !e.state->finished; }));
 }
+
+std::optional<double> ManualScheduler::nextDueIn() const
+{
+    std::optional<double> next;
+    for (const Entry &e : m_entries)
+        if (!e.state->cancelled && !e.state->finished && (!next || e.due - m_elapsed < *next))
+            next = e.due - m_elapsed;
+    return next;
+}

@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Scheduler.h"
 
+#include <optional>
 #include <vector>
 
 // Test time: a clock that moves only when told, and a scheduler whose advance() runs the
@@ -24,6 +25,8 @@ public:
     void setNow(const QDateTime &utc);
     // Number of tasks that are scheduled and not cancelled.
     int pendingCount() const;
+    // Seconds until the first of them falls due; none without any.
+    std::optional<double> nextDueIn() const;
 
 private:
     struct Entry {

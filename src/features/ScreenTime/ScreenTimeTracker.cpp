@@ -50,11 +50,23 @@ void ScreenTimeTracker::start()
     });
     connect(&m_applications, &ActiveApplicationSource::applicationsChanged, this, &ScreenTimeTracker::publish);
     connect(&m_sleepWake, &SleepWakeEvents::screensDidSleep, this, [this] { pause(Pause::screens); });
-    connect(&m_sleepWake, &SleepWakeEvents::screensDidWake, this, [this] { resume(Pause::screens); });
+    connect(&m_sleepWake, &SleepWakeEvents::screensDidWake, this, [this] {
+        woke();
+        resume(Pause::screens);
+    });
     connect(&m_sleepWake, &SleepWakeEvents::systemWillSleep, this, [this] { pause(Pause::system); });
-    connect(&m_sleepWake, &SleepWakeEvents::systemDidWake, this, [this] { resume(Pause::system); });
+    connect(&m_sleepWake, &SleepWakeEvents::systemDidWake, this, [this] {
+        woke();
+        resume(Pause::system);
+    });
     connect(&m_sleepWake, &SleepWakeEvents::sessionDidResignActive, this, [this] { pause(Pause::session); });
-    connect(&m_sleepWake, &SleepWakeEvents::sessionDidBecomeActive, this, [this] { resume(Pause::session); });
+    connect(&m_sleepWake, &SleepWakeEvents::sessionDidBecomeActive, this, [this] {
+        woke();
+        resume(Pause::session);
+    });
+    connect(&m_sleepWake, &SleepWakeEvents::timeZoneChanged, this, &ScreenTimeTracker::setZone);
+    // Whether anything is timed or not, the view's "today" turns with the day.
+    armDayStart();
     // Without a window system nothing is ever frontmost: there is nothing to time.
     if (!m_applications.isAvailable())
         return;
@@ -68,6 +80,7 @@ void ScreenTimeTracker::flush()
     if (!m_started)
         return;
     m_tick.cancel();
+    m_dayStart.cancel();
     flushAt(m_clock.now());
     if (m_loaded && hasUnsavedChanges()) {
         m_dirty = false;
@@ -111,9 +124,57 @@ void ScreenTimeTracker::updateTicking()
         m_tick = m_scheduler.every(flushInterval, [this] { flushAt(m_clock.now()); });
 }
 
+void ScreenTimeTracker::armDayStart()
+{
+    if (!m_started)
+        return;
+    const QDateTime now = m_clock.now();
+    const QDateTime next = UsageDays::nextDayStart(now, m_zone);
+    if (!next.isValid() || next <= now)
+        return;
+    m_armedDay = UsageDays::key(now, m_zone);
+    m_dayStart = m_scheduler.after(double(now.msecsTo(next)) / 1000.0 + dayStartMargin, [this] { dayStarted(); });
+}
+
+void ScreenTimeTracker::dayStarted()
+{
+    // The days past the kept ones go as the running program passes them, not only at start.
+    prune();
+    flushAt(m_clock.now());
+    armDayStart();
+}
+
+void ScreenTimeTracker::woke()
+{
+    if (!m_started)
+        return;
+    if (todayKey() != m_armedDay)
+        dayStarted();
+    else
+        armDayStart();
+}
+
+void ScreenTimeTracker::setZone(const QTimeZone &zone)
+{
+    if (!zone.isValid() || zone == m_zone)
+        return;
+    if (m_started)
+        flushAt(m_clock.now());
+    m_zone = zone;
+    if (!m_started)
+        return;
+    publish();
+    armDayStart();
+}
+
 void ScreenTimeTracker::switchTo(const ActiveApplication &application, bool count)
 {
     const QDateTime now = m_clock.now();
+    // Counted before the credit is published, so a view shown sees the switch as it happens.
+    if (count && !application.id.isEmpty()) {
+        m_store.switches[UsageDays::key(now, m_zone)] += 1;
+        m_dirty = true;
+    }
     flushAt(now);
     m_current = application.id.isEmpty() ? std::nullopt : std::optional<QString>(application.id);
     m_segmentStart = now;
@@ -130,10 +191,6 @@ void ScreenTimeTracker::switchTo(const ActiveApplication &application, bool coun
     const bool newIcon = !application.windowIcon.isNull() && m_windowIcons->nameOf(application.id).isEmpty();
     if (!application.windowIcon.isNull())
         m_windowIcons->keep(application.id, application.windowIcon);
-    if (count) {
-        m_store.switches[UsageDays::key(now, m_zone)] += 1;
-        m_dirty = true;
-    }
     // A row already listed shows its picture at once, not at the next flush.
     if (newIcon)
         publish();
@@ -258,6 +315,13 @@ void ScreenTimeTracker::publish()
 QString ScreenTimeTracker::switchesText() const
 {
     return tr("%1 app switches").arg(m_switchCount);
+}
+
+QString ScreenTimeTracker::emptyText() const
+{
+    if (!m_applications.isAvailable())
+        return tr("Screen time needs an X11 session");
+    return tr("Halyn tracks how long each app is frontmost — on device. Keep it running and check back.");
 }
 
 QString ScreenTimeTracker::totalText() const

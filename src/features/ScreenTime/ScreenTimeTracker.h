@@ -28,7 +28,8 @@ class SleepWakeEvents;
 // input when idle longer than 120 s, split at local midnights). Nothing is credited while the
 // screens sleep, the system sleeps or the session is switched away; each cause is kept apart,
 // so the end of one while another lasts resumes nothing. The 30 s timer runs only while an
-// application is timed (not paused, something frontmost). Main thread only.
+// application is timed (not paused, something frontmost); besides it, one wake just past each
+// local midnight turns the figures to the new day. Main thread only.
 class ScreenTimeTracker : public QObject, public AppFeature {
     Q_OBJECT
     QML_ELEMENT
@@ -44,11 +45,16 @@ class ScreenTimeTracker : public QObject, public AppFeature {
     // The donut's segments, in the categories' order: {color, value}.
     Q_PROPERTY(QVariantList donutSegments READ donutSegments NOTIFY todayChanged)
     Q_PROPERTY(double largestSeconds READ largestSeconds NOTIFY todayChanged)
+    // What the empty view says under its title: how usage comes to be recorded, or why it
+    // never will be in this session.
+    Q_PROPERTY(QString emptyText READ emptyText CONSTANT)
 
 public:
     static constexpr double idleThreshold = 120;
     static constexpr int retainDays = 30;
     static constexpr double flushInterval = 30;
+    // How long after a local midnight the new day is shown: past it, whatever the clocks' drift.
+    static constexpr double dayStartMargin = 1;
 
     struct Backends {
         ActiveApplicationSource &applications;
@@ -80,6 +86,7 @@ public:
     bool hasUsage() const { return !m_today.isEmpty(); }
     QString switchesText() const;
     QString totalText() const;
+    QString emptyText() const;
     KeyedListModel *categoriesModel() const { return m_categories; }
     KeyedListModel *rankingModel() const { return m_ranking; }
     QVariantList donutSegments() const;
@@ -100,6 +107,10 @@ public:
     bool isStarted() const { return m_started; }
     bool isPaused() const { return m_paused != 0; }
     bool isTicking() const { return m_tick.isActive(); }
+    const QTimeZone &zone() const { return m_zone; }
+    // The local days now begin and end in `zone`: the time up to now is credited in the old
+    // one, then the figures and the midnight wake follow the new one.
+    void setZone(const QTimeZone &zone);
     bool hasUnsavedChanges() const { return m_dirty || m_writer.hasUnsavedDocument(); }
     bool isWriting() const { return m_writer.isWriting(); }
 
@@ -124,6 +135,12 @@ private:
     void pause(Pause cause);
     void resume(Pause cause);
     void updateTicking();
+    // Arms the one wake just past the zone's next midnight (the monotonic scheduler stands still
+    // while the machine sleeps, so it is armed again at each wake).
+    void armDayStart();
+    void dayStarted();
+    // A wake of the screens, the system or the session: a day that began meanwhile shows now.
+    void woke();
     std::optional<ActiveApplication> known(const QString &bundleID) const;
 
     ActiveApplicationSource &m_applications;
@@ -147,6 +164,9 @@ private:
     QHash<QString, ActiveApplication> m_seen;
     AppIconImages *m_windowIcons;
     TaskHandle m_tick;
+    TaskHandle m_dayStart;
+    // The day the armed wake was computed in.
+    QString m_armedDay;
     KeyedListModel *m_categories;
     KeyedListModel *m_ranking;
 };

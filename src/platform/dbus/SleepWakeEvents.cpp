@@ -13,6 +13,7 @@ const QString Login1Path = QStringLiteral("/org/freedesktop/login1");
 const QString Login1Manager = QStringLiteral("org.freedesktop.login1.Manager");
 const QString Login1Session = QStringLiteral("org.freedesktop.login1.Session");
 const QString Properties = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString TimeDate = QStringLiteral("org.freedesktop.timedate1");
 
 struct ScreenSaverName {
     const char *interface;
@@ -36,6 +37,9 @@ DBusSleepWakeWatcher::DBusSleepWakeWatcher(QDBusConnection systemBus, QDBusConne
         m_system.connect(Login1Service, Login1Path, Login1Manager, QStringLiteral("PrepareForSleep"), this,
                          SLOT(prepareForSleep(bool)));
         watchSession();
+        m_system.connect(TimeDate, QStringLiteral("/org/freedesktop/timedate1"), Properties,
+                         QStringLiteral("PropertiesChanged"), this,
+                         SLOT(timeDatePropertiesChanged(QString, QVariantMap, QStringList)));
     }
     if (m_session.isConnected()) {
         // Any sender: the screen saver's well-known name differs from desktop to desktop.
@@ -108,6 +112,22 @@ void DBusSleepWakeWatcher::sessionPropertiesChanged(const QString &interface, co
         setSessionActive(active->toBool());
     else if (invalidated.contains(QStringLiteral("Active")))
         readSessionActive();
+}
+
+void DBusSleepWakeWatcher::timeDatePropertiesChanged(const QString &interface, const QVariantMap &changed,
+                                                     const QStringList &invalidated)
+{
+    if (interface != TimeDate)
+        return;
+    const auto id = changed.constFind(QStringLiteral("Timezone"));
+    if (id != changed.constEnd() && id->typeId() == QMetaType::QString) {
+        // A name no zone has is dropped, not taken for UTC.
+        const QTimeZone zone(id->toString().left(64).toUtf8());
+        if (zone.isValid())
+            Q_EMIT timeZoneChanged(zone);
+    } else if (invalidated.contains(QStringLiteral("Timezone"))) {
+        Q_EMIT timeZoneChanged(QTimeZone::systemTimeZone());
+    }
 }
 
 void DBusSleepWakeWatcher::setSessionActive(bool active)

@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusUnixFileDescriptor>
 #include <QObject>
+#include <QTimeZone>
 
 // The moments the program pauses and resumes its pollers. Tests emit the signals themselves.
 class SleepWakeEvents : public QObject {
@@ -18,13 +19,16 @@ Q_SIGNALS:
     // This login session was switched away from (another user's session is in front) and back.
     void sessionDidResignActive();
     void sessionDidBecomeActive();
+    // The machine's time zone changed: what waits for a local moment (a midnight) waits anew.
+    void timeZoneChanged(const QTimeZone &zone);
 };
 
 // System sleep from logind's PrepareForSleep on the system bus; screens asleep and awake from
 // the screen saver's ActiveChanged on the session bus (the freedesktop name and the desktops'
 // own ones); the session switched away and back from the Active property of this process's
-// logind session (GetSessionByPID). Without the service the signals simply never come, and the
-// session counts as active.
+// logind session (GetSessionByPID); the time zone from timedated's Timezone property (what
+// timedatectl and the desktops' settings change it through). Without the service the signals
+// simply never come, and the session counts as active.
 class DBusSleepWakeWatcher final : public SleepWakeEvents {
     Q_OBJECT
 public:
@@ -34,6 +38,8 @@ private Q_SLOTS:
     void prepareForSleep(bool start);
     void screenSaverActiveChanged(bool active);
     void sessionPropertiesChanged(const QString &interface, const QVariantMap &changed, const QStringList &invalidated);
+    void timeDatePropertiesChanged(const QString &interface, const QVariantMap &changed,
+                                   const QStringList &invalidated);
 
 private:
     void watchSession();

@@ -18,7 +18,7 @@ Item {
         visible: !ScreenTimeTracker.hasUsage
         systemName: "chart.pie"
         title: qsTr("No usage yet today")
-        subtitle: qsTr("Halyn tracks how long each app is frontmost — on device. Keep it running and check back.")
+        subtitle: ScreenTimeTracker.emptyText
     }
 
     Row {

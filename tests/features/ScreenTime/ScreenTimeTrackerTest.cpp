@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <gtest/gtest.h>
@@ -192,7 +193,9 @@ TEST_F(ScreenTimeTrackerTest, EachPauseCauseAloneAndOverlapping)
         EXPECT_DOUBLE_EQ(fresh.seconds(fresh.today(), appA.id), 110) << c.name;
         EXPECT_FALSE(fresh.tracker().isPaused()) << c.name;
         EXPECT_EQ(fresh.tracker().currentBundleID(), appA.id) << c.name;
-        EXPECT_EQ(fresh.scheduler.pendingCount(), 1) << c.name;
+        // The 30 s tick and the wake at midnight.
+        EXPECT_TRUE(fresh.tracker().isTicking()) << c.name;
+        EXPECT_EQ(fresh.scheduler.pendingCount(), 2) << c.name;
     }
 }
 
@@ -258,25 +261,30 @@ TEST_F(ScreenTimeTrackerTest, DroppedNamesAloneLeaveTheFileAsItWas)
 
 TEST_F(ScreenTimeTrackerTest, StartTwiceMakesOneTimerAndNoneWithNothingToTime)
 {
+    // Besides the tick, only the one wake at the next midnight is ever pending.
     startedWith(appA);
     tracker().start();
-    EXPECT_EQ(scheduler.pendingCount(), 1);
+    EXPECT_TRUE(tracker().isTicking());
+    EXPECT_EQ(scheduler.pendingCount(), 2);
     EXPECT_EQ(source.starts, 1);
 
     Rig wayland;
     wayland.source.available = false;
     wayland.tracker().start();
-    EXPECT_EQ(wayland.scheduler.pendingCount(), 0);
+    EXPECT_FALSE(wayland.tracker().isTicking());
+    EXPECT_EQ(wayland.scheduler.pendingCount(), 1);
     EXPECT_EQ(wayland.source.starts, 0);
 
     // Nobody to credit: nothing ticks until an application comes to the front, and again after.
     Rig nobody;
     nobody.startedWith(noId);
-    EXPECT_EQ(nobody.scheduler.pendingCount(), 0);
-    nobody.source.activate(appA);
+    EXPECT_FALSE(nobody.tracker().isTicking());
     EXPECT_EQ(nobody.scheduler.pendingCount(), 1);
+    nobody.source.activate(appA);
+    EXPECT_EQ(nobody.scheduler.pendingCount(), 2);
     nobody.source.activate(noId);
-    EXPECT_EQ(nobody.scheduler.pendingCount(), 0);
+    EXPECT_FALSE(nobody.tracker().isTicking());
+    EXPECT_EQ(nobody.scheduler.pendingCount(), 1);
 }
 
 TEST_F(ScreenTimeTrackerTest, SavesOnlyWhenSomethingChanged)
@@ -359,4 +367,107 @@ TEST_F(ScreenTimeTrackerTest, AWindowsOwnPictureStandsInForAMissingEntryIcon)
     EXPECT_EQ(tracker().rankingModel()->get(tracker().rankingModel()->indexOf("XEyes")).value("iconName"), name);
     // The picture is not kept twice: what the tracker remembers of the application is without it.
     EXPECT_EQ(tracker().windowIcons().size(), 2);
+}
+
+// "Today" turns at the zone's midnight whatever is timed, from one wake (no tick), armed again
+// after the machine slept (its scheduler stood still) and when the zone changes.
+TEST_F(ScreenTimeTrackerTest, TodayTurnsAtMidnightWithNothingTimed)
+{
+    using Step = void (*)(Rig &);
+    const struct {
+        const char *name;
+        Step before; // at 23:00, with an hour of Alpha on the day
+        double wait; // then seconds of the scheduler
+        bool turned; // the new day is shown
+    } cases[] = {
+        {"the desktop in front", [](Rig &r) { r.source.activate(noId); }, 3600 + 2, true},
+        {"screens asleep", [](Rig &r) { Q_EMIT r.events.screensDidSleep(); }, 3600 + 2, true},
+        {"not a second early", [](Rig &r) { r.source.activate(noId); }, 3600 - 1, false},
+        // Asleep from 23:00 to 23:30: the scheduler stood still, the wall clock did not.
+        {"woken half an hour later",
+         [](Rig &r) {
+             Q_EMIT r.events.screensDidSleep();
+             Q_EMIT r.events.systemWillSleep();
+             r.scheduler.setNow(r.scheduler.now().addSecs(1800));
+             Q_EMIT r.events.systemDidWake();
+         },
+         1800 + 2, true},
+        // Asleep past midnight with the screens still off: the new day shows at the wake.
+        {"woken the next morning",
+         [](Rig &r) {
+             Q_EMIT r.events.screensDidSleep();
+             Q_EMIT r.events.systemWillSleep();
+             r.scheduler.setNow(local(2026, 6, 11, 7, 0));
+             Q_EMIT r.events.systemDidWake();
+         },
+         0, true},
+        // London's midnight is Berlin's 01:00.
+        {"in a zone an hour behind",
+         [](Rig &r) {
+             r.source.activate(noId);
+             Q_EMIT r.events.timeZoneChanged(QTimeZone("Europe/London"));
+         },
+         3600 + 2, false},
+        {"in a zone an hour behind, at its midnight",
+         [](Rig &r) {
+             r.source.activate(noId);
+             r.tracker().setZone(QTimeZone("Europe/London"));
+         },
+         2 * 3600 + 2, true},
+    };
+    for (const auto &c : cases) {
+        Rig fresh;
+        fresh.scheduler.setNow(local(2026, 6, 10, 22, 0));
+        fresh.startedWith(appA);
+        fresh.scheduler.advance(3600);
+        ASSERT_TRUE(fresh.tracker().hasUsage()) << c.name;
+        c.before(fresh);
+        fresh.scheduler.advance(c.wait);
+        EXPECT_EQ(fresh.tracker().hasUsage(), !c.turned) << c.name;
+        EXPECT_DOUBLE_EQ(ScreenTimeSummary::total(fresh.tracker().today()), c.turned ? 0 : 3600) << c.name;
+    }
+}
+
+TEST_F(ScreenTimeTrackerTest, TheDayAfterTurnsAgainAndOldDaysGo)
+{
+    scheduler.setNow(local(2026, 6, 10, 12, 0));
+    UsageStore old;
+    old.credit(UsageDays::key(scheduler.now().addDays(-30), berlin), "old", 60);
+    write(UsageStore::encode(old));
+    startedWith(noId);
+    QSignalSpy turned(&tracker(), &ScreenTimeTracker::todayChanged);
+    scheduler.advance(12 * 3600 + 2);
+    EXPECT_EQ(turned.count(), 1);
+    EXPECT_FALSE(tracker().store().seconds.contains(UsageDays::key(local(2026, 5, 11, 12, 0), berlin)));
+    source.activate(appA);
+    scheduler.advance(3600);
+    source.activate(noId);
+    EXPECT_TRUE(tracker().hasUsage());
+    scheduler.advance(23 * 3600);
+    EXPECT_FALSE(tracker().hasUsage());
+    EXPECT_EQ(scheduler.pendingCount(), 1);
+}
+
+// A switch shows in the figures when it happens, not at the next 30 s flush.
+TEST_F(ScreenTimeTrackerTest, ASwitchIsPublishedAtOnce)
+{
+    startedWith(appA);
+    scheduler.advance(12);
+    QSignalSpy counted(&tracker(), &ScreenTimeTracker::switchCountChanged);
+    source.activate(appB);
+    EXPECT_GE(counted.count(), 1);
+    EXPECT_EQ(tracker().switchCount(), 1);
+    EXPECT_EQ(tracker().switchesText(), "1 app switches");
+    EXPECT_EQ(tracker().today().value(0).seconds, 12);
+}
+
+TEST_F(ScreenTimeTrackerTest, TheEmptyViewSaysWhyWithoutAWindowSystem)
+{
+    startedWith(noId);
+    EXPECT_EQ(tracker().emptyText(),
+              "Halyn tracks how long each app is frontmost — on device. Keep it running and check back.");
+    Rig wayland;
+    wayland.source.available = false;
+    wayland.tracker().start();
+    EXPECT_EQ(wayland.tracker().emptyText(), "Screen time needs an X11 session");
 }

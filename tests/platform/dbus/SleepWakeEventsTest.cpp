@@ -196,6 +196,27 @@ TEST_F(DBusSleepWakeWatcherTest, ScreenSaverActiveChangedUnderEachNameIsScreensS
     EXPECT_EQ(asleep.count(), 3);
 }
 
+TEST_F(DBusSleepWakeWatcherTest, TimedatedsTimezoneIsTheZoneChanging)
+{
+    ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.timedate1")));
+    DBusSleepWakeWatcher watcher(client, QDBusConnection(QStringLiteral("none")));
+    QSignalSpy changed(&watcher, &SleepWakeEvents::timeZoneChanged);
+    const auto announce = [&](const QVariantMap &properties) {
+        QDBusMessage message = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/timedate1"),
+                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                          QStringLiteral("PropertiesChanged"));
+        message << QStringLiteral("org.freedesktop.timedate1") << properties << QStringList();
+        service.send(message);
+    };
+    // Another property, and a name no zone has: nothing.
+    announce({{QStringLiteral("NTP"), true}});
+    announce({{QStringLiteral("Timezone"), QStringLiteral("Nowhere/Atlantis")}});
+    announce({{QStringLiteral("Timezone"), QStringLiteral("Asia/Kolkata")}});
+    ASSERT_TRUE(changed.wait(5000));
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.first().at(0).value<QTimeZone>().id(), "Asia/Kolkata");
+}
+
 TEST_F(IdleInhibitorTest, HoldsTheIdleLockForItsLifetime)
 {
     serveLogind();
