@@ -42,8 +42,15 @@ AgentMonitor::AgentMonitor(AgentMonitorBackend backend, LiveActivityCoordinator 
     connect(this, &AgentMonitor::sessionsChanged, this, [this] { m_sessionList->setSessions(m_sessions); });
     connect(this, &AgentMonitor::pendingChanged, this, [this] { m_pendingList->setPending(m_pending); });
     if (FolderWatcher *folders = m_backend.folders) {
-        connect(folders, &FolderWatcher::changed, this,
-                [this](const FolderWatcher::Event &e) { folderChanged(e.folder, e.name, e.isFolder); });
+        connect(folders, &FolderWatcher::changed, this, [this](const FolderWatcher::Event &e) {
+            const QFileInfo agent(m_backend.files.agentFolder());
+            if (e.folder == agent.absolutePath()) {
+                if (e.name == agent.fileName() && m_running)
+                    wake();
+                return;
+            }
+            folderChanged(e.folder, e.name, e.isFolder);
+        });
         connect(folders, &FolderWatcher::folderGone, this, [this](const QString &folder) {
             if (folder == m_backend.files.projectsDir() || folder.startsWith(m_backend.files.projectsDir() + u'/'))
                 m_walk = true;
@@ -69,10 +76,36 @@ void AgentMonitor::start()
     wake();
 }
 
+void AgentMonitor::stop()
+{
+    m_running = false;
+    watchForAgentFolder(false);
+    invalidateTimer();
+}
+
+void AgentMonitor::watchForAgentFolder(bool watch)
+{
+    FolderWatcher *watcher = m_backend.folders;
+    if (!watcher)
+        return;
+    const QString home = QFileInfo(m_backend.files.agentFolder()).absolutePath();
+    // Only names appearing there: the home folder's files are written all the time.
+    if (watch && !watcher->isWatching(home))
+        watcher->watch(home, FolderWatcher::Change::created);
+    else if (!watch && watcher->isWatching(home))
+        watcher->unwatch(home);
+}
+
 void AgentMonitor::wake()
 {
-    if (m_timer.isActive() || !QFileInfo(m_backend.files.agentFolder()).isDir())
+    m_running = true;
+    if (m_timer.isActive())
         return;
+    // Watched before the look, so a folder made in between is not missed.
+    watchForAgentFolder(true);
+    if (!QFileInfo(m_backend.files.agentFolder()).isDir())
+        return;
+    watchForAgentFolder(false);
     m_walk = true; // what happened while asleep is read afresh
     refresh();
     m_timer = m_scheduler.every(refreshInterval, [this] { refresh(); });

@@ -39,7 +39,9 @@ struct AgentMonitorBackend {
 // one scan at a time off the main thread, reads the agent's sessions and the requests its hooks
 // left; it publishes only lists that changed, shows the "agent-waiting" notice while requests
 // wait, and answers them (a response file for Allow and Deny, keys typed for a question).
-// Polls only while the agent's folder exists.
+// Polls only while the agent's folder exists; until it does, the home folder is watched for
+// that one name to appear (with the program's folder watcher), so enabling the hooks or the
+// agent's first run needs no restart.
 class AgentMonitor : public QObject, public AppFeature {
     Q_OBJECT
     QML_ELEMENT
@@ -85,10 +87,11 @@ public:
 
     // At launch: rewrites the hook scripts when the hook is installed, then resumes.
     void start() override;
-    void sleep() override { invalidateTimer(); }
+    void sleep() override { stop(); }
     // Only when no timer runs and the agent's folder exists: one refresh now, then every 3 s.
+    // Without the folder, waits for it to appear.
     void wake() override;
-    void flush() override { invalidateTimer(); }
+    void flush() override { stop(); }
     void invalidateTimer();
 
     // Allow or Deny: false (entry kept) when the answer could not be written.
@@ -113,6 +116,8 @@ Q_SIGNALS:
 private:
     struct ScanState;
 
+    void stop();
+    void watchForAgentFolder(bool watch);
     void refresh();
     void watchFolders(const QStringList &projectFolders);
     void folderChanged(const QString &folder, const QString &name, bool isFolder);
@@ -131,6 +136,8 @@ private:
     Scheduler &m_scheduler;
     Clock &m_clock;
     TaskHandle m_timer;
+    // Between start or wake and sleep or quit.
+    bool m_running = false;
     bool m_scanning = false;
     // Set when the watcher cannot tell what changed: the next scan walks every folder.
     bool m_walk = true;

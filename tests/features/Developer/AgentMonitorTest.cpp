@@ -290,18 +290,24 @@ namespace {
 // Reports what the test says changed; remembers what was watched.
 class FakeFolderWatcher final : public FolderWatcher {
 public:
-    bool watch(const QString &folder, Changes) override
+    bool watch(const QString &folder, Changes what) override
     {
         watched.insert(folder);
+        kinds.insert(folder, what);
         return true;
     }
-    void unwatch(const QString &folder) override { watched.remove(folder); }
+    void unwatch(const QString &folder) override
+    {
+        watched.remove(folder);
+        kinds.remove(folder);
+    }
     bool isWatching(const QString &folder) const override { return watched.contains(folder); }
     void report(const QString &folder, const QString &name, bool isFolder = false)
     {
         Q_EMIT changed({folder, name, Change::modified, isFolder});
     }
     QSet<QString> watched;
+    QHash<QString, Changes> kinds;
 };
 }
 
@@ -338,4 +344,44 @@ TEST_F(AgentMonitorTest, WithAFolderWatcherACycleLooksOnlyAtWhatChangedAndWalksN
     EXPECT_EQ(monitor->sessions().size(), 3);
     cycle();
     EXPECT_EQ(monitor->sessions().size(), 4);
+}
+
+// The agent's folder made after launch (enabling the hooks writes its settings there): the
+// monitor starts on the home folder's report of that one name, with no restart and no polling.
+TEST_F(AgentMonitorTest, TheAgentsFolderAppearingStartsTheMonitorAtOnce)
+{
+    FakeFolderWatcher watcher;
+    const QString home = files.home;
+    QDir(files.agentFolder()).removeRecursively();
+    auto monitor = std::make_unique<AgentMonitor>(AgentMonitorBackend{files, runner, injector, &watcher}, &activities,
+                                                  clock, clock);
+    monitor->start();
+    EXPECT_FALSE(monitor->isTimerRunning());
+    EXPECT_EQ(clock.pendingCount(), 0);
+    // Only names appearing there: nothing of what is written in home reaches the monitor.
+    EXPECT_EQ(watcher.kinds.value(home), FolderWatcher::Changes(FolderWatcher::Change::created));
+
+    watcher.report(home, QStringLiteral(".bash_history"));
+    EXPECT_FALSE(monitor->isTimerRunning());
+
+    QDir().mkpath(files.agentFolder());
+    watcher.report(home, QStringLiteral(".claude"), true);
+    EXPECT_TRUE(monitor->isTimerRunning());
+    EXPECT_TRUE(QFileInfo::exists(approvals(QStringLiteral("heartbeat"))));
+    EXPECT_EQ(runner->held(), 1);
+    EXPECT_FALSE(watcher.watched.contains(home));
+
+    // Asleep, the home folder is not watched; a wake finds the folder itself.
+    monitor->sleep();
+    QDir(files.agentFolder()).removeRecursively();
+    runner->finishNext();
+    monitor->wake();
+    EXPECT_FALSE(monitor->isTimerRunning());
+    monitor->sleep();
+    EXPECT_FALSE(watcher.watched.contains(home));
+    QDir().mkpath(files.agentFolder());
+    watcher.report(home, QStringLiteral(".claude"), true);
+    EXPECT_FALSE(monitor->isTimerRunning());
+    monitor->wake();
+    EXPECT_TRUE(monitor->isTimerRunning());
 }
