@@ -28,10 +28,11 @@ rss_open() {
     settle
     # The module views go with the open panel and their memory is given back 2 s later.
     sleep 30
-    figure "RSS 30 s after closing, above closed (MB)" "<= 5" \
+    # No goal: most of it is library and data pages the kernel keeps mapped until it needs them.
+    figure "RSS 30 s after closing, above closed (MB)" "" \
         "$(awk -v a="$(rss_mb)" -v c="${S_RSS_CLOSED[session]}" 'BEGIN {printf "%.1f", a - c}')"
     # Of that, halyn's own memory; the rest are pages of libraries and data files the views read.
-    figure "  of which anonymous (MB)" "" \
+    figure "  of which anonymous (MB)" "<= 7" \
         "$(awk -v a="$(rss_anon_mb)" -v c="${S_ANON_CLOSED[session]}" 'BEGIN {printf "%.1f", a - c}')"
     rss_by_mapping >"${S_DIR[session]}/smaps-released.txt"
 }
