@@ -24,8 +24,19 @@ struct HttpRequest {
     // The whole exchange, from sending to the last byte.
     double timeoutSeconds = 30;
     // A longer answer (declared or received) fails as tooLarge; nothing more of it is read.
+    // Its header block counts too, at most kMaxHeaderBytes of it.
     qint64 maxBodyBytes = kDefaultMaxBodyBytes;
+    // Set when the request carries a secret somewhere the client cannot tell (a key in the
+    // address or the body, a header of the service's own); an Authorization,
+    // Proxy-Authorization or Cookie header is known to be one.
+    bool carriesSecret = false;
+
     static constexpr qint64 kDefaultMaxBodyBytes = 10 * 1000 * 1000;
+    static constexpr qint64 kMaxHeaderBytes = 64 * 1024;
+    // Redirects one exchange follows at most.
+    static constexpr int kMaxRedirects = 5;
+
+    bool hasSecret() const;
 };
 
 struct HttpResponse {
@@ -33,7 +44,8 @@ struct HttpResponse {
         none,     // a response arrived; its status may still be 404 or 500
         timedOut, // no complete response within the request's time-out
         network,  // no response: refused, unreachable, name not found, TLS failure, bad URL
-        tooLarge, // the body would exceed the request's maxBodyBytes
+        tooLarge, // the body (or the header block) would exceed the request's cap
+        redirectRefused, // a redirect the rules below refuse; nothing was sent there
     };
 
     int status = 0; // 0 without a response
@@ -49,6 +61,8 @@ struct HttpResponse {
 
 // Every request has its own time-out; the completion runs once, on the thread that sent the
 // request (the main thread), never before send() returns.
+// Redirects: a request with a secret follows one only within its own origin (scheme, host,
+// port); any request follows at most kMaxRedirects, only to http(s), never from https to http.
 class HttpClient {
 public:
     using Completion = std::function<void(HttpResponse)>;
@@ -63,6 +77,13 @@ public:
     static QByteArray percentEncodeQueryValue(const QString &value);
     // `base` with the query replaced by the items, names and values percent-encoded as above.
     static QUrl withQuery(const QUrl &base, const QList<std::pair<QString, QString>> &items);
+
+    // Scheme, host and port alike, a missing port read as the scheme's own.
+    static bool sameOrigin(const QUrl &a, const QUrl &b);
+    // Whether `request`, now at `from`, may follow a redirect to `to` (by the rules above, less the count).
+    static bool mayFollow(const HttpRequest &request, const QUrl &from, const QUrl &to);
+    // The error text of a refused redirect.
+    static QString redirectRefusedText();
 };
 
 // The program's client, over QNetworkAccessManager. The time-out goes through the scheduler.
@@ -78,7 +99,11 @@ public:
     void send(const HttpRequest &request, Completion completion) override;
 
 private:
+    struct Exchange;
     void start(const HttpRequest &request, Completion completion);
+    // One hop of an exchange: the request itself, or where a redirect led it.
+    void issue(const std::shared_ptr<Exchange> &exchange, const QByteArray &method, const QUrl &url,
+               const QByteArray &body);
 
     Scheduler &m_scheduler;
     std::shared_ptr<BackgroundRunner> m_runner;

@@ -213,6 +213,140 @@ TEST_F(HttpClient, AnAnswerLongerThanTheLimitFailsAsTooLargeOnce)
     }
 }
 
+TEST_F(HttpClient, ARequestWithASecretFollowsRedirectsOnlyWithinItsOrigin)
+{
+    // Another host (127.0.0.2, or "localhost" for 127.0.0.1) and another port: nothing of a
+    // request with a secret reaches them; a request without one goes there.
+    FakeHttpServer otherHost;
+    FakeHttpServer otherPort;
+    ASSERT_TRUE(otherHost.start(QHostAddress(QStringLiteral("127.0.0.2"))));
+    ASSERT_TRUE(otherPort.start());
+    for (FakeHttpServer *elsewhere : {&otherHost, &otherPort})
+        elsewhere->setHandler(
+            [](const FakeHttpServer::Request &) { return FakeHttpServer::Reply{.body = "elsewhere"}; });
+    QUrl byName = server.url("/there");
+    byName.setHost(QStringLiteral("localhost"));
+    const QUrl here = server.url("/there");
+    const std::pair<const char *, QUrl> targets[] = {{"same origin", here},
+                                                     {"other host", otherHost.url("/there")},
+                                                     {"other port", otherPort.url("/there")},
+                                                     {"host by name", byName}};
+    server.setHandler([&](const FakeHttpServer::Request &r) {
+        if (r.target == "/there")
+            return FakeHttpServer::Reply{.body = "here"};
+        const QList<QByteArray> parts = r.target.mid(1).split('/'); // /<status>/<target>
+        return FakeHttpServer::redirect(parts[0].toInt(), targets[parts[1].toInt()].second);
+    });
+    struct Secret {
+        const char *name;
+        HttpHeaders headers;
+        bool flagged;
+    };
+    const Secret secrets[] = {{"Authorization", {{"Authorization", "Bearer k3y"}}, false},
+                              {"cookie", {{"cookie", "session=1"}}, false},
+                              {"flagged", {{"X-Api-Key", "k3y"}}, true},
+                              {"none", {{"X-Api-Key", "k3y"}}, false}};
+    for (const Secret &secret : secrets) {
+        for (const int status : {301, 302, 307, 308}) {
+            for (int target = 0; target < int(std::size(targets)); ++target) {
+                SCOPED_TRACE(std::string(secret.name) + " " + std::to_string(status) + " " + targets[target].first);
+                const qsizetype before = otherHost.requests().size() + otherPort.requests().size();
+                HttpRequest request;
+                request.method = "POST";
+                request.url = server.url(QStringLiteral("/%1/%2").arg(status).arg(target));
+                request.headers = secret.headers;
+                request.carriesSecret = secret.flagged;
+                request.body = "{}";
+                const HttpResponse response = exchange(request);
+                const bool stays = target == 0 || std::string(secret.name) == "none";
+                if (stays) {
+                    EXPECT_EQ(response.error, HttpResponse::Error::none);
+                    EXPECT_EQ(response.status, 200);
+                    EXPECT_EQ(response.body, target == 0 || target == 3 ? "here" : "elsewhere");
+                } else {
+                    EXPECT_EQ(response.error, HttpResponse::Error::redirectRefused);
+                    EXPECT_EQ(response.errorString, "The server sent the request elsewhere; not followed.");
+                    EXPECT_EQ(response.status, 0);
+                    EXPECT_EQ(otherHost.requests().size() + otherPort.requests().size(), before);
+                    EXPECT_NE(server.requests().last().target, "/there");
+                }
+                QCoreApplication::processEvents(); // the aborted reply's own end is swallowed
+                EXPECT_EQ(scheduler.pendingCount(), 0);
+            }
+        }
+    }
+}
+
+TEST_F(HttpClient, RedirectsEndAfterAFewAndNeverLeadDownToPlainHttp)
+{
+    // A loop ends after five redirects followed, the sixth refused.
+    server.setHandler([&](const FakeHttpServer::Request &r) {
+        return FakeHttpServer::redirect(302, server.url(QStringLiteral("/%1").arg(r.target.mid(1).toInt() + 1)));
+    });
+    HttpRequest request;
+    request.url = server.url("/0");
+    const HttpResponse response = exchange(request);
+    EXPECT_EQ(response.error, HttpResponse::Error::redirectRefused);
+    EXPECT_EQ(server.requests().size(), 1 + HttpRequest::kMaxRedirects);
+
+    // The rule itself, where no loopback TLS server can show it: each request sent to `from`.
+    struct Case {
+        const char *from;
+        const char *to;
+        bool plainFollows;
+        bool secretFollows;
+    };
+    const Case cases[] = {
+        {"https://api.example.com/a", "https://api.example.com/b", true, true},
+        {"https://api.example.com/a", "https://API.example.com:443/b", true, true},
+        {"https://api.example.com/a", "http://api.example.com/b", false, false},
+        {"https://api.example.com/a", "https://api.example.com:8443/b", true, false},
+        {"https://api.example.com/a", "https://cdn.example.com/b", true, false},
+        {"http://api.example.com/a", "https://api.example.com/b", true, false},
+        {"https://api.example.com/a", "ftp://api.example.com/b", false, false},
+        {"https://api.example.com/a", "file:///etc/passwd", false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+        HttpRequest plain;
+        plain.url = QUrl(c.from);
+        HttpRequest secret = plain;
+        secret.headers = {{"Authorization", "Bearer k"}};
+        EXPECT_EQ(::HttpClient::mayFollow(plain, QUrl(c.from), QUrl(c.to)), c.plainFollows);
+        EXPECT_EQ(::HttpClient::mayFollow(secret, QUrl(c.from), QUrl(c.to)), c.secretFollows);
+    }
+}
+
+TEST_F(HttpClient, AHeaderBlockPastTheCapFailsAsTooLarge)
+{
+    // The request's cap counts for headers too, never more than kMaxHeaderBytes of them.
+    server.setHandler([](const FakeHttpServer::Request &r) {
+        const int size = r.target.mid(1).toInt();
+        return FakeHttpServer::Reply{.body = "ok", .rawHeaders = "X-Big: " + QByteArray(size, 'h') + "\r\n"};
+    });
+    struct Case {
+        int headerBytes;
+        qint64 cap;
+        bool fits;
+    };
+    const Case cases[] = {
+        {500, 1000, true},
+        {2000, 1000, false},
+        {60 * 1000, HttpRequest::kDefaultMaxBodyBytes, true},
+        {70 * 1000, HttpRequest::kDefaultMaxBodyBytes, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.headerBytes);
+        HttpRequest request;
+        request.url = server.url(QStringLiteral("/%1").arg(c.headerBytes));
+        request.maxBodyBytes = c.cap;
+        const HttpResponse response = exchange(request);
+        EXPECT_EQ(response.error, c.fits ? HttpResponse::Error::none : HttpResponse::Error::tooLarge);
+        EXPECT_EQ(response.header("x-big").size(), c.fits ? c.headerBytes : 0);
+        QCoreApplication::processEvents();
+    }
+}
+
 TEST_F(HttpClient, QueryValuesArePercentEncodedByteExactlyOnTheWire)
 {
     struct Case {

@@ -16,9 +16,9 @@ FakeHttpServer::FakeHttpServer(QObject *parent) : QObject(parent)
     connect(&m_server, &QTcpServer::newConnection, this, &FakeHttpServer::onConnection);
 }
 
-bool FakeHttpServer::start()
+bool FakeHttpServer::start(const QHostAddress &address)
 {
-    return m_server.listen(QHostAddress::LocalHost, 0);
+    return address.isLoopback() && m_server.listen(address, 0);
 }
 
 quint16 FakeHttpServer::port() const
@@ -28,7 +28,13 @@ quint16 FakeHttpServer::port() const
 
 QUrl FakeHttpServer::url(const QString &pathAndQuery) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(pathAndQuery), QUrl::StrictMode);
+    return QUrl(QStringLiteral("http://%1:%2%3").arg(m_server.serverAddress().toString()).arg(port()).arg(pathAndQuery),
+                QUrl::StrictMode);
+}
+
+FakeHttpServer::Reply FakeHttpServer::redirect(int status, const QUrl &location)
+{
+    return {.status = status, .headers = {{"Location", location.toEncoded()}}, .body = "moved"};
 }
 
 namespace {
@@ -38,6 +44,11 @@ QByteArray reasonFor(int status)
     case 200: return "OK";
     case 201: return "Created";
     case 204: return "No Content";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 303: return "See Other";
+    case 307: return "Temporary Redirect";
+    case 308: return "Permanent Redirect";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
     case 404: return "Not Found";
@@ -85,6 +96,7 @@ void FakeHttpServer::onConnection()
             if (reply.hang)
                 return;
             QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonFor(reply.status) + "\r\n";
+            out += reply.rawHeaders;
             for (const auto &[name, value] : reply.headers)
                 out += name + ": " + value + "\r\n";
             if (!reply.withoutLength)
@@ -95,4 +107,17 @@ void FakeHttpServer::onConnection()
             socket->disconnectFromHost();
         });
     }
+}
+
+RedirectTargets::RedirectTargets(FakeHttpServer::Handler handler)
+{
+    m_otherHost.start(QHostAddress(QStringLiteral("127.0.0.2")));
+    m_otherPort.start();
+    m_otherHost.setHandler(handler);
+    m_otherPort.setHandler(std::move(handler));
+}
+
+QList<QUrl> RedirectTargets::elsewhere(const QString &pathAndQuery) const
+{
+    return {m_otherHost.url(pathAndQuery), m_otherPort.url(pathAndQuery)};
 }

@@ -8,8 +8,9 @@
 #include <functional>
 #include <utility>
 
-// A tiny HTTP/1.1 server on 127.0.0.1 (never another interface) for tests: one request per
-// connection, answered by a handler. A reply marked `hang` is never sent, for time-outs.
+// A tiny HTTP/1.1 server on a loopback address (127.0.0.1 unless told another of 127/8, never
+// another interface) for tests: one request per connection, answered by a handler. A reply
+// marked `hang` is never sent, for time-outs.
 class FakeHttpServer : public QObject {
     Q_OBJECT
 public:
@@ -22,8 +23,10 @@ public:
     };
     struct Reply {
         int status = 200;
-        QList<std::pair<QByteArray, QByteArray>> headers;
-        QByteArray body;
+        QList<std::pair<QByteArray, QByteArray>> headers = {};
+        QByteArray body = {};
+        // Sent as it stands before the headers above (a huge or endless header block).
+        QByteArray rawHeaders = {};
         bool hang = false;
         // No Content-Length: the body ends when the connection closes.
         bool withoutLength = false;
@@ -32,11 +35,13 @@ public:
 
     explicit FakeHttpServer(QObject *parent = nullptr);
 
-    // Listens on a free port; false when it cannot.
-    bool start();
+    // Listens on a free port of a loopback address; false when it cannot (or `address` is not loopback).
+    bool start(const QHostAddress &address = QHostAddress(QHostAddress::LocalHost));
     quint16 port() const;
-    // http://127.0.0.1:<port><pathAndQuery>
+    // http://<address>:<port><pathAndQuery>
     QUrl url(const QString &pathAndQuery = QStringLiteral("/")) const;
+    // A redirect to `location` with that status (301, 302, 303, 307, 308).
+    static Reply redirect(int status, const QUrl &location);
 
     void setHandler(Handler handler) { m_handler = std::move(handler); }
     const QList<Request> &requests() const { return m_requests; }
@@ -50,4 +55,21 @@ private:
     QTcpServer m_server;
     Handler m_handler;
     QList<Request> m_requests;
+};
+
+// Where a redirect may lead a request away from its origin: the same path on another host
+// (127.0.0.2) and on another port of 127.0.0.1, both answering with one handler.
+class RedirectTargets {
+public:
+    static constexpr int statuses[] = {301, 302, 307, 308};
+
+    explicit RedirectTargets(FakeHttpServer::Handler handler = {});
+    // Another host, then another port.
+    QList<QUrl> elsewhere(const QString &pathAndQuery) const;
+    // Requests that reached either.
+    qsizetype reached() const { return m_otherHost.requests().size() + m_otherPort.requests().size(); }
+
+private:
+    FakeHttpServer m_otherHost;
+    FakeHttpServer m_otherPort;
 };

@@ -1,5 +1,7 @@
 #include "CodeHostAnswers.h"
 
+#include "OutsideText.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -135,7 +137,7 @@ QString errorText(int status, const QByteArray &body)
 {
     if (const auto object = objectOf(body))
         if (const auto message = text(*object, "message"))
-            return *message;
+            return OutsideText::line(*message, maxMessageLength);
     return QStringLiteral("HTTP %1").arg(status);
 }
 
@@ -154,8 +156,8 @@ std::optional<Row> row(const Item &item)
     Row row;
     row.id = item.id;
     row.number = item.number;
-    row.title = item.title;
-    row.author = item.login.value_or(QStringLiteral("\u2014"));
+    row.title = OutsideText::line(item.title, maxTitleLength);
+    row.author = OutsideText::line(item.login.value_or(QStringLiteral("\u2014")), maxLoginLength);
     row.owner = segments.at(segments.size() - 2);
     row.name = segments.last();
     row.url = page;

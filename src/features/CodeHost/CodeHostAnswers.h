@@ -44,15 +44,26 @@ struct Row {
 };
 
 inline constexpr int maxRows = 8;
+// What GitHub answers, with room: ten items of the search, one pull request, a commit's check
+// runs (each may carry a body or an output summary of up to 64K characters). Read on the main
+// thread, 2 MB of JSON takes about 40 ms.
+inline constexpr qint64 maxSearchBytes = 2 * 1000 * 1000;
+inline constexpr qint64 maxPullBytes = 1000 * 1000;
+inline constexpr qint64 maxCheckRunsBytes = 2 * 1000 * 1000;
+// Texts shown on one line each: GitHub's own limits for a title and a login, and an error's
+// message to one line of the pane.
+inline constexpr qsizetype maxTitleLength = 256;
+inline constexpr qsizetype maxLoginLength = 39;
+inline constexpr qsizetype maxMessageLength = 200;
 
 std::optional<QList<Item>> readSearch(const QByteArray &body);
 std::optional<QString> readHeadSha(const QByteArray &body);
 std::optional<QList<Run>> readCheckRuns(const QByteArray &body);
-// A failed answer's text: its JSON "message", else "HTTP " and the status.
+// A failed answer's text: its JSON "message" (one line), else "HTTP " and the status.
 QString errorText(int status, const QByteArray &body);
 
 // The first eight items, less those whose repository_url lacks two path segments (owner and
-// name, the last two) or whose html_url does not parse.
+// name, the last two) or whose html_url does not parse; title and author made single lines.
 QList<Row> rows(const QList<Item> &items);
 std::optional<Row> row(const Item &item);
 

@@ -66,35 +66,37 @@ void CodeHostMonitor::proceed(std::function<void()> finished)
         return fail(controlCharacterInToken(), finished);
     const QByteArray bearer = "Bearer " + token.toUtf8();
     setState({LoadKind::loading, {}});
-    get(searchUrl(m_env.apiRoot), bearer, [this, bearer, finished](const HttpResponse &response) {
-        if (response.error != HttpResponse::Error::none)
-            return fail(response.errorString, finished);
-        if (response.status < 200 || response.status > 299)
-            return fail(CodeHostAnswers::errorText(response.status, response.body), finished);
-        const auto items = CodeHostAnswers::readSearch(response.body);
-        if (!items)
-            return fail(QCoreApplication::translate("CodeHostMonitor", "GitHub's answer could not be read."), finished);
-        auto rows = std::make_shared<QList<PR>>(CodeHostAnswers::rows(*items));
-        auto pending = std::make_shared<int>(int(rows->size()));
-        const auto publish = [this, rows, finished] {
-            m_prs = *rows;
-            m_loading = false;
-            m_lastFetch = m_env.clock.monotonic();
-            Q_EMIT prsChanged();
-            setState({LoadKind::idle, {}});
-            if (finished)
-                finished();
-        };
-        if (rows->isEmpty())
-            return publish();
-        // All at once; each result lands on its own row whatever the order of the answers.
-        for (int index = 0; index < rows->size(); ++index)
-            lookUp(rows->at(index), bearer, [rows, pending, index, publish](CIState ci) {
-                (*rows)[index].ci = ci;
-                if (--*pending == 0)
-                    publish();
-            });
-    });
+    get(searchUrl(m_env.apiRoot), bearer, CodeHostAnswers::maxSearchBytes,
+        [this, bearer, finished](const HttpResponse &response) {
+            if (response.error != HttpResponse::Error::none)
+                return fail(response.errorString, finished);
+            if (response.status < 200 || response.status > 299)
+                return fail(CodeHostAnswers::errorText(response.status, response.body), finished);
+            const auto items = CodeHostAnswers::readSearch(response.body);
+            if (!items)
+                return fail(QCoreApplication::translate("CodeHostMonitor", "GitHub's answer could not be read."),
+                            finished);
+            auto rows = std::make_shared<QList<PR>>(CodeHostAnswers::rows(*items));
+            auto pending = std::make_shared<int>(int(rows->size()));
+            const auto publish = [this, rows, finished] {
+                m_prs = *rows;
+                m_loading = false;
+                m_lastFetch = m_env.clock.monotonic();
+                Q_EMIT prsChanged();
+                setState({LoadKind::idle, {}});
+                if (finished)
+                    finished();
+            };
+            if (rows->isEmpty())
+                return publish();
+            // All at once; each result lands on its own row whatever the order of the answers.
+            for (int index = 0; index < rows->size(); ++index)
+                lookUp(rows->at(index), bearer, [rows, pending, index, publish](CIState ci) {
+                    (*rows)[index].ci = ci;
+                    if (--*pending == 0)
+                        publish();
+                });
+        });
 }
 
 void CodeHostMonitor::fail(const QString &message, const std::function<void()> &finished)
@@ -113,23 +115,24 @@ void CodeHostMonitor::lookUp(const PR &row, const QByteArray &bearer, std::funct
     const QUrl detail(*row.pullRequestUrl, QUrl::StrictMode);
     if (!CodeHostAnswers::isOnApi(detail, m_env.apiRoot))
         return done(CIState::none);
-    get(detail, bearer, [this, row, bearer, done](const HttpResponse &response) {
+    get(detail, bearer, CodeHostAnswers::maxPullBytes, [this, row, bearer, done](const HttpResponse &response) {
         const auto sha = response.isSuccess() ? CodeHostAnswers::readHeadSha(response.body) : std::nullopt;
         const auto runs = sha ? CodeHostAnswers::checkRunsUrl(m_env.apiRoot, row.owner, row.name, *sha) : std::nullopt;
         if (!runs)
             return done(CIState::none);
-        get(*runs, bearer, [done](const HttpResponse &answer) {
+        get(*runs, bearer, CodeHostAnswers::maxCheckRunsBytes, [done](const HttpResponse &answer) {
             const auto read = answer.isSuccess() ? CodeHostAnswers::readCheckRuns(answer.body) : std::nullopt;
             done(read ? CodeHostAnswers::ciState(*read) : CIState::none);
         });
     });
 }
 
-void CodeHostMonitor::get(const QUrl &url, const QByteArray &bearer, Answer answer)
+void CodeHostMonitor::get(const QUrl &url, const QByteArray &bearer, qint64 maxBytes, Answer answer)
 {
     HttpRequest request;
     request.url = url;
     request.timeoutSeconds = timeout;
+    request.maxBodyBytes = maxBytes;
     request.headers = {{"Authorization", bearer},
                        {"Accept", "application/vnd.github+json"},
                        {"X-GitHub-Api-Version", "2022-11-28"},

@@ -72,7 +72,7 @@ private:
     using Answer = std::function<void(const HttpResponse &)>;
     void proceed(std::function<void()> finished);
     void fail(const QString &message, const std::function<void()> &finished);
-    void get(const QUrl &url, const QByteArray &bearer, Answer answer);
+    void get(const QUrl &url, const QByteArray &bearer, qint64 maxBytes, Answer answer);
     void lookUp(const PR &row, const QByteArray &bearer, std::function<void(CIState)> done);
     void setState(LoadState state);
     void pass(quint64 loop);

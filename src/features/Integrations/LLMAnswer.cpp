@@ -1,5 +1,7 @@
 #include "LLMAnswer.h"
 
+#include "OutsideText.h"
+
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -129,6 +131,6 @@ Outcome read(int status, const QByteArray &body)
             haveFirst = true;
         }
     }
-    return Outcome::reply(first);
+    return Outcome::reply(OutsideText::readable(first, maxReplyLength));
 }
 }

@@ -9,6 +9,11 @@
 // The chat-completions protocol, apart from the network: the request address and body, the
 // headers' key, and what an answer says. Pure, so the answer reader is fuzzed in memory.
 namespace LLMAnswer {
+// An answer is read up to this size: a reply of tens of thousands of characters, even with every
+// character escaped, fits. A reply is shown up to a length a person reads in the panel.
+constexpr qint64 maxAnswerBytes = 1000 * 1000;
+constexpr qsizetype maxReplyLength = 10000;
+
 // What a call gives: the reply text, or the error text callers show.
 struct Outcome {
     bool ok = false;
@@ -35,8 +40,8 @@ Key authorization(const QString &key);
 bool hasControlCharacter(const QString &text);
 
 // An answer's status and body: 2xx reads "choices" (empty → ""; else the first message's
-// content, trimmed); any other status is "Request failed (<status>). " and the first 120
-// characters (graphemes) of the body as UTF-8.
+// content, trimmed, cut past maxReplyLength with a note); any other status is "Request failed
+// (<status>). " and the first 120 characters (graphemes) of the body as UTF-8.
 Outcome read(int status, const QByteArray &body);
 
 QString invalidBaseURL();

@@ -36,6 +36,7 @@ void LLMClient::send(const QString &system, const QString &user, QObject *contex
     request.method = "POST";
     request.url = *url;
     request.timeoutSeconds = timeout;
+    request.maxBodyBytes = LLMAnswer::maxAnswerBytes;
     request.headers.append(std::pair<QByteArray, QByteArray>("Content-Type", "application/json"));
     if (key.bearer)
         request.headers.append(std::pair<QByteArray, QByteArray>("Authorization", *key.bearer));

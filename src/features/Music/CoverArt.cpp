@@ -70,6 +70,7 @@ void fetch(const std::shared_ptr<BackgroundRunner> &runner, HttpClient &http, co
         HttpRequest request;
         request.url = parsed;
         request.timeoutSeconds = kHttpTimeoutSeconds;
+        request.maxBodyBytes = kMaxBytes;
         http.send(request, [weak = std::weak_ptr<BackgroundRunner>(runner), done = std::move(done)](HttpResponse response) mutable {
             const auto runner = weak.lock();
             if (!runner)

@@ -119,6 +119,7 @@ void LyricsManager::request(const Lookup &lookup, const QUrl &url,
     request.url = url;
     request.headers.append({QByteArrayLiteral("User-Agent"), m_service.userAgent});
     request.timeoutSeconds = kTimeoutSeconds;
+    request.maxBodyBytes = kMaxAnswerBytes;
     QPointer<LyricsManager> self(this);
     m_http->send(request, [self, lookup, next = std::move(next)](HttpResponse response) {
         // A chain replaced by another track's stops here: no next step, nothing remembered.

@@ -56,6 +56,8 @@ public:
     QVariantList lines() const;
 
     static constexpr double kTimeoutSeconds = 10.0;
+    // A search answers at most twenty records, each with its plain and timed lyrics.
+    static constexpr qint64 kMaxAnswerBytes = 2 * 1000 * 1000;
 
 Q_SIGNALS:
     void stateChanged();

@@ -1,5 +1,7 @@
 #include "CloudAnswer.h"
 
+#include "OutsideText.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -21,5 +23,5 @@ CloudAnswer::Parsed CloudAnswer::parse(const QByteArray &body)
     }
     if (joined.isEmpty())
         return {};
-    return {Parsed::Kind::Text, joined, {}};
+    return {Parsed::Kind::Text, OutsideText::readable(joined, maxTextLength), {}};
 }

@@ -30,6 +30,7 @@ void CloudTranslator::translate(const QString &text, const QString &target, cons
     HttpRequest request;
     request.url = url;
     request.timeoutSeconds = timeout;
+    request.maxBodyBytes = CloudAnswer::maxAnswerBytes;
     QPointer<QObject> guard(context);
     m_http.send(request, [guard, done = std::move(done)](const HttpResponse &response) {
         if (!guard)

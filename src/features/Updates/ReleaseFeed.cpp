@@ -59,6 +59,8 @@ std::optional<QList<Release>> parse(const QByteArray &body)
 
 QVersionNumber plainVersion(const QString &text)
 {
+    if (text.size() > maxVersionLength)
+        return {};
     qsizetype suffixAt = 0;
     const QVersionNumber version = QVersionNumber::fromString(text, &suffixAt);
     if (version.isNull() || suffixAt != text.size() || text.startsWith(QLatin1Char('.')))

@@ -24,7 +24,11 @@ struct Release {
 // is neither <component> nor <releases>.
 std::optional<QList<Release>> parse(const QByteArray &body);
 
-// A plain dotted number ("3.10.0"); null for anything with a suffix ("3.14.0-rc1", "3.14~b1").
+// A version the update notice shows is no longer than this.
+constexpr qsizetype maxVersionLength = 32;
+
+// A plain dotted number ("3.10.0"); null for anything with a suffix ("3.14.0-rc1", "3.14~b1")
+// or longer than maxVersionLength.
 QVersionNumber plainVersion(const QString &text);
 
 // The newest stable release with a plain version, if any.

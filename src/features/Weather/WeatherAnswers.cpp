@@ -1,5 +1,7 @@
 #include "WeatherAnswers.h"
 
+#include "OutsideText.h"
+
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QStringList>
@@ -35,7 +37,9 @@ std::optional<WeatherAnswers::Location> WeatherAnswers::readLocation(const QJson
     if (!latitude || !longitude)
         return std::nullopt;
     const QJsonValue city = answer.value(QLatin1String("city"));
-    return Location{*latitude, *longitude, city.isString() ? std::optional(city.toString()) : std::nullopt};
+    return Location{*latitude, *longitude,
+                    city.isString() ? std::optional(OutsideText::line(city.toString(), maxPlaceNameLength))
+                                    : std::nullopt};
 }
 
 std::optional<Weather> WeatherAnswers::readForecast(const QJsonObject &answer)

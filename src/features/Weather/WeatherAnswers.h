@@ -37,6 +37,11 @@ namespace WeatherAnswers {
 constexpr int hourCount = 12;
 // Beyond this (or not finite), a number from a service counts as missing.
 constexpr double largestValue = 1000;
+// A place look-up answers a few hundred bytes, a forecast of two days a few kilobytes.
+constexpr qint64 maxPlaceAnswerBytes = 16 * 1024;
+constexpr qint64 maxForecastAnswerBytes = 64 * 1024;
+// A place name is shown on one line: the longest names of real places fit.
+constexpr qsizetype maxPlaceNameLength = 64;
 
 struct Location {
     double latitude = 0;
@@ -55,7 +60,7 @@ QString describe(int code);
 // Halves away from zero.
 int rounded(double value);
 // A geolocation answer read; nothing when it has no usable place (or, where the service has a
-// success flag, says it failed).
+// success flag, says it failed). The city is made one line of at most maxPlaceNameLength.
 std::optional<Location> readLocation(const QJsonObject &answer, bool honoursSuccess);
 // A forecast answer read; nothing without a "current" object.
 std::optional<Weather> readForecast(const QJsonObject &answer);

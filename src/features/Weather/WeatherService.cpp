@@ -83,13 +83,14 @@ void WeatherService::refresh()
     });
 }
 
-void WeatherService::fetchJson(const QUrl &url, double timeout, JsonCompletion completion)
+void WeatherService::fetchJson(const QUrl &url, double timeout, qint64 maxBytes, JsonCompletion completion)
 {
     if (!url.isValid())
         return completion(std::nullopt);
     HttpRequest request;
     request.url = url;
     request.timeoutSeconds = timeout;
+    request.maxBodyBytes = maxBytes;
     m_http.send(request, [guard = QPointer<WeatherService>(this), completion = std::move(completion)](HttpResponse response) {
         if (!guard)
             return;
@@ -102,11 +103,12 @@ void WeatherService::fetchJson(const QUrl &url, double timeout, JsonCompletion c
 void WeatherService::locate(std::function<void(std::optional<WeatherAnswers::Location>)> completion)
 {
     fetchJson(withPath(m_endpoints.geolocation, QStringLiteral("/")), geolocationTimeout,
-              [this, completion](std::optional<QJsonObject> answer) {
+              WeatherAnswers::maxPlaceAnswerBytes, [this, completion](std::optional<QJsonObject> answer) {
                   if (const auto location = answer ? WeatherAnswers::readLocation(*answer, true) : std::nullopt)
                       return completion(location);
                   fetchJson(withPath(m_endpoints.fallbackGeolocation, QStringLiteral("/v1/ip/geo.json")),
-                            geolocationTimeout, [completion](std::optional<QJsonObject> fallback) {
+                            geolocationTimeout, WeatherAnswers::maxPlaceAnswerBytes,
+                            [completion](std::optional<QJsonObject> fallback) {
                                 completion(fallback ? WeatherAnswers::readLocation(*fallback, false) : std::nullopt);
                             });
               });
@@ -129,12 +131,13 @@ void WeatherService::fetch(quint64 refresh, double latitude, double longitude)
     const QUrl url = forecastUrl(latitude, longitude);
     if (!url.isValid())
         return noteFailure(refresh);
-    fetchJson(url, forecastTimeout, [this, refresh](std::optional<QJsonObject> answer) {
-        const auto weather = answer ? WeatherAnswers::readForecast(*answer) : std::nullopt;
-        if (!weather)
-            return noteFailure(refresh);
-        noteWeather(refresh, *weather);
-    });
+    fetchJson(url, forecastTimeout, WeatherAnswers::maxForecastAnswerBytes,
+              [this, refresh](std::optional<QJsonObject> answer) {
+                  const auto weather = answer ? WeatherAnswers::readForecast(*answer) : std::nullopt;
+                  if (!weather)
+                      return noteFailure(refresh);
+                  noteWeather(refresh, *weather);
+              });
 }
 
 void WeatherService::notePlace(quint64 refresh, const QString &city)

@@ -89,7 +89,7 @@ Q_SIGNALS:
 
 private:
     using JsonCompletion = std::function<void(std::optional<QJsonObject>)>;
-    void fetchJson(const QUrl &url, double timeout, JsonCompletion completion);
+    void fetchJson(const QUrl &url, double timeout, qint64 maxBytes, JsonCompletion completion);
     void locate(std::function<void(std::optional<WeatherAnswers::Location>)> completion);
     void fetch(quint64 refresh, double latitude, double longitude);
     bool isSuperseded(quint64 refresh) const { return refresh < m_newestPublished; }

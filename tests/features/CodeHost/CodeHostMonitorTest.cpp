@@ -232,6 +232,80 @@ TEST(CodeHostMonitor, TheTokenGoesOnlyToTheAPIAndIntoSafePaths)
                                         "/search/issues"}));
 }
 
+TEST(CodeHostMonitor, TheTokenNeverFollowsARedirectToAnotherOrigin)
+{
+    // The search, a pull request's detail and its check runs, each sent elsewhere in turn.
+    RedirectTargets targets([](const FakeHttpServer::Request &) { return json({{"message", "taken"}}); });
+    const QByteArray search = "/search/issues";
+    const QByteArray pull = "/repos/owner-x/repo-y/pulls/1";
+    const QByteArray runs = "/repos/owner-x/repo-y/commits/" + sha(1).toUtf8() + "/check-runs";
+    for (const QByteArray &moved : {search, pull, runs}) {
+        for (const int status : RedirectTargets::statuses) {
+            for (const QUrl &elsewhere : targets.elsewhere(QString::fromLatin1(moved))) {
+                SCOPED_TRACE(moved.toStdString() + " " + std::to_string(status) + " "
+                             + elsewhere.toString().toStdString());
+                GitHub gh;
+                gh.search({gh.item(1)});
+                gh.checks(1, {GitHub::run("completed", "success")});
+                gh.replies[moved] = FakeHttpServer::redirect(status, elsewhere);
+                ASSERT_TRUE(gh.refresh(true));
+                if (moved == search) {
+                    EXPECT_EQ(gh.monitor->state(),
+                              (CodeHostMonitor::LoadState{Kind::error,
+                                                          "The server sent the request elsewhere; not followed."}));
+                } else {
+                    ASSERT_EQ(gh.monitor->prs().size(), 1);
+                    EXPECT_EQ(gh.monitor->prs().first().ci, CI::none);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(targets.reached(), 0);
+
+    // A move within the API's own origin is followed, token and all.
+    GitHub gh;
+    gh.search({gh.item(1)});
+    gh.checks(1, {GitHub::run("completed", "success")});
+    gh.replies["/repositories/7/pulls/1"] = gh.replies.value(pull);
+    gh.replies[pull] = FakeHttpServer::redirect(301, gh.server.url("/repositories/7/pulls/1"));
+    ASSERT_TRUE(gh.refresh(true));
+    EXPECT_EQ(gh.monitor->prs().first().ci, CI::passed);
+    EXPECT_EQ(gh.server.requests().size(), 4);
+    for (const auto &request : gh.server.requests())
+        EXPECT_EQ(request.header("Authorization"), "Bearer ghp_secret");
+}
+
+TEST(CodeHostMonitor, AnswersAreReadWithinGitHubsSizesAndTextsKeptToALine)
+{
+    GitHub gh;
+    QJsonObject item = gh.item(1);
+    item["title"] = QString(QStringLiteral("Fix\nthe ") + QString(100'000, QLatin1Char('t')));
+    gh.search({item});
+    gh.checks(1, {GitHub::run("completed", "success")});
+    // The check runs past their cap: the row has no state.
+    FakeHttpServer::Reply &runs = gh.replies["/repos/owner-x/repo-y/commits/" + sha(1).toUtf8() + "/check-runs"];
+    runs.body += QByteArray(CodeHostAnswers::maxCheckRunsBytes, ' ');
+    ASSERT_TRUE(gh.refresh(true));
+    ASSERT_EQ(gh.monitor->prs().size(), 1);
+    const QString title = gh.monitor->prs().first().title;
+    EXPECT_EQ(title.size(), CodeHostAnswers::maxTitleLength);
+    EXPECT_TRUE(title.startsWith(QStringLiteral("Fix the tt")));
+    EXPECT_TRUE(title.endsWith(QChar(0x2026)));
+    EXPECT_EQ(gh.monitor->prs().first().ci, CI::none);
+
+    // An error's message is one line; a search past its cap is an error of its own.
+    gh.replies["/search/issues"] =
+        json({{"message", QString(QStringLiteral("Bad\r\ncredentials ") + QString(5000, QLatin1Char('!')))}}, 401);
+    ASSERT_TRUE(gh.refresh(true));
+    EXPECT_EQ(gh.monitor->state().message.size(), CodeHostAnswers::maxMessageLength);
+    EXPECT_TRUE(gh.monitor->state().message.startsWith(QStringLiteral("Bad  credentials !")));
+    gh.replies["/search/issues"].status = 200;
+    gh.replies["/search/issues"].body = QByteArray(CodeHostAnswers::maxSearchBytes + 1, ' ');
+    ASSERT_TRUE(gh.refresh(true));
+    EXPECT_EQ(gh.monitor->state().kind, Kind::error);
+    EXPECT_TRUE(gh.monitor->state().message.startsWith(QStringLiteral("The answer is larger than")));
+}
+
 TEST(CodeHostMonitor, AFailedSearchKeepsTheListAndTheLastFetch)
 {
     GitHub gh;

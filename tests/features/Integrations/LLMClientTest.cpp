@@ -170,6 +170,50 @@ TEST(LLMClient, ReadsAnswersAndErrors)
     }
 }
 
+TEST(LLMClient, TheKeyNeverFollowsARedirectToAnotherOrigin)
+{
+    Chat chat(QStringLiteral("sk-secret"));
+    RedirectTargets targets(
+        [](const FakeHttpServer::Request &) { return FakeHttpServer::Reply{.body = choices({"taken"})}; });
+    for (const int status : RedirectTargets::statuses) {
+        for (const QUrl &elsewhere : targets.elsewhere(QStringLiteral("/v1/chat/completions"))) {
+            SCOPED_TRACE(std::to_string(status) + " " + elsewhere.toString().toStdString());
+            chat.reply = FakeHttpServer::redirect(status, elsewhere);
+            EXPECT_EQ(chat.ask(), LLMAnswer::Outcome::failure("The server sent the request elsewhere; not followed."));
+        }
+    }
+    EXPECT_EQ(targets.reached(), 0);
+
+    // Within its own origin the request goes on, key and body with it.
+    chat.server.setHandler([&](const FakeHttpServer::Request &r) {
+        return r.target == "/v1/chat/completions"
+                   ? FakeHttpServer::redirect(307, chat.server.url("/v2/chat/completions"))
+                   : FakeHttpServer::Reply{.body = choices({"moved"})};
+    });
+    EXPECT_EQ(chat.ask().text, QStringLiteral("moved"));
+    const FakeHttpServer::Request &followed = chat.server.requests().last();
+    EXPECT_EQ(followed.target, "/v2/chat/completions");
+    EXPECT_EQ(followed.method, "POST");
+    EXPECT_EQ(followed.header("Authorization"), "Bearer sk-secret");
+}
+
+TEST(LLMClient, AHugeAnswerIsNotReadAndALongReplyIsCutToReadableLength)
+{
+    Chat chat;
+    chat.answer(200, choices({QString(9'000'000, QLatin1Char('x'))}));
+    const LLMAnswer::Outcome huge = chat.ask();
+    EXPECT_FALSE(huge.ok);
+    EXPECT_TRUE(huge.error.startsWith(QStringLiteral("The answer is larger than"))) << huge.error.toStdString();
+
+    chat.answer(200, choices({QString(LLMAnswer::maxReplyLength * 3, QLatin1Char('y'))}));
+    const LLMAnswer::Outcome lengthy = chat.ask();
+    ASSERT_TRUE(lengthy.ok);
+    EXPECT_EQ(lengthy.text, QString(LLMAnswer::maxReplyLength, QLatin1Char('y'))
+                                + QStringLiteral("\n\n[The rest was cut: the text is too long to show here.]"));
+    chat.answer(200, choices({QString(LLMAnswer::maxReplyLength, QLatin1Char('z'))}));
+    EXPECT_EQ(chat.ask().text, QString(LLMAnswer::maxReplyLength, QLatin1Char('z')));
+}
+
 TEST(LLMClient, GivesUpAfterThirtySecondsAndDropsAnAnswerForAContextGone)
 {
     Chat chat;

@@ -113,6 +113,42 @@ TEST(CloudTranslator, OnlyExactly200IsAnAnswer)
     EXPECT_EQ(web.translate(QStringLiteral("Hello")), std::nullopt);
 }
 
+TEST(CloudTranslator, FollowsAFewRedirectsAnywhereButNeverEndlessly)
+{
+    // The request carries no secret: another host or port may answer it.
+    RedirectTargets targets(
+        [](const FakeHttpServer::Request &) { return FakeHttpServer::Reply{.body = R"([[["Hallo"]]])"}; });
+    Web web;
+    for (const int status : RedirectTargets::statuses) {
+        for (const QUrl &elsewhere : targets.elsewhere(QStringLiteral("/translate_a/single"))) {
+            web.reply = FakeHttpServer::redirect(status, elsewhere);
+            EXPECT_EQ(web.translate(QStringLiteral("Hello")), QStringLiteral("Hallo")) << status;
+        }
+    }
+    EXPECT_EQ(targets.reached(), 8);
+    // A loop ends as a failure after a few.
+    web.reply = FakeHttpServer::redirect(302, web.server.url(QStringLiteral("/translate_a/single")));
+    const qsizetype before = web.server.requests().size();
+    EXPECT_EQ(web.translate(QStringLiteral("Hello")), std::nullopt);
+    EXPECT_EQ(web.server.requests().size() - before, 1 + HttpRequest::kMaxRedirects);
+}
+
+TEST(CloudTranslator, AnAnswerIsReadUpToKilobytesAndATranslationCutToReadableLength)
+{
+    Web web;
+    // Megabytes are no answer, and the next translation goes on as usual.
+    web.reply.body = R"([[[")" + QByteArray(9'000'000, 'x') + R"("]]])";
+    EXPECT_EQ(web.translate(QStringLiteral("Hello")), std::nullopt);
+    web.reply.body = R"([[["Hallo"]]])";
+    EXPECT_EQ(web.translate(QStringLiteral("Hello")), QStringLiteral("Hallo"));
+
+    web.reply.body = R"([[[")" + QByteArray(CloudAnswer::maxTextLength * 2, 'y') + R"("]]])";
+    const std::optional<QString> cut = web.translate(QStringLiteral("Hello"));
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(*cut, QString(CloudAnswer::maxTextLength, QLatin1Char('y'))
+                        + QStringLiteral("\n\n[The rest was cut: the text is too long to show here.]"));
+}
+
 TEST(CloudTranslator, FifteenSecondsAndNoAnswerForAGoneCaller)
 {
     FakeHttpClient http;

@@ -131,6 +131,24 @@ TEST_F(FeedUpdater, EachFeedEndsTheCheckWithItsOneCallback)
     Log::setSinkForTesting({});
 }
 
+TEST_F(FeedUpdater, AFeedMovedElsewhereIsFollowedAFewTimes)
+{
+    // The feed carries no secret: another host or port may serve it.
+    RedirectTargets targets(
+        [](const FakeHttpServer::Request &) { return FakeHttpServer::Reply{.body = feed(release("3.14.0"))}; });
+    for (const int status : RedirectTargets::statuses) {
+        for (const QUrl &elsewhere : targets.elsewhere(QStringLiteral("/feed.xml"))) {
+            server.setHandler(
+                [=](const FakeHttpServer::Request &) { return FakeHttpServer::redirect(status, elsewhere); });
+            EXPECT_EQ(checkOnce(), "found") << status;
+        }
+    }
+    EXPECT_EQ(targets.reached(), 8);
+    server.setHandler(
+        [&](const FakeHttpServer::Request &) { return FakeHttpServer::redirect(302, server.url("/again")); });
+    EXPECT_EQ(checkOnce(), "aborted");
+}
+
 TEST_F(FeedUpdater, AFeedThatNeverAnswersIsAbortedOnTheSchedulersClock)
 {
     server.setHandler([](const FakeHttpServer::Request &) { return FakeHttpServer::Reply{.hang = true}; });
@@ -223,7 +241,8 @@ TEST(ReleaseFeed, ReadsEachReleasesVersionTypeAndFirstLink)
     };
     const Case versions[] = {{"3.10.0", true}, {"3", true},     {"3.14.0-rc1", false}, {"3.14~b", false},
                              {"v3.14", false}, {"", false},     {"3.14.", false},      {".3", false},
-                             {"3..1", false},  {"3.1 ", false}};
+                             {"3..1", false},  {"3.1 ", false},
+                             {"1.2.3.4.5.6.7.8.9.10.11.12.13.14", true}, {"1.2.3.4.5.6.7.8.9.10.11.12.13.145", false}};
     for (const Case &c : versions)
         EXPECT_EQ(!ReleaseFeed::plainVersion(QString::fromLatin1(c.text)).isNull(), c.plain) << c.text;
 }

@@ -363,3 +363,49 @@ TEST(WeatherService, AsksTheServicesExactlyOverTheWire)
     EXPECT_EQ(query.queryItemValue("latitude"), "0.30000000000000004"); // reads back as the same double
     EXPECT_EQ(query.queryItemValue("longitude"), "1e-07");
 }
+
+TEST(WeatherService, FollowsRedirectsElsewhereAndReadsOnlyKilobytes)
+{
+    // Place and forecast carry no secret: another host or port may answer them.
+    RedirectTargets targets([](const FakeHttpServer::Request &request) {
+        FakeHttpServer::Reply reply;
+        reply.body = request.target == "/" ? QByteArray(R"({"latitude": 1, "longitude": 2, "city": "Elsewhere"})")
+                                           : QJsonDocument(forecast(5)).toJson();
+        return reply;
+    });
+    FakeHttpServer server;
+    ASSERT_TRUE(server.start());
+    NetworkHttpClient http(QtScheduler::shared());
+    ManualScheduler time;
+    for (const int status : RedirectTargets::statuses) {
+        for (const QUrl &elsewhere : targets.elsewhere(QStringLiteral("/"))) {
+            SCOPED_TRACE(std::to_string(status) + " " + elsewhere.toString().toStdString());
+            server.setHandler([&](const FakeHttpServer::Request &request) {
+                return FakeHttpServer::redirect(status, elsewhere.resolved(QUrl::fromEncoded(request.target)));
+            });
+            WeatherService service(http, {server.url("/"), server.url("/"), server.url("/")}, time, time);
+            service.refresh();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return service.status() == WeatherStatus::Loaded; }, 10000));
+            EXPECT_EQ(service.placeNameValue(), "Elsewhere");
+            EXPECT_EQ(service.weather()->temp, 5);
+        }
+    }
+
+    // A place answer of megabytes is not read (the fallback's is); a city is one line.
+    server.setHandler([](const FakeHttpServer::Request &request) {
+        FakeHttpServer::Reply reply;
+        if (request.target == "/")
+            reply.body = R"({"latitude": 1, "longitude": 2, "city": ")" + QByteArray(9'000'000, 'c') + "\"}";
+        else if (request.target == "/v1/ip/geo.json")
+            reply.body = R"({"latitude": 1, "longitude": 2, "city": "San\nJos)" + QByteArray(10'000, 'e') + "\"}";
+        else
+            reply.body = QJsonDocument(forecast(5)).toJson();
+        return reply;
+    });
+    WeatherService service(http, {server.url("/"), server.url("/"), server.url("/")}, time, time);
+    service.refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.status() == WeatherStatus::Loaded; }, 10000));
+    EXPECT_EQ(service.placeNameValue(), QStringLiteral("San Jos")
+                                            + QString(WeatherAnswers::maxPlaceNameLength - 8, QLatin1Char('e'))
+                                            + QChar(0x2026));
+}
