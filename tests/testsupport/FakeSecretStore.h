@@ -1,58 +1,143 @@
 #pragma once
-// A keyring in memory: items by account as bytes, a switch to make it unavailable or to
-// refuse writes (with a code), and a count of every call. It is asked from the thread pool, so
-// it waits for the pool before it goes.
+// A keyring in memory: items by account as bytes, switches to make it unavailable, locked (with
+// whether the unlock prompt unlocks) or to refuse writes (with a code), the service's coming and
+// going told to the watcher, and a count of every call. It is asked from the thread pool, so it
+// waits for the pool before it goes.
 
 #include "SecretStore.h"
 
 #include <QMap>
+#include <QPointer>
 #include <QThreadPool>
 #include <mutex>
 
 class FakeSecretStore final : public SecretStore {
 public:
     bool available = true;
+    bool locked = false;
+    // Whether the user lets the unlock prompt unlock the keyring.
+    bool unlockAnswer = true;
     // Writes fail with this code while set; the old item stays, as in one-step replacing.
     std::optional<int> failWrites;
 
     ~FakeSecretStore() override { QThreadPool::globalInstance()->waitForDone(); }
 
-    bool isAvailable() override { return available; }
-    std::optional<QByteArray> lookup(const QString &account) override
+    static Error gone()
+    {
+        return {QStringLiteral("g-dbus-error-quark"), 2,
+                QStringLiteral("The name org.freedesktop.secrets was not provided by any .service files")};
+    }
+    static Error isLocked()
+    {
+        return {QStringLiteral("secret-error"), 2, QStringLiteral("Cannot create an item in a locked collection")};
+    }
+
+    Status state() override
+    {
+        std::lock_guard lock(m_mutex);
+        ++looks;
+        return {current(), std::nullopt};
+    }
+    Status unlock() override
+    {
+        std::lock_guard lock(m_mutex);
+        ++prompts;
+        if (available && locked && unlockAnswer)
+            locked = false;
+        return {current(), std::nullopt};
+    }
+    Read lookup(const QString &account) override
     {
         std::lock_guard lock(m_mutex);
         ++lookups;
-        if (!available || !items.contains(account))
-            return std::nullopt;
-        return items.value(account);
+        if (!available)
+            return {State::unavailable, std::nullopt, gone()};
+        if (locked)
+            return {State::locked, std::nullopt, std::nullopt};
+        if (!items.contains(account))
+            return {State::available, std::nullopt, std::nullopt};
+        return {State::available, items.value(account), std::nullopt};
     }
     Outcome store(const QString &account, const QByteArray &secret) override
     {
         std::lock_guard lock(m_mutex);
         ++writes;
-        if (!available)
-            return {false, 2};
-        if (failWrites)
-            return {false, *failWrites};
+        if (auto refused = refusal())
+            return {false, refused};
         items.insert(account, secret);
-        return {true, 0};
+        return {true, std::nullopt};
     }
     Outcome clear(const QString &account) override
     {
         std::lock_guard lock(m_mutex);
         ++writes;
-        if (!available)
-            return {false, 2};
-        if (failWrites)
-            return {false, *failWrites};
+        if (auto refused = refusal())
+            return {false, refused};
         items.remove(account);
-        return {true, 0};
+        return {true, std::nullopt};
+    }
+    void reset() override
+    {
+        std::lock_guard lock(m_mutex);
+        ++resets;
+    }
+    void watch(QObject *context, std::function<void(Change)> changed) override
+    {
+        m_context = context;
+        m_changed = std::move(changed);
+        ++watches;
+    }
+
+    // The daemon goes away (killed) or comes back (started), as the bus tells the watcher.
+    void vanish()
+    {
+        available = false;
+        tell(Change::vanished);
+    }
+    void appear()
+    {
+        available = true;
+        tell(Change::appeared);
+    }
+    // Locked or unlocked elsewhere (the desktop's own prompt, the screen lock).
+    void setLockedElsewhere(bool lockedNow)
+    {
+        locked = lockedNow;
+        tell(Change::collectionChanged);
+    }
+    void tell(Change change)
+    {
+        if (m_context && m_changed)
+            m_changed(change);
     }
 
     QMap<QString, QByteArray> items;
     int lookups = 0;
     int writes = 0;
+    int looks = 0;
+    int prompts = 0;
+    int resets = 0;
+    int watches = 0;
 
 private:
+    State current() const
+    {
+        if (!available)
+            return State::unavailable;
+        return locked ? State::locked : State::available;
+    }
+    std::optional<Error> refusal() const
+    {
+        if (!available)
+            return gone();
+        if (locked)
+            return isLocked();
+        if (failWrites)
+            return Error{QStringLiteral("secret-error"), *failWrites, QStringLiteral("refused")};
+        return std::nullopt;
+    }
+
     std::mutex m_mutex;
+    QPointer<QObject> m_context;
+    std::function<void(Change)> m_changed;
 };

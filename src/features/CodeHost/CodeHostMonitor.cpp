@@ -49,11 +49,21 @@ void CodeHostMonitor::refresh(bool force, std::function<void()> finished)
         return end();
     // The token may still be on its way from the keyring.
     m_loading = true;
-    m_env.integrations.whenLoaded(this, [this, finished = std::move(finished)]() mutable { proceed(std::move(finished)); });
+    m_env.integrations.whenLoaded(
+        this, [this, finished = std::move(finished)]() mutable { proceed(std::move(finished)); },
+        force ? IntegrationsStore::Ask::ToUnlock : IntegrationsStore::Ask::Quietly);
 }
 
 void CodeHostMonitor::proceed(std::function<void()> finished)
 {
+    if (!m_env.integrations.secretsUsable()) {
+        m_loading = false;
+        const bool locked = m_env.integrations.keyringState() == IntegrationsStore::KeyringState::Locked;
+        setState({locked ? LoadKind::keyringLocked : LoadKind::keyringUnavailable, {}});
+        if (finished)
+            finished();
+        return;
+    }
     const QString token = m_env.integrations.cachedGitHubToken().trimmed();
     if (token.isEmpty()) {
         m_loading = false;

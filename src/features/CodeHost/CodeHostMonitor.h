@@ -24,7 +24,8 @@ class CodeHostMonitor : public QObject {
 public:
     using CIState = CodeHostAnswers::CIState;
     using PR = CodeHostAnswers::Row;
-    enum class LoadKind { idle, loading, needsToken, error };
+    // keyringLocked / keyringUnavailable: the token cannot be read now, which is not "no token".
+    enum class LoadKind { idle, loading, needsToken, error, keyringLocked, keyringUnavailable };
     struct LoadState {
         LoadKind kind = LoadKind::idle;
         QString message; // the error's text
@@ -55,7 +56,8 @@ public:
     bool isLoading() const { return m_loading; }
 
     // At most one refresh at a time; `finished` runs when this call's work ends (at once when it
-    // sends nothing), on the main thread.
+    // sends nothing), on the main thread. A forced one (the user's) asks a locked keyring to
+    // unlock; the loop's never prompts.
     void refresh(bool force, std::function<void()> finished = {});
     // Refreshes at once (unforced), then every 90 s after each refresh ends, until stopped. A
     // second start while running does nothing.

@@ -1,6 +1,7 @@
 #include "CodeHostingViewModel.h"
 
 #include "CodeHostService.h"
+#include "IntegrationsStore.h"
 #include "NotchTab.h"
 #include "NotchViewModel.h"
 
@@ -29,6 +30,11 @@ CodeHostingViewModel::Content CodeHostingViewModel::contentFor(const CodeHostMon
         return Content::Spinner;
     if (state.kind == Kind::needsToken)
         return Content::NeedsToken;
+    // The list found before the keyring closed stays; the lock is said where there is none.
+    if (state.kind == Kind::keyringLocked && !hasRows)
+        return Content::KeyringLocked;
+    if (state.kind == Kind::keyringUnavailable && !hasRows)
+        return Content::KeyringUnavailable;
     if (state.kind == Kind::error && !hasRows)
         return Content::Error;
     return hasRows ? Content::List : Content::AllClear;
@@ -119,6 +125,8 @@ QString CodeHostingViewModel::messageTitle() const
     switch (content()) {
     case Content::NeedsToken: return tr("Connect GitHub");
     case Content::Error: return tr("Couldn't reach GitHub");
+    case Content::KeyringLocked: return tr("Keyring locked");
+    case Content::KeyringUnavailable: return tr("Keyring not available");
     case Content::AllClear: return tr("All clear");
     default: return {};
     }
@@ -131,6 +139,8 @@ QString CodeHostingViewModel::messageSubtitle() const
         return tr("Add a fine-grained personal access token in Settings → Integrations to see your open pull "
                   "requests and ones awaiting your review.");
     case Content::Error: return m_monitor->state().message;
+    case Content::KeyringLocked: return IntegrationsStore::keyringLockedText();
+    case Content::KeyringUnavailable: return tr("Your GitHub token is kept in the keyring, which is not running.");
     case Content::AllClear: return tr("No open pull requests right now.");
     default: return {};
     }
@@ -141,6 +151,8 @@ QString CodeHostingViewModel::messageButton() const
     switch (content()) {
     case Content::NeedsToken: return tr("Open Settings → Integrations");
     case Content::Error: return tr("Retry");
+    case Content::KeyringLocked: return tr("Unlock");
+    case Content::KeyringUnavailable: return tr("Retry");
     default: return {};
     }
 }
@@ -161,6 +173,15 @@ void CodeHostingViewModel::openSettings()
 {
     if (m_vm)
         m_vm->setTab(NotchTab::Settings);
+}
+
+void CodeHostingViewModel::pressMessageButton()
+{
+    switch (content()) {
+    case Content::NeedsToken: return openSettings();
+    case Content::KeyringLocked: return refreshNow();
+    default: return retry();
+    }
 }
 
 void CodeHostingViewModel::openRow(int row)

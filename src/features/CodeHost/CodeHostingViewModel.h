@@ -31,7 +31,7 @@ class CodeHostingViewModel : public QObject {
     Q_PROPERTY(KeyedListModel *rows READ rows CONSTANT)
 
 public:
-    enum class Content { Spinner, NeedsToken, Error, List, AllClear };
+    enum class Content { Spinner, NeedsToken, Error, List, AllClear, KeyringLocked, KeyringUnavailable };
     Q_ENUM(Content)
     enum class Badge { None, Running, Passed, Failed };
     Q_ENUM(Badge)
@@ -63,6 +63,9 @@ public:
     Q_INVOKABLE void retry();
     // "Open Settings → Integrations".
     Q_INVOKABLE void openSettings();
+    // The message screen's button: Settings without a token, an unlock (a forced refresh, so the
+    // desktop prompts) for a locked keyring, else a retry.
+    Q_INVOKABLE void pressMessageButton();
     Q_INVOKABLE void openRow(int row);
 
 Q_SIGNALS:

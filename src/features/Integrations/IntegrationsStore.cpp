@@ -1,8 +1,12 @@
 #include "IntegrationsStore.h"
 
 #include "BackgroundRunner.h"
+#include "LLMAnswer.h"
+#include "Log.h"
 #include "Secrets.h"
 #include "UserDefaults.h"
+
+#include <QHostAddress>
 
 #ifndef HALYN_LLM_BASE_URL
 #define HALYN_LLM_BASE_URL "https://api.openai.com/v1"
@@ -21,65 +25,173 @@ IntegrationsStore::IntegrationsStore(UserDefaults &defaults, SecretStore &secret
 
 IntegrationsStore::~IntegrationsStore() = default;
 
+namespace {
+using KeyringState = IntegrationsStore::KeyringState;
+
+KeyringState stateOf(SecretStore::State state)
+{
+    switch (state) {
+    case SecretStore::State::available: return KeyringState::Available;
+    case SecretStore::State::locked: return KeyringState::Locked;
+    case SecretStore::State::unavailable: return KeyringState::Unavailable;
+    }
+    return KeyringState::Unavailable;
+}
+}
+
 void IntegrationsStore::loadSecrets()
 {
-    if (m_loading || m_loaded)
+    if (m_loaded || m_looking)
         return;
-    m_loading = true;
+    look(Ask::ToUnlock);
+}
+
+void IntegrationsStore::look(Ask ask)
+{
+    if (!m_watching) {
+        m_watching = true;
+        m_secrets.watch(this, [this](SecretStore::Change change) { serviceChanged(int(change)); });
+    }
+    if (ask == Ask::ToUnlock && m_state == KeyringState::Locked && !m_unlocking) {
+        m_unlocking = true;
+        Q_EMIT changed();
+    }
+    if (m_looking) {
+        m_lookAgain = m_lookAgain == Ask::ToUnlock ? Ask::ToUnlock : ask;
+        return;
+    }
+    m_looking = true;
+    const bool reset = std::exchange(m_resetPending, false);
+    const quint64 generation = m_generation;
+    const quint64 llmLanded = m_llmKey.landed;
+    const quint64 tokenLanded = m_gitHubToken.landed;
     SecretStore &store = m_secrets;
-    m_runner->run([this, &store]() -> BackgroundRunner::MainPart {
-        Secrets secrets(store);
-        const std::optional<QString> key = secrets.get(QString::fromLatin1(Secrets::llmKeyAccount));
-        const std::optional<QString> token = secrets.get(QString::fromLatin1(Secrets::gitHubTokenAccount));
-        const bool available = key || token || secrets.isAvailable();
-        return [this, key, token, available] {
-            m_loading = false;
+    m_runner->run([this, &store, reset, ask, generation, llmLanded, tokenLanded]() -> BackgroundRunner::MainPart {
+        if (reset)
+            store.reset();
+        SecretStore::Status status = store.state();
+        if (status.state == SecretStore::State::locked && ask == Ask::ToUnlock)
+            status = store.unlock();
+        Secrets::Text key;
+        Secrets::Text token;
+        if (status.state == SecretStore::State::available) {
+            Secrets secrets(store);
+            key = secrets.read(QString::fromLatin1(Secrets::llmKeyAccount));
+            token = secrets.read(QString::fromLatin1(Secrets::gitHubTokenAccount));
+            // Locked or gone between the calls: the later word is the truth.
+            for (const SecretStore::State read : {key.state, token.state})
+                if (read != SecretStore::State::available)
+                    status = {read, std::nullopt};
+        }
+        return [this, status, key, token, ask, generation, llmLanded, tokenLanded] {
+            m_looking = false;
+            if (ask == Ask::ToUnlock)
+                m_unlocking = false;
+            const std::optional<Ask> again = std::exchange(m_lookAgain, std::nullopt);
+            // The service changed hands meanwhile: this answer is the old owner's.
+            if (generation != m_generation) {
+                look(again.value_or(Ask::Quietly));
+                return;
+            }
             m_loaded = true;
-            m_available = available;
-            // A write that landed before this answer is newer than what it read.
-            if (!m_llmKeyWritten)
-                m_storedLLMKey = key.value_or(QString());
-            if (!m_gitHubTokenWritten)
-                m_storedGitHubToken = token.value_or(QString());
-            if (!m_llmKeyAssigned)
-                m_llmKey = m_storedLLMKey;
-            if (!m_gitHubTokenAssigned)
-                m_gitHubToken = m_storedGitHubToken;
-            Q_EMIT changed();
+            if (status.state == SecretStore::State::available) {
+                // A write that landed after this look began is newer than what it read.
+                if (m_llmKey.landed == llmLanded)
+                    m_llmKey.stored = key.value.value_or(QString());
+                if (m_gitHubToken.landed == tokenLanded)
+                    m_gitHubToken.stored = token.value.value_or(QString());
+            }
+            if (!setState(stateOf(status.state), status.error ? status.error->text() : QString()))
+                Q_EMIT changed();
             auto waiters = std::move(m_waiters);
             m_waiters.clear();
             for (auto &[context, then] : waiters)
                 if (context)
                     then();
+            if (again)
+                look(*again);
         };
     });
 }
 
-bool IntegrationsStore::secretsAvailable() const
+bool IntegrationsStore::setState(KeyringState state, const QString &why)
 {
-    return m_available;
+    if (state == m_state)
+        return false;
+    m_state = state;
+    // One line per change of state, not per look.
+    const QString reason = why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why);
+    if (state == KeyringState::Locked)
+        Log::write(QStringLiteral("keyring is locked%1").arg(reason));
+    else if (state == KeyringState::Unavailable)
+        Log::write(QStringLiteral("keyring is not available%1").arg(reason));
+    Q_EMIT changed();
+    return true;
 }
 
-void IntegrationsStore::whenLoaded(QObject *context, std::function<void()> then)
+void IntegrationsStore::serviceChanged(int change)
 {
-    if (m_loaded) {
+    switch (SecretStore::Change(change)) {
+    case SecretStore::Change::vanished:
+        ++m_generation;
+        m_resetPending = true;
+        setState(KeyringState::Unavailable, QStringLiteral("its service left the session bus"));
+        break;
+    case SecretStore::Change::appeared:
+        // A new daemon: its state and items are read afresh, without a prompt.
+        ++m_generation;
+        m_resetPending = true;
+        look(Ask::Quietly);
+        break;
+    case SecretStore::Change::collectionChanged:
+        if (m_state == KeyringState::Locked)
+            look(Ask::Quietly);
+        break;
+    }
+}
+
+void IntegrationsStore::whenLoaded(QObject *context, std::function<void()> then, Ask ask)
+{
+    if (secretsUsable()) {
         then();
         return;
     }
     m_waiters.emplace_back(context, std::move(then));
-    loadSecrets();
+    look(m_loaded ? ask : Ask::ToUnlock);
+}
+
+void IntegrationsStore::unlock()
+{
+    look(Ask::ToUnlock);
+}
+
+QString IntegrationsStore::keyringLockedText()
+{
+    return tr("Unlock your keyring to use this.");
+}
+
+QString IntegrationsStore::keyringUnavailableText()
+{
+    return tr("Your keyring is not available, so the saved key can't be read.");
+}
+
+QString IntegrationsStore::keyringBlockedText() const
+{
+    if (secretsUsable())
+        return {};
+    return m_state == KeyringState::Locked ? keyringLockedText() : keyringUnavailableText();
 }
 
 QString IntegrationsStore::cachedLLMKey() const
 {
     const_cast<IntegrationsStore *>(this)->loadSecrets();
-    return m_llmKey;
+    return m_llmKey.mirror();
 }
 
 QString IntegrationsStore::cachedGitHubToken() const
 {
     const_cast<IntegrationsStore *>(this)->loadSecrets();
-    return m_gitHubToken;
+    return m_gitHubToken.mirror();
 }
 
 bool IntegrationsStore::hasLLM(const QString &key, const QString &baseURL)
@@ -91,7 +203,51 @@ bool IntegrationsStore::hasLLM(const QString &key, const QString &baseURL)
 
 bool IntegrationsStore::hasLLM() const
 {
-    return hasLLM(cachedLLMKey(), llmBaseURL());
+    const QString key = cachedLLMKey();
+    return m_state == KeyringState::Locked || hasLLM(key, llmBaseURL());
+}
+
+bool IntegrationsStore::isPlainHttpRemote(const QUrl &url)
+{
+    if (url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) != 0)
+        return false;
+    const QString host = url.host();
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return false;
+    const QHostAddress address(host);
+    return address.isNull() || !address.isLoopback();
+}
+
+bool IntegrationsStore::isPlainHttpRemote(const QString &baseURL)
+{
+    const std::optional<QUrl> url = LLMAnswer::requestUrl(baseURL);
+    return url && isPlainHttpRemote(*url);
+}
+
+bool IntegrationsStore::keyMayTravel() const
+{
+    const std::optional<QUrl> url = LLMAnswer::requestUrl(llmBaseURL());
+    if (!url || !isPlainHttpRemote(*url))
+        return true;
+    const QStringList allowed = m_defaults.stringListValue(QString::fromLatin1(plainHttpKey)).value_or(QStringList());
+    return allowed.contains(url->toString(QUrl::FullyEncoded));
+}
+
+void IntegrationsStore::allowPlainHttp()
+{
+    const std::optional<QUrl> url = LLMAnswer::requestUrl(llmBaseURL());
+    if (!url || !isPlainHttpRemote(*url) || keyMayTravel())
+        return;
+    QStringList allowed = m_defaults.stringListValue(QString::fromLatin1(plainHttpKey)).value_or(QStringList());
+    allowed.prepend(url->toString(QUrl::FullyEncoded));
+    m_defaults.setStringList(QString::fromLatin1(plainHttpKey), allowed.mid(0, plainHttpKept));
+    Q_EMIT changed();
+}
+
+QString IntegrationsStore::plainHttpRefusedText()
+{
+    return tr("This base URL is plain http, so your API key would travel unencrypted. Allow it in Settings → "
+              "Integrations to send it.");
 }
 
 QString IntegrationsStore::llmBaseURL() const
@@ -145,51 +301,35 @@ void IntegrationsStore::setLLMModel(const QString &text)
     Q_EMIT changed();
 }
 
+IntegrationsStore::Account &IntegrationsStore::account(const QString &name)
+{
+    return name == QLatin1String(Secrets::llmKeyAccount) ? m_llmKey : m_gitHubToken;
+}
+
 void IntegrationsStore::commitLLMKey(const QString &value, Done done)
 {
-    m_llmKey = value;
-    m_llmKeyAssigned = true;
     commit(QString::fromLatin1(Secrets::llmKeyAccount), value, std::move(done));
 }
 
 void IntegrationsStore::commitGitHubToken(const QString &value, Done done)
 {
-    m_gitHubToken = value;
-    m_gitHubTokenAssigned = true;
     commit(QString::fromLatin1(Secrets::gitHubTokenAccount), value, std::move(done));
 }
 
-void IntegrationsStore::commit(const QString &account, const QString &value, Done done)
+void IntegrationsStore::commit(const QString &name, const QString &value, Done done)
 {
-    m_writes.push_back({account, value, std::move(done)});
+    Account &secret = account(name);
+    secret.assigned = value;
+    ++secret.pending;
+    m_writes.push_back({name, value, std::move(done)});
     writeNext();
     Q_EMIT changed();
 }
 
-// A failed write leaves the keyring's item as it was, so the mirror goes back to it, unless a
-// later commit of the account is still on its way (that one decides).
-void IntegrationsStore::settle(const QString &account, const QString &value, bool stored)
-{
-    const bool llm = account == QLatin1String(Secrets::llmKeyAccount);
-    QString &kept = llm ? m_storedLLMKey : m_storedGitHubToken;
-    if (stored) {
-        kept = value;
-        (llm ? m_llmKeyWritten : m_gitHubTokenWritten) = true;
-        return;
-    }
-    for (const Write &later : m_writes)
-        if (later.account == account)
-            return;
-    QString &mirror = llm ? m_llmKey : m_gitHubToken;
-    if (!m_loaded)
-        (llm ? m_llmKeyAssigned : m_gitHubTokenAssigned) = false;
-    if (mirror == kept)
-        return;
-    mirror = kept;
-    Q_EMIT changed();
-}
-
-// One write at a time, so two quick commits of an account land in the order they were made.
+// One write at a time, so two quick commits of an account land in the order they were made. A
+// failed write leaves the keyring's item as it was, so the cache goes back to it unless a later
+// commit of the account is still on its way (that one decides); the same job looks at the
+// keyring's state, so a write refused by a locked or vanished keyring says so.
 void IntegrationsStore::writeNext()
 {
     if (m_writing || m_writes.empty())
@@ -197,14 +337,29 @@ void IntegrationsStore::writeNext()
     m_writing = true;
     Write write = std::move(m_writes.front());
     m_writes.pop_front();
+    const bool reset = std::exchange(m_resetPending, false);
+    const quint64 generation = m_generation;
     SecretStore &store = m_secrets;
-    m_runner->run([this, &store, account = write.account, value = write.value,
+    m_runner->run([this, &store, reset, generation, name = write.account, value = write.value,
                    done = std::move(write.done)]() -> BackgroundRunner::MainPart {
+        if (reset)
+            store.reset();
         Secrets secrets(store);
-        const bool stored = secrets.set(value, account);
-        return [this, stored, account, value, done] {
+        const bool stored = secrets.set(value, name);
+        const std::optional<SecretStore::Status> after = stored ? std::nullopt : std::optional(store.state());
+        return [this, stored, after, generation, name, value, done] {
             m_writing = false;
-            settle(account, value, stored);
+            Account &secret = account(name);
+            const QString before = secret.mirror();
+            --secret.pending;
+            if (stored) {
+                secret.stored = value;
+                ++secret.landed;
+            }
+            if (after && generation == m_generation)
+                setState(stateOf(after->state), after->error ? after->error->text() : QString());
+            if (secret.mirror() != before)
+                Q_EMIT changed();
             if (done)
                 done(stored);
             writeNext();

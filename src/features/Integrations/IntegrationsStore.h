@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 #include <deque>
@@ -20,9 +21,11 @@ class UserDefaults;
 
 // The integration settings: the language model's base URL and model name and the translation
 // engine in the preferences, read at the moment of use; the model's API key and the
-// code-hosting token in the keyring, read once per run (off the main thread, on first use) and
-// kept here. Settings is the only writer. One change notification, sent by whoever changes a
-// value, after the change.
+// code-hosting token in the keyring, read off the main thread on first use and kept here, and
+// read again whenever the keyring comes back, is unlocked, or a new keyring daemon owns the
+// service. The keyring's state is followed on the bus: a locked or vanished keyring is said as
+// such, never taken for "no secret". Settings is the only writer. One change notification, sent
+// by whoever changes a value, after the change.
 class IntegrationsStore : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -31,17 +34,29 @@ class IntegrationsStore : public QObject {
     Q_PROPERTY(TranslationEngine translationEngine READ translationEngine WRITE setTranslationEngine NOTIFY changed)
     Q_PROPERTY(QString llmBaseURL READ llmBaseURL NOTIFY changed)
     Q_PROPERTY(QString llmModel READ llmModel NOTIFY changed)
-    // False once a look found no secret service: Settings turns its secret fields off and says why.
+    // True while the keyring is open (`keyringState` Available).
     Q_PROPERTY(bool secretsAvailable READ secretsAvailable NOTIFY changed)
     Q_PROPERTY(bool secretsLoaded READ secretsLoaded NOTIFY changed)
+    Q_PROPERTY(KeyringState keyringState READ keyringState NOTIFY changed)
+    // An unlock asked for and not yet answered (the desktop's prompt may be showing).
+    Q_PROPERTY(bool unlocking READ unlocking NOTIFY changed)
 
 public:
     enum class TranslationEngine { Cloud, OnDevice, CustomLLM };
     Q_ENUM(TranslationEngine)
+    // Available: open, secrets readable. Locked: there, but gives nothing until unlocked.
+    // Unavailable: no Secret Service runs or can be started (or it failed us).
+    enum class KeyringState { Available, Locked, Unavailable };
+    Q_ENUM(KeyringState)
+    // Whether a look at a locked keyring asks the service to unlock it (the desktop prompts).
+    enum class Ask { Quietly, ToUnlock };
 
     static constexpr const char *baseURLKey = "llmBaseURL";
     static constexpr const char *modelKey = "llmModel";
     static constexpr const char *translationEngineKey = "translationEngine";
+    // The plain-http base URLs the user agreed to send the key to (request URLs as sent).
+    static constexpr const char *plainHttpKey = "llmPlainHttpAllowed";
+    static constexpr int plainHttpKept = 8;
     static QString defaultModel() { return QStringLiteral("gpt-4o-mini"); }
     // The build's chat-completions base (an https URL whose path is "/v1").
     static QString defaultBaseURL();
@@ -54,19 +69,32 @@ public:
         return FeatureRegistry::singleton<IntegrationsStore>(engine);
     }
 
-    // Reads both secrets off the main thread, once; the caches fill on the main thread and the
-    // change notification follows. Every reader of a secret or of hasLLM starts it.
+    // The first look at the keyring, off the main thread: a locked one is asked to unlock, then
+    // both secrets are read; the caches fill on the main thread and the change notification
+    // follows. Every reader of a secret or of hasLLM starts it; later calls do nothing.
     void loadSecrets();
     bool secretsLoaded() const { return m_loaded; }
-    bool secretsAvailable() const;
-    // Runs `then` on the main thread once the secrets are in (at once when they are), unless
-    // `context` is gone first.
-    void whenLoaded(QObject *context, std::function<void()> then);
+    KeyringState keyringState() const { return m_state; }
+    bool secretsAvailable() const { return m_state == KeyringState::Available; }
+    // Whether the caches hold what the keyring holds now: read, and the keyring open.
+    bool secretsUsable() const { return m_loaded && m_state == KeyringState::Available; }
+    bool unlocking() const { return m_unlocking; }
+    // Runs `then` on the main thread, unless `context` is gone first: at once while the secrets
+    // are usable, else after a fresh look (`ask` decides whether a locked keyring prompts; the
+    // first look of the run always asks). The caller then checks `secretsUsable()`.
+    void whenLoaded(QObject *context, std::function<void()> then, Ask ask = Ask::Quietly);
+    // The Unlock button: asks the Secret Service to unlock, then reads the secrets.
+    Q_INVOKABLE void unlock();
+    // What a feature shows instead of sending a request that needs a secret: "" while usable.
+    QString keyringBlockedText() const;
+    static QString keyringLockedText();
+    static QString keyringUnavailableText();
 
     // Empty while none is stored (or until the secrets are in).
     QString cachedLLMKey() const;
     QString cachedGitHubToken() const;
 
+    // A locked keyring may hold the key: the model counts as set up, and its request says to unlock.
     bool hasLLM() const;
     static bool hasLLM(const QString &key, const QString &baseURL);
     QString llmBaseURL() const;
@@ -75,6 +103,16 @@ public:
     static TranslationEngine translationEngine(const QString &stored);
     static QString rawValue(TranslationEngine engine);
     void setTranslationEngine(TranslationEngine engine);
+
+    // Plain http to a host other than this computer (loopback: localhost, 127.0.0.0/8, ::1): a
+    // key sent there crosses the network unencrypted.
+    static bool isPlainHttpRemote(const QUrl &url);
+    static bool isPlainHttpRemote(const QString &baseURL);
+    // Whether the key may go to the current base URL: https, loopback, or confirmed by the user.
+    bool keyMayTravel() const;
+    // The user agrees once for the current base URL (kept in the preferences).
+    Q_INVOKABLE void allowPlainHttp();
+    static QString plainHttpRefusedText();
 
     // Settings' side. The text is stored as typed (an empty text too).
     void setLLMBaseURL(const QString &text);
@@ -90,32 +128,44 @@ Q_SIGNALS:
     void changed();
 
 private:
-    void commit(const QString &account, const QString &value, Done done);
-    void writeNext();
-    void settle(const QString &account, const QString &value, bool stored);
-
-    UserDefaults &m_defaults;
-    SecretStore &m_secrets;
-    std::shared_ptr<BackgroundRunner> m_runner;
-    bool m_loading = false;
-    bool m_loaded = false;
-    bool m_available = true;
-    QString m_llmKey;
-    QString m_gitHubToken;
-    // What the keyring holds as far as this run knows (read, then each write that succeeded).
-    QString m_storedLLMKey;
-    QString m_storedGitHubToken;
-    bool m_llmKeyWritten = false;
-    bool m_gitHubTokenWritten = false;
-    // Accounts Settings assigned before the keyring answered: the answer does not overwrite them.
-    bool m_llmKeyAssigned = false;
-    bool m_gitHubTokenAssigned = false;
-    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_waiters;
+    // One secret as this run knows it: what the keyring holds (read, then each write that
+    // landed) and, while commits of it are on their way, the newest committed value.
+    struct Account {
+        QString stored;
+        QString assigned;
+        int pending = 0;
+        quint64 landed = 0;
+        QString mirror() const { return pending > 0 ? assigned : stored; }
+    };
     struct Write {
         QString account;
         QString value;
         Done done;
     };
+    void look(Ask ask);
+    void serviceChanged(int change);
+    // Logs and notifies a change; false when the state stays.
+    bool setState(KeyringState state, const QString &why);
+    Account &account(const QString &name);
+    void commit(const QString &account, const QString &value, Done done);
+    void writeNext();
+
+    UserDefaults &m_defaults;
+    SecretStore &m_secrets;
+    std::shared_ptr<BackgroundRunner> m_runner;
+    KeyringState m_state = KeyringState::Available;
+    bool m_loaded = false;
+    bool m_looking = false;
+    bool m_watching = false;
+    bool m_unlocking = false;
+    // A look asked for while one ran: it runs after (asking when any of those asked).
+    std::optional<Ask> m_lookAgain;
+    // Bumped whenever the service's owner changes: a look that began before reads the old one.
+    quint64 m_generation = 0;
+    bool m_resetPending = false;
+    Account m_llmKey;
+    Account m_gitHubToken;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_waiters;
     std::deque<Write> m_writes;
     bool m_writing = false;
 };

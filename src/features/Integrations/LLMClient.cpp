@@ -12,12 +12,16 @@ LLMClient::LLMClient(HttpClient &http, IntegrationsStore &integrations, QObject 
 
 void LLMClient::chat(const QString &system, const QString &user, QObject *context, Done done)
 {
-    // The key comes from the keyring on first use; wait for it rather than send without it.
+    // The key comes from the keyring; wait for it rather than send without it. The user asked
+    // for this request, so a locked keyring is asked to unlock (the desktop prompts).
     QPointer<QObject> guard(context);
-    m_integrations.whenLoaded(this, [this, system, user, guard, done = std::move(done)]() mutable {
-        if (guard)
-            send(system, user, guard, std::move(done));
-    });
+    m_integrations.whenLoaded(
+        this,
+        [this, system, user, guard, done = std::move(done)]() mutable {
+            if (guard)
+                send(system, user, guard, std::move(done));
+        },
+        IntegrationsStore::Ask::ToUnlock);
 }
 
 void LLMClient::send(const QString &system, const QString &user, QObject *context, Done done)
@@ -27,9 +31,22 @@ void LLMClient::send(const QString &system, const QString &user, QObject *contex
         done(LLMAnswer::Outcome::failure(LLMAnswer::invalidBaseURL()));
         return;
     }
-    const LLMAnswer::Key key = LLMAnswer::authorization(m_integrations.cachedLLMKey());
+    // A locked or absent keyring leaves the key unknown: only an endpoint that needs none (on
+    // this computer or Ollama's) may be asked without it, and never while the keyring is locked.
+    if (!m_integrations.secretsUsable()
+        && (m_integrations.keyringState() == IntegrationsStore::KeyringState::Locked
+            || !IntegrationsStore::hasLLM(QString(), m_integrations.llmBaseURL()))) {
+        done(LLMAnswer::Outcome::failure(m_integrations.keyringBlockedText()));
+        return;
+    }
+    const LLMAnswer::Key key =
+        LLMAnswer::authorization(m_integrations.secretsUsable() ? m_integrations.cachedLLMKey() : QString());
     if (key.refused) {
         done(LLMAnswer::Outcome::failure(LLMAnswer::controlCharacterInKey()));
+        return;
+    }
+    if (key.bearer && !m_integrations.keyMayTravel()) {
+        done(LLMAnswer::Outcome::failure(IntegrationsStore::plainHttpRefusedText()));
         return;
     }
     HttpRequest request;

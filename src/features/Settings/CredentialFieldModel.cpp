@@ -17,6 +17,8 @@ CredentialFieldModel::CredentialFieldModel(QString label, QString placeholder, b
 
 QString CredentialFieldModel::placeholder() const
 {
+    if (!m_notice.isEmpty())
+        return m_notice;
     return m_secure && m_stored ? maskPlaceholder() : m_placeholder;
 }
 
@@ -30,6 +32,8 @@ CredentialFieldModel::Trailing CredentialFieldModel::trailing() const
 {
     if (dirty())
         return Trailing::Save;
+    if (!m_notice.isEmpty())
+        return Trailing::Nothing;
     if (m_secure)
         return m_stored ? Trailing::SavedRemovable : Trailing::Nothing;
     return m_saved.isEmpty() ? Trailing::Nothing : Trailing::Saved;
@@ -40,6 +44,14 @@ void CredentialFieldModel::setStored(bool stored)
     if (!m_secure || stored == m_stored || m_committing)
         return;
     m_stored = stored;
+    Q_EMIT changed();
+}
+
+void CredentialFieldModel::setNotice(const QString &notice)
+{
+    if (notice == m_notice)
+        return;
+    m_notice = notice;
     Q_EMIT changed();
 }
 

@@ -50,6 +50,9 @@ public:
     // A secure field whose secret was learnt meanwhile (the keyring answers late), unless typed in.
     void setStored(bool stored);
     void setEnabled(bool enabled);
+    // Said in place of the placeholder while the field cannot tell what is stored (a locked or
+    // absent keyring); "Saved" does not show meanwhile. Empty: none.
+    void setNotice(const QString &notice);
 
     // The entry's text as typed.
     Q_INVOKABLE void edit(const QString &text);
@@ -75,6 +78,7 @@ private:
     QString m_saved;
     bool m_stored = false;
     bool m_enabled = true;
+    QString m_notice;
     bool m_committing = false;
     // The text the commit under way stores; a second commit of it waits for that one's answer.
     QString m_committingText;

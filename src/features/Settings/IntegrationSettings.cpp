@@ -72,16 +72,21 @@ void IntegrationSettings::build()
 }
 
 // The keyring answers after the page showed: the secure fields learn whether a secret is stored,
-// and both turn off when no Secret Service answered.
+// and both turn off while the keyring is locked or gone (what it holds is unknown then).
 void IntegrationSettings::follow()
 {
     if (!m_store)
         return;
-    if (m_store->secretsLoaded()) {
+    if (m_store->secretsUsable()) {
         m_apiKey->setStored(!m_store->cachedLLMKey().isEmpty());
         m_gitHubToken->setStored(!m_store->cachedGitHubToken().isEmpty());
     }
     const bool available = m_store->secretsAvailable();
+    const QString notice = keyringState() == IntegrationsStore::KeyringState::Locked      ? tr("Keyring locked")
+                           : keyringState() == IntegrationsStore::KeyringState::Unavailable ? tr("Keyring not available")
+                                                                                             : QString();
+    m_apiKey->setNotice(notice);
+    m_gitHubToken->setNotice(notice);
     m_apiKey->setEnabled(available);
     m_gitHubToken->setEnabled(available);
     Q_EMIT changed();
@@ -135,6 +140,63 @@ QString IntegrationSettings::engineNote() const
 bool IntegrationSettings::secretsAvailable() const
 {
     return !m_store || m_store->secretsAvailable();
+}
+
+IntegrationsStore::KeyringState IntegrationSettings::keyringState() const
+{
+    return m_store ? m_store->keyringState() : IntegrationsStore::KeyringState::Available;
+}
+
+QString IntegrationSettings::keyringNote() const
+{
+    switch (keyringState()) {
+    case IntegrationsStore::KeyringState::Available:
+        return tr("Stored in your keyring. Requests go straight from your computer to your endpoint — Halyn ships no "
+                  "model.");
+    case IntegrationsStore::KeyringState::Locked:
+        return m_store->unlocking() ? tr("Your keyring is locked — answer the unlock prompt to use your keys.")
+                                    : tr("Your keyring is locked — unlock it to use or change your keys.");
+    case IntegrationsStore::KeyringState::Unavailable:
+        return tr("Your keyring is not available — start one (e.g. GNOME Keyring) to store keys.");
+    }
+    return {};
+}
+
+bool IntegrationSettings::keyringNoteWarns() const
+{
+    return keyringState() != IntegrationsStore::KeyringState::Available;
+}
+
+bool IntegrationSettings::showsUnlock() const
+{
+    return keyringState() == IntegrationsStore::KeyringState::Locked && !m_store->unlocking();
+}
+
+QString IntegrationSettings::plainHttpNote() const
+{
+    if (!m_store || !IntegrationsStore::isPlainHttpRemote(m_store->llmBaseURL()))
+        return {};
+    return m_store->keyMayTravel()
+               ? tr("Plain http: your API key travels unencrypted to this host (you allowed it).")
+               : tr("Plain http: your API key would travel unencrypted to this host, so it is not sent until you "
+                    "allow it.");
+}
+
+bool IntegrationSettings::showsAllowPlainHttp() const
+{
+    return m_store && !m_store->keyMayTravel();
+}
+
+void IntegrationSettings::unlock()
+{
+    if (m_store)
+        m_store->unlock();
+}
+
+void IntegrationSettings::allowPlainHttp()
+{
+    if (m_store)
+        m_store->allowPlainHttp();
 }
 
 void IntegrationSettings::choose(int engine)

@@ -26,6 +26,14 @@ class IntegrationSettings : public QObject {
     // Where the text goes with the engine in force: on-device falls back to the web.
     Q_PROPERTY(QString engineNote READ engineNote NOTIFY changed)
     Q_PROPERTY(bool secretsAvailable READ secretsAvailable NOTIFY changed)
+    Q_PROPERTY(IntegrationsStore::KeyringState keyringState READ keyringState NOTIFY changed)
+    // The line under the key: where keys are kept, or why they cannot be now.
+    Q_PROPERTY(QString keyringNote READ keyringNote NOTIFY changed)
+    Q_PROPERTY(bool keyringNoteWarns READ keyringNoteWarns NOTIFY changed)
+    Q_PROPERTY(bool showsUnlock READ showsUnlock NOTIFY changed)
+    // Beside the base URL: said when the key would cross the network unencrypted ("" otherwise).
+    Q_PROPERTY(QString plainHttpNote READ plainHttpNote NOTIFY changed)
+    Q_PROPERTY(bool showsAllowPlainHttp READ showsAllowPlainHttp NOTIFY changed)
     Q_PROPERTY(CredentialFieldModel *baseURL READ baseURL NOTIFY storeChanged)
     Q_PROPERTY(CredentialFieldModel *model READ model NOTIFY storeChanged)
     Q_PROPERTY(CredentialFieldModel *apiKey READ apiKey NOTIFY storeChanged)
@@ -53,12 +61,20 @@ public:
     bool showsHint() const;
     QString engineNote() const;
     bool secretsAvailable() const;
+    IntegrationsStore::KeyringState keyringState() const;
+    QString keyringNote() const;
+    bool keyringNoteWarns() const;
+    bool showsUnlock() const;
+    QString plainHttpNote() const;
+    bool showsAllowPlainHttp() const;
     CredentialFieldModel *baseURL() const { return m_baseURL; }
     CredentialFieldModel *model() const { return m_model; }
     CredentialFieldModel *apiKey() const { return m_apiKey; }
     CredentialFieldModel *gitHubToken() const { return m_gitHubToken; }
 
     Q_INVOKABLE void choose(int engine);
+    Q_INVOKABLE void unlock();
+    Q_INVOKABLE void allowPlainHttp();
 
 Q_SIGNALS:
     void storeChanged();

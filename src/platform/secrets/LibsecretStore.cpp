@@ -1,11 +1,18 @@
-// libsecret (GIO) first: its headers use names that Qt defines as macros.
+// libsecret (GIO) first: its headers use names that Qt defines as macros. The D-Bus path calls
+// are what tell a locked item from a missing one without prompting.
+#define SECRET_API_SUBJECT_TO_CHANGE
 #include <libsecret/secret.h>
 
 #include "LibsecretStore.h"
 
+#include "SecretServiceWatch.h"
 #include "Secrets.h"
 
+#include <vector>
+
 namespace {
+using State = SecretStore::State;
+
 const SecretSchema *schema()
 {
     static const SecretSchema schema = {
@@ -21,35 +28,35 @@ const SecretSchema *schema()
     return &schema;
 }
 
-// Frees the error and gives its code (-1 when the call failed without one).
-int takeCode(GError *error)
+// The error as the service said it, freed.
+SecretStore::Error take(GError *error)
 {
     if (!error)
-        return -1;
-    const int code = error->code;
+        return {QStringLiteral("unknown"), -1, QStringLiteral("failed without an error")};
+    SecretStore::Error taken{QString::fromUtf8(g_quark_to_string(error->domain)), error->code,
+                             QString::fromUtf8(error->message)};
     g_error_free(error);
-    return code;
-}
+    return taken;
 }
 
-bool LibsecretStore::isAvailable()
+// Running, or startable by the bus. Asked first so that a bus without either fails at once.
+bool reachable()
 {
     GError *error = nullptr;
     GDBusConnection *bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (!bus) {
-        takeCode(error);
+        take(error);
         return false;
     }
-    // Running, or startable by the bus.
     bool available = false;
     for (const char *method : {"NameHasOwner", "ListActivatableNames"}) {
         const bool owner = g_str_equal(method, "NameHasOwner");
-        GVariant *reply = g_dbus_connection_call_sync(
-            bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
-            owner ? g_variant_new("(s)", "org.freedesktop.secrets") : nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, 5000,
-            nullptr, &error);
+        GVariant *reply =
+            g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                        method, owner ? g_variant_new("(s)", SecretServiceWatch::serviceName) : nullptr,
+                                        nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
         if (!reply) {
-            takeCode(error);
+            take(error);
             error = nullptr;
             continue;
         }
@@ -62,7 +69,7 @@ bool LibsecretStore::isAvailable()
             const char *name = nullptr;
             g_variant_get(reply, "(as)", &names);
             while (g_variant_iter_loop(names, "&s", &name))
-                available = available || g_str_equal(name, "org.freedesktop.secrets");
+                available = available || g_str_equal(name, SecretServiceWatch::serviceName);
             g_variant_iter_free(names);
         }
         g_variant_unref(reply);
@@ -73,21 +80,188 @@ bool LibsecretStore::isAvailable()
     return available;
 }
 
-std::optional<QByteArray> LibsecretStore::lookup(const QString &account)
+// libsecret's shared proxy of the service, released at the end of a call.
+struct Service {
+    SecretService *proxy = nullptr;
+    std::optional<SecretStore::Error> error;
+    Service()
+    {
+        GError *failure = nullptr;
+        proxy = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &failure);
+        if (!proxy)
+            error = take(failure);
+    }
+    ~Service()
+    {
+        if (proxy)
+            g_object_unref(proxy);
+    }
+    Service(const Service &) = delete;
+    Service &operator=(const Service &) = delete;
+};
+
+struct Paths {
+    std::vector<QByteArray> unlocked;
+    std::vector<QByteArray> locked;
+};
+
+std::vector<QByteArray> list(gchar **paths)
 {
-    const QByteArray name = account.toUtf8();
+    std::vector<QByteArray> out;
+    for (gchar **path = paths; path && *path; ++path)
+        out.emplace_back(*path);
+    g_strfreev(paths);
+    return out;
+}
+
+// Our items (one account, or all of ours), split by whether they are locked.
+std::optional<Paths> search(SecretService *service, const QByteArray &account, SecretStore::Error &why)
+{
+    GHashTable *attributes = account.isEmpty() ? secret_attributes_build(schema(), "service", Secrets::service, nullptr)
+                                               : secret_attributes_build(schema(), "service", Secrets::service,
+                                                                         "account", account.constData(), nullptr);
+    gchar **unlocked = nullptr;
+    gchar **locked = nullptr;
     GError *error = nullptr;
-    SecretValue *value = secret_password_lookup_binary_sync(schema(), nullptr, &error, "service", Secrets::service,
-                                                            "account", name.constData(), nullptr);
-    if (!value) {
-        takeCode(error);
+    const gboolean found =
+        secret_service_search_for_dbus_paths_sync(service, schema(), attributes, nullptr, &unlocked, &locked, &error);
+    g_hash_table_unref(attributes);
+    if (!found) {
+        why = take(error);
         return std::nullopt;
+    }
+    return Paths{list(unlocked), list(locked)};
+}
+
+// What stands between us and our secrets: our locked items and, when locked, the default
+// collection new items go into.
+std::optional<std::vector<QByteArray>> lockedPaths(SecretService *service, SecretStore::Error &why)
+{
+    const std::optional<Paths> ours = search(service, {}, why);
+    if (!ours)
+        return std::nullopt;
+    std::vector<QByteArray> locked = ours->locked;
+    GError *error = nullptr;
+    gchar *collection = secret_service_read_alias_dbus_path_sync(service, SECRET_COLLECTION_DEFAULT, nullptr, &error);
+    if (error) {
+        why = take(error);
+        return std::nullopt;
+    }
+    if (!collection || g_str_equal(collection, "/")) {
+        g_free(collection);
+        return locked;
+    }
+    GVariant *reply = g_dbus_connection_call_sync(
+        g_dbus_proxy_get_connection(G_DBUS_PROXY(service)), g_dbus_proxy_get_name(G_DBUS_PROXY(service)), collection,
+        "org.freedesktop.DBus.Properties", "Get", g_variant_new("(ss)", "org.freedesktop.Secret.Collection", "Locked"),
+        G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, &error);
+    if (!reply) {
+        g_free(collection);
+        why = take(error);
+        return std::nullopt;
+    }
+    GVariant *value = nullptr;
+    g_variant_get(reply, "(v)", &value);
+    if (g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN) && g_variant_get_boolean(value))
+        locked.emplace_back(collection);
+    g_variant_unref(value);
+    g_variant_unref(reply);
+    g_free(collection);
+    return locked;
+}
+
+SecretStore::Status statusOf(SecretService *service)
+{
+    SecretStore::Error why;
+    const auto locked = lockedPaths(service, why);
+    if (!locked)
+        return {State::unavailable, why};
+    return {locked->empty() ? State::available : State::locked, std::nullopt};
+}
+
+// A call that failed because something is locked says so; anything else means the service
+// could not do it.
+State stateAfter(const SecretStore::Error &error)
+{
+    if (error.domain == QLatin1String(g_quark_to_string(SECRET_ERROR)) && error.code == SECRET_ERROR_IS_LOCKED)
+        return State::locked;
+    return State::unavailable;
+}
+
+SecretStore::Outcome outcome(gboolean ok, GError *error)
+{
+    if (ok && !error)
+        return {true, std::nullopt};
+    return {false, take(error)};
+}
+}
+
+SecretStore::Status LibsecretStore::state()
+{
+    if (!reachable())
+        return {State::unavailable, std::nullopt};
+    Service service;
+    if (!service.proxy)
+        return {State::unavailable, service.error};
+    return statusOf(service.proxy);
+}
+
+SecretStore::Status LibsecretStore::unlock()
+{
+    if (!reachable())
+        return {State::unavailable, std::nullopt};
+    Service service;
+    if (!service.proxy)
+        return {State::unavailable, service.error};
+    SecretStore::Error why;
+    const auto locked = lockedPaths(service.proxy, why);
+    if (!locked)
+        return {State::unavailable, why};
+    if (locked->empty())
+        return {State::available, std::nullopt};
+    std::vector<const gchar *> paths;
+    for (const QByteArray &path : *locked)
+        paths.push_back(path.constData());
+    paths.push_back(nullptr);
+    GError *error = nullptr;
+    // The service shows its prompt through the desktop and answers when the user has.
+    secret_service_unlock_dbus_paths_sync(service.proxy, paths.data(), nullptr, nullptr, &error);
+    std::optional<SecretStore::Error> failed;
+    if (error)
+        failed = take(error);
+    Status after = statusOf(service.proxy);
+    if (!after.error)
+        after.error = failed;
+    return after;
+}
+
+SecretStore::Read LibsecretStore::lookup(const QString &account)
+{
+    if (!reachable())
+        return {State::unavailable, std::nullopt, std::nullopt};
+    Service service;
+    if (!service.proxy)
+        return {State::unavailable, std::nullopt, service.error};
+    SecretStore::Error why;
+    const std::optional<Paths> found = search(service.proxy, account.toUtf8(), why);
+    if (!found)
+        return {stateAfter(why), std::nullopt, why};
+    if (found->unlocked.empty())
+        return {found->locked.empty() ? State::available : State::locked, std::nullopt, std::nullopt};
+    GError *error = nullptr;
+    SecretValue *value = secret_service_get_secret_for_dbus_path_sync(
+        service.proxy, found->unlocked.front().constData(), nullptr, &error);
+    if (!value) {
+        if (!error)
+            return {State::available, std::nullopt, std::nullopt};
+        why = take(error);
+        return {stateAfter(why), std::nullopt, why};
     }
     gsize length = 0;
     const gchar *bytes = secret_value_get(value, &length);
     QByteArray secret(bytes, qsizetype(length));
     secret_value_unref(value);
-    return secret;
+    return {State::available, secret, std::nullopt};
 }
 
 SecretStore::Outcome LibsecretStore::store(const QString &account, const QByteArray &secret)
@@ -101,9 +275,7 @@ SecretStore::Outcome LibsecretStore::store(const QString &account, const QByteAr
                                                               value, nullptr, &error, "service", Secrets::service,
                                                               "account", name.constData(), nullptr);
     secret_value_unref(value);
-    if (stored)
-        return {true, 0};
-    return {false, takeCode(error)};
+    return outcome(stored, error);
 }
 
 SecretStore::Outcome LibsecretStore::clear(const QString &account)
@@ -112,7 +284,19 @@ SecretStore::Outcome LibsecretStore::clear(const QString &account)
     GError *error = nullptr;
     secret_password_clear_sync(schema(), nullptr, &error, "service", Secrets::service, "account", name.constData(),
                                nullptr);
-    if (error)
-        return {false, takeCode(error)};
-    return {true, 0};
+    return outcome(true, error);
+}
+
+// libsecret keeps one proxy and session per process and drops them when its own watch of the
+// name fires on the default main context; that may come after our next call (our watch runs on
+// another connection), so a change of owner drops them here too and the next call opens a
+// session with the daemon that owns the name now.
+void LibsecretStore::reset()
+{
+    secret_service_disconnect();
+}
+
+void LibsecretStore::watch(QObject *context, std::function<void(Change)> changed)
+{
+    new SecretServiceWatch(QDBusConnection::sessionBus(), std::move(changed), context);
 }

@@ -7,8 +7,12 @@
 // kept in the default collection. Nothing is ever written to a file of ours.
 class LibsecretStore final : public SecretStore {
 public:
-    bool isAvailable() override;
-    std::optional<QByteArray> lookup(const QString &account) override;
+    Status state() override;
+    Status unlock() override;
+    Read lookup(const QString &account) override;
     Outcome store(const QString &account, const QByteArray &secret) override;
     Outcome clear(const QString &account) override;
+    void reset() override;
+    // On the session bus, through QtDBus.
+    void watch(QObject *context, std::function<void(Change)> changed) override;
 };

@@ -1,28 +1,64 @@
 #pragma once
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
-// The desktop's secret store, one item per account of ours. Every call may block (a D-Bus
-// round trip, perhaps an unlock prompt), so callers keep it off the main thread; any thread.
+// The desktop's secret store, one item per account of ours. Every call but `watch` may block (a
+// D-Bus round trip, an unlock prompt), so callers keep it off the main thread; any thread.
 class SecretStore {
 public:
-    // What a write did: `code` is the store's own error code when it failed.
+    // Whether secrets can be read and written now: a locked keyring holds them but gives none
+    // until it is unlocked; an unavailable one has no service to ask.
+    enum class State { available, locked, unavailable };
+
+    // Why a call failed, as the service (GLib) said it: never holds a secret.
+    struct Error {
+        QString domain;
+        int code = 0;
+        QString message;
+        // "<domain> <code>: <message>", for a log line.
+        QString text() const;
+    };
+    struct Status {
+        State state = State::available;
+        std::optional<Error> error;
+    };
+    struct Read {
+        State state = State::available;
+        // Set only while available and an item exists.
+        std::optional<QByteArray> secret;
+        std::optional<Error> error;
+    };
+    // What a write did.
     struct Outcome {
         bool ok = false;
-        int code = 0;
+        std::optional<Error> error;
     };
+    // What `watch` reports: the service's bus name gained or lost its owner, or a collection
+    // changed (locked or unlocked elsewhere).
+    enum class Change { appeared, vanished, collectionChanged };
 
     virtual ~SecretStore() = default;
 
-    // Whether a secret service is there to ask at all (Settings says why its fields are off).
-    virtual bool isAvailable() = 0;
-    // The item's bytes; nothing when there is no item or the store cannot be asked.
-    virtual std::optional<QByteArray> lookup(const QString &account) = 0;
+    // Whether the service is there (running or startable) and whether what we need is locked.
+    // Never prompts.
+    virtual Status state() = 0;
+    // Asks the service to unlock what we need; the desktop prompts the user. The state after.
+    virtual Status unlock() = 0;
+    // The account's item; never prompts: a locked item reads as `locked` without bytes.
+    virtual Read lookup(const QString &account) = 0;
     // Replaces the account's item in one step: when it fails the old item is still there.
     virtual Outcome store(const QString &account, const QByteArray &secret) = 0;
     // Removes the account's item; having none is no failure.
     virtual Outcome clear(const QString &account) = 0;
+    // Drops what was made for an earlier owner of the service, so the next call talks to the
+    // current one.
+    virtual void reset() {}
+    // Main thread only: `changed` runs on the main thread on every change of the service until
+    // `context` is gone.
+    virtual void watch(QObject *context, std::function<void(Change)> changed) = 0;
 };

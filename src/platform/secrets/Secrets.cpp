@@ -1,20 +1,43 @@
 #include "Secrets.h"
 
 #include "Log.h"
-#include "SecretStore.h"
 
 #include <QStringDecoder>
 
+namespace {
+// The service's text comes from outside: one short line.
+QString bounded(const QString &text)
+{
+    QString line = text.left(240);
+    for (QChar &c : line)
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    return line;
+}
+}
+
+QString SecretStore::Error::text() const
+{
+    return QStringLiteral("%1 %2: %3").arg(bounded(domain)).arg(code).arg(bounded(message));
+}
+
+Secrets::Text Secrets::read(const QString &account) const
+{
+    const SecretStore::Read read = m_store.lookup(account);
+    if (read.error)
+        Log::write(QStringLiteral("keyring read failed (%1) for %2").arg(read.error->text(), account));
+    if (!read.secret)
+        return {read.state, std::nullopt};
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(*read.secret);
+    if (utf8.hasError())
+        return {read.state, std::nullopt};
+    return {read.state, text};
+}
+
 std::optional<QString> Secrets::get(const QString &account) const
 {
-    const std::optional<QByteArray> bytes = m_store.lookup(account);
-    if (!bytes)
-        return std::nullopt;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(*bytes);
-    if (utf8.hasError())
-        return std::nullopt;
-    return text;
+    return read(account).value;
 }
 
 bool Secrets::set(const QString &value, const QString &account)
@@ -22,11 +45,12 @@ bool Secrets::set(const QString &value, const QString &account)
     const SecretStore::Outcome outcome = value.isEmpty() ? m_store.clear(account) : m_store.store(account, value.toUtf8());
     if (outcome.ok)
         return true;
-    Log::write(QStringLiteral("keyring write failed (%1) for %2").arg(outcome.code).arg(account));
+    const QString why = outcome.error ? outcome.error->text() : QStringLiteral("no reason given");
+    Log::write(QStringLiteral("keyring write failed (%1) for %2").arg(why, account));
     return false;
 }
 
 bool Secrets::isAvailable() const
 {
-    return m_store.isAvailable();
+    return m_store.state().state != SecretStore::State::unavailable;
 }

@@ -139,11 +139,14 @@ Item {
                 visible: pulls.content === CodeHostingViewModel.NeedsToken
                          || pulls.content === CodeHostingViewModel.Error
                          || pulls.content === CodeHostingViewModel.AllClear
-                icon: pulls.content === CodeHostingViewModel.AllClear ? Lucide.check : Lucide.pr
+                         || pulls.content === CodeHostingViewModel.KeyringLocked
+                         || pulls.content === CodeHostingViewModel.KeyringUnavailable
+                icon: pulls.content === CodeHostingViewModel.AllClear ? Lucide.check
+                    : pulls.content === CodeHostingViewModel.KeyringLocked ? Lucide.key : Lucide.pr
                 title: pulls.messageTitle
                 subtitle: pulls.messageSubtitle
                 button: pulls.messageButton
-                onPressed: pulls.content === CodeHostingViewModel.NeedsToken ? pulls.openSettings() : pulls.retry()
+                onPressed: pulls.pressMessageButton()
             }
 
             Flickable {

@@ -59,14 +59,51 @@ Column {
     }
     Section { text: qsTr("LANGUAGE MODEL · powers Quick AI + custom translation") }
     CredentialField { objectName: "baseURLField"; width: root.width; field: page.baseURL }
+    Repeater {
+        model: page.plainHttpNote.length > 0 ? 1 : 0
+        Row {
+            objectName: "plainHttpNote"
+            width: root.width
+            spacing: 6
+            Note {
+                width: parent.width - (allow.visible ? allow.width + parent.spacing : 0)
+                anchors.verticalCenter: parent.verticalCenter
+                text: page.plainHttpNote
+                color: page.showsAllowPlainHttp ? DS.warningOrange : DS.textTertiary
+            }
+            MiniPill {
+                id: allow
+                objectName: "allowPlainHttp"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: page.showsAllowPlainHttp
+                title: qsTr("Allow")
+                tint: DS.warningOrange
+                onClicked: page.allowPlainHttp()
+            }
+        }
+    }
     CredentialField { objectName: "modelField"; width: root.width; field: page.model }
     CredentialField { objectName: "apiKeyField"; width: root.width; field: page.apiKey }
-    Note {
-        objectName: "keyringNote"
-        text: page.secretsAvailable
-              ? qsTr("Stored in your keyring. Requests go straight from your computer to your endpoint — Halyn ships no model.")
-              : qsTr("No keyring service found — install one (e.g. GNOME Keyring) to store keys.")
-        color: page.secretsAvailable ? DS.textTertiary : DS.warningOrange
+    Row {
+        width: root.width
+        spacing: 6
+        Note {
+            objectName: "keyringNote"
+            width: parent.width - (unlock.visible ? unlock.width + parent.spacing : 0)
+            anchors.verticalCenter: parent.verticalCenter
+            text: page.keyringNote
+            color: page.keyringNoteWarns ? DS.warningOrange : DS.textTertiary
+        }
+        MiniPill {
+            id: unlock
+            objectName: "unlockButton"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: page.showsUnlock
+            title: qsTr("Unlock")
+            icon: Lucide.key
+            tint: DS.warningOrange
+            onClicked: page.unlock()
+        }
     }
     Section { topPadding: 4; text: qsTr("CODE HOSTING · used by Code Hosting") }
     CredentialField { objectName: "gitHubTokenField"; width: root.width; field: page.gitHubToken }

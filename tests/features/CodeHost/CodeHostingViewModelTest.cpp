@@ -40,16 +40,25 @@ struct Module {
 TEST(CodeHostingViewModel, ContentFollowsTheStateAndTheList)
 {
     const CodeHostMonitor::LoadState idle{Kind::idle, {}}, loading{Kind::loading, {}}, token{Kind::needsToken, {}},
-        error{Kind::error, QStringLiteral("x")};
+        error{Kind::error, QStringLiteral("x")}, locked{Kind::keyringLocked, {}}, gone{Kind::keyringUnavailable, {}};
     struct Case {
         CodeHostMonitor::LoadState state;
         bool rows;
         Content content;
     };
     const Case cases[] = {
-        {loading, false, Content::Spinner},  {loading, true, Content::List},  {token, false, Content::NeedsToken},
-        {token, true, Content::NeedsToken},  {error, false, Content::Error},  {error, true, Content::List},
-        {idle, true, Content::List},         {idle, false, Content::AllClear},
+        {loading, false, Content::Spinner},
+        {loading, true, Content::List},
+        {token, false, Content::NeedsToken},
+        {token, true, Content::NeedsToken},
+        {error, false, Content::Error},
+        {error, true, Content::List},
+        {idle, true, Content::List},
+        {idle, false, Content::AllClear},
+        {locked, false, Content::KeyringLocked},
+        {locked, true, Content::List},
+        {gone, false, Content::KeyringUnavailable},
+        {gone, true, Content::List},
     };
     for (const Case &c : cases)
         EXPECT_EQ(CodeHostingViewModel::contentFor(c.state, c.rows), c.content) << int(c.state.kind) << c.rows;
@@ -132,6 +141,53 @@ TEST(CodeHostingViewModel, WithoutATokenOffersSettings)
     EXPECT_EQ(m.model->messageButton(), QStringLiteral("Open Settings → Integrations"));
     m.model->openSettings();
     EXPECT_EQ(m.vm.tab(), NotchTab::Settings);
+}
+
+// The keyring daemon restarted with the keyring locked: the token is there but unreadable, so the
+// module says so and asks nothing of GitHub; its button unlocks (the desktop prompts) and the
+// list comes. The loop itself never prompts.
+TEST(CodeHostingViewModel, ALockedKeyringIsNotAMissingToken)
+{
+    Module m;
+    m.gh.search({});
+    m.gh.secrets.locked = true;
+    m.gh.secrets.unlockAnswer = false;
+    m.gh.secrets.vanish();
+    m.gh.secrets.appear();
+    const auto finishAll = [&] {
+        while (m.gh.runner->held() > 0)
+            m.gh.runner->finishNext();
+    };
+    finishAll();
+    ASSERT_EQ(m.gh.store.keyringState(), IntegrationsStore::KeyringState::Locked);
+
+    m.model->setShown(true);
+    finishAll();
+    ASSERT_TRUE(m.settle());
+    EXPECT_EQ(m.model->content(), Content::KeyringLocked);
+    EXPECT_EQ(m.model->messageTitle(), QStringLiteral("Keyring locked"));
+    EXPECT_EQ(m.model->messageSubtitle(), QStringLiteral("Unlock your keyring to use this."));
+    EXPECT_EQ(m.model->messageButton(), QStringLiteral("Unlock"));
+    EXPECT_EQ(m.gh.secrets.prompts, 0);
+    EXPECT_EQ(m.gh.searches(), 0);
+
+    m.gh.secrets.unlockAnswer = true;
+    m.model->pressMessageButton();
+    finishAll();
+    ASSERT_TRUE(m.settle());
+    EXPECT_EQ(m.gh.secrets.prompts, 1);
+    EXPECT_EQ(m.model->content(), Content::AllClear);
+    ASSERT_EQ(m.gh.searches(), 1);
+    EXPECT_EQ(m.gh.server.requests().last().header("Authorization"), QByteArray("Bearer ghp_secret"));
+
+    // Gone mid-run: said as such.
+    m.gh.secrets.vanish();
+    m.model->refreshNow();
+    finishAll();
+    ASSERT_TRUE(m.settle());
+    EXPECT_EQ(m.model->content(), Content::KeyringUnavailable);
+    EXPECT_EQ(m.model->messageButton(), QStringLiteral("Retry"));
+    EXPECT_EQ(m.gh.searches(), 1);
 }
 
 TEST(CodeHostingViewModel, OpensOnlyWebPages)

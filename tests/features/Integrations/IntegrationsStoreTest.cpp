@@ -2,6 +2,7 @@
 
 #include "FakeSecretStore.h"
 #include "HeldRunner.h"
+#include "Log.h"
 #include "UserDefaults.h"
 
 #include <QSignalSpy>
@@ -20,10 +21,25 @@ struct Store {
     void load()
     {
         store.loadSecrets();
+        finishAll();
+    }
+    void finishAll()
+    {
         while (runner->held() > 0)
             runner->finishNext();
     }
 };
+
+struct LogLines {
+    QStringList lines;
+    LogLines()
+    {
+        Log::setSinkForTesting([this](const QString &line) { lines << line; });
+    }
+    ~LogLines() { Log::setSinkForTesting({}); }
+};
+
+using Keyring = IntegrationsStore::KeyringState;
 }
 
 TEST(IntegrationsStore, HasLLMWithAKeyOrALocalEndpoint)
@@ -185,4 +201,130 @@ TEST(IntegrationsStore, SaysWhenNoSecretServiceAnswers)
     s.load();
     EXPECT_FALSE(s.store.secretsAvailable());
     EXPECT_EQ(s.store.cachedLLMKey(), QString());
+}
+
+// The first look asks a locked keyring to unlock (the desktop prompts once); what it finds is
+// the keyring's state, and only an open keyring's secrets fill the caches.
+TEST(IntegrationsStore, TheFirstLookAsksToUnlockAndTellsLockedFromEmpty)
+{
+    struct Case {
+        const char *name;
+        bool available;
+        bool locked;
+        bool userUnlocks;
+        Keyring state;
+        QString key;
+        int prompts;
+    };
+    const Case cases[] = {
+        {"open", true, false, true, Keyring::Available, QStringLiteral("sk-abc"), 0},
+        {"locked, the user unlocks", true, true, true, Keyring::Available, QStringLiteral("sk-abc"), 1},
+        {"locked, the prompt dismissed", true, true, false, Keyring::Locked, QString(), 1},
+        {"no service", false, false, true, Keyring::Unavailable, QString(), 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Store s;
+        s.secrets.items.insert(QStringLiteral("llmKey"), "sk-abc");
+        s.secrets.available = c.available;
+        s.secrets.locked = c.locked;
+        s.secrets.unlockAnswer = c.userUnlocks;
+        s.load();
+        EXPECT_EQ(s.store.keyringState(), c.state);
+        EXPECT_EQ(s.store.secretsUsable(), c.state == Keyring::Available);
+        EXPECT_EQ(s.store.cachedLLMKey(), c.key);
+        EXPECT_EQ(s.secrets.prompts, c.prompts);
+        EXPECT_EQ(s.secrets.watches, 1);
+        // A locked keyring may hold a key: the model is not called unconfigured.
+        EXPECT_EQ(s.store.hasLLM(), c.state != Keyring::Unavailable);
+        EXPECT_EQ(s.store.keyringBlockedText().isEmpty(), c.state == Keyring::Available);
+    }
+}
+
+// Locked: a quiet wait does not prompt again; a request's wait and the Unlock button do, and
+// an unlock done elsewhere is seen when the service says a collection changed.
+TEST(IntegrationsStore, ALockedKeyringIsAskedAgainOnlyWhenTheUserActs)
+{
+    Store s;
+    s.secrets.items.insert(QStringLiteral("githubToken"), "ghp_x");
+    s.secrets.locked = true;
+    s.secrets.unlockAnswer = false;
+    s.load();
+    ASSERT_EQ(s.store.keyringState(), Keyring::Locked);
+    QObject context;
+    int served = 0;
+    s.store.whenLoaded(&context, [&] { ++served; });
+    s.finishAll();
+    EXPECT_EQ(served, 1);
+    EXPECT_EQ(s.secrets.prompts, 1);
+    EXPECT_EQ(s.store.cachedGitHubToken(), QString());
+
+    s.store.whenLoaded(
+        &context, [&] { ++served; }, IntegrationsStore::Ask::ToUnlock);
+    EXPECT_TRUE(s.store.unlocking());
+    s.finishAll();
+    EXPECT_EQ(s.secrets.prompts, 2);
+    EXPECT_FALSE(s.store.unlocking());
+    EXPECT_EQ(s.store.keyringState(), Keyring::Locked);
+
+    s.secrets.unlockAnswer = true;
+    s.store.unlock();
+    s.finishAll();
+    EXPECT_EQ(s.secrets.prompts, 3);
+    EXPECT_EQ(s.store.keyringState(), Keyring::Available);
+    EXPECT_EQ(s.store.cachedGitHubToken(), QStringLiteral("ghp_x"));
+
+    // Locked on screen lock, then unlocked in the desktop's own prompt.
+    Store other;
+    other.secrets.items.insert(QStringLiteral("llmKey"), "sk-elsewhere");
+    other.secrets.locked = true;
+    other.secrets.unlockAnswer = false;
+    other.load();
+    other.secrets.setLockedElsewhere(false);
+    EXPECT_EQ(other.runner->held(), 1);
+    other.finishAll();
+    EXPECT_EQ(other.store.keyringState(), Keyring::Available);
+    EXPECT_EQ(other.store.cachedLLMKey(), QStringLiteral("sk-elsewhere"));
+    EXPECT_EQ(other.secrets.prompts, 1);
+}
+
+// The daemon killed mid-run: the state says so at once, a save fails with the service's reason
+// in the log (never the secret), and a new daemon is read afresh through a new connection.
+TEST(IntegrationsStore, FollowsTheServiceAsItGoesAndComesBack)
+{
+    LogLines log;
+    Store s;
+    s.secrets.items.insert(QStringLiteral("llmKey"), "sk-before");
+    s.load();
+    ASSERT_EQ(s.store.keyringState(), Keyring::Available);
+    QSignalSpy changed(&s.store, &IntegrationsStore::changed);
+
+    s.secrets.vanish();
+    EXPECT_EQ(s.store.keyringState(), Keyring::Unavailable);
+    EXPECT_FALSE(s.store.secretsUsable());
+    EXPECT_EQ(changed.count(), 1);
+    std::optional<bool> saved;
+    s.store.commitLLMKey(QStringLiteral("sk-secret-new"), [&](bool ok) { saved = ok; });
+    s.finishAll();
+    EXPECT_EQ(saved, false);
+    EXPECT_EQ(s.store.cachedLLMKey(), QStringLiteral("sk-before"));
+    EXPECT_EQ(s.store.keyringState(), Keyring::Unavailable);
+    EXPECT_EQ(s.secrets.resets, 1);
+    const QString lines = log.lines.join(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.contains(QStringLiteral(
+        "Halyn: keyring write failed (g-dbus-error-quark 2: The name org.freedesktop.secrets was not provided by any "
+        ".service files) for llmKey")))
+        << qPrintable(lines);
+    EXPECT_TRUE(lines.contains(QStringLiteral("Halyn: keyring is not available"))) << qPrintable(lines);
+    EXPECT_FALSE(lines.contains(QStringLiteral("sk-secret-new")));
+
+    // Changed meanwhile by another program of the user's: the new daemon's item is read.
+    s.secrets.items.insert(QStringLiteral("llmKey"), "sk-after");
+    s.secrets.appear();
+    EXPECT_EQ(s.runner->held(), 1);
+    s.finishAll();
+    EXPECT_EQ(s.store.keyringState(), Keyring::Available);
+    EXPECT_EQ(s.store.cachedLLMKey(), QStringLiteral("sk-after"));
+    EXPECT_EQ(s.secrets.resets, 2);
+    EXPECT_EQ(s.secrets.prompts, 0);
 }

@@ -1,5 +1,6 @@
 #include "LLMClient.h"
 
+#include "FakeHttpClient.h"
 #include "FakeHttpServer.h"
 #include "FakeSecretStore.h"
 #include "HeldRunner.h"
@@ -242,4 +243,107 @@ TEST(LLMClient, GivesUpAfterThirtySecondsAndDropsAnAnswerForAContextGone)
     // A call after it, on the same server, ends after the dropped one has been answered.
     EXPECT_EQ(chat.ask().text, QStringLiteral("late"));
     EXPECT_FALSE(called);
+}
+
+// Restarted with the keyring locked and the prompt dismissed: nothing goes out, keyless or not,
+// and the reply says why; the next request asks again and, unlocked, carries the key.
+TEST(LLMClient, ALockedKeyringSendsNothingUntilUnlocked)
+{
+    Chat locked;
+    locked.secrets.items.insert(QStringLiteral("llmKey"), "sk-locked");
+    locked.secrets.setLockedElsewhere(true);
+    // A fresh run: the store has not looked yet.
+    IntegrationsStore store{locked.defaults, locked.secrets, locked.runner};
+    LLMClient client{locked.http, store};
+    locked.secrets.unlockAnswer = false;
+    locked.answer(200, choices({"ok"}));
+    const auto ask = [&] {
+        std::optional<LLMAnswer::Outcome> outcome;
+        QObject context;
+        client.chat(QStringLiteral("s"), QStringLiteral("u"), &context,
+                    [&](const LLMAnswer::Outcome &o) { outcome = o; });
+        while (locked.runner->held() > 0)
+            locked.runner->finishNext();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 10000));
+        return outcome.value_or(LLMAnswer::Outcome::failure(QStringLiteral("no answer")));
+    };
+    // Even an endpoint on this computer, which needs no key: the keyring may hold the one it wants.
+    ASSERT_TRUE(IntegrationsStore::hasLLM(QString(), store.llmBaseURL()));
+    LLMAnswer::Outcome outcome = ask();
+    EXPECT_EQ(outcome.error, QStringLiteral("Unlock your keyring to use this."));
+    EXPECT_EQ(locked.secrets.prompts, 1);
+    EXPECT_TRUE(locked.server.requests().isEmpty());
+
+    locked.secrets.unlockAnswer = true;
+    outcome = ask();
+    EXPECT_TRUE(outcome.ok) << qPrintable(outcome.error);
+    ASSERT_EQ(locked.server.requests().size(), 1);
+    EXPECT_EQ(locked.server.requests().last().header("Authorization"), QByteArray("Bearer sk-locked"));
+    EXPECT_EQ(locked.secrets.prompts, 2);
+
+    // Without any keyring, only an endpoint that needs no key is asked.
+    locked.secrets.vanish();
+    EXPECT_TRUE(ask().ok);
+    EXPECT_TRUE(locked.server.requests().last().header("Authorization").isNull());
+    locked.setBase(QStringLiteral("https://api.example.com/v1"));
+    EXPECT_EQ(ask().error, QStringLiteral("Your keyring is not available, so the saved key can't be read."));
+    EXPECT_EQ(locked.server.requests().size(), 2);
+}
+
+// The key goes over plain http only to this computer, or where the user allowed it once for
+// that base URL; https always. Before that the request carrying the key is not sent at all.
+TEST(LLMClient, PlainHttpToAnotherHostWaitsForTheUsersConsent)
+{
+    const std::pair<const char *, bool> bases[] = {
+        {"http://127.0.0.1:8080/v1", false},       {"http://localhost/v1", false},
+        {"http://LocalHost:1234/v1", false},       {"http://[::1]/v1", false},
+        {"http://127.8.9.10/v1", false},           {"https://llm.example/v1", false},
+        {"http://llm.example/v1", true},           {"http://192.168.1.20:11434/v1", true},
+        {"http://localhost.llm.example/v1", true}, {" HTTP://llm.example/v1/ ", true},
+    };
+    for (const auto &[base, remote] : bases) {
+        SCOPED_TRACE(base);
+        EXPECT_EQ(IntegrationsStore::isPlainHttpRemote(QString::fromLatin1(base)), remote);
+    }
+
+    QTemporaryDir dir;
+    UserDefaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
+    FakeSecretStore secrets;
+    secrets.items.insert(QStringLiteral("llmKey"), "sk-clear");
+    auto runner = std::make_shared<HeldRunner>();
+    IntegrationsStore store{defaults, secrets, runner};
+    FakeHttpClient http;
+    http.setResponder([](const HttpRequest &) { return FakeHttpClient::response(200, choices({"ok"})); });
+    LLMClient client{http, store};
+    const auto ask = [&] {
+        std::optional<LLMAnswer::Outcome> outcome;
+        QObject context;
+        client.chat(QStringLiteral("s"), QStringLiteral("u"), &context,
+                    [&](const LLMAnswer::Outcome &o) { outcome = o; });
+        while (runner->held() > 0)
+            runner->finishNext();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 10000));
+        return outcome.value_or(LLMAnswer::Outcome::failure(QStringLiteral("no answer")));
+    };
+    store.setLLMBaseURL(QStringLiteral("http://llm.example/v1"));
+    EXPECT_FALSE(store.keyMayTravel());
+    EXPECT_EQ(ask().error, IntegrationsStore::plainHttpRefusedText());
+    EXPECT_TRUE(http.sent().isEmpty());
+
+    store.allowPlainHttp();
+    EXPECT_TRUE(ask().ok);
+    ASSERT_EQ(http.sent().size(), 1);
+    const HttpHeaders &headers = http.sent().last().request.headers;
+    EXPECT_TRUE(
+        std::find(headers.begin(), headers.end(), std::pair<QByteArray, QByteArray>("Authorization", "Bearer sk-clear"))
+        != headers.end());
+    EXPECT_EQ(http.sent().last().request.url, QUrl(QStringLiteral("http://llm.example/v1/chat/completions")));
+
+    // Consent is per base URL, kept in the preferences: another host asks again.
+    store.setLLMBaseURL(QStringLiteral("http://other.example/v1"));
+    EXPECT_FALSE(ask().ok);
+    EXPECT_EQ(http.sent().size(), 1);
+    IntegrationsStore again{defaults, secrets, runner};
+    again.setLLMBaseURL(QStringLiteral(" http://llm.example/v1/"));
+    EXPECT_TRUE(again.keyMayTravel());
 }

@@ -201,3 +201,81 @@ TEST(IntegrationSettings, WithoutAKeyringTheSecretFieldsAreOff)
     late.finishAll();
     EXPECT_EQ(late.page->apiKey()->trailing(), Trailing::SavedRemovable);
 }
+
+// The note under the key and the fields follow the keyring: open, locked (with Unlock, which
+// prompts), gone mid-run (no "Stored" note, a save refused), back again.
+TEST(IntegrationSettings, TheKeyringNoteAndFieldsFollowTheKeyring)
+{
+    Page p;
+    p.secrets.items.insert(QStringLiteral("llmKey"), "sk-stored");
+    p.secrets.locked = true;
+    p.secrets.unlockAnswer = false;
+    IntegrationSettings &page = p.show();
+    const auto stored = QStringLiteral("Stored in your keyring.");
+    EXPECT_EQ(page.keyringState(), IntegrationsStore::KeyringState::Locked);
+    EXPECT_EQ(page.keyringNote(), QStringLiteral("Your keyring is locked — unlock it to use or change your keys."));
+    EXPECT_TRUE(page.keyringNoteWarns());
+    EXPECT_TRUE(page.showsUnlock());
+    EXPECT_FALSE(page.apiKey()->enabled());
+    // Not "nothing stored": the fields say why they cannot tell.
+    EXPECT_EQ(page.apiKey()->trailing(), Trailing::Nothing);
+    EXPECT_EQ(page.apiKey()->placeholder(), QStringLiteral("Keyring locked"));
+    EXPECT_EQ(page.gitHubToken()->placeholder(), QStringLiteral("Keyring locked"));
+
+    p.secrets.unlockAnswer = true;
+    page.unlock();
+    EXPECT_FALSE(page.showsUnlock());
+    EXPECT_TRUE(page.keyringNote().contains(QStringLiteral("unlock prompt")));
+    p.finishAll();
+    EXPECT_TRUE(page.keyringNote().startsWith(stored));
+    EXPECT_FALSE(page.keyringNoteWarns());
+    EXPECT_TRUE(page.apiKey()->enabled());
+    EXPECT_EQ(page.apiKey()->trailing(), Trailing::SavedRemovable);
+
+    // Killed while the page shows, a save typed before: refused, and nothing says "Stored".
+    page.apiKey()->edit(QStringLiteral("sk-new"));
+    p.secrets.vanish();
+    EXPECT_EQ(page.keyringNote(),
+              QStringLiteral("Your keyring is not available — start one (e.g. GNOME Keyring) to store keys."));
+    EXPECT_FALSE(page.showsUnlock());
+    EXPECT_FALSE(page.apiKey()->enabled());
+    EXPECT_EQ(page.gitHubToken()->placeholder(), QStringLiteral("Keyring not available"));
+    EXPECT_EQ(page.gitHubToken()->trailing(), Trailing::Nothing);
+    p.store.commitLLMKey(QStringLiteral("sk-new"));
+    p.finishAll();
+    EXPECT_EQ(p.secrets.items.value(QStringLiteral("llmKey")), QByteArray("sk-stored"));
+    EXPECT_FALSE(page.keyringNote().startsWith(stored));
+
+    p.secrets.appear();
+    p.finishAll();
+    EXPECT_TRUE(page.keyringNote().startsWith(stored));
+    EXPECT_TRUE(page.apiKey()->enabled());
+    EXPECT_EQ(page.apiKey()->placeholder(), CredentialFieldModel::maskPlaceholder());
+}
+
+// Beside the base URL: a warning, and Allow, only where the key would cross the network in
+// clear text; allowed once, it stays allowed for that base URL.
+TEST(IntegrationSettings, APlainHttpBaseURLIsSaidAndAllowedOnce)
+{
+    Page p;
+    IntegrationSettings &page = p.show();
+    for (const char *fine :
+         {"http://127.0.0.1:8080/v1", "http://localhost/v1", "http://[::1]/v1", "https://llm.example/v1"}) {
+        SCOPED_TRACE(fine);
+        page.baseURL()->edit(QString::fromLatin1(fine));
+        page.baseURL()->submit();
+        EXPECT_EQ(page.plainHttpNote(), QString());
+        EXPECT_FALSE(page.showsAllowPlainHttp());
+    }
+    page.baseURL()->edit(QStringLiteral("http://llm.example/v1"));
+    page.baseURL()->submit();
+    EXPECT_TRUE(page.plainHttpNote().contains(QStringLiteral("unencrypted")));
+    EXPECT_TRUE(page.showsAllowPlainHttp());
+    page.allowPlainHttp();
+    EXPECT_FALSE(page.showsAllowPlainHttp());
+    EXPECT_TRUE(page.plainHttpNote().contains(QStringLiteral("you allowed it")));
+    EXPECT_EQ(p.defaults.stringListValue(QStringLiteral("llmPlainHttpAllowed")),
+              QStringList{QStringLiteral("http://llm.example/v1/chat/completions")});
+    IntegrationSettings &again = p.show();
+    EXPECT_FALSE(again.showsAllowPlainHttp());
+}

@@ -56,8 +56,9 @@ TEST(Secrets, AFailedWriteKeepsTheOldSecretAndSaysSoWithoutIt)
     EXPECT_EQ(secrets.get(QStringLiteral("llmKey")), QStringLiteral("old-key"));
     EXPECT_FALSE(secrets.set(QString(), QStringLiteral("llmKey")));
     EXPECT_EQ(secrets.get(QStringLiteral("llmKey")), QStringLiteral("old-key"));
-    EXPECT_EQ(log.lines, QStringList({QStringLiteral("Halyn: keyring write failed (-25293) for llmKey"),
-                                      QStringLiteral("Halyn: keyring write failed (-25293) for llmKey")}));
+    EXPECT_EQ(log.lines,
+              QStringList({QStringLiteral("Halyn: keyring write failed (secret-error -25293: refused) for llmKey"),
+                           QStringLiteral("Halyn: keyring write failed (secret-error -25293: refused) for llmKey")}));
 }
 
 TEST(Secrets, BytesThatAreNotUtf8ReadAsNothing)
@@ -80,5 +81,31 @@ TEST(Secrets, WithoutAServiceNothingReadsAndWritesFail)
     EXPECT_FALSE(secrets.isAvailable());
     EXPECT_EQ(secrets.get(QStringLiteral("llmKey")), std::nullopt);
     EXPECT_FALSE(secrets.set(QStringLiteral("v"), QStringLiteral("githubToken")));
-    EXPECT_EQ(log.lines, QStringList({QStringLiteral("Halyn: keyring write failed (2) for githubToken")}));
+    // The error's domain and message come with its code; a service's message is one bounded line.
+    EXPECT_EQ(log.lines,
+              QStringList(
+                  {QStringLiteral("Halyn: keyring read failed (g-dbus-error-quark 2: The name "
+                                  "org.freedesktop.secrets was not provided by any .service files) for llmKey"),
+                   QStringLiteral("Halyn: keyring write failed (g-dbus-error-quark 2: The name "
+                                  "org.freedesktop.secrets was not provided by any .service files) for githubToken")}));
+    const SecretStore::Error noisy{QStringLiteral("dom"), 7,
+                                   QStringLiteral("line one\nline two\t") + QString(400, QLatin1Char('x'))};
+    EXPECT_EQ(noisy.text(), QStringLiteral("dom 7: line one line two ") + QString(240 - 18, QLatin1Char('x')));
+}
+
+// A locked keyring is no empty one: reading says locked and gives nothing, writing fails.
+TEST(Secrets, ALockedKeyringReadsAsLockedNotAsEmpty)
+{
+    FakeSecretStore store;
+    store.items.insert(QStringLiteral("llmKey"), "sk");
+    store.locked = true;
+    Secrets secrets(store);
+    const Secrets::Text read = secrets.read(QStringLiteral("llmKey"));
+    EXPECT_EQ(read.state, SecretStore::State::locked);
+    EXPECT_EQ(read.value, std::nullopt);
+    EXPECT_TRUE(secrets.isAvailable());
+    LogLines log;
+    EXPECT_FALSE(secrets.set(QStringLiteral("sk-2"), QStringLiteral("llmKey")));
+    EXPECT_EQ(store.items.value(QStringLiteral("llmKey")), QByteArray("sk"));
+    EXPECT_EQ(log.lines.size(), 1);
 }
