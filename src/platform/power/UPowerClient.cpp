@@ -90,8 +90,8 @@ PowerSupplyState UPowerClient::state() const
     if (!battery)
         return s;
     s.hasBattery = true;
-    // Bounded before it becomes an int: a driver's NaN or a wild figure reads as unknown or 0-100.
-    if (const auto p = UPower::number(*battery, QStringLiteral("Percentage")); p && !std::isnan(*p))
+    // Within 0-100 before it becomes an int (number() gives only finite figures).
+    if (const auto p = UPower::number(*battery, QStringLiteral("Percentage")))
         s.percent = int(std::round(std::clamp(*p, 0.0, 100.0)));
     s.charging = UPower::integer(*battery, QStringLiteral("State")) == UPower::charging;
     return s;

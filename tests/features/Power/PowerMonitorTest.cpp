@@ -201,7 +201,13 @@ TEST_F(PowerMonitorTest, KeepAwakeGoesToTheLockOnce)
 TEST_F(PowerMonitorTest, APercentFromUPowerIsBoundedBeforeItShows)
 {
     const std::pair<double, std::optional<int>> cases[] = {
-        {qQNaN(), std::nullopt}, {qInf(), 100}, {-qInf(), 0}, {1e300, 100}, {-5, 0}, {100.4, 100}, {37.5, 38},
+        {qQNaN(), std::nullopt},
+        {qInf(), std::nullopt},
+        {-qInf(), std::nullopt},
+        {1e300, 100},
+        {-5, 0},
+        {100.4, 100},
+        {37.5, 38},
     };
     upower.set(ac, FakeUPowerClient::linePower(true));
     power.start();
