@@ -1,5 +1,6 @@
-// usage.json as found on disk: a file decodes whole or not at all, what decodes writes back and
-// reads again as the same store, and pruning keeps only days from the cut-off and names in use.
+// usage.json as found on disk: a file decodes whole or not at all, every figure within its
+// bounds, what decodes writes back and reads again as the same store, and pruning keeps only
+// days from the cut-off and names in use.
 #include "FuzzSupport.h"
 #include "UsageStore.h"
 
@@ -19,6 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const auto again = UsageStore::decode(UsageStore::encode(*store));
     FUZZ_CHECK(again && *again == *store);
+    for (const auto &apps : store->seconds)
+        for (const double seconds : apps)
+            FUZZ_CHECK(seconds >= 0 && seconds <= UsageStore::longestDay);
+    for (const qint64 count : store->switches)
+        FUZZ_CHECK(count >= 0 && count <= UsageStore::mostSwitches);
 
     UsageStore pruned = *store;
     const QString cutOff = QStringLiteral("2026-01-01");

@@ -4,6 +4,7 @@
 #   fresh-root.sh [command [args…]]     default: scripts/test.sh
 #   fresh-root.sh --bootstrap           only make the pristine root, if there is none yet
 #   fresh-root.sh --rebuild             bootstrap the pristine root anew
+#   fresh-root.sh --mirror              print the Debian and security archives it would use
 # The pristine root (debootstrap, minbase bookworm) is made once per machine and kept in
 # $HALYN_FRESH_ROOT_DIR (default /var/cache/halyn-fresh-root). Each run works on an overlay of
 # it that is thrown away afterwards, gets the committed checkout (git archive HEAD) in
@@ -11,14 +12,18 @@
 # with a clean environment. Every mount lives in a private mount namespace and is undone on
 # exit, also on failure, interruption or time-out.
 # Environment: HALYN_FRESH_ROOT_DIR, HALYN_APT_CACHE (default /var/cache/apt/archives),
-# HALYN_DEBIAN_MIRROR (default deb.debian.org, the mirror of this machine's apt sources),
-# HALYN_DEBIAN_SECURITY, CCACHE_DIR; HALYN_JOBS and the locale are passed on.
-# Exit status: the command's, or 90 when no fresh root can be had on this machine.
+# HALYN_DEBIAN_MIRROR (default: the first archive in this machine's apt sources that serves
+# bookworm main), HALYN_DEBIAN_SECURITY (default: the first that serves bookworm-security main,
+# else the mirror's address with "-security"), HALYN_APT_ETC (where the apt sources are read,
+# default /etc/apt), CCACHE_DIR; HALYN_JOBS and the locale are passed on.
+# Exit status: the command's, or 90 when no fresh root can be had on this machine (among the
+# reasons: no Debian archive in the apt sources and no HALYN_DEBIAN_MIRROR).
 set -euo pipefail
 
 dir=${HALYN_FRESH_ROOT_DIR:-/var/cache/halyn-fresh-root}
-mirror=${HALYN_DEBIAN_MIRROR:-http://deb.debian.org/debian}
-security=${HALYN_DEBIAN_SECURITY:-${mirror}-security}
+mirror=${HALYN_DEBIAN_MIRROR:-}
+security=${HALYN_DEBIAN_SECURITY:-}
+apt_etc=${HALYN_APT_ETC:-/etc/apt}
 base=$dir/base
 apt_cache=${HALYN_APT_CACHE:-/var/cache/apt/archives}
 path=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
@@ -26,6 +31,91 @@ path=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
 say() { echo "fresh-root: $*" >&2; }
 # The exit status when no fresh root can be had here (no debootstrap, mirror or mount rights).
 unavailable=90
+
+# The archive URIs of one apt sources file that serve Debian's suite `suite` with its main
+# component, in order: one-line entries ("deb [option=value …] uri suite component…") or, with
+# deb822=1, stanzas of "Field: value" lines (values go on over indented lines) split by blank
+# lines. Only what debootstrap fetches from (http, https, file) and only an archive whose key,
+# when one is named, is Debian's own; deb-src, comments and "Enabled: no" stanzas are passed over.
+read_sources_awk='
+function has(list, word,   n, i, parts) {
+  n = split(list, parts, /[[:space:]]+/)
+  for (i = 1; i <= n; i++) if (parts[i] == word) return 1
+  return 0
+}
+function offer(uri) {
+  sub(/\/+$/, "", uri)
+  if (uri ~ /^(https?:\/\/|file:\/)[^[:space:]]+$/ && (key == "" || key ~ /debian-archive-keyring/)) print uri
+}
+function stanza(   n, i, list) {
+  if (has(types, "deb") && has(suites, suite) && has(components, "main") && tolower(enabled) != "no") {
+    n = split(uris, list, /[[:space:]]+/)
+    for (i = 1; i <= n; i++) if (list[i] != "") offer(list[i])
+  }
+  types = uris = suites = components = enabled = key = field = ""
+}
+!deb822 {
+  sub(/#.*/, "")
+  key = ""
+  line = $0
+  if (match(line, /\[[^]]*\]/)) {
+    options = substr(line, RSTART + 1, RLENGTH - 2)
+    line = substr(line, 1, RSTART - 1) " " substr(line, RSTART + RLENGTH)
+    if (match(options, /signed-by=[^[:space:]]+/)) key = substr(options, RSTART, RLENGTH)
+  }
+  n = split(line, f, /[[:space:]]+/)
+  i = f[1] == "" ? 2 : 1
+  if (f[i] != "deb") next
+  components = ""
+  for (c = i + 3; c <= n; c++) components = components " " f[c]
+  if (f[i + 2] == suite && has(components, "main")) offer(f[i + 1])
+  next
+}
+/^[[:space:]]*#/ { next }
+/^[[:space:]]*$/ { stanza(); next }
+/^[[:space:]]/ { if (field == "signed-by") key = key " " $0; next }
+{
+  colon = index($0, ":")
+  if (colon == 0) next
+  field = tolower(substr($0, 1, colon - 1))
+  value = substr($0, colon + 1)
+  gsub(/^[[:space:]]+|[[:space:]]+$/, "", value)
+  if (field == "types") types = value
+  else if (field == "uris") uris = value
+  else if (field == "suites") suites = value
+  else if (field == "components") components = value
+  else if (field == "enabled") enabled = value
+  else if (field == "signed-by") key = value
+}
+END { if (deb822) stanza() }
+'
+
+# The first archive in the machine's apt sources that serves the suite with its main component:
+# sources.list, then sources.list.d's *.list and *.sources files in name order, as apt reads them.
+apt_source_uri() {
+  local suite=$1 file
+  {
+    [ -f "$apt_etc/sources.list" ] && awk -v suite="$suite" -v deb822=0 "$read_sources_awk" "$apt_etc/sources.list"
+    for file in "$apt_etc"/sources.list.d/*; do
+      [ -f "$file" ] || continue
+      case $file in
+        *.list) awk -v suite="$suite" -v deb822=0 "$read_sources_awk" "$file" ;;
+        *.sources) awk -v suite="$suite" -v deb822=1 "$read_sources_awk" "$file" ;;
+      esac
+    done
+  } 2>/dev/null | head -n 1 || true
+}
+
+# The archives the root is made from: the environment's, else the machine's apt sources'.
+find_archives() {
+  [ -n "$mirror" ] || mirror=$(apt_source_uri bookworm)
+  if [ -z "$mirror" ]; then
+    say "no archive serving Debian bookworm main in this machine's apt sources ($apt_etc/sources.list, $apt_etc/sources.list.d/*.list and *.sources): set HALYN_DEBIAN_MIRROR"
+    return 1
+  fi
+  [ -n "$security" ] || security=$(apt_source_uri bookworm-security)
+  [ -n "$security" ] || security=${mirror}-security
+}
 
 # The processes whose root is the given folder: whatever a command left running there (a sound
 # server, a bus) would keep the namespace and its mounts alive.
@@ -100,6 +190,7 @@ inside() {
 }
 
 bootstrap() {
+  find_archives || return 1
   command -v debootstrap >/dev/null || bash "$(dirname "$0")/setup.sh" --fresh-root
   local new=$dir/base.new
   rm -rf --one-file-system "$new"
@@ -132,6 +223,12 @@ if [ "${1:-}" = --inside ]; then
   shift
   export apt_run cwd tarball
   inside "$@"
+fi
+
+if [ "${1:-}" = --mirror ]; then
+  find_archives || exit "$unavailable"
+  printf '%s\n%s\n' "$mirror" "$security"
+  exit 0
 fi
 
 [ "$(id -u)" -eq 0 ] || { say "must run as root (debootstrap, chroot and mounts)"; exit 1; }

@@ -1,6 +1,7 @@
 #include "ImageDecoding.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QImageReader>
 
@@ -51,4 +52,9 @@ QImage ImageDecoding::fromData(QByteArrayView data)
     QImageReader reader(&buffer);
     nameFormat(reader);
     return reader.read();
+}
+
+QByteArray ImageDecoding::suffixFormat(const QString &path)
+{
+    return QFileInfo(path).suffix().toLower().toLatin1();
 }

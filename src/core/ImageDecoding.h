@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QImage>
+#include <QString>
 
 class QImageReader;
 
@@ -17,4 +18,8 @@ QByteArray formatOf(QByteArrayView head);
 // Names the format of the reader's device (opened if need be) when its first bytes tell it.
 void nameFormat(QImageReader &reader);
 QImage fromData(QByteArrayView data);
+// The hint a reader made from a file name takes, its suffix in lower case ("tga"), for a reader
+// made over an opened device (a file opened through OutsideFile): data no signature tells is
+// then tried as that format first, as it would be by name.
+QByteArray suffixFormat(const QString &path);
 }

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace {
 using OutsideFile::Read;
 
@@ -24,34 +26,61 @@ QString errnoText(int error)
     return QString::fromLocal8Bit(strerror(error));
 }
 
-// `wholeOnly`: a file over the limit is refused; otherwise its last `limit` bytes are read.
-Read readFile(const QString &path, qint64 offset, qint64 limit, OutsideFile::Links links, bool wholeOnly)
+OutsideFile::Opened openRegular(const QString &path, OutsideFile::Links links)
 {
-    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY
-                      | (links == OutsideFile::Links::refuse ? O_NOFOLLOW : 0);
+    OutsideFile::Opened opened;
+    const int flags =
+        O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (links == OutsideFile::Links::refuse ? O_NOFOLLOW : 0);
     const int fd = ::open(QFile::encodeName(path).constData(), flags);
     if (fd < 0) {
         const int error = errno;
-        if (error == ENOENT || error == ENOTDIR)
-            return failure(Read::missing, QStringLiteral("no such file"));
-        if (error == ELOOP)
-            return failure(Read::notRegular, QStringLiteral("a symbolic link"));
-        return failure(Read::failed, errnoText(error));
+        if (error == ENOENT || error == ENOTDIR) {
+            opened.status = Read::missing;
+            opened.error = QStringLiteral("no such file");
+        } else if (error == ELOOP) {
+            opened.status = Read::notRegular;
+            opened.error = QStringLiteral("a symbolic link");
+        } else {
+            opened.error = errnoText(error);
+        }
+        return opened;
     }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    opened.fd = fd;
     struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return failure(Read::failed, errnoText(errno));
-    if (!S_ISREG(st.st_mode))
-        return failure(Read::notRegular, QStringLiteral("not a regular file"));
-    const qint64 size = st.st_size;
+    if (::fstat(fd, &st) != 0) {
+        opened.error = errnoText(errno);
+        ::close(opened.release());
+        return opened;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        opened.status = Read::notRegular;
+        opened.error = QStringLiteral("not a regular file");
+        ::close(opened.release());
+        return opened;
+    }
+    // A regular file's reads never wait on a writer; the flag only kept the open from waiting.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    opened.status = Read::read;
+    opened.fileSize = st.st_size;
+    return opened;
+}
+
+enum class Part { whole, tail, head };
+
+// `whole`: a file over the limit is refused; `tail`: its last `limit` bytes from `offset` on;
+// `head`: its first `limit` bytes.
+Read readFile(const QString &path, qint64 offset, qint64 limit, OutsideFile::Links links, Part part)
+{
+    OutsideFile::Opened opened = openRegular(path, links);
+    if (!opened.ok())
+        return failure(opened.status, opened.error);
+    const int fd = opened.fd;
+    const bool wholeOnly = part == Part::whole;
+    const qint64 size = opened.fileSize;
     if (wholeOnly && size > limit)
         return failure(Read::tooLarge, QStringLiteral("larger than %1 bytes").arg(limit));
     qint64 from = qMax<qint64>(offset, 0);
-    if (size - from > limit)
+    if (part == Part::tail && size - from > limit)
         from = size - limit;
     Read result;
     result.fileSize = size;
@@ -83,10 +112,59 @@ Read readFile(const QString &path, qint64 offset, qint64 limit, OutsideFile::Lin
 
 Read OutsideFile::whole(const QString &path, qint64 limit, Links links)
 {
-    return readFile(path, 0, limit, links, true);
+    return readFile(path, 0, limit, links, Part::whole);
 }
 
 Read OutsideFile::tail(const QString &path, qint64 offset, qint64 limit, Links links)
 {
-    return readFile(path, offset, limit, links, false);
+    return readFile(path, offset, limit, links, Part::tail);
+}
+
+Read OutsideFile::head(const QString &path, qint64 limit, Links links)
+{
+    return readFile(path, 0, limit, links, Part::head);
+}
+
+OutsideFile::Opened OutsideFile::open(const QString &path, Links links)
+{
+    return openRegular(path, links);
+}
+
+OutsideFile::Opened::Opened(Opened &&other) noexcept
+    : status(other.status), fd(other.release()), fileSize(other.fileSize), error(std::move(other.error))
+{}
+
+OutsideFile::Opened &OutsideFile::Opened::operator=(Opened &&other) noexcept
+{
+    if (this != &other) {
+        if (fd >= 0)
+            ::close(fd);
+        status = other.status;
+        fd = other.release();
+        fileSize = other.fileSize;
+        error = std::move(other.error);
+    }
+    return *this;
+}
+
+OutsideFile::Opened::~Opened()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+int OutsideFile::Opened::release()
+{
+    return std::exchange(fd, -1);
+}
+
+bool OutsideFile::Opened::into(QFile &file)
+{
+    if (fd < 0)
+        return false;
+    const int handle = release();
+    if (file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return true;
+    ::close(handle);
+    return false;
 }

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QFile;
+
 // Reading a file that something else may have put in our way: a FIFO or a device node where a
 // file was expected would block a plain open or read for good, and a huge file would be read
 // whole. Every read here opens without blocking (O_NONBLOCK), checks that it opened a regular
@@ -28,4 +30,27 @@ struct Read {
 Read whole(const QString &path, qint64 limit, Links links = Links::follow);
 // The bytes from `offset` to the end, of which at most the last `limit` (for a log that grows).
 Read tail(const QString &path, qint64 offset, qint64 limit, Links links = Links::follow);
+// The first bytes, at most `limit` of them: for /proc and /sys, whose files say they hold 0 or
+// 4096 bytes whatever they hold.
+Read head(const QString &path, qint64 limit, Links links = Links::follow);
+
+// A regular file opened for a reader that streams it (or keeps it open) under a bound of its
+// own. `status` is read when `fd` is open; the descriptor is closed with this unless released.
+struct Opened {
+    Read::Status status = Read::failed;
+    int fd = -1;
+    qint64 fileSize = 0;
+    QString error;
+
+    Opened() = default;
+    Opened(Opened &&other) noexcept;
+    Opened &operator=(Opened &&other) noexcept;
+    ~Opened();
+    bool ok() const { return status == Read::read; }
+    // The descriptor, now the caller's to close.
+    int release();
+    // Hands the descriptor to `file` (which closes it), open for reading.
+    bool into(QFile &file);
+};
+Opened open(const QString &path, Links links = Links::follow);
 }

@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "Log.h"
+#include "OutsideFile.h"
 #include "UserDefaults.h"
 
 #include <QCoreApplication>
@@ -221,13 +222,14 @@ bool SettingsStore::setLaunchAtLogin(bool enabled)
 
 bool SettingsStore::launchAtLoginEnabled() const
 {
-    QFile file(m_autostartFile);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // Read on the main thread when Settings opens: whatever sits at the path must not block it.
+    const OutsideFile::Read read = OutsideFile::whole(m_autostartFile, autostartFileLimit);
+    if (!read.ok())
         return false;
     bool inEntry = false;
     bool hasExec = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    for (const QByteArray &bytes : read.bytes.split('\n')) {
+        const QString line = QString::fromUtf8(bytes).trimmed();
         if (line.startsWith(u'[')) {
             inEntry = line == QStringLiteral("[Desktop Entry]");
             continue;

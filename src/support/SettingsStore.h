@@ -48,6 +48,8 @@ public:
     UserDefaults &defaults() const { return m_defaults; }
 
     // $XDG_CONFIG_HOME/autostart/halyn.desktop
+    // A longer file there is none of ours: launching at login reads as off.
+    static constexpr qint64 autostartFileLimit = 64 * 1024;
     static QString standardAutostartPath();
 
     bool openOnHover() const;

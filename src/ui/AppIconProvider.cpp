@@ -3,7 +3,9 @@
 #include "AppIconImages.h"
 #include "FeatureRegistry.h"
 #include "ImageDecoding.h"
+#include "OutsideFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QImageReader>
@@ -17,11 +19,12 @@ constexpr int themeSide = 64;
 
 QPixmap fromFile(const QString &path, const QSize &requested)
 {
-    // The real file behind any link, so the size check and the read see the same file.
-    const QFileInfo info(QFileInfo(path).canonicalFilePath());
-    if (!info.isFile() || info.size() > AppIconProvider::maxFileBytes)
+    // One open for the check and the read, so both see the same file.
+    OutsideFile::Opened opened = OutsideFile::open(path);
+    QFile file;
+    if (opened.fileSize > AppIconProvider::maxFileBytes || !opened.into(file))
         return {};
-    QImageReader reader(info.filePath());
+    QImageReader reader(&file, ImageDecoding::suffixFormat(path));
     ImageDecoding::nameFormat(reader);
     const QSize natural = reader.size();
     if (!natural.isValid())

@@ -40,6 +40,10 @@ TEST(OutsideFile, ReadsOnlyRegularFilesUnderTheirCapAndNeverBlocks)
         {"only the last bytes", R::read, "789", OutsideFile::tail(dir.filePath("ten"), 0, 3)},
         {"an offset past the end", R::read, "", OutsideFile::tail(dir.filePath("ten"), 20, 3)},
         {"a FIFO's tail", R::notRegular, {}, OutsideFile::tail(dir.filePath("fifo"), 0, 3)},
+        {"only the first bytes", R::read, "012", OutsideFile::head(dir.filePath("ten"), 3)},
+        {"the head of a shorter file", R::read, "0123456789", OutsideFile::head(dir.filePath("ten"), 100)},
+        {"a FIFO's head", R::notRegular, {}, OutsideFile::head(dir.filePath("fifo"), 3)},
+        {"a device's head", R::notRegular, {}, OutsideFile::head("/dev/zero", 3)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -50,4 +54,37 @@ TEST(OutsideFile, ReadsOnlyRegularFilesUnderTheirCapAndNeverBlocks)
     }
     EXPECT_EQ(OutsideFile::tail(dir.filePath("ten"), 0, 3).from, 7);
     EXPECT_EQ(OutsideFile::tail(dir.filePath("ten"), 0, 3).fileSize, 10);
+    // /proc's files say they hold nothing: what they hold is read all the same, up to the cap.
+    EXPECT_FALSE(OutsideFile::head("/proc/self/stat", 4096).bytes.isEmpty());
+}
+
+TEST(OutsideFile, OpensOnlyARegularFileForAReaderThatStreams)
+{
+    QTemporaryDir dir;
+    put(dir.filePath("ten"), "0123456789");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("fifo")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(dir.filePath("loop"), dir.filePath("loop")));
+    using R = OutsideFile::Read;
+    const std::pair<QString, R::Status> refused[] = {
+        {dir.filePath("none"), R::missing},
+        {dir.filePath("fifo"), R::notRegular},
+        {"/dev/zero", R::notRegular},
+        {dir.filePath("loop"), R::notRegular},
+    };
+    for (const auto &[path, status] : refused) {
+        OutsideFile::Opened opened = OutsideFile::open(path);
+        EXPECT_EQ(opened.status, status) << path.toStdString();
+        EXPECT_EQ(opened.fd, -1);
+        QFile file;
+        EXPECT_FALSE(opened.into(file));
+    }
+    OutsideFile::Opened opened = OutsideFile::open(dir.filePath("ten"));
+    ASSERT_TRUE(opened.ok());
+    EXPECT_EQ(opened.fileSize, 10);
+    OutsideFile::Opened moved = std::move(opened);
+    EXPECT_EQ(opened.fd, -1);
+    QFile file;
+    ASSERT_TRUE(moved.into(file));
+    EXPECT_EQ(moved.fd, -1) << "the file holds the descriptor now";
+    EXPECT_EQ(file.readAll(), "0123456789");
 }

@@ -52,7 +52,7 @@ void CaptureService::runScreenshot(bool interactive)
     const QString path = newCapturePath(QStringLiteral("Screenshot"), QStringLiteral(".png"));
     m_screenshotLaunches.remove_if([](const TaskHandle &launch) { return !launch.isActive(); });
     m_screenshotLaunches.push_back(m_scheduler.after(launchDelay, [this, path, interactive] {
-        QDir().mkpath(m_dropsFolder);
+        AppPaths::ensurePrivateFolder(m_dropsFolder);
         m_tools->screenshot(path, interactive, [self = QPointer<CaptureService>(this), path] {
             if (!self)
                 return;
@@ -81,7 +81,7 @@ void CaptureService::launchRecorder()
 {
     if (m_state != State::armed)
         return;
-    QDir().mkpath(m_dropsFolder);
+    AppPaths::ensurePrivateFolder(m_dropsFolder);
     m_recorder = m_tools->startRecording(m_recordingPath);
     if (!m_recorder) {
         m_reserved.remove(m_recordingPath);

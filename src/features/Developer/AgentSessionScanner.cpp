@@ -3,6 +3,7 @@
 #include "AgentEvents.h"
 #include "AgentText.h"
 #include "JsonCoding.h"
+#include "OutsideFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -161,8 +162,18 @@ QList<AgentSession> AgentSessionScanner::scan(const QDateTime &now, const Hints 
 
 void AgentSessionScanner::readNewLines(const QString &path, ParseState &state)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(state.offset))
+    // The walk's stat is past: what is at the path now is checked again as it opens.
+    OutsideFile::Opened opened = OutsideFile::open(path);
+    const qint64 size = opened.fileSize;
+    QFile file;
+    if (!opened.into(file))
+        return;
+    bool cut = false;
+    if (size - state.offset > maxReadBytes) {
+        state.offset = size - maxReadBytes;
+        cut = true;
+    }
+    if (!file.seek(state.offset))
         return;
     // Line by line through a fixed buffer: a first read of a long transcript never holds more
     // than one line, a line that does not decode is skipped alone, and a line too long to keep
@@ -172,7 +183,7 @@ void AgentSessionScanner::readNewLines(const QString &path, ParseState &state)
     const std::unique_ptr<char[]> buffer(new char[bufferSize]);
     QByteArray line;
     qint64 lineBytes = 0;
-    bool tooLong = false;
+    bool tooLong = cut;
     for (;;) {
         const qint64 n = file.readLine(buffer.get(), bufferSize);
         if (n <= 0)

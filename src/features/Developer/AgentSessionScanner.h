@@ -57,11 +57,17 @@ public:
 
     // Longest line kept whole; longer lines (big tool results) are passed over.
     static constexpr qint64 maxLineBytes = 32 * 1024 * 1024;
+    // Most of a transcript one read takes: a longer stretch not yet read (a first look at a long
+    // session) is read from this far before its end, its first, cut line passed over.
+    static constexpr qint64 maxReadBytes = 2 * maxLineBytes;
+
+    // Folds the lines the transcript gained since `state.offset` into `state`; only a regular
+    // file is read, and nothing that is not one (a FIFO, a device) ever blocks.
+    static void readNewLines(const QString &path, ParseState &state);
 
     const QHash<QString, ParseState> &parseCache() const { return m_cache; }
 
 private:
-    static void readNewLines(const QString &path, ParseState &state);
     bool walk();
     void restat(const QString &path);
 

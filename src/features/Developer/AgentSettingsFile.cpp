@@ -44,8 +44,13 @@ bool AgentSettingsFile::save()
             return false;
     }
     const bool existed = QFileInfo::exists(target);
-    if (existed && !QFileInfo::exists(m_backupPath) && !QFileInfo::exists(m_madeHereMark))
-        QFile::copy(target, m_backupPath);
+    if (existed && !QFileInfo::exists(m_backupPath) && !QFileInfo::exists(m_madeHereMark)) {
+        // Read again as it was loaded: what took its place meanwhile is not copied.
+        const OutsideFile::Read original = OutsideFile::whole(target, sizeLimit);
+        if (!original.ok())
+            return false;
+        AtomicFile::write(m_backupPath, original.bytes);
+    }
     if (!AtomicFile::write(target, QJsonDocument(m_root).toJson(QJsonDocument::Indented)))
         return false;
     if (!existed && !QFileInfo::exists(m_backupPath)) {

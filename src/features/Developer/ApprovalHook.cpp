@@ -56,10 +56,11 @@ bool ApprovalHook::writeScript(const AgentFiles &files, const HookScripts::Limit
     AppPaths::ensurePrivateFolder(files.approvals());
     const bool pre = AtomicFile::write(files.preToolScript(), HookScripts::preToolUse(files.approvals(), limits));
     const bool post = AtomicFile::write(files.postToolScript(), HookScripts::postToolUse(files.approvals()));
-    const auto executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
-                            | QFile::ReadOther | QFile::ExeOther;
-    QFile::setPermissions(files.preToolScript(), executable);
-    QFile::setPermissions(files.postToolScript(), executable);
+    // The agent runs them through sh: like everything in the data folder they are the user's alone
+    // (a script an earlier version left open is closed again).
+    const auto privateFile = QFile::ReadOwner | QFile::WriteOwner;
+    QFile::setPermissions(files.preToolScript(), privateFile);
+    QFile::setPermissions(files.postToolScript(), privateFile);
     return pre && post;
 }
 

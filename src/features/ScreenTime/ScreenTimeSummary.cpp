@@ -6,7 +6,8 @@
 
 QString fmtDuration(double seconds)
 {
-    const qint64 s = std::isfinite(seconds) ? qint64(std::trunc(seconds)) : 0;
+    // Bounded before it becomes a whole number: NaN and anything negative read as nothing.
+    const qint64 s = seconds > 0 ? qint64(std::min(seconds, ScreenTimeSummary::longestShown)) : 0;
     const qint64 m = s / 60;
     if (s < 60)
         return QStringLiteral("%1s").arg(s);

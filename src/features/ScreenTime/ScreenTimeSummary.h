@@ -18,7 +18,7 @@ struct AppUsage {
 };
 
 // "45s", "2m", "1h 2m": whole seconds (truncated) below a minute, whole minutes below an hour,
-// else hours and minutes.
+// else hours and minutes. NaN and less than nothing read "0s"; more than `longestShown` as that.
 QString fmtDuration(double seconds);
 
 // What the screen-time module shows of a day, decided here so the view only lays it out.
@@ -29,6 +29,8 @@ struct CategorySum {
     bool operator==(const CategorySum &) const = default;
 };
 constexpr int rankedApps = 4;
+// Far beyond any day's use, and still a whole number of seconds once truncated.
+constexpr double longestShown = 1.0e9;
 constexpr double minimumBarWidth = 3;
 
 // Sums per category, only those above 0, largest first; equal sums in the order of the cases.

@@ -6,10 +6,25 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 const QString secondsKey = QStringLiteral("seconds");
 const QString switchesKey = QStringLiteral("switches");
 const QString namesKey = QStringLiteral("names");
+
+// A whole number within 0 and UsageStore::mostSwitches; one past what 64 bits hold is brought
+// within them too.
+std::optional<qint64> boundedCount(const QJsonValue &value)
+{
+    if (const auto whole = JsonCoding::decodeInt(value))
+        return std::clamp<qint64>(*whole, 0, UsageStore::mostSwitches);
+    const auto number = JsonCoding::decodeDouble(value);
+    if (!number || std::isnan(*number) || (std::isfinite(*number) && *number != std::trunc(*number)))
+        return std::nullopt;
+    return *number > 0 ? UsageStore::mostSwitches : 0;
+}
 
 template <class Map>
 Map keptFrom(const Map &map, const QString &cutOffKey)
@@ -62,12 +77,12 @@ std::optional<UsageStore> UsageStore::decode(const QByteArray &bytes)
             const auto value = JsonCoding::decodeDouble(*app);
             if (!value)
                 return std::nullopt;
-            apps.insert(app.key(), *value);
+            apps.insert(app.key(), *value > 0 ? std::min(*value, longestDay) : 0.0);
         }
     }
     const QJsonObject counts = switches.toObject();
     for (auto day = counts.begin(); day != counts.end(); ++day) {
-        const auto count = JsonCoding::decodeInt(*day);
+        const auto count = boundedCount(*day);
         if (!count)
             return std::nullopt;
         store.switches.insert(day.key(), *count);

@@ -19,7 +19,11 @@ struct UsageStore {
     // One compact JSON object {"seconds", "switches", "names"}.
     static QByteArray encode(const UsageStore &store);
     // Nothing unless the bytes are a JSON object with all three members, each of the right shape
-    // (seconds numbers, switches whole numbers, names texts); other members are ignored.
+    // (seconds numbers, switches whole numbers, names texts); other members are ignored. A
+    // figure out of bounds is brought within them: seconds within 0 to `longestDay`, switches
+    // within 0 to `mostSwitches`.
+    static constexpr double longestDay = 25 * 3600; // a day the clocks go back on
+    static constexpr qint64 mostSwitches = 1000000;
     static std::optional<UsageStore> decode(const QByteArray &bytes);
 
     // Keeps the days from `cutOffKey` on (text order is date order); names of applications no

@@ -1,6 +1,7 @@
 #include "ShelfActions.h"
 
 #include "ImageDecoding.h"
+#include "OutsideFile.h"
 #include "ShelfFiles.h"
 
 #include <QDir>
@@ -12,8 +13,30 @@
 #include <QMimeDatabase>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace {
+// The read and write bits of an open file: what is made from it is no more open than it (a
+// file in the data folder stays private to the user).
+QFile::Permissions readWriteOf(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return QFile::ReadOwner | QFile::WriteOwner;
+    QFile::Permissions permissions;
+    const std::pair<mode_t, QFile::Permission> bits[] = {
+        {S_IRUSR, QFile::ReadOwner},  {S_IWUSR, QFile::WriteOwner}, {S_IRGRP, QFile::ReadGroup},
+        {S_IWGRP, QFile::WriteGroup}, {S_IROTH, QFile::ReadOther},  {S_IWOTH, QFile::WriteOther},
+    };
+    for (const auto &[bit, permission] : bits)
+        if (st.st_mode & bit)
+            permissions |= permission;
+    return permissions;
+}
+
 struct FormatInfo {
     ShelfActions::ImageFormat format;
     const char *label;
@@ -117,7 +140,11 @@ std::pair<QString, QString> ShelfActions::splitExtension(const QString &path)
 std::optional<QString> ShelfActions::convert(const QString &path, ImageFormat format)
 {
     const FormatInfo &info = infoOf(format);
-    QImageReader reader(path);
+    OutsideFile::Opened opened = OutsideFile::open(path);
+    QFile source;
+    if (!opened.into(source))
+        return std::nullopt;
+    QImageReader reader(&source, ImageDecoding::suffixFormat(path));
     ImageDecoding::nameFormat(reader);
     reader.setAutoTransform(true);
     const QImage image = reader.read();
@@ -125,7 +152,7 @@ std::optional<QString> ShelfActions::convert(const QString &path, ImageFormat fo
         return std::nullopt;
     const QString destination = ShelfFiles::uniquePath(splitExtension(path).first, QString::fromLatin1(info.extension));
     QFile file(destination);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, readWriteOf(source.handle())))
         return std::nullopt;
     QImageWriter writer(&file, info.writer);
     const bool written = writer.write(image) && file.flush();
@@ -135,6 +162,19 @@ std::optional<QString> ShelfActions::convert(const QString &path, ImageFormat fo
         return std::nullopt;
     }
     return destination;
+}
+
+void ShelfActions::keepNoMoreOpen(const QString &made, const QString &source)
+{
+    struct stat from {};
+    struct stat to {};
+    const QByteArray madePath = QFile::encodeName(made);
+    if (::stat(QFile::encodeName(source).constData(), &from) != 0 || ::lstat(madePath.constData(), &to) != 0
+        || !S_ISREG(to.st_mode))
+        return;
+    const mode_t mode = to.st_mode & from.st_mode & 0666;
+    if (mode != (to.st_mode & 07777))
+        ::chmod(madePath.constData(), mode);
 }
 
 std::optional<QString> ShelfActions::move(const QString &path, const QString &folder)

@@ -27,8 +27,12 @@ bool isImage(const QString &path);
 // "a.b.c" → ("a.b", "c"); "archive.tar.gz" → ("archive.tar", "gz"); "notes" → ("notes", "").
 std::pair<QString, QString> splitExtension(const QString &path);
 
-// A converted copy next to the source (the first image of a multi-image file).
+// A converted copy next to the source (the first image of a multi-image file), no more open
+// than the source.
 std::optional<QString> convert(const QString &path, ImageFormat format);
+// Takes from the regular file `made` (an archive) the read and write bits `source` (a file or a
+// folder) lacks, and every execute bit: in the data folder what the shelf makes stays private.
+void keepNoMoreOpen(const QString &made, const QString &source);
 // Into `folder` under the source's name; a move across file systems copies, and deletes the
 // source only after a complete copy.
 std::optional<QString> move(const QString &path, const QString &folder);

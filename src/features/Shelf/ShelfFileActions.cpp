@@ -119,10 +119,13 @@ void ShelfFileActions::compress(const QString &id)
     ++m_pendingJobs;
     QPointer<ShelfFileActions> self(this);
     m_runner.run(call.program, call.arguments, ProcessRunner::Options{{}, call.workingFolder}, zipTimeout,
-                 [self, destination = call.destination](std::optional<QString> output) {
+                 [self, destination = call.destination, source = found->path](std::optional<QString> output) {
                      if (!output) {
                          // What a failed or stopped run may have left is no archive.
                          QFile::remove(destination);
+                     } else {
+                         // zip writes with the program's umask.
+                         ShelfActions::keepNoMoreOpen(destination, source);
                      }
                      if (self)
                          self->addWhenDone(output ? std::optional<QString>(destination) : std::nullopt);

@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "ImageDecoding.h"
 #include "Log.h"
+#include "OutsideFile.h"
 #include "PoolWork.h"
 #include "SettingsStore.h"
 #include "ShelfFiles.h"
@@ -371,12 +372,12 @@ QUrl ShelfManager::linkInFile(const QString &path)
 {
     if (!path.endsWith(u'.' + kLinkExtension))
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024)
+    const OutsideFile::Read read = OutsideFile::whole(path, 64 * 1024);
+    if (!read.ok())
         return {};
     bool isLink = false;
     QUrl url;
-    for (const QByteArray &line : file.readAll().split('\n')) {
+    for (const QByteArray &line : read.bytes.split('\n')) {
         const QByteArray trimmed = line.trimmed();
         if (trimmed == "Type=Link")
             isLink = true;

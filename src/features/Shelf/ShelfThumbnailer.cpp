@@ -1,10 +1,12 @@
 #include "ShelfThumbnailer.h"
 
 #include "ImageDecoding.h"
+#include "OutsideFile.h"
 #include "PoolWork.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QImageReader>
@@ -34,10 +36,13 @@ QImage ShelfThumbnailer::cached(const QString &cacheFolder, const QString &path,
     const QString mtime = QString::number(file.lastModified().toSecsSinceEpoch());
     for (const QString &size : sizes) {
         const QString cachedPath = QDir(cacheFolder).filePath(size + u'/' + name);
-        if (!QFileInfo(cachedPath).isFile())
+        // The cache is every program's: what lies there is opened as nothing but a file.
+        OutsideFile::Opened opened = OutsideFile::open(cachedPath);
+        QFile cachedFile;
+        if (!opened.into(cachedFile))
             continue;
         // The keys hold "::", which only the image's own text map keeps whole.
-        QImageReader cached(cachedPath, "png");
+        QImageReader cached(&cachedFile, "png");
         cached.setAutoDetectImageFormat(false);
         QImage image = cached.read();
         if (image.isNull() || image.text(QStringLiteral("Thumb::MTime")) != mtime)
@@ -52,9 +57,11 @@ QImage ShelfThumbnailer::cached(const QString &cacheFolder, const QString &path,
 
 QImage ShelfThumbnailer::decoded(const QString &path, QSize pixels)
 {
-    if (!QFileInfo(path).isFile())
+    OutsideFile::Opened opened = OutsideFile::open(path);
+    QFile file;
+    if (!opened.into(file))
         return {};
-    QImageReader reader(path);
+    QImageReader reader(&file, ImageDecoding::suffixFormat(path));
     ImageDecoding::nameFormat(reader);
     reader.setAutoTransform(true);
     if (!reader.canRead())

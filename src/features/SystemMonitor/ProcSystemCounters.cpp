@@ -1,5 +1,7 @@
 #include "ProcSystemCounters.h"
 
+#include "OutsideFile.h"
+
 #include <QByteArray>
 #include <QFile>
 
@@ -20,31 +22,14 @@ bool isSpace(char c)
     return c == ' ' || c == '\t';
 }
 
-// Reads at most `cap` bytes of a regular file without blocking: /proc and /sys files are
-// regular files whose size reads as 0 or 4096 whatever they hold, so the cap bounds the read.
+// /proc and /sys files are regular files whose size reads as 0 or 4096 whatever they hold, so
+// the cap bounds the read.
 std::optional<QByteArray> readCapped(const QByteArray &path, qsizetype cap)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
+    OutsideFile::Read read = OutsideFile::head(QFile::decodeName(path), cap);
+    if (!read.ok())
         return std::nullopt;
-    struct stat st {};
-    std::optional<QByteArray> result;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        QByteArray bytes(cap, Qt::Uninitialized);
-        qsizetype filled = 0;
-        while (filled < cap) {
-            const ssize_t n = ::read(fd, bytes.data() + filled, size_t(cap - filled));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            filled += n;
-        }
-        bytes.truncate(filled);
-        result = std::move(bytes);
-    }
-    ::close(fd);
-    return result;
+    return std::move(read.bytes);
 }
 
 std::optional<quint64> parseNumber(QByteArrayView digits, int base = 10)

@@ -1,9 +1,9 @@
 #include "Backlight.h"
 
-#include <QDir>
-#include <QFile>
+#include "OutsideFile.h"
 
-#include <fcntl.h>
+#include <QDir>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,10 +23,7 @@ int rankOfType(const QByteArray &type)
 
 QByteArray readSmall(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.read(64);
+    return OutsideFile::head(path, 64).bytes;
 }
 }
 
@@ -80,11 +77,10 @@ bool Backlight::find()
         const auto max = parseNumber(readSmall(dir.filePath(c.name + QStringLiteral("/max_brightness"))));
         if (!max || *max <= 0)
             continue;
-        const QByteArray path = QFile::encodeName(dir.filePath(c.name + QStringLiteral("/brightness")));
-        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
+        OutsideFile::Opened brightness = OutsideFile::open(dir.filePath(c.name + QStringLiteral("/brightness")));
+        if (!brightness.ok())
             continue;
-        m_fd = fd;
+        m_fd = brightness.release();
         m_device = c.name;
         m_max = *max;
         return true;

@@ -3,6 +3,7 @@
 #include <QDBusArgument>
 #include <QMetaType>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -89,8 +90,9 @@ PowerSupplyState UPowerClient::state() const
     if (!battery)
         return s;
     s.hasBattery = true;
+    // Within 0-100 before it becomes an int (number() gives only finite figures).
     if (const auto p = UPower::number(*battery, QStringLiteral("Percentage")))
-        s.percent = int(std::round(*p));
+        s.percent = int(std::round(std::clamp(*p, 0.0, 100.0)));
     s.charging = UPower::integer(*battery, QStringLiteral("State")) == UPower::charging;
     return s;
 }

@@ -1,6 +1,7 @@
 #include "TerminalWindows.h"
 
-#include <QFile>
+#include "OutsideFile.h"
+
 #include <QSet>
 
 #include <limits>
@@ -25,11 +26,12 @@ std::optional<qint32> ProcProcessTree::parentOf(qint32 pid) const
 {
     if (pid <= 0)
         return std::nullopt;
-    QFile file(m_root + u'/' + QString::number(pid) + QStringLiteral("/stat"));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
     // A stat line is short; the name is at most 64 bytes.
-    return parentInStat(file.read(4096));
+    const OutsideFile::Read read =
+        OutsideFile::head(m_root + u'/' + QString::number(pid) + QStringLiteral("/stat"), 4096);
+    if (!read.ok())
+        return std::nullopt;
+    return parentInStat(read.bytes);
 }
 
 QList<quint32> TerminalWindowFinder::find(qint32 pid, const ProcessTree &tree, const QList<ClientWindow> &windows)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -140,6 +142,18 @@ TEST_F(CaptureService, KeptCapturesAreTheUsersAlone)
     ASSERT_EQ(shelved().size(), 2);
     for (const QString &path : shelved())
         EXPECT_EQ(TestFiles::modeOf(path), 0600) << path.toStdString();
+}
+
+// A drops folder a capture has to make again is as private as the rest of the data folder.
+TEST_F(CaptureService, ADropsFolderMadeForACaptureIsTheUsersAlone)
+{
+    const mode_t mask = ::umask(022);
+    ASSERT_TRUE(QDir(files.drops).removeRecursively());
+    capture.runScreenshot(false);
+    time.advance(Service::launchDelay);
+    ::umask(mask);
+    ASSERT_EQ(tools->screenshots.size(), 1u);
+    EXPECT_EQ(TestFiles::modeOf(files.drops), 0700);
 }
 
 TEST_F(CaptureService, ARecordingGoesFromArmedToRecordingToStoppingToTheShelf)

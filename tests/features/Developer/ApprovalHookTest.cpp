@@ -59,7 +59,8 @@ TEST_F(ApprovalHookTest, InstallsIntoAMissingFileWithoutABackup)
     const QJsonObject notification = entries("Notification").first().toObject();
     EXPECT_FALSE(notification.contains(QStringLiteral("matcher")));
     EXPECT_TRUE(commandOf(notification).contains(AgentAlertsSetup::marker));
-    EXPECT_EQ(TestFiles::modeOf(files.preToolScript()), 0755);
+    EXPECT_EQ(TestFiles::modeOf(files.preToolScript()), 0600);
+    EXPECT_EQ(TestFiles::modeOf(files.postToolScript()), 0600);
     EXPECT_TRUE(TestFiles::readAll(files.postToolScript()).startsWith("#!/bin/sh\n"));
 }
 

@@ -197,3 +197,24 @@ TEST_F(PowerMonitorTest, KeepAwakeGoesToTheLockOnce)
     EXPECT_EQ(power.keepAwakeAssertion(), 0u);
     EXPECT_EQ(lock.releases, 3);
 }
+
+TEST_F(PowerMonitorTest, APercentFromUPowerIsBoundedBeforeItShows)
+{
+    const std::pair<double, std::optional<int>> cases[] = {
+        {qQNaN(), std::nullopt},
+        {qInf(), std::nullopt},
+        {-qInf(), std::nullopt},
+        {1e300, 100},
+        {-5, 0},
+        {100.4, 100},
+        {37.5, 38},
+    };
+    upower.set(ac, FakeUPowerClient::linePower(true));
+    power.start();
+    for (const auto &[given, shown] : cases) {
+        SCOPED_TRACE(given);
+        upower.set(bat, FakeUPowerClient::battery(given, 2));
+        EXPECT_EQ(upower.state().percent, shown);
+        EXPECT_EQ(power.batteryPercent(), shown);
+    }
+}

@@ -5,8 +5,21 @@
 TEST(ScreenTimeSummary, Durations)
 {
     const std::pair<double, const char *> cases[] = {
-        {0, "0s"},     {45, "45s"},     {59.9, "59s"},   {60, "1m"},        {125, "2m"},
-        {3599, "59m"}, {3600, "1h 0m"}, {3725, "1h 2m"}, {90000, "25h 0m"}, {qQNaN(), "0s"},
+        {0, "0s"},
+        {45, "45s"},
+        {59.9, "59s"},
+        {60, "1m"},
+        {125, "2m"},
+        {3599, "59m"},
+        {3600, "1h 0m"},
+        {3725, "1h 2m"},
+        {90000, "25h 0m"},
+        {qQNaN(), "0s"},
+        // Out of bounds: never a number that wrapped on its way to a whole one.
+        {-5, "0s"},
+        {-qInf(), "0s"},
+        {1e20, "277777h 46m"},
+        {qInf(), "277777h 46m"},
     };
     for (const auto &[seconds, text] : cases)
         EXPECT_EQ(fmtDuration(seconds), text) << seconds;

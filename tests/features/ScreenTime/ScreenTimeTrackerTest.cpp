@@ -333,6 +333,44 @@ TEST_F(ScreenTimeTrackerTest, UnreadableFilesAreSetAsideIntact)
     }
 }
 
+TEST(UsageStoreCoding, FiguresOutOfBoundsAreBroughtWithinThem)
+{
+    const struct {
+        const char *seconds;
+        const char *switches;
+        double keptSeconds;
+        qint64 keptSwitches;
+    } cases[] = {
+        {"1e20", "5000000000", UsageStore::longestDay, UsageStore::mostSwitches},
+        {"1.7976931348623157e308", "1e300", UsageStore::longestDay, UsageStore::mostSwitches},
+        {"-5", "-3", 0, 0},
+        {"-1e300", "-1e300", 0, 0},
+        {"36000.5", "120", 36000.5, 120},
+    };
+    for (const auto &c : cases) {
+        const QByteArray json = QByteArray(R"({"seconds":{"2026-06-10":{"a":)") + c.seconds
+                                + R"(}},"switches":{"2026-06-10":)" + c.switches + R"(},"names":{}})";
+        SCOPED_TRACE(json.constData());
+        const auto store = UsageStore::decode(json);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->seconds.value("2026-06-10").value("a"), c.keptSeconds);
+        EXPECT_EQ(store->switches.value("2026-06-10"), c.keptSwitches);
+    }
+    // JSON holds no NaN nor infinity: such a file does not decode and is set aside.
+    EXPECT_FALSE(UsageStore::decode(R"({"seconds":{"d":{"a":NaN}},"switches":{},"names":{}})"));
+}
+
+TEST_F(ScreenTimeTrackerTest, HugeStoredFiguresShowBounded)
+{
+    write(QByteArray(R"({"seconds":{")") + today().toUtf8() + R"(":{"org.example.A":1e20}},"switches":{")"
+          + today().toUtf8() + R"(":5000000000},"names":{}})");
+    tracker().start();
+    EXPECT_EQ(tracker().switchCount(), UsageStore::mostSwitches);
+    EXPECT_EQ(tracker().switchesText(), "1000000 app switches");
+    EXPECT_EQ(tracker().totalText(), "25h 0m");
+    EXPECT_TRUE(setAside().isEmpty());
+}
+
 TEST(UsageStoreCoding, RoundTripAndIgnoredMembers)
 {
     UsageStore store;

@@ -8,11 +8,14 @@
 #include "ShelfFiles.h"
 #include "ShelfFixture.h"
 #include "JsonCoding.h"
+#include "TestFiles.h"
 
 #include <QImage>
 #include <QImageWriter>
 #include <QLocalServer>
 #include <QProcess>
+
+#include <sys/stat.h>
 
 namespace {
 // A dialog the test answers.
@@ -162,6 +165,39 @@ TEST_F(ShelfFileActions, ConvertWritesANewFileBesideTheImage)
     EXPECT_EQ(QImage(dir.filePath("elsewhere/photo.jpg")).size(), QSize(5, 3));
     EXPECT_EQ(QImage(scan).size(), QSize(5, 3)) << "the source is untouched";
     EXPECT_EQ(QDir(dir.filePath("elsewhere")).entryList(QDir::Files).size(), 5);
+}
+
+// The data folder promises files 0600: a picture converted or an archive made from a file there
+// is as private as it, whatever the umask; beside a file of the user's own it is no more open.
+TEST_F(ShelfFileActions, WhatIsMadeFromAFileIsNoMoreOpenThanIt)
+{
+    const mode_t mask = ::umask(022);
+    auto &a = ready();
+    const QString privatePicture = picture(QDir(files.drops).filePath("private.png"), "PNG");
+    QFile::setPermissions(privatePicture, QFile::ReadOwner | QFile::WriteOwner);
+    const QString privateFolder = QDir(files.drops).filePath("Folder");
+    file("ShelfDrops/Folder/inside.txt");
+    QFile::setPermissions(privateFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString sharedPicture = picture(dir.filePath("elsewhere/shared.png"), "PNG");
+    QFile::setPermissions(sharedPicture, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    shelf->add({privatePicture, privateFolder, sharedPicture}, false);
+
+    a.convert(idOf(privatePicture), "JPEG");
+    a.convert(idOf(sharedPicture), "JPEG");
+    a.compress(idOf(privatePicture));
+    a.compress(idOf(privateFolder));
+    a.compress(idOf(sharedPicture));
+    finish();
+    ::umask(mask);
+    const std::pair<QString, int> made[] = {
+        {QDir(files.drops).filePath("private.jpg"), 0600}, {QDir(files.drops).filePath("private.zip"), 0600},
+        {QDir(files.drops).filePath("Folder.zip"), 0600},  {dir.filePath("elsewhere/shared.jpg"), 0644},
+        {dir.filePath("elsewhere/shared.zip"), 0644},
+    };
+    for (const auto &[path, mode] : made) {
+        ASSERT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+        EXPECT_EQ(TestFiles::modeOf(path), mode) << path.toStdString();
+    }
 }
 
 TEST_F(ShelfFileActions, MoveAndCopyNeverReplaceAndRevealTheResult)
