@@ -155,15 +155,19 @@ TEST(PaintedItemOnScreen, AScrolledListPaintsOnlyInsideItsViewportAndLeavesNothi
         const auto outside = [](const QPoint &p) { return !viewport.contains(p); };
         QColor header = barColor;
         const auto outsideExpected = [&header](const QPoint &p) { return expectedOutsideRows(p, header); };
-        // The rows below the viewport are made but hidden.
-        QTRY_COMPARE(wrongPixels(page.onScreen(), outside, outsideExpected).count, 0);
+        // The first frame that shows the rows: those below the viewport are made but hidden.
+        // (A later frame may repaint the footer over what they left, so it is this one.)
+        QImage shown;
+        QTRY_VERIFY((shown = page.onScreen()).pixel(20, 100) != windowColor.rgb());
+        Wrong wrong = wrongPixels(shown, outside, outsideExpected);
+        EXPECT_EQ(wrong.count, 0) << "first at " << wrong.first.x() << "," << wrong.first.y();
 
         // Scrolled, rows above the viewport are hidden too; the header is then redrawn (under
         // the pointer, say) beneath where they lie.
         page.change([&] { page.list()->setProperty("contentY", 420); });
         header = hoveredBarColor;
         page.change([&] { page.header()->setProperty("color", hoveredBarColor); });
-        Wrong wrong = wrongPixels(page.onScreen(), outside, outsideExpected);
+        wrong = wrongPixels(page.onScreen(), outside, outsideExpected);
         EXPECT_EQ(wrong.count, 0) << "first at " << wrong.first.x() << "," << wrong.first.y();
 
         // Another tab's page replaces the list: the window shows nothing of its rows.
