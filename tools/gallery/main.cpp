@@ -2,7 +2,7 @@
 //   halyn-gallery <scene>[:<variant>] <out.png> [--scale N] [--wait MS]
 //   halyn-gallery --list           every scene and scene:variant, one a line
 // Exit status: 0 drawn, 1 failed, 2 bad arguments (an unknown scene or variant too),
-// 3 drawn but Qt warned (see stderr).
+// 3 drawn but Qt warned (see stderr), 4 drawn but something painted outside the scene's frame.
 #include "GalleryFixture.h"
 #include "ManualScheduler.h"
 #include "QmlRegistration.h"
@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 
 GalleryFixture::GalleryFixture(const char *area, Setup setup)
@@ -140,6 +141,55 @@ bool animating(const QObject *root)
             return true;
     }
     return false;
+}
+
+// The picture's pixels the scene frames: its root, or the item the root names in
+// `galleryFrame` (the panel's body for a panel scene). An empty rectangle: no such item.
+QRect frameOf(QQuickItem *scene, qreal ratio)
+{
+    QQuickItem *frame = scene;
+    const QString name = scene->property("galleryFrame").toString();
+    if (!name.isEmpty())
+        frame = findItem(scene, name);
+    if (!frame)
+        return {};
+    const QRectF rect = frame->mapRectToScene(frame->boundingRect());
+    return QRectF(rect.topLeft() * ratio, rect.size() * ratio).toAlignedRect();
+}
+
+// The pixels outside `frame` where the scene's picture differs from the bare backdrop: what
+// the scene paints outside its frame, as a count and their bounding rectangle.
+struct Overflow {
+    int pixels = 0;
+    QRect bounds;
+};
+
+Overflow overflowOutside(const QRect &frame, const QImage &picture, const QImage &backdrop)
+{
+    // A faint tail of a blur or an edge's antialiasing may round a step differently.
+    constexpr int tolerance = 3;
+    const QImage a = picture.convertToFormat(QImage::Format_RGB32);
+    const QImage b = backdrop.convertToFormat(QImage::Format_RGB32);
+    Overflow overflow;
+    if (a.size() != b.size())
+        return overflow;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *pa = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *pb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        const bool rowInside = y >= frame.top() && y <= frame.bottom();
+        for (int x = 0; x < a.width(); ++x) {
+            if (rowInside && x >= frame.left() && x <= frame.right()) {
+                x = frame.right();
+                continue;
+            }
+            if (std::abs(qRed(pa[x]) - qRed(pb[x])) > tolerance || std::abs(qGreen(pa[x]) - qGreen(pb[x])) > tolerance
+                || std::abs(qBlue(pa[x]) - qBlue(pb[x])) > tolerance) {
+                ++overflow.pixels;
+                overflow.bounds |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return overflow;
 }
 
 // Waits at least `ms`, then until nothing below the roots animates (at most 5 s).
@@ -261,6 +311,14 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("%s: %dx%d\n", qPrintable(out), image.width(), image.height());
+    const QRect frame = frameOf(item, qreal(image.width()) / view.width());
+    if (frame.isEmpty()) {
+        std::fprintf(stderr, "halyn-gallery: \"%s\" names no item \"%s\" as its frame\n", qPrintable(args[0]),
+                     qPrintable(item->property("galleryFrame").toString()));
+        return 1;
+    }
+    item->setVisible(false);
+    const Overflow overflow = overflowOutside(frame, image, view.grabWindow());
     delete item; // before the context it was created in
     // The software renderer frees textures of images that went away only at the end of a frame.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -268,6 +326,14 @@ int main(int argc, char **argv)
     if (warnings > 0) {
         std::fprintf(stderr, "halyn-gallery: %d warning(s) while rendering \"%s\"\n", warnings, qPrintable(scene));
         return 3;
+    }
+    if (overflow.pixels > 0) {
+        const QRect &b = overflow.bounds;
+        std::fprintf(stderr,
+                     "halyn-gallery: \"%s\" paints %d pixel(s) outside its frame (%d,%d %dx%d), within (%d,%d %dx%d)\n",
+                     qPrintable(args[0]), overflow.pixels, frame.x(), frame.y(), frame.width(), frame.height(), b.x(),
+                     b.y(), b.width(), b.height());
+        return 4;
     }
     return 0;
 }

@@ -25,22 +25,28 @@ public:
     {
         if (!m_item || !m_window)
             return;
-        auto *painter = static_cast<QPainter *>(m_window->rendererInterface()->getResource(
-            m_window, QSGRendererInterface::PainterResource));
+        auto *painter = static_cast<QPainter *>(
+            m_window->rendererInterface()->getResource(m_window, QSGRendererInterface::PainterResource));
         if (!painter)
             return;
         const QTransform transform = matrix()->toTransform();
-        // The region is in window coordinates, so it is set before the item's transform.
+        // The software renderer hands over the part of the item to redraw, in window
+        // coordinates, already cut to every clip above the item. Empty, the item is clipped
+        // away (a row scrolled out of its list): drawn anyway, it would land outside the list
+        // where no later frame repaints it. The region is set before the item's transform, and
+        // intersects whatever clip the painter already has.
         const QRegion *region = state ? state->clipRegion() : nullptr;
-        const bool clipped = region && !region->isEmpty();
-        if (clipped)
-            painter->setClipRegion(*region, Qt::ReplaceClip);
+        if (region) {
+            if (region->isEmpty())
+                return;
+            painter->setClipRegion(*region, Qt::IntersectClip);
+        }
         const double opacity = inheritedOpacity();
         if (opacity >= 1.0) {
             m_layer = QImage();
             painter->setTransform(transform);
             painter->setOpacity(1.0);
-            paintItem(painter, clipped);
+            paintItem(painter);
             return;
         }
         // Faded, the drawing is faded as one layer, as the item's own buffer was: strokes that
@@ -48,8 +54,8 @@ public:
         // unchanged (a view fading out redraws every frame) and let go once it is opaque again.
         // Moved only (what fades in with the opening panel moves with its growth, by fractions
         // of a pixel a frame), the layer is drawn moved, within half a pixel, not repainted.
-        const bool moved = !m_layer.isNull() && !m_layerStale && m_layerRect == m_rect
-                           && sameShape(m_layerTransform, transform);
+        const bool moved =
+            !m_layer.isNull() && !m_layerStale && m_layerRect == m_rect && sameShape(m_layerTransform, transform);
         if (!moved) {
             const QRect area = transform.mapRect(m_rect).toAlignedRect();
             if (area.isEmpty())
@@ -59,14 +65,14 @@ public:
             m_layer.fill(Qt::transparent);
             QPainter layerPainter(&m_layer);
             layerPainter.setTransform(transform * QTransform::fromTranslate(-area.x(), -area.y()));
-            paintItem(&layerPainter, false);
+            paintItem(&layerPainter);
             m_layerTransform = transform;
             m_layerRect = m_rect;
             m_layerOrigin = area.topLeft();
             m_layerStale = false;
         }
-        const QPointF at = m_layerOrigin + QPointF(transform.dx() - m_layerTransform.dx(),
-                                                   transform.dy() - m_layerTransform.dy());
+        const QPointF at =
+            m_layerOrigin + QPointF(transform.dx() - m_layerTransform.dx(), transform.dy() - m_layerTransform.dy());
         painter->setTransform(QTransform());
         painter->setOpacity(opacity);
         painter->drawImage(QPoint(qRound(at.x()), qRound(at.y())), m_layer);
@@ -83,9 +89,11 @@ private:
                && a.m13() == b.m13() && a.m23() == b.m23() && a.m33() == b.m33();
     }
 
-    void paintItem(QPainter *painter, bool clipped)
+    // The item's own bounds cut what it paints, within the clip it was given (a painter
+    // without a clip takes them as its clip).
+    void paintItem(QPainter *painter)
     {
-        painter->setClipRect(m_rect, clipped ? Qt::IntersectClip : Qt::ReplaceClip);
+        painter->setClipRect(m_rect, Qt::IntersectClip);
         if (m_item->antialiasing())
             painter->setRenderHint(QPainter::Antialiasing);
         m_item->paint(painter);
@@ -96,17 +104,14 @@ private:
     QRectF m_rect;
     QImage m_layer;
     QTransform m_layerTransform; // the item's, when the layer was painted
-    QRectF m_layerRect;          // the item's rectangle then
-    QPoint m_layerOrigin;        // where the layer's top-left was then
+    QRectF m_layerRect; // the item's rectangle then
+    QPoint m_layerOrigin; // where the layer's top-left was then
     bool m_layerStale = true;
 };
 
 } // namespace
 
-PaintedItem::PaintedItem(QQuickItem *parent, Painting painting)
-    : QQuickPaintedItem(parent), m_painting(painting)
-{
-}
+PaintedItem::PaintedItem(QQuickItem *parent, Painting painting) : QQuickPaintedItem(parent), m_painting(painting) {}
 
 void PaintedItem::setPainting(Painting painting)
 {
@@ -141,8 +146,7 @@ QSGNode *PaintedItem::updatePaintNode(QSGNode *old, UpdatePaintNodeData *data)
         delete old;
         return nullptr;
     }
-    auto *node = old && old->type() == QSGNode::RenderNodeType ? static_cast<DirectPaintNode *>(old)
-                                                                : nullptr;
+    auto *node = old && old->type() == QSGNode::RenderNodeType ? static_cast<DirectPaintNode *>(old) : nullptr;
     if (!node) {
         delete old;
         node = new DirectPaintNode(this, window());
