@@ -145,7 +145,7 @@ Item {
         property string title
         property string value
         width: content.width
-        height: 38
+        height: 36
         Rectangle {
             anchors.fill: parent
             radius: 11
