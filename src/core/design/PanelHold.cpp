@@ -4,6 +4,28 @@
 
 #include <QQuickWindow>
 
+WindowMenus *WindowMenus::of(QWindow *window)
+{
+    if (!window)
+        return nullptr;
+    if (auto *menus = window->findChild<WindowMenus *>(QString(), Qt::FindDirectChildrenOnly))
+        return menus;
+    auto *menus = new WindowMenus(window);
+    return menus;
+}
+
+void WindowMenus::add()
+{
+    if (++m_open == 1)
+        Q_EMIT anyOpenChanged();
+}
+
+void WindowMenus::remove()
+{
+    if (m_open > 0 && --m_open == 0)
+        Q_EMIT anyOpenChanged();
+}
+
 PanelHold::~PanelHold()
 {
     release();
@@ -23,9 +45,13 @@ void PanelHold::setHeld(bool held)
         return;
     m_held = held;
     if (held) {
-        m_holding = NotchViewModel::shownIn(m_item ? m_item->window() : nullptr);
+        QQuickWindow *window = m_item ? m_item->window() : nullptr;
+        m_holding = NotchViewModel::shownIn(window);
         if (m_holding)
             m_holding->holdForMenu();
+        m_menus = WindowMenus::of(window);
+        if (m_menus)
+            m_menus->add();
     } else {
         release();
     }
@@ -37,4 +63,7 @@ void PanelHold::release()
     if (m_holding)
         m_holding->releaseForMenu();
     m_holding = nullptr;
+    if (m_menus)
+        m_menus->remove();
+    m_menus = nullptr;
 }

@@ -99,6 +99,11 @@ QString WeatherTileSource::temperature() const
     return DashboardTiles::temperatureText(weather ? std::optional<int>(weather->temp) : std::nullopt);
 }
 
+bool WeatherTileSource::hasReading() const
+{
+    return m_service && m_service->weather().has_value();
+}
+
 QString WeatherTileSource::condition() const
 {
     const std::optional<Weather> weather = m_service ? m_service->weather() : std::optional<Weather>();
@@ -116,8 +121,7 @@ QString WeatherTileSource::place() const
 
 AgendaTileSource::AgendaTileSource(QObject *parent)
     : QObject(parent), m_rows(new KeyedListModel({"eventId", "title", "timeText"}, this))
-{
-}
+{}
 
 void AgendaTileSource::setMeetings(MeetingManager *meetings)
 {
@@ -148,8 +152,7 @@ void AgendaTileSource::refresh()
 
 TodosTileSource::TodosTileSource(QObject *parent)
     : QObject(parent), m_rows(new KeyedListModel({"reminderId", "title", "color"}, this))
-{
-}
+{}
 
 void TodosTileSource::setReminders(RemindersStore *reminders)
 {
@@ -220,8 +223,7 @@ void NotesTileSource::refresh()
 
 ClipboardTileSource::ClipboardTileSource(QObject *parent)
     : QObject(parent), m_rows(new KeyedListModel({"itemId", "glyph", "label", "copied"}, this))
-{
-}
+{}
 
 void ClipboardTileSource::setClipboard(ClipboardManager *clipboard)
 {
@@ -249,10 +251,10 @@ void ClipboardTileSource::refresh()
             if (rows.size() == shown)
                 break;
             const QString id = item.id.toString(QUuid::WithoutBraces).toUpper();
-            rows.append({id,
-                         {id, DashboardTiles::clipGlyph(item.kind),
-                          DashboardTiles::clipLabel(item.kind, item.text, item.filePaths),
-                          !copied.isEmpty() && copied == id}});
+            rows.append(
+                {id,
+                 {id, DashboardTiles::clipGlyph(item.kind),
+                  DashboardTiles::clipLabel(item.kind, item.text, item.filePaths), !copied.isEmpty() && copied == id}});
         }
     }
     m_rows->setRows(std::move(rows));
@@ -262,8 +264,7 @@ void ClipboardTileSource::refresh()
 
 DevicesTileSource::DevicesTileSource(QObject *parent)
     : QObject(parent), m_rows(new KeyedListModel({"address", "name", "levelText", "levelColor", "hasLevel"}, this))
-{
-}
+{}
 
 void DevicesTileSource::setDevices(DeviceBatteryManager *devices)
 {
@@ -284,8 +285,8 @@ void DevicesTileSource::refresh()
                 break;
             const std::optional<int> level = device.summaryLevel();
             rows.append({device.address,
-                         {device.address, device.name, DashboardTiles::levelText(level), DashboardTiles::levelColor(level),
-                          level.has_value()}});
+                         {device.address, device.name, DashboardTiles::levelText(level),
+                          DashboardTiles::levelColor(level), level.has_value()}});
         }
     }
     m_rows->setRows(std::move(rows));
@@ -329,8 +330,8 @@ QString ScreenTimeTileSource::most() const
 
 QVariantMap DashboardTilesQml::statBar(const QVariant &value) const
 {
-    const auto bar = DashboardTiles::statBar(value.isValid() && !value.isNull() ? std::optional(value.toDouble())
-                                                                               : std::nullopt);
+    const auto bar =
+        DashboardTiles::statBar(value.isValid() && !value.isNull() ? std::optional(value.toDouble()) : std::nullopt);
     return {{QStringLiteral("number"), bar.number},
             {QStringLiteral("color"), DashboardTiles::loadColor(bar.load)},
             {QStringLiteral("hasValue"), bar.hasValue},
@@ -339,8 +340,8 @@ QVariantMap DashboardTilesQml::statBar(const QVariant &value) const
 
 double DashboardTilesQml::statFill(const QVariant &value, double width) const
 {
-    const auto bar = DashboardTiles::statBar(value.isValid() && !value.isNull() ? std::optional(value.toDouble())
-                                                                               : std::nullopt);
+    const auto bar =
+        DashboardTiles::statBar(value.isValid() && !value.isNull() ? std::optional(value.toDouble()) : std::nullopt);
     return bar.fillWidth(width);
 }
 
@@ -373,7 +374,8 @@ QVariantList DashboardTilesQml::targetRows(const QStringList &targets, const QSt
 {
     QVariantList rows;
     for (const QString &target : targets.mid(0, 2))
-        rows.append(QVariantMap{{QStringLiteral("text"), target}, {QStringLiteral("done"), completed.contains(target)}});
+        rows.append(
+            QVariantMap{{QStringLiteral("text"), target}, {QStringLiteral("done"), completed.contains(target)}});
     return rows;
 }
 

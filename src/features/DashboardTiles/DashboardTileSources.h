@@ -50,6 +50,8 @@ class WeatherTileSource : public QObject {
     Q_PROPERTY(WeatherService *service READ service WRITE setService NOTIFY serviceChanged)
     Q_PROPERTY(bool unavailable READ unavailable NOTIFY changed)
     Q_PROPERTY(QString temperature READ temperature NOTIFY changed)
+    // Whether the temperature is a reading, not the placeholder.
+    Q_PROPERTY(bool hasReading READ hasReading NOTIFY changed)
     Q_PROPERTY(QString condition READ condition NOTIFY changed)
     // Empty: no place line.
     Q_PROPERTY(QString place READ place NOTIFY changed)
@@ -59,6 +61,7 @@ public:
     void setService(WeatherService *service);
     bool unavailable() const;
     QString temperature() const;
+    bool hasReading() const;
     QString condition() const;
     QString place() const;
 Q_SIGNALS:

@@ -70,7 +70,6 @@ UpdateCardLook UpdateCardLook::of(UpdateStatus status, const QString &offered, b
         look.tint = blue();
         look.title = tr("Downloading update…");
         look.subtitle = tr("Halyn will relaunch when it's ready");
-        look.subtitleWraps = true;
         look.progress = true;
         break;
     }

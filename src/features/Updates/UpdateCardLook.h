@@ -45,7 +45,6 @@ struct UpdateCardLook {
     Q_PROPERTY(QString title MEMBER title)
     Q_PROPERTY(bool badge MEMBER badge)
     Q_PROPERTY(QString subtitle MEMBER subtitle)
-    Q_PROPERTY(bool subtitleWraps MEMBER subtitleWraps)
     Q_PROPERTY(UpdateControlEnum::UpdateControl control MEMBER control)
     Q_PROPERTY(QString controlText MEMBER controlText)
     Q_PROPERTY(QColor tint MEMBER tint)
@@ -68,8 +67,8 @@ public:
     QString title;
     // The "NEW" badge after the title.
     bool badge = false;
+    // Wraps onto further lines where the card is too narrow for it.
     QString subtitle;
-    bool subtitleWraps = false;
     UpdateControl control = UpdateControl::None;
     QString controlText;
     QColor tint;

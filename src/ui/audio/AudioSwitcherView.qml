@@ -24,7 +24,7 @@ Item {
 
         Column {
             id: sections
-            width: scroller.width
+            width: scroller.width - indicator.gutter
             spacing: 14
 
             DeviceSection {
@@ -41,7 +41,7 @@ Item {
             }
         }
     }
-    FlickIndicator { flickable: scroller }
+    FlickIndicator { id: indicator; flickable: scroller }
 
     component DeviceSection: Column {
         id: section

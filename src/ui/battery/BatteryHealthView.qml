@@ -15,83 +15,100 @@ Item {
     onVisibleChanged: BatteryHealthStore.setShown(visible)
     Component.onDestruction: BatteryHealthStore.setShown(false)
 
-    Column {
-        objectName: "batteryContent"
+    // Fits the module at the panel's usual height; scrolls where the header is taller.
+    Flickable {
+        id: scroller
+        objectName: "batteryScroller"
+        anchors.fill: parent
         visible: view.info.hasBattery
-        width: view.width
-        spacing: 12
+        contentWidth: width
+        contentHeight: content.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
 
-        Row {
-            spacing: 16
-            bottomPadding: 2
-            Item {
-                width: 76
-                height: 76
-                ArcStrokeItem {
-                    anchors.fill: parent
-                    fraction: 1
-                    lineWidth: 8
-                    roundCaps: false
-                    color: Qt.rgba(1, 1, 1, 0.08)
+        Column {
+            id: content
+            objectName: "batteryContent"
+            width: scroller.width - indicator.gutter
+            spacing: 8
+
+            Row {
+                spacing: 16
+                bottomPadding: 2
+                Item {
+                    width: 76
+                    height: 76
+                    ArcStrokeItem {
+                        anchors.fill: parent
+                        fraction: 1
+                        lineWidth: 8
+                        roundCaps: false
+                        color: Qt.rgba(1, 1, 1, 0.08)
+                    }
+                    ArcStrokeItem {
+                        objectName: "healthArc"
+                        anchors.fill: parent
+                        visible: view.info.healthKnown
+                        fraction: view.info.ringFraction
+                        lineWidth: 8
+                        roundCaps: true
+                        color: view.info.statusColor
+                    }
+                    LucideIcon {
+                        anchors.centerIn: parent
+                        width: 22
+                        height: 22
+                        size: 22
+                        weight: 2
+                        paths: Lucide.battery
+                        color: view.info.statusColor
+                    }
                 }
-                ArcStrokeItem {
-                    objectName: "healthArc"
-                    anchors.fill: parent
-                    visible: view.info.healthKnown
-                    fraction: view.info.ringFraction
-                    lineWidth: 8
-                    roundCaps: true
-                    color: view.info.statusColor
-                }
-                LucideIcon {
-                    anchors.centerIn: parent
-                    width: 22
-                    height: 22
-                    size: 22
-                    weight: 2
-                    paths: Lucide.battery
-                    color: view.info.statusColor
+                Column {
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 3
+                    HalynText {
+                        text: qsTr("Battery Health")
+                        pixelSize: 12.5
+                        font.weight: Font.DemiBold
+                        color: DS.textSecondary
+                    }
+                    HalynText {
+                        objectName: "healthText"
+                        text: view.info.healthText
+                        pixelSize: 34
+                        font.weight: Font.DemiBold
+                        color: DS.textPrimary
+                    }
+                    HalynText {
+                        objectName: "conditionText"
+                        text: view.info.condition
+                        pixelSize: 12
+                        font.weight: Font.Medium
+                        color: view.info.statusColor
+                    }
                 }
             }
-            Column {
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 3
-                HalynText {
-                    text: qsTr("Battery Health")
-                    pixelSize: 12.5
-                    font.weight: Font.DemiBold
-                    color: DS.textSecondary
-                }
-                HalynText {
-                    objectName: "healthText"
-                    text: view.info.healthText
-                    pixelSize: 34
-                    font.weight: Font.DemiBold
-                    color: DS.textPrimary
-                }
-                HalynText {
-                    objectName: "conditionText"
-                    text: view.info.condition
-                    pixelSize: 12
-                    font.weight: Font.Medium
-                    color: view.info.statusColor
-                }
+            StatTile {
+                title: qsTr("Cycle count")
+                value: view.info.cycleText
+            }
+            StatTile {
+                title: qsTr("Current charge")
+                value: view.info.chargePercent + "%  ·  " + view.info.chargingState
+            }
+            StatTile {
+                objectName: "timeTile"
+                visible: view.info.timeRemaining.length > 0
+                title: view.info.timeTitle
+                value: view.info.timeRemaining
             }
         }
-        StatTile {
-            title: qsTr("Cycle count")
-            value: view.info.cycleText
-        }
-        StatTile {
-            title: qsTr("Current charge")
-            value: view.info.chargePercent + "%  ·  " + view.info.chargingState
-        }
-        StatTile {
-            objectName: "timeTile"
-            visible: view.info.timeRemaining.length > 0
-            title: view.info.timeTitle
-            value: view.info.timeRemaining
-        }
+    }
+    FlickIndicator {
+        id: indicator
+        flickable: scroller
+        active: scroller.movingVertically || scroller.contentHeight > scroller.height
     }
 
     Column {
@@ -127,8 +144,8 @@ Item {
         id: tile
         property string title
         property string value
-        width: view.width
-        height: 42
+        width: content.width
+        height: 36
         Rectangle {
             anchors.fill: parent
             radius: 11

@@ -23,12 +23,13 @@ Item {
         width: parent.width
         spacing: 4
         visible: !source.unavailable
-        HalynText {
+        TemperatureText {
             objectName: "weatherTemperature"
             text: source.temperature
+            missing: !source.hasReading
             pixelSize: 28
-            font.weight: Font.DemiBold
-            font.letterSpacing: -0.6
+            weight: Font.DemiBold
+            letterSpacing: -0.6
         }
         HalynText {
             width: parent.width

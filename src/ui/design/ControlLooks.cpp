@@ -11,6 +11,7 @@
 #include "design/ScrubberGesture.h"
 #include "design/TimeFieldModel.h"
 
+#include <QPainterPath>
 #include <QQmlEngine>
 
 #include <algorithm>
@@ -28,8 +29,10 @@ std::optional<double> optionalNumber(const QVariant &v)
 }
 
 // Models hand the views int(StatusDot::Kind): the two must name the same dots.
-static_assert(int(StatusDot::Kind::running) == ControlLooks::Running && int(StatusDot::Kind::waiting) == ControlLooks::Waiting
-              && int(StatusDot::Kind::alert) == ControlLooks::Alert && int(StatusDot::Kind::idle) == ControlLooks::Idle);
+static_assert(int(StatusDot::Kind::running) == ControlLooks::Running
+              && int(StatusDot::Kind::waiting) == ControlLooks::Waiting
+              && int(StatusDot::Kind::alert) == ControlLooks::Alert
+              && int(StatusDot::Kind::idle) == ControlLooks::Idle);
 
 StatusDot::Kind dotKind(int kind)
 {
@@ -86,8 +89,7 @@ bool ControlLooks::dotAnimates(int kind, bool reduceMotion) const
     return StatusDot::animates(dotKind(kind), reduceMotion);
 }
 
-double ControlLooks::bloomStrength(double time, bool isPlaying, bool reduceMotion,
-                                   double intensity) const
+double ControlLooks::bloomStrength(double time, bool isPlaying, bool reduceMotion, double intensity) const
 {
     return BloomView::breathing(time, isPlaying, reduceMotion) * intensity;
 }
@@ -150,23 +152,6 @@ ControlLooks *ControlLooks::create(QQmlEngine *, QJSEngine *)
     return instance();
 }
 
-double ControlLooks::tipOffset(double anchorSize, double tipSize, double anchorStart, double boundsSize, double margin)
-{
-    const double centred = (anchorSize - tipSize) / 2;
-    const double lowest = margin - anchorStart;
-    const double highest = boundsSize - margin - tipSize - anchorStart;
-    return std::max(lowest, std::min(centred, highest));
-}
-
-double ControlLooks::tipAboveOrBelow(double anchorHeight, double tipHeight, double anchorTop, double boundsHeight,
-                                     double gap)
-{
-    const double above = -tipHeight - gap;
-    if (anchorTop + above >= 0 || anchorTop + anchorHeight + gap + tipHeight > boundsHeight)
-        return above;
-    return anchorHeight + gap;
-}
-
 namespace {
 // Lines and widest line of `text` wrapped at word boundaries within `width`.
 std::pair<int, double> wrapped(const QString &text, const QFont &font, double width)
@@ -186,6 +171,17 @@ std::pair<int, double> wrapped(const QString &text, const QFont &font, double wi
     layout.endLayout();
     return {lines, widest};
 }
+}
+
+double ControlLooks::dashRaise(const QFont &font)
+{
+    QPainterPath digits;
+    QPainterPath dash;
+    digits.addText(0, 0, font, QStringLiteral("0123456789"));
+    dash.addText(0, 0, font, QString(QChar(0x2012)));
+    if (digits.isEmpty() || dash.isEmpty())
+        return 0;
+    return dash.boundingRect().center().y() - digits.boundingRect().center().y();
 }
 
 double ControlLooks::balancedWidth(const QString &text, const QFont &font, double maxWidth)

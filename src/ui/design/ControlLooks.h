@@ -38,22 +38,16 @@ public:
     Q_INVOKABLE bool dotAnimates(int kind, bool reduceMotion) const;
     static QColor dotColor(int kind);
 
-    // A help text's offset from its control along one axis: centred on it, moved only as far as
-    // needed to stay `margin` inside bounds of `boundsSize` in which the control starts at
-    // `anchorStart` (a text wider than the bounds starts at their margin).
-    Q_INVOKABLE static double tipOffset(double anchorSize, double tipSize, double anchorStart, double boundsSize,
-                                        double margin);
-    // Above the control when that fits inside the bounds' top, else below it; `gap` between.
-    Q_INVOKABLE static double tipAboveOrBelow(double anchorHeight, double tipHeight, double anchorTop,
-                                              double boundsHeight, double gap);
+    // How far above its own place a dash standing for missing digits goes for its middle to lie
+    // at the digits' mid-height in `font` (a dash sits at the lower-case letters' middle).
+    Q_INVOKABLE static double dashRaise(const QFont &font);
 
     // The width to wrap `text` at so that it takes as many lines as at `maxWidth` but with
     // lines of even length: the last line never holds a lone word (or "+.") while the others
     // are full. At most `maxWidth`; a text that fits on one line keeps its natural width.
     Q_INVOKABLE static double balancedWidth(const QString &text, const QFont &font, double maxWidth);
 
-    Q_INVOKABLE double bloomStrength(double time, bool isPlaying, bool reduceMotion,
-                                     double intensity) const;
+    Q_INVOKABLE double bloomStrength(double time, bool isPlaying, bool reduceMotion, double intensity) const;
 
     Q_INVOKABLE QColor gaugeColor(const QVariant &fraction) const;
     Q_INVOKABLE QString gaugeText(const QVariant &fraction) const;

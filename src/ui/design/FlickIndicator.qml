@@ -3,7 +3,8 @@ import QtQuick
 // A thin bar at the right edge of `flickable` for the part of its content in view: shown while
 // the content moves (or while `active` says so), fading out a moment after. Its own parent is
 // the flickable, so declare it anywhere beside one. Plain Qt Quick, so a view that scrolls does
-// not load Qt Quick Controls for it.
+// not load Qt Quick Controls for it. Content that fills the flickable's width leaves `gutter`
+// free at its right (`width: scroller.width - indicator.gutter`), so the bar never lies over it.
 Item {
     id: indicator
     required property Flickable flickable
@@ -12,6 +13,8 @@ Item {
     readonly property real size: indicator.flickable.visibleArea.heightRatio
     readonly property real position: indicator.flickable.visibleArea.yPosition
     readonly property real padding: 2
+    // The bar's own column while there is more than fits, else nothing.
+    readonly property real gutter: indicator.size < 1 ? indicator.width : 0
 
     parent: indicator.flickable
     anchors.right: parent.right

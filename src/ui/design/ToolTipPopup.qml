@@ -3,14 +3,14 @@ import QtQuick.Controls.Basic
 import Halyn
 import Halyn.Ui
 
-// The tool tip itself (see ToolTipText, which makes it on first show): a help text shown after
-// a short rest of the pointer, in the panel's own dark capsule (the rail's look), placed inside
-// the outermost clipping ancestor (the panel's body, whose outline is all the window shows),
-// else inside the whole view. `shown` comes from a HoverRegion, because the panel does not
-// deliver ordinary hover events.
+// The tool tip itself (see ToolTipText, which makes it on first show and decides where it goes
+// and whether it may show): a help text shown after a short rest of the pointer, in the panel's
+// own dark capsule (the rail's look). `shown` comes from a HoverRegion through the owner,
+// because the panel does not deliver ordinary hover events.
 ToolTip {
     id: tip
     property bool shown: false
+    property ToolTipText owner: null
     visible: shown && text.length > 0
     delay: 700
     padding: 0
@@ -37,22 +37,13 @@ ToolTip {
 
     onAboutToShow: place()
     onImplicitWidthChanged: if (opened) place()
+    onImplicitHeightChanged: if (opened) place()
 
     function place() {
-        const anchor = tip.parent
-        if (!anchor)
+        if (!tip.owner)
             return
-        let bounds = anchor
-        let clipped = null
-        while (bounds.parent) {
-            bounds = bounds.parent
-            if (bounds.clip)
-                clipped = bounds
-        }
-        if (clipped)
-            bounds = clipped
-        const at = anchor.mapToItem(bounds, 0, 0)
-        tip.x = Looks.tipOffset(anchor.width, tip.implicitWidth, at.x, bounds.width, 6)
-        tip.y = Looks.tipAboveOrBelow(anchor.height, tip.implicitHeight, at.y, bounds.height, 4)
+        const at = tip.owner.placement(tip.implicitWidth, tip.implicitHeight)
+        tip.x = at.x
+        tip.y = at.y
     }
 }

@@ -2,49 +2,128 @@
 
 #include "LazyPopup.h"
 #include "Views.h"
+#include "design/HelpTextPlacement.h"
+#include "design/PanelHold.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace {
+// How far a help text keeps from the area's edges, and from its control.
+constexpr double margin = 6;
+constexpr double gap = 4;
+}
 
 ToolTipText::ToolTipText(QObject *parent) : QObject(parent) {}
+
+QQuickItem *ToolTipText::anchor() const
+{
+    return qobject_cast<QQuickItem *>(parent());
+}
 
 void ToolTipText::componentComplete()
 {
     m_complete = true;
-    makeWhenNeeded();
+    if (QQuickItem *item = anchor()) {
+        connect(item, &QQuickItem::windowChanged, this, &ToolTipText::followWindow);
+        followWindow(item->window());
+    }
+    apply();
 }
 
-template <typename T>
-bool ToolTipText::update(T &field, const T &value, const char *property)
+void ToolTipText::followWindow(QQuickWindow *window)
 {
-    if (field == value)
-        return false;
-    field = value;
-    if (m_popup)
-        m_popup->setProperty(property, QVariant::fromValue(value));
-    else
-        makeWhenNeeded();
-    return true;
+    disconnect(m_menusChanged);
+    m_menus = WindowMenus::of(window);
+    if (m_menus)
+        m_menusChanged = connect(m_menus, &WindowMenus::anyOpenChanged, this, &ToolTipText::apply);
+    apply();
+}
+
+bool ToolTipText::due() const
+{
+    return m_shown && !m_text.isEmpty() && !(m_menus && m_menus->anyOpen());
 }
 
 void ToolTipText::setShown(bool shown)
 {
-    if (update(m_shown, shown, "shown"))
-        Q_EMIT shownChanged();
+    if (m_shown == shown)
+        return;
+    m_shown = shown;
+    apply();
+    Q_EMIT shownChanged();
 }
 
 void ToolTipText::setText(const QString &text)
 {
-    if (update(m_text, text, "text"))
-        Q_EMIT textChanged();
+    if (m_text == text)
+        return;
+    m_text = text;
+    if (m_popup)
+        m_popup->setProperty("text", m_text);
+    apply();
+    Q_EMIT textChanged();
 }
 
-void ToolTipText::makeWhenNeeded()
+void ToolTipText::apply()
 {
-    if (m_popup || !m_complete || !m_shown || m_text.isEmpty())
+    if (m_popup) {
+        m_popup->setProperty("shown", due());
+        return;
+    }
+    if (!m_complete || !due())
         return;
     QObject *popup = LazyPopup::make(this, Views::url(QStringLiteral("design"), QStringLiteral("ToolTipPopup")),
-                                     {{QStringLiteral("text"), m_text}, {QStringLiteral("shown"), m_shown}},
+                                     {{QStringLiteral("text"), m_text},
+                                      {QStringLiteral("shown"), true},
+                                      {QStringLiteral("owner"), QVariant::fromValue<QObject *>(this)}},
                                      QStringLiteral("tool tip"));
     if (!popup)
         return;
     m_popup = popup;
     Q_EMIT popupChanged();
+}
+
+QPointF ToolTipText::placement(double width, double height) const
+{
+    QQuickItem *item = anchor();
+    if (!item)
+        return {};
+    // The nearest marked area, else the outermost clipping ancestor, else the whole view.
+    QQuickItem *bounds = nullptr;
+    QQuickItem *clipped = nullptr;
+    const HelpTextArea *area = nullptr;
+    for (QQuickItem *up = item->parentItem(); up && !area; up = up->parentItem()) {
+        area = qobject_cast<HelpTextArea *>(qmlAttachedPropertiesObject<HelpTextArea>(up, false));
+        if (area)
+            bounds = up;
+        else if (up->clip())
+            clipped = up;
+        if (!up->parentItem() && !bounds)
+            bounds = clipped ? clipped : up;
+    }
+    if (!bounds)
+        bounds = item;
+    const NotchShape outline = area ? NotchShape{area->topFillet(), area->bottomRadius()} : NotchShape{};
+    const QRectF control = item->mapRectToItem(bounds, QRectF(0, 0, item->width(), item->height()));
+    const QPointF at = HelpTextPlacement::place(control, QSizeF(width, height),
+                                                QRectF(0, 0, bounds->width(), bounds->height()), outline, margin, gap);
+    return at - control.topLeft();
+}
+
+void HelpTextArea::setTopFillet(double fillet)
+{
+    if (m_topFillet == fillet)
+        return;
+    m_topFillet = fillet;
+    Q_EMIT outlineChanged();
+}
+
+void HelpTextArea::setBottomRadius(double radius)
+{
+    if (m_bottomRadius == radius)
+        return;
+    m_bottomRadius = radius;
+    Q_EMIT outlineChanged();
 }

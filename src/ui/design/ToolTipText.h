@@ -1,19 +1,29 @@
 #pragma once
 
+#include <QMetaObject>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+class QQuickItem;
+class QQuickWindow;
+class WindowMenus;
+
 // A help text for the item it is declared in, made the first time it is to show. The tool tip
 // (ToolTipPopup.qml) is a Qt Quick Controls popup: created with every button, it made the
 // panel's first opening load the controls' libraries and kept them (about 3 MB) though most
 // tips never show. Not an item itself, so it takes no place in rows and layouts.
+//
+// It shows only while no menu shows in its window (a menu over the panel holds a PanelHold), so
+// it never covers one, and lies inside the panel's drawn body (`HelpTextArea`).
 class ToolTipText : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
+    // Whether the text is asked for (the pointer rests on the control).
     Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     // The tool tip, once made.
@@ -28,6 +38,9 @@ public:
     void setText(const QString &text);
     QObject *popup() const { return m_popup; }
 
+    // Where a text of this size goes, from the top left of the item it is declared in.
+    Q_INVOKABLE QPointF placement(double width, double height) const;
+
     void classBegin() override {}
     void componentComplete() override;
 
@@ -37,13 +50,45 @@ Q_SIGNALS:
     void popupChanged();
 
 private:
-    // Sets `field`; the popup, once made, follows as `property`, else it may now be due.
-    template <typename T>
-    bool update(T &field, const T &value, const char *property);
-    void makeWhenNeeded();
+    QQuickItem *anchor() const;
+    void followWindow(QQuickWindow *window);
+    // Asked for, with something to say and no menu in the way.
+    bool due() const;
+    // The popup follows; not made yet, it is made when due.
+    void apply();
 
     bool m_shown = false;
     bool m_complete = false;
     QString m_text;
     QPointer<QObject> m_popup;
+    QPointer<WindowMenus> m_menus;
+    QMetaObject::Connection m_menusChanged;
+};
+
+// Marks the item a help text inside it must stay within (the panel's body) and the outline it is
+// drawn with there: `HelpTextArea.topFillet: 11; HelpTextArea.bottomRadius: 22`. Without one,
+// a help text stays within its outermost clipping ancestor, else its window's content.
+class HelpTextArea : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("HelpTextArea is attached to an item")
+    QML_ATTACHED(HelpTextArea)
+    Q_PROPERTY(double topFillet READ topFillet WRITE setTopFillet NOTIFY outlineChanged)
+    Q_PROPERTY(double bottomRadius READ bottomRadius WRITE setBottomRadius NOTIFY outlineChanged)
+
+public:
+    using QObject::QObject;
+    static HelpTextArea *qmlAttachedProperties(QObject *object) { return new HelpTextArea(object); }
+
+    double topFillet() const { return m_topFillet; }
+    void setTopFillet(double fillet);
+    double bottomRadius() const { return m_bottomRadius; }
+    void setBottomRadius(double radius);
+
+Q_SIGNALS:
+    void outlineChanged();
+
+private:
+    double m_topFillet = 0;
+    double m_bottomRadius = 0;
 };

@@ -62,13 +62,14 @@ Item {
                     Layout.alignment: Qt.AlignTop | Qt.AlignLeft
                     Layout.fillWidth: true
                     spacing: 2
-                    HalynText {
+                    TemperatureText {
                         objectName: "temperature"
                         visible: !root.card.showsUnavailable
                         text: root.card.temperatureText
+                        missing: !root.card.hasReading
                         pixelSize: 32
-                        font.weight: Font.DemiBold
-                        font.letterSpacing: -0.6
+                        weight: Font.DemiBold
+                        letterSpacing: -0.6
                         color: "white"
                     }
                     HalynText {

@@ -180,6 +180,9 @@ Item {
         width: root.bodyRect.width
         height: root.bodyRect.height
         clip: true
+        // Help texts stay inside the drawn body, clear of its fillets and rounded corners.
+        HelpTextArea.topFillet: root.topFillet
+        HelpTextArea.bottomRadius: root.bottomRadius
 
         // Open only, and not with reduced transparency: the accent bloom, kept inside the
         // body's straight sides. It is painted once at the open size, and the body's clip

@@ -27,7 +27,7 @@ Item {
 
         Column {
             id: sections
-            width: scroller.width
+            width: scroller.width - indicator.gutter
             spacing: 14
 
             Section {
@@ -72,6 +72,8 @@ Item {
     }
     // Shown for as long as there is more than fits, not only while it moves.
     FlickIndicator {
+        id: indicator
+        objectName: "scrollIndicator"
         flickable: scroller
         active: scroller.movingVertically || scroller.contentHeight > scroller.height
     }

@@ -138,9 +138,7 @@ Item {
                         text: root.look.subtitle
                         pixelSize: 10
                         color: DS.textTertiary
-                        wrapMode: root.look.subtitleWraps ? Text.Wrap : Text.NoWrap
-                        elide: root.look.subtitleWraps ? Text.ElideNone : Text.ElideRight
-                        maximumLineCount: root.look.subtitleWraps ? 100 : 1
+                        wrapMode: Text.Wrap
                     }
                 }
 

@@ -87,6 +87,7 @@ TEST_F(DashboardTileSourcesTest, WeatherShowsLoadingThenUnavailableOnlyWithoutWe
     tile.setService(&service);
     EXPECT_FALSE(tile.unavailable());
     EXPECT_EQ(tile.temperature(), "—°");
+    EXPECT_FALSE(tile.hasReading()) << "the view draws the placeholder's dash itself";
     EXPECT_EQ(tile.condition(), "—");
     EXPECT_EQ(tile.place(), "");
 

@@ -86,10 +86,12 @@ TEST(UpdateChecker, EachOutcomeMovesEveryStateWhereItShould)
         {"found 2.0",
          [](Checker &c) { c.controller->reportFound(QStringLiteral("2.0"), QUrl(QStringLiteral("https://x.org/2"))); },
          [](const Status &from) {
-             return from.kind == Kind::Updating ? from
-                                                : Status::available(QStringLiteral("2.0"), QUrl(QStringLiteral("https://x.org/2")));
+             return from.kind == Kind::Updating
+                        ? from
+                        : Status::available(QStringLiteral("2.0"), QUrl(QStringLiteral("https://x.org/2")));
          }},
-        {"none found", [](Checker &c) { c.controller->reportNone(); }, [](const Status &) { return Status::upToDate(); }},
+        {"none found", [](Checker &c) { c.controller->reportNone(); },
+         [](const Status &) { return Status::upToDate(); }},
         {"aborted", [](Checker &c) { c.controller->reportAborted(); }, [](const Status &) { return Status::idle(); }},
     };
     for (const Event &event : events) {
@@ -164,8 +166,9 @@ TEST(UpdateChecker, OutcomesFromAnotherThreadLandOnTheMainThread)
     c.checker->updateNow();
     QSignalSpy spy(c.checker.get(), &UpdateChecker::statusChanged);
     QThread *seenOn = nullptr;
-    QObject::connect(c.checker.get(), &UpdateChecker::statusChanged, c.checker.get(),
-                     [&] { seenOn = QThread::currentThread(); }, Qt::DirectConnection);
+    QObject::connect(
+        c.checker.get(), &UpdateChecker::statusChanged, c.checker.get(), [&] { seenOn = QThread::currentThread(); },
+        Qt::DirectConnection);
 
     std::unique_ptr<QThread> worker(QThread::create([&] {
         c.controller->reportFound(QStringLiteral("2.0"));
@@ -219,26 +222,97 @@ TEST(UpdateCardLook, EachStateDrawsItsTileTextsAndOneAction)
         bool progress;
     };
     const Case cases[] = {
-        {Kind::Idle, {}, false, "3.13.0", C{true, false}, Lucide::refresh(), DS::textSecondary(), false,
-         "Halyn 3.13.0", false, "You're on the latest checked build", UpdateControl::Check, "Check", false},
-        {Kind::Idle, {}, false, "0", C{true, true}, Lucide::refresh(), DS::textSecondary(), false, "Halyn 0", false,
-         "You're on the latest checked build", UpdateControl::Check, "Check", false},
-        {Kind::Idle, {}, false, "3.13.0", C{false, false}, Lucide::refresh(), DS::textSecondary(), false,
-         "Halyn 3.13.0", false, "Updates come through your package manager", UpdateControl::None, "", false},
-        {Kind::Checking, {}, false, "3.13.0", C{true, false}, Lucide::refresh(), DS::textSecondary(), false,
-         "Checking for updates…", false, "Halyn 3.13.0", UpdateControl::None, "", false},
-        {Kind::UpToDate, {}, false, "0", C{true, false}, Lucide::check(), DS::batteryGreen(), true,
-         "Halyn is up to date", false, "Version 0 · checked just now", UpdateControl::Refresh, "", false},
-        {Kind::Available, "3.14.0", true, "3.13.0", C{true, false}, Lucide::download(), blue, false,
-         "Update available", true, "Version 3.14.0 · update with your package manager", UpdateControl::ReleaseNotes,
-         "Release Notes", false},
-        {Kind::Available, "3.14.0", false, "3.13.0", C{true, false}, Lucide::download(), blue, false,
-         "Update available", true, "Version 3.14.0 · update with your package manager", UpdateControl::None, "",
+        {Kind::Idle,
+         {},
+         false,
+         "3.13.0",
+         C{true, false},
+         Lucide::refresh(),
+         DS::textSecondary(),
+         false,
+         "Halyn 3.13.0",
+         false,
+         "You're on the latest checked build",
+         UpdateControl::Check,
+         "Check",
          false},
-        {Kind::Available, "3.14.0", true, "3.13.0", C{true, true}, Lucide::download(), blue, false,
-         "Update available", true, "Version 3.14.0 · ready to install", UpdateControl::UpdateNow, "Update Now", false},
-        {Kind::Updating, {}, false, "3.13.0", C{true, true}, Lucide::download(), blue, false, "Downloading update…",
-         false, "Halyn will relaunch when it's ready", UpdateControl::None, "", true},
+        {Kind::Idle,
+         {},
+         false,
+         "0",
+         C{true, true},
+         Lucide::refresh(),
+         DS::textSecondary(),
+         false,
+         "Halyn 0",
+         false,
+         "You're on the latest checked build",
+         UpdateControl::Check,
+         "Check",
+         false},
+        {Kind::Idle,
+         {},
+         false,
+         "3.13.0",
+         C{false, false},
+         Lucide::refresh(),
+         DS::textSecondary(),
+         false,
+         "Halyn 3.13.0",
+         false,
+         "Updates come through your package manager",
+         UpdateControl::None,
+         "",
+         false},
+        {Kind::Checking,
+         {},
+         false,
+         "3.13.0",
+         C{true, false},
+         Lucide::refresh(),
+         DS::textSecondary(),
+         false,
+         "Checking for updates…",
+         false,
+         "Halyn 3.13.0",
+         UpdateControl::None,
+         "",
+         false},
+        {Kind::UpToDate,
+         {},
+         false,
+         "0",
+         C{true, false},
+         Lucide::check(),
+         DS::batteryGreen(),
+         true,
+         "Halyn is up to date",
+         false,
+         "Version 0 · checked just now",
+         UpdateControl::Refresh,
+         "",
+         false},
+        {Kind::Available, "3.14.0", true, "3.13.0", C{true, false}, Lucide::download(), blue, false, "Update available",
+         true, "Version 3.14.0 · update with your package manager", UpdateControl::ReleaseNotes, "Release Notes",
+         false},
+        {Kind::Available, "3.14.0", false, "3.13.0", C{true, false}, Lucide::download(), blue, false,
+         "Update available", true, "Version 3.14.0 · update with your package manager", UpdateControl::None, "", false},
+        {Kind::Available, "3.14.0", true, "3.13.0", C{true, true}, Lucide::download(), blue, false, "Update available",
+         true, "Version 3.14.0 · ready to install", UpdateControl::UpdateNow, "Update Now", false},
+        {Kind::Updating,
+         {},
+         false,
+         "3.13.0",
+         C{true, true},
+         Lucide::download(),
+         blue,
+         false,
+         "Downloading update…",
+         false,
+         "Halyn will relaunch when it's ready",
+         UpdateControl::None,
+         "",
+         true},
     };
     for (const Case &c : cases) {
         const UpdateCardLook look = UpdateCardLook::of(c.status, c.offered, c.notes, c.installed, c.controller);
@@ -252,8 +326,7 @@ TEST(UpdateCardLook, EachStateDrawsItsTileTextsAndOneAction)
         EXPECT_EQ(look.control, c.control) << name;
         EXPECT_EQ(look.controlText, c.controlText) << name;
         EXPECT_EQ(look.progress, c.progress) << name;
-        // Only the installing card's subtitle wraps; the tint follows the tile's colour.
-        EXPECT_EQ(look.subtitleWraps, c.progress) << name;
+        // The tint follows the tile's colour.
         EXPECT_EQ(look.tint, c.status == Kind::Idle || c.status == Kind::Checking ? QColor(Qt::white) : c.tone) << name;
     }
 }
@@ -280,7 +353,10 @@ TEST(IndeterminateBar, TheSegmentSweepsTheTrackOnTheClockAndStaysInside)
         double offset;
     };
     const Case cases[] = {
-        {0, travel / 2}, {quarter, travel}, {3 * quarter, 0}, {4 * quarter, travel / 2},
+        {0, travel / 2},
+        {quarter, travel},
+        {3 * quarter, 0},
+        {4 * quarter, travel / 2},
         // A full cycle later it is where it was.
         {quarter + 2 * std::numbers::pi / 1.7, travel},
     };

@@ -6,6 +6,8 @@
 #include "design/DesignPainters.h"
 #include "design/FrameTimeline.h"
 #include "design/HoverRegion.h"
+#include "design/NotchShape.h"
+#include "design/PanelHold.h"
 #include "design/SoftBlur.h"
 #include "design/TimeFieldModel.h"
 
@@ -14,6 +16,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QPainterPath>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTextLayout>
@@ -147,7 +150,7 @@ Item {
     EXPECT_FALSE(region->hovered());
     EXPECT_EQ(spy.count(), 4);
     bus->sendPoint({10, 111}); // hidden views do not test
-    card->setVisible(true);   // shown under a still pointer: stays outside until it moves
+    card->setVisible(true); // shown under a still pointer: stays outside until it moves
     EXPECT_FALSE(region->hovered());
     bus->sendPoint({10, 112});
     EXPECT_TRUE(region->hovered());
@@ -440,8 +443,8 @@ Item {
     struct Case {
         qreal contentY, y, height;
     };
-    for (const Case c : {Case{0, 2, 24}, Case{150, 2 + 0.375 * 96, 24}, Case{300, 2 + 0.75 * 96, 24},
-                         Case{-50, 2, 12}, Case{350, 2 + 0.875 * 96, 12}}) {
+    for (const Case c : {Case{0, 2, 24}, Case{150, 2 + 0.375 * 96, 24}, Case{300, 2 + 0.75 * 96, 24}, Case{-50, 2, 12},
+                         Case{350, 2 + 0.875 * 96, 12}}) {
         flick->setProperty("contentY", c.contentY);
         EXPECT_NEAR(bar->y(), c.y, 1e-6) << c.contentY;
         EXPECT_NEAR(bar->height(), c.height, 1e-6) << c.contentY;
@@ -455,7 +458,8 @@ Item {
     EXPECT_DOUBLE_EQ(bar->opacity(), 0.75);
     EXPECT_GT(bar->y(), 2);
     QTest::mouseRelease(&scene.window, Qt::LeftButton, {}, QPoint(50, 20), 16);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !flick->property("movingVertically").toBool() && bar->opacity() == 0; }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !flick->property("movingVertically").toBool() && bar->opacity() == 0; }, 5000));
 
     // Content that fits shows no bar at all.
     flick->setProperty("contentHeight", 80);
@@ -500,8 +504,8 @@ TEST(SoftBlur, SpreadsAShapeWithinItsReachAlikeAlongBothAxes)
     const auto at = [&](int x, int y) { return int(image.constScanLine(y)[x]); };
     EXPECT_GT(at(25, 20), 80);
     EXPECT_LT(at(25, 20), 255);
-    EXPECT_GT(at(25, 12), 10);                           // spread outside the square
-    EXPECT_EQ(at(25, 25 + SoftBlur::reach(4)), 0);       // nothing past the reach
+    EXPECT_GT(at(25, 12), 10); // spread outside the square
+    EXPECT_EQ(at(25, 25 + SoftBlur::reach(4)), 0); // nothing past the reach
     EXPECT_EQ(at(30 + SoftBlur::reach(4), 20), 0);
     EXPECT_EQ(at(65, 40), 0);
     for (int d = 0; d < 12; ++d) {
@@ -665,34 +669,6 @@ Item {
     EXPECT_EQ(seg->property("selectedIndex").toInt(), 0);
 }
 
-// A help text stays inside the panel's body: the approvals switch at the right edge had its
-// text cut off.
-TEST(ControlLooks, HelpTextsStayInsideTheirBounds)
-{
-    struct Case {
-        const char *what;
-        double anchorSize, tipSize, anchorStart, boundsSize, offset;
-    } cases[] = {
-        {"room on both sides: centred", 20, 60, 200, 600, -20},
-        {"at the right edge: pulled in", 40, 120, 550, 600, 600 - 6 - 120 - 550},
-        {"at the left edge: pushed in", 20, 80, 2, 600, 4},
-        {"wider than the bounds: from the margin", 20, 700, 100, 600, -94},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        const double offset = ControlLooks::tipOffset(c.anchorSize, c.tipSize, c.anchorStart, c.boundsSize, 6);
-        EXPECT_DOUBLE_EQ(offset, c.offset);
-        if (c.tipSize <= c.boundsSize - 12) {
-            EXPECT_GE(c.anchorStart + offset, 6);
-            EXPECT_LE(c.anchorStart + offset + c.tipSize, c.boundsSize - 6);
-        }
-    }
-    // Above the control, unless that runs past the top and below fits.
-    EXPECT_DOUBLE_EQ(ControlLooks::tipAboveOrBelow(20, 18, 100, 300, 4), -22);
-    EXPECT_DOUBLE_EQ(ControlLooks::tipAboveOrBelow(20, 18, 10, 300, 4), 24);
-    EXPECT_DOUBLE_EQ(ControlLooks::tipAboveOrBelow(20, 18, 10, 40, 4), -22) << "neither fits: above, as before";
-}
-
 // Empty states wrap evenly: no line left holding one word (or "+.") under full ones.
 TEST(ControlLooks, BalancedTextsKeepTheirLineCountAndLeaveNoWordAlone)
 {
@@ -759,4 +735,112 @@ TEST(ToolTipText, MakesItsPopupOnFirstShowAnchoredOnItsItem)
     EXPECT_EQ(tip->property("popup").value<QObject *>(), popup) << "made once";
     EXPECT_EQ(popup->property("text").toString(), QStringLiteral("Close the card"));
     EXPECT_FALSE(popup->property("shown").toBool());
+}
+
+namespace {
+// The tool tip of `tip`, shown at once (without the pointer's rest) and placed.
+QObject *openedTip(QObject *tip)
+{
+    tip->setProperty("shown", true);
+    auto *popup = tip->property("popup").value<QObject *>();
+    if (!popup)
+        return nullptr;
+    popup->setProperty("delay", 0);
+    popup->setProperty("shown", false);
+    popup->setProperty("shown", true);
+    return QTest::qWaitFor([&] { return popup->property("opened").toBool(); }, 5000) ? popup : nullptr;
+}
+}
+
+// In the open panel the window shows only the body's outline: a help text lies inside it, clear
+// of the fillets that narrow its sides and of its rounded bottom corners, beside its control.
+TEST(ToolTipText, LiesInsideThePanelsDrawnBody)
+{
+    Scene scene("Item { width: 700; height: 340\n"
+                "  Item { objectName: 'body'; x: 20; width: 660; height: 308; clip: true\n"
+                "    HelpTextArea.topFillet: 11; HelpTextArea.bottomRadius: 22\n"
+                "    Item { objectName: 'header'; x: 626; y: 8; width: 22; height: 22\n"
+                "      ToolTipText { objectName: 'headerTip'; text: 'Keep computer awake' } }\n"
+                "    Item { objectName: 'corner'; x: 626; y: 284; width: 20; height: 16\n"
+                "      ToolTipText { objectName: 'cornerTip'; text: 'Choose list and due date' } } } }");
+    scene.window.resize(700, 340);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&scene.window));
+    auto *body = scene.find("body");
+    const QPainterPath outline = NotchShape{11, 22}.path(QRectF(0, 0, body->width(), body->height()));
+    for (const char *name : {"header", "corner"}) {
+        SCOPED_TRACE(name);
+        auto *control = scene.find(name);
+        QObject *popup = openedTip(control->findChild<QObject *>(QString::fromLatin1(name) + "Tip"));
+        ASSERT_TRUE(popup);
+        const QRectF tip = control->mapRectToItem(
+            body, QRectF(popup->property("x").toDouble(), popup->property("y").toDouble(),
+                         popup->property("width").toDouble(), popup->property("height").toDouble()));
+        EXPECT_TRUE(outline.contains(tip.adjusted(-5, 0, 5, 5))) << "at " << tip.x() << ", " << tip.y();
+        EXPECT_FALSE(tip.intersects(control->mapRectToItem(body, QRectF(0, 0, control->width(), control->height()))));
+    }
+}
+
+// A help text never covers an open menu: it hides while one shows in its window, one asked for
+// meanwhile is not even made, and both show once the menu has gone.
+TEST(ToolTipText, StaysHiddenWhileAMenuShowsInItsWindow)
+{
+    Scene scene("Item { width: 400; height: 300\n"
+                "  Item { objectName: 'button'; x: 100; y: 100; width: 20; height: 20\n"
+                "    ToolTipText { objectName: 'tip'; text: 'Audio output' } }\n"
+                "  Item { objectName: 'other'; x: 200; y: 100; width: 20; height: 20\n"
+                "    ToolTipText { objectName: 'otherTip'; text: 'Close' } } }");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&scene.window));
+    auto *tip = scene.find<QObject>("tip");
+    auto *otherTip = scene.find<QObject>("otherTip");
+    QObject *popup = openedTip(tip);
+    ASSERT_TRUE(popup);
+
+    auto menu = std::make_unique<PanelHold>();
+    menu->setItem(scene.find("button"));
+    menu->setHeld(true);
+    EXPECT_FALSE(popup->property("shown").toBool());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !popup->property("visible").toBool(); }, 5000));
+    otherTip->setProperty("shown", true);
+    EXPECT_EQ(otherTip->property("popup").value<QObject *>(), nullptr);
+
+    menu.reset(); // the menu went away while it showed
+    EXPECT_TRUE(popup->property("shown").toBool());
+    auto *other = otherTip->property("popup").value<QObject *>();
+    ASSERT_TRUE(other);
+    EXPECT_TRUE(other->property("shown").toBool());
+}
+
+// Without a reading, the dash stands at the digits' mid-height, not at the lower-case letters'
+// (beside the degree sign, which tops the digits, "—°" read as "_°").
+TEST(TemperatureText, AMissingReadingsDashSitsAtTheDigitsMidHeight)
+{
+    Scene scene("Rectangle { width: 300; height: 100; color: 'black'\n"
+                "  TemperatureText { objectName: 'missing'; x: 20; y: 20; missing: true; text: '\u2014°'\n"
+                "    pixelSize: 32; weight: Font.DemiBold; color: 'white' }\n"
+                "  TemperatureText { objectName: 'reading'; x: 160; y: 20; text: '00°'\n"
+                "    pixelSize: 32; weight: Font.DemiBold; color: 'white' } }");
+    scene.window.resize(300, 100);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&scene.window));
+    const QImage frame = scene.window.grabWindow().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(frame.isNull());
+    // The middle of what is drawn in a band of columns.
+    const auto inkMiddle = [&](int from, int to) {
+        int top = -1, bottom = -1;
+        for (int y = 0; y < frame.height(); ++y) {
+            for (int x = from; x < to; ++x) {
+                if (qGray(frame.pixel(x, y)) > 128) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                    break;
+                }
+            }
+        }
+        return top < 0 ? -1.0 : (top + bottom) / 2.0;
+    };
+    // The first digit, and the dash where it stands.
+    const double digit = inkMiddle(162, 176);
+    const double dash = inkMiddle(24, 36);
+    ASSERT_GT(digit, 0);
+    ASSERT_GT(dash, 0);
+    EXPECT_NEAR(dash, digit, 1.0);
 }

@@ -1,6 +1,7 @@
 #include "AudioSwitcherStore.h"
 #include "FakeMouseButtons.h"
 #include "FakePlatformLayers.h"
+#include "FakeUPowerClient.h"
 #include "PanelWorld.h"
 #include "MeetingManager.h"
 #include "FeatureCatalog.h"
@@ -59,7 +60,10 @@ protected:
     QQuickItem *item(const QString &name) { return findItem(view.rootObject(), name); }
     // The module the router shows now.
     QQuickItem *module() { return item("moduleRouter")->property("module").value<QQuickItem *>(); }
-    ::ExpandedPanel *panel() { return qobject_cast<::ExpandedPanel *>(view.rootObject()->property("panel").value<QObject *>()); }
+    ::ExpandedPanel *panel()
+    {
+        return qobject_cast<::ExpandedPanel *>(view.rootObject()->property("panel").value<QObject *>());
+    }
     template <typename T>
     T &feature() const
     {
@@ -141,6 +145,29 @@ TEST_F(ExpandedView, AudioSwitcherListensWhileShownAndAClickedRowAsksForTheDefau
     EXPECT_FALSE(item("audioRow0")->property("current").toBool());
 }
 
+// The battery's three tiles all show in the module at the panel's size, none cut at its
+// bottom edge.
+TEST_F(ExpandedView, BatteryHealthShowsEveryTileInsideTheModule)
+{
+    QVariantMap battery = FakeUPowerClient::battery(87, 1);
+    battery.insert(QStringLiteral("EnergyFull"), 41.5);
+    battery.insert(QStringLiteral("EnergyFullDesign"), 50.0);
+    battery.insert(QStringLiteral("ChargeCycles"), 412);
+    battery.insert(QStringLiteral("TimeToFull"), qint64(3900));
+    layers.upower.set(FakeUPowerClient::batteryPath, battery);
+    layers.upower.set(FakeUPowerClient::acPath, FakeUPowerClient::linePower(true));
+    vm.setTab(NotchTab::BatteryHealth);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return module() && module()->opacity() == 1; }, 5000));
+    settle(view);
+    QQuickItem *router = item("moduleRouter");
+    QQuickItem *last = item("timeTile");
+    ASSERT_TRUE(last) << "the time estimate shows";
+    const QRectF tile = last->mapRectToItem(router, QRectF(0, 0, last->width(), last->height()));
+    EXPECT_GE(tile.top(), 0);
+    EXPECT_LE(tile.bottom(), router->height());
+    EXPECT_LE(tile.right(), router->width());
+}
+
 TEST_F(ExpandedView, CaptureMenuOpensFromTheHeaderAndTheScrimTakesTheNextClick)
 {
     EXPECT_FALSE(item("captureCard"));
@@ -178,8 +205,8 @@ namespace expandedview_tests {
 TEST_F(ExpandedView, AMeetingBannerGrowsThePanelByItsRow)
 {
     EXPECT_EQ(vm.currentOpenSize().height(), 308);
-    layers.calendars.add(QStringLiteral("work/standup"), QStringLiteral("Standup"), time.now().addSecs(60),
-                  time.now().addSecs(900))
+    layers.calendars
+        .add(QStringLiteral("work/standup"), QStringLiteral("Standup"), time.now().addSecs(60), time.now().addSecs(900))
         .location = QStringLiteral("https://zoom.us/j/1");
     auto &meetings = feature<MeetingManager>();
     meetings.start();
@@ -272,8 +299,10 @@ TEST_F(ExpandedView, HoveringARailOrHeaderButtonShowsOneHelpTextInsideThePanel)
     QObject *tip = tips.first();
     auto *anchor = tip->property("parent").value<QQuickItem *>();
     ASSERT_TRUE(anchor);
-    const QPointF at = anchor->mapToItem(view.rootObject(), QPointF(tip->property("x").toDouble(), tip->property("y").toDouble()));
-    const QRectF inRoot(at, QSizeF(tip->property("implicitWidth").toDouble(), tip->property("implicitHeight").toDouble()));
+    const QPointF at =
+        anchor->mapToItem(view.rootObject(), QPointF(tip->property("x").toDouble(), tip->property("y").toDouble()));
+    const QRectF inRoot(at,
+                        QSizeF(tip->property("implicitWidth").toDouble(), tip->property("implicitHeight").toDouble()));
     EXPECT_GE(inRoot.left(), 0);
     EXPECT_LE(inRoot.right(), view.rootObject()->width());
     EXPECT_GE(inRoot.top(), 0);

@@ -81,4 +81,24 @@ TEST_F(QuickTogglesView, MuteAnywhereOnTheTileAndPanesOpenTheirPage)
     EXPECT_FALSE(features.get<QuickTogglesStore>().isPolling());
 }
 
+// More tiles than fit: the scroll bar shows beside the right-hand tiles, never over them.
+TEST_F(QuickTogglesView, TheScrollBarHasAColumnOfItsOwn)
+{
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
+    QQuickItem *indicator = item(QStringLiteral("scrollIndicator"));
+    ASSERT_TRUE(indicator);
+    QQuickItem *bar = findItem(indicator, QStringLiteral("bar"));
+    ASSERT_TRUE(bar) << "the content is taller than the module: the bar is there";
+    const double barLeft = bar->mapToScene(QPointF(0, 0)).x();
+    QStringList tiles{QStringLiteral("darkTile"), QStringLiteral("muteTile")};
+    for (int pane = 0; pane <= int(SystemSettingsPane::Displays); ++pane)
+        tiles << "paneTile" + QString::number(pane);
+    for (const QString &name : tiles) {
+        SCOPED_TRACE(name.toStdString());
+        QQuickItem *tile = item(name);
+        ASSERT_TRUE(tile);
+        EXPECT_LE(tile->mapToScene(QPointF(tile->width(), 0)).x(), barLeft - 1);
+    }
+}
+
 }

@@ -144,6 +144,15 @@ TEST_F(UpdateCardView, APackagedReleaseOffersItsNotesNotAnInstall)
     controller->reportFound(QStringLiteral("3.14.0"), QUrl(QStringLiteral("https://halyn.example/3.14.0")));
     settle();
     EXPECT_EQ(shown("subtitle"), "Version 3.14.0 · update with your package manager");
+    // Beside the "Release Notes" button the line is too long for the card: it wraps, whole,
+    // inside the card, never cut short with "…".
+    QQuickItem *subtitle = item("subtitle");
+    QQuickItem *card = item("card");
+    EXPECT_FALSE(subtitle->property("truncated").toBool());
+    EXPECT_GT(subtitle->property("lineCount").toInt(), 1);
+    const QRectF text = subtitle->mapRectToItem(card, QRectF(0, 0, subtitle->width(), subtitle->height()));
+    EXPECT_TRUE(QRectF(0, 0, card->width(), card->height()).contains(text));
+    EXPECT_LE(text.right(), item("gradientButton")->mapToItem(card, QPointF(0, 0)).x());
     click("gradientButton");
     EXPECT_EQ(opener.web, QList<QUrl>{QUrl(QStringLiteral("https://halyn.example/3.14.0"))});
     EXPECT_EQ(checker->status().kind, UpdateStatus::Available);

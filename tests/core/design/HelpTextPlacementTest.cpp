@@ -1,0 +1,90 @@
+#include "design/HelpTextPlacement.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainterPath>
+
+namespace {
+// The open panel's body as the root view draws it.
+const QRectF panel(0, 0, 660, 308);
+const NotchShape outline{11, 22};
+constexpr double margin = 6;
+constexpr double gap = 4;
+
+// Whether a text at `at` lies inside the outline, `margin` clear of its sides and bottom.
+bool inside(QPointF at, QSizeF text, const QRectF &area, const NotchShape &shape)
+{
+    const double e = 1.0 / 64; // a text may touch the line it keeps to
+    return at.y() >= area.top()
+           && shape.path(area).contains(
+               QRectF(at.x() - margin, at.y(), text.width() + 2 * margin, text.height() + margin)
+                   .adjusted(e, e, -e, -e));
+}
+}
+
+// Beside its control, never over it, and inside the drawn body: clear of the top fillets that
+// narrow the body's sides and of the rounded bottom corners (the panel's window shows only its
+// outline, so anything past it was cut).
+TEST(HelpTextPlacement, StaysInsideTheDrawnBodyBesideItsControl)
+{
+    struct Case {
+        const char *what;
+        QRectF control;
+        QSizeF text;
+        QPointF at;
+    } cases[] = {
+        {"room everywhere: centred above", {300, 150, 20, 20}, {60, 18}, {280, 128}},
+        {"at the top: below", {300, 8, 20, 20}, {60, 18}, {280, 32}},
+        {"the header's last button: below, pulled inside the right side",
+         {625, 8, 22, 22},
+         {80, 18},
+         {660 - 11 - 6 - 80, 34}},
+        {"at the left side: pushed inside it", {14, 150, 20, 20}, {100, 18}, {11 + 6, 128}},
+        {"in the bottom right corner: above, clear of the rounding",
+         {620, 280, 24, 24},
+         {120, 18},
+         {660 - 11 - 6 - 120, 258}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QPointF at = HelpTextPlacement::place(c.control, c.text, panel, outline, margin, gap);
+        EXPECT_EQ(at, c.at);
+        EXPECT_TRUE(inside(at, c.text, panel, outline));
+        EXPECT_FALSE(QRectF(at, c.text).intersects(c.control)) << "never over its control";
+    }
+}
+
+// A control low in a bottom corner: above it, centred as far right as the side allows, the text
+// would run into the rounding, so it moves towards the middle, as little as it must.
+TEST(HelpTextPlacement, MovesOffARoundedCornerOnlyAsFarAsItMust)
+{
+    const QRectF control(628, 292, 12, 12);
+    const QSizeF text(120, 18);
+    const QPointF at = HelpTextPlacement::place(control, text, panel, outline, margin, gap);
+    EXPECT_EQ(at.y(), 292 - gap - 18);
+    EXPECT_LT(at.x(), 660 - 11 - 6 - 120);
+    EXPECT_TRUE(inside(at, text, panel, outline));
+    EXPECT_FALSE(inside(at + QPointF(1, 0), text, panel, outline)) << "one pixel further out would not fit";
+}
+
+// The plain rectangle the old rule knew (no outline): the same places as before.
+TEST(HelpTextPlacement, InARectangleItKeepsTheMarginAndFallsBackWhenNothingFits)
+{
+    const QRectF area(0, 0, 600, 300);
+    struct Case {
+        const char *what;
+        QRectF control;
+        QSizeF text;
+        QPointF at;
+    } cases[] = {
+        {"room on both sides: centred", {200, 100, 20, 20}, {60, 18}, {180, 78}},
+        {"at the right edge: pulled in", {550, 100, 40, 20}, {120, 18}, {600 - 6 - 120, 78}},
+        {"at the left edge: pushed in", {2, 100, 20, 20}, {80, 18}, {6, 78}},
+        {"wider than the area: from the margin, above", {100, 100, 20, 20}, {700, 18}, {6, 78}},
+        {"taller than the room on either side: above, as before", {100, 10, 20, 20}, {60, 280}, {80, -274}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(HelpTextPlacement::place(c.control, c.text, area, NotchShape{}, margin, gap), c.at);
+    }
+}
