@@ -15,15 +15,15 @@
 #include "TerminationSignals.h"
 #include "WindowSnapper.h"
 
-AppDelegate::AppDelegate(Environment environment, QObject *parent)
-    : QObject(parent), m_env(environment)
+AppDelegate::AppDelegate(Environment environment, QObject *parent) : QObject(parent), m_env(environment)
 {
     m_settings = m_env.services.makeSettings();
     m_liveActivities = m_env.services.makeLiveActivities(m_env.scheduler);
     m_hotkey = std::make_unique<HotkeyManager>(m_env.keyGrabber);
     m_features.share(m_settings.get());
     m_features.share(m_liveActivities.get());
-    m_env.services.buildFeatures(m_features, FeatureContext{*m_settings, *m_liveActivities, m_env.scheduler, Clock::system()});
+    m_env.services.buildFeatures(m_features,
+                                 FeatureContext{*m_settings, *m_liveActivities, m_env.scheduler, Clock::system()});
 }
 
 AppDelegate::~AppDelegate()
@@ -149,16 +149,15 @@ void AppDelegate::resumeFeatures()
 
 void AppDelegate::observeSettings()
 {
-    connect(m_settings.get(), &SettingsStore::changed, this, [this] {
-        m_settingsDebounceWork = m_env.scheduler.after(settingsDebounce, [this] { applySettings(); });
-    });
+    connect(m_settings.get(), &SettingsStore::changed, this,
+            [this] { m_settingsDebounceWork = m_env.scheduler.after(settingsDebounce, [this] { applySettings(); }); });
 }
 
 void AppDelegate::applySettings()
 {
     const std::optional<bool> applied = m_windowManager->appliedAllDisplays();
     if (!applied || *applied != m_settings->showOnAllDisplays())
-        m_windowManager->rebuild();
+        m_windowManager->applyAllDisplays();
     applyKeepAwake();
     m_hotkey->setScreenshotEnabled(m_settings->screenshotHotkey());
     if (auto *clipboard = m_features.get<ClipboardManager>())

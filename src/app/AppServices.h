@@ -19,7 +19,11 @@ public:
     virtual ~PanelHost() = default;
     // Tears down and re-creates the notch panels for the current screens and settings.
     virtual void rebuild() = 0;
-    // The show-on-all-displays value of the last rebuild; nullopt before the first.
+    // The show-on-all-displays setting changed: the panels are made again only when that changes
+    // which screens show one; otherwise they stay as they are (an open panel stays open under the
+    // pointer) and the new value counts as applied.
+    virtual void applyAllDisplays() = 0;
+    // The show-on-all-displays value last applied; nullopt before the first rebuild.
     virtual std::optional<bool> appliedAllDisplays() const = 0;
     // The first controller's view model; null when there is no screen.
     virtual NotchViewModel *firstViewModel() const = 0;

@@ -55,14 +55,16 @@ void FeatureCatalog::build(FeatureSet &f, const FeatureContext &c, const Platfor
     f.add(std::make_unique<MusicManager>(p.music));
     f.add(std::make_unique<AudioOutput>(p.audio));
     f.add(std::make_unique<AudioSwitcherStore>(p.audio));
-    f.add(std::make_unique<ClipboardManager>(&c.settings, p.clipboard, c.scheduler, c.clock,
-                                             ClipboardManager::Files{p.paths.clipboardHistory, p.paths.clipboardImages}));
+    f.add(
+        std::make_unique<ClipboardManager>(&c.settings, p.clipboard, c.scheduler, c.clock,
+                                           ClipboardManager::Files{p.paths.clipboardHistory, p.paths.clipboardImages}));
     auto *shelf = f.add(std::make_unique<ShelfManager>(
         &c.settings, ShelfManager::Services{p.clipboard, p.thumbnailer, p.screenshots, c.scheduler, c.clock},
         ShelfManager::Files{p.paths.shelf, p.paths.shelfDrops}));
     f.add(std::make_unique<ShelfFileActions>(*shelf, p.processes, p.opener, p.desktopEntries, p.folderPicker));
     f.add(std::make_unique<CaptureService>(p.captureTools(), c.scheduler, c.clock, shelf, &c.activities));
-    auto *power = f.add(std::make_unique<PowerMonitor>(p.upower, p.keepAwake));
+    auto *power = f.add(std::make_unique<PowerMonitor>(
+        p.upower, p.keepAwake, PowerMonitor::KernelSupplies{c.scheduler, p.background(), p.paths.powerSupplies}));
     f.add(std::make_unique<WindowSnapper>(p.snapAccess(), p.pointer, p.windows, &c.settings, c.scheduler));
     f.add(std::make_unique<MeetingManager>(
         MeetingManager::Environment{p.calendars, p.opener, c.scheduler, c.clock, p.paths.meetings}, &c.activities));
@@ -70,25 +72,25 @@ void FeatureCatalog::build(FeatureSet &f, const FeatureContext &c, const Platfor
     f.add(std::make_unique<DownloadManager>(&c.activities, p.folders, p.background(), c.scheduler, p.paths.downloads));
     f.add(std::make_unique<DeviceBatteryManager>(&c.activities, p.bluetooth, p.receivers, c.scheduler));
     f.add(std::make_unique<BluetoothManager>(p.bluetooth, c.scheduler));
-    f.add(std::make_unique<BatteryHealthStore>(p.upower, c.scheduler, p.background(), p.paths.powerSupplies));
+    f.add(std::make_unique<BatteryHealthStore>(*power, c.scheduler));
     f.add(std::make_unique<AgentMonitor>(
         AgentMonitorBackend{AgentFiles{p.paths.home, p.paths.support}, p.background(), p.keystrokes(), &p.folders},
         &c.activities, c.scheduler, c.clock));
     auto *reminders = f.add(std::make_unique<RemindersStore>(p.reminders, c.settings.defaults(), c.clock));
     f.add(std::make_unique<DueAlertMonitor>(reminders, &c.activities, c.scheduler, c.clock, p.sound));
     f.add(std::make_unique<QuickNotesStore>(c.scheduler, c.clock, p.paths.notes));
-    auto *screenTime = f.add(std::make_unique<ScreenTimeTracker>(
-        ScreenTimeTracker::Backends{p.activeApplication, p.idleTime, p.sleepWake}, c.scheduler, c.clock,
-        p.paths.screenTime, p.localZone));
+    auto *screenTime = f.add(
+        std::make_unique<ScreenTimeTracker>(ScreenTimeTracker::Backends{p.activeApplication, p.idleTime, p.sleepWake},
+                                            c.scheduler, c.clock, p.paths.screenTime, p.localZone));
     f.share(&screenTime->windowIcons());
     f.add(std::make_unique<TimerManager>(&c.activities, c.clock, c.scheduler, p.sound));
     f.add(std::make_unique<UpdateChecker>(p.updater(), p.opener));
-    auto *integrations =
-        f.add(std::make_unique<IntegrationsStore>(c.settings.defaults(), p.secrets, p.background()));
+    auto *integrations = f.add(std::make_unique<IntegrationsStore>(c.settings.defaults(), p.secrets, p.background()));
     auto *llm = f.add(std::make_unique<LLMClient>(p.http, *integrations));
     f.add(std::make_unique<QuickAIService>(*llm, *integrations, p.clipboard, c.scheduler));
-    f.add(std::make_unique<TranslationService>(TranslationService::Backends{
-        p.http, CloudTranslator::standardBase(), *llm, *integrations, p.processes, p.packages, p.clipboard, c.scheduler}));
+    f.add(std::make_unique<TranslationService>(TranslationService::Backends{p.http, CloudTranslator::standardBase(),
+                                                                            *llm, *integrations, p.processes,
+                                                                            p.packages, p.clipboard, c.scheduler}));
     f.add(std::make_unique<CodeHostService>(
         CodeHostMonitor::Environment{p.http, *integrations, CodeHostMonitor::standardApiRoot(), c.scheduler, c.clock},
         p.opener));
@@ -96,10 +98,10 @@ void FeatureCatalog::build(FeatureSet &f, const FeatureContext &c, const Platfor
     f.add(std::make_unique<WorldClockStore>(c.settings.defaults(), p.timeZones, c.clock));
     f.add(std::make_unique<SystemMonitor>(p.systemCounters, c.scheduler, c.clock));
     f.add(std::make_unique<WeatherService>(p.http, WeatherService::Endpoints::standard(), c.scheduler, c.clock));
-    auto *toggles = f.add(std::make_unique<QuickToggles>(QuickToggles::Backends{
-        p.appearance, p.levels, p.processes, p.desktopIcons, p.panes, p.currentDesktop}));
+    auto *toggles = f.add(std::make_unique<QuickToggles>(
+        QuickToggles::Backends{p.appearance, p.levels, p.processes, p.desktopIcons, p.panes, p.currentDesktop}));
     f.add(std::make_unique<QuickTogglesStore>(*toggles, c.scheduler));
-    f.add(std::make_unique<DisplayTuning>(DisplayTuning::standardSchema()));
+    f.add(std::make_unique<DisplayTuning>(DisplayTuning::standardSchema(), &p.appearance));
     f.add(std::make_unique<DashboardLayoutStore>(c.settings.defaults(), c.clock));
     f.add(std::make_unique<AppLauncher>(p.desktopEntries, p.desktopLauncher, p.background()));
 }

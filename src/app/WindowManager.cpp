@@ -30,8 +30,8 @@ std::unique_ptr<WindowManager> WindowManager::createForDesktop(const FeatureSet 
     registerHalynQmlTypes();
     addHalynImportPaths(parts->engine);
     features.installInto(&parts->engine);
-    const NotchPlatform platform{&pointer, parts->desktop.get(), parts->windows.get(),
-                                 parts->panels.get(), &scheduler, &parts->engine};
+    const NotchPlatform platform{&pointer,   parts->desktop.get(), parts->windows.get(), parts->panels.get(),
+                                 &scheduler, &parts->engine};
     auto manager = std::make_unique<WindowManager>(*features.get<SettingsStore>(), platform, parts->screens);
     manager->m_desktop = std::move(parts);
     return manager;
@@ -40,8 +40,7 @@ std::unique_ptr<WindowManager> WindowManager::createForDesktop(const FeatureSet 
 WindowManager::WindowManager(SettingsStore &settings, const NotchPlatform &platform, ScreenSource &screens,
                              QObject *parent)
     : QObject(parent), m_settings(settings), m_platform(platform), m_screens(screens)
-{
-}
+{}
 
 WindowManager::~WindowManager()
 {
@@ -53,9 +52,27 @@ WindowManager::~WindowManager()
 
 std::vector<qsizetype> WindowManager::targetScreens() const
 {
-    const QList<qsizetype> indexes = NotchRules::targetScreens(
-        m_screens.screens(), m_settings.showOnAllDisplays(), m_screens.mainScreen());
+    const QList<qsizetype> indexes =
+        NotchRules::targetScreens(m_screens.screens(), m_settings.showOnAllDisplays(), m_screens.mainScreen());
     return {indexes.begin(), indexes.end()};
+}
+
+QList<ScreenDescription> WindowManager::targetDescriptions() const
+{
+    const QList<ScreenDescription> screens = m_screens.screens();
+    QList<ScreenDescription> targets;
+    for (qsizetype index : targetScreens())
+        targets.append(screens.at(index));
+    return targets;
+}
+
+void WindowManager::applyAllDisplays()
+{
+    if (m_appliedAllDisplays && targetDescriptions() == m_targets) {
+        m_appliedAllDisplays = m_settings.showOnAllDisplays();
+        return;
+    }
+    rebuild();
 }
 
 void WindowManager::rebuild()
@@ -64,10 +81,10 @@ void WindowManager::rebuild()
         controller->tearDown();
     m_appliedAllDisplays = m_settings.showOnAllDisplays();
 
-    const QList<ScreenDescription> screens = m_screens.screens();
+    m_targets = targetDescriptions();
     std::vector<std::unique_ptr<NotchController>> made;
-    for (qsizetype index : targetScreens())
-        made.push_back(std::make_unique<NotchController>(screens.at(index), m_platform));
+    for (const ScreenDescription &screen : std::as_const(m_targets))
+        made.push_back(std::make_unique<NotchController>(screen, m_platform));
     // With several panels the one made last opens for coding agents.
     if (!made.empty()) {
         if (AgentMonitor *agents = FeatureRegistry::of(m_platform.engine).get<AgentMonitor>())

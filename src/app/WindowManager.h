@@ -3,8 +3,10 @@
 #include "AppServices.h"
 #include "NotchPlatform.h"
 #include "Scheduler.h"
+#include "ScreenDescription.h"
 #include "SnapPanels.h"
 
+#include <QList>
 #include <QObject>
 #include <memory>
 #include <optional>
@@ -33,6 +35,7 @@ public:
 
     // Tears every controller down and builds one per target screen.
     void rebuild() override;
+    void applyAllDisplays() override;
     const std::vector<std::unique_ptr<NotchController>> &controllers() const { return m_controllers; }
     // The first panel's controller (hot key, status menu, first launch); null without screens.
     NotchController *first() const;
@@ -49,6 +52,7 @@ Q_SIGNALS:
 
 private:
     std::vector<qsizetype> targetScreens() const;
+    QList<ScreenDescription> targetDescriptions() const;
 
     struct DesktopParts;
     std::unique_ptr<DesktopParts> m_desktop;
@@ -56,5 +60,7 @@ private:
     NotchPlatform m_platform;
     ScreenSource &m_screens;
     std::vector<std::unique_ptr<NotchController>> m_controllers;
+    // The screens the controllers were made for, in their order.
+    QList<ScreenDescription> m_targets;
     std::optional<bool> m_appliedAllDisplays;
 };

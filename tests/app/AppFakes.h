@@ -62,8 +62,7 @@ class FakePanelHost final : public PanelHost, public SnapPanelSource {
 public:
     FakePanelHost(SettingsStore &settings, Scheduler &scheduler, bool hasScreen)
         : m_settings(settings), m_scheduler(scheduler), m_hasScreen(hasScreen)
-    {
-    }
+    {}
     void rebuild() override
     {
         journal << "windowManager.rebuild";
@@ -76,6 +75,8 @@ public:
             m_vm = std::make_unique<NotchViewModel>(geometry, m_scheduler, buttons);
         }
     }
+    // The fake's screens are whatever the test says: every change of the setting rebuilds.
+    void applyAllDisplays() override { rebuild(); }
     std::optional<bool> appliedAllDisplays() const override { return m_applied; }
     NotchViewModel *firstViewModel() const override { return m_vm.get(); }
     void setMenuTracking(bool open) override

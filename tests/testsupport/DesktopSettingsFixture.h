@@ -43,14 +43,18 @@ private:
 };
 
 // The desktop's switches over that backend: the appearance from the interface key (its bus goes
-// nowhere, so no portal answers), fake levels, a recording runner and pane launcher, and the
+// nowhere, so no portal answers; GNOME's services assumed), fake levels, a recording runner and pane launcher, and the
 // desktop-icons switches given.
 struct DesktopToggles {
     explicit DesktopToggles(QList<DesktopIcons::Candidate> iconSwitches = {},
                             const QString &interfaceSchema = QStringLiteral("org.gnome.desktop.interface"))
-        : appearance(noBus(), time, interfaceSchema), icons(std::move(iconSwitches)),
+        : appearance(noBus(), time, interfaceSchema),
+          icons(std::move(iconSwitches)),
           toggles({appearance, levels, runner, icons, panes, QStringLiteral("GNOME")})
-    {}
+    {
+        // GNOME's shell and colour daemon run to apply the switches, as the name says.
+        appearance.assumeServices(DesktopServices{true, true, false});
+    }
     static QDBusConnection noBus()
     {
         return QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("none"));

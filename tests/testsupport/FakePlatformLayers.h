@@ -76,8 +76,7 @@ class FakePlatformLayers {
 public:
     explicit FakePlatformLayers(ManualScheduler &scheduler, const QString &folder = {})
         : FakePlatformLayers(scheduler, scheduler, folder)
-    {
-    }
+    {}
     // Over real time, for a test that drives real programs (the capture tools on a real X server).
     FakePlatformLayers(Scheduler &scheduler, Clock &clock, const QString &folder = {})
         : m_scheduler(scheduler), m_folder(folder.isEmpty() ? m_own.path() : folder)
@@ -100,19 +99,55 @@ public:
             m_folder.filePath(QStringLiteral("ScreenTime/usage.json")),
         };
         QDir().mkpath(paths.downloads);
+        // As on the GNOME desktop the fakes name: its shell and colour daemon apply the switches.
+        appearance.assumeServices(DesktopServices{true, true, false});
     }
     FakePlatformLayers(const FakePlatformLayers &) = delete;
     FakePlatformLayers &operator=(const FakePlatformLayers &) = delete;
 
     PlatformLayers layers()
     {
-        return PlatformLayers{*audioLayer, *levelsLayer, clipboard,   pointer,        windows,     folders,
-                              opener,    music,        sound,       reminders,      calendars,   bluetooth,
-                              receivers, upower, keepAwake, systemCounters, http, secrets, appearance, *desktopIconsLayer, panes, currentDesktop,
-                              processes, packages,
-                              *desktopEntriesLayer, desktopLauncher, colorSampler, folderPicker, thumbnailer, screenshots, timeZones, activeApplication,
-                              idleTime, sleepWake, localZone, captureTools, snapAccess,
-                              keystrokes, updater, background,   paths};
+        return PlatformLayers{*audioLayer,
+                              *levelsLayer,
+                              clipboard,
+                              pointer,
+                              windows,
+                              folders,
+                              opener,
+                              music,
+                              sound,
+                              reminders,
+                              calendars,
+                              bluetooth,
+                              receivers,
+                              upower,
+                              keepAwake,
+                              systemCounters,
+                              http,
+                              secrets,
+                              appearance,
+                              *desktopIconsLayer,
+                              panes,
+                              currentDesktop,
+                              processes,
+                              packages,
+                              *desktopEntriesLayer,
+                              desktopLauncher,
+                              colorSampler,
+                              folderPicker,
+                              thumbnailer,
+                              screenshots,
+                              timeZones,
+                              activeApplication,
+                              idleTime,
+                              sleepWake,
+                              localZone,
+                              captureTools,
+                              snapAccess,
+                              keystrokes,
+                              updater,
+                              background,
+                              paths};
     }
 
     FakeAudioServer audio;

@@ -73,10 +73,13 @@ public:
             ++releases;
             setId(0);
         }
+        if (!on)
+            setRefused(false);
     }
     void answer(bool granted)
     {
         inFlight = false;
+        setRefused(!granted && wanted);
         if (!granted)
             return;
         if (!wanted) {

@@ -100,21 +100,5 @@ BatteryInfo BatteryHealth::read(const std::optional<BatteryReading> &reading)
 
 BatteryReading BatteryHealth::fromUPower(const QVariantMap &device, bool external)
 {
-    BatteryReading r;
-    const auto positive = [&](const char *name) -> std::optional<double> {
-        const auto v = UPower::number(device, QString::fromLatin1(name));
-        return v && *v > 0 ? v : std::nullopt;
-    };
-    r.energyFull = positive("EnergyFull");
-    r.energyFullDesign = positive("EnergyFullDesign");
-    r.capacity = positive("Capacity");
-    r.percentage = UPower::number(device, QStringLiteral("Percentage"));
-    r.cycles = UPower::integer(device, QStringLiteral("ChargeCycles"));
-    const auto state = UPower::integer(device, QStringLiteral("State"));
-    r.charging = state == UPower::charging;
-    r.full = state == UPower::fullyCharged;
-    r.external = external;
-    r.secondsToFull = UPower::integer(device, QStringLiteral("TimeToFull")).value_or(0);
-    r.secondsToEmpty = UPower::integer(device, QStringLiteral("TimeToEmpty")).value_or(0);
-    return r;
+    return BatteryReading::fromUPower(device, external);
 }

@@ -1,19 +1,9 @@
 #include "BatteryHealthStore.h"
 
-#include "BackgroundRunner.h"
-#include "SysfsBattery.h"
-#include "UPowerClient.h"
+#include "PowerMonitor.h"
 
-#include <QPointer>
-
-BatteryHealthStore::BatteryHealthStore(UPowerClient &upower, Scheduler &scheduler,
-                                       std::shared_ptr<BackgroundRunner> background, QString sysfsRoot,
-                                       QObject *parent)
-    : QObject(parent),
-      m_upower(upower),
-      m_scheduler(scheduler),
-      m_background(std::move(background)),
-      m_sysfsRoot(std::move(sysfsRoot))
+BatteryHealthStore::BatteryHealthStore(PowerMonitor &power, Scheduler &scheduler, QObject *parent)
+    : QObject(parent), m_power(power), m_scheduler(scheduler)
 {}
 
 BatteryHealthStore::~BatteryHealthStore() = default;
@@ -25,10 +15,12 @@ void BatteryHealthStore::setShown(bool shown)
     m_shown = shown;
     if (!shown) {
         m_timer = {};
-        ++m_generation;
+        disconnect(m_kernelAnswers);
         return;
     }
-    m_upower.start();
+    m_power.start();
+    m_kernelAnswers = connect(&m_power, &PowerMonitor::batteryRead, this,
+                              [this] { publish(BatteryHealth::read(m_power.battery())); });
     readNow();
     m_timer = m_scheduler.every(interval, [this] { readNow(); });
 }
@@ -36,19 +28,8 @@ void BatteryHealthStore::setShown(bool shown)
 void BatteryHealthStore::readNow()
 {
     ++m_reads;
-    const quint64 generation = ++m_generation;
-    if (const auto battery = m_upower.internalBattery()) {
-        publish(BatteryHealth::read(BatteryHealth::fromUPower(*battery, m_upower.state().onAC)));
-        return;
-    }
-    QPointer<BatteryHealthStore> self(this);
-    m_background->run([self, generation, root = m_sysfsRoot]() -> BackgroundRunner::MainPart {
-        const BatteryInfo info = BatteryHealth::read(SysfsBattery::read(root));
-        return [self, generation, info] {
-            if (self && generation == self->m_generation)
-                self->publish(info);
-        };
-    });
+    publish(BatteryHealth::read(m_power.battery()));
+    m_power.readBattery();
 }
 
 void BatteryHealthStore::publish(const BatteryInfo &info)

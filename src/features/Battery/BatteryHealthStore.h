@@ -4,17 +4,18 @@
 #include "FeatureRegistry.h"
 #include "Scheduler.h"
 
+#include <QMetaObject>
+
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-#include <memory>
-
-class BackgroundRunner;
-class UPowerClient;
+class PowerMonitor;
 
 // The last battery-health reading for the battery-health screen. Reads only while the screen is
-// shown: once when it appears, then every 30 s; none while hidden. The reading comes from
-// UPower's mirror (no bus call) and, without a UPower battery, from sysfs on the thread pool.
+// shown: once when it appears, then every 30 s; none while hidden. The battery is the power
+// monitor's (the one every screen shows): UPower's battery device from its mirror (no bus call)
+// with the kernel's figures for what UPower leaves out, or the kernel's battery alone; kernel
+// reads run on the power monitor's runner and are shown when they arrive.
 class BatteryHealthStore : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -24,10 +25,12 @@ class BatteryHealthStore : public QObject {
 public:
     static constexpr double interval = 30.0;
 
-    BatteryHealthStore(UPowerClient &upower, Scheduler &scheduler, std::shared_ptr<BackgroundRunner> background,
-                       QString sysfsRoot, QObject *parent = nullptr);
+    BatteryHealthStore(PowerMonitor &power, Scheduler &scheduler, QObject *parent = nullptr);
     ~BatteryHealthStore() override;
-    static BatteryHealthStore *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<BatteryHealthStore>(engine); }
+    static BatteryHealthStore *create(QQmlEngine *engine, QJSEngine *)
+    {
+        return FeatureRegistry::singleton<BatteryHealthStore>(engine);
+    }
 
     BatteryInfo info() const { return m_info; }
     bool isShown() const { return m_shown; }
@@ -42,14 +45,11 @@ Q_SIGNALS:
 private:
     void publish(const BatteryInfo &info);
 
-    UPowerClient &m_upower;
+    PowerMonitor &m_power;
     Scheduler &m_scheduler;
-    std::shared_ptr<BackgroundRunner> m_background;
-    QString m_sysfsRoot;
     BatteryInfo m_info;
     bool m_shown = false;
     TaskHandle m_timer;
-    // A sysfs answer of an earlier reading is dropped.
-    quint64 m_generation = 0;
+    QMetaObject::Connection m_kernelAnswers;
     int m_reads = 0;
 };

@@ -108,11 +108,14 @@ void DashboardViewModel::setToggles(QuickToggles *toggles)
     if (toggles == m_toggles)
         return;
     disconnect(m_theme);
+    disconnect(m_themeApplied);
     m_toggles = toggles;
     if (toggles) {
         // The desktop's notice is read on a later turn of the event loop.
         m_theme = connect(&toggles->appearance(), &DesktopAppearance::changed, this, &DashboardViewModel::readDarkMode,
                           Qt::QueuedConnection);
+        // Dark reads light where nothing applies it: a service coming or going changes it.
+        m_themeApplied = connect(toggles, &QuickToggles::availabilityChanged, this, &DashboardViewModel::readDarkMode);
     }
     readDarkMode();
     Q_EMIT togglesChanged();

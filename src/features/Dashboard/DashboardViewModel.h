@@ -178,6 +178,7 @@ private:
     KeyedList<DashboardWidget> *m_options;
     QMetaObject::Connection m_layoutConnections[2];
     QMetaObject::Connection m_theme;
+    QMetaObject::Connection m_themeApplied;
     WatchSlot m_monitorWatch;
     WatchSlot m_weatherWatch;
 };

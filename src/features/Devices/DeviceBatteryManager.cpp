@@ -48,7 +48,7 @@ void DeviceBatteryManager::start()
         return;
     m_started = true;
     m_connections << connect(&m_bus, &BluetoothBus::propertiesChanged, this, &DeviceBatteryManager::onProperties)
-                  << connect(&m_bus, &BluetoothBus::interfacesAdded, this, [this] { updateTimer(); })
+                  << connect(&m_bus, &BluetoothBus::interfacesAdded, this, &DeviceBatteryManager::onAdded)
                   << connect(&m_bus, &BluetoothBus::interfacesRemoved, this, &DeviceBatteryManager::onRemoved)
                   << connect(&m_bus, &BluetoothBus::reloaded, this, [this] { readerUpdated(); });
     m_ble.onUpdate = [this] { readerUpdated(); };
@@ -58,7 +58,7 @@ void DeviceBatteryManager::start()
     m_receiver.start();
     m_refreshing = false;
     Q_EMIT isRunningChanged();
-    refresh(false);
+    refresh();
     updateTimer();
 }
 
@@ -76,7 +76,7 @@ void DeviceBatteryManager::updateTimer()
     if (!connected)
         m_refreshTimer.cancel();
     else if (!m_refreshTimer.isActive())
-        m_refreshTimer = m_scheduler.every(refreshInterval, [this] { refresh(false); });
+        m_refreshTimer = m_scheduler.every(refreshInterval, [this] { refresh(); });
 }
 
 void DeviceBatteryManager::stop()
@@ -101,14 +101,14 @@ void DeviceBatteryManager::stop()
         Q_EMIT isRunningChanged();
 }
 
-void DeviceBatteryManager::refresh(bool flashConnect)
+void DeviceBatteryManager::refresh()
 {
     m_refreshing = true;
     m_ble.refresh();
     m_receiver.probe();
     m_refreshing = false;
     m_scanned = BluetoothReport::devices(m_bus.objects(), m_ble.tracked());
-    merge(flashConnect);
+    merge();
 }
 
 void DeviceBatteryManager::readerUpdated()
@@ -117,11 +117,11 @@ void DeviceBatteryManager::readerUpdated()
         return;
     // Reading the mirror costs no bus call, so the Bluetooth devices are read with every update.
     m_scanned = BluetoothReport::devices(m_bus.objects(), m_ble.tracked());
-    merge(false);
+    merge();
     updateTimer();
 }
 
-void DeviceBatteryManager::merge(bool flashConnect)
+void DeviceBatteryManager::merge()
 {
     ++m_mergeCount;
     QSet<QString> seen;
@@ -176,7 +176,15 @@ void DeviceBatteryManager::merge(bool flashConnect)
     // Plain UTF-16 order, upper case before lower case, stable for equal names.
     std::stable_sort(result.begin(), result.end(), [](const Device &a, const Device &b) { return a.name < b.name; });
 
-    if (result == m_devices && !flashConnect)
+    // The device that connected last gets its notice as soon as its battery is known: at the
+    // delayed refresh, or whenever BlueZ reports the level later.
+    const auto pending = m_pendingFlashAddress
+                             ? std::find_if(result.cbegin(), result.cend(),
+                                            [&](const Device &d) { return d.address == *m_pendingFlashAddress; })
+                             : result.cend();
+    const std::optional<Device> flashed = pending != result.cend() ? std::optional<Device>(*pending) : std::nullopt;
+    const bool flashPending = flashed.has_value();
+    if (result == m_devices && !flashPending)
         return;
     const QList<Device> previous = m_devices;
     publish(result);
@@ -198,17 +206,13 @@ void DeviceBatteryManager::merge(bool flashConnect)
         }
     }
 
-    if (!flashConnect)
-        return;
-    if (m_pendingFlashAddress && m_coordinator) {
-        const auto device = std::find_if(m_devices.begin(), m_devices.end(),
-                                         [&](const Device &d) { return d.address == *m_pendingFlashAddress; });
-        if (device != m_devices.end()) {
-            const DeviceFlash::Notice notice = DeviceFlash::connected(*device);
+    if (flashPending) {
+        if (m_coordinator) {
+            const DeviceFlash::Notice notice = DeviceFlash::connected(*flashed);
             m_coordinator->flash(notice.activity, notice.seconds);
         }
+        m_pendingFlashAddress.reset();
     }
-    m_pendingFlashAddress.reset();
 }
 
 void DeviceBatteryManager::publish(QList<Device> devices)
@@ -219,27 +223,44 @@ void DeviceBatteryManager::publish(QList<Device> devices)
     Q_EMIT devicesChanged();
 }
 
-void DeviceBatteryManager::later(double seconds, bool flashConnect)
+void DeviceBatteryManager::later(double seconds)
 {
     std::erase_if(m_delayed, [](const TaskHandle &h) { return !h.isActive(); });
-    m_delayed.push_back(m_scheduler.after(seconds, [this, flashConnect] { refresh(flashConnect); }));
+    m_delayed.push_back(m_scheduler.after(seconds, [this] { refresh(); }));
 }
 
 void DeviceBatteryManager::onProperties(const QString &path, const QString &interface, const QStringList &names)
 {
+    // A level BlueZ reports is in the mirror already: shown at once, whenever it comes. The LE
+    // reader follows its own devices and merges on its update.
+    if (interface == Bluez::batteryInterface) {
+        if (names.contains(QStringLiteral("Percentage")) && !m_ble.tracked().contains(path))
+            readerUpdated();
+        return;
+    }
     if (interface != Bluez::deviceInterface || !names.contains(QStringLiteral("Connected")))
         return;
     const auto object = m_bus.objects().find(path);
     if (object == m_bus.objects().end())
         return;
     updateTimer();
+    const QString address = DeviceRules::normalize(
+        Bluez::text(object->property(Bluez::deviceInterface, QStringLiteral("Address"))).value_or(QString()));
     if (Bluez::boolean(object->property(Bluez::deviceInterface, QStringLiteral("Connected"))) == true) {
-        m_pendingFlashAddress = DeviceRules::normalize(
-            Bluez::text(object->property(Bluez::deviceInterface, QStringLiteral("Address"))).value_or(QString()));
-        later(connectDelay, true);
+        m_pendingFlashAddress = address;
+        later(connectDelay);
     } else {
-        later(disconnectDelay, false);
+        if (m_pendingFlashAddress == address)
+            m_pendingFlashAddress.reset();
+        later(disconnectDelay);
     }
+}
+
+void DeviceBatteryManager::onAdded(const QString &path, const QStringList &interfaces)
+{
+    updateTimer();
+    if (interfaces.contains(Bluez::batteryInterface) && !m_ble.tracked().contains(path))
+        readerUpdated();
 }
 
 void DeviceBatteryManager::onRemoved(const QString &, const QStringList &interfaces)
@@ -247,5 +268,5 @@ void DeviceBatteryManager::onRemoved(const QString &, const QStringList &interfa
     // A device that leaves the tree has gone as surely as one that disconnects.
     updateTimer();
     if (interfaces.contains(Bluez::deviceInterface))
-        later(disconnectDelay, false);
+        later(disconnectDelay);
 }

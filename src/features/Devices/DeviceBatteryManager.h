@@ -22,10 +22,12 @@ class LiveActivityCoordinator;
 // The batteries of the user's wireless devices in one sorted list, joined from three sources:
 // the Bluetooth devices BlueZ knows (with Battery1 levels), the LE reader and the receiver
 // reader. A refresh every 60 s while started and a Bluetooth device is connected (nothing ticks
-// otherwise: the receiver polls on its own), 1.5 s after a device connects (and then the
-// "device.connect" notice) and 0.5 s after one disconnects; the readers' updates merge at once.
-// A battery falling from above 20 % to 20 % or below flashes "device.low". A refresh reads the
-// mirror and makes no bus call; a merge that changes nothing publishes nothing.
+// otherwise: the receiver polls on its own), 1.5 s after a device connects and 0.5 s after one
+// disconnects; the readers' updates and every Battery1 level BlueZ reports (appearing or
+// changing, on any device) merge at once. The device connected last gets the "device.connect"
+// notice at the first merge that knows its battery, however late BlueZ reports it, until it
+// disconnects. A battery falling from above 20 % to 20 % or below flashes "device.low". A
+// refresh reads the mirror and makes no bus call; a merge that changes nothing publishes nothing.
 class DeviceBatteryManager : public QObject, public AppFeature {
     Q_OBJECT
     QML_ELEMENT
@@ -48,10 +50,16 @@ public:
     DeviceBatteryManager(LiveActivityCoordinator *coordinator, BluetoothBus &bus, HidReceivers &receivers,
                          Scheduler &scheduler, QObject *parent = nullptr);
     ~DeviceBatteryManager() override;
-    static DeviceBatteryManager *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<DeviceBatteryManager>(engine); }
+    static DeviceBatteryManager *create(QQmlEngine *engine, QJSEngine *)
+    {
+        return FeatureRegistry::singleton<DeviceBatteryManager>(engine);
+    }
 
     static QString normalize(const QString &text) { return DeviceRules::normalize(text); }
-    static Kind kindFor(const QString &name, const std::optional<QString> &minor) { return DeviceRules::kindFor(name, minor); }
+    static Kind kindFor(const QString &name, const std::optional<QString> &minor)
+    {
+        return DeviceRules::kindFor(name, minor);
+    }
     static QString symbolFor(const QString &name, Kind kind) { return DeviceRules::symbolFor(name, kind); }
     static QString summaryText(const Device &device) { return DeviceRules::summaryText(device); }
 
@@ -74,18 +82,19 @@ public:
     void flush() override { stop(); }
 
     // The sources read again and merged (the timer's and the connection events' work).
-    void refresh(bool flashConnect);
+    void refresh();
 
 Q_SIGNALS:
     void devicesChanged();
     void isRunningChanged();
 
 private:
-    void merge(bool flashConnect);
+    void merge();
     void publish(QList<Device> devices);
     void onProperties(const QString &path, const QString &interface, const QStringList &names);
     void onRemoved(const QString &path, const QStringList &interfaces);
-    void later(double seconds, bool flashConnect);
+    void onAdded(const QString &path, const QStringList &interfaces);
+    void later(double seconds);
     void readerUpdated();
     // The 60 s refresh runs only while some Bluetooth device is connected.
     void updateTimer();

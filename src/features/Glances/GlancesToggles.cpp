@@ -44,24 +44,51 @@ void GlancesToggles::build()
     if (!m_complete || m_built || !m_quickToggles || !m_displayTuning)
         return;
     m_built = true;
-    m_rows = rowsFor(m_quickToggles->desktopIconsAvailable(), m_displayTuning->trueToneAvailable());
+    m_rows = rowsFor(m_quickToggles->desktopIconsAvailable(), m_displayTuning->nightLightAvailable(),
+                     m_displayTuning->trueToneAvailable());
     // The desktop's notice is handled on a later turn of the event loop, as a posted task.
     m_theme = connect(&m_quickToggles->appearance(), &DesktopAppearance::changed, this, &GlancesToggles::themeChanged,
                       Qt::QueuedConnection);
+    m_darkServices = connect(m_quickToggles, &QuickToggles::availabilityChanged, this, &GlancesToggles::readRows);
+    m_nightServices = connect(m_displayTuning, &DisplayTuning::availabilityChanged, this, &GlancesToggles::readRows);
+    // KDE's Night Color answers a change later, and may change by itself.
+    m_nightState = connect(m_displayTuning, &DisplayTuning::stateChanged, this, [this] {
+        assign(m_nightLight, m_displayTuning->nightLightEnabled(), &GlancesToggles::nightLightChanged);
+    });
     assignDark(m_quickToggles->isDarkMode());
     refresh();
     Q_EMIT rowsChanged();
 }
 
-QList<GlancesToggles::Row> GlancesToggles::rowsFor(bool desktopIconsAvailable, bool trueToneAvailable)
+void GlancesToggles::readRows()
+{
+    if (!m_quickToggles || !m_displayTuning)
+        return;
+    m_rows = rowsFor(m_quickToggles->desktopIconsAvailable(), m_displayTuning->nightLightAvailable(),
+                     m_displayTuning->trueToneAvailable());
+    assignDark(m_quickToggles->isDarkMode());
+    refresh();
+    Q_EMIT rowsChanged();
+}
+
+QList<GlancesToggles::Row> GlancesToggles::rowsFor(bool desktopIconsAvailable, bool nightLightAvailable,
+                                                   bool trueToneAvailable)
 {
     QList<Row> rows{DarkMode};
     if (desktopIconsAvailable)
         rows.append(HideDesktopIcons);
-    rows.append(NightShift);
+    if (nightLightAvailable)
+        rows.append(NightLight);
     if (trueToneAvailable)
         rows.append(TrueTone);
     return rows;
+}
+
+bool GlancesToggles::available(Row row) const
+{
+    if (row == DarkMode)
+        return m_quickToggles && m_quickToggles->darkModeAvailable();
+    return true;
 }
 
 QString GlancesToggles::label(Row row)
@@ -71,8 +98,8 @@ QString GlancesToggles::label(Row row)
         return tr("Dark Mode");
     case HideDesktopIcons:
         return tr("Hide Desktop Icons");
-    case NightShift:
-        return tr("Night Shift");
+    case NightLight:
+        return tr("Night Light");
     case TrueTone:
         return tr("True Tone");
     }
@@ -86,8 +113,8 @@ QString GlancesToggles::help(Row row)
         return tr("Switch the desktop between light and dark appearance");
     case HideDesktopIcons:
         return tr("Hide the files and folders sitting on your desktop");
-    case NightShift:
-        return tr("Warm the display colors (Night Shift)");
+    case NightLight:
+        return tr("Warm the display's colours for the evening");
     case TrueTone:
         return tr("Adapt display color to the ambient light (True Tone)");
     }
@@ -101,7 +128,7 @@ QStringList GlancesToggles::icon(Row row)
         return Lucide::moon();
     case HideDesktopIcons:
         return Lucide::eyeOff();
-    case NightShift:
+    case NightLight:
         return Lucide::sunMoon();
     case TrueTone:
         return Lucide::contrast();
@@ -112,11 +139,15 @@ QStringList GlancesToggles::icon(Row row)
 QVariantList GlancesToggles::rowList() const
 {
     QVariantList list;
-    for (Row row : m_rows)
+    for (Row row : m_rows) {
+        const bool on = available(row);
+        const QString note = row == DarkMode && m_quickToggles ? m_quickToggles->darkModeNote() : QString();
         list.append(QVariantMap{{QStringLiteral("kind"), int(row)},
                                 {QStringLiteral("label"), label(row)},
-                                {QStringLiteral("help"), help(row)},
-                                {QStringLiteral("icon"), icon(row)}});
+                                {QStringLiteral("help"), on ? help(row) : note},
+                                {QStringLiteral("icon"), icon(row)},
+                                {QStringLiteral("available"), on}});
+    }
     return list;
 }
 
@@ -127,8 +158,8 @@ void GlancesToggles::write(Row row, bool on)
         return setDarkMode(on);
     case HideDesktopIcons:
         return setIconsHidden(on);
-    case NightShift:
-        return setNightShift(on);
+    case NightLight:
+        return setNightLight(on);
     case TrueTone:
         return setTrueTone(on);
     }
@@ -136,7 +167,7 @@ void GlancesToggles::write(Row row, bool on)
 
 void GlancesToggles::setDarkMode(bool dark)
 {
-    if (!m_quickToggles)
+    if (!m_quickToggles || !m_quickToggles->darkModeAvailable())
         return;
     assignDark(dark);
     assignFlipping(true);
@@ -158,13 +189,13 @@ void GlancesToggles::setIconsHidden(bool hidden)
     m_quickToggles->setDesktopIcons(hidden);
 }
 
-void GlancesToggles::setNightShift(bool on)
+void GlancesToggles::setNightLight(bool on)
 {
     if (!m_displayTuning)
         return;
     m_displayTuning->setNightLight(on);
     // What the desktop holds now: without night light the switch springs back to off.
-    assign(m_nightShift, m_displayTuning->nightLightEnabled(), &GlancesToggles::nightShiftChanged);
+    assign(m_nightLight, m_displayTuning->nightLightEnabled(), &GlancesToggles::nightLightChanged);
 }
 
 void GlancesToggles::setTrueTone(bool on)
@@ -183,7 +214,7 @@ void GlancesToggles::refresh()
         assign(m_iconsHidden, m_quickToggles->desktopIconsHidden(), &GlancesToggles::iconsHiddenChanged);
     }
     if (m_displayTuning) {
-        assign(m_nightShift, m_displayTuning->nightLightEnabled(), &GlancesToggles::nightShiftChanged);
+        assign(m_nightLight, m_displayTuning->nightLightEnabled(), &GlancesToggles::nightLightChanged);
         assign(m_trueTone, m_displayTuning->trueToneEnabled(), &GlancesToggles::trueToneChanged);
     }
 }

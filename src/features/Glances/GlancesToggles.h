@@ -12,8 +12,11 @@
 // made, by the glances view on show and every 2 s while shown, after each change, and (dark
 // mode) on every theme change. A dark-mode change shows the asked value at once and holds it
 // against the 2 s refresh until the desktop has answered; a theme change still overwrites it.
-// Which rows exist is read once, when made: the desktop-icons row only where a desktop has
-// that switch; the ambient-light row never (no Linux counterpart). Main thread only.
+// Which rows exist is read when made: the desktop-icons row only where a desktop has
+// that switch, the night-light row only where a colour service applies it; the ambient-light row
+// never (no Linux counterpart). Dark mode is always listed, unavailable (with its note as the
+// row's help) where nothing applies it. The rows are read again when those services come or go.
+// Main thread only.
 // QML: `GlancesToggles { quickToggles: QuickToggles; displayTuning: DisplayTuning }`.
 class GlancesToggles : public QObject, public QQmlParserStatus {
     Q_OBJECT
@@ -25,13 +28,14 @@ class GlancesToggles : public QObject, public QQmlParserStatus {
     // A dark-mode change is under way.
     Q_PROPERTY(bool darkModeFlipping READ darkModeFlipping NOTIFY darkModeFlippingChanged)
     Q_PROPERTY(bool iconsHidden READ iconsHidden NOTIFY iconsHiddenChanged)
-    Q_PROPERTY(bool nightShift READ nightShift NOTIFY nightShiftChanged)
+    Q_PROPERTY(bool nightLight READ nightLight NOTIFY nightLightChanged)
     Q_PROPERTY(bool trueTone READ trueTone NOTIFY trueToneChanged)
-    // The rows shown, top to bottom: { kind (Row), label, help, icon (paths) }.
+    // The rows shown, top to bottom: { kind (Row), label, help, icon (paths), available }; an
+    // unavailable row's help says why.
     Q_PROPERTY(QVariantList rows READ rowList NOTIFY rowsChanged)
 
 public:
-    enum Row { DarkMode, HideDesktopIcons, NightShift, TrueTone };
+    enum Row { DarkMode, HideDesktopIcons, NightLight, TrueTone };
     Q_ENUM(Row)
 
     explicit GlancesToggles(QObject *parent = nullptr);
@@ -47,13 +51,13 @@ public:
     bool darkMode() const { return m_darkMode; }
     bool darkModeFlipping() const { return m_darkModeFlipping; }
     bool iconsHidden() const { return m_iconsHidden; }
-    bool nightShift() const { return m_nightShift; }
+    bool nightLight() const { return m_nightLight; }
     bool trueTone() const { return m_trueTone; }
     const QList<Row> &rows() const { return m_rows; }
     QVariantList rowList() const;
 
     // The rows a card has when the desktop has (or lacks) these switches.
-    static QList<Row> rowsFor(bool desktopIconsAvailable, bool trueToneAvailable);
+    static QList<Row> rowsFor(bool desktopIconsAvailable, bool nightLightAvailable, bool trueToneAvailable);
     static QString label(Row row);
     static QString help(Row row);
     static QStringList icon(Row row);
@@ -62,7 +66,7 @@ public:
     Q_INVOKABLE void write(GlancesToggles::Row row, bool on);
     void setDarkMode(bool dark);
     void setIconsHidden(bool hidden);
-    void setNightShift(bool on);
+    void setNightLight(bool on);
     void setTrueTone(bool on);
     // Reads every state again; dark mode only while no change of it is under way.
     Q_INVOKABLE void refresh();
@@ -75,13 +79,15 @@ Q_SIGNALS:
     void darkModeChanged();
     void darkModeFlippingChanged();
     void iconsHiddenChanged();
-    void nightShiftChanged();
+    void nightLightChanged();
     void trueToneChanged();
     void rowsChanged();
 
 private:
     // Reads the rows and every state, and follows the theme.
     void build();
+    void readRows();
+    bool available(Row row) const;
     void themeChanged();
     void assignDark(bool dark);
     void assignFlipping(bool flipping);
@@ -92,10 +98,13 @@ private:
     bool m_complete = false;
     bool m_built = false;
     QMetaObject::Connection m_theme;
+    QMetaObject::Connection m_darkServices;
+    QMetaObject::Connection m_nightServices;
+    QMetaObject::Connection m_nightState;
     bool m_darkMode = false;
     bool m_darkModeFlipping = false;
     bool m_iconsHidden = false;
-    bool m_nightShift = false;
+    bool m_nightLight = false;
     bool m_trueTone = false;
     QList<Row> m_rows;
 };

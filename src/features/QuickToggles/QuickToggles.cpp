@@ -7,15 +7,46 @@
 
 #include <QPointer>
 
-QuickToggles::QuickToggles(Backends backends, QObject *parent) : QObject(parent), m_backends(std::move(backends)) {}
+QuickToggles::QuickToggles(Backends backends, QObject *parent) : QObject(parent), m_backends(std::move(backends))
+{
+    connect(&m_backends.appearance, &DesktopAppearance::servicesChanged, this, &QuickToggles::availabilityChanged);
+}
+
+bool QuickToggles::darkModeAvailable() const
+{
+    return m_backends.appearance.darkModeApplies();
+}
+
+QString QuickToggles::darkModeNote() const
+{
+    return darkModeAvailable() ? QString() : tr("Unavailable: nothing on this desktop applies a dark style");
+}
+
+bool QuickToggles::panesAvailable() const
+{
+    return SystemSettingsPanes::command(SystemSettingsPane::Sound, m_backends.currentDesktop,
+                                        [this](const QString &p) { return m_backends.panes.isInstalled(p); })
+        .has_value();
+}
+
+QString QuickToggles::panesNote() const
+{
+    return panesAvailable() ? QString() : tr("Neither GNOME's nor KDE's settings program is installed");
+}
 
 bool QuickToggles::isDarkMode() const
 {
-    return m_backends.appearance.isDarkMode();
+    return darkModeAvailable() && m_backends.appearance.isDarkMode();
 }
 
 void QuickToggles::setDarkMode(bool dark, Completion completion)
 {
+    // A key nothing reads would only read back as a change that never showed.
+    if (!darkModeAvailable()) {
+        if (completion)
+            completion();
+        return;
+    }
     m_backends.appearance.setDarkMode(dark, std::move(completion));
 }
 

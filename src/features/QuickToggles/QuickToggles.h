@@ -15,11 +15,19 @@ class SystemLevels;
 
 // The small system switches the dashboard, the glances and the Quick Toggles module share:
 // the dark appearance, the desktop icons, the output's mute and the settings pages. It keeps no
-// state of its own: the truth is the desktop's settings and the sound server.
+// state of its own: the truth is the desktop's settings and the sound server. Dark mode is
+// offered only where something applies the colour scheme (DesktopAppearance::darkModeApplies):
+// elsewhere it reads light and a change writes nothing. The settings pages are offered only
+// where GNOME's or KDE's settings program is installed. Each unavailable switch has a note
+// saying why, for the views to show.
 class QuickToggles : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    Q_PROPERTY(bool darkModeAvailable READ darkModeAvailable NOTIFY availabilityChanged)
+    Q_PROPERTY(QString darkModeNote READ darkModeNote NOTIFY availabilityChanged)
+    Q_PROPERTY(bool panesAvailable READ panesAvailable CONSTANT)
+    Q_PROPERTY(QString panesNote READ panesNote CONSTANT)
 
 public:
     using Completion = std::function<void()>;
@@ -37,12 +45,21 @@ public:
     };
 
     explicit QuickToggles(Backends backends, QObject *parent = nullptr);
-    static QuickToggles *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<QuickToggles>(engine); }
+    static QuickToggles *create(QQmlEngine *engine, QJSEngine *)
+    {
+        return FeatureRegistry::singleton<QuickToggles>(engine);
+    }
 
     DesktopAppearance &appearance() const { return m_backends.appearance; }
     SystemLevels &levels() const { return m_backends.levels; }
 
-    // The cached appearance: no D-Bus call.
+    bool darkModeAvailable() const;
+    QString darkModeNote() const;
+    // A settings program is installed to open the pages in.
+    bool panesAvailable() const;
+    QString panesNote() const;
+
+    // The cached appearance, light where nothing applies it: no D-Bus call.
     Q_INVOKABLE bool isDarkMode() const;
     // Asks for the given appearance (never a blind flip, which a stale switch would turn the
     // wrong way); the completion runs once the attempt ended, as DesktopAppearance::setDarkMode.
@@ -59,6 +76,9 @@ public:
     Q_INVOKABLE void requestToggleMute() { toggleMute(); }
 
     Q_INVOKABLE void openPane(SystemSettingsPaneEnum::SystemSettingsPane pane);
+
+Q_SIGNALS:
+    void availabilityChanged();
 
 private:
     Backends m_backends;

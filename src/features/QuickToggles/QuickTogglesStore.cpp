@@ -11,6 +11,8 @@ QuickTogglesStore::QuickTogglesStore(QuickToggles &toggles, Scheduler &scheduler
 {
     refresh();
     connect(&m_toggles.appearance(), &DesktopAppearance::changed, this, &QuickTogglesStore::refresh);
+    // Dark reads light where nothing applies it: a service coming or going changes what shows.
+    connect(&m_toggles, &QuickToggles::availabilityChanged, this, &QuickTogglesStore::refresh);
     // The sound server announces mute changes too (a tap's own among them, which may come after
     // the tap's answer), so the poll is only the backstop.
     connect(&m_toggles.levels(), &SystemLevels::outputVolumeChanged, this, &QuickTogglesStore::refresh);

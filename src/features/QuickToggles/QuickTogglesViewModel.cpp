@@ -44,8 +44,16 @@ void QuickTogglesViewModel::setToggles(QuickToggles *toggles)
 {
     if (toggles == m_toggles)
         return;
+    disconnect(m_availability);
     m_toggles = toggles;
+    if (toggles)
+        m_availability = connect(toggles, &QuickToggles::availabilityChanged, this, [this] {
+            Q_EMIT tilesChanged();
+            Q_EMIT darkChanged();
+        });
     Q_EMIT togglesChanged();
+    Q_EMIT tilesChanged();
+    Q_EMIT darkChanged();
 }
 
 void QuickTogglesViewModel::setShown(bool shown)
@@ -89,22 +97,41 @@ QString QuickTogglesViewModel::stateText(bool on)
     return on ? tr("On") : tr("Off");
 }
 
+QString QuickTogglesViewModel::tileText(bool available, bool on)
+{
+    return available ? stateText(on) : tr("Unavailable");
+}
+
 QVariantList QuickTogglesViewModel::toggleTileList() const
 {
     QVariantList list;
-    for (Tile tile : toggleTileKinds())
-        list.append(QVariantMap{{QStringLiteral("kind"), int(tile)}, {QStringLiteral("title"), title(tile)}});
+    for (Tile tile : toggleTileKinds()) {
+        const bool available = tile != DarkModeTile || (m_toggles && m_toggles->darkModeAvailable());
+        const QString note = tile == DarkModeTile && m_toggles ? m_toggles->darkModeNote() : QString();
+        list.append(QVariantMap{{QStringLiteral("kind"), int(tile)},
+                                {QStringLiteral("title"), title(tile)},
+                                {QStringLiteral("available"), available},
+                                {QStringLiteral("note"), note}});
+    }
     return list;
 }
 
 QVariantList QuickTogglesViewModel::paneTileList() const
 {
     QVariantList list;
+    const bool available = m_toggles && m_toggles->panesAvailable();
     for (SystemSettingsPane pane : SystemSettingsPanes::all())
         list.append(QVariantMap{{QStringLiteral("pane"), int(pane)},
                                 {QStringLiteral("title"), SystemSettingsPanes::title(pane)},
-                                {QStringLiteral("icon"), SystemSettingsPanes::icon(pane)}});
+                                {QStringLiteral("icon"), SystemSettingsPanes::icon(pane)},
+                                {QStringLiteral("available"), available},
+                                {QStringLiteral("subtitle"), available ? tr("Open") : tr("Unavailable")}});
     return list;
+}
+
+QString QuickTogglesViewModel::panesNote() const
+{
+    return m_toggles ? m_toggles->panesNote() : QString();
 }
 
 bool QuickTogglesViewModel::darkOn() const
@@ -119,7 +146,7 @@ bool QuickTogglesViewModel::muteOn() const
 
 void QuickTogglesViewModel::tapDark()
 {
-    if (m_store)
+    if (m_store && m_toggles && m_toggles->darkModeAvailable())
         m_store->toggleDark();
 }
 

@@ -23,10 +23,12 @@ class QuickTogglesViewModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QuickTogglesStore *store READ store WRITE setStore NOTIFY storeChanged)
     Q_PROPERTY(QuickToggles *toggles READ toggles WRITE setToggles NOTIFY togglesChanged)
     Q_PROPERTY(bool shown READ isShown WRITE setShown NOTIFY shownChanged)
-    // The switch tiles, in order: { kind (Tile), title }.
-    Q_PROPERTY(QVariantList toggleTiles READ toggleTileList CONSTANT)
-    // The shortcut tiles, in order: { pane (SystemSettingsPane), title, icon (paths) }.
-    Q_PROPERTY(QVariantList paneTiles READ paneTileList CONSTANT)
+    // The switch tiles, in order: { kind (Tile), title, available, note (why not) }.
+    Q_PROPERTY(QVariantList toggleTiles READ toggleTileList NOTIFY tilesChanged)
+    // The shortcut tiles, in order: { pane (SystemSettingsPane), title, icon (paths), available };
+    // without a settings program to open them they are unavailable and `panesNote` says why.
+    Q_PROPERTY(QVariantList paneTiles READ paneTileList NOTIFY tilesChanged)
+    Q_PROPERTY(QString panesNote READ panesNote NOTIFY tilesChanged)
     Q_PROPERTY(bool darkOn READ darkOn NOTIFY darkChanged)
     Q_PROPERTY(bool muteOn READ muteOn NOTIFY muteChanged)
 
@@ -50,8 +52,11 @@ public:
     static QString title(Tile tile);
     // "On" or "Off", the tiles' second line.
     Q_INVOKABLE static QString stateText(bool on);
+    // A switch tile's second line: its state, or "Unavailable" where nothing applies it.
+    Q_INVOKABLE static QString tileText(bool available, bool on);
     QVariantList toggleTileList() const;
     QVariantList paneTileList() const;
+    QString panesNote() const;
     bool darkOn() const;
     bool muteOn() const;
 
@@ -70,6 +75,7 @@ Q_SIGNALS:
     void shownChanged();
     void darkChanged();
     void muteChanged();
+    void tilesChanged();
 
 private:
     void update();
@@ -80,5 +86,6 @@ private:
     bool m_shown = false;
     QMetaObject::Connection m_darkConnection;
     QMetaObject::Connection m_muteConnection;
+    QMetaObject::Connection m_availability;
     WatchToken m_watch;
 };

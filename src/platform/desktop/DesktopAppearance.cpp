@@ -1,6 +1,9 @@
 #include "DesktopAppearance.h"
 
+#include "KWinNightColor.h"
+
 #include <QDBusMessage>
+#include <QDBusServiceWatcher>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 
@@ -11,12 +14,15 @@ const QString kInterface = QStringLiteral("org.freedesktop.portal.Settings");
 const QString kNamespace = QStringLiteral("org.freedesktop.appearance");
 const QString kKey = QStringLiteral("color-scheme");
 const QString kDarkNick = QStringLiteral("prefer-dark");
+const QString kGnomeShell = QStringLiteral("org.gnome.Shell");
+const QString kGnomeColor = QStringLiteral("org.gnome.SettingsDaemon.Color");
+const QString kKWin = QStringLiteral("org.kde.KWin");
 
 // Read answers a variant holding the variant that holds the value.
 QVariant unwrap(QVariant value)
 {
-    for (int depth = 0; depth < 4 && value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>();
-         ++depth)
+    for (int depth = 0;
+         depth < 4 && value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>(); ++depth)
         value = qvariant_cast<QDBusVariant>(value).variant();
     return value;
 }
@@ -32,6 +38,8 @@ DesktopAppearance::DesktopAppearance(QDBusConnection bus, Scheduler &scheduler, 
         m_source = Source::GSettings;
         return;
     }
+    watchServices();
+    m_nightColor = std::make_unique<KWinNightColor>(m_bus);
     // QtDBus finds the slot's argument types by name: a type not yet registered fails the hook.
     qRegisterMetaType<QDBusVariant>();
     m_bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
@@ -52,6 +60,51 @@ DesktopAppearance::DesktopAppearance(QDBusConnection bus, Scheduler &scheduler, 
 
 DesktopAppearance::~DesktopAppearance() = default;
 
+void DesktopAppearance::watchServices()
+{
+    auto *watcher = new QDBusServiceWatcher(this);
+    watcher->setConnection(m_bus);
+    watcher->setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
+    watcher->setWatchedServices({kGnomeShell, kGnomeColor, kKWin});
+    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString &name, const QString &, const QString &owner) { setService(name, !owner.isEmpty()); });
+    // Who runs already: one ListNames, answered later.
+    QDBusMessage list =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListNames"));
+    auto *call = new QDBusPendingCallWatcher(m_bus.asyncCall(list, 5000), this);
+    connect(call, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *answer) {
+        answer->deleteLater();
+        const QDBusPendingReply<QStringList> reply = *answer;
+        if (reply.isError())
+            return;
+        const QStringList names = reply.value();
+        for (const QString &name : {kGnomeShell, kGnomeColor, kKWin})
+            if (names.contains(name))
+                setService(name, true);
+    });
+}
+
+void DesktopAppearance::setService(const QString &name, bool present)
+{
+    DesktopServices services = m_services;
+    if (name == kGnomeShell)
+        services.gnomeShell = present;
+    else if (name == kGnomeColor)
+        services.gnomeColor = present;
+    else if (name == kKWin)
+        services.kwin = present;
+    assumeServices(services);
+}
+
+void DesktopAppearance::assumeServices(const DesktopServices &services)
+{
+    if (services == m_services)
+        return;
+    m_services = services;
+    Q_EMIT servicesChanged();
+}
+
 bool DesktopAppearance::keySaysDark() const
 {
     return m_key.stringValue(QString()) == kDarkNick;
@@ -65,6 +118,7 @@ void DesktopAppearance::portalAnswered(const QVariant &answer)
     if (value.userType() != QMetaType::UInt)
         return portalFailed();
     m_source = Source::Portal;
+    Q_EMIT servicesChanged();
     apply(value.toUInt() == 1);
 }
 
@@ -84,7 +138,10 @@ void DesktopAppearance::onSettingChanged(const QString &nameSpace, const QString
     if (scheme.userType() != QMetaType::UInt)
         return;
     // A portal that reports the setting is the source, whatever its first answer was.
-    m_source = Source::Portal;
+    if (m_source != Source::Portal) {
+        m_source = Source::Portal;
+        Q_EMIT servicesChanged();
+    }
     apply(scheme.toUInt() == 1);
 }
 

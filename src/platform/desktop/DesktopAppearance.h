@@ -9,6 +9,21 @@
 
 #include <functional>
 #include <list>
+#include <memory>
+
+class KWinNightColor;
+
+// The session services that apply what the desktop's switches write, as the session bus shows
+// them (owners of their names, followed as they come and go).
+struct DesktopServices {
+    // GNOME Shell (org.gnome.Shell): applies the interface's colour scheme.
+    bool gnomeShell = false;
+    // GNOME's colour daemon, gsd-color (org.gnome.SettingsDaemon.Color): applies night light.
+    bool gnomeColor = false;
+    // KWin (org.kde.KWin): KDE's Night Color.
+    bool kwin = false;
+    friend bool operator==(const DesktopServices &, const DesktopServices &) = default;
+};
 
 // The desktop's light or dark appearance. The desktop portal's "color-scheme" setting holds
 // (1 = dark); without a portal, or a portal without that setting, GNOME's interface
@@ -31,6 +46,14 @@ public:
     ~DesktopAppearance() override;
 
     bool isDarkMode() const { return m_dark; }
+    // Something applies the colour scheme: the portal reports it (apps follow the portal), or
+    // GNOME Shell runs. Elsewhere (a bare window manager) the key is read by nothing.
+    bool darkModeApplies() const { return m_source == Source::Portal || m_services.gnomeShell; }
+    const DesktopServices &services() const { return m_services; }
+    // KDE's Night Color through KWin on the same bus; null without a bus.
+    KWinNightColor *nightColor() const { return m_nightColor.get(); }
+    // Where no bus is connected (tests, the gallery): the services the caller says run.
+    void assumeServices(const DesktopServices &services);
     // Where the value comes from: Pending until the portal answered.
     Source source() const { return m_source; }
     // Asks for the appearance through the GNOME key. The completion runs once the new scheme is
@@ -40,6 +63,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The services or the portal's presence changed: what applies may differ.
+    void servicesChanged();
 
 private Q_SLOTS:
     void onSettingChanged(const QString &nameSpace, const QString &key, const QDBusVariant &value);
@@ -50,6 +75,8 @@ private:
     void keyChanged();
     void apply(bool dark);
     bool keySaysDark() const;
+    void watchServices();
+    void setService(const QString &name, bool present);
 
     QDBusConnection m_bus;
     Scheduler &m_scheduler;
@@ -62,4 +89,6 @@ private:
         TaskHandle timeout;
     };
     std::list<Waiting> m_waiting;
+    DesktopServices m_services;
+    std::unique_ptr<KWinNightColor> m_nightColor;
 };

@@ -20,6 +20,14 @@ void KeepAwakeLock::setId(std::uint32_t id)
     Q_EMIT idChanged();
 }
 
+void KeepAwakeLock::setRefused(bool refused)
+{
+    if (refused == m_refused)
+        return;
+    m_refused = refused;
+    Q_EMIT refusedChanged();
+}
+
 DBusKeepAwakeLock::DBusKeepAwakeLock(QDBusConnection sessionBus, QDBusConnection systemBus, QObject *parent)
     : KeepAwakeLock(parent), m_session(std::move(sessionBus)), m_system(std::move(systemBus))
 {}
@@ -39,10 +47,12 @@ void DBusKeepAwakeLock::setWanted(bool on)
     m_wanted = on;
     if (m_inFlight)
         return;
-    if (on && id() == 0)
+    if (on && id() == 0) {
         request();
-    else if (!on)
+    } else if (!on) {
+        setRefused(false);
         release();
+    }
 }
 
 void DBusKeepAwakeLock::request()
@@ -52,8 +62,8 @@ void DBusKeepAwakeLock::request()
         requestLogind();
         return;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(screenSaver, screenSaverPath, screenSaver,
-                                                       QStringLiteral("Inhibit"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(screenSaver, screenSaverPath, screenSaver, QStringLiteral("Inhibit"));
     call << who << why();
     auto *watcher = new QDBusPendingCallWatcher(m_session.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
@@ -93,6 +103,7 @@ void DBusKeepAwakeLock::answered()
     }
     if (held)
         m_saidUnavailable = false;
+    setRefused(!held && m_wanted);
     if (!m_wanted) {
         release();
         return;
@@ -104,8 +115,8 @@ void DBusKeepAwakeLock::answered()
 void DBusKeepAwakeLock::release()
 {
     if (m_cookie) {
-        QDBusMessage call = QDBusMessage::createMethodCall(screenSaver, screenSaverPath, screenSaver,
-                                                           QStringLiteral("UnInhibit"));
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(screenSaver, screenSaverPath, screenSaver, QStringLiteral("UnInhibit"));
         call << *m_cookie;
         m_session.send(call);
         m_cookie.reset();

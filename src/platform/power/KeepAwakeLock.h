@@ -22,15 +22,21 @@ public:
     virtual void setWanted(bool on) = 0;
     // Non-zero while the lock is held.
     std::uint32_t id() const { return m_id; }
+    // The lock is wanted but nothing granted it: the last request was refused by every service
+    // (or none answered). Cleared by a grant or by no longer wanting it.
+    bool isRefused() const { return m_refused; }
 
 Q_SIGNALS:
     void idChanged();
+    void refusedChanged();
 
 protected:
     void setId(std::uint32_t id);
+    void setRefused(bool refused);
 
 private:
     std::uint32_t m_id = 0;
+    bool m_refused = false;
 };
 
 // The desktop's org.freedesktop.ScreenSaver Inhibit on the session bus (the screen neither

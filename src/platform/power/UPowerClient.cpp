@@ -65,15 +65,12 @@ std::optional<bool> UPower::boolean(const QVariantMap &properties, const QString
 
 std::optional<QVariantMap> UPowerClient::internalBattery() const
 {
-    const auto display = m_devices.constFind(UPower::displayDevicePath);
-    if (display != m_devices.cend() && UPower::boolean(*display, QStringLiteral("IsPresent")).value_or(false) &&
-        UPower::integer(*display, QStringLiteral("Type")) == UPower::battery)
-        return *display;
     for (auto it = m_devices.cbegin(); it != m_devices.cend(); ++it) {
         if (it.key() == UPower::displayDevicePath)
             continue;
-        if (UPower::integer(*it, QStringLiteral("Type")) == UPower::battery &&
-            UPower::boolean(*it, QStringLiteral("PowerSupply")).value_or(false))
+        if (UPower::integer(*it, QStringLiteral("Type")) == UPower::battery
+            && UPower::boolean(*it, QStringLiteral("PowerSupply")).value_or(false)
+            && UPower::boolean(*it, QStringLiteral("IsPresent")).value_or(true))
             return *it;
     }
     return std::nullopt;
@@ -83,10 +80,18 @@ PowerSupplyState UPowerClient::state() const
 {
     PowerSupplyState s;
     for (auto it = m_devices.cbegin(); it != m_devices.cend(); ++it)
-        if (UPower::integer(*it, QStringLiteral("Type")) == UPower::linePower &&
-            UPower::boolean(*it, QStringLiteral("Online")).value_or(false))
+        if (UPower::integer(*it, QStringLiteral("Type")) == UPower::linePower
+            && UPower::boolean(*it, QStringLiteral("Online")).value_or(false))
             s.onAC = true;
-    const auto battery = internalBattery();
+    // The charge the desktop shows is the display device's (all batteries together) when it
+    // stands for a present battery; else the one battery's.
+    std::optional<QVariantMap> battery;
+    const auto display = m_devices.constFind(UPower::displayDevicePath);
+    if (display != m_devices.cend() && UPower::boolean(*display, QStringLiteral("IsPresent")).value_or(false)
+        && UPower::integer(*display, QStringLiteral("Type")) == UPower::battery)
+        battery = *display;
+    else
+        battery = internalBattery();
     if (!battery)
         return s;
     s.hasBattery = true;

@@ -63,8 +63,9 @@ public:
     const std::optional<QString> &activeProfile() const { return m_profile; }
     bool lowPowerMode() const { return m_profile == UPower::powerSaver; }
 
-    // The internal battery: the display device when present and a battery, else the first
-    // battery that powers the machine; none without one.
+    // The machine's own battery as a device: the first present device (never the display
+    // device) of Type battery that powers the machine. UPower's display device is a composite of
+    // all of them and carries no design energy, capacity or cycle count, so health is read here.
     std::optional<QVariantMap> internalBattery() const;
     PowerSupplyState state() const;
 

@@ -8,9 +8,17 @@ Item {
     property var glyph: []
     property string title
     property bool on: false
+    property bool hostOnly: false
+    // False where nothing applies the switch: it shows off and takes no click.
+    property bool available: true
+    // Why the switch is off or cannot be used, shown while the pointer is over the row.
+    property string note
+    readonly property bool hovering: hover.hovered
     signal toggled(bool on)
 
     implicitHeight: toggle.implicitHeight
+
+    HoverRegion { id: hover; anchors.fill: parent }
 
     LucideIcon {
         id: icon
@@ -30,7 +38,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         text: row.title
         pixelSize: 10.5
-        color: DS.textSecondary
+        color: row.available ? DS.textSecondary : DS.textTertiary
         elide: Text.ElideRight
     }
     HalynToggle {
@@ -39,6 +47,9 @@ Item {
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         on: row.on
+        hostOnly: row.hostOnly
+        enabled: row.available
         onToggled: on => row.toggled(on)
     }
+    HelpText { shown: row.hovering && row.note !== ""; text: row.note }
 }

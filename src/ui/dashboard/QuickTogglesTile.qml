@@ -28,6 +28,8 @@ Item {
             glyph: Lucide.moon
             title: qsTr("Dark Mode")
             on: tile.darkMode
+            available: QuickToggles.darkModeAvailable
+            note: QuickToggles.darkModeNote
             onToggled: on => tile.darkModeRequested(on)
         }
         DashboardToggleRow {
@@ -35,8 +37,14 @@ Item {
             width: parent.width
             glyph: Lucide.cup
             title: qsTr("Keep Awake")
-            on: SettingsStore.keepAwake
-            onToggled: on => SettingsStore.keepAwake = on
+            // On only while held; the note says why not.
+            on: PowerMonitor.keepAwakeHeld
+            hostOnly: true
+            note: PowerMonitor.keepAwakeNote
+            onToggled: on => {
+                SettingsStore.keepAwake = on
+                PowerMonitor.setKeepAwake(on)
+            }
         }
     }
 }

@@ -3,10 +3,13 @@ import Halyn
 
 // The design system's switch: a 30 x 18 capsule with a sliding knob. A click anywhere in the
 // capsule reports the flipped value by `toggled` (the handler gets it as its argument) and then
-// flips `on` unless the host already wrote it back; every change, from a click or the model, springs.
+// flips `on` unless the host already wrote it back (or says `hostOnly`); every change, from a
+// click or the model, springs.
 Item {
     id: root
     property bool on: false
+    // The host answers later (or not at all): the switch never sets itself, it shows only `on`.
+    property bool hostOnly: false
     signal toggled(bool on)
 
     implicitWidth: 30
@@ -86,7 +89,7 @@ Item {
             // Report first: a host that binds `on` writes the value back in its handler and
             // keeps its binding; the property is set here only when no host did.
             root.toggled(next)
-            if (root.on !== next)
+            if (!root.hostOnly && root.on !== next)
                 root.on = next
         }
     }

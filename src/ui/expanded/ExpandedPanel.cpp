@@ -13,7 +13,6 @@
 #include "panel/HubNavigation.h"
 #include "panel/ModuleRoutes.h"
 
-
 #include <QQmlEngine>
 
 namespace {
@@ -67,9 +66,12 @@ void ExpandedPanel::setPower(PowerMonitor *power)
     if (m_power)
         disconnect(m_power, nullptr, this, nullptr);
     m_power = power;
-    if (m_power)
+    if (m_power) {
         connect(m_power, &PowerMonitor::changed, this, &ExpandedPanel::refreshHeader);
+        connect(m_power, &PowerMonitor::changed, this, &ExpandedPanel::keepAwakeChanged);
+    }
     refreshHeader();
+    Q_EMIT keepAwakeChanged();
     Q_EMIT modelsChanged();
 }
 
@@ -197,7 +199,8 @@ QString ExpandedPanel::captureHelp() const
 
 QString ExpandedPanel::dashboardProfile() const
 {
-    return defaults().stringValue(QLatin1String(DashboardProfile::key))
+    return defaults()
+        .stringValue(QLatin1String(DashboardProfile::key))
         .value_or(QLatin1String(DashboardProfile::defaultValue));
 }
 
@@ -221,7 +224,13 @@ bool ExpandedPanel::showsTabBar() const
 
 bool ExpandedPanel::keepAwake() const
 {
-    return m_settings && m_settings->keepAwake();
+    return m_power && m_power->keepAwakeHeld();
+}
+
+QString ExpandedPanel::keepAwakeHelp() const
+{
+    const QString note = m_power ? m_power->keepAwakeNote() : QString();
+    return note.isEmpty() ? tr("Keep computer awake") : note;
 }
 
 double ExpandedPanel::headerHeight() const
@@ -271,9 +280,12 @@ void ExpandedPanel::showSettings()
 
 void ExpandedPanel::toggleKeepAwake()
 {
-    // The store announces the change; applying it to the power monitor is its observer's work.
+    // The button shows what is held: off asks again, even when the setting already wants it.
+    const bool on = !keepAwake();
     if (m_settings)
-        m_settings->setKeepAwake(!m_settings->keepAwake());
+        m_settings->setKeepAwake(on);
+    if (m_power)
+        m_power->setKeepAwake(on);
 }
 
 void ExpandedPanel::toggleCaptureMenu()

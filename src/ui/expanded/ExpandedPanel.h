@@ -55,7 +55,10 @@ class ExpandedPanel : public QObject {
     Q_PROPERTY(QString batteryText READ batteryText NOTIFY headerChanged)
     Q_PROPERTY(bool showsUpdate READ showsUpdate NOTIFY headerChanged)
     Q_PROPERTY(bool settingsOn READ settingsOn NOTIFY headerChanged)
+    // On only while the keep-awake lock is held.
     Q_PROPERTY(bool keepAwake READ keepAwake NOTIFY keepAwakeChanged)
+    // The button's help: why keep awake is off while wanted, else what it does.
+    Q_PROPERTY(QString keepAwakeHelp READ keepAwakeHelp NOTIFY keepAwakeChanged)
     Q_PROPERTY(double headerHeight READ headerHeight NOTIFY modelsChanged)
     Q_PROPERTY(double headerGap READ headerGap NOTIFY modelsChanged)
     Q_PROPERTY(QList<int> railTop READ railTop CONSTANT)
@@ -102,6 +105,7 @@ public:
     bool showsUpdate() const { return m_controls.update; }
     bool settingsOn() const { return m_controls.settingsOn; }
     bool keepAwake() const;
+    QString keepAwakeHelp() const;
     double headerHeight() const;
     double headerGap() const;
     QList<int> railTop() const;

@@ -147,7 +147,7 @@ Item {
                         isOn: panelState.keepAwake
                         size: 13
                         onClicked: panelState.toggleKeepAwake()
-                        HelpText { shown: parent.hovering; text: qsTr("Keep computer awake") }
+                        HelpText { objectName: "keepAwakeHelp"; shown: parent.hovering; text: panelState.keepAwakeHelp }
                     }
                     ControlButton {
                         objectName: "settingsButton"

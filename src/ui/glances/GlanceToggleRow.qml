@@ -12,6 +12,8 @@ Item {
     property string label
     property string help
     property bool on: false
+    // False where nothing applies the switch: it takes no click, and `help` says why.
+    property bool available: true
     readonly property bool hovering: hover.hovered
     signal toggled(bool on)
 
@@ -26,6 +28,7 @@ Item {
     }
     MouseArea {
         anchors.fill: parent
+        enabled: row.available
         onClicked: row.toggled(!row.on)
     }
     RowLayout {
@@ -47,7 +50,7 @@ Item {
             Layout.rightMargin: 4
             text: row.label
             pixelSize: 11
-            color: DS.textPrimary
+            color: row.available ? DS.textPrimary : DS.textTertiary
             elide: Text.ElideRight
             maximumLineCount: 1
         }

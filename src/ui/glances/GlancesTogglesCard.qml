@@ -35,9 +35,10 @@ DepthCard {
                     icon: modelData.icon
                     label: modelData.label
                     help: modelData.help
+                    available: modelData.available
                     on: kind === GlancesToggles.DarkMode ? card.toggles.darkMode
                         : kind === GlancesToggles.HideDesktopIcons ? card.toggles.iconsHidden
-                        : kind === GlancesToggles.NightShift ? card.toggles.nightShift
+                        : kind === GlancesToggles.NightLight ? card.toggles.nightLight
                         : card.toggles.trueTone
                     onToggled: value => card.toggles.write(toggleRow.kind, value)
                 }

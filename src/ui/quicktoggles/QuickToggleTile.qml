@@ -13,6 +13,8 @@ Item {
     property string subtitle
     property bool isToggle: false
     property bool on: false
+    // False where nothing would answer a tap: it takes none and dims its title.
+    property bool available: true
     property color accent: DS.Accent.coral
     readonly property bool lit: isToggle && on
     readonly property color rim: lit ? Qt.rgba(accent.r, accent.g, accent.b, 0.34) : DS.Depth.l1Rim
@@ -30,6 +32,7 @@ Item {
     }
     MouseArea {
         anchors.fill: parent
+        enabled: tile.available
         onClicked: tile.clicked()
     }
     RowLayout {
@@ -43,7 +46,7 @@ Item {
             paths: tile.icon
             size: 16
             weight: 2
-            color: tile.lit ? tile.accent : DS.textSecondary
+            color: tile.lit ? tile.accent : tile.available ? DS.textSecondary : DS.textTertiary
         }
         ColumnLayout {
             Layout.fillWidth: true
@@ -54,7 +57,7 @@ Item {
                 text: tile.title
                 pixelSize: 12.5
                 font.weight: Font.DemiBold
-                color: DS.textPrimary
+                color: tile.available ? DS.textPrimary : DS.textTertiary
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }

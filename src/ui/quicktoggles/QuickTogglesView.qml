@@ -32,6 +32,7 @@ Item {
 
             Section {
                 title: qsTr("Toggles")
+                note: toggles.toggleTiles.length > 0 ? toggles.toggleTiles[0].note : ""
                 Repeater {
                     model: toggles.toggleTiles
                     delegate: QuickToggleTile {
@@ -45,14 +46,16 @@ Item {
                                    : ["M11 5L6 9H2v6h4l5 4z", "M22 9l-6 6", "M16 9l6 6"]
                         title: switchTile.modelData.title
                         isToggle: true
+                        available: switchTile.modelData.available
                         on: switchTile.dark ? toggles.darkOn : toggles.muteOn
-                        subtitle: toggles.stateText(switchTile.on)
+                        subtitle: toggles.tileText(switchTile.available, switchTile.on)
                         onClicked: switchTile.dark ? toggles.tapDark() : toggles.tapMute()
                     }
                 }
             }
             Section {
                 title: qsTr("Desktop Settings")
+                note: toggles.panesNote
                 Repeater {
                     model: toggles.paneTiles
                     delegate: QuickToggleTile {
@@ -63,7 +66,8 @@ Item {
                         accent: view.accent
                         icon: paneTile.modelData.icon
                         title: paneTile.modelData.title
-                        subtitle: qsTr("Open")
+                        available: paneTile.modelData.available
+                        subtitle: paneTile.modelData.subtitle
                         onClicked: toggles.openPane(paneTile.modelData.pane)
                     }
                 }
@@ -81,12 +85,23 @@ Item {
     component Section: Column {
         id: section
         required property string title
+        // Why the section's tiles are unavailable; nothing when they are.
+        property string note
         default property alias tiles: grid.data
         width: parent ? parent.width : 0
         spacing: 7
         SectionLabel {
             width: section.width
             title: section.title
+        }
+        HalynText {
+            objectName: "sectionNote"
+            visible: section.note !== ""
+            width: section.width
+            text: section.note
+            pixelSize: 10.5
+            color: DS.textTertiary
+            elide: Text.ElideRight
         }
         Grid {
             id: grid

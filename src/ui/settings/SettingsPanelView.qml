@@ -158,9 +158,14 @@ Item {
                         objectName: "keepAwakeRow"
                         width: parent.width
                         title: qsTr("Keep Computer Awake")
-                        subtitle: qsTr("Prevent the display from sleeping")
-                        on: SettingsStore.keepAwake
-                        onToggled: (on) => SettingsStore.keepAwake = on
+                        // On only while held; the note says why not.
+                        subtitle: PowerMonitor.keepAwakeNote || qsTr("Prevent the display from sleeping")
+                        on: PowerMonitor.keepAwakeHeld
+                        hostOnly: true
+                        onToggled: (on) => {
+                            SettingsStore.keepAwake = on
+                            PowerMonitor.setKeepAwake(on)
+                        }
                     }
                 }
             }

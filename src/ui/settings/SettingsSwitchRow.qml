@@ -5,11 +5,13 @@ import Halyn.Ui
 SettingsRow {
     id: root
     property bool on: false
+    property bool hostOnly: false
     signal toggled(bool on)
 
     HalynToggle {
         objectName: "toggle"
         on: root.on
+        hostOnly: root.hostOnly
         onToggled: (value) => root.toggled(value)
     }
 }

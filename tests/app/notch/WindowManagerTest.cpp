@@ -28,8 +28,7 @@ const QRectF right(4480, 0, 1280, 1024);
 
 TEST_F(WindowManagerTest, PutsAPanelOnTheTargetScreens)
 {
-    screens.list = {FakeScreens::screen("L", left), FakeScreens::screen("M", middle),
-                    FakeScreens::screen("R", right)};
+    screens.list = {FakeScreens::screen("L", left), FakeScreens::screen("M", middle), FakeScreens::screen("R", right)};
     WindowManager wm(f.settings, f.platform(), screens);
     EXPECT_TRUE(wm.controllers().empty());
     EXPECT_FALSE(wm.appliedAllDisplays());
@@ -90,4 +89,36 @@ TEST_F(WindowManagerTest, RebuildReplacesAnOpenPanelWithAFreshClosedOne)
     EXPECT_FALSE(wm.first()->vm().isOpen());
     EXPECT_EQ(wm.first()->vm().tab(), NotchTab::Dashboard);
     EXPECT_TRUE(wm.first()->panel().isVisible());
+}
+
+// Showing on all displays where that changes no screen keeps the panels: the open one stays open
+// under the pointer, and the next click lands on it, not on the desktop.
+TEST_F(WindowManagerTest, AllDisplaysRebuildsOnlyWhenTheScreensChange)
+{
+    screens.list = {FakeScreens::screen("L", left)};
+    WindowManager wm(f.settings, f.platform(), screens);
+    wm.rebuild();
+    NotchController *only = wm.first();
+    only->vm().open(NotchTab::Shelf);
+    QPointer<NotchPanel> panel(&only->panel());
+
+    for (const bool all : {true, false}) {
+        f.settings.setShowOnAllDisplays(all);
+        wm.applyAllDisplays();
+        EXPECT_EQ(wm.appliedAllDisplays(), all);
+        EXPECT_EQ(wm.first(), only);
+        EXPECT_FALSE(panel.isNull());
+        EXPECT_TRUE(only->vm().isOpen());
+        EXPECT_EQ(only->vm().tab(), NotchTab::Shelf);
+    }
+
+    // A second screen: the setting now changes which screens show a panel.
+    screens.list.append(FakeScreens::screen("M", middle));
+    f.settings.setShowOnAllDisplays(true);
+    wm.applyAllDisplays();
+    EXPECT_EQ(frames(wm), (QList<QRectF>{left, middle}));
+    EXPECT_TRUE(panel.isNull());
+    f.settings.setShowOnAllDisplays(false);
+    wm.applyAllDisplays();
+    EXPECT_EQ(frames(wm), QList<QRectF>{left});
 }

@@ -3,6 +3,7 @@
 #include "FakeUPowerClient.h"
 #include "HeldRunner.h"
 #include "ManualScheduler.h"
+#include "PowerMonitor.h"
 #include "SysfsBattery.h"
 
 #include <QDir>
@@ -94,7 +95,8 @@ TEST(BatteryHealth, ChargePercentAndTimeLabel)
     const struct {
         qint64 minutes;
         const char *label;
-    } times[] = {{0, nullptr}, {1, "1m"}, {59, "59m"}, {60, "1h 0m"}, {125, "2h 5m"}, {65534, "1092h 14m"}, {65535, nullptr}};
+    } times[] = {{0, nullptr},         {1, "1m"},       {59, "59m"}, {60, "1h 0m"}, {125, "2h 5m"},
+                 {65534, "1092h 14m"}, {65535, nullptr}};
     for (const auto &t : times)
         EXPECT_EQ(BatteryHealth::timeLabel(t.minutes),
                   t.label ? std::optional<QString>(QString::fromLatin1(t.label)) : std::nullopt)
@@ -194,8 +196,12 @@ TEST(SysfsBattery, GarbageAndMissingDesign)
         std::optional<int> cycles;
     } cases[] = {
         {{{"energy_full", "41500000"}}, std::nullopt, std::nullopt},
-        {{{"energy_full", "abc"}, {"energy_full_design", "50000000"}, {"cycle_count", "-1"}}, std::nullopt, std::nullopt},
-        {{{"energy_full", "4e9"}, {"energy_full_design", "\x01\xff"}, {"cycle_count", "12x"}}, std::nullopt, std::nullopt},
+        {{{"energy_full", "abc"}, {"energy_full_design", "50000000"}, {"cycle_count", "-1"}},
+         std::nullopt,
+         std::nullopt},
+        {{{"energy_full", "4e9"}, {"energy_full_design", "\x01\xff"}, {"cycle_count", "12x"}},
+         std::nullopt,
+         std::nullopt},
         {{{"energy_full", "-5"}, {"energy_full_design", "50"}}, std::nullopt, std::nullopt},
         {{{"charge_full", " 45 \n"}, {"charge_full_design", "50"}, {"cycle_count", "0"}}, 90, 0},
     };
@@ -223,9 +229,11 @@ class BatteryHealthStoreTest : public testing::Test {
 protected:
     ManualScheduler time;
     FakeUPowerClient upower;
+    FakeKeepAwakeLock lock;
     std::shared_ptr<HeldRunner> runner = std::make_shared<HeldRunner>();
     QTemporaryDir root;
-    BatteryHealthStore store{upower, time, runner, root.path()};
+    PowerMonitor power{upower, lock, PowerMonitor::KernelSupplies{time, runner, root.path()}};
+    BatteryHealthStore store{power, time};
     QSignalSpy changes{&store, &BatteryHealthStore::infoChanged};
 };
 
@@ -234,6 +242,7 @@ TEST_F(BatteryHealthStoreTest, ReadsWhenShownEvery30sAndNeverWhileHidden)
     QVariantMap battery = FakeUPowerClient::battery(80, 2);
     battery.insert(QStringLiteral("EnergyFull"), 41.5);
     battery.insert(QStringLiteral("EnergyFullDesign"), 50.0);
+    battery.insert(QStringLiteral("ChargeCycles"), 412);
     upower.set(FakeUPowerClient::batteryPath, battery);
     time.advance(60);
     EXPECT_EQ(store.readCount(), 0);
@@ -256,7 +265,7 @@ TEST_F(BatteryHealthStoreTest, ReadsWhenShownEvery30sAndNeverWhileHidden)
     time.advance(300);
     EXPECT_EQ(store.readCount(), 3);
     EXPECT_EQ(time.pendingCount(), 0);
-    EXPECT_EQ(runner->held(), 0) << "UPower's battery needs no sysfs read";
+    EXPECT_EQ(runner->held(), 0) << "a UPower battery with every figure needs no sysfs read";
 }
 
 TEST_F(BatteryHealthStoreTest, WithoutUPowerSysfsIsReadOffTheMainThread)
@@ -275,4 +284,73 @@ TEST_F(BatteryHealthStoreTest, WithoutUPowerSysfsIsReadOffTheMainThread)
     write(root.path() + "/BAT0/energy_full", "20000000\n");
     runner->finishNext();
     EXPECT_EQ(store.info().healthPercent, 83);
+}
+
+// UPower publishes its display device (all batteries as one) beside the battery itself, as the
+// daemon does on every laptop; the display device has no design energy, capacity or cycles.
+TEST_F(BatteryHealthStoreTest, TheBatteryIsThePhysicalDeviceWithTheKernelFillingWhatUPowerLacks)
+{
+    QVariantMap display = FakeUPowerClient::battery(87, 2);
+    display.remove(QStringLiteral("PowerSupply"));
+    display.insert(QStringLiteral("EnergyFull"), 42.0);
+    upower.set(UPower::displayDevicePath, display);
+    QVariantMap battery = FakeUPowerClient::battery(87, 2);
+    battery.insert(QStringLiteral("NativePath"), QStringLiteral("BAT0"));
+    battery.insert(QStringLiteral("EnergyFull"), 42.0);
+    battery.insert(QStringLiteral("EnergyFullDesign"), 50.0);
+    battery.insert(QStringLiteral("Capacity"), 84.0);
+    battery.insert(QStringLiteral("ChargeCycles"), 312);
+    upower.set(FakeUPowerClient::batteryPath, battery);
+    // The kernel's view of the same battery, and of another one.
+    write(root.path() + "/BAT0/energy_full", "40000000\n");
+    write(root.path() + "/BAT0/energy_full_design", "50000000\n");
+    write(root.path() + "/BAT0/cycle_count", "277\n");
+    write(root.path() + "/BAT1/cycle_count", "5\n");
+
+    store.setShown(true);
+    EXPECT_EQ(store.info().healthPercent, 84);
+    EXPECT_EQ(store.info().cycleCount, 312);
+    EXPECT_EQ(store.info().condition, QStringLiteral("Normal"));
+    EXPECT_EQ(store.info().chargePercent, 87);
+    EXPECT_EQ(runner->held(), 0);
+
+    // Figures UPower does not know come from the kernel's BAT0; UPower's own stay.
+    upower.change(FakeUPowerClient::batteryPath, {{QStringLiteral("ChargeCycles"), -1}});
+    time.advance(BatteryHealthStore::interval);
+    ASSERT_EQ(runner->held(), 1);
+    runner->finishNext();
+    EXPECT_EQ(store.info().healthPercent, 84);
+    EXPECT_EQ(store.info().cycleCount, 277);
+    upower.change(FakeUPowerClient::batteryPath, {}, {QStringLiteral("EnergyFullDesign"), QStringLiteral("Capacity")});
+    time.advance(BatteryHealthStore::interval);
+    runner->finishNext();
+    EXPECT_EQ(store.info().healthPercent, 80);
+
+    // A battery the kernel does not list under UPower's name borrows nothing.
+    upower.change(FakeUPowerClient::batteryPath, {{QStringLiteral("NativePath"), QStringLiteral("../BAT1")}});
+    time.advance(BatteryHealthStore::interval);
+    runner->finishNext();
+    EXPECT_FALSE(store.info().healthPercent);
+    EXPECT_FALSE(store.info().cycleCount);
+    EXPECT_TRUE(store.info().hasBattery);
+}
+
+TEST_F(BatteryHealthStoreTest, TheHealthScreenAndThePowerMonitorNameTheSameBattery)
+{
+    // The kernel alone knows a battery: every screen shows it.
+    write(root.path() + "/BAT0/capacity", "64\n");
+    write(root.path() + "/BAT0/status", "Discharging\n");
+    power.start();
+    runner->finishNext();
+    store.setShown(true);
+    EXPECT_TRUE(store.info().hasBattery);
+    EXPECT_TRUE(power.hasBattery());
+    EXPECT_EQ(power.batteryPercent(), store.info().chargePercent);
+
+    // UPower's battery, once it is there, for both.
+    upower.set(FakeUPowerClient::batteryPath, FakeUPowerClient::battery(63, 2));
+    time.advance(BatteryHealthStore::interval);
+    runner->finishNext();
+    EXPECT_EQ(power.batteryPercent(), 63);
+    EXPECT_EQ(store.info().chargePercent, 63);
 }

@@ -36,15 +36,16 @@ protected:
     void lowEnergy(const QString &address, const QString &alias, std::optional<int> level)
     {
         QMap<QString, QVariantMap> interfaces{
-            {Bluez::deviceInterface,
-             FakeBluetoothBus::device(address, alias, true, QStringLiteral("input-mouse"), {FakeBluetoothBus::batteryService()})}};
+            {Bluez::deviceInterface, FakeBluetoothBus::device(address, alias, true, QStringLiteral("input-mouse"),
+                                                              {FakeBluetoothBus::batteryService()})}};
         if (level)
             interfaces.insert(Bluez::batteryInterface, FakeBluetoothBus::battery(*level));
         bus.add(pathOf(address), interfaces);
     }
     void setLevel(const QString &address, int level)
     {
-        bus.change(pathOf(address), Bluez::batteryInterface, {{QStringLiteral("Percentage"), QVariant::fromValue(uchar(level))}});
+        bus.change(pathOf(address), Bluez::batteryInterface,
+                   {{QStringLiteral("Percentage"), QVariant::fromValue(uchar(level))}});
     }
     void setConnected(const QString &address, bool connected)
     {
@@ -219,16 +220,59 @@ TEST_F(DeviceBatteryManagerTest, StartsOnceAndRestsQuietly)
     // A tick with nothing changed publishes nothing and asks the bus nothing; neither does chatter.
     scheduler.advance(DeviceBatteryManager::refreshInterval);
     for (int i = 0; i < 100; ++i)
-        bus.change(pathOf(QStringLiteral("00:00:00:00:00:01")), Bluez::deviceInterface, {{QStringLiteral("RSSI"), -40 - i}});
+        bus.change(pathOf(QStringLiteral("00:00:00:00:00:01")), Bluez::deviceInterface,
+                   {{QStringLiteral("RSSI"), -40 - i}});
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(manager.publishCount(), 1);
     EXPECT_EQ(bus.callCount(), calls);
 
-    // A classic device's new level shows at the next tick.
+    // A classic device's new level is in the mirror: it shows at once, without a bus call.
     setLevel(QStringLiteral("00:00:00:00:00:01"), 45);
-    EXPECT_EQ(find(QStringLiteral("Cans"))->single, 50);
-    scheduler.advance(DeviceBatteryManager::refreshInterval);
     EXPECT_EQ(find(QStringLiteral("Cans"))->single, 45);
+    EXPECT_EQ(manager.publishCount(), 2);
+    EXPECT_EQ(bus.callCount(), calls);
+}
+
+// Headsets report their battery over the hands-free link some seconds after they connect, LE
+// devices once their GATT service is read: the notice waits for the level, and every later level
+// (and the low notice) shows as BlueZ reports it, classic or LE alike.
+TEST_F(DeviceBatteryManagerTest, LevelsBlueZReportsLateShowAtOnceWithTheirNotices)
+{
+    for (const bool le : {false, true}) {
+        SCOPED_TRACE(le ? "LE" : "classic");
+        const QString address = le ? QStringLiteral("BB:00:00:00:00:02") : QStringLiteral("BB:00:00:00:00:01");
+        const QString name = le ? QStringLiteral("Pen") : QStringLiteral("Headset");
+        if (le)
+            lowEnergy(address, name, std::nullopt);
+        else
+            classic(address, name, std::nullopt, false, QStringLiteral("audio-headset"));
+        setConnected(address, false);
+        manager.start();
+        activities.remove(DeviceFlash::connectId);
+        setConnected(address, true);
+        scheduler.advance(DeviceBatteryManager::connectDelay);
+        EXPECT_EQ(notice(DeviceFlash::connectId), std::nullopt) << "no level yet, nothing to say";
+        EXPECT_EQ(find(name), nullptr);
+
+        scheduler.advance(4.0);
+        bus.add(pathOf(address), {{Bluez::batteryInterface, FakeBluetoothBus::battery(80)}});
+        ASSERT_NE(find(name), nullptr);
+        EXPECT_EQ(find(name)->single, 80);
+        EXPECT_EQ(notice(DeviceFlash::connectId), QStringLiteral("80%"));
+
+        // 80 → 20 %: the low notice with the change, not at the next refresh.
+        scheduler.advance(10.0);
+        setLevel(address, 20);
+        EXPECT_EQ(find(name)->single, 20);
+        EXPECT_EQ(notice(DeviceFlash::lowId), QStringLiteral("20%"));
+
+        // Once told, the device's later levels bring no second connect notice.
+        activities.remove(DeviceFlash::connectId);
+        setLevel(address, 19);
+        EXPECT_EQ(notice(DeviceFlash::connectId), std::nullopt);
+        manager.stop();
+        bus.remove(pathOf(address), {Bluez::deviceInterface, Bluez::batteryInterface});
+    }
 }
 
 TEST_F(DeviceBatteryManagerTest, NothingTicksWithoutAConnectedDevice)

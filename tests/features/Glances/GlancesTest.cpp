@@ -66,7 +66,7 @@ struct Desktop : DesktopToggles {
         : DesktopToggles(withIcons ? QList<DesktopIcons::Candidate>{{QStringLiteral("org.nemo.desktop"),
                                                                      QStringLiteral("show-desktop-icons")}}
                                    : QList<DesktopIcons::Candidate>{}),
-          tuning(tuningSchema)
+          tuning(tuningSchema, &appearance)
     {}
     ~Desktop() { resetSettings(); }
     DisplayTuning tuning;
@@ -411,21 +411,21 @@ TEST(GlancesViewModel, TheTogglesAreReadOnShowAndEveryTwoSecondsOnlyWhileShown)
 {
     Frame f;
     const QByteArray schema = nightLightSchema.toUtf8();
-    EXPECT_FALSE(f.toggles.nightShift());
+    EXPECT_FALSE(f.toggles.nightLight());
     setBool(schema.constData(), "night-light-enabled", true);
     f.glances->setShown(true);
-    EXPECT_TRUE(f.toggles.nightShift()); // read as it shows
+    EXPECT_TRUE(f.toggles.nightLight()); // read as it shows
 
     setBool(schema.constData(), "night-light-enabled", false);
     f.time.advance(GlancesViewModel::toggleRefreshInterval - 0.1);
-    EXPECT_TRUE(f.toggles.nightShift());
+    EXPECT_TRUE(f.toggles.nightLight());
     f.time.advance(0.1);
-    EXPECT_FALSE(f.toggles.nightShift());
+    EXPECT_FALSE(f.toggles.nightLight());
 
     f.glances->setShown(false);
     setBool(schema.constData(), "night-light-enabled", true);
     f.time.advance(GlancesViewModel::toggleRefreshInterval * 5);
-    EXPECT_FALSE(f.toggles.nightShift());
+    EXPECT_FALSE(f.toggles.nightLight());
     EXPECT_FALSE(f.glances->isRefreshingToggles());
 }
 
@@ -474,15 +474,16 @@ TEST(GlancesViewModel, ReadingsOfZerosShowNoValuesRatherThanNonsense)
 TEST(GlancesToggles, RowsFollowWhatTheDesktopHas)
 {
     using R = GlancesToggles::Row;
-    EXPECT_EQ(GlancesToggles::rowsFor(false, false), QList<R>({R::DarkMode, R::NightShift}));
-    EXPECT_EQ(GlancesToggles::rowsFor(true, false), QList<R>({R::DarkMode, R::HideDesktopIcons, R::NightShift}));
-    EXPECT_EQ(GlancesToggles::rowsFor(true, true),
-              QList<R>({R::DarkMode, R::HideDesktopIcons, R::NightShift, R::TrueTone}));
+    EXPECT_EQ(GlancesToggles::rowsFor(false, true, false), QList<R>({R::DarkMode, R::NightLight}));
+    EXPECT_EQ(GlancesToggles::rowsFor(false, false, false), QList<R>({R::DarkMode}));
+    EXPECT_EQ(GlancesToggles::rowsFor(true, true, false), QList<R>({R::DarkMode, R::HideDesktopIcons, R::NightLight}));
+    EXPECT_EQ(GlancesToggles::rowsFor(true, true, true),
+              QList<R>({R::DarkMode, R::HideDesktopIcons, R::NightLight, R::TrueTone}));
 
     {
         Desktop gnome;
         GlancesToggles card(gnome.toggles, gnome.tuning);
-        EXPECT_EQ(card.rows(), QList<R>({R::DarkMode, R::NightShift}));
+        EXPECT_EQ(card.rows(), QList<R>({R::DarkMode, R::NightLight}));
         const QVariantMap dark = card.rowList().first().toMap();
         EXPECT_EQ(dark["label"].toString(), "Dark Mode");
         EXPECT_EQ(dark["help"].toString(), "Switch the desktop between light and dark appearance");
@@ -490,22 +491,22 @@ TEST(GlancesToggles, RowsFollowWhatTheDesktopHas)
     }
     Desktop nemo(true);
     GlancesToggles card(nemo.toggles, nemo.tuning);
-    EXPECT_EQ(card.rows(), QList<R>({R::DarkMode, R::HideDesktopIcons, R::NightShift}));
+    EXPECT_EQ(card.rows(), QList<R>({R::DarkMode, R::HideDesktopIcons, R::NightLight}));
     EXPECT_EQ(card.rowList()[1].toMap()["label"].toString(), "Hide Desktop Icons");
 }
 
 // The dark-mode hold is tested against a desktop portal (GlancesTogglesOnPortalTest.cpp): the
 // memory backend answers a change before the write returns.
 
-TEST(GlancesToggles, NightShiftAndTrueToneShowWhatTheDesktopHoldsAfterAChange)
+TEST(GlancesToggles, NightLightAndTrueToneShowWhatTheDesktopHoldsAfterAChange)
 {
     {
         Desktop d;
         GlancesToggles card(d.toggles, d.tuning);
-        card.write(GlancesToggles::NightShift, true);
-        EXPECT_TRUE(card.nightShift());
-        card.write(GlancesToggles::NightShift, false);
-        EXPECT_FALSE(card.nightShift());
+        card.write(GlancesToggles::NightLight, true);
+        EXPECT_TRUE(card.nightLight());
+        card.write(GlancesToggles::NightLight, false);
+        EXPECT_FALSE(card.nightLight());
         // No ambient-light tuning on Linux: the switch springs back.
         QSignalSpy trueTone(&card, &GlancesToggles::trueToneChanged);
         card.write(GlancesToggles::TrueTone, true);
@@ -515,8 +516,53 @@ TEST(GlancesToggles, NightShiftAndTrueToneShowWhatTheDesktopHoldsAfterAChange)
     // Without the night-light setting it reads off and stays off.
     Desktop bare(false, QStringLiteral("org.example.no-such-schema"));
     GlancesToggles card(bare.toggles, bare.tuning);
-    card.write(GlancesToggles::NightShift, true);
-    EXPECT_FALSE(card.nightShift());
+    card.write(GlancesToggles::NightLight, true);
+    EXPECT_FALSE(card.nightLight());
+}
+
+// Under a bare window manager (openbox) nothing reads GNOME's keys: night light is left out and
+// dark mode is listed unavailable with its reason; neither key is written and a key set dark
+// elsewhere reads light. The rows follow the services as they come.
+TEST(GlancesToggles, UnderABareWindowManagerNothingPretendsToApply)
+{
+    using R = GlancesToggles::Row;
+    setString("org.gnome.desktop.interface", "color-scheme", "prefer-dark");
+    Desktop bare;
+    bare.appearance.assumeServices({});
+    GlancesToggles card(bare.toggles, bare.tuning);
+    EXPECT_EQ(card.rows(), QList<R>({R::DarkMode}));
+    const QVariantMap dark = card.rowList().first().toMap();
+    EXPECT_FALSE(dark["available"].toBool());
+    EXPECT_EQ(dark["help"].toString(), "Unavailable: nothing on this desktop applies a dark style");
+    EXPECT_FALSE(card.darkMode());
+
+    card.write(R::DarkMode, false);
+    card.write(R::NightLight, true);
+    EXPECT_FALSE(card.nightLight());
+    GSettings *iface = g_settings_new("org.gnome.desktop.interface");
+    gchar *scheme = g_settings_get_string(iface, "color-scheme");
+    EXPECT_STREQ(scheme, "prefer-dark");
+    g_free(scheme);
+    g_object_unref(iface);
+    GSettings *color = g_settings_new(nightLightSchema.toUtf8().constData());
+    EXPECT_FALSE(g_settings_get_boolean(color, "night-light-enabled"));
+    g_object_unref(color);
+    EXPECT_EQ(bare.tuning.nightLightNote(), "Unavailable: no colour service on this desktop applies night light");
+
+    QSignalSpy rows(&card, &GlancesToggles::rowsChanged);
+    bare.appearance.assumeServices({true, true, false});
+    EXPECT_EQ(rows.count(), 2) << "the toggles' notice and the tuning's";
+    EXPECT_EQ(card.rows(), QList<R>({R::DarkMode, R::NightLight}));
+    EXPECT_TRUE(card.rowList().first().toMap()["available"].toBool());
+    EXPECT_TRUE(card.darkMode());
+    EXPECT_TRUE(bare.tuning.nightLightNote().isEmpty());
+    card.write(R::NightLight, true);
+    EXPECT_TRUE(card.nightLight());
+
+    // KWin's name alone is no Night Color: it is asked for on the bus (GlancesTogglesOnPortalTest).
+    bare.appearance.assumeServices({false, false, true});
+    EXPECT_EQ(card.rows(), QList<R>({R::DarkMode}));
+    EXPECT_EQ(bare.tuning.nightLightNote(), "Unavailable: no colour service on this desktop applies night light");
 }
 
 TEST(GlancesToggles, DesktopIconsShowTheAskedValueAndFollowTheSetting)

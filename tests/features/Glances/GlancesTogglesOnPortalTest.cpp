@@ -8,6 +8,7 @@
 #include "FakeProcessRunner.h"
 #include "FakeSystemLevels.h"
 #include "GlancesToggles.h"
+#include "KWinNightColor.h"
 #include "ManualScheduler.h"
 #include "PrivateBus.h"
 #include "QuickToggles.h"
@@ -133,3 +134,102 @@ TEST_F(GlancesTogglesOnPortal, TwoQuickChangesEachReadTheTruthAndTheFirstAnswerL
     EXPECT_EQ(flipping.count(), 2);
     EXPECT_EQ(time.pendingCount(), 0);
 }
+
+namespace {
+// KWin's Night Color on a test bus, as Plasma 5 offers it at /ColorCorrect: its properties, a
+// PropertiesChanged for each change, and inhibit/uninhibit as KWin counts them.
+class FakeKWinNightColor : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.kwin.ColorCorrect")
+    Q_PROPERTY(bool enabled READ isEnabled)
+    Q_PROPERTY(bool running READ isRunning)
+
+public:
+    explicit FakeKWinNightColor(QDBusConnection bus, bool enabled) : m_bus(std::move(bus)), m_enabled(enabled)
+    {
+        m_bus.registerObject(QStringLiteral("/ColorCorrect"), this,
+                             QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties);
+        m_bus.registerService(QStringLiteral("org.kde.KWin"));
+    }
+    ~FakeKWinNightColor() override { m_bus.unregisterService(QStringLiteral("org.kde.KWin")); }
+    bool isEnabled() const { return m_enabled; }
+    bool isRunning() const { return m_enabled && m_inhibitors.isEmpty(); }
+    QList<uint> m_inhibitors;
+    int calls = 0;
+
+public Q_SLOTS:
+    uint inhibit()
+    {
+        ++calls;
+        m_inhibitors << ++m_last;
+        announce();
+        return m_last;
+    }
+    void uninhibit(uint cookie)
+    {
+        ++calls;
+        m_inhibitors.removeAll(cookie);
+        announce();
+    }
+
+private:
+    void announce()
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/ColorCorrect"),
+                                                         QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                         QStringLiteral("PropertiesChanged"));
+        signal << QStringLiteral("org.kde.kwin.ColorCorrect")
+               << QVariantMap{{QStringLiteral("running"), isRunning()}} << QStringList();
+        m_bus.send(signal);
+    }
+    QDBusConnection m_bus;
+    bool m_enabled;
+    uint m_last = 0;
+};
+}
+
+// Under KDE the night-light row is KWin's Night Color: on while it filters, off by KWin's own
+// inhibition and on again by letting go of it; off in KDE's settings, the row is left out and
+// the note says where it is switched.
+TEST(GlancesTogglesOnKDE, NightLightIsKWinsNightColor)
+{
+    qputenv("GSETTINGS_BACKEND", "memory");
+    PrivateBus bus;
+    ASSERT_TRUE(bus.isRunning());
+    auto kwin = std::make_unique<FakeKWinNightColor>(bus.connect(QStringLiteral("kwin")), true);
+    ManualScheduler time;
+    FakeSystemLevels levels;
+    FakeProcessRunner runner;
+    FakePaneLauncher panes;
+    DesktopAppearance appearance{bus.connect(QStringLiteral("client")), time};
+    DesktopIcons icons{QList<DesktopIcons::Candidate>{}};
+    QuickToggles toggles{{appearance, levels, runner, icons, panes, QStringLiteral("KDE")}};
+    DisplayTuning tuning{DisplayTuning::standardSchema(), &appearance};
+    GlancesToggles card{toggles, tuning};
+    using R = GlancesToggles::Row;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card.rows().contains(R::NightLight); }, waitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return appearance.services().kwin; }, waitMs));
+    EXPECT_TRUE(card.nightLight());
+
+    card.write(R::NightLight, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !card.nightLight(); }, waitMs));
+    EXPECT_EQ(kwin->m_inhibitors.size(), 1);
+    card.write(R::NightLight, false);
+    QTest::qWait(50);
+    EXPECT_EQ(kwin->m_inhibitors.size(), 1) << "held once";
+    card.write(R::NightLight, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card.nightLight(); }, waitMs));
+    EXPECT_TRUE(kwin->m_inhibitors.isEmpty());
+
+    // Off in KDE's settings: nothing here can switch it on.
+    kwin.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !card.rows().contains(R::NightLight); }, waitMs));
+    kwin = std::make_unique<FakeKWinNightColor>(bus.connect(QStringLiteral("kwin2")), false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return appearance.nightColor()->isPresent(); }, waitMs));
+    EXPECT_FALSE(card.rows().contains(R::NightLight));
+    EXPECT_EQ(tuning.nightLightNote(), "Night Color is off in KDE's settings");
+    EXPECT_FALSE(tuning.setNightLight(true));
+    EXPECT_EQ(kwin->calls, 0);
+}
+
+#include "GlancesTogglesOnPortalTest.moc"

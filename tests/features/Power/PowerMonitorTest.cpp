@@ -1,7 +1,12 @@
 #include "FakeUPowerClient.h"
+#include "HeldRunner.h"
+#include "ManualScheduler.h"
 #include "PowerMonitor.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -217,4 +222,70 @@ TEST_F(PowerMonitorTest, APercentFromUPowerIsBoundedBeforeItShows)
         EXPECT_EQ(upower.state().percent, shown);
         EXPECT_EQ(power.batteryPercent(), shown);
     }
+}
+
+// Without UPower the kernel's battery is the machine's: read on the runner at start, every 30 s
+// while it stands in, never while UPower has the battery, and at once when UPower leaves.
+TEST(PowerMonitorKernel, TheKernelBatteryStandsInForUPower)
+{
+    ManualScheduler time;
+    FakeUPowerClient upower;
+    FakeKeepAwakeLock lock;
+    auto runner = std::make_shared<HeldRunner>();
+    QTemporaryDir root;
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QDir().mkpath(QFileInfo(root.filePath(name)).path());
+        QFile f(root.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write(QStringLiteral("AC/type"), "Mains\n");
+    write(QStringLiteral("AC/online"), "0\n");
+    write(QStringLiteral("BAT0/capacity"), "80\n");
+    write(QStringLiteral("BAT0/status"), "Discharging\n");
+    PowerMonitor power(upower, lock, PowerMonitor::KernelSupplies{time, runner, root.path()});
+    QSignalSpy events(&power, &PowerMonitor::powerEvent);
+
+    power.start();
+    EXPECT_FALSE(power.hasBattery());
+    ASSERT_EQ(runner->held(), 1);
+    runner->finishNext();
+    EXPECT_TRUE(power.hasBattery());
+    EXPECT_EQ(power.batteryPercent(), 80);
+    EXPECT_FALSE(power.onACPower());
+    EXPECT_TRUE(power.shouldReduceAnimations());
+
+    // No change notice from the kernel: the next read finds the plug and the new charge.
+    write(QStringLiteral("AC/online"), "1\n");
+    write(QStringLiteral("BAT0/capacity"), "81\n");
+    write(QStringLiteral("BAT0/status"), "Charging\n");
+    time.advance(PowerMonitor::kernelInterval - 0.1);
+    EXPECT_EQ(runner->held(), 0);
+    time.advance(0.1);
+    ASSERT_EQ(runner->held(), 1);
+    runner->finishNext();
+    EXPECT_EQ(power.batteryPercent(), 81);
+    EXPECT_TRUE(power.isCharging());
+    ASSERT_EQ(events.count(), 1);
+    EXPECT_EQ(events.at(0).at(0).value<PowerMonitor::PowerEvent>(), (PowerMonitor::PowerEvent{81, true}));
+
+    // UPower's battery wins, and the kernel is left alone.
+    upower.set(bat, FakeUPowerClient::battery(55, 2));
+    EXPECT_EQ(power.batteryPercent(), 55);
+    EXPECT_EQ(time.pendingCount(), 0);
+    time.advance(300);
+    EXPECT_EQ(runner->held(), 0);
+
+    // UPower goes: the kernel's battery at once.
+    upower.clear();
+    ASSERT_EQ(runner->held(), 1);
+    runner->finishNext();
+    EXPECT_EQ(power.batteryPercent(), 81);
+
+    // A machine with no battery anywhere ticks not at all.
+    QDir(root.filePath(QStringLiteral("BAT0"))).removeRecursively();
+    time.advance(PowerMonitor::kernelInterval);
+    runner->finishNext();
+    EXPECT_FALSE(power.hasBattery());
+    EXPECT_EQ(time.pendingCount(), 0);
 }

@@ -33,8 +33,7 @@ void setScheme(const char *nick)
 struct Toggles : DesktopToggles {
     explicit Toggles(const QString &interfaceSchema = QStringLiteral("org.gnome.desktop.interface"))
         : DesktopToggles({}, interfaceSchema)
-    {
-    }
+    {}
     ~Toggles()
     {
         setScheme("default");
@@ -178,7 +177,9 @@ TEST(QuickToggles, MuteGoesThroughTheSoundServerElseThroughPactl)
 
 TEST(QuickToggles, NightLightAndDesktopIconsFollowTheirSettingsOrReadOff)
 {
-    DisplayTuning tuning(DisplayTuning::standardSchema());
+    Toggles gnome;
+    DisplayTuning tuning(DisplayTuning::standardSchema(), &gnome.appearance);
+    EXPECT_TRUE(tuning.nightLightAvailable());
     EXPECT_FALSE(tuning.nightLightEnabled());
     EXPECT_TRUE(tuning.setNightLight(true));
     EXPECT_TRUE(tuning.nightLightEnabled());
@@ -188,9 +189,18 @@ TEST(QuickToggles, NightLightAndDesktopIconsFollowTheirSettingsOrReadOff)
     EXPECT_FALSE(tuning.trueToneEnabled());
     EXPECT_FALSE(tuning.setTrueTone(true));
 
-    DisplayTuning absent(QStringLiteral("org.example.no-such-schema"));
+    DisplayTuning absent(QStringLiteral("org.example.no-such-schema"), &gnome.appearance);
     EXPECT_FALSE(absent.setNightLight(true));
     EXPECT_FALSE(absent.nightLightEnabled());
+    // No colour daemon to apply the key: nothing written, it reads off though the key says on.
+    EXPECT_TRUE(tuning.setNightLight(true));
+    gnome.appearance.assumeServices({});
+    EXPECT_FALSE(tuning.nightLightAvailable());
+    EXPECT_FALSE(tuning.nightLightEnabled());
+    EXPECT_FALSE(tuning.setNightLight(false));
+    gnome.appearance.assumeServices({true, true, false});
+    EXPECT_TRUE(tuning.nightLightEnabled());
+    EXPECT_TRUE(tuning.setNightLight(false));
 
     // The first candidate that exists is the switch, live and nothing killed.
     DesktopIcons icons({{QStringLiteral("org.example.no-such-schema"), QStringLiteral("show-desktop-icons")},
@@ -210,7 +220,8 @@ TEST(QuickToggles, NightLightAndDesktopIconsFollowTheirSettingsOrReadOff)
     EXPECT_FALSE(t.toggles.desktopIconsHidden());
     t.toggles.setDesktopIcons(true);
     EXPECT_FALSE(t.toggles.desktopIconsHidden());
-    EXPECT_TRUE(DesktopIcons({{QStringLiteral("org.nemo.desktop"), QStringLiteral("no-such-key")}}).isAvailable() == false);
+    EXPECT_TRUE(DesktopIcons({{QStringLiteral("org.nemo.desktop"), QStringLiteral("no-such-key")}}).isAvailable()
+                == false);
 }
 
 TEST(QuickToggles, PanesOpenInTheDesktopsSettingsProgram)

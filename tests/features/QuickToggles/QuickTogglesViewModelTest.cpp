@@ -106,3 +106,44 @@ TEST(QuickTogglesViewModel, TapsSwitchAndOpen)
     EXPECT_EQ(m.panes.launches[0].program, "gnome-control-center");
     EXPECT_EQ(m.panes.launches[0].arguments, QStringList({"sound"}));
 }
+
+// A bare window manager with neither GNOME's nor KDE's settings program: every pane tile and
+// the Dark Mode tile say they are unavailable and why, and a tap starts or writes nothing; a
+// key already dark reads as the light desktop that shows.
+TEST(QuickTogglesViewModel, OnABareDesktopTheTilesSayWhyTheyCannotWork)
+{
+    Module m;
+    m.panes.installed.clear();
+    m.appearance.assumeServices({});
+    m.appearance.setDarkMode(true, {});
+    QuickTogglesViewModel module(&m.store, &m.toggles);
+    module.setShown(true);
+    EXPECT_EQ(module.panesNote(), "Neither GNOME's nor KDE's settings program is installed");
+    for (const QVariant &tile : module.paneTileList()) {
+        EXPECT_FALSE(tile.toMap()["available"].toBool());
+        EXPECT_EQ(tile.toMap()["subtitle"].toString(), "Unavailable");
+    }
+    const QVariantMap dark = module.toggleTileList()[0].toMap();
+    EXPECT_FALSE(dark["available"].toBool());
+    EXPECT_EQ(dark["note"].toString(), "Unavailable: nothing on this desktop applies a dark style");
+    EXPECT_FALSE(module.darkOn());
+    EXPECT_EQ(QuickTogglesViewModel::tileText(false, true), "Unavailable");
+
+    module.openPane(SystemSettingsPane::Sound);
+    module.tapDark();
+    EXPECT_TRUE(m.panes.launches.isEmpty());
+    EXPECT_FALSE(module.darkOn());
+
+    // KDE's settings program alone opens the pages; GNOME Shell coming applies the scheme.
+    m.panes.installed = {QStringLiteral("systemsettings")};
+    QSignalSpy tiles(&module, &QuickTogglesViewModel::tilesChanged);
+    m.appearance.assumeServices({true, false, false});
+    EXPECT_EQ(tiles.count(), 1);
+    EXPECT_TRUE(module.panesNote().isEmpty());
+    EXPECT_TRUE(module.paneTileList()[0].toMap()["available"].toBool());
+    EXPECT_TRUE(module.toggleTileList()[0].toMap()["available"].toBool());
+    EXPECT_TRUE(module.darkOn());
+    module.openPane(SystemSettingsPane::Sound);
+    ASSERT_EQ(m.panes.launches.size(), 1);
+    EXPECT_EQ(m.panes.launches[0].program, "systemsettings");
+}

@@ -171,3 +171,35 @@ TEST_F(DesktopAppearanceTest, ASetSchemeCompletesWhenReportedBackOrAfterFourSeco
     EXPECT_TRUE(read->isDarkMode());
     EXPECT_EQ(time.pendingCount(), 0);
 }
+
+// What applies the switches is read from the bus: the owners of GNOME Shell's, gsd-color's and
+// KWin's names, already there or coming and going; dark mode applies where the portal reports
+// the scheme or GNOME Shell runs, never on the key alone.
+TEST_F(DesktopAppearanceTest, FollowsTheServicesThatApplyTheSwitches)
+{
+    QDBusConnection shell = bus.connect(QStringLiteral("shell"));
+    ASSERT_TRUE(shell.registerService(QStringLiteral("org.gnome.SettingsDaemon.Color")));
+    setKey("prefer-dark");
+    auto bare = appearance();
+    ASSERT_EQ(bare->source(), DesktopAppearance::Source::GSettings);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bare->services().gnomeColor; }, waitMs));
+    EXPECT_FALSE(bare->services().gnomeShell);
+    EXPECT_FALSE(bare->darkModeApplies()) << "the key alone is read by nothing";
+
+    QSignalSpy services(bare.get(), &DesktopAppearance::servicesChanged);
+    ASSERT_TRUE(shell.registerService(QStringLiteral("org.gnome.Shell")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bare->darkModeApplies(); }, waitMs));
+    EXPECT_EQ(services.count(), 1);
+    ASSERT_TRUE(shell.unregisterService(QStringLiteral("org.gnome.SettingsDaemon.Color")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bare->services().gnomeColor; }, waitMs));
+    EXPECT_EQ(bare->services(), (DesktopServices{true, false, false}));
+
+    // A portal that reports the scheme is what apps follow.
+    shell.unregisterService(QStringLiteral("org.gnome.Shell"));
+    FakeDesktopPortal portal(bus.connect(QStringLiteral("portal")));
+    portal.hold(kAppearance, kScheme, 0u);
+    auto withPortal = appearance();
+    EXPECT_EQ(withPortal->source(), DesktopAppearance::Source::Portal);
+    EXPECT_TRUE(withPortal->darkModeApplies());
+    EXPECT_FALSE(withPortal->services().gnomeShell);
+}

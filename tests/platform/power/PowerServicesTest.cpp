@@ -1,11 +1,17 @@
+#include "BackgroundRunner.h"
+#include "BatteryHealthStore.h"
 #include "BusUPowerClient.h"
 #include "DBusMock.h"
 #include "FakeUPowerClient.h"
 #include "KeepAwakeLock.h"
+#include "ManualScheduler.h"
 #include "PowerMonitor.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -47,10 +53,9 @@ protected:
     // logind's inhibitors, as "what:who:why:mode" texts.
     QStringList inhibitors()
     {
-        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.login1"),
-                                                           QStringLiteral("/org/freedesktop/login1"),
-                                                           QStringLiteral("org.freedesktop.login1.Manager"),
-                                                           QStringLiteral("ListInhibitors"));
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+            QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("ListInhibitors"));
         const QDBusMessage reply = connection.call(call);
         QStringList out;
         if (reply.type() != QDBusMessage::ReplyMessage)
@@ -112,9 +117,9 @@ TEST_F(PowerServicesTest, UPowerAndProfilesFollowedLive)
         "dm('org.freedesktop.UPower', '/org/freedesktop/UPower').SetDeviceProperties("
         "'/org/freedesktop/UPower/devices/AC', sv({'Online': dbus.Boolean(True, variant_level=1)}))\n")));
     ASSERT_TRUE(DBusMock::waitFor([&] { return events.count() == 2 && !power.shouldReduceAnimations(); }));
-    ASSERT_TRUE(profiles.run(QStringLiteral(
-        "props('net.hadess.PowerProfiles', '/net/hadess/PowerProfiles').Set('net.hadess.PowerProfiles', "
-        "'ActiveProfile', 'power-saver')\n")));
+    ASSERT_TRUE(profiles.run(
+        QStringLiteral("props('net.hadess.PowerProfiles', '/net/hadess/PowerProfiles').Set('net.hadess.PowerProfiles', "
+                       "'ActiveProfile', 'power-saver')\n")));
     ASSERT_TRUE(DBusMock::waitFor([&] { return power.shouldReduceAnimations(); }));
 
     // The daemons leave: no battery, no profile, no crash.
@@ -123,6 +128,58 @@ TEST_F(PowerServicesTest, UPowerAndProfilesFollowedLive)
     upower.kill();
     ASSERT_TRUE(DBusMock::waitFor([&] { return !power.batteryPercent(); }));
     EXPECT_EQ(events.count(), 2);
+}
+
+// UPower as the daemon runs on a laptop: its display device (every battery as one, with no
+// design energy, capacity or cycle count) beside the battery itself.
+TEST_F(PowerServicesTest, BatteryHealthReadsTheBatteryNotTheDisplayDevice)
+{
+    DBusMock upower(bus, QStringLiteral("upower"));
+    ASSERT_TRUE(registered(upowerName));
+    ASSERT_TRUE(upower.run(QStringLiteral(
+        "m = dm('org.freedesktop.UPower', '/org/freedesktop/UPower')\n"
+        "bat = m.AddDischargingBattery('battery_BAT0', 'Battery', 61.0, 3600)\n"
+        "b = dm('org.freedesktop.UPower', bat)\n"
+        "for k, v in [('NativePath', dbus.String('BAT0')), ('EnergyFullDesign', dbus.Double(50.0)),\n"
+        "             ('Capacity', dbus.Double(84.0)), ('ChargeCycles', dbus.Int32(312))]:\n"
+        "    b.AddProperty('org.freedesktop.UPower.Device', k, v)\n"
+        "m.SetDeviceProperties(bat, sv({'EnergyFull': dbus.Double(42.0, variant_level=1)}))\n"
+        "m.SetupDisplayDevice(dbus.UInt32(2), dbus.UInt32(2), 61.0, 25.6, 42.0, 9.5, dbus.Int64(3600), dbus.Int64(0),\n"
+        "                     True, 'battery-good-symbolic', dbus.UInt32(1))\n")));
+    QTemporaryDir kernel;
+    ASSERT_TRUE(QDir().mkpath(kernel.filePath(QStringLiteral("BAT0"))));
+    QFile cycles(kernel.filePath(QStringLiteral("BAT0/cycle_count")));
+    ASSERT_TRUE(cycles.open(QIODevice::WriteOnly));
+    cycles.write("277\n");
+    cycles.close();
+
+    ManualScheduler time;
+    BusUPowerClient client(connection);
+    FakeKeepAwakeLock lock;
+    auto runner = std::make_shared<ThreadPoolRunner>();
+    PowerMonitor power(client, lock, PowerMonitor::KernelSupplies{time, runner, kernel.path()});
+    BatteryHealthStore store(power, time);
+    power.start();
+    ASSERT_TRUE(DBusMock::waitFor(
+        [&] { return client.devices().contains(UPower::displayDevicePath) && client.internalBattery(); }));
+    store.setShown(true);
+    ASSERT_TRUE(DBusMock::waitFor([&] { return store.info().cycleCount.has_value(); }));
+    EXPECT_EQ(store.info().healthPercent, 84);
+    EXPECT_EQ(store.info().cycleCount, 312);
+    EXPECT_EQ(store.info().condition, QStringLiteral("Normal"));
+    EXPECT_EQ(power.batteryPercent(), 61);
+
+    // A cycle count UPower does not know (-1) comes from the kernel's BAT0.
+    ASSERT_TRUE(upower.run(QStringLiteral(
+        "dm('org.freedesktop.UPower', '/org/freedesktop/UPower').SetDeviceProperties("
+        "'/org/freedesktop/UPower/devices/battery_BAT0', sv({'ChargeCycles': dbus.Int32(-1, variant_level=1)}))\n")));
+    ASSERT_TRUE(DBusMock::waitFor([&] {
+        return UPower::integer(client.internalBattery().value_or(QVariantMap()), QStringLiteral("ChargeCycles")) == -1;
+    }));
+    time.advance(BatteryHealthStore::interval);
+    ASSERT_TRUE(DBusMock::waitFor([&] { return store.info().cycleCount == 277; }));
+    EXPECT_EQ(store.info().healthPercent, 84);
+    store.setShown(false);
 }
 
 TEST_F(PowerServicesTest, NoServicesMeansNoBatteryAndNoLock)
@@ -136,7 +193,13 @@ TEST_F(PowerServicesTest, NoServicesMeansNoBatteryAndNoLock)
     EXPECT_EQ(power.batteryPercent(), std::nullopt);
     EXPECT_FALSE(power.shouldReduceAnimations());
     EXPECT_EQ(power.keepAwakeAssertion(), 0u);
+    // Wanted and refused: off, and the views say why.
+    ASSERT_TRUE(DBusMock::waitFor([&] { return lock.isRefused(); }));
+    EXPECT_FALSE(power.keepAwakeHeld());
+    EXPECT_EQ(power.keepAwakeNote(), "Unavailable: neither the desktop's screen saver nor logind allows it");
     power.setKeepAwake(false);
+    EXPECT_FALSE(lock.isRefused());
+    EXPECT_TRUE(power.keepAwakeNote().isEmpty());
 }
 
 TEST_F(PowerServicesTest, KeepAwakeOnTheScreenSaver)

@@ -5,6 +5,7 @@
 #include "FakePlatformLayers.h"
 #include "PanelWorld.h"
 #include "FeatureCatalog.h"
+#include "PowerMonitor.h"
 #include "FeatureSet.h"
 #include "LiveActivityCoordinator.h"
 #include "ManualScheduler.h"
@@ -185,14 +186,42 @@ TEST_F(ExpandedPanel, ProfilePillCyclesAndWritesTheDefaults)
 
 TEST_F(ExpandedPanel, KeepAwakeFlipsTheSettingAndTheStoreAnnouncesIt)
 {
+    panel.setPower(features.get<PowerMonitor>());
     QSignalSpy announced(&settings, &SettingsStore::changed);
     QSignalSpy shown(&panel, &Panel::keepAwakeChanged);
+    EXPECT_EQ(panel.keepAwakeHelp(), "Keep computer awake");
     panel.toggleKeepAwake();
     EXPECT_TRUE(settings.keepAwake());
     EXPECT_TRUE(panel.keepAwake());
     EXPECT_EQ(announced.count(), 1);
     EXPECT_GE(shown.count(), 1);
     panel.toggleKeepAwake();
+    EXPECT_FALSE(settings.keepAwake());
+    EXPECT_FALSE(panel.keepAwake());
+}
+
+// No screen saver service and no logind: the button shows what is held (nothing), says why,
+// and a tap asks again though the setting already wants it.
+TEST_F(ExpandedPanel, KeepAwakeIsOnOnlyWhileHeldAndSaysWhyNot)
+{
+    panel.setPower(features.get<PowerMonitor>());
+    FakeKeepAwakeLock &lock = layers.keepAwake;
+    lock.answerAtOnce = false;
+    panel.toggleKeepAwake();
+    EXPECT_TRUE(settings.keepAwake());
+    EXPECT_FALSE(panel.keepAwake()) << "asked, not held";
+    lock.answer(false);
+    EXPECT_FALSE(panel.keepAwake());
+    EXPECT_EQ(panel.keepAwakeHelp(), "Unavailable: neither the desktop's screen saver nor logind allows it");
+
+    panel.toggleKeepAwake();
+    EXPECT_TRUE(settings.keepAwake());
+    EXPECT_EQ(lock.requests, 2);
+    lock.answer(true);
+    EXPECT_TRUE(panel.keepAwake());
+    EXPECT_EQ(panel.keepAwakeHelp(), "Keep computer awake");
+    panel.toggleKeepAwake();
+    EXPECT_FALSE(panel.keepAwake());
     EXPECT_FALSE(settings.keepAwake());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QVariantMap>
 #include <QtGlobal>
 
 #include <optional>
@@ -19,4 +20,12 @@ struct BatteryReading {
     qint64 secondsToFull = 0;
     qint64 secondsToEmpty = 0;
     friend bool operator==(const BatteryReading &, const BatteryReading &) = default;
+
+    // A UPower battery device's properties; `external` is whether AC is online.
+    static BatteryReading fromUPower(const QVariantMap &device, bool external);
+    // Takes the health figures and the cycle count this reading lacks from `other`, a reading of
+    // the same battery from another source (the kernel's where UPower left them out). The two
+    // energies only come as a pair: the sources count in different units.
+    void fillGapsFrom(const BatteryReading &other);
+    bool knowsHealth() const;
 };

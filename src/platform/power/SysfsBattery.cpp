@@ -3,6 +3,7 @@
 #include "OutsideFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 std::optional<qint64> number(const QMap<QString, QByteArray> &files, const char *name)
@@ -67,10 +68,16 @@ std::optional<BatteryReading> SysfsBattery::parse(const QMap<QString, QByteArray
     return r;
 }
 
-std::optional<BatteryReading> SysfsBattery::read(const QString &root)
+std::optional<BatteryReading> SysfsBattery::read(const QString &root, const QString &name)
 {
     const QDir dir(root);
-    QStringList batteries = dir.entryList({QStringLiteral("BAT*")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    // A name from outside never leaves the root.
+    const bool plainName = !name.contains(u'/') && name != QLatin1String(".") && name != QLatin1String("..");
+    QStringList batteries;
+    if (name.isEmpty())
+        batteries = dir.entryList({QStringLiteral("BAT*")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    else if (plainName && QFileInfo(dir.filePath(name)).isDir())
+        batteries = {name};
     if (batteries.isEmpty())
         return std::nullopt;
     bool mains = false;

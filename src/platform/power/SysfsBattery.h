@@ -19,7 +19,8 @@ inline constexpr qint64 fileCap = 4096;
 // The battery folder's files by name (only those that could be read). Pure: what the fuzz
 // target feeds.
 std::optional<BatteryReading> parse(const QMap<QString, QByteArray> &files, bool mainsOnline);
-// Reads `root` (the standard one in the program, a fixture folder in tests). None without a
-// BAT* folder.
-std::optional<BatteryReading> read(const QString &root);
+// Reads `root` (the standard one in the program, a fixture folder in tests): the battery folder
+// `name` (UPower's NativePath of the same battery), or without a name the first BAT* folder.
+// None without that folder.
+std::optional<BatteryReading> read(const QString &root, const QString &name = {});
 }
