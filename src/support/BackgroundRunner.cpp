@@ -10,6 +10,20 @@ struct ThreadPoolRunner::Home {
 
 ThreadPoolRunner::ThreadPoolRunner() : m_home(std::make_shared<Home>()) {}
 
+std::shared_ptr<ThreadPoolRunner> ThreadPoolRunner::ownThread(std::chrono::milliseconds keepAlive)
+{
+    auto runner = std::make_shared<ThreadPoolRunner>();
+    runner->m_own = std::make_unique<QThreadPool>();
+    runner->m_own->setMaxThreadCount(1);
+    runner->m_own->setExpiryTimeout(int(keepAlive.count()));
+    return runner;
+}
+
+QThreadPool *ThreadPoolRunner::pool() const
+{
+    return m_own ? m_own.get() : QThreadPool::globalInstance();
+}
+
 ThreadPoolRunner::~ThreadPoolRunner()
 {
     // Deleted on the main thread, where its queued parts would run: those not yet run are
@@ -20,7 +34,7 @@ ThreadPoolRunner::~ThreadPoolRunner()
 
 void ThreadPoolRunner::run(Job job)
 {
-    QThreadPool::globalInstance()->start([home = m_home, job = std::move(job)] {
+    pool()->start([home = m_home, job = std::move(job)] {
         MainPart then = job();
         if (!then)
             return;

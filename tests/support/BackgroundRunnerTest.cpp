@@ -52,4 +52,39 @@ TEST(ThreadPoolRunner, NoPartRunsOnceTheRunnerIsGone)
     EXPECT_EQ(partsRun, 0);
 }
 
+// A runner of its own thread keeps that one thread between jobs, and its end waits for a job
+// still running, whose part then never runs.
+TEST(ThreadPoolRunner, AnOwnThreadRunnerKeepsOneThreadAndEndsAfterItsJob)
+{
+    QThread *threads[2] = {};
+    int partsRun = 0;
+    QSemaphore started;
+    QSemaphore release;
+    std::atomic<bool> lastFinished = false;
+    {
+        auto runner = ThreadPoolRunner::ownThread(std::chrono::seconds(60));
+        for (QThread *&thread : threads) {
+            runner->run([&] {
+                thread = QThread::currentThread();
+                return [&] { ++partsRun; };
+            });
+            ASSERT_TRUE(QTest::qWaitFor([&] { return partsRun == (&thread - threads) + 1; }));
+        }
+        runner->run([&] {
+            started.release();
+            release.acquire();
+            lastFinished = true;
+            return [&] { ++partsRun; };
+        });
+        started.acquire();
+        release.release();
+    }
+    EXPECT_TRUE(lastFinished) << "the runner's end waits for its job";
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(partsRun, 2);
+    EXPECT_NE(threads[0], QThread::currentThread());
+    EXPECT_EQ(threads[0], threads[1]);
+}
+
 } // namespace

@@ -22,8 +22,12 @@ struct AgentMonitor::ScanState {
 
 AgentMonitorBackend AgentMonitorBackend::standard(FolderWatcher *folders, Scheduler &scheduler)
 {
-    return {AgentFiles::standard(), std::make_shared<ThreadPoolRunner>(), TerminalKeystrokeInjector::x11(scheduler),
-            folders};
+    // A thread of its own that outlives the gap between cycles: starting and ending a pool
+    // thread each cycle (its stack mapped, then unmapped and every core's TLB flushed) cost more
+    // than the unchanged scan itself.
+    return {AgentFiles::standard(),
+            ThreadPoolRunner::ownThread(std::chrono::milliseconds(int(2000 * AgentMonitor::refreshInterval))),
+            TerminalKeystrokeInjector::x11(scheduler), folders};
 }
 
 AgentMonitor::AgentMonitor(AgentMonitorBackend backend, LiveActivityCoordinator *coordinator, Scheduler &scheduler,

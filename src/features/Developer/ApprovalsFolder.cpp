@@ -14,6 +14,10 @@
 
 #include <algorithm>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 const QString kPendingPrefix = QStringLiteral("pending-");
 const QString kResponsePrefix = QStringLiteral("resp-");
@@ -50,8 +54,25 @@ ApprovalsFolder::ApprovalsFolder(QString folder) : m_folder(std::move(folder)) {
 
 void ApprovalsFolder::touchHeartbeat(const QDateTime &now) const
 {
+    // Every 3 s on the main thread: an existing heartbeat is rewritten in place and never
+    // synced (a replaced and synced one cost a journal commit each time). The hook reads only
+    // its age, and a heartbeat lost in a crash is one the hook must not trust anyway.
     const QString file = path(QStringLiteral("heartbeat"));
-    if (AtomicFile::write(file, QByteArray::number(now.toSecsSinceEpoch())))
+    const QByteArray bytes = QByteArray::number(now.toSecsSinceEpoch());
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        struct stat st {};
+        const qint64 ms = now.toMSecsSinceEpoch();
+        const timespec times[2] = {{time_t(ms / 1000), long(ms % 1000) * 1000000},
+                                   {time_t(ms / 1000), long(ms % 1000) * 1000000}};
+        const bool done = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
+                          && ::pwrite(fd, bytes.constData(), size_t(bytes.size()), 0) == bytes.size()
+                          && ::ftruncate(fd, bytes.size()) == 0 && ::futimens(fd, times) == 0;
+        ::close(fd);
+        if (done)
+            return;
+    }
+    if (AtomicFile::write(file, bytes))
         return;
     QFile f(file);
     if (f.open(QIODevice::ReadWrite))

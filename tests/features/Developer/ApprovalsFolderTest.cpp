@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -178,6 +179,32 @@ TEST_F(ApprovalsFolderTest, HeartbeatHoldsTheUnixTime)
     EXPECT_EQ(TestFiles::readAll(file(QStringLiteral("heartbeat"))),
               QByteArray::number(clock.now().toSecsSinceEpoch()));
     EXPECT_EQ(TestFiles::modeOf(file(QStringLiteral("heartbeat"))), 0600);
+}
+
+// The heartbeat beats every few seconds: once there, it is rewritten where it is (no new file
+// to sync and rename each time), and its time is the clock's, which is what the hook reads.
+TEST_F(ApprovalsFolderTest, ALaterHeartbeatRewritesTheSameFileWithTheClocksTime)
+{
+    const QString heartbeat = file(QStringLiteral("heartbeat"));
+    folder.touchHeartbeat(clock.now());
+    struct stat first {};
+    ASSERT_EQ(::stat(QFile::encodeName(heartbeat).constData(), &first), 0);
+
+    clock.advance(3600.5);
+    folder.touchHeartbeat(clock.now());
+    struct stat second {};
+    ASSERT_EQ(::stat(QFile::encodeName(heartbeat).constData(), &second), 0);
+    EXPECT_EQ(second.st_ino, first.st_ino);
+    EXPECT_EQ(TestFiles::readAll(heartbeat), QByteArray::number(clock.now().toSecsSinceEpoch()));
+    EXPECT_EQ(QFileInfo(heartbeat).lastModified(), clock.now());
+    EXPECT_EQ(TestFiles::modeOf(heartbeat), 0600);
+
+    // Something else in its place is replaced by a heartbeat file, as at the first beat.
+    QFile::remove(heartbeat);
+    ASSERT_TRUE(QFile::link(file(QStringLiteral("elsewhere")), heartbeat));
+    folder.touchHeartbeat(clock.now());
+    EXPECT_EQ(TestFiles::readAll(file(QStringLiteral("elsewhere"))),
+              QByteArray::number(clock.now().toSecsSinceEpoch()));
 }
 
 TEST_F(ApprovalsFolderTest, AnAnswerThatCannotBeWrittenKeepsTheRequest)
