@@ -43,6 +43,7 @@ fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:quarantine_size_mb=1:malloc_context_size=2}
 [ -w /dev/shm ] && export TMPDIR=${HALYN_FUZZ_TMPDIR:-/dev/shm}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/sanitizer/lsan.supp:print_suppressions=0}
 mkdir -p "$build/artifacts"
 failed=()
 for target in "${targets[@]}"; do
