@@ -9,6 +9,8 @@ import Halyn.Ui
 // the panes and, on device, the language-pack card.
 Item {
     id: root
+    // The picker, the pack card and their shadows stay inside the module area.
+    clip: true
     required property TranslationEngineModel engine
     required property TranslateScaffold scaffold
     readonly property color accent: DS.Accent.translation

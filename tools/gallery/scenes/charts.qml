@@ -3,10 +3,11 @@ import Halyn
 import Halyn.Ui
 
 // Sparklines (own range, fixed domain, flat, too short) and gauge rings at ok, warn, high,
-// over 100 %, below 0 and without a value.
+// over 100 %, below 0 and without a value, framed with room for the rings' glow.
 Column {
     spacing: 14
-    width: 660
+    padding: 12
+    width: 660 + 2 * padding
 
     component Caption: HalynText { pixelSize: 10; color: DS.textTertiary }
 

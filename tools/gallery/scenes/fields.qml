@@ -8,7 +8,7 @@ import Halyn.Ui
 // strength and under the pointer.
 Column {
     spacing: 16
-    width: 520
+    width: 528
 
     component Caption: HalynText { pixelSize: 10; color: DS.textTertiary; width: 130 }
     component Hovered: Item {

@@ -3,9 +3,11 @@ import Halyn
 import Halyn.Ui
 
 // Status dots of every kind (moving and under reduce motion), the bloom while playing and
-// still, and the accent sweep held mid-crossing, on a panel-sized dark body.
+// still, and the accent sweep held mid-crossing, on a panel-sized dark body; framed with room
+// for the dots' glow.
 Column {
     spacing: 14
+    padding: 8
 
     component Caption: HalynText { pixelSize: 10; color: DS.textTertiary }
 

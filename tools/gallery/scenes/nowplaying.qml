@@ -13,11 +13,16 @@ Item {
         radius: 22
         color: "black"
     }
-    NowPlayingView {
-        x: 20
-        y: 12
-        width: parent.width - 40
-        height: parent.height - 24
-        vm: nowPlayingFixture.vm
+    // The root view clips the panel's content to its body, the artwork's bloom too.
+    Item {
+        anchors.fill: parent
+        clip: true
+        NowPlayingView {
+            x: 20
+            y: 12
+            width: parent.width - 40
+            height: parent.height - 24
+            vm: nowPlayingFixture.vm
+        }
     }
 }

@@ -1,16 +1,17 @@
 import QtQuick
 import Halyn.Ui
 
-// The software-update card at the Settings list's width. See UpdatesFixtures.cpp for the
-// variants.
+// The software-update card at the Settings list's width, framed with room for its shadow
+// (blur 16: 48 pixels, and 2 down). See UpdatesFixtures.cpp for the variants.
 Item {
-    width: 440
-    height: card.implicitHeight + 24
+    readonly property int shadowRoom: 50
+    width: 416 + 2 * shadowRoom
+    height: card.implicitHeight + 2 * shadowRoom
     UpdateCard {
         id: card
         objectName: "updateCard"
-        x: 12
-        y: 12
+        x: parent.shadowRoom
+        y: parent.shadowRoom
         width: 416
     }
 }
