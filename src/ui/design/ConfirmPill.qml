@@ -13,7 +13,8 @@ Item {
     // The same as a click (for keyboard activation).
     function click() { pill.click() }
 
-    implicitWidth: label.implicitWidth + 18
+    // Whole pixels: a pill ending on a fraction bleeds a column past the edge it is put against.
+    implicitWidth: Math.ceil(label.implicitWidth) + 18
     implicitHeight: 24
 
     ConfirmPillState {

@@ -84,7 +84,7 @@ Item {
                 readonly property bool recording: CaptureService.isRecording
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                implicitWidth: recordRow.implicitWidth + 22
+                implicitWidth: Math.ceil(recordRow.implicitWidth) + 22
                 width: implicitWidth
                 height: 28
                 Rectangle {
