@@ -9,6 +9,7 @@
 #include "LiveActivityCoordinator.h"
 #include "ManualScheduler.h"
 #include "NotchViewModel.h"
+#include "PowerMonitor.h"
 #include "QmlRegistration.h"
 #include "QuickItems.h"
 #include "QuickTeardown.h"
@@ -156,6 +157,8 @@ TEST_F(ExpandedView, BatteryHealthShowsEveryTileInsideTheModule)
     battery.insert(QStringLiteral("TimeToFull"), qint64(3900));
     layers.upower.set(FakeUPowerClient::batteryPath, battery);
     layers.upower.set(FakeUPowerClient::acPath, FakeUPowerClient::linePower(true));
+    // Started at launch in the program, so the battery is known before its tab is chosen.
+    feature<PowerMonitor>().start();
     vm.setTab(NotchTab::BatteryHealth);
     ASSERT_TRUE(QTest::qWaitFor([&] { return module() && module()->opacity() == 1; }, 5000));
     settle(view);
