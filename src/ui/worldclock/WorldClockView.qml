@@ -9,6 +9,8 @@ import Halyn.Ui
 Item {
     id: view
     objectName: "worldClock"
+    // The picker card and its shadow stay inside the module area.
+    clip: true
     required property color accent
     property bool adding: false
 
