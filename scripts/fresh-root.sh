@@ -170,6 +170,13 @@ inside() {
     mount --bind "$ccache" "$root/root/.cache/ccache" || return 1
     mount --bind "$apt_run" "$root/var/cache/apt/archives" || return 1
     cp -L /etc/resolv.conf "$root/etc/resolv.conf" || return 1
+    # debootstrap writes no /etc/hosts, so "localhost" would not resolve; an installed Debian
+    # has the installer's.
+    if [ ! -e "$root/etc/hosts" ]; then
+      printf '%s\n' '127.0.0.1	localhost' \
+        '::1     localhost ip6-localhost ip6-loopback' \
+        'ff02::1 ip6-allnodes' 'ff02::2 ip6-allrouters' >"$root/etc/hosts" || return 1
+    fi
     if [ -n "${tarball:-}" ]; then
       mkdir -p "$root/root/halyn" || return 1
       tar -x -C "$root/root/halyn" -f "$tarball" || return 1
