@@ -3,17 +3,17 @@
 #include "BackgroundRunner.h"
 #include "Scheduler.h"
 
+#include "HttpResponseParser.h"
+
 #include <QCoreApplication>
 #include <QLocale>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QPromise>
 #include <QSslConfiguration>
 #include <QSslSocket>
 
 #include <algorithm>
+#include <optional>
 
 bool HttpRequest::hasSecret() const
 {
@@ -99,7 +99,7 @@ QString HttpClient::redirectRefusedText()
 }
 
 NetworkHttpClient::NetworkHttpClient(Scheduler &scheduler, std::shared_ptr<BackgroundRunner> runner)
-    : m_scheduler(scheduler), m_runner(std::move(runner))
+    : m_scheduler(scheduler), m_runner(std::move(runner)), m_sockets(std::make_unique<QObject>())
 {
 }
 
@@ -111,30 +111,76 @@ NetworkHttpClient &NetworkHttpClient::shared()
     return client;
 }
 
+
 namespace {
-HttpResponse refusedRedirect()
+HttpResponse failure(HttpResponse::Error error, QString text)
 {
     HttpResponse response;
-    response.error = HttpResponse::Error::redirectRefused;
-    response.errorString = HttpClient::redirectRefusedText();
+    response.error = error;
+    response.errorString = std::move(text);
     return response;
 }
 
-HttpResponse responseFrom(QNetworkReply *reply)
+QString tooLargeText(qint64 limit)
 {
-    HttpResponse response;
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid()) {
-        response.status = status.toInt();
-        response.error = HttpResponse::Error::none;
-        for (const auto &pair : reply->rawHeaderPairs())
-            response.headers.append({pair.first, pair.second});
-        response.body = reply->readAll();
-    } else {
-        response.error = HttpResponse::Error::network;
-        response.errorString = reply->errorString();
+    return QCoreApplication::translate("HttpClient", "The answer is larger than %1; it was not read.")
+        .arg(QLocale().formattedDataSize(limit, 0, QLocale::DataSizeSIFormat));
+}
+
+bool isFieldName(const QByteArray &name)
+{
+    return !name.isEmpty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return c > ' ' && c < 127 && !QByteArrayView("()<>@,;:\\\"/[]?={}").contains(c);
+    });
+}
+
+// The request as it goes on the wire, or nothing when a field would break its framing (a line
+// end or NUL in a value, a name that is no token): outside text never adds a field of its own.
+std::optional<QByteArray> wireRequest(const HttpRequest &request, const QByteArray &method, const QUrl &url,
+                                      const QByteArray &body)
+{
+    if (!isFieldName(method))
+        return std::nullopt;
+    QByteArray target = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+    if (!target.startsWith('/'))
+        target.prepend('/');
+    QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
+    if (host.contains(':'))
+        host = '[' + host + ']';
+    const int port = url.port();
+    if (port >= 0 && port != (url.scheme() == QLatin1String("https") ? 443 : 80))
+        host += ':' + QByteArray::number(port);
+
+    QByteArray out = method + ' ' + target + " HTTP/1.1\r\nHost: " + host + "\r\n";
+    bool agent = false;
+    bool language = false;
+    for (const auto &[name, value] : request.headers) {
+        if (!isFieldName(name) || value.contains('\r') || value.contains('\n') || value.contains('\0'))
+            return std::nullopt;
+        // The framing is this client's own.
+        bool framing = false;
+        for (const char *own : {"Host", "Content-Length", "Transfer-Encoding", "Connection"})
+            framing = framing || name.compare(own, Qt::CaseInsensitive) == 0;
+        if (framing)
+            continue;
+        agent = agent || name.compare("User-Agent", Qt::CaseInsensitive) == 0;
+        language = language || name.compare("Accept-Language", Qt::CaseInsensitive) == 0;
+        out += name + ": " + value + "\r\n";
     }
-    return response;
+    // What servers got from Qt's client before, so their answers stay as they were.
+    if (!agent)
+        out += "User-Agent: Mozilla/5.0\r\n";
+    if (!language) {
+        const QByteArray locale = QLocale().name().replace(u'_', u'-').toLatin1();
+        QByteArray languages = locale == "C" ? QByteArray("en,*") : locale + (locale.startsWith("en") ? ",*" : ",en,*");
+        out += "Accept-Language: " + languages + "\r\n";
+    }
+    if (!body.isEmpty() || (method != "GET" && method != "HEAD" && method != "DELETE"))
+        out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    // One exchange per connection: a closed connection never leaves a request to send again.
+    out += "Connection: close\r\n\r\n";
+    out += body;
+    return out;
 }
 }
 
@@ -143,9 +189,19 @@ struct NetworkHttpClient::Exchange {
     Completion completion;
     TaskHandle timeout;
     bool delivered = false;
-    QPointer<QNetworkReply> reply; // the current hop's
+    QPointer<QSslSocket> socket; // the current hop's
+    std::optional<HttpResponseParser> parser;
     QUrl at; // where the current hop went
     int redirects = 0;
+
+    void dropSocket()
+    {
+        if (QSslSocket *gone = socket.data()) {
+            socket = nullptr; // its handlers see they are no longer the current hop
+            gone->abort();
+            gone->deleteLater();
+        }
+    }
 
     void finish(HttpResponse response)
     {
@@ -153,6 +209,7 @@ struct NetworkHttpClient::Exchange {
             return;
         delivered = true;
         timeout.cancel();
+        dropSocket();
         if (auto done = std::move(completion))
             done(std::move(response));
     }
@@ -190,81 +247,109 @@ void NetworkHttpClient::start(const HttpRequest &request, Completion completion)
     exchange->request = request;
     exchange->completion = std::move(completion);
     exchange->timeout = m_scheduler.after(request.timeoutSeconds, [exchange] {
-        HttpResponse response;
-        response.error = HttpResponse::Error::timedOut;
-        response.errorString = QStringLiteral("The request timed out.");
-        exchange->finish(std::move(response));
-        if (exchange->reply)
-            exchange->reply->abort(); // finished() follows; its delivery is swallowed
+        exchange->finish(failure(HttpResponse::Error::timedOut,
+                                 QCoreApplication::translate("HttpClient", "The request timed out.")));
     });
-    issue(exchange, request.method, request.url, request.body);
+    // Never inside send(): even a request refused at once answers from the event loop.
+    QMetaObject::invokeMethod(
+        m_sockets.get(),
+        [this, exchange] {
+            if (!exchange->delivered)
+                issue(exchange, exchange->request.method, exchange->request.url, exchange->request.body);
+        },
+        Qt::QueuedConnection);
 }
 
 void NetworkHttpClient::issue(const std::shared_ptr<Exchange> &exchange, const QByteArray &method, const QUrl &url,
                               const QByteArray &body)
 {
     const HttpRequest &request = exchange->request;
-    QNetworkRequest networkRequest(url);
-    for (const auto &[name, value] : request.headers)
-        networkRequest.setRawHeader(name, value);
-    // Our own time-out covers the whole exchange; Qt's per-transfer one stays off.
-    networkRequest.setTransferTimeout(0);
-    // Each redirect is decided here before anything goes there (Qt 6.4's user-verified policy
-    // breaks down on the second hop).
-    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    // Made on the first request: most sessions send none, and the manager pulls in much of Qt's
-    // network stack.
-    if (!m_manager)
-        m_manager = std::make_unique<QNetworkAccessManager>();
-    // A custom verb carries an upload device even without a body, and Qt then sends the request
-    // again now and then after a closed connection: a GET goes as itself.
-    QNetworkReply *reply = method == "GET" && body.isEmpty()
-                               ? m_manager->get(networkRequest)
-                               : m_manager->sendCustomRequest(networkRequest, method, body);
-    exchange->reply = reply;
-    exchange->at = url;
+    const bool secure = url.scheme() == QLatin1String("https");
+    if (!url.isValid() || url.host().isEmpty() || (!secure && url.scheme() != QLatin1String("http")))
+        return exchange->finish(failure(HttpResponse::Error::network,
+                                        QCoreApplication::translate("HttpClient", "The address is not valid.")));
+    const std::optional<QByteArray> wire = wireRequest(request, method, url, body);
+    if (!wire)
+        return exchange->finish(failure(HttpResponse::Error::network,
+                                        QCoreApplication::translate("HttpClient", "The request could not be sent.")));
 
-    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, exchange, method, body] {
-        reply->deleteLater();
-        if (exchange->delivered) // an aborted reply has nothing left to read
+    // Read here, not by Qt's client: that one keeps a whole header block in memory before it
+    // tells anything, so a cap on it could only be checked after the fact.
+    const qint64 limit = std::max<qint64>(request.maxBodyBytes, 0);
+    exchange->parser.emplace(limit, std::min(limit, HttpRequest::kMaxHeaderBytes), method == "HEAD");
+    exchange->at = url;
+    auto *socket = new QSslSocket(m_sockets.get());
+    exchange->socket = socket;
+    // Qt's own buffer stays small; what is kept is the parser's, within the caps.
+    socket->setReadBufferSize(64 * 1024);
+
+    const auto current = [exchange, socket] { return !exchange->delivered && exchange->socket == socket; };
+    // What the parser ended with: the response, a redirect to follow or refuse, or a failure.
+    const auto conclude = [this, exchange, method, body, limit](HttpResponseParser::State state) {
+        HttpResponseParser &parser = *exchange->parser;
+        switch (state) {
+        case HttpResponseParser::State::reading:
             return;
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QByteArray location = reply->rawHeader("Location");
+        case HttpResponseParser::State::tooLarge:
+            return exchange->finish(failure(HttpResponse::Error::tooLarge, tooLargeText(limit)));
+        case HttpResponseParser::State::malformed:
+            return exchange->finish(failure(HttpResponse::Error::network,
+                                            QCoreApplication::translate("HttpClient", "The server's answer could not be read.")));
+        case HttpResponseParser::State::cutShort:
+            return exchange->finish(failure(
+                HttpResponse::Error::network,
+                QCoreApplication::translate("HttpClient", "The connection closed before the answer was complete.")));
+        case HttpResponseParser::State::done:
+            break;
+        }
+        HttpResponse response;
+        response.error = HttpResponse::Error::none;
+        response.status = parser.status();
+        response.headers = parser.headers();
+        response.body = parser.takeBody();
+        const QByteArray location = response.header("Location");
+        const int status = response.status;
         const bool redirect = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
         if (!redirect || location.isEmpty())
-            return exchange->finish(responseFrom(reply));
+            return exchange->finish(std::move(response));
         const QUrl to = exchange->at.resolved(QUrl::fromEncoded(location));
         if (exchange->redirects >= HttpRequest::kMaxRedirects || !mayFollow(exchange->request, exchange->at, to))
-            return exchange->finish(refusedRedirect());
+            return exchange->finish(failure(HttpResponse::Error::redirectRefused, redirectRefusedText()));
         ++exchange->redirects;
+        exchange->dropSocket();
         // 307 and 308 repeat the request as it was; the others fetch what they point at.
         const bool same = status == 307 || status == 308;
         issue(exchange, same ? method : QByteArray("GET"), to, same ? body : QByteArray());
-    });
-    // Checked as the answer arrives, so an endless or huge body never fills memory: by its
-    // declared length first, then by what is buffered. The header block is looked at once it
-    // is whole (Qt 6.4 tells nothing before): it never reaches the caller past its cap.
-    const qint64 limit = std::max<qint64>(request.maxBodyBytes, 0);
-    const qint64 headerLimit = std::min(limit, HttpRequest::kMaxHeaderBytes);
-    const auto tooLarge = [reply, exchange, limit, headerLimit] {
-        if (exchange->delivered)
-            return;
-        qint64 headerBytes = 0;
-        for (const auto &[name, value] : reply->rawHeaderPairs())
-            headerBytes += name.size() + value.size() + 4; // ": " and CRLF
-        const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
-        if ((declared.isValid() && declared.toLongLong() > limit) || reply->bytesAvailable() > limit
-            || headerBytes > headerLimit) {
-            HttpResponse response;
-            response.error = HttpResponse::Error::tooLarge;
-            response.errorString =
-                QCoreApplication::translate("HttpClient", "The answer is larger than %1; it was not read.")
-                    .arg(QLocale().formattedDataSize(limit, 0, QLocale::DataSizeSIFormat));
-            exchange->finish(std::move(response));
-            reply->abort(); // finished() follows; its delivery is swallowed
+    };
+    const auto drain = [exchange, socket, current, conclude] {
+        char chunk[16 * 1024];
+        while (current()) {
+            const qint64 got = socket->read(chunk, sizeof chunk);
+            if (got <= 0)
+                return;
+            conclude(exchange->parser->feed(QByteArrayView(chunk, got)));
         }
     };
-    reply->setReadBufferSize(limit + 1); // what is buffered never passes the limit by more than a byte
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, tooLarge);
-    QObject::connect(reply, &QIODevice::readyRead, reply, tooLarge);
+    const auto ended = [exchange, socket, current, conclude, drain] {
+        drain();
+        if (!current())
+            return;
+        if (socket->error() != QAbstractSocket::RemoteHostClosedError && socket->error() != QAbstractSocket::UnknownSocketError)
+            return exchange->finish(failure(HttpResponse::Error::network, socket->errorString()));
+        conclude(exchange->parser->closed());
+    };
+    const auto sendRequest = [socket, current, request = *wire] {
+        if (current())
+            socket->write(request);
+    };
+    QObject::connect(socket, &QIODevice::readyRead, socket, drain);
+    QObject::connect(socket, &QAbstractSocket::errorOccurred, socket, ended);
+    QObject::connect(socket, &QAbstractSocket::disconnected, socket, ended);
+    if (secure) {
+        QObject::connect(socket, &QSslSocket::encrypted, socket, sendRequest);
+        socket->connectToHostEncrypted(url.host(), quint16(url.port(443)));
+    } else {
+        QObject::connect(socket, &QAbstractSocket::connected, socket, sendRequest);
+        socket->connectToHost(url.host(), quint16(url.port(80)));
+    }
 }

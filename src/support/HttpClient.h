@@ -11,7 +11,7 @@
 #include <vector>
 
 class BackgroundRunner;
-class QNetworkAccessManager;
+class QObject;
 class Scheduler;
 
 using HttpHeaders = QList<std::pair<QByteArray, QByteArray>>;
@@ -86,7 +86,9 @@ public:
     static QString redirectRefusedText();
 };
 
-// The program's client, over QNetworkAccessManager. The time-out goes through the scheduler.
+// The program's client: HTTP/1.1 over its own TCP or TLS connection per request (TLS peers
+// verified against the system's certificates), read within the request's caps as the bytes
+// arrive. The time-out goes through the scheduler.
 class NetworkHttpClient final : public HttpClient {
 public:
     // `runner` loads the TLS library before the first HTTPS request (the thread pool's when none).
@@ -107,7 +109,8 @@ private:
 
     Scheduler &m_scheduler;
     std::shared_ptr<BackgroundRunner> m_runner;
-    std::unique_ptr<QNetworkAccessManager> m_manager;
+    // Parent of the connections under way, so none outlives the client.
+    std::unique_ptr<QObject> m_sockets;
     bool m_tlsLoaded = false;
     // HTTPS requests sent while the TLS library loads.
     std::vector<std::pair<HttpRequest, Completion>> m_waitingForTls;

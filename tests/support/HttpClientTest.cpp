@@ -7,13 +7,37 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <optional>
 
 namespace {
 constexpr int kWaitMs = 10000; // waiting for network events on the loop, never sleeping
+
+// A self-signed identity for 127.0.0.1, made for these tests only.
+constexpr char kTestCertificate[] = R"(-----BEGIN CERTIFICATE-----
+MIIBjzCCATagAwIBAgIUOqi9N6SXin20320YqtAL0XogSVAwCgYIKoZIzj0EAwIw
+FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIxNjA0NDk0NVoYDzIxMjYxMTIy
+MDQ0OTQ1WjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO
+PQMBBwNCAAScgCwgurZxF+N4sWcnXSgdpeRWgjY+SC1edY2nhA7QZmiYTSlDZLLi
+rbMpxLY1lFHEGHxY2WpqASd6Uu5cBanQo2QwYjAdBgNVHQ4EFgQUBR2yBaEg/Ghg
+VR/LqwYtuAQUU1UwHwYDVR0jBBgwFoAUBR2yBaEg/GhgVR/LqwYtuAQUU1UwDwYD
+VR0TAQH/BAUwAwEB/zAPBgNVHREECDAGhwR/AAABMAoGCCqGSM49BAMCA0cAMEQC
+IAoLvhpjsEazSFD7HfguS5oxBhHAab7aJ3dR/6DKHNf4AiAUEOq1SSfpWyAK0j62
+U+1AOhJhIX9eiTfbHVLPSMFSSw==
+-----END CERTIFICATE-----
+)";
+constexpr char kTestKey[] = R"(-----BEGIN PRIVATE KEY-----
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgJdVkWEdeCeTvCu2X
+7MPzT5xh2I111XuTlHpeN0jYzyChRANCAAScgCwgurZxF+N4sWcnXSgdpeRWgjY+
+SC1edY2nhA7QZmiYTSlDZLLirbMpxLY1lFHEGHxY2WpqASd6Uu5cBanQ
+-----END PRIVATE KEY-----
+)";
 }
 
 namespace httpclient_tests {
@@ -345,6 +369,123 @@ TEST_F(HttpClient, AHeaderBlockPastTheCapFailsAsTooLarge)
         EXPECT_EQ(response.header("x-big").size(), c.fits ? c.headerBytes : 0);
         QCoreApplication::processEvents();
     }
+}
+
+TEST_F(HttpClient, AnEndlessHeaderLineEndsAtTheCapWhileTheServerIsStillSending)
+{
+    // The server would send 300 MB of one header line; the client stops reading at the cap and
+    // closes, and the server has put out only what the connection buffers took by then.
+    QTcpServer endless;
+    ASSERT_TRUE(endless.listen(QHostAddress::LocalHost, 0));
+    qint64 written = 0;
+    bool closedByClient = false;
+    constexpr qint64 kWouldSend = 300LL * 1000 * 1000;
+    QObject::connect(&endless, &QTcpServer::newConnection, &endless, [&] {
+        QTcpSocket *socket = endless.nextPendingConnection();
+        const auto more = [&, socket] {
+            while (written < kWouldSend && socket->state() == QAbstractSocket::ConnectedState
+                   && socket->bytesToWrite() < 256 * 1024)
+                written += socket->write(written == 0 ? QByteArray("HTTP/1.1 200 OK\r\nX-Endless: ")
+                                                      : QByteArray(64 * 1024, 'h'));
+        };
+        QObject::connect(socket, &QIODevice::readyRead, socket, [socket, more] {
+            socket->readAll();
+            more();
+        });
+        QObject::connect(socket, &QIODevice::bytesWritten, socket, more);
+        QObject::connect(socket, &QAbstractSocket::disconnected, socket, [&] { closedByClient = written < kWouldSend; });
+    });
+    HttpRequest request;
+    request.url = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(endless.serverPort()));
+    const HttpResponse response = exchange(request);
+    EXPECT_EQ(response.error, HttpResponse::Error::tooLarge);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closedByClient; }, kWaitMs));
+    EXPECT_LT(written, 64LL * 1000 * 1000);
+}
+
+TEST_F(HttpClient, FieldsThatWouldBreakTheRequestFramingAreNeverSent)
+{
+    // Text from settings or another program never adds a line of its own to the request.
+    struct Case {
+        const char *name;
+        QByteArray method;
+        HttpHeaders headers;
+    };
+    const Case cases[] = {
+        {"line end in a value", "GET", {{"Authorization", "Bearer k\r\nX-Injected: 1"}}},
+        {"bare line feed", "GET", {{"X-Api-Key", "k\nHost: elsewhere"}}},
+        {"NUL in a value", "GET", {{"X-Api-Key", QByteArray("k\0x", 3)}}},
+        {"space in a name", "GET", {{"X Api", "k"}}},
+        {"colon in a name", "GET", {{"X-A:b", "k"}}},
+        {"method with a line", "GET / HTTP/1.1\r\nX: y", {}},
+    };
+    server.setHandler([](const FakeHttpServer::Request &) { return FakeHttpServer::Reply{}; });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpRequest request;
+        request.method = c.method;
+        request.url = server.url("/x");
+        request.headers = c.headers;
+        const HttpResponse response = exchange(request);
+        EXPECT_EQ(response.error, HttpResponse::Error::network);
+        EXPECT_EQ(response.errorString, "The request could not be sent.");
+    }
+    QTest::qWait(20);
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(scheduler.pendingCount(), 0);
+}
+
+TEST_F(HttpClient, HttpsSpeaksOnlyToAPeerItsCertificatesVouchFor)
+{
+    const QSslCertificate certificate{QByteArray(kTestCertificate)};
+    ASSERT_FALSE(certificate.isNull());
+    QSslConfiguration serving = QSslConfiguration::defaultConfiguration();
+    serving.setLocalCertificate(certificate);
+    serving.setPrivateKey(QSslKey(QByteArray(kTestKey), QSsl::Ec));
+    QSslServer tls;
+    tls.setSslConfiguration(serving);
+    ASSERT_TRUE(tls.listen(QHostAddress::LocalHost, 0));
+    QList<QByteArray> received;
+    QObject::connect(&tls, &QTcpServer::pendingConnectionAvailable, &tls, [&] {
+        while (QTcpSocket *socket = tls.nextPendingConnection()) {
+            auto buffer = std::make_shared<QByteArray>();
+            QObject::connect(socket, &QIODevice::readyRead, socket, [&, socket, buffer] {
+                *buffer += socket->readAll();
+                if (!buffer->contains("\r\n\r\n"))
+                    return;
+                received.append(*buffer);
+                socket->write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n6\r\nsecure\r\n0\r\n\r\n");
+                socket->disconnectFromHost();
+            });
+        }
+    });
+    // The first request also waits for the TLS library on the pool.
+    HttpRequest request;
+    request.url = QUrl(QStringLiteral("https://127.0.0.1:%1/x").arg(tls.serverPort()));
+    request.headers = {{"Authorization", "Bearer k3y"}};
+    HttpResponse response = exchange(request);
+    EXPECT_EQ(response.error, HttpResponse::Error::network) << "a certificate nobody vouches for";
+    EXPECT_TRUE(received.isEmpty());
+
+    // Vouched for by the system's (here the test's) authorities: the exchange goes through.
+    const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = before;
+    trusting.addCaCertificate(certificate);
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    response = exchange(request);
+    EXPECT_EQ(response.error, HttpResponse::Error::none);
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.body, "secure");
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_TRUE(received[0].startsWith("GET /x HTTP/1.1\r\n"));
+    EXPECT_TRUE(received[0].contains("\r\nAuthorization: Bearer k3y\r\n"));
+
+    // The same peer under a name its certificate does not carry.
+    request.url.setHost(QStringLiteral("localhost"));
+    response = exchange(request);
+    QSslConfiguration::setDefaultConfiguration(before);
+    EXPECT_EQ(response.error, HttpResponse::Error::network);
+    EXPECT_EQ(received.size(), 1);
 }
 
 TEST_F(HttpClient, QueryValuesArePercentEncodedByteExactlyOnTheWire)
