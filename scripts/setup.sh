@@ -39,8 +39,8 @@ test_packages=(
   xvfb openbox x11-utils x11-apps xdotool xterm imagemagick
   # a private sound server, and another client writing task folders
   pulseaudio todoman
-  # a mock BlueZ on a private bus
-  python3-dbusmock
+  # a mock BlueZ on a private bus; the benchmark's media player on the session bus
+  python3-dbusmock python3-dbus python3-gi
   # a keyring (the Secret Service) on a private bus, and another client of it
   gnome-keyring libsecret-tools
   # schema folders of the tests' own

@@ -4,6 +4,7 @@
 #include "SoftBlur.h"
 #include "design/Charts.h"
 #include "design/ContinuousCorners.h"
+#include "design/Motion.h"
 #include "design/NotchShape.h"
 
 #include <QGuiApplication>
@@ -194,7 +195,18 @@ void NotchShapeItem::paint(QPainter *painter)
     const QRectF r = shapeRect();
     if (r.isEmpty())
         return;
+    // A change inside the body (the music bars, a wing's text) repaints only its own small area.
+    // Where that lies wholly in the opaque interior, away from the edges, the stroke and the
+    // shadow, a plain fill is the same picture for a fraction of the path's cost.
     const QPainterPath path = outline();
+    if (m_color.alpha() == 255 && painter->hasClipping()) {
+        const double edge = 1 + std::max<double>(m_strokeWidth, 0);
+        const QRect dirty = painter->clipBoundingRect().toAlignedRect();
+        if (!dirty.isEmpty() && path.contains(QRectF(dirty).adjusted(-edge, -edge, edge, edge))) {
+            painter->fillRect(dirty, m_color);
+            return;
+        }
+    }
     if (m_shadowColor.alpha() > 0 && m_shadowBlur > 0) {
         RestingShadow::Shape shape;
         shape.topFillet = m_topFillet;
@@ -220,6 +232,53 @@ void NotchShapeItem::paint(QPainter *painter)
         QPen pen(QBrush(vertical(r, m_strokeTop, m_strokeBottom)), m_strokeWidth);
         painter->strokePath(path, pen);
     }
+}
+
+// VisualizerBarsItem
+
+VisualizerBarsItem::VisualizerBarsItem(QQuickItem *parent) : PaintedItem(parent)
+{
+    setAntialiasing(true);
+    changed();
+}
+
+void VisualizerBarsItem::changed()
+{
+    const int n = std::max(m_barCount, 0);
+    setImplicitWidth(n > 0 ? n * barWidth + (n - 1) * spacing : 0);
+    setImplicitHeight(m_maxHeight);
+    Q_EMIT appearanceChanged();
+    update();
+}
+
+void VisualizerBarsItem::setTime(qreal t)
+{
+    if (t == m_time)
+        return;
+    m_time = t;
+    Q_EMIT timeChanged();
+    if (m_moving)
+        update();
+}
+
+HALYN_SETTER(VisualizerBarsItem, setMoving, m_moving, bool)
+HALYN_SETTER(VisualizerBarsItem, setBarCount, m_barCount, int)
+HALYN_SETTER(VisualizerBarsItem, setMaxHeight, m_maxHeight, qreal)
+HALYN_SETTER(VisualizerBarsItem, setTint, m_tint, const QColor &)
+
+QRectF VisualizerBarsItem::barRect(int index) const
+{
+    const double h = VisualizerBars::barHeight(VisualizerBars::level(index, m_time, m_moving), m_maxHeight);
+    return QRectF(index * (barWidth + spacing), (height() - h) / 2, barWidth, h);
+}
+
+void VisualizerBarsItem::paint(QPainter *painter)
+{
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(m_tint);
+    for (int i = 0; i < m_barCount; ++i)
+        painter->drawRoundedRect(barRect(i), barWidth / 2, barWidth / 2);
 }
 
 // SparklineItem

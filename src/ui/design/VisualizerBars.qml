@@ -21,21 +21,15 @@ Item {
         paused: !root.moving
     }
 
-    Row {
+    VisualizerBarsItem {
         id: bars
+        anchors.verticalCenter: parent.verticalCenter
+        width: implicitWidth
         height: root.maxHeight
-        spacing: 2.5
-        Repeater {
-            model: Math.max(root.barCount, 0)
-            Rectangle {
-                id: bar
-                required property int index
-                anchors.verticalCenter: parent.verticalCenter
-                width: 2.5
-                radius: 1.25
-                height: Looks.barHeight(bar.index, clock.time, root.moving, root.maxHeight)
-                color: root.tint
-            }
-        }
+        barCount: Math.max(root.barCount, 0)
+        maxHeight: root.maxHeight
+        tint: root.tint
+        moving: root.moving
+        time: clock.time
     }
 }

@@ -302,3 +302,51 @@ TEST(RestingShadow, AMotionWithNothingAtRestBlursCoarselyUntilItRests)
         EXPECT_EQ(shadow.coarseBlurCount(), frames);
     }
 }
+
+TEST(NotchShapeItem, ARepaintInsideTheBodyGivesTheSamePixelsAsAWholePaint)
+{
+    // The closed notch as drawn: opaque body, stroke, shadow room. A small repaint (the music
+    // bars moving) may take a shortcut; any clip, inside or across an edge, must give the
+    // whole paint's pixels there and leave everything else alone.
+    NotchShapeItem item;
+    item.setSize(QSizeF(216, 48));
+    item.setShapePadding(8);
+    item.setTopFillet(6);
+    item.setBottomRadius(10);
+    item.setColor(QColor(12, 12, 14));
+    item.setStrokeWidth(1);
+    item.setStrokeTop(QColor(255, 255, 255, 20));
+    item.setStrokeBottom(QColor(255, 255, 255, 60));
+    item.setShadowColor(QColor(0, 0, 0, 160));
+    item.setShadowBlur(7);
+    const auto paint = [&](std::optional<QRect> clip) {
+        QImage image(216, 48, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        if (clip)
+            p.setClipRect(*clip);
+        item.paint(&p);
+        return image;
+    };
+    const QImage whole = paint(std::nullopt);
+    const QRect clips[] = {
+        {150, 16, 20, 16}, // where the bars are
+        {30, 10, 4, 4},    // just inside the left fillet
+        {0, 0, 216, 48},   // everything
+        {190, 20, 30, 10}, // across the right edge and its shadow
+        {100, 36, 10, 6},  // across the bottom edge
+        {100, 8, 10, 4},   // across the top
+    };
+    for (const QRect &clip : clips) {
+        SCOPED_TRACE(QStringLiteral("%1,%2 %3x%4").arg(clip.x()).arg(clip.y()).arg(clip.width()).arg(clip.height()).toStdString());
+        const QImage part = paint(clip);
+        int wrong = 0;
+        for (int y = 0; y < whole.height(); ++y) {
+            for (int x = 0; x < whole.width(); ++x) {
+                const QRgb expected = clip.contains(x, y) ? whole.pixel(x, y) : qRgba(0, 0, 0, 0);
+                wrong += part.pixel(x, y) != expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}

@@ -6,6 +6,7 @@
 #include "design/DesignPainters.h"
 #include "design/FrameTimeline.h"
 #include "design/HoverRegion.h"
+#include "design/Motion.h"
 #include "design/NotchShape.h"
 #include "design/PanelHold.h"
 #include "design/SoftBlur.h"
@@ -187,6 +188,51 @@ Item {
         scene.window.hide();
         EXPECT_FALSE(clock->running());
         EXPECT_EQ(scheduler.pendingCount(), 0);
+    }
+    FrameTicker::setDefaultTimeSource(nullptr, nullptr);
+}
+
+TEST(VisualizerBars, BarsFollowTheClockWhilePlayingAndStandStillOtherwise)
+{
+    ManualScheduler scheduler;
+    FrameTicker::setDefaultTimeSource(&scheduler, &scheduler);
+    {
+        Scene scene(R"(
+Row {
+    VisualizerBars { objectName: "playing"; isPlaying: true; barCount: 4; maxHeight: 14 }
+    VisualizerBars { objectName: "paused"; isPlaying: false; barCount: 4; maxHeight: 10 }
+    VisualizerBars { objectName: "still"; isPlaying: true; reduceMotion: true; barCount: 3; maxHeight: 30 }
+    VisualizerBars { objectName: "empty"; isPlaying: true; barCount: 0; maxHeight: 14 }
+}
+)");
+        const auto bars = [&](const char *name) {
+            auto *row = scene.find<QQuickItem>(name);
+            return row ? row->findChild<VisualizerBarsItem *>() : nullptr;
+        };
+        const auto clock = [&](const char *name) { return scene.find<QQuickItem>(name)->findChild<FrameTimeline *>(); };
+        ASSERT_TRUE(bars("playing") && bars("paused") && bars("still") && bars("empty"));
+
+        scheduler.advance(1.0);
+        for (const double step : {0.0, 1.0 / 24, 0.5}) {
+            scheduler.advance(step);
+            const double t = clock("playing")->time();
+            for (int i = 0; i < 4; ++i) {
+                const QRectF r = bars("playing")->barRect(i);
+                EXPECT_DOUBLE_EQ(r.height(), VisualizerBars::barHeight(VisualizerBars::level(i, t, true), 14));
+                EXPECT_DOUBLE_EQ(r.center().y(), 7); // centred on the row
+                EXPECT_DOUBLE_EQ(r.x(), i * 5.0);
+            }
+        }
+        // Still rows: 0.18 of the height, at least 3 points, and no clock running for them.
+        for (int i = 0; i < 4; ++i)
+            EXPECT_DOUBLE_EQ(bars("paused")->barRect(i).height(), 3);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_DOUBLE_EQ(bars("still")->barRect(i).height(), 0.18 * 30);
+        EXPECT_FALSE(clock("paused")->running());
+        EXPECT_FALSE(clock("still")->running());
+        EXPECT_DOUBLE_EQ(scene.find<QQuickItem>("playing")->implicitWidth(), 4 * 2.5 + 3 * 2.5);
+        EXPECT_DOUBLE_EQ(scene.find<QQuickItem>("empty")->implicitWidth(), 0);
+        EXPECT_DOUBLE_EQ(scene.find<QQuickItem>("empty")->implicitHeight(), 14);
     }
     FrameTicker::setDefaultTimeSource(nullptr, nullptr);
 }
