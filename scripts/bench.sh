@@ -4,11 +4,15 @@
 # goal. Each case runs in every session; see tools/bench/README.md.
 #   scripts/bench.sh [--quick] [--runs N] [--idle SECONDS] [--renderers "software opengl"]
 #                    [--keep DIR] [--only "CASE …"] [--park "Class,…"]
-#                    [--binary PATH]
+#                    [--binary PATH] [--home agents|music]
 #   --quick       2 runs and 10 s idle windows, for development
 #   --only        runs only the named case functions (e.g. clipboard_at_limit)
 #   --keep DIR    leaves each session's log and per-library memory (smaps) in DIR
 #   --binary PATH measures that halyn (another build, e.g. main's, for a before/after) unbuilt
+#   --home KIND   each session's home is filled as a user's is before halyn starts
+#                 (tools/bench/home/make-home.py): "agents" an agent folder, a calendar and
+#                 reminders; "music" that and a playing media player with "Music in the Notch"
+#                 on. Every figure is labelled with the home.
 #   --park LIST   builds the features of these class names but never starts, shares or installs
 #                 them (HALYN_BENCH_PARK): against a run without, what they cost at rest
 set -euo pipefail
@@ -20,6 +24,7 @@ renderers="software opengl"
 keep=
 only=
 binary=
+bench_home=
 while [ $# -gt 0 ]; do
     case "$1" in
         --quick) runs=2; bench_idle_seconds=10 ;;
@@ -30,7 +35,11 @@ while [ $# -gt 0 ]; do
         --only) only=$2; shift ;;
         --park) export HALYN_BENCH_PARK=$2; shift ;;
         --binary) binary=$(realpath "$2"); shift ;;
-        *) echo "usage: scripts/bench.sh [--quick] [--runs N] [--idle SECONDS] [--renderers LIST] [--keep DIR] [--only CASES] [--park CLASSES] [--binary PATH]" >&2; exit 2 ;;
+        --home)
+            bench_home=$2
+            [[ "$bench_home" == agents || "$bench_home" == music ]] || { echo "bench: --home is agents or music" >&2; exit 2; }
+            shift ;;
+        *) echo "usage: scripts/bench.sh [--quick] [--runs N] [--idle SECONDS] [--renderers LIST] [--keep DIR] [--only CASES] [--park CLASSES] [--binary PATH] [--home agents|music]" >&2; exit 2 ;;
     esac
     shift
 done
@@ -60,6 +69,7 @@ bench_work=$(mktemp -d)
 sessions=()
 bench_cleanup() {
     for n in "${sessions[@]}"; do session_stop "$n" 2>/dev/null || true; done
+    [ -n "${player_pid:-}" ] && kill "$player_pid" 2>/dev/null || true
     [ -n "${dbus_pid:-}" ] && kill "$dbus_pid" 2>/dev/null || true
     if [ -n "$keep" ]; then
         mkdir -p "$keep"
@@ -75,6 +85,12 @@ trap bench_cleanup EXIT
 # One session bus for every run (halyn claims no name on it).
 read -r DBUS_SESSION_BUS_ADDRESS dbus_pid < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 | paste -sd' ')
 export DBUS_SESSION_BUS_ADDRESS
+# The music home's player, one for every session on that bus; it answers before the first starts.
+if [ "$bench_home" = music ]; then
+    coproc PLAYER { exec /usr/bin/python3 tools/bench/home/mpris-player.py; }
+    read -r -t 20 _ <&"${PLAYER[0]}" || bench_fail "the media player did not start"
+    player_pid=$PLAYER_PID
+fi
 
 # Runs alternate between the renderers, so a slower stretch of a shared machine falls on both.
 n=0
@@ -100,7 +116,7 @@ for case_function in "${bench_idle_cases[@]}"; do
 done
 
 echo
-echo "halyn benchmark: $runs runs per renderer, idle windows of $bench_idle_seconds s"
+echo "halyn benchmark: $runs runs per renderer, idle windows of $bench_idle_seconds s${bench_home:+, $bench_home home}"
 echo "machine: $(nproc) cores, $(awk -F': ' '/^model name/ {print $2; exit}' /proc/cpuinfo)"
 echo
 print_table "$renderers"

@@ -45,6 +45,10 @@ session_start() {
     S_IN[n]=$in
     S_OUT[n]=$out
     local home=$dir/home
+    if [ -n "${bench_home:-}" ]; then
+        /usr/bin/python3 tools/bench/home/make-home.py "$home" "$bench_home" \
+            || bench_fail "could not fill the $bench_home home"
+    fi
     # A sound server of the session's own (a null sink), as a desktop has one: the HUD stays
     # subscribed to it for the whole run.
     mkdir -p "$home/runtime/pulse" && chmod 700 "$home/runtime"
@@ -158,7 +162,7 @@ rss_by_mapping() {
 # per renderer, the median, minimum and maximum of the readings, beside the goal ("" for none).
 figure() {
     [ -n "$3" ] || bench_fail "session $session: no value for $1"
-    printf '%s\t%s\t%s\t%s\n' "${S_RENDERER[session]}" "$1" "$2" "$3" >>"$bench_work/figures"
+    printf '%s\t%s\t%s\t%s\n' "${S_RENDERER[session]}" "${bench_home:+[$bench_home home] }$1" "$2" "$3" >>"$bench_work/figures"
 }
 
 # percentile P VALUES: the P-th percentile (nearest rank) of comma-separated VALUES.

@@ -28,6 +28,7 @@ rss_open() {
     settle
     # The module views go with the open panel and their memory is given back 2 s later.
     sleep 30
+    figure "RSS 30 s after closing, every tab visited (MB)" "<= 90" "$(rss_mb)"
     # No goal: most of it is library and data pages the kernel keeps mapped until it needs them.
     figure "RSS 30 s after closing, above closed (MB)" "" \
         "$(awk -v a="$(rss_mb)" -v c="${S_RSS_CLOSED[session]}" 'BEGIN {printf "%.1f", a - c}')"

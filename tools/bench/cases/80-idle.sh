@@ -4,7 +4,14 @@ idle_closed() {
     local before
     before=$(cpu_ticks)
     sleep "$bench_idle_seconds"
-    figure "idle CPU ticks, ${bench_idle_seconds} s closed" "0" "$(( $(cpu_ticks) - before ))"
+    # An empty home does nothing at rest; an agent folder nothing changes in next to nothing
+    # (per minute); four bars moving at the frame-rate cap their share.
+    local goal=0
+    case "${bench_home:-}" in
+        agents) goal="≤ $((5 * bench_idle_seconds / 60)) (5 per min)" ;;
+        music) goal="≤ $((120 * bench_idle_seconds / 60)) (120 per min)" ;;
+    esac
+    figure "idle CPU ticks, ${bench_idle_seconds} s closed" "$goal" "$(( $(cpu_ticks) - before ))"
 }
 idle_open() {
     ask open >/dev/null
