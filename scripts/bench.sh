@@ -4,15 +4,15 @@
 # goal. Each case runs in every session; see tools/bench/README.md.
 #   scripts/bench.sh [--quick] [--runs N] [--idle SECONDS] [--renderers "software opengl"]
 #                    [--keep DIR] [--only "CASE …"] [--park "Class,…"]
-#                    [--binary PATH] [--home agents|music]
+#                    [--binary PATH] [--home agents|calendar|music|all]
 #   --quick       2 runs and 10 s idle windows, for development
 #   --only        runs only the named case functions (e.g. clipboard_at_limit)
 #   --keep DIR    leaves each session's log and per-library memory (smaps) in DIR
 #   --binary PATH measures that halyn (another build, e.g. main's, for a before/after) unbuilt
 #   --home KIND   each session's home is filled as a user's is before halyn starts
-#                 (tools/bench/home/make-home.py): "agents" an agent folder, a calendar and
-#                 reminders; "music" that and a playing media player with "Music in the Notch"
-#                 on. Every figure is labelled with the home.
+#                 (tools/bench/home/make-home.py): "agents" an agent folder, "calendar" a
+#                 calendar and reminders, "music" a playing media player with "Music in the
+#                 Notch" on, "all" the three. Every figure is labelled with the home.
 #   --park LIST   builds the features of these class names but never starts, shares or installs
 #                 them (HALYN_BENCH_PARK): against a run without, what they cost at rest
 set -euo pipefail
@@ -37,9 +37,10 @@ while [ $# -gt 0 ]; do
         --binary) binary=$(realpath "$2"); shift ;;
         --home)
             bench_home=$2
-            [[ "$bench_home" == agents || "$bench_home" == music ]] || { echo "bench: --home is agents or music" >&2; exit 2; }
+            [[ " agents calendar music all " == *" $bench_home "* ]] \
+                || { echo "bench: --home is agents, calendar, music or all" >&2; exit 2; }
             shift ;;
-        *) echo "usage: scripts/bench.sh [--quick] [--runs N] [--idle SECONDS] [--renderers LIST] [--keep DIR] [--only CASES] [--park CLASSES] [--binary PATH] [--home agents|music]" >&2; exit 2 ;;
+        *) echo "usage: scripts/bench.sh [--quick] [--runs N] [--idle SECONDS] [--renderers LIST] [--keep DIR] [--only CASES] [--park CLASSES] [--binary PATH] [--home agents|calendar|music|all]" >&2; exit 2 ;;
     esac
     shift
 done
@@ -86,7 +87,7 @@ trap bench_cleanup EXIT
 read -r DBUS_SESSION_BUS_ADDRESS dbus_pid < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 | paste -sd' ')
 export DBUS_SESSION_BUS_ADDRESS
 # The music home's player, one for every session on that bus; it answers before the first starts.
-if [ "$bench_home" = music ]; then
+if [ "$bench_home" = music ] || [ "$bench_home" = all ]; then
     coproc PLAYER { exec /usr/bin/python3 tools/bench/home/mpris-player.py; }
     read -r -t 20 _ <&"${PLAYER[0]}" || bench_fail "the media player did not start"
     player_pid=$PLAYER_PID
