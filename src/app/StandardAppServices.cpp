@@ -141,31 +141,77 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
         features.park(qEnvironmentVariable("HALYN_BENCH_PARK").split(QLatin1Char(','), Qt::SkipEmptyParts));
     FeatureCatalog::build(
         features, context,
+        // By name: two members of one type swapped would otherwise compile.
         PlatformLayers{
-            *audio, *levels, *clipboard, *m_pointer, *windows, *folders, *opener, music, *sound, *reminders,
-            *calendars, *bluetooth, *receivers, *upower, *keepAwake, *counters, NetworkHttpClient::shared(), *secrets, *appearance, *icons, *panes,
-            qEnvironmentVariable("XDG_CURRENT_DESKTOP"), ProcessRunner::shared(), *packages, *entries, *launcher, *sampler, *picker, *thumbnailer, *screenshots,
-            *timeZones,
-            *frontmost, *idle, *pauses, QTimeZone::systemTimeZone(),
-            [] {
-                return std::make_unique<X11CaptureTools>(ProcessRunner::shared(), X11CaptureTools::sessionDisplay());
-            },
-            [pointer, windows] { return sessionSnapAccess(pointer->isAvailable(), windows->isAvailable()); },
-            [&scheduler] { return TerminalKeystrokeInjector::x11(scheduler); },
-            [&scheduler]() -> std::unique_ptr<UpdaterController> {
+            // Sound, levels, clipboard, pointer and windows of the session
+            .audio = *audio,
+            .levels = *levels,
+            .clipboard = *clipboard,
+            .pointer = *m_pointer,
+            .windows = *windows,
+            .folders = *folders,
+            .opener = *opener,
+            .music = music,
+            .sound = *sound,
+            // Calendars, reminders and devices
+            .reminders = *reminders,
+            .calendars = *calendars,
+            .bluetooth = *bluetooth,
+            .receivers = *receivers,
+            .upower = *upower,
+            .keepAwake = *keepAwake,
+            // The machine, the web and the desktop
+            .systemCounters = *counters,
+            .http = NetworkHttpClient::shared(),
+            .secrets = *secrets,
+            .appearance = *appearance,
+            .desktopIcons = *icons,
+            .panes = *panes,
+            .currentDesktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP"),
+            .processes = ProcessRunner::shared(),
+            .packages = *packages,
+            .desktopEntries = *entries,
+            .desktopLauncher = *launcher,
+            .colorSampler = *sampler,
+            .folderPicker = *picker,
+            .thumbnailer = *thumbnailer,
+            .screenshots = *screenshots,
+            .timeZones = *timeZones,
+            // Screen time's sources
+            .activeApplication = *frontmost,
+            .idleTime = *idle,
+            .sleepWake = *pauses,
+            .localZone = QTimeZone::systemTimeZone(),
+            // Made once for the one feature that owns each
+            .captureTools =
+                [] {
+                    return std::make_unique<X11CaptureTools>(ProcessRunner::shared(), X11CaptureTools::sessionDisplay());
+                },
+            .snapAccess = [pointer, windows] { return sessionSnapAccess(pointer->isAvailable(), windows->isAvailable()); },
+            .keystrokes = [&scheduler] { return TerminalKeystrokeInjector::x11(scheduler); },
+            .updater = [&scheduler]() -> std::unique_ptr<UpdaterController> {
                 const QUrl feed = FeedUpdaterController::standardFeed();
                 if (feed.isEmpty())
                     return nullptr;
                 return std::make_unique<FeedUpdaterController>(NetworkHttpClient::shared(), feed,
                                                                UpdateChecker::installedVersion(), scheduler);
             },
-            background,
-            FeaturePaths{agentFiles.support, agentFiles.home, clipboardFiles.history, clipboardFiles.images,
-                         shelfFiles.shelf, shelfFiles.drops, MeetingManager::standardPath(),
-                         QuickNotesStore::standardPath(), DownloadManager::standardFolder(),
-                         ColorPickerStore::standardPath(),
-                         SysfsBattery::standardRoot,
-                         ScreenTimeTracker::standardPath()},
+            .background = background,
+            .paths =
+                FeaturePaths{
+                    .support = agentFiles.support,
+                    .home = agentFiles.home,
+                    .clipboardHistory = clipboardFiles.history,
+                    .clipboardImages = clipboardFiles.images,
+                    .shelf = shelfFiles.shelf,
+                    .shelfDrops = shelfFiles.drops,
+                    .meetings = MeetingManager::standardPath(),
+                    .notes = QuickNotesStore::standardPath(),
+                    .downloads = DownloadManager::standardFolder(),
+                    .colorHistory = ColorPickerStore::standardPath(),
+                    .powerSupplies = SysfsBattery::standardRoot,
+                    .screenTime = ScreenTimeTracker::standardPath(),
+                },
         });
 }
 
