@@ -30,7 +30,7 @@ QString BatteryInfo::cycleText() const
 
 QString BatteryInfo::timeTitle() const
 {
-    return chargingState == tr("Charging") ? tr("Time to full") : tr("Time remaining");
+    return charging ? tr("Time to full") : tr("Time remaining");
 }
 
 QColor BatteryInfo::statusColor() const
@@ -84,6 +84,7 @@ BatteryInfo BatteryHealth::read(const std::optional<BatteryReading> &reading)
     }
     if (info.healthPercent)
         info.condition = *info.healthPercent > 79 ? tr("Normal") : tr("Service recommended");
+    info.charging = r.charging;
     if (r.charging)
         info.chargingState = tr("Charging");
     else if (r.external && r.full)

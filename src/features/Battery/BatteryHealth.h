@@ -35,6 +35,8 @@ public:
     QString chargingState = QStringLiteral("—");
     std::optional<QString> timeRemaining;
     bool hasBattery = false;
+    // What `chargingState` says in words, for decisions (the words are translated).
+    bool charging = false;
 
     bool healthKnown() const { return healthPercent.has_value(); }
     int healthValue() const { return healthPercent.value_or(0); }
