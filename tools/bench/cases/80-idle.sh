@@ -9,7 +9,8 @@ idle_closed() {
     local goal=0
     case "${bench_home:-}" in
         agents) goal="≤ $((5 * bench_idle_seconds / 60)) (5 per min)" ;;
-        music) goal="≤ $((120 * bench_idle_seconds / 60)) (120 per min)" ;;
+        music | all) goal="≤ $((120 * bench_idle_seconds / 60)) (120 per min)" ;;
+        calendar) goal= ;; # the meetings' 15 s and the due alerts' 30 s refresh, as specified
     esac
     figure "idle CPU ticks, ${bench_idle_seconds} s closed" "$goal" "$(( $(cpu_ticks) - before ))"
 }
