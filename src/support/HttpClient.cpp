@@ -127,19 +127,12 @@ QString tooLargeText(qint64 limit)
         .arg(QLocale().formattedDataSize(limit, 0, QLocale::DataSizeSIFormat));
 }
 
-bool isFieldName(const QByteArray &name)
-{
-    return !name.isEmpty() && std::all_of(name.begin(), name.end(), [](char c) {
-        return c > ' ' && c < 127 && !QByteArrayView("()<>@,;:\\\"/[]?={}").contains(c);
-    });
-}
-
 // The request as it goes on the wire, or nothing when a field would break its framing (a line
 // end or NUL in a value, a name that is no token): outside text never adds a field of its own.
 std::optional<QByteArray> wireRequest(const HttpRequest &request, const QByteArray &method, const QUrl &url,
                                       const QByteArray &body)
 {
-    if (!isFieldName(method))
+    if (!HttpResponseParser::isToken(method))
         return std::nullopt;
     QByteArray target = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
     if (!target.startsWith('/'))
@@ -155,7 +148,7 @@ std::optional<QByteArray> wireRequest(const HttpRequest &request, const QByteArr
     bool agent = false;
     bool language = false;
     for (const auto &[name, value] : request.headers) {
-        if (!isFieldName(name) || value.contains('\r') || value.contains('\n') || value.contains('\0'))
+        if (!HttpResponseParser::isToken(name) || value.contains('\r') || value.contains('\n') || value.contains('\0'))
             return std::nullopt;
         // The framing is this client's own.
         bool framing = false;

@@ -17,8 +17,7 @@ HttpResponseParser::State HttpResponseParser::fail(State state)
     return state;
 }
 
-namespace {
-bool isToken(QByteArrayView name)
+bool HttpResponseParser::isToken(QByteArrayView name)
 {
     if (name.isEmpty())
         return false;
@@ -27,6 +26,7 @@ bool isToken(QByteArrayView name)
     });
 }
 
+namespace {
 bool allDigits(QByteArrayView text)
 {
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });

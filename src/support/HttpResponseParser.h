@@ -33,6 +33,9 @@ public:
     // Header block bytes read so far.
     qint64 headerBytes() const { return m_headerBytes; }
 
+    // Whether `name` is an HTTP token (a field name or method): visible ASCII, no separator.
+    static bool isToken(QByteArrayView name);
+
     // Longest chunk-size line (extensions included).
     static constexpr qsizetype kMaxChunkLine = 4096;
 
