@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     if (const auto bytes = ArtworkUrls::webHelperAnswer(input, kCap)) {
         FUZZ_CHECK(!bytes->empty() && bytes->size() <= kCap);
-        FUZZ_CHECK(input.ends_with(*bytes) && input.substr(0, input.size() - bytes->size()) == std::to_string(bytes->size()) + "\n");
+        FUZZ_CHECK(input.ends_with(*bytes)
+                   && input.substr(0, input.size() - bytes->size()) == std::to_string(bytes->size()) + "\n");
     }
 
     const std::string scheme = ArtworkUrls::scheme(input);

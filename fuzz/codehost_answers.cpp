@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(!row.owner.contains(QLatin1Char('/')) && !row.name.contains(QLatin1Char('/')));
             FUZZ_CHECK(row.ci == CodeHostAnswers::CIState::none);
             if (row.pullRequestUrl && CodeHostAnswers::isOnApi(QUrl(*row.pullRequestUrl, QUrl::StrictMode), api))
-                FUZZ_CHECK(QUrl(*row.pullRequestUrl, QUrl::StrictMode).host().compare(api.host(), Qt::CaseInsensitive) == 0);
+                FUZZ_CHECK(QUrl(*row.pullRequestUrl, QUrl::StrictMode).host().compare(api.host(), Qt::CaseInsensitive)
+                           == 0);
         }
     }
     if (const auto sha = CodeHostAnswers::readHeadSha(body)) {

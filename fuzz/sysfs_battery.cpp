@@ -7,8 +7,8 @@
 #include <cmath>
 
 namespace {
-const char *const names[] = {"energy_full", "energy_full_design", "energy_now", "charge_full", "charge_full_design",
-                             "charge_now", "capacity", "cycle_count", "status"};
+const char *const names[] = {"energy_full", "energy_full_design", "energy_now",  "charge_full", "charge_full_design",
+                             "charge_now",  "capacity",           "cycle_count", "status"};
 }
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)

@@ -3,7 +3,6 @@
 #include "FuzzSupport.h"
 #include "design/TimeFieldModel.h"
 
-
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     Fuzz::setUp();

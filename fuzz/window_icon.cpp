@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     qsizetype used = 0;
     for (const QSize &each : WindowIcon::sizes(words.constData(), words.size())) {
         FUZZ_CHECK(each.width() > 0 && each.height() > 0);
-        FUZZ_CHECK(quint32(each.width()) <= WindowIcon::largestSide && quint32(each.height()) <= WindowIcon::largestSide);
+        FUZZ_CHECK(quint32(each.width()) <= WindowIcon::largestSide
+                   && quint32(each.height()) <= WindowIcon::largestSide);
         used += 2 + qsizetype(each.width()) * each.height();
     }
     FUZZ_CHECK(used <= words.size());

@@ -49,6 +49,8 @@ test_packages=(
   x11-xserver-utils locales-all
   # translation on this computer, with one language pair
   apertium apertium-eng-spa
+  # the C++ style check (tests/CMakeLists.txt: Build.EveryCppFileMatchesTheStyle)
+  clang-format-14
 )
 case "${1:-}" in
   --fresh-root) packages=(debootstrap) ;;

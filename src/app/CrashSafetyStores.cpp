@@ -158,7 +158,10 @@ CrashSafetyStore screenTimeStore(AppDelegate &delegate)
         tracker->file(),
         [=](int step) {
             tracker->activated({QStringLiteral("crash-safety"),
-                                QString::number(step) + QLatin1Char(':') + payload(step).join(u','), {}, {}, {}});
+                                QString::number(step) + QLatin1Char(':') + payload(step).join(u','),
+                                {},
+                                {},
+                                {}});
             tracker->flushNow();
         },
         [=]() -> std::optional<int> { return int(today()); },
@@ -215,7 +218,9 @@ CrashSafetyStore colorsStore(AppDelegate &delegate)
     return {
         QStringLiteral("colors"),
         colors->file(),
-        [=](int step) { colors->record({(step % 256) / 255.0, ((step / 256) % 256) / 255.0, 0.5}); },
+        [=](int step) {
+            colors->record({(step % 256) / 255.0, ((step / 256) % 256) / 255.0, 0.5});
+        },
         [=]() -> std::optional<int> {
             const auto &history = colors->history();
             if (history.isEmpty())
@@ -235,8 +240,7 @@ CrashSafetyStore colorsStore(AppDelegate &delegate)
 std::vector<CrashSafetyStore> crashSafetyStores(AppDelegate &delegate)
 {
     return {
-        defaultsStore(delegate), meetingsStore(delegate), notesStore(delegate), clipboardStore(delegate), shelfStore(delegate),
-        colorsStore(delegate),
-        screenTimeStore(delegate),
+        defaultsStore(delegate), meetingsStore(delegate), notesStore(delegate),      clipboardStore(delegate),
+        shelfStore(delegate),    colorsStore(delegate),   screenTimeStore(delegate),
     };
 }

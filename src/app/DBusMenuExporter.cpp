@@ -230,7 +230,8 @@ uint DBusMenuAdaptor::GetLayout(int parentId, int recursionDepth, const QStringL
     return m_exporter.revision();
 }
 
-QList<DBusMenuItemProperties> DBusMenuAdaptor::GetGroupProperties(const QList<int> &ids, const QStringList &propertyNames)
+QList<DBusMenuItemProperties> DBusMenuAdaptor::GetGroupProperties(const QList<int> &ids,
+                                                                  const QStringList &propertyNames)
 {
     QList<DBusMenuItemProperties> result;
     for (int id : ids) {

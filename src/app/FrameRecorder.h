@@ -18,11 +18,11 @@ class FrameRecorder final : public QObject {
 public:
     struct FirstFrame {
         qint64 wallMicros; // since the Unix epoch
-        qint64 cpuMicros;  // the process's CPU time, every thread
+        qint64 cpuMicros; // the process's CPU time, every thread
     };
     struct Frame {
         double intervalMs; // from the swap before; the first recorded frame has none (-1)
-        double renderMs;   // from the start of synchronisation to the swap
+        double renderMs; // from the start of synchronisation to the swap
     };
 
     explicit FrameRecorder(QQuickWindow *window, QObject *parent = nullptr);

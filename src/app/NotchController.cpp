@@ -116,8 +116,7 @@ NotchController::NotchController(const ScreenDescription &screen, const NotchPla
     // The global pointer drives hover (the panel's own window events add to it) and the
     // click-elsewhere close; without one (Wayland) the window's events alone give hover.
     if (m_platform.pointer && m_platform.pointer->isAvailable()) {
-        connect(m_platform.pointer, &GlobalPointer::moved, s,
-                [this](QPointF p) { m_panel->pointerMoved(p); });
+        connect(m_platform.pointer, &GlobalPointer::moved, s, [this](QPointF p) { m_panel->pointerMoved(p); });
         connect(m_platform.pointer, &GlobalPointer::pressed, s,
                 [this](Qt::MouseButton button, QPointF p) { clickedAnywhere(button, p); });
     }
@@ -129,8 +128,7 @@ NotchController::NotchController(const ScreenDescription &screen, const NotchPla
     // No screen X11 reports has a physical notch, so a full-screen window hides its panel.
     if (!g.hasPhysicalNotch) {
         if (m_platform.desktop) {
-            connect(m_platform.desktop, &DesktopWatcher::workspaceChanged, s,
-                    [this] { scheduleFullscreenEval(); });
+            connect(m_platform.desktop, &DesktopWatcher::workspaceChanged, s, [this] { scheduleFullscreenEval(); });
         }
         // Screen changes rebuild every panel (the delegate's one watcher), and a new controller
         // evaluates here, so screens need no watching of their own.
@@ -153,7 +151,8 @@ void NotchController::openForAgents()
 void NotchController::later(void (NotchController::*work)())
 {
     if (m_subscriptions)
-        QMetaObject::invokeMethod(m_subscriptions, [this, work] { (this->*work)(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_subscriptions, [this, work] { (this->*work)(); }, Qt::QueuedConnection);
 }
 
 void NotchController::handleStateChange()
@@ -174,7 +173,8 @@ void NotchController::handleStateChange()
         m_hoverBus->send(std::nullopt);
         m_music->stopVolumeMonitoring();
         m_platform.panels->releaseFocus(*m_panel);
-        m_releaseWork = m_platform.scheduler->after(releaseDelay, [this] { m_platform.releaseMemory(m_platform.engine); });
+        m_releaseWork =
+            m_platform.scheduler->after(releaseDelay, [this] { m_platform.releaseMemory(m_platform.engine); });
     }
 }
 

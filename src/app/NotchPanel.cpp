@@ -7,8 +7,7 @@
 #include <QSurfaceFormat>
 #include <algorithm>
 
-NotchPanel::NotchPanel(QQmlEngine *engine, PanelWindowSystem &system)
-    : QQuickView(engine, nullptr), m_system(system)
+NotchPanel::NotchPanel(QQmlEngine *engine, PanelWindowSystem &system) : QQuickView(engine, nullptr), m_system(system)
 {
     QSurfaceFormat format = this->format();
     format.setAlphaBufferSize(8);
@@ -112,8 +111,8 @@ void NotchPanel::dispatch(PointerTracking::Event event, std::optional<QPointF> l
     }
 }
 
-void NotchPanel::setDrawnOutline(const QRectF &body, double topFillet, double bottomRadius,
-                                 bool filled, const QRectF &hint)
+void NotchPanel::setDrawnOutline(const QRectF &body, double topFillet, double bottomRadius, bool filled,
+                                 const QRectF &hint)
 {
     m_drawnBody = body;
     QRegion region;

@@ -44,8 +44,8 @@ public:
 
     // The views report the outline they draw (panel coordinates): the body, its radii, whether
     // it is filled at all, and the hint pill (empty when none).
-    Q_INVOKABLE void setDrawnOutline(const QRectF &body, double topFillet, double bottomRadius,
-                                     bool filled, const QRectF &hint);
+    Q_INVOKABLE void setDrawnOutline(const QRectF &body, double topFillet, double bottomRadius, bool filled,
+                                     const QRectF &hint);
     QRegion drawnRegion() const { return m_drawnRegion; }
     // The body of the last reported outline, whether filled or not.
     QRectF drawnBody() const { return m_drawnBody; }

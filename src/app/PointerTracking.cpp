@@ -3,8 +3,8 @@
 bool PointerTracking::contains(std::optional<QPointF> p) const
 {
     // Half-open, so two touching rectangles never both hold a point; empty holds nothing.
-    return p && !m_rect.isEmpty() && p->x() >= m_rect.left() && p->x() < m_rect.right()
-           && p->y() >= m_rect.top() && p->y() < m_rect.bottom();
+    return p && !m_rect.isEmpty() && p->x() >= m_rect.left() && p->x() < m_rect.right() && p->y() >= m_rect.top()
+           && p->y() < m_rect.bottom();
 }
 
 PointerTracking::Event PointerTracking::move(std::optional<QPointF> p)

@@ -90,8 +90,7 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
     MusicEnvironment music;
     auto players = std::make_shared<MprisBusPlayers>(QDBusConnection::sessionBus());
     music.sources = std::make_shared<StandardMediaSources>(context.scheduler, context.clock, ProcessRunner::shared(),
-                                                           players, NetworkHttpClient::shared(),
-                                                           background);
+                                                           players, NetworkHttpClient::shared(), background);
     music.players = players;
     music.http = &NetworkHttpClient::shared();
     music.apps = std::make_shared<DesktopPlayerApps>(QDBusConnection::sessionBus(), std::make_unique<DesktopEntries>(),
@@ -101,21 +100,22 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
     // The desktop's own switch for event sounds; without GNOME's schema they stay on.
     auto *eventSounds = features.keep(
         std::make_unique<GSettingsKey>(QStringLiteral("org.gnome.desktop.sound"), QStringLiteral("event-sounds")));
-    auto *sound = features.keep(
-        std::make_unique<CanberraEventSound>([eventSounds] { return eventSounds->boolValue(true); }));
-    auto *reminders = features.keep(
-        std::make_unique<VdirReminderSource>(AppPaths::reminders(), *folders, context.scheduler, context.clock,
-                                             background()));
-    auto *calendars = features.keep(std::make_unique<VdirCalendarStore>(AppPaths::calendars(), *folders, context.scheduler));
+    auto *sound =
+        features.keep(std::make_unique<CanberraEventSound>([eventSounds] { return eventSounds->boolValue(true); }));
+    auto *reminders = features.keep(std::make_unique<VdirReminderSource>(
+        AppPaths::reminders(), *folders, context.scheduler, context.clock, background()));
+    auto *calendars =
+        features.keep(std::make_unique<VdirCalendarStore>(AppPaths::calendars(), *folders, context.scheduler));
     auto *bluetooth = features.keep(std::make_unique<BluezClient>(QDBusConnection::systemBus()));
     auto *receivers = features.keep(std::make_unique<UdevHidReceivers>());
     auto *upower = features.keep(std::make_unique<BusUPowerClient>(QDBusConnection::systemBus()));
-    auto *keepAwake = features.keep(
-        std::make_unique<DBusKeepAwakeLock>(QDBusConnection::sessionBus(), QDBusConnection::systemBus()));
+    auto *keepAwake =
+        features.keep(std::make_unique<DBusKeepAwakeLock>(QDBusConnection::sessionBus(), QDBusConnection::systemBus()));
     auto *counters = features.keep(std::make_unique<ProcSystemCounters>());
     auto *secrets = features.keep(std::make_unique<LibsecretStore>());
     auto *packages = features.keep(std::make_unique<PackageKitInstaller>(QDBusConnection::systemBus()));
-    auto *appearance = features.keep(std::make_unique<DesktopAppearance>(QDBusConnection::sessionBus(), context.scheduler));
+    auto *appearance =
+        features.keep(std::make_unique<DesktopAppearance>(QDBusConnection::sessionBus(), context.scheduler));
     auto *icons = features.keep(std::make_unique<DesktopIcons>());
     auto *panes = features.keep(std::make_unique<DetachedPaneLauncher>());
     auto *entries = features.keep(std::make_unique<DesktopEntries>());
@@ -185,9 +185,11 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
             // Made once for the one feature that owns each
             .captureTools =
                 [] {
-                    return std::make_unique<X11CaptureTools>(ProcessRunner::shared(), X11CaptureTools::sessionDisplay());
+                    return std::make_unique<X11CaptureTools>(ProcessRunner::shared(),
+                                                             X11CaptureTools::sessionDisplay());
                 },
-            .snapAccess = [pointer, windows] { return sessionSnapAccess(pointer->isAvailable(), windows->isAvailable()); },
+            .snapAccess = [pointer,
+                           windows] { return sessionSnapAccess(pointer->isAvailable(), windows->isAvailable()); },
             .keystrokes = [&scheduler] { return TerminalKeystrokeInjector::x11(scheduler); },
             .updater = [&scheduler]() -> std::unique_ptr<UpdaterController> {
                 const QUrl feed = FeedUpdaterController::standardFeed();

@@ -68,7 +68,8 @@ QList<SniPixmap> StatusNotifierItem::pixmaps(const QIcon &icon)
     QList<SniPixmap> result;
     for (const QSize &size : icon.availableSizes()) {
         const QImage image = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
-        SniPixmap pixmap{image.width(), image.height(), QByteArray(image.width() * image.height() * 4, Qt::Uninitialized)};
+        SniPixmap pixmap{image.width(), image.height(),
+                         QByteArray(image.width() * image.height() * 4, Qt::Uninitialized)};
         auto *out = reinterpret_cast<quint32 *>(pixmap.data.data());
         for (int y = 0; y < image.height(); ++y) {
             const auto *line = reinterpret_cast<const quint32 *>(image.constScanLine(y));
@@ -85,9 +86,8 @@ StatusNotifierItem::StatusNotifierItem(QDBusConnection bus, TrayMenu &menu, QObj
 {
     registerTypes();
     static std::atomic<int> instances{0};
-    m_serviceName = QStringLiteral("org.kde.StatusNotifierItem-%1-%2")
-                        .arg(QCoreApplication::applicationPid())
-                        .arg(++instances);
+    m_serviceName =
+        QStringLiteral("org.kde.StatusNotifierItem-%1-%2").arg(QCoreApplication::applicationPid()).arg(++instances);
     new StatusNotifierItemAdaptor(*this);
 }
 
@@ -135,9 +135,9 @@ void StatusNotifierItem::show()
 
 void StatusNotifierItem::registerWithWatcher()
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(watcherService), QString::fromLatin1(watcherPath),
-                                                       QString::fromLatin1(watcherInterface),
-                                                       QStringLiteral("RegisterStatusNotifierItem"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QString::fromLatin1(watcherService), QString::fromLatin1(watcherPath), QString::fromLatin1(watcherInterface),
+        QStringLiteral("RegisterStatusNotifierItem"));
     call << m_serviceName;
     auto *pending = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *done) {

@@ -26,7 +26,9 @@ bool TestHooks::enabled()
 }
 
 TestHooks::TestHooks(AppDelegate &delegate, std::function<TrayMenu *()> menu, QObject *parent)
-    : QObject(parent), m_delegate(delegate), m_menu(std::move(menu)),
+    : QObject(parent),
+      m_delegate(delegate),
+      m_menu(std::move(menu)),
       m_notifier(new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this))
 {
     connect(m_notifier, &QSocketNotifier::activated, this, &TestHooks::readCommands);
@@ -165,10 +167,11 @@ QString TestHooks::run(const QString &command)
         // How long the last change took halyn, from Qt's report to the history's new entry.
         if (command == QLatin1String("clipboard-latency"))
             return m_clipboardChangedMs < 0 || m_historyChangedMs < m_clipboardChangedMs
-                ? QStringLiteral("none")
-                : QString::number(m_historyChangedMs - m_clipboardChangedMs);
-        return QStringLiteral("%1 %2").arg(history->count()).arg(
-            history->hasPendingWork() ? QStringLiteral("busy") : QString::number(history->seenChangeCount()));
+                       ? QStringLiteral("none")
+                       : QString::number(m_historyChangedMs - m_clipboardChangedMs);
+        return QStringLiteral("%1 %2")
+            .arg(history->count())
+            .arg(history->hasPendingWork() ? QStringLiteral("busy") : QString::number(history->seenChangeCount()));
     }
     if (command == QLatin1String("first-frame")) {
         const auto first = m_firstRecorder ? m_firstRecorder->firstFrame() : std::nullopt;
@@ -198,8 +201,9 @@ QString TestHooks::run(const QString &command)
         return QStringLiteral("ok");
     }
     const QStringList words = command.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (!words.isEmpty() && (words[0] == QLatin1String("stores") || words[0] == QLatin1String("file")
-                             || words[0] == QLatin1String("step") || words[0] == QLatin1String("burst")))
+    if (!words.isEmpty()
+        && (words[0] == QLatin1String("stores") || words[0] == QLatin1String("file")
+            || words[0] == QLatin1String("step") || words[0] == QLatin1String("burst")))
         return runStoreCommand(words);
     return QStringLiteral("unknown command");
 }

@@ -15,9 +15,7 @@ Tone desktopTone(const Desktop &desktop)
 Tone panelTone(const Desktop &desktop)
 {
     const QStringList names = desktop.currentDesktop.split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    const auto named = [&names](const char *name) {
-        return names.contains(QLatin1String(name), Qt::CaseInsensitive);
-    };
+    const auto named = [&names](const char *name) { return names.contains(QLatin1String(name), Qt::CaseInsensitive); };
     // Flashback and Classic keep a panel drawn in the GTK theme; the Shell's own bar is dark.
     if (named("GNOME") && !named("GNOME-Flashback") && !named("GNOME-Classic"))
         return Tone::Dark;

@@ -11,8 +11,8 @@ namespace TrayLook {
 // The desktop's own settings, as read at launch and on every change.
 struct Desktop {
     QString currentDesktop; // XDG_CURRENT_DESKTOP, colon separated
-    QString colorScheme;    // org.gnome.desktop.interface color-scheme
-    QString gtkTheme;       // org.gnome.desktop.interface gtk-theme
+    QString colorScheme; // org.gnome.desktop.interface color-scheme
+    QString gtkTheme; // org.gnome.desktop.interface gtk-theme
 };
 
 enum class Tone { Light, Dark };

@@ -34,8 +34,8 @@ int main(int argc, char **argv)
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     // Nor is the X server's GL integration loaded then; only for the platform's set-up, so the
     // programs halyn starts keep theirs.
-    const bool withoutGl = (backend.isEmpty() || backend == "software")
-        && !qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION");
+    const bool withoutGl =
+        (backend.isEmpty() || backend == "software") && !qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION");
     if (withoutGl)
         qputenv("QT_XCB_GL_INTEGRATION", "none");
 
@@ -87,9 +87,8 @@ int main(int argc, char **argv)
 
     std::unique_ptr<TestHooks> hooks;
     if (TestHooks::enabled()) {
-        hooks = std::make_unique<TestHooks>(delegate, [&services]() -> TrayMenu * {
-            return services.tray() ? &services.tray()->menu() : nullptr;
-        });
+        hooks = std::make_unique<TestHooks>(
+            delegate, [&services]() -> TrayMenu * { return services.tray() ? &services.tray()->menu() : nullptr; });
     }
     return app.exec();
 }

@@ -1,6 +1,5 @@
 #include "DS.h"
 
-
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -25,11 +24,11 @@ QColor rgbF(double r, double g, double b)
 }
 }
 
-#define HALYN_TOKEN(function, value)                                                               \
-    const QColor &function()                                                                       \
-    {                                                                                              \
-        static const QColor color = value;                                                         \
-        return color;                                                                              \
+#define HALYN_TOKEN(function, value)                                                                                   \
+    const QColor &function()                                                                                           \
+    {                                                                                                                  \
+        static const QColor color = value;                                                                             \
+        return color;                                                                                                  \
     }
 
 HALYN_TOKEN(DS::Depth::l1Fill, white(0.045))
@@ -64,18 +63,16 @@ HALYN_TOKEN(DS::Accent::codeHost, rgb255(200, 205, 215))
 #undef HALYN_TOKEN
 
 DSAnimation::DSAnimation(double response, double dampingFraction, QEasingCurve::EasingFunction curve)
-    : m_response(response)
-    , m_damping(dampingFraction)
-    , m_duration(int(std::lround(DS::springSettleTime(response, dampingFraction) * 1000)))
+    : m_response(response),
+      m_damping(dampingFraction),
+      m_duration(int(std::lround(DS::springSettleTime(response, dampingFraction) * 1000)))
 {
     m_easing.setCustomType(curve);
 }
 
 DSAnimation::DSAnimation(const QEasingCurve &curve, double seconds)
-    : m_duration(int(std::lround(seconds * 1000)))
-    , m_easing(curve)
-{
-}
+    : m_duration(int(std::lround(seconds * 1000))), m_easing(curve)
+{}
 
 QEasingCurve DSAnimation::easeOut()
 {
@@ -139,28 +136,50 @@ QColor DS::panelAccent(NotchTab tab, bool hasMusic, const QColor &albumAccent)
     case NotchTab::Dashboard:
     case NotchTab::NowPlaying:
         return hasMusic ? albumAccent : Accent::coral();
-    case NotchTab::Calendar: return Accent::plan();
-    case NotchTab::DayProgress: return Accent::plan();
-    case NotchTab::Todo: return Accent::developer();
-    case NotchTab::Notes: return Accent::plan();
-    case NotchTab::Timer: return Accent::timer();
-    case NotchTab::Developer: return Accent::developer();
-    case NotchTab::CodeHosting: return Accent::codeHost();
-    case NotchTab::Glances: return Accent::glances();
-    case NotchTab::Bluetooth: return Accent::glances();
-    case NotchTab::ScreenTime: return Accent::timer();
-    case NotchTab::AudioSwitcher: return Accent::coral();
-    case NotchTab::BatteryHealth: return Accent::glances();
-    case NotchTab::QuickToggles: return Accent::coral();
-    case NotchTab::Shelf: return Accent::shelf();
-    case NotchTab::Clipboard: return Accent::clipboard();
-    case NotchTab::Launcher: return Accent::clipboard();
-    case NotchTab::Translation: return Accent::translation();
-    case NotchTab::QuickAI: return Accent::translation();
-    case NotchTab::ColorPicker: return Accent::plan();
-    case NotchTab::Calculator: return Accent::glances();
-    case NotchTab::WorldClock: return Accent::plan();
-    case NotchTab::Settings: return Accent::coral();
+    case NotchTab::Calendar:
+        return Accent::plan();
+    case NotchTab::DayProgress:
+        return Accent::plan();
+    case NotchTab::Todo:
+        return Accent::developer();
+    case NotchTab::Notes:
+        return Accent::plan();
+    case NotchTab::Timer:
+        return Accent::timer();
+    case NotchTab::Developer:
+        return Accent::developer();
+    case NotchTab::CodeHosting:
+        return Accent::codeHost();
+    case NotchTab::Glances:
+        return Accent::glances();
+    case NotchTab::Bluetooth:
+        return Accent::glances();
+    case NotchTab::ScreenTime:
+        return Accent::timer();
+    case NotchTab::AudioSwitcher:
+        return Accent::coral();
+    case NotchTab::BatteryHealth:
+        return Accent::glances();
+    case NotchTab::QuickToggles:
+        return Accent::coral();
+    case NotchTab::Shelf:
+        return Accent::shelf();
+    case NotchTab::Clipboard:
+        return Accent::clipboard();
+    case NotchTab::Launcher:
+        return Accent::clipboard();
+    case NotchTab::Translation:
+        return Accent::translation();
+    case NotchTab::QuickAI:
+        return Accent::translation();
+    case NotchTab::ColorPicker:
+        return Accent::plan();
+    case NotchTab::Calculator:
+        return Accent::glances();
+    case NotchTab::WorldClock:
+        return Accent::plan();
+    case NotchTab::Settings:
+        return Accent::coral();
     }
     return Accent::coral(); // unreachable for a valid tab
 }
@@ -180,8 +199,7 @@ double DS::springValue(double response, double dampingFraction, double t)
     const double zeta = dampingFraction;
     if (zeta < 1) {
         const double omegaD = omega * std::sqrt(1 - zeta * zeta);
-        return 1 - std::exp(-zeta * omega * t)
-            * (std::cos(omegaD * t) + zeta * omega / omegaD * std::sin(omegaD * t));
+        return 1 - std::exp(-zeta * omega * t) * (std::cos(omegaD * t) + zeta * omega / omegaD * std::sin(omegaD * t));
     }
     if (zeta == 1)
         return 1 - (1 + omega * t) * std::exp(-omega * t);
@@ -209,8 +227,7 @@ qreal DS::springEaseValue(double response, double dampingFraction, double settle
     if (progress >= 1)
         return 1;
     // Scaled so that the curve ends exactly on its target.
-    return springValue(response, dampingFraction, progress * settle)
-        / springValue(response, dampingFraction, settle);
+    return springValue(response, dampingFraction, progress * settle) / springValue(response, dampingFraction, settle);
 }
 
 double DS::pt(double pixels)
@@ -232,12 +249,7 @@ QString DS::fontFamily()
     return family;
 }
 
-DS::DS()
-    : m_depth(new DSDepth(this))
-    , m_load(new DSLoad(this))
-    , m_accent(new DSAccent(this))
-{
-}
+DS::DS() : m_depth(new DSDepth(this)), m_load(new DSLoad(this)), m_accent(new DSAccent(this)) {}
 
 void DS::setReduceMotion(bool on)
 {

@@ -2,8 +2,7 @@
 
 #include "Log.h"
 
-FeatureRegistry::FeatureRegistry(QQmlEngine *engine)
-    : QObject(engine)
+FeatureRegistry::FeatureRegistry(QQmlEngine *engine) : QObject(engine)
 {
     setObjectName(QStringLiteral("FeatureRegistry"));
 }

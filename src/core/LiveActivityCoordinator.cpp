@@ -6,16 +6,14 @@
 
 LiveActivityCoordinator::LiveActivityCoordinator(Scheduler &scheduler, QObject *parent)
     : QObject(parent), m_scheduler(scheduler)
-{
-}
+{}
 
 LiveActivityCoordinator::~LiveActivityCoordinator() = default;
 
 void LiveActivityCoordinator::upsert(const LiveActivity &activity)
 {
     QList<LiveActivity> next = m_activities;
-    auto it = std::find_if(next.begin(), next.end(),
-                           [&](const LiveActivity &a) { return a.id == activity.id; });
+    auto it = std::find_if(next.begin(), next.end(), [&](const LiveActivity &a) { return a.id == activity.id; });
     if (it != next.end())
         *it = activity;
     else

@@ -1,10 +1,10 @@
 #include "Lucide.h"
 
-#define HALYN_LUCIDE_DEFINE(name, ...)                                                             \
-    const QStringList &Lucide::name()                                                              \
-    {                                                                                              \
-        static const QStringList paths = {__VA_ARGS__};                                            \
-        return paths;                                                                              \
+#define HALYN_LUCIDE_DEFINE(name, ...)                                                                                 \
+    const QStringList &Lucide::name()                                                                                  \
+    {                                                                                                                  \
+        static const QStringList paths = {__VA_ARGS__};                                                                \
+        return paths;                                                                                                  \
     }
 HALYN_LUCIDE_MEMBERS(HALYN_LUCIDE_DEFINE)
 #undef HALYN_LUCIDE_DEFINE

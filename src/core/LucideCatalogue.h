@@ -21,7 +21,11 @@ public:
     using QObject::QObject;
 
     QStringList names() const;
-#define HALYN_LUCIDE_GETTER(name, ...) QStringList name() const { return Lucide::name(); }
+#define HALYN_LUCIDE_GETTER(name, ...)                                                                                 \
+    QStringList name() const                                                                                           \
+    {                                                                                                                  \
+        return Lucide::name();                                                                                         \
+    }
     HALYN_LUCIDE_MEMBERS(HALYN_LUCIDE_GETTER)
 #undef HALYN_LUCIDE_GETTER
 };

@@ -35,8 +35,7 @@ double closedWindowHeight(double notchHeight)
     return std::min(panelHeight, std::ceil(notchHeight + closedShadowRoom));
 }
 
-double closedWing(bool showMusicInNotch, bool hasActiveSession,
-                  std::optional<double> currentActivityWingWidth)
+double closedWing(bool showMusicInNotch, bool hasActiveSession, std::optional<double> currentActivityWingWidth)
 {
     if (currentActivityWingWidth)
         return *currentActivityWingWidth;

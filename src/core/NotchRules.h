@@ -41,8 +41,7 @@ double closedWindowHeight(double notchHeight);
 
 // Width of each wing of the closed notch: a current live activity's wing replaces the music
 // wing (it is not added to it), whether larger or smaller.
-double closedWing(bool showMusicInNotch, bool hasActiveSession,
-                  std::optional<double> currentActivityWingWidth);
+double closedWing(bool showMusicInNotch, bool hasActiveSession, std::optional<double> currentActivityWingWidth);
 QSizeF closedSize(const NotchGeometry &geometry, double wing);
 
 // The part of the panel window that takes the pointer, in window coordinates: the drawn shape

@@ -52,11 +52,16 @@ const QList<HubInfo> &hubTable()
     static const QList<HubInfo> table = {
         {QT_TRANSLATE_NOOP("Tabs", "Home"), {NotchTab::Dashboard}},
         {QT_TRANSLATE_NOOP("Tabs", "Media"), {NotchTab::NowPlaying}},
-        {QT_TRANSLATE_NOOP("Tabs", "Plan"), {NotchTab::Calendar, NotchTab::DayProgress, NotchTab::Todo, NotchTab::Notes, NotchTab::Timer}},
+        {QT_TRANSLATE_NOOP("Tabs", "Plan"),
+         {NotchTab::Calendar, NotchTab::DayProgress, NotchTab::Todo, NotchTab::Notes, NotchTab::Timer}},
         {QT_TRANSLATE_NOOP("Tabs", "Dev"), {NotchTab::Developer, NotchTab::CodeHosting}},
-        {QT_TRANSLATE_NOOP("Tabs", "System"), {NotchTab::Glances, NotchTab::Bluetooth, NotchTab::ScreenTime, NotchTab::AudioSwitcher, NotchTab::BatteryHealth, NotchTab::QuickToggles}},
+        {QT_TRANSLATE_NOOP("Tabs", "System"),
+         {NotchTab::Glances, NotchTab::Bluetooth, NotchTab::ScreenTime, NotchTab::AudioSwitcher,
+          NotchTab::BatteryHealth, NotchTab::QuickToggles}},
         {QT_TRANSLATE_NOOP("Tabs", "Files"), {NotchTab::Shelf, NotchTab::Clipboard}},
-        {QT_TRANSLATE_NOOP("Tabs", "Tools"), {NotchTab::Launcher, NotchTab::Translation, NotchTab::QuickAI, NotchTab::ColorPicker, NotchTab::Calculator, NotchTab::WorldClock}},
+        {QT_TRANSLATE_NOOP("Tabs", "Tools"),
+         {NotchTab::Launcher, NotchTab::Translation, NotchTab::QuickAI, NotchTab::ColorPicker, NotchTab::Calculator,
+          NotchTab::WorldClock}},
         {QT_TRANSLATE_NOOP("Tabs", "Settings"), {NotchTab::Settings}},
     };
     return table;

@@ -89,4 +89,3 @@ public:
 private:
     QHash<ModuleHub, NotchTab> m_last;
 };
-

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 
-NotchViewModel::NotchViewModel(const NotchGeometry &geometry, Scheduler &scheduler,
-                               const MouseButtons &buttons, QObject *parent)
+NotchViewModel::NotchViewModel(const NotchGeometry &geometry, Scheduler &scheduler, const MouseButtons &buttons,
+                               QObject *parent)
     : QObject(parent), m_scheduler(scheduler), m_buttons(buttons), m_layout{geometry}
 {
     m_openSize = currentOpenSize();

@@ -39,7 +39,8 @@ class NotchViewModel : public QObject {
     Q_PROPERTY(double bannerHeight READ bannerHeight WRITE setBannerHeight NOTIFY extraHeightsChanged)
     Q_PROPERTY(bool isMouseInside READ isMouseInside NOTIFY isMouseInsideChanged)
     Q_PROPERTY(bool snapMode READ snapMode NOTIFY snapModeChanged)
-    Q_PROPERTY(int snapHoveredZone READ snapHoveredZoneValue WRITE setSnapHoveredZoneValue NOTIFY snapHoveredZoneChanged)
+    Q_PROPERTY(
+        int snapHoveredZone READ snapHoveredZoneValue WRITE setSnapHoveredZoneValue NOTIFY snapHoveredZoneChanged)
     Q_PROPERTY(bool pinnedOpen READ pinnedOpen WRITE setPinnedOpen NOTIFY pinnedOpenChanged)
     Q_PROPERTY(bool menuOpen READ menuOpen WRITE setMenuOpen NOTIFY menuOpenChanged)
     Q_PROPERTY(bool dragHeld READ dragHeld WRITE setDragHeld NOTIFY dragHeldChanged)

@@ -19,7 +19,7 @@ bool finite(QPointF p)
 // is not worth a log line, so such points are dropped here quietly.
 class PainterPathSink final : public SVGPathSink {
 public:
-    explicit PainterPathSink(QPainterPath &path) : m_path(path) { }
+    explicit PainterPathSink(QPainterPath &path) : m_path(path) {}
     void moveTo(QPointF p) override
     {
         if (finite(p))
@@ -68,7 +68,7 @@ bool isAsciiLetter(QChar c)
 
 class Scanner {
 public:
-    explicit Scanner(const QString &text) : m_text(text) { }
+    explicit Scanner(const QString &text) : m_text(text) {}
 
     bool atEnd() const { return m_index >= m_text.size(); }
     QChar peek() const { return m_text.at(m_index); }
@@ -198,22 +198,43 @@ void runCommand(QChar letter, Scanner &scanner, State &s, SVGPathSink &sink)
     }
     int arity = 0;
     switch (command) {
-    case 'M': case 'L': case 'T': arity = 2; break;
-    case 'H': case 'V': arity = 1; break;
-    case 'C': arity = 6; break;
-    case 'S': case 'Q': arity = 4; break;
-    case 'A': arity = 7; break;
-    default: return; // any other letter is taken and ignored
+    case 'M':
+    case 'L':
+    case 'T':
+        arity = 2;
+        break;
+    case 'H':
+    case 'V':
+        arity = 1;
+        break;
+    case 'C':
+        arity = 6;
+        break;
+    case 'S':
+    case 'Q':
+        arity = 4;
+        break;
+    case 'A':
+        arity = 7;
+        break;
+    default:
+        return; // any other letter is taken and ignored
     }
 
     switch (command) {
-    case 'M': case 'L': case 'H': case 'V': case 'A':
+    case 'M':
+    case 'L':
+    case 'H':
+    case 'V':
+    case 'A':
         s.clearControl();
         break;
-    case 'C': case 'S':
+    case 'C':
+    case 'S':
         s.lastQuadratic = false;
         break;
-    case 'Q': case 'T':
+    case 'Q':
+    case 'T':
         s.lastCubic = false;
         break;
     }
@@ -333,11 +354,11 @@ bool run(const QString &data, SVGPathSink &sink)
 
 class NullSink final : public SVGPathSink {
 public:
-    void moveTo(QPointF) override { }
-    void lineTo(QPointF) override { }
-    void cubicTo(QPointF, QPointF, QPointF) override { }
-    void quadTo(QPointF, QPointF) override { }
-    void close() override { }
+    void moveTo(QPointF) override {}
+    void lineTo(QPointF) override {}
+    void cubicTo(QPointF, QPointF, QPointF) override {}
+    void quadTo(QPointF, QPointF) override {}
+    void close() override {}
 };
 
 } // namespace
@@ -359,8 +380,8 @@ void SVGPath::parse(const QString &data, QPainterPath &path)
     parse(data, sink);
 }
 
-void SVGPath::addArc(SVGPathSink &sink, QPointF from, QPointF to, double rx, double ry,
-                     double rotationDeg, bool largeArc, bool sweep)
+void SVGPath::addArc(SVGPathSink &sink, QPointF from, QPointF to, double rx, double ry, double rotationDeg,
+                     bool largeArc, bool sweep)
 {
     if (rx == 0 || ry == 0) {
         sink.lineTo(to);
@@ -369,8 +390,7 @@ void SVGPath::addArc(SVGPathSink &sink, QPointF from, QPointF to, double rx, dou
     if (from.x() == to.x() && from.y() == to.y())
         return;
     // Radii or an end point beyond double range leave no ellipse to speak of; draw the chord.
-    if (!std::isfinite(rx) || !std::isfinite(ry) || !std::isfinite(rotationDeg) || !finite(from)
-        || !finite(to)) {
+    if (!std::isfinite(rx) || !std::isfinite(ry) || !std::isfinite(rotationDeg) || !finite(from) || !finite(to)) {
         sink.lineTo(to);
         return;
     }
@@ -438,8 +458,8 @@ void SVGPath::addArc(SVGPathSink &sink, QPointF from, QPointF to, double rx, dou
     }
 }
 
-void SVGPath::addArc(QPainterPath &path, QPointF from, QPointF to, double rx, double ry,
-                     double rotationDeg, bool largeArc, bool sweep)
+void SVGPath::addArc(QPainterPath &path, QPointF from, QPointF to, double rx, double ry, double rotationDeg,
+                     bool largeArc, bool sweep)
 {
     PainterPathSink sink(path);
     addArc(sink, from, to, rx, ry, rotationDeg, largeArc, sweep);

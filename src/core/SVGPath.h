@@ -27,8 +27,8 @@ bool readsToEnd(const QString &data);
 
 // Appends an elliptical arc as cubic pieces of at most a quarter turn each, or a line when a
 // radius is zero; nothing when `to` equals `from`.
-void addArc(SVGPathSink &sink, QPointF from, QPointF to, double rx, double ry, double rotationDeg,
-            bool largeArc, bool sweep);
-void addArc(QPainterPath &path, QPointF from, QPointF to, double rx, double ry, double rotationDeg,
-            bool largeArc, bool sweep);
+void addArc(SVGPathSink &sink, QPointF from, QPointF to, double rx, double ry, double rotationDeg, bool largeArc,
+            bool sweep);
+void addArc(QPainterPath &path, QPointF from, QPointF to, double rx, double ry, double rotationDeg, bool largeArc,
+            bool sweep);
 }

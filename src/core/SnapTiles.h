@@ -26,4 +26,3 @@ public:
     // opacities, and the tile's scale.
     Q_INVOKABLE QVariantMap look(bool hovered) const;
 };
-

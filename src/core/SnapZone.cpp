@@ -59,8 +59,8 @@ QRect frameOn(SnapZone zone, const QRectF &visibleFrame)
     const QRectF &v = visibleFrame;
     // std::round takes halves away from zero; qRound would not for negative coordinates.
     const auto whole = [](double value) { return int(std::round(value)); };
-    return QRect(whole(v.x() + v.width() * u.x()), whole(v.y() + v.height() * u.y()),
-                 whole(v.width() * u.width()), whole(v.height() * u.height()));
+    return QRect(whole(v.x() + v.width() * u.x()), whole(v.y() + v.height() * u.y()), whole(v.width() * u.width()),
+                 whole(v.height() * u.height()));
 }
 
 }
@@ -81,12 +81,10 @@ QList<std::pair<SnapZone, QRectF>> tiles(const NotchLayout &layout)
         int block, col, row;
     };
     static const Place places[] = {
-        {SnapZone::leftHalf, 0, 0, 0},      {SnapZone::maximize, 0, 1, 0},
-        {SnapZone::topLeft, 0, 0, 1},       {SnapZone::bottomLeft, 0, 1, 1},
-        {SnapZone::leftThird, 0, 0, 2},     {SnapZone::leftTwoThirds, 0, 1, 2},
-        {SnapZone::center, 1, 0, 0},        {SnapZone::rightHalf, 1, 1, 0},
-        {SnapZone::topRight, 1, 0, 1},      {SnapZone::bottomRight, 1, 1, 1},
-        {SnapZone::rightTwoThirds, 1, 0, 2}, {SnapZone::rightThird, 1, 1, 2},
+        {SnapZone::leftHalf, 0, 0, 0},    {SnapZone::maximize, 0, 1, 0},       {SnapZone::topLeft, 0, 0, 1},
+        {SnapZone::bottomLeft, 0, 1, 1},  {SnapZone::leftThird, 0, 0, 2},      {SnapZone::leftTwoThirds, 0, 1, 2},
+        {SnapZone::center, 1, 0, 0},      {SnapZone::rightHalf, 1, 1, 0},      {SnapZone::topRight, 1, 0, 1},
+        {SnapZone::bottomRight, 1, 1, 1}, {SnapZone::rightTwoThirds, 1, 0, 2}, {SnapZone::rightThird, 1, 1, 2},
     };
     QList<std::pair<SnapZone, QRectF>> result;
     for (const Place &p : places)
@@ -105,8 +103,7 @@ QRectF miniBlock(SnapZone zone, const QSizeF &area)
 
 bool contains(const QRectF &rect, const QPointF &point)
 {
-    return point.x() >= rect.left() && point.x() < rect.right() && point.y() >= rect.top()
-           && point.y() < rect.bottom();
+    return point.x() >= rect.left() && point.x() < rect.right() && point.y() >= rect.top() && point.y() < rect.bottom();
 }
 
 QRectF activationZone(const NotchGeometry &geometry)

@@ -28,15 +28,17 @@ QString AppPaths::ensurePrivateFolder(const QString &path)
         QDir().mkpath(info.absolutePath());
         if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST) {
             const int error = errno;
-            Log::write(QStringLiteral("folder %1 cannot be made: %2").arg(path, QString::fromLocal8Bit(strerror(error))));
+            Log::write(
+                QStringLiteral("folder %1 cannot be made: %2").arg(path, QString::fromLocal8Bit(strerror(error))));
             return path;
         }
     } else if (!info.isDir()) {
         Log::write(QStringLiteral("folder %1 cannot be used: something else is in its place").arg(path));
         return path;
     } else if (info.isDir() && info.isWritable()
-               && (info.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup
-                                         | QFile::WriteOther | QFile::ExeGroup | QFile::ExeOther))) {
+               && (info.permissions()
+                   & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther | QFile::ExeGroup
+                      | QFile::ExeOther))) {
         // A folder left open by an earlier version or by hand is closed again.
         QFile::setPermissions(path, kPrivateFolder);
     }
@@ -55,9 +57,33 @@ QString AppPaths::support()
 }
 
 // Each subfolder is its own function-local static: made once, thread-safely, on first use.
-QString AppPaths::clipboardImages() { static const QString path = sub("ClipboardImages"); return path; }
-QString AppPaths::shelfDrops()      { static const QString path = sub("ShelfDrops"); return path; }
-QString AppPaths::approvals()       { static const QString path = sub("approvals"); return path; }
-QString AppPaths::screenTime()      { static const QString path = sub("ScreenTime"); return path; }
-QString AppPaths::calendars()       { static const QString path = sub("Calendars"); return path; }
-QString AppPaths::reminders()       { static const QString path = sub("Reminders"); return path; }
+QString AppPaths::clipboardImages()
+{
+    static const QString path = sub("ClipboardImages");
+    return path;
+}
+QString AppPaths::shelfDrops()
+{
+    static const QString path = sub("ShelfDrops");
+    return path;
+}
+QString AppPaths::approvals()
+{
+    static const QString path = sub("approvals");
+    return path;
+}
+QString AppPaths::screenTime()
+{
+    static const QString path = sub("ScreenTime");
+    return path;
+}
+QString AppPaths::calendars()
+{
+    static const QString path = sub("Calendars");
+    return path;
+}
+QString AppPaths::reminders()
+{
+    static const QString path = sub("Reminders");
+    return path;
+}

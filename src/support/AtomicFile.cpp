@@ -187,8 +187,8 @@ void JsonStoreFile::markUnreadable(const QString &reason)
                                  ? QStringLiteral("not JSON at byte %1").arg(parseError.offset)
                                  : QStringLiteral("wrong type");
     }
-    Log::write(QStringLiteral("%1 cannot be used (%2); it is set aside before the next save")
-                   .arg(m_path, m_unreadableReason));
+    Log::write(
+        QStringLiteral("%1 cannot be used (%2); it is set aside before the next save").arg(m_path, m_unreadableReason));
 }
 
 std::optional<QJsonDocument> JsonStoreFile::decodeJson(const QByteArray &bytes)
@@ -224,8 +224,8 @@ bool JsonStoreFile::saveJson(const QJsonDocument &document, QString *error)
 
 QString JsonStoreFile::setAside(const QString &path, const QDateTime &now)
 {
-    const QString base = path + QStringLiteral(".unreadable-")
-                         + now.toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base =
+        path + QStringLiteral(".unreadable-") + now.toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString target = base;
     for (int n = 2; QFileInfo::exists(target); ++n)
         target = base + QLatin1Char('-') + QString::number(n);

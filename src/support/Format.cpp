@@ -88,8 +88,8 @@ QString Format::relativeDescription(const QDateTime &date, const QDateTime &now,
         return QStringLiteral("now");
     const auto [unit, amount] = largestUnit(now, date);
     UErrorCode status = U_ZERO_ERROR;
-    icu::RelativeDateTimeFormatter formatter(icuLocale(locale), nullptr, UDAT_STYLE_SHORT,
-                                             UDISPCTX_CAPITALIZATION_NONE, status);
+    icu::RelativeDateTimeFormatter formatter(icuLocale(locale), nullptr, UDAT_STYLE_SHORT, UDISPCTX_CAPITALIZATION_NONE,
+                                             status);
     icu::UnicodeString text;
     if (U_SUCCESS(status))
         formatter.formatNumeric(double(amount), unit, text, status);
@@ -158,8 +158,7 @@ std::optional<icu::UnicodeString> bestPattern(const icu::Locale &where, const QS
 }
 }
 
-QString Format::withSkeleton(const QDateTime &at, const QString &skeleton, const QTimeZone &zone,
-                             const QLocale &locale)
+QString Format::withSkeleton(const QDateTime &at, const QString &skeleton, const QTimeZone &zone, const QLocale &locale)
 {
     if (!at.isValid())
         return {};
@@ -177,10 +176,12 @@ QString Format::shortTime(const QDateTime &at, const QTimeZone &zone, const QLoc
 {
     if (!at.isValid())
         return {};
-    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, icuLocale(locale)));
+    std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, icuLocale(locale)));
     if (format)
         return formatIn(*format, at, zone);
-    return QLocale(locale).toString(at.toTimeZone(zone.isValid() ? zone : QTimeZone::utc()).time(), QLocale::ShortFormat);
+    return QLocale(locale).toString(at.toTimeZone(zone.isValid() ? zone : QTimeZone::utc()).time(),
+                                    QLocale::ShortFormat);
 }
 
 namespace {

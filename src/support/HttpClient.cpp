@@ -100,8 +100,7 @@ QString HttpClient::redirectRefusedText()
 
 NetworkHttpClient::NetworkHttpClient(Scheduler &scheduler, std::shared_ptr<BackgroundRunner> runner)
     : m_scheduler(scheduler), m_runner(std::move(runner)), m_sockets(std::make_unique<QObject>())
-{
-}
+{}
 
 NetworkHttpClient::~NetworkHttpClient() = default;
 
@@ -110,7 +109,6 @@ NetworkHttpClient &NetworkHttpClient::shared()
     static NetworkHttpClient client(QtScheduler::shared());
     return client;
 }
-
 
 namespace {
 HttpResponse failure(HttpResponse::Error error, QString text)
@@ -286,8 +284,9 @@ void NetworkHttpClient::issue(const std::shared_ptr<Exchange> &exchange, const Q
         case HttpResponseParser::State::tooLarge:
             return exchange->finish(failure(HttpResponse::Error::tooLarge, tooLargeText(limit)));
         case HttpResponseParser::State::malformed:
-            return exchange->finish(failure(HttpResponse::Error::network,
-                                            QCoreApplication::translate("HttpClient", "The server's answer could not be read.")));
+            return exchange->finish(
+                failure(HttpResponse::Error::network,
+                        QCoreApplication::translate("HttpClient", "The server's answer could not be read.")));
         case HttpResponseParser::State::cutShort:
             return exchange->finish(failure(
                 HttpResponse::Error::network,
@@ -327,7 +326,8 @@ void NetworkHttpClient::issue(const std::shared_ptr<Exchange> &exchange, const Q
         drain();
         if (!current())
             return;
-        if (socket->error() != QAbstractSocket::RemoteHostClosedError && socket->error() != QAbstractSocket::UnknownSocketError)
+        if (socket->error() != QAbstractSocket::RemoteHostClosedError
+            && socket->error() != QAbstractSocket::UnknownSocketError)
             return exchange->finish(failure(HttpResponse::Error::network, socket->errorString()));
         conclude(exchange->parser->closed());
     };

@@ -41,9 +41,9 @@ struct HttpRequest {
 
 struct HttpResponse {
     enum class Error {
-        none,     // a response arrived; its status may still be 404 or 500
+        none, // a response arrived; its status may still be 404 or 500
         timedOut, // no complete response within the request's time-out
-        network,  // no response: refused, unreachable, name not found, TLS failure, bad URL
+        network, // no response: refused, unreachable, name not found, TLS failure, bad URL
         tooLarge, // the body (or the header block) would exceed the request's cap
         redirectRefused, // a redirect the rules below refuse; nothing was sent there
     };

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 HttpResponseParser::HttpResponseParser(qint64 maxBodyBytes, qint64 maxHeaderBytes, bool bodyless)
-    : m_maxBody(std::max<qint64>(maxBodyBytes, 0)), m_maxHeader(std::max<qint64>(maxHeaderBytes, 0)),
+    : m_maxBody(std::max<qint64>(maxBodyBytes, 0)),
+      m_maxHeader(std::max<qint64>(maxHeaderBytes, 0)),
       m_bodyless(bodyless)
-{
-}
+{}
 
 HttpResponseParser::State HttpResponseParser::fail(State state)
 {
@@ -21,9 +21,8 @@ bool HttpResponseParser::isToken(QByteArrayView name)
 {
     if (name.isEmpty())
         return false;
-    return std::all_of(name.begin(), name.end(), [](char c) {
-        return c > ' ' && c < 127 && !QByteArrayView("()<>@,;:\\\"/[]?={}").contains(c);
-    });
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) { return c > ' ' && c < 127 && !QByteArrayView("()<>@,;:\\\"/[]?={}").contains(c); });
 }
 
 namespace {
@@ -68,7 +67,8 @@ HttpResponseParser::State HttpResponseParser::feed(QByteArrayView bytes)
             return m_state;
         default: {
             // A line: the status line, a field, a chunk's size or end, a trailer.
-            const bool inHeader = m_phase == Phase::statusLine || m_phase == Phase::fields || m_phase == Phase::trailers;
+            const bool inHeader =
+                m_phase == Phase::statusLine || m_phase == Phase::fields || m_phase == Phase::trailers;
             const qsizetype end = bytes.indexOf('\n');
             const qsizetype take = end < 0 ? bytes.size() : end + 1;
             if (inHeader) {

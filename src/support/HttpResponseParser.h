@@ -11,11 +11,11 @@
 class HttpResponseParser {
 public:
     enum class State {
-        reading,   // wants more bytes
-        done,      // a whole response; later bytes are not looked at
-        tooLarge,  // the header block or the body passed its cap (a declared length included)
+        reading, // wants more bytes
+        done, // a whole response; later bytes are not looked at
+        tooLarge, // the header block or the body passed its cap (a declared length included)
         malformed, // not an HTTP/1.x response
-        cutShort,  // the connection closed before the response was whole
+        cutShort, // the connection closed before the response was whole
     };
 
     // `bodyless`: the answer to a HEAD request, which has none whatever its fields say.

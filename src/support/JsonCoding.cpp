@@ -5,14 +5,26 @@
 #include <QRegularExpression>
 #include <cmath>
 
-QJsonValue JsonCoding::encode(bool value) { return value; }
-QJsonValue JsonCoding::encode(int value) { return qint64(value); }
-QJsonValue JsonCoding::encode(qint64 value) { return value; }
+QJsonValue JsonCoding::encode(bool value)
+{
+    return value;
+}
+QJsonValue JsonCoding::encode(int value)
+{
+    return qint64(value);
+}
+QJsonValue JsonCoding::encode(qint64 value)
+{
+    return value;
+}
 QJsonValue JsonCoding::encode(double value)
 {
     return std::isfinite(value) ? QJsonValue(value) : QJsonValue(QJsonValue::Null);
 }
-QJsonValue JsonCoding::encode(const QString &value) { return value; }
+QJsonValue JsonCoding::encode(const QString &value)
+{
+    return value;
+}
 
 QJsonValue JsonCoding::encode(const QDateTime &date)
 {

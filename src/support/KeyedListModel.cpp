@@ -2,8 +2,7 @@
 
 KeyedListModel::KeyedListModel(QList<QByteArray> roleNames, QObject *parent)
     : QAbstractListModel(parent), m_roleNames(std::move(roleNames))
-{
-}
+{}
 
 int KeyedListModel::rowCount(const QModelIndex &parent) const
 {

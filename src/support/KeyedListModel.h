@@ -63,8 +63,7 @@ public:
 
     KeyedList(KeyOf key, QList<Role> roles, QObject *parent = nullptr)
         : KeyedListModel(namesOf(roles), parent), m_key(std::move(key)), m_roles(std::move(roles))
-    {
-    }
+    {}
 
     void setItems(QList<T> items)
     {

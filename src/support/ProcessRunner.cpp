@@ -20,8 +20,7 @@ class Call : public QObject {
 public:
     Call(Scheduler &scheduler, ProcessRunner::Completion completion)
         : scheduler(scheduler), completion(std::move(completion))
-    {
-    }
+    {}
 
     void finish(std::optional<QString> result)
     {

@@ -41,8 +41,7 @@ public:
     static ProcessRunner &shared();
 
     // An empty completion is allowed: the program then runs for its effect alone.
-    void run(const QString &program, const QStringList &arguments, double timeoutSeconds,
-             Completion completion = {})
+    void run(const QString &program, const QStringList &arguments, double timeoutSeconds, Completion completion = {})
     {
         run(program, arguments, Options{}, timeoutSeconds, std::move(completion));
     }

@@ -15,7 +15,7 @@
 const QList<ExternalNotchStyle> &ExternalNotchStyles::allCases()
 {
     static const QList<ExternalNotchStyle> cases{ExternalNotchStyle::hidden, ExternalNotchStyle::pill,
-                                                  ExternalNotchStyle::full};
+                                                 ExternalNotchStyle::full};
     return cases;
 }
 
@@ -72,11 +72,20 @@ QString quoteExecArgument(const QString &argument)
     QString value;
     for (QChar c : quoted) {
         switch (c.unicode()) {
-        case '\\': value += QStringLiteral("\\\\"); break;
-        case '\n': value += QStringLiteral("\\n"); break;
-        case '\t': value += QStringLiteral("\\t"); break;
-        case '\r': value += QStringLiteral("\\r"); break;
-        default: value += c;
+        case '\\':
+            value += QStringLiteral("\\\\");
+            break;
+        case '\n':
+            value += QStringLiteral("\\n");
+            break;
+        case '\t':
+            value += QStringLiteral("\\t");
+            break;
+        case '\r':
+            value += QStringLiteral("\\r");
+            break;
+        default:
+            value += c;
         }
     }
     return value;
@@ -87,13 +96,11 @@ SettingsStore::SettingsStore(QObject *parent) : SettingsStore(UserDefaults::stan
 
 SettingsStore::SettingsStore(UserDefaults &defaults, QObject *parent)
     : SettingsStore(defaults, standardAutostartPath(), parent)
-{
-}
+{}
 
 SettingsStore::SettingsStore(UserDefaults &defaults, QString autostartFile, QObject *parent)
     : QObject(parent), m_defaults(defaults), m_autostartFile(std::move(autostartFile))
-{
-}
+{}
 
 QString SettingsStore::standardAutostartPath()
 {
@@ -112,26 +119,86 @@ void SettingsStore::writeBool(const QString &key, bool value)
     Q_EMIT changed();
 }
 
-bool SettingsStore::openOnHover() const { return boolFor(kOpenOnHover, true); }
-void SettingsStore::setOpenOnHover(bool value) { writeBool(kOpenOnHover, value); }
-bool SettingsStore::autoShelfScreenshots() const { return boolFor(kAutoShelfScreenshots, true); }
-void SettingsStore::setAutoShelfScreenshots(bool value) { writeBool(kAutoShelfScreenshots, value); }
-bool SettingsStore::screenshotFlash() const { return boolFor(kScreenshotFlash, true); }
-void SettingsStore::setScreenshotFlash(bool value) { writeBool(kScreenshotFlash, value); }
-bool SettingsStore::screenshotHotkey() const { return boolFor(kScreenshotHotkey, true); }
-void SettingsStore::setScreenshotHotkey(bool value) { writeBool(kScreenshotHotkey, value); }
-bool SettingsStore::showOnAllDisplays() const { return boolFor(kShowOnAllDisplays, false); }
-void SettingsStore::setShowOnAllDisplays(bool value) { writeBool(kShowOnAllDisplays, value); }
-bool SettingsStore::keepAwake() const { return boolFor(kKeepAwake, false); }
-void SettingsStore::setKeepAwake(bool value) { writeBool(kKeepAwake, value); }
-bool SettingsStore::windowSnapping() const { return boolFor(kWindowSnapping, true); }
-void SettingsStore::setWindowSnapping(bool value) { writeBool(kWindowSnapping, value); }
-bool SettingsStore::showMusicInNotch() const { return boolFor(kShowMusicInNotch, false); }
-void SettingsStore::setShowMusicInNotch(bool value) { writeBool(kShowMusicInNotch, value); }
-bool SettingsStore::autoHidePausedMedia() const { return boolFor(kAutoHidePausedMedia, true); }
-void SettingsStore::setAutoHidePausedMedia(bool value) { writeBool(kAutoHidePausedMedia, value); }
-bool SettingsStore::hasLaunchedBefore() const { return boolFor(kHasLaunchedBefore, false); }
-void SettingsStore::setHasLaunchedBefore(bool value) { writeBool(kHasLaunchedBefore, value); }
+bool SettingsStore::openOnHover() const
+{
+    return boolFor(kOpenOnHover, true);
+}
+void SettingsStore::setOpenOnHover(bool value)
+{
+    writeBool(kOpenOnHover, value);
+}
+bool SettingsStore::autoShelfScreenshots() const
+{
+    return boolFor(kAutoShelfScreenshots, true);
+}
+void SettingsStore::setAutoShelfScreenshots(bool value)
+{
+    writeBool(kAutoShelfScreenshots, value);
+}
+bool SettingsStore::screenshotFlash() const
+{
+    return boolFor(kScreenshotFlash, true);
+}
+void SettingsStore::setScreenshotFlash(bool value)
+{
+    writeBool(kScreenshotFlash, value);
+}
+bool SettingsStore::screenshotHotkey() const
+{
+    return boolFor(kScreenshotHotkey, true);
+}
+void SettingsStore::setScreenshotHotkey(bool value)
+{
+    writeBool(kScreenshotHotkey, value);
+}
+bool SettingsStore::showOnAllDisplays() const
+{
+    return boolFor(kShowOnAllDisplays, false);
+}
+void SettingsStore::setShowOnAllDisplays(bool value)
+{
+    writeBool(kShowOnAllDisplays, value);
+}
+bool SettingsStore::keepAwake() const
+{
+    return boolFor(kKeepAwake, false);
+}
+void SettingsStore::setKeepAwake(bool value)
+{
+    writeBool(kKeepAwake, value);
+}
+bool SettingsStore::windowSnapping() const
+{
+    return boolFor(kWindowSnapping, true);
+}
+void SettingsStore::setWindowSnapping(bool value)
+{
+    writeBool(kWindowSnapping, value);
+}
+bool SettingsStore::showMusicInNotch() const
+{
+    return boolFor(kShowMusicInNotch, false);
+}
+void SettingsStore::setShowMusicInNotch(bool value)
+{
+    writeBool(kShowMusicInNotch, value);
+}
+bool SettingsStore::autoHidePausedMedia() const
+{
+    return boolFor(kAutoHidePausedMedia, true);
+}
+void SettingsStore::setAutoHidePausedMedia(bool value)
+{
+    writeBool(kAutoHidePausedMedia, value);
+}
+bool SettingsStore::hasLaunchedBefore() const
+{
+    return boolFor(kHasLaunchedBefore, false);
+}
+void SettingsStore::setHasLaunchedBefore(bool value)
+{
+    writeBool(kHasLaunchedBefore, value);
+}
 
 int SettingsStore::clipboardLimit() const
 {
@@ -204,9 +271,8 @@ bool SettingsStore::setLaunchAtLogin(bool enabled)
                                              "Exec=%1\n"
                                              "Terminal=false\n"
                                              "X-GNOME-Autostart-enabled=true\n")
-                                  .arg(desktopEntryExec(autostartProgram(
-                                      QCoreApplication::applicationFilePath(),
-                                      QStringLiteral(HALYN_INSTALLED_PROGRAM))));
+                                  .arg(desktopEntryExec(autostartProgram(QCoreApplication::applicationFilePath(),
+                                                                         QStringLiteral(HALYN_INSTALLED_PROGRAM))));
         ok = AtomicFile::write(m_autostartFile, entry.toUtf8(), &error);
     } else if (QFileInfo(m_autostartFile).exists() || QFileInfo(m_autostartFile).isSymLink()) {
         QFile file(m_autostartFile);

@@ -10,8 +10,7 @@
 struct StoreWriter::Shared {
     Shared(QString path, const Clock &clock, QString logName)
         : file(std::move(path), clock), logName(std::move(logName))
-    {
-    }
+    {}
 
     QMutex fileMutex; // file, tried
     JsonStoreFile file;
@@ -36,7 +35,8 @@ struct StoreWriter::Shared {
         if (!file.save(bytes, &error)) {
             // Once per cause: a full disk under a burst of changes would log every one of them.
             if (error != failure)
-                Log::write(QStringLiteral("saving %1 failed: %2").arg(logName.isEmpty() ? file.path() : logName, error));
+                Log::write(
+                    QStringLiteral("saving %1 failed: %2").arg(logName.isEmpty() ? file.path() : logName, error));
             failure = error;
             return false;
         }
@@ -70,8 +70,7 @@ struct StoreWriter::Shared {
 
 StoreWriter::StoreWriter(QString path, const Clock &clock, QString logName)
     : m_shared(std::make_shared<Shared>(std::move(path), clock, std::move(logName)))
-{
-}
+{}
 
 const QString &StoreWriter::path() const
 {

@@ -162,8 +162,14 @@ std::optional<QByteArray> UserDefaults::dataValue(const QString &key) const
     return *decoded;
 }
 
-void UserDefaults::setBool(const QString &key, bool value) { store(key, value); }
-void UserDefaults::setInt(const QString &key, qint64 value) { store(key, value); }
+void UserDefaults::setBool(const QString &key, bool value)
+{
+    store(key, value);
+}
+void UserDefaults::setInt(const QString &key, qint64 value)
+{
+    store(key, value);
+}
 void UserDefaults::setDouble(const QString &key, double value)
 {
     // JSON has no NaN or infinity: such a value would come back as null, so it reads as
@@ -176,12 +182,18 @@ void UserDefaults::setDouble(const QString &key, double value)
     }
     store(key, value);
 }
-void UserDefaults::setString(const QString &key, const QString &value) { store(key, value); }
+void UserDefaults::setString(const QString &key, const QString &value)
+{
+    store(key, value);
+}
 void UserDefaults::setStringList(const QString &key, const QStringList &value)
 {
     store(key, QJsonArray::fromStringList(value));
 }
-void UserDefaults::setData(const QString &key, const QByteArray &value) { store(key, encodeData(value)); }
+void UserDefaults::setData(const QString &key, const QByteArray &value)
+{
+    store(key, encodeData(value));
+}
 
 void UserDefaults::remove(const QString &key)
 {
@@ -217,13 +229,16 @@ void UserDefaults::scheduleSave()
     if (m_savePosted)
         return;
     m_savePosted = true;
-    QMetaObject::invokeMethod(this, [this] {
-        m_savePosted = false;
-        if (!m_dirty)
-            return;
-        m_dirty = false;
-        m_writer.save(QJsonDocument(m_values).toJson(QJsonDocument::Compact));
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_savePosted = false;
+            if (!m_dirty)
+                return;
+            m_dirty = false;
+            m_writer.save(QJsonDocument(m_values).toJson(QJsonDocument::Compact));
+        },
+        Qt::QueuedConnection);
 }
 
 bool UserDefaults::synchronize()

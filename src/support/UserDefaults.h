@@ -11,7 +11,6 @@
 #include <QtGlobal>
 #include <optional>
 
-
 // The user's preferences: one JSON object in $XDG_CONFIG_HOME/Halyn/defaults.json. Values are
 // bool, integer (64-bit, exact), double, string, string list and data (stored as
 // {"$data": "<Base64>"}). A typed read of a value of another type reads as absent. The

@@ -29,7 +29,8 @@ void WatchWhileShown::update()
         if (auto *watchable = qobject_cast<Watchable *>(m_target.data()))
             m_token = watchable->watch();
         else
-            Log::write(QStringLiteral("%1 cannot be watched").arg(QString::fromLatin1(m_target->metaObject()->className())));
+            Log::write(
+                QStringLiteral("%1 cannot be watched").arg(QString::fromLatin1(m_target->metaObject()->className())));
     }
     if (wasWatching != m_token.isActive())
         Q_EMIT watchingChanged();

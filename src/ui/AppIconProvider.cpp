@@ -38,13 +38,14 @@ QPixmap fromFile(const QString &path, const QSize &requested)
 
 QString decodedName(const QString &id)
 {
-    const auto decoded = QByteArray::fromBase64Encoding(
-        id.toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded = QByteArray::fromBase64Encoding(id.toLatin1(), QByteArray::Base64UrlEncoding
+                                                                           | QByteArray::AbortOnBase64DecodingErrors);
     return decoded ? QString::fromUtf8(*decoded) : QString();
 }
 }
 
-AppIconProvider::AppIconProvider(QQmlEngine *engine) : QQuickImageProvider(QQuickImageProvider::Pixmap), m_engine(engine)
+AppIconProvider::AppIconProvider(QQmlEngine *engine)
+    : QQuickImageProvider(QQuickImageProvider::Pixmap), m_engine(engine)
 {}
 
 void AppIconProvider::install(QQmlEngine &engine)

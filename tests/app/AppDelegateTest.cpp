@@ -31,8 +31,8 @@ protected:
     AppDelegate &make(bool firstLaunch = false)
     {
         defaults.setBool(QStringLiteral("hasLaunchedBefore"), !firstLaunch);
-        delegate = std::make_unique<AppDelegate>(AppDelegate::Environment{
-            services, services.scheduler, keys, termination, sleepWake, screens});
+        delegate = std::make_unique<AppDelegate>(
+            AppDelegate::Environment{services, services.scheduler, keys, termination, sleepWake, screens});
         // What main wires: leaving the loop runs the shutdown.
         QObject::connect(delegate.get(), &AppDelegate::terminateRequested, delegate.get(),
                          [this] { delegate->applicationWillTerminate(); });
@@ -46,7 +46,10 @@ protected:
     }
     NotchViewModel *vm() const { return services.panels->firstViewModel(); }
     template <typename T>
-    T &feature() const { return *delegate->features().get<T>(); }
+    T &feature() const
+    {
+        return *delegate->features().get<T>();
+    }
     QStringList take()
     {
         QStringList taken = journal;
@@ -312,7 +315,8 @@ TEST_F(AppDelegateTest, EveryQuitRequestRunsTheShutdownOnceInReverseOrder)
         journal << "marker";
         EXPECT_TRUE(delegate->hasTerminated());
         // Flushed once each, the last-built first: a recording ends before the store it feeds.
-        EXPECT_EQ(take(), (QStringList{"last.flush", "capture.interrupt", "capture.finishWithin", "first.flush", "marker"}))
+        EXPECT_EQ(take(),
+                  (QStringList{"last.flush", "capture.interrupt", "capture.finishWithin", "first.flush", "marker"}))
             << first;
         EXPECT_TRUE(keys.claims.empty()) << first;
     }
@@ -328,7 +332,8 @@ TEST_F(StoreOwnership, QuitLeavesFilesOfUnchangedStoresByteForByte)
     // Each store's own document: one change, written by the quit. A store whose change cannot
     // reach it here (the history follows the X clipboard) gets one written by hand.
     const std::map<QString, QByteArray> byHand{
-        {QStringLiteral("clipboard"), R"([{"id":"7D3C0E8A-1B2C-4D5E-8F90-A1B2C3D4E5F6","text":"keep me","date":752000000.5}])"}};
+        {QStringLiteral("clipboard"),
+         R"([{"id":"7D3C0E8A-1B2C-4D5E-8F90-A1B2C3D4E5F6","text":"keep me","date":752000000.5}])"}};
     std::vector<std::pair<QString, QString>> stores;
     launch();
     for (const CrashSafetyStore &store : crashSafetyStores(*delegate)) {
@@ -344,7 +349,9 @@ TEST_F(StoreOwnership, QuitLeavesFilesOfUnchangedStoresByteForByte)
     std::map<QString, QByteArray> own;
     for (const auto &[name, path] : stores) {
         QFile file(path);
-        own[name] = file.open(QIODevice::ReadOnly) ? file.readAll() : byHand.count(name) ? byHand.at(name) : QByteArray();
+        own[name] = file.open(QIODevice::ReadOnly) ? file.readAll()
+                    : byHand.count(name)           ? byHand.at(name)
+                                                   : QByteArray();
         ASSERT_FALSE(own[name].isEmpty()) << name.toStdString();
     }
 
@@ -364,8 +371,8 @@ TEST_F(StoreOwnership, QuitLeavesFilesOfUnchangedStoresByteForByte)
                 delegate->applicationDidFinishLaunching();
             delegate->quit();
             ASSERT_TRUE(delegate->hasTerminated());
-            const std::string when = std::string(launched ? " after launch" : " before launch") +
-                                     (readable ? ", its own document" : ", an unreadable document");
+            const std::string when = std::string(launched ? " after launch" : " before launch")
+                                     + (readable ? ", its own document" : ", an unreadable document");
             for (const auto &[name, path] : stores) {
                 QFile file(path);
                 ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();

@@ -122,7 +122,9 @@ TEST_F(FeatureCatalogTest, ParkedFeaturesAreBuiltButNeverSharedOrStarted)
     // Built on a parked one, and still there.
     EXPECT_NE(parked.get<QuickAIService>(), nullptr);
     EXPECT_EQ(parked.shared().size() + names.size(), features.shared().size());
-    const auto className = [](AppFeature *f) { return QString::fromLatin1(dynamic_cast<QObject *>(f)->metaObject()->className()); };
+    const auto className = [](AppFeature *f) {
+        return QString::fromLatin1(dynamic_cast<QObject *>(f)->metaObject()->className());
+    };
     size_t started = 0;
     for (AppFeature *feature : features.lifecycle())
         started += names.contains(className(feature)) ? 1 : 0;

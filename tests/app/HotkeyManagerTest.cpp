@@ -57,8 +57,8 @@ TEST_F(HotkeyManagerTest, TakenComboLogsItsIdAndLeavesTheOtherWorking)
 {
     grabber.failures[HotkeyManager::Screenshot] = 10; // BadAccess: another client holds it
     manager.registerKeys();
-    EXPECT_EQ(logLines,
-              QStringList{QStringLiteral("Halyn: global hotkey 2 registration failed (status 10) — combo may be in use")});
+    EXPECT_EQ(logLines, QStringList{QStringLiteral(
+                            "Halyn: global hotkey 2 registration failed (status 10) — combo may be in use")});
     EXPECT_TRUE(manager.isToggleRegistered());
     EXPECT_FALSE(manager.isScreenshotRegistered());
 

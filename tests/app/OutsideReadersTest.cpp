@@ -129,12 +129,16 @@ TEST(OutsideReaders, NoFifoDeviceLinkLoopOrHugeFileStopsOrSwampsAReader)
              const AgentSessionScanner::ParseState fresh;
              return state.repo == fresh.repo && state.action == fresh.action && state.maxInput == 0;
          }},
-        {"the agent's settings", "claude/settings.json", {},
+        {"the agent's settings",
+         "claude/settings.json",
+         {},
          [](const QString &folder) {
              AgentSettingsFile settings(folder + "/claude/settings.json", folder + "/backup", folder + "/mark");
              return settings.load() == AgentSettingsFile::State::unusable;
          }},
-        {"the agents' events file", "events.jsonl", {},
+        {"the agents' events file",
+         "events.jsonl",
+         {},
          [](const QString &folder) {
              return AgentEvents::latest(folder + "/events.jsonl", QDateTime::fromSecsSinceEpoch(0)).isEmpty();
          }},

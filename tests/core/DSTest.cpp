@@ -89,7 +89,9 @@ TEST(DS, PlainAnimations)
     EXPECT_FALSE(DS::micro().isSpring());
     // The standard ease-out and ease-in-out Béziers, solved here by bisection.
     auto bezier = [](double x1, double y1, double x2, double y2, double x) {
-        auto at = [](double a, double b, double t) { return 3 * a * t * (1 - t) * (1 - t) + 3 * b * t * t * (1 - t) + t * t * t; };
+        auto at = [](double a, double b, double t) {
+            return 3 * a * t * (1 - t) * (1 - t) + 3 * b * t * t * (1 - t) + t * t * t;
+        };
         double lo = 0, hi = 1;
         for (int i = 0; i < 60; ++i)
             (at(x1, x2, (lo + hi) / 2) < x ? lo : hi) = (lo + hi) / 2;
@@ -154,4 +156,3 @@ TEST(DS, FontSizesArePixelsTurnedIntoPoints)
     EXPECT_DOUBLE_EQ(DS::pt(12.5), 9.375);
     EXPECT_FALSE(DS::fontFamily().isEmpty());
 }
-

@@ -50,7 +50,10 @@ std::unique_ptr<QObject> view(QQmlEngine &engine)
 
 struct CapturedLog {
     QStringList lines;
-    CapturedLog() { Log::setSinkForTesting([this](const QString &line) { lines << line; }); }
+    CapturedLog()
+    {
+        Log::setSinkForTesting([this](const QString &line) { lines << line; });
+    }
     ~CapturedLog() { Log::setSinkForTesting({}); }
 };
 

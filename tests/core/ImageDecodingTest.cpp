@@ -31,7 +31,8 @@ TEST(ImageDecoding, NamedFormatsDecodeWithoutLoadingOtherPlugins)
     const QByteArray bmp = QByteArray::fromHex(
         "424d3e0000000000000036000000280000000200000001000000010018000000000008000000130b0000130b0000000000000000"
         "00000a28c81edc0a0000");
-    const QByteArray xpm("/* XPM */\nstatic const char *p[] = {\"2 1 2 1\", \"a c #C8280A\", \"b c #0ADC1E\", \"ab\"};\n");
+    const QByteArray xpm(
+        "/* XPM */\nstatic const char *p[] = {\"2 1 2 1\", \"a c #C8280A\", \"b c #0ADC1E\", \"ab\"};\n");
     for (const QByteArray &bytes : {png, bmp, xpm}) {
         const QImage decoded = ImageDecoding::fromData(bytes);
         ASSERT_EQ(decoded.size(), QSize(2, 1)) << bytes.left(9).toStdString();

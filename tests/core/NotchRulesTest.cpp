@@ -27,14 +27,16 @@ TEST(targetScreens, Table)
         QList<qsizetype> expected;
     };
     const Row rows[] = {
-        {"notched built-in wins over an external main screen",
-         {external("HDMI-1", 0), builtIn()}, false, 0, {1}},
+        {"notched built-in wins over an external main screen", {external("HDMI-1", 0), builtIn()}, false, 0, {1}},
         {"first notched screen of several", {builtIn(), builtIn()}, false, 1, {0}},
         {"only external screens: the main one", {external("HDMI-1", 0), external("DP-1", 1920)}, false, 1, {1}},
         {"no main screen named: the first", {external("HDMI-1", 0), external("DP-1", 1920)}, false, std::nullopt, {0}},
         {"a main screen not in the list: the first", {external("HDMI-1", 0)}, false, 4, {0}},
         {"all displays, in the system's order",
-         {external("HDMI-1", 0), builtIn(), external("DP-1", 3432)}, true, 0, {0, 1, 2}},
+         {external("HDMI-1", 0), builtIn(), external("DP-1", 3432)},
+         true,
+         0,
+         {0, 1, 2}},
         {"no screens", {}, false, std::nullopt, {}},
         {"no screens, all displays", {}, true, std::nullopt, {}},
     };
@@ -64,8 +66,12 @@ TEST(closedWing, ActivityReplacesTheMusicWing)
         double wing;
     };
     const Row rows[] = {
-        {true, true, std::nullopt, 42}, {true, false, std::nullopt, 0}, {false, true, std::nullopt, 0},
-        {true, true, 78, 78},           {true, true, 66, 66},           {false, false, 78, 78},
+        {true, true, std::nullopt, 42},
+        {true, false, std::nullopt, 0},
+        {false, true, std::nullopt, 0},
+        {true, true, 78, 78},
+        {true, true, 66, 66},
+        {false, false, 78, 78},
         {true, true, 0, 0},
     };
     for (const Row &row : rows)
@@ -119,8 +125,7 @@ TEST(displayHasFullscreenWindow, Table)
         {"on another screen", {{0, QRectF(0, 0, 1920, 1080)}}, false},
         {"not an ordinary window", {{-1, screen}, {2, screen}}, false},
         {"no geometry", {{0, std::nullopt}}, false},
-        {"geometry not a number",
-         {{0, QRectF(std::numeric_limits<double>::quiet_NaN(), 0, 2560, 1440)}}, false},
+        {"geometry not a number", {{0, QRectF(std::numeric_limits<double>::quiet_NaN(), 0, 2560, 1440)}}, false},
         {"a later window covers", {{0, QRectF(2000, 100, 800, 600)}, {3, screen}, {0, screen}}, true},
         {"no windows", {}, false},
     };

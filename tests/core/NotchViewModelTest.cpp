@@ -22,7 +22,10 @@ struct Panel {
     NotchViewModel vm{plainGeometry(), time, buttons};
     int callbacks = 0;
 
-    Panel() { vm.setOnStateChange([this] { ++callbacks; }); }
+    Panel()
+    {
+        vm.setOnStateChange([this] { ++callbacks; });
+    }
 
     // Open the way a user does: hover and wait.
     void hoverOpen()
@@ -279,7 +282,7 @@ TEST(NotchViewModel, SnapModeOnAnOpenPanelCallsBackAndExitStillCloses)
     EXPECT_EQ(p.callbacks, 1);
     p.vm.enterSnapMode();
     EXPECT_EQ(p.callbacks, 2); // state unchanged, callback all the same
-    p.time.advance(5);         // the idle close was cancelled
+    p.time.advance(5); // the idle close was cancelled
     EXPECT_EQ(p.vm.state(), State::open);
     p.vm.exitSnapMode();
     EXPECT_EQ(p.vm.state(), State::closed);
@@ -357,9 +360,8 @@ TEST(NotchViewModel, CurrentOpenSizeTable)
         double height;
     };
     const Row rows[] = {
-        {true, false, false, 206}, {true, true, true, 206},    {true, true, false, 206},
-        {false, false, false, 308}, {false, false, true, 332}, {false, true, false, 358},
-        {false, true, true, 382},
+        {true, false, false, 206}, {true, true, true, 206},   {true, true, false, 206}, {false, false, false, 308},
+        {false, false, true, 332}, {false, true, false, 358}, {false, true, true, 382},
     };
     for (const Row &row : rows) {
         Panel p;

@@ -64,11 +64,26 @@ bool same(const QList<Op> &a, const QList<Op> &b, double eps = 1e-9)
     return true;
 }
 
-Op M(double x, double y) { return {'M', {{x, y}}}; }
-Op L(double x, double y) { return {'L', {{x, y}}}; }
-Op C(QPointF c1, QPointF c2, QPointF e) { return {'C', {c1, c2, e}}; }
-Op Q(QPointF c, QPointF e) { return {'Q', {c, e}}; }
-Op Z() { return {'Z', {}}; }
+Op M(double x, double y)
+{
+    return {'M', {{x, y}}};
+}
+Op L(double x, double y)
+{
+    return {'L', {{x, y}}};
+}
+Op C(QPointF c1, QPointF c2, QPointF e)
+{
+    return {'C', {c1, c2, e}};
+}
+Op Q(QPointF c, QPointF e)
+{
+    return {'Q', {c, e}};
+}
+Op Z()
+{
+    return {'Z', {}};
+}
 
 struct Case {
     const char *data;
@@ -130,8 +145,8 @@ TEST(SVGPath, DrawsEachTextAsTheGrammarSays)
     };
     for (const Case &c : cases) {
         const QList<Op> got = record(QString::fromLatin1(c.data));
-        EXPECT_TRUE(same(got, c.expected)) << '"' << c.data << "\" drew " << describe(got) << " expected "
-                                           << describe(c.expected);
+        EXPECT_TRUE(same(got, c.expected))
+            << '"' << c.data << "\" drew " << describe(got) << " expected " << describe(c.expected);
     }
 }
 

@@ -20,11 +20,11 @@ TEST(SnapLayout, TilesFlankTheNotchInListOrder)
     ASSERT_EQ(tiles.size(), 12);
     // side 230: left block centred on 115, right block on 545.
     const std::pair<SnapZone, QRectF> expected[] = {
-        {SnapZone::leftHalf, QRectF(35.5, 35, 76, 42)},        {SnapZone::maximize, QRectF(118.5, 35, 76, 42)},
-        {SnapZone::topLeft, QRectF(35.5, 84, 76, 42)},         {SnapZone::bottomLeft, QRectF(118.5, 84, 76, 42)},
-        {SnapZone::leftThird, QRectF(35.5, 133, 76, 42)},      {SnapZone::leftTwoThirds, QRectF(118.5, 133, 76, 42)},
-        {SnapZone::center, QRectF(465.5, 35, 76, 42)},         {SnapZone::rightHalf, QRectF(548.5, 35, 76, 42)},
-        {SnapZone::topRight, QRectF(465.5, 84, 76, 42)},       {SnapZone::bottomRight, QRectF(548.5, 84, 76, 42)},
+        {SnapZone::leftHalf, QRectF(35.5, 35, 76, 42)},         {SnapZone::maximize, QRectF(118.5, 35, 76, 42)},
+        {SnapZone::topLeft, QRectF(35.5, 84, 76, 42)},          {SnapZone::bottomLeft, QRectF(118.5, 84, 76, 42)},
+        {SnapZone::leftThird, QRectF(35.5, 133, 76, 42)},       {SnapZone::leftTwoThirds, QRectF(118.5, 133, 76, 42)},
+        {SnapZone::center, QRectF(465.5, 35, 76, 42)},          {SnapZone::rightHalf, QRectF(548.5, 35, 76, 42)},
+        {SnapZone::topRight, QRectF(465.5, 84, 76, 42)},        {SnapZone::bottomRight, QRectF(548.5, 84, 76, 42)},
         {SnapZone::rightTwoThirds, QRectF(465.5, 133, 76, 42)}, {SnapZone::rightThird, QRectF(548.5, 133, 76, 42)},
     };
     for (int i = 0; i < 12; ++i) {
@@ -58,13 +58,13 @@ TEST(snapZoneAt, HitTestInScreenCoordinates)
     };
     const Row rows[] = {
         {{2550 + 40, 100 + 40}, SnapZone::leftHalf},
-        {{2550 + 35.5 - 4, 100 + 35 - 4}, SnapZone::leftHalf},     // enlarged corner
-        {{2550 + 35.5 - 4.5, 100 + 50}, std::nullopt},              // just outside
-        {{2550 + 115, 100 + 50}, SnapZone::leftHalf},               // overlap of neighbours: the first
+        {{2550 + 35.5 - 4, 100 + 35 - 4}, SnapZone::leftHalf}, // enlarged corner
+        {{2550 + 35.5 - 4.5, 100 + 50}, std::nullopt}, // just outside
+        {{2550 + 115, 100 + 50}, SnapZone::leftHalf}, // overlap of neighbours: the first
         {{2550 + 116, 100 + 50}, SnapZone::maximize},
         {{2550 + 470, 100 + 140}, SnapZone::rightTwoThirds},
-        {{2550 + 330, 100 + 50}, std::nullopt},                     // under the notch
-        {{2550 + 600, 100 + 178.5}, SnapZone::rightThird},          // 4 below the last row
+        {{2550 + 330, 100 + 50}, std::nullopt}, // under the notch
+        {{2550 + 600, 100 + 178.5}, SnapZone::rightThird}, // 4 below the last row
         {{2550 + 600, 100 + 179}, std::nullopt},
     };
     for (const Row &row : rows)
@@ -108,12 +108,10 @@ TEST(SnapLayout, FrameOnTheVisibleFrameRoundsHalvesAwayFromZero)
         QRect frame;
     };
     const Row rows[] = {
-        {SnapZone::center, QRect(216, 121, 1008, 683)},       // 121.25 and 682.5
-        {SnapZone::bottomRight, QRect(720, 463, 720, 438)},   // 462.5 and 437.5
-        {SnapZone::rightThird, QRect(960, 25, 480, 875)},
-        {SnapZone::leftHalf, QRect(0, 25, 720, 875)},
-        {SnapZone::maximize, QRect(0, 25, 1440, 875)},
-        {SnapZone::leftTwoThirds, QRect(0, 25, 960, 875)},
+        {SnapZone::center, QRect(216, 121, 1008, 683)}, // 121.25 and 682.5
+        {SnapZone::bottomRight, QRect(720, 463, 720, 438)}, // 462.5 and 437.5
+        {SnapZone::rightThird, QRect(960, 25, 480, 875)},   {SnapZone::leftHalf, QRect(0, 25, 720, 875)},
+        {SnapZone::maximize, QRect(0, 25, 1440, 875)},      {SnapZone::leftTwoThirds, QRect(0, 25, 960, 875)},
     };
     for (const Row &row : rows)
         EXPECT_EQ(SnapZones::frameOn(row.zone, visible), row.frame) << SnapZones::help(row.zone).toStdString();

@@ -9,11 +9,11 @@
 TEST(ModuleHub, GlyphsAreCatalogueMembers)
 {
     const QList<const QStringList *> expected = {
-        &Lucide::glance(), &Lucide::music(), &Lucide::calendar(), &Lucide::activity(),
-        &Lucide::checklist(), &Lucide::note(), &Lucide::timer(), &Lucide::dev(), &Lucide::pr(),
-        &Lucide::cpu(), &Lucide::bt(), &Lucide::pie(), &Lucide::headphones(), &Lucide::battery(),
-        &Lucide::sliders(), &Lucide::shelf(), &Lucide::clip(), &Lucide::apps(), &Lucide::globe(),
-        &Lucide::spark(), &Lucide::pipette(), &Lucide::convert(), &Lucide::clock(), &Lucide::gear(),
+        &Lucide::glance(),  &Lucide::music(),   &Lucide::calendar(),   &Lucide::activity(), &Lucide::checklist(),
+        &Lucide::note(),    &Lucide::timer(),   &Lucide::dev(),        &Lucide::pr(),       &Lucide::cpu(),
+        &Lucide::bt(),      &Lucide::pie(),     &Lucide::headphones(), &Lucide::battery(),  &Lucide::sliders(),
+        &Lucide::shelf(),   &Lucide::clip(),    &Lucide::apps(),       &Lucide::globe(),    &Lucide::spark(),
+        &Lucide::pipette(), &Lucide::convert(), &Lucide::clock(),      &Lucide::gear(),
     };
     ASSERT_EQ(expected.size(), Tabs::allCases().size());
     for (NotchTab tab : Tabs::allCases())
@@ -37,10 +37,10 @@ TEST(ModuleHub, LabelsAndMembership)
     const struct {
         NotchTab tab;
         const char *label;
-    } renamed[] = {{NotchTab::Timer, "Pomodoro"}, {NotchTab::Developer, "AI Coding"},
-                   {NotchTab::Glances, "System"}, {NotchTab::AudioSwitcher, "Audio"},
-                   {NotchTab::BatteryHealth, "Battery"}, {NotchTab::QuickToggles, "Toggles"},
-                   {NotchTab::Calculator, "Converter"}, {NotchTab::NowPlaying, "Now Playing"},
+    } renamed[] = {{NotchTab::Timer, "Pomodoro"},         {NotchTab::Developer, "AI Coding"},
+                   {NotchTab::Glances, "System"},         {NotchTab::AudioSwitcher, "Audio"},
+                   {NotchTab::BatteryHealth, "Battery"},  {NotchTab::QuickToggles, "Toggles"},
+                   {NotchTab::Calculator, "Converter"},   {NotchTab::NowPlaying, "Now Playing"},
                    {NotchTab::WorldClock, "World Clocks"}};
     for (const auto &r : renamed)
         EXPECT_EQ(Tabs::moduleLabel(r.tab), QString::fromLatin1(r.label));

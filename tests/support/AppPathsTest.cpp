@@ -24,9 +24,12 @@ TEST(AppPaths, FoldersLiveUnderTheDataHomeAndArePrivate)
         QString (*path)();
         const char *name;
     };
-    const Case cases[] = {{AppPaths::clipboardImages, "ClipboardImages"}, {AppPaths::shelfDrops, "ShelfDrops"},
-                          {AppPaths::approvals, "approvals"},             {AppPaths::screenTime, "ScreenTime"},
-                          {AppPaths::calendars, "Calendars"},             {AppPaths::reminders, "Reminders"}};
+    const Case cases[] = {{AppPaths::clipboardImages, "ClipboardImages"},
+                          {AppPaths::shelfDrops, "ShelfDrops"},
+                          {AppPaths::approvals, "approvals"},
+                          {AppPaths::screenTime, "ScreenTime"},
+                          {AppPaths::calendars, "Calendars"},
+                          {AppPaths::reminders, "Reminders"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.path(), AppPaths::support() + "/" + c.name);

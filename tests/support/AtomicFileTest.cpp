@@ -15,8 +15,8 @@
 #include <sys/stat.h>
 
 namespace {
-using TestFiles::modeOf;
 using TestFiles::FileSizeLimit;
+using TestFiles::modeOf;
 using TestFiles::readAll;
 }
 
@@ -74,7 +74,8 @@ TEST(AtomicFile, AWriteCutShortByAFullDiskKeepsTheOldFileByteForByteAndFails)
         EXPECT_FALSE(saved);
         EXPECT_EQ(error, QString::fromLocal8Bit(strerror(EFBIG)));
         EXPECT_EQ(readAll(path), old);
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"shelf.json"}); // no temporary left
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"shelf.json"}); // no temporary left
         ASSERT_TRUE(store.save("{}")); // room again: the next save goes through
         EXPECT_EQ(readAll(path), "{}");
     }
@@ -152,7 +153,8 @@ TEST(JsonStoreFile, UnreadableFilesAreSetAsideUnderTheirLocalTimeNameOnceEach)
         ASSERT_TRUE(store.save("{}"));
         EXPECT_FALSE(store.isUnreadable());
         ASSERT_TRUE(store.save("{\"b\":2}"));
-        const QString expected = path + ".unreadable-20260507-080910" + (round == 1 ? QString() : "-" + QString::number(round));
+        const QString expected =
+            path + ".unreadable-20260507-080910" + (round == 1 ? QString() : "-" + QString::number(round));
         EXPECT_EQ(readAll(expected), "broken " + QByteArray::number(round));
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4);
@@ -201,7 +203,10 @@ TEST(JsonStoreFile, AnUnusableFileSaysWhyAtLoadAndIsSetAsideAtTheNextSave)
         {"cut JSON", bytes, R"({"a":)", false, "not JSON at byte 5"},
         {"JSON of the wrong shape", bytes, "[1,2]", true, "wrong type"},
         {"a FIFO, never waited on", fifo, {}, false, "unreadable: not a regular file"},
-        {"over the size cap", oversized, {}, false,
+        {"over the size cap",
+         oversized,
+         {},
+         false,
          QString("unreadable: larger than %1 bytes").arg(JsonStoreFile::sizeLimit)},
     };
     for (const auto &c : cases) {
@@ -230,7 +235,8 @@ TEST(JsonStoreFile, AnUnusableFileSaysWhyAtLoadAndIsSetAsideAtTheNextSave)
             store.markUnreadable();
         EXPECT_TRUE(store.isUnreadable());
         ASSERT_EQ(logged.size(), 1);
-        EXPECT_EQ(logged[0], "Halyn: " + path + " cannot be used (" + c.reason + "); it is set aside before the next save");
+        EXPECT_EQ(logged[0],
+                  "Halyn: " + path + " cannot be used (" + c.reason + "); it is set aside before the next save");
         ASSERT_TRUE(store.save("{}"));
         Log::setSinkForTesting({});
         ASSERT_EQ(logged.size(), 2);

@@ -16,12 +16,22 @@ TEST(PlaybackTime, FormatsMinutesAndHoursAndRefusesNonsense)
         const char *text;
     };
     const Case cases[] = {
-        {0, "0:00"},          {-0.0, "0:00"},       {59.9, "0:59"},        {61, "1:01"},
-        {3599, "59:59"},      {3600, "1:00:00"},    {36000, "10:00:00"},   {86399, "23:59:59"},
-        {-1, "0:00"},         {-1e300, "0:00"},     {inf, "0:00"},         {-inf, "0:00"},
+        {0, "0:00"},
+        {-0.0, "0:00"},
+        {59.9, "0:59"},
+        {61, "1:01"},
+        {3599, "59:59"},
+        {3600, "1:00:00"},
+        {36000, "10:00:00"},
+        {86399, "23:59:59"},
+        {-1, "0:00"},
+        {-1e300, "0:00"},
+        {inf, "0:00"},
+        {-inf, "0:00"},
         {std::nan(""), "0:00"},
         // Beyond 2^63 the value is clamped instead of overflowing the integer conversion.
-        {1e19, "2562047788015215:30:07"},           {1e300, "2562047788015215:30:07"},
+        {1e19, "2562047788015215:30:07"},
+        {1e300, "2562047788015215:30:07"},
         {9223372036854775807.0, "2562047788015215:30:07"},
     };
     for (const Case &c : cases)
@@ -60,7 +70,8 @@ TEST(RelativeDescription, SaysNowWithinAMinuteEitherSideAndShortUnitsBeyond)
 TEST(RelativeDescription, SpeaksTheGivenLanguage)
 {
     const QDateTime now(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
-    const QString german = Format::relativeDescription(now.addDays(-3), now, QLocale(QLocale::German, QLocale::Germany));
+    const QString german =
+        Format::relativeDescription(now.addDays(-3), now, QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(german, QString("vor 3 Tagen"));
 }
 
@@ -79,7 +90,7 @@ TEST(HexData, DecodesPairsOfDigitsAndSkipsEverythingElse)
         {"1", std::nullopt},
         {"", std::nullopt},
         {"xyz!", std::nullopt},
-        {QString::fromUtf16(u"\uFF11\uFF26"), std::nullopt},  // full-width digits are kept, then refused
+        {QString::fromUtf16(u"\uFF11\uFF26"), std::nullopt}, // full-width digits are kept, then refused
         {QString::fromUtf16(u"1f\uFF11"), QByteArray("\x1f")}, // an odd full-width last digit is ignored
         {QString::fromUtf16(u"\u0661\u0662ab"), QByteArray("\xab")}, // other scripts' digits are dropped
     };
@@ -115,12 +126,9 @@ TEST(DateFormats, KeptPatternsStayApartAcrossLocalesSkeletonsAndThreads)
         QString text;
     };
     const std::vector<Case> cases{
-        {us, "EEEMMMd", "Tue, Mar 3"},
-        {de, "EEEMMMd", QString::fromUtf8("Di., 3. März")},
-        {us, "MMMd", "Mar 3"},
-        {de, "MMMd", "3. März"},
-        {us, "Hm", "14:30"},
-        {de, "yMMMM", QString::fromUtf8("März 2026")},
+        {us, "EEEMMMd", "Tue, Mar 3"}, {de, "EEEMMMd", QString::fromUtf8("Di., 3. März")},
+        {us, "MMMd", "Mar 3"},         {de, "MMMd", "3. März"},
+        {us, "Hm", "14:30"},           {de, "yMMMM", QString::fromUtf8("März 2026")},
     };
     std::atomic<int> wrong{0};
     std::vector<std::thread> threads;

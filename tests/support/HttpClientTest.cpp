@@ -215,8 +215,8 @@ TEST_F(HttpClient, AnAnswerLongerThanTheLimitFailsAsTooLargeOnce)
         bool fits;
     };
     const Case cases[] = {
-        {"/1000", true},        {"/1000/open", true},   {"/1001", false},
-        {"/1001/open", false},  {"/4000000/open", false}, {"/0", true},
+        {"/1000", true},       {"/1000/open", true},     {"/1001", false},
+        {"/1001/open", false}, {"/4000000/open", false}, {"/0", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);
@@ -393,7 +393,8 @@ TEST_F(HttpClient, AnEndlessHeaderLineEndsAtTheCapWhileTheServerIsStillSending)
             more();
         });
         QObject::connect(socket, &QIODevice::bytesWritten, socket, more);
-        QObject::connect(socket, &QAbstractSocket::disconnected, socket, [&] { closedByClient = written < kWouldSend; });
+        QObject::connect(socket, &QAbstractSocket::disconnected, socket,
+                         [&] { closedByClient = written < kWouldSend; });
     });
     HttpRequest request;
     request.url = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(endless.serverPort()));
@@ -514,7 +515,8 @@ TEST_F(HttpClient, QueryValuesArePercentEncodedByteExactlyOnTheWire)
 
 TEST_F(HttpClient, TheAsyncFormYieldsTheSameResponse)
 {
-    server.setHandler([](const FakeHttpServer::Request &) { return FakeHttpServer::Reply{.status = 201, .body = "made"}; });
+    server.setHandler(
+        [](const FakeHttpServer::Request &) { return FakeHttpServer::Reply{.status = 201, .body = "made"}; });
     HttpRequest request;
     request.method = "PUT";
     request.url = server.url("/thing");

@@ -76,9 +76,9 @@ TEST(KeyedListModel, ChangesByKeyWithoutReset)
         int inserts, removals, moves;
     };
     const Case cases[] = {
-        {"", "abc", 3, 0, 0},     {"abc", "", 0, 1, 0},     {"abc", "xabc", 1, 0, 0},
-        {"abcde", "ace", 0, 2, 0}, {"abcde", "ae", 0, 1, 0}, {"abc", "cab", 0, 0, 1},
-        {"abc", "cba", 0, 0, 2},  {"abcd", "dxbz", 2, 2, 1}, {"ab", "ba", 0, 0, 1},
+        {"", "abc", 3, 0, 0},      {"abc", "", 0, 1, 0},      {"abc", "xabc", 1, 0, 0},
+        {"abcde", "ace", 0, 2, 0}, {"abcde", "ae", 0, 1, 0},  {"abc", "cab", 0, 0, 1},
+        {"abc", "cba", 0, 0, 2},   {"abcd", "dxbz", 2, 2, 1}, {"ab", "ba", 0, 0, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.from) + " -> " + c.to);

@@ -113,8 +113,16 @@ TEST_F(ProcessRunner, TheAsyncFormYieldsExactlyWhatTheCallbackGets)
 
 TEST_F(ProcessRunner, ArgumentsReachTheChildUnchangedWithoutAShell)
 {
-    const QStringList args{"two words", "\"double\" 'single'", "a;b && c | d", "$HOME `id` $(id)",
-                           "back\\slash", "*", "", "line\nbreak", "ünï ✓", "%s %d"};
+    const QStringList args{"two words",
+                           "\"double\" 'single'",
+                           "a;b && c | d",
+                           "$HOME `id` $(id)",
+                           "back\\slash",
+                           "*",
+                           "",
+                           "line\nbreak",
+                           "ünï ✓",
+                           "%s %d"};
     QStringList formatAndArgs{"[%s]"};
     formatAndArgs += args;
     QString expected;
@@ -183,7 +191,8 @@ TEST_F(ProcessRunner, AChildThatIgnoresTerminationIsKilledAfterTheGrace)
 {
     // An ignored signal stays ignored across fork and exec, so the child ignores SIGTERM from
     // its first instruction on.
-    struct sigaction ignore {}, previous {};
+    struct sigaction ignore {
+    }, previous{};
     ignore.sa_handler = SIG_IGN;
     ASSERT_EQ(::sigaction(SIGTERM, &ignore, &previous), 0);
     auto outcome = start(kSleep, {"1000"}, 1);
@@ -233,7 +242,10 @@ TEST(FakeProcessRunner, RecordsCallsAndCompletesEachOnce)
     FakeProcessRunner fake;
     std::optional<QString> got;
     int calls = 0;
-    fake.run("pactl", {"get-sink-volume", "@DEFAULT_SINK@"}, 3, [&](std::optional<QString> r) { ++calls; got = r; });
+    fake.run("pactl", {"get-sink-volume", "@DEFAULT_SINK@"}, 3, [&](std::optional<QString> r) {
+        ++calls;
+        got = r;
+    });
     ASSERT_EQ(fake.calls().size(), 1);
     EXPECT_EQ(fake.calls().first().arguments, (QStringList{"get-sink-volume", "@DEFAULT_SINK@"}));
     fake.finish(0, QString("50%"));

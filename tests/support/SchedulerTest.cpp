@@ -9,7 +9,10 @@ TEST(ManualScheduler, RunsDueWorkInOrderIncludingWorkScheduledOnTheWay)
     TaskHandle b = s.after(0.5, [&] { log << "b"; });
     TaskHandle a = s.after(0.2, [&] { log << "a"; });
     TaskHandle chained;
-    TaskHandle c = s.after(0.3, [&] { log << "c"; chained = s.after(0.1, [&] { log << "d"; }); });
+    TaskHandle c = s.after(0.3, [&] {
+        log << "c";
+        chained = s.after(0.1, [&] { log << "d"; });
+    });
     s.advance(0.45);
     EXPECT_EQ(log, (QStringList{"a", "c", "d"}));
     s.advance(0.05);

@@ -18,7 +18,7 @@ struct PropertyCase {
     const char *name;
     QVariant defaultValue;
     QByteArray wrongTypeJson; // stored under the key, must read as the default
-    QVariant otherValue;      // a valid non-default value
+    QVariant otherValue; // a valid non-default value
 };
 
 const PropertyCase kProperties[] = {
@@ -67,8 +67,7 @@ TEST_F(SettingsStore, AFreshDomainReadsEveryDefaultAndHoldsNoKey)
 {
     UserDefaults defaults(defaultsPath());
     Store store(defaults, autostartPath());
-    EXPECT_EQ(store.metaObject()->propertyCount() - store.metaObject()->propertyOffset(),
-              int(std::size(kProperties)));
+    EXPECT_EQ(store.metaObject()->propertyCount() - store.metaObject()->propertyOffset(), int(std::size(kProperties)));
     for (const PropertyCase &c : kProperties) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(store.property(c.name), c.defaultValue);

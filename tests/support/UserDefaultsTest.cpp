@@ -85,18 +85,12 @@ TEST_F(UserDefaults, AValueOfAnotherTypeReadsAsAbsent)
         bool isBool, isInt, isDouble, isString, isList, isData;
     };
     const Case cases[] = {
-        {"bool", true, false, false, false, false, false},
-        {"int", false, true, true, false, false, false},
-        {"frac", false, false, true, false, false, false},
-        {"string", false, false, false, true, false, false},
-        {"list", false, false, false, false, true, false},
-        {"mixed", false, false, false, false, false, false},
-        {"data", false, false, false, false, false, true},
-        {"badData", false, false, false, false, false, false},
-        {"object", false, false, false, false, false, false},
-        {"null", false, false, false, false, false, false},
-        {"huge", false, false, true, false, false, false},
-        {"missing", false, false, false, false, false, false},
+        {"bool", true, false, false, false, false, false},    {"int", false, true, true, false, false, false},
+        {"frac", false, false, true, false, false, false},    {"string", false, false, false, true, false, false},
+        {"list", false, false, false, false, true, false},    {"mixed", false, false, false, false, false, false},
+        {"data", false, false, false, false, false, true},    {"badData", false, false, false, false, false, false},
+        {"object", false, false, false, false, false, false}, {"null", false, false, false, false, false, false},
+        {"huge", false, false, true, false, false, false},    {"missing", false, false, false, false, false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key);
@@ -114,8 +108,12 @@ TEST_F(UserDefaults, AValueOfAnotherTypeReadsAsAbsent)
 TEST_F(UserDefaults, RegisteredValuesAnswerOnlyForAbsentKeys)
 {
     Store d(path());
-    d.registerDefaults({{"flag", true}, {"limit", 50}, {"name", "x"}, {"blob", QByteArray("ab")},
-                        {"list", QStringList{"p"}}, {"ratio", 0.5}});
+    d.registerDefaults({{"flag", true},
+                        {"limit", 50},
+                        {"name", "x"},
+                        {"blob", QByteArray("ab")},
+                        {"list", QStringList{"p"}},
+                        {"ratio", 0.5}});
     EXPECT_FALSE(d.contains("flag"));
     EXPECT_EQ(d.boolValue("flag"), true);
     EXPECT_EQ(d.intValue("limit"), 50);

@@ -23,8 +23,7 @@ public:
     // over the same folder is the program's next start.
     explicit CatalogFeatures(ManualScheduler &time, const Adjust &adjust = {}, const QString &folder = {})
         : CatalogFeatures(time, time, adjust, folder)
-    {
-    }
+    {}
     CatalogFeatures(Scheduler &scheduler, Clock &clock, const Adjust &adjust = {}, const QString &folder = {})
         : m_folder(folder.isEmpty() ? m_own.path() : folder),
           defaults(m_folder + QStringLiteral("/defaults.json")),

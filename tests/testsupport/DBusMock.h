@@ -48,14 +48,14 @@ public:
         env.insert(QStringLiteral("HALYN_BUS"), m_address);
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::ForwardedChannels);
-        const QString script = QStringLiteral(
-                                   "import dbus, os\n"
-                                   "bus = dbus.bus.BusConnection(os.environ['HALYN_BUS'])\n"
-                                   "obj = lambda n, p: bus.get_object(n, p, introspect=False)\n"
-                                   "dm = lambda n, p: dbus.Interface(obj(n, p), 'org.freedesktop.DBus.Mock')\n"
-                                   "props = lambda n, p: dbus.Interface(obj(n, p), 'org.freedesktop.DBus.Properties')\n"
-                                   "sv = lambda d: dbus.Dictionary(d, signature='sv')\n")
-                               + code;
+        const QString script =
+            QStringLiteral("import dbus, os\n"
+                           "bus = dbus.bus.BusConnection(os.environ['HALYN_BUS'])\n"
+                           "obj = lambda n, p: bus.get_object(n, p, introspect=False)\n"
+                           "dm = lambda n, p: dbus.Interface(obj(n, p), 'org.freedesktop.DBus.Mock')\n"
+                           "props = lambda n, p: dbus.Interface(obj(n, p), 'org.freedesktop.DBus.Properties')\n"
+                           "sv = lambda d: dbus.Dictionary(d, signature='sv')\n")
+            + code;
         p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script});
         return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }

@@ -50,8 +50,8 @@ public:
 
     // Building blocks of a tree.
     static QVariantMap adapter(bool powered) { return {{QStringLiteral("Powered"), powered}}; }
-    static QVariantMap device(const QString &address, const QString &alias, bool connected,
-                              const QString &icon = {}, const QStringList &uuids = {})
+    static QVariantMap device(const QString &address, const QString &alias, bool connected, const QString &icon = {},
+                              const QStringList &uuids = {})
     {
         QVariantMap d{{QStringLiteral("Address"), address},
                       {QStringLiteral("Alias"), alias},
@@ -61,7 +61,10 @@ public:
             d.insert(QStringLiteral("Icon"), icon);
         return d;
     }
-    static QVariantMap battery(int percent) { return {{QStringLiteral("Percentage"), QVariant::fromValue(uchar(percent))}}; }
+    static QVariantMap battery(int percent)
+    {
+        return {{QStringLiteral("Percentage"), QVariant::fromValue(uchar(percent))}};
+    }
     static QString batteryService() { return QStringLiteral("0000180f-0000-1000-8000-00805f9b34fb"); }
     static QString hidService() { return QStringLiteral("00001812-0000-1000-8000-00805f9b34fb"); }
 

@@ -15,8 +15,7 @@ class FakeCaptureProcess final : public CaptureProcess {
 public:
     explicit FakeCaptureProcess(QString path, std::function<void(const QString &)> note)
         : m_path(std::move(path)), m_note(std::move(note))
-    {
-    }
+    {}
 
     bool isRunning() const override { return m_running; }
     void interrupt() override

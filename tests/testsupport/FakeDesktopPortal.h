@@ -27,7 +27,10 @@ public:
     }
 
     // Holds a setting without announcing it (what the portal held before a client came).
-    void hold(const QString &nameSpace, const QString &key, const QVariant &value) { m_values[nameSpace + '\n' + key] = value; }
+    void hold(const QString &nameSpace, const QString &key, const QVariant &value)
+    {
+        m_values[nameSpace + '\n' + key] = value;
+    }
     void set(const QString &nameSpace, const QString &key, const QVariant &value)
     {
         hold(nameSpace, key, value);
@@ -45,7 +48,8 @@ public Q_SLOTS:
         ++reads;
         const auto it = m_values.constFind(nameSpace + '\n' + key);
         if (it == m_values.constEnd()) {
-            sendErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"), QStringLiteral("Requested setting not found"));
+            sendErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
+                           QStringLiteral("Requested setting not found"));
             return {};
         }
         return QDBusVariant(QVariant::fromValue(QDBusVariant(*it)));

@@ -64,8 +64,8 @@ void FakeMprisPlayer::setRate(double rate)
 void FakeMprisPlayer::seeked(qlonglong us)
 {
     m_position = us;
-    QDBusMessage signal = QDBusMessage::createSignal(kPath, QStringLiteral("org.mpris.MediaPlayer2.Player"),
-                                                     QStringLiteral("Seeked"));
+    QDBusMessage signal =
+        QDBusMessage::createSignal(kPath, QStringLiteral("org.mpris.MediaPlayer2.Player"), QStringLiteral("Seeked"));
     signal << us;
     m_connection.send(signal);
 }

@@ -14,9 +14,9 @@
 class FakeMprisPlayers final : public MprisPlayers {
 public:
     QSet<QString> running;
-    QHash<QString, QVariantMap> state;                // id → player properties; absent: no answer
-    QHash<QString, MprisPlayers::TrackList> lists;    // id → track list; absent: none
-    QHash<QString, QVariantMap> trackMetadata;        // track id → metadata
+    QHash<QString, QVariantMap> state; // id → player properties; absent: no answer
+    QHash<QString, MprisPlayers::TrackList> lists; // id → track list; absent: none
+    QHash<QString, QVariantMap> trackMetadata; // track id → metadata
     bool metadataFails = false;
     QStringList calls;
 
@@ -86,8 +86,7 @@ public:
     // Answers every call, also those the answers lead to.
     void answerAll()
     {
-        while (answerNext()) {
-        }
+        while (answerNext()) {}
     }
 
 private:

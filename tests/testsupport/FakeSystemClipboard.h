@@ -33,10 +33,7 @@ public:
         ++count;
         Q_EMIT changed();
     }
-    void offerText(const QString &text)
-    {
-        offer({{QStringLiteral("text/plain;charset=utf-8"), text.toUtf8()}}, text);
-    }
+    void offerText(const QString &text) { offer({{QStringLiteral("text/plain;charset=utf-8"), text.toUtf8()}}, text); }
 
     quint64 changeCount() const override { return count; }
     QStringList formats() const override
@@ -69,12 +66,13 @@ public:
     {
         ++dataReads;
         m_reads.append({offered.value(format), maxBytes, context,
-                        [this, context = QPointer<QObject>(context), work = std::move(work), done = std::move(done)](const Read &read) {
-            PoolWork::run([read, work, count = count] {
-                work(ReadView{read.bytes, read.tooLarge, count});
-                return true;
-            }).then(context.get(), [done](bool) { done(); });
-        }});
+                        [this, context = QPointer<QObject>(context), work = std::move(work),
+                         done = std::move(done)](const Read &read) {
+                            PoolWork::run([read, work, count = count] {
+                                work(ReadView{read.bytes, read.tooLarge, count});
+                                return true;
+                            }).then(context.get(), [done](bool) { done(); });
+                        }});
         if (!holdReads)
             answerReads();
     }
@@ -82,8 +80,8 @@ public:
                   std::function<void(const std::optional<QString> &)> done) override
     {
         ++textReads;
-        const std::optional<QString> text = offeredText ? std::optional(utf8Prefix(offeredText->toUtf8(), maxBytes))
-                                                        : std::nullopt;
+        const std::optional<QString> text =
+            offeredText ? std::optional(utf8Prefix(offeredText->toUtf8(), maxBytes)) : std::nullopt;
         m_reads.append({{}, maxBytes, context, [text, done = std::move(done)](const Read &) { done(text); }});
         if (!holdReads)
             answerReads();

@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-ManualScheduler::ManualScheduler()
-    : m_wall(QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC))
-{
-}
+ManualScheduler::ManualScheduler() : m_wall(QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC)) {}
 
 TaskHandle ManualScheduler::after(double seconds, Task task)
 {
@@ -22,8 +19,7 @@ TaskHandle ManualScheduler::add(double seconds, double interval, Task task)
 {
     auto state = std::make_shared<TaskHandle::State>();
     const double delay = std::isfinite(seconds) ? std::max(0.0, seconds) : 0.0;
-    m_entries.push_back({m_elapsed + delay, m_order++, interval, state,
-                         std::make_shared<Task>(std::move(task))});
+    m_entries.push_back({m_elapsed + delay, m_order++, interval, state, std::make_shared<Task>(std::move(task))});
     return TaskHandle(state);
 }
 

@@ -23,7 +23,8 @@
 struct PanelWorld {
     static NotchGeometry plainGeometry()
     {
-        return NotchGeometry::probe({QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0, std::nullopt, std::nullopt});
+        return NotchGeometry::probe(
+            {QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0, std::nullopt, std::nullopt});
     }
 
     // The program's features over the fake layers (change a layer first where a test needs to).

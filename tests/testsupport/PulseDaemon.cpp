@@ -53,8 +53,7 @@ bool PulseDaemon::start()
                     {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--use-pid-file=no"),
                      QStringLiteral("--system=no"), QStringLiteral("--exit-idle-time=30"),
                      QStringLiteral("--disallow-exit=no"), QStringLiteral("--log-target=stderr"),
-                     QStringLiteral("--log-level=info"),
-                     QStringLiteral("-L"),
+                     QStringLiteral("--log-level=info"), QStringLiteral("-L"),
                      QStringLiteral("module-null-sink sink_name=%1 sink_properties=device.description=Halyn")
                          .arg(QLatin1String(sinkName)),
                      QStringLiteral("-L"),

@@ -99,7 +99,8 @@ TEST(AppIconProvider, AViewShowsTheIconOfAnyPath)
     component.setData("import QtQuick\nimport Halyn\nImage { required property string iconName\n"
                       "    source: AppIcons.source(iconName) }",
                       QUrl("qrc:/test/Icon.qml"));
-    std::unique_ptr<QObject> image(component.createWithInitialProperties(QVariantMap{{"iconName", QString(folder + "/icon?.png")}}));
+    std::unique_ptr<QObject> image(
+        component.createWithInitialProperties(QVariantMap{{"iconName", QString(folder + "/icon?.png")}}));
     ASSERT_TRUE(image) << component.errorString().toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return image->property("status").toInt() != 2; }, 5000)); // not Loading
     EXPECT_EQ(image->property("status").toInt(), 1); // Ready
@@ -112,7 +113,8 @@ TEST(AppIconProvider, ARoundedImageDrawsTheIconAtItsSizeOrNothing)
 {
     QTemporaryDir dir;
     writePng(dir.filePath("player.png"), 64);
-    EXPECT_EQ(AppIconProvider::iconName(AppIconProvider::source(dir.filePath("player.png"))), dir.filePath("player.png"));
+    EXPECT_EQ(AppIconProvider::iconName(AppIconProvider::source(dir.filePath("player.png"))),
+              dir.filePath("player.png"));
     EXPECT_EQ(AppIconProvider::iconName(QUrl("image://other/cGxheWVy")), QString());
     EXPECT_EQ(AppIconProvider::iconName(QUrl::fromLocalFile(dir.filePath("player.png"))), QString());
 

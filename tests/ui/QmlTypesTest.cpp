@@ -44,9 +44,9 @@ TEST(QmlTypes, ViewsBindToTheViewModelAndTheCoordinator)
     registerHalynQmlTypes();
     ManualScheduler time;
     FakeMouseButtons buttons;
-    NotchViewModel vm(NotchGeometry::probe({QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0,
-                                            std::nullopt, std::nullopt}),
-                      time, buttons);
+    NotchViewModel vm(
+        NotchGeometry::probe({QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0, std::nullopt, std::nullopt}), time,
+        buttons);
     LiveActivityCoordinator activities(time);
 
     QQmlEngine engine;
@@ -64,9 +64,10 @@ TEST(QmlTypes, ViewsBindToTheViewModelAndTheCoordinator)
             readonly property real wing: activities.hasCurrent ? activities.current.wingWidth : 0
             function showQueue() { vm.openTab(1); vm.moduleExtraHeight = 24 }
         }
-    )", QUrl(QStringLiteral("qrc:/test/Bindings.qml")));
-    std::unique_ptr<QObject> root(component.createWithInitialProperties(
-        {{QStringLiteral("vm"), QVariant::fromValue(&vm)}}));
+    )",
+                      QUrl(QStringLiteral("qrc:/test/Bindings.qml")));
+    std::unique_ptr<QObject> root(
+        component.createWithInitialProperties({{QStringLiteral("vm"), QVariant::fromValue(&vm)}}));
     ASSERT_TRUE(root) << component.errorString().toStdString();
 
     EXPECT_FALSE(root->property("open").toBool());
@@ -93,7 +94,8 @@ template <typename T>
 QObject *seenByQml(QQmlEngine &engine, const char *name)
 {
     QQmlComponent component(&engine);
-    component.setData(QByteArray("import QtQml\nimport Halyn\nQtObject { readonly property QtObject it: ") + name + " }",
+    component.setData(QByteArray("import QtQml\nimport Halyn\nQtObject { readonly property QtObject it: ") + name
+                          + " }",
                       QUrl(QStringLiteral("qrc:/test/Seen.qml")));
     std::unique_ptr<QObject> root(component.create());
     return root ? root->property("it").value<QObject *>() : nullptr;
@@ -135,8 +137,9 @@ TEST(QmlTypes, ViewsSeeTheInstalledFeatureNotOneOfTheirOwn)
     FakeIdleTime idle;
     SleepWakeEvents pauses;
     ManualScheduler scheduler;
-    expectInstalledOneIsSeen<ScreenTimeTracker>("ScreenTimeTracker", ScreenTimeTracker::Backends{frontmost, idle, pauses},
-                                                scheduler, scheduler, QString(), QTimeZone::utc());
+    expectInstalledOneIsSeen<ScreenTimeTracker>("ScreenTimeTracker",
+                                                ScreenTimeTracker::Backends{frontmost, idle, pauses}, scheduler,
+                                                scheduler, QString(), QTimeZone::utc());
     FakeUrlOpener opener;
     expectInstalledOneIsSeen<UpdateChecker>("UpdateChecker", std::make_unique<FakeUpdaterController>(), opener);
     FakeTimeZones zones;
@@ -161,7 +164,8 @@ TEST(QmlTypes, TabsAndHubsCarryTheCppEnums)
             readonly property int files: Hub.Files
             readonly property string label: Tabs.label(Tab.WorldClock)
         }
-    )", QUrl(QStringLiteral("qrc:/test/Enums.qml")));
+    )",
+                      QUrl(QStringLiteral("qrc:/test/Enums.qml")));
     std::unique_ptr<QObject> root(component.create());
     ASSERT_TRUE(root) << component.errorString().toStdString();
     EXPECT_EQ(root->property("nowPlaying").toInt(), int(NotchTab::NowPlaying));

@@ -26,7 +26,8 @@ TEST(SettingsStoreQml, ViewsReadWriteAndFollowTheStoreByType)
             property bool hover: SettingsStore.openOnHover
             property string style: SettingsStore.externalNotchStyle
             function apply() { SettingsStore.clipboardLimit = 100; SettingsStore.externalNotchStyle = "full" }
-        })", QUrl("qrc:/SettingsStoreQmlTest.qml"));
+        })",
+                      QUrl("qrc:/SettingsStoreQmlTest.qml"));
     std::unique_ptr<QObject> view(component.create());
     ASSERT_TRUE(view) << component.errorString().toStdString();
     EXPECT_EQ(view->property("style").toString(), "pill");

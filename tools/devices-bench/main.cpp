@@ -47,15 +47,17 @@ public:
         tree.insert(QDBusObjectPath(QStringLiteral("/org/bluez/hci0")),
                     {{Bluez::adapterInterface, {{QStringLiteral("Powered"), true}}}});
         for (int i = 0; i < deviceCount; ++i) {
-            Interfaces device{{Bluez::deviceInterface,
-                               {{QStringLiteral("Address"), QStringLiteral("00:00:00:00:%1").arg(i, 4, 16, QLatin1Char('0'))},
-                                {QStringLiteral("Alias"), QStringLiteral("Device %1").arg(i)},
-                                {QStringLiteral("Connected"), i % 2 == 0},
-                                {QStringLiteral("Icon"), QStringLiteral("input-mouse")},
-                                {QStringLiteral("RSSI"), QVariant::fromValue(qint16(-60))},
-                                {QStringLiteral("UUIDs"), QStringList()}}}};
+            Interfaces device{
+                {Bluez::deviceInterface,
+                 {{QStringLiteral("Address"), QStringLiteral("00:00:00:00:%1").arg(i, 4, 16, QLatin1Char('0'))},
+                  {QStringLiteral("Alias"), QStringLiteral("Device %1").arg(i)},
+                  {QStringLiteral("Connected"), i % 2 == 0},
+                  {QStringLiteral("Icon"), QStringLiteral("input-mouse")},
+                  {QStringLiteral("RSSI"), QVariant::fromValue(qint16(-60))},
+                  {QStringLiteral("UUIDs"), QStringList()}}}};
             if (i % 4 == 0)
-                device.insert(Bluez::batteryInterface, {{QStringLiteral("Percentage"), QVariant::fromValue(uchar(50 + i % 50))}});
+                device.insert(Bluez::batteryInterface,
+                              {{QStringLiteral("Percentage"), QVariant::fromValue(uchar(50 + i % 50))}});
             tree.insert(QDBusObjectPath(devicePath(i)), device);
         }
         return connection.send(message.createReply(QVariant::fromValue(tree)));
@@ -101,7 +103,8 @@ int main(int argc, char **argv)
                                                                  QStringLiteral("org.freedesktop.DBus.Properties"),
                                                                  QStringLiteral("PropertiesChanged"));
                 signal << Bluez::deviceInterface
-                       << QVariantMap{{QStringLiteral("RSSI"), QVariant::fromValue(qint16(-40 - (n / deviceCount) % 50))}}
+                       << QVariantMap{{QStringLiteral("RSSI"),
+                                       QVariant::fromValue(qint16(-40 - (n / deviceCount) % 50))}}
                        << QStringList();
                 bluez.send(signal);
             }

@@ -7,8 +7,7 @@
 
 GalleryFeatures::GalleryFeatures(GalleryEnv &env)
     : activities(env.scheduler), layers(env.scheduler, dir.filePath(QStringLiteral("layers"))), m_env(env)
-{
-}
+{}
 
 GalleryFeatures &GalleryFeatures::of(GalleryEnv &env)
 {

@@ -46,9 +46,9 @@ public:
 };
 
 // HALYN_GALLERY_FIXTURE(Design) { if (env.scene == "x") env.context.setContextProperty(...); }
-#define HALYN_GALLERY_FIXTURE(area)                                                                \
-    static void area##GallerySetup(GalleryEnv &env);                                               \
-    static const GalleryFixture area##GalleryFixture(#area, &area##GallerySetup);                  \
+#define HALYN_GALLERY_FIXTURE(area)                                                                                    \
+    static void area##GallerySetup(GalleryEnv &env);                                                                   \
+    static const GalleryFixture area##GalleryFixture(#area, &area##GallerySetup);                                      \
     static void area##GallerySetup(GalleryEnv &env)
 
 // The variants a scene takes besides its default look, declared beside the fixture that reads
@@ -65,7 +65,7 @@ public:
 };
 
 // HALYN_GALLERY_VARIANTS(notch) { return {QStringLiteral("pill"), QStringLiteral("full")}; }
-#define HALYN_GALLERY_VARIANTS(scene)                                                              \
-    static QStringList scene##GalleryVariantList();                                                \
-    static const GalleryVariants scene##GalleryVariants(#scene, &scene##GalleryVariantList);       \
+#define HALYN_GALLERY_VARIANTS(scene)                                                                                  \
+    static QStringList scene##GalleryVariantList();                                                                    \
+    static const GalleryVariants scene##GalleryVariants(#scene, &scene##GalleryVariantList);                           \
     static QStringList scene##GalleryVariantList()

@@ -62,11 +62,11 @@ QByteArray prose(qsizetype bytes)
 
 QByteArray chatAnswer(qsizetype contentBytes)
 {
-    const QJsonObject answer{
-        {QStringLiteral("choices"),
-         QJsonArray{QJsonObject{{QStringLiteral("message"),
-                                 QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
-                                             {QStringLiteral("content"), QString::fromLatin1(prose(contentBytes))}}}}}}};
+    const QJsonObject answer{{QStringLiteral("choices"),
+                              QJsonArray{QJsonObject{{QStringLiteral("message"),
+                                                      QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
+                                                                  {QStringLiteral("content"),
+                                                                   QString::fromLatin1(prose(contentBytes))}}}}}}};
     return QJsonDocument(answer).toJson(QJsonDocument::Compact);
 }
 

@@ -36,8 +36,9 @@ double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-const char *const words[] = {"Libre", "Office", "Writer", "Calc", "Text", "Editor", "Image", "Viewer", "Music",
-                             "Player", "Mail", "Chat", "Terminal", "Files", "Settings", "Monitor", "Studio", "Code"};
+const char *const words[] = {"Libre",    "Office", "Writer",   "Calc",    "Text",   "Editor",
+                             "Image",    "Viewer", "Music",    "Player",  "Mail",   "Chat",
+                             "Terminal", "Files",  "Settings", "Monitor", "Studio", "Code"};
 }
 
 int main(int argc, char **argv)

@@ -23,7 +23,7 @@ struct Arguments {
     Mode mode = Mode::Stream;
     bool micros = false;
     int debounceMs = 0;
-    int command = 0;            // send
+    int command = 0; // send
     std::int64_t positionUs = 0; // seek
 };
 // Nullopt for anything the protocol does not know (the caller exits with status 2).
@@ -49,7 +49,7 @@ struct PlayerState {
     BusMap properties; // the org.mpris.MediaPlayer2.Player properties
     std::optional<std::int64_t> positionUs;
     std::int64_t positionStampUs = 0; // wall clock, µs since 1970, when positionUs was valid
-    std::string artworkBase64;        // empty when the player's artwork is unknown or unusable
+    std::string artworkBase64; // empty when the player's artwork is unknown or unusable
 };
 
 // A payload value: the line carries only flat values.
@@ -62,11 +62,29 @@ struct JsonValue {
     std::string text;
 
     static JsonValue null() { return {}; }
-    static JsonValue of(bool v) { JsonValue j; j.kind = Kind::Bool; j.boolean = v; return j; }
-    static JsonValue of(std::int64_t v) { JsonValue j; j.kind = Kind::Integer; j.integer = v; return j; }
+    static JsonValue of(bool v)
+    {
+        JsonValue j;
+        j.kind = Kind::Bool;
+        j.boolean = v;
+        return j;
+    }
+    static JsonValue of(std::int64_t v)
+    {
+        JsonValue j;
+        j.kind = Kind::Integer;
+        j.integer = v;
+        return j;
+    }
     // A value that is not finite becomes null: JSON has no spelling for it.
     static JsonValue of(double v);
-    static JsonValue of(std::string v) { JsonValue j; j.kind = Kind::Text; j.text = std::move(v); return j; }
+    static JsonValue of(std::string v)
+    {
+        JsonValue j;
+        j.kind = Kind::Text;
+        j.text = std::move(v);
+        return j;
+    }
     bool operator==(const JsonValue &) const = default;
 };
 // Sorted by key, so a line is the same bytes for the same state.

@@ -32,5 +32,5 @@ private:
     sd_event *m_loop;
     std::unique_ptr<HttpArtworkFetch> m_fetch; // the one web load on its way
     std::map<std::string, std::string> m_known; // url → Base64 (empty: none)
-    std::vector<std::string> m_order;           // oldest first, for the small cache
+    std::vector<std::string> m_order; // oldest first, for the small cache
 };

@@ -25,14 +25,62 @@ struct BusValue {
     bool isValid() const { return kind != Kind::None; }
     const BusValue &operator[](std::string_view key) const;
 
-    static BusValue ofText(std::string v) { BusValue b; b.kind = Kind::Text; b.text = std::move(v); return b; }
-    static BusValue ofPath(std::string v) { BusValue b; b.kind = Kind::ObjectPath; b.text = std::move(v); return b; }
-    static BusValue ofTexts(std::vector<std::string> v) { BusValue b; b.kind = Kind::TextList; b.texts = std::move(v); return b; }
-    static BusValue ofSigned(std::int64_t v) { BusValue b; b.kind = Kind::Signed; b.integer = v; return b; }
-    static BusValue ofUnsigned(std::uint64_t v) { BusValue b; b.kind = Kind::Unsigned; b.unsignedInteger = v; return b; }
-    static BusValue ofDouble(double v) { BusValue b; b.kind = Kind::Double; b.real = v; return b; }
-    static BusValue ofBool(bool v) { BusValue b; b.kind = Kind::Bool; b.boolean = v; return b; }
-    static BusValue ofMap(BusMap v) { BusValue b; b.kind = Kind::Map; b.map = std::make_shared<const BusMap>(std::move(v)); return b; }
+    static BusValue ofText(std::string v)
+    {
+        BusValue b;
+        b.kind = Kind::Text;
+        b.text = std::move(v);
+        return b;
+    }
+    static BusValue ofPath(std::string v)
+    {
+        BusValue b;
+        b.kind = Kind::ObjectPath;
+        b.text = std::move(v);
+        return b;
+    }
+    static BusValue ofTexts(std::vector<std::string> v)
+    {
+        BusValue b;
+        b.kind = Kind::TextList;
+        b.texts = std::move(v);
+        return b;
+    }
+    static BusValue ofSigned(std::int64_t v)
+    {
+        BusValue b;
+        b.kind = Kind::Signed;
+        b.integer = v;
+        return b;
+    }
+    static BusValue ofUnsigned(std::uint64_t v)
+    {
+        BusValue b;
+        b.kind = Kind::Unsigned;
+        b.unsignedInteger = v;
+        return b;
+    }
+    static BusValue ofDouble(double v)
+    {
+        BusValue b;
+        b.kind = Kind::Double;
+        b.real = v;
+        return b;
+    }
+    static BusValue ofBool(bool v)
+    {
+        BusValue b;
+        b.kind = Kind::Bool;
+        b.boolean = v;
+        return b;
+    }
+    static BusValue ofMap(BusMap v)
+    {
+        BusValue b;
+        b.kind = Kind::Map;
+        b.map = std::make_shared<const BusMap>(std::move(v));
+        return b;
+    }
 };
 
 // The value under key, or an invalid value.

@@ -34,8 +34,8 @@ std::string HttpArtworkFetch::helperPath()
         return {};
     std::string folder(self, size_t(n));
     folder.erase(folder.rfind('/') + 1);
-    for (const std::string &candidate :
-         {folder + HALYN_HTTP_ARTWORK_HELPER, folder + HALYN_HTTP_ARTWORK_INSTALLED_DIR "/" HALYN_HTTP_ARTWORK_HELPER}) {
+    for (const std::string &candidate : {folder + HALYN_HTTP_ARTWORK_HELPER,
+                                         folder + HALYN_HTTP_ARTWORK_INSTALLED_DIR "/" HALYN_HTTP_ARTWORK_HELPER}) {
         if (::access(candidate.c_str(), X_OK) == 0)
             return candidate;
     }
@@ -105,8 +105,7 @@ void HttpArtworkFetch::end()
         // Not reaped yet, so the pid is still the helper's. Once its answer is complete it is
         // exiting anyway; the wait after SIGKILL is short either way.
         ::kill(m_pid, SIGKILL);
-        while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {}
     }
     m_pid = -1;
 }

@@ -29,9 +29,10 @@ bool call(sd_bus *bus, const std::string &player, const char *method,
 {
     sd_bus_message *message = nullptr;
     sd_bus_message *reply = nullptr;
-    const bool ok = sd_bus_message_new_method_call(bus, &message, player.c_str(), SessionBus::kPath,
-                                                   SessionBus::kPlayer, method) >= 0
-                    && (!append || append(message)) && sd_bus_call(bus, message, kTimeoutUs, nullptr, &reply) >= 0;
+    const bool ok =
+        sd_bus_message_new_method_call(bus, &message, player.c_str(), SessionBus::kPath, SessionBus::kPlayer, method)
+            >= 0
+        && (!append || append(message)) && sd_bus_call(bus, message, kTimeoutUs, nullptr, &reply) >= 0;
     sd_bus_message_unref(reply);
     sd_bus_message_unref(message);
     return ok;
@@ -59,10 +60,9 @@ int seek(sd_bus *bus, std::int64_t positionUs)
     const BusValue metadata = SessionBus::property(bus, player, SessionBus::kPlayer, "Metadata", kTimeoutUs);
     const std::string track = AdapterProtocol::text(metadata["mpris:trackid"]);
     // sd-bus refuses a track id that is not a valid object path; then the relative way is left.
-    if (!track.empty() && track != kNoTrack
-        && call(bus, player, "SetPosition", [&](sd_bus_message *m) {
-               return sd_bus_message_append(m, "ox", track.c_str(), positionUs) >= 0;
-           }))
+    if (!track.empty() && track != kNoTrack && call(bus, player, "SetPosition", [&](sd_bus_message *m) {
+            return sd_bus_message_append(m, "ox", track.c_str(), positionUs) >= 0;
+        }))
         return 0;
     // Without a usable track id, move by the difference from where the player is.
     const auto position =
@@ -71,7 +71,7 @@ int seek(sd_bus *bus, std::int64_t positionUs)
         return 1;
     const std::int64_t offset = positionUs - *position;
     return call(bus, player, "Seek", [&](sd_bus_message *m) { return sd_bus_message_append(m, "x", offset) >= 0; }) ? 0
-                                                                                                                   : 1;
+                                                                                                                    : 1;
 }
 
 }

@@ -24,8 +24,13 @@ struct MprisStream::Call {
 
 MprisStream::MprisStream(sd_bus *bus, sd_event *loop, bool micros, int debounceMs, Writer write,
                          std::function<void()> readerGone)
-    : m_bus(bus), m_loop(loop), m_micros(micros), m_debounceUs(std::uint64_t(debounceMs) * 1000),
-      m_write(std::move(write)), m_readerGone(std::move(readerGone)), m_artwork(loop)
+    : m_bus(bus),
+      m_loop(loop),
+      m_micros(micros),
+      m_debounceUs(std::uint64_t(debounceMs) * 1000),
+      m_write(std::move(write)),
+      m_readerGone(std::move(readerGone)),
+      m_artwork(loop)
 {
     m_artwork.onLoaded = [this] { startDebounce(); };
 }
@@ -38,7 +43,8 @@ MprisStream::~MprisStream()
 bool MprisStream::start()
 {
     if (sd_event_add_time_relative(m_loop, &m_debounce, CLOCK_MONOTONIC, m_debounceUs, kTimerAccuracyUs, onDebounce,
-                                   this) < 0
+                                   this)
+            < 0
         || sd_event_source_set_enabled(m_debounce, SD_EVENT_OFF) < 0)
         return false;
     // Name changes of players only: the bus has many other names coming and going.
@@ -47,21 +53,25 @@ bool MprisStream::start()
                                "type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',"
                                "interface='org.freedesktop.DBus',member='NameOwnerChanged',"
                                "arg0namespace='org.mpris.MediaPlayer2'",
-                               onNameOwnerChanged, nullptr, this) >= 0
+                               onNameOwnerChanged, nullptr, this)
+            >= 0
         && sd_bus_add_match_async(m_bus, nullptr,
                                   "type='signal',path='/org/mpris/MediaPlayer2',"
                                   "interface='org.freedesktop.DBus.Properties',member='PropertiesChanged'",
-                                  onPropertiesChanged, nullptr, this) >= 0
+                                  onPropertiesChanged, nullptr, this)
+               >= 0
         && sd_bus_add_match_async(m_bus, nullptr,
                                   "type='signal',path='/org/mpris/MediaPlayer2',"
                                   "interface='org.mpris.MediaPlayer2.Player',member='Seeked'",
-                                  onSeeked, nullptr, this) >= 0;
+                                  onSeeked, nullptr, this)
+               >= 0;
     if (!subscribed)
         return false;
     // Sent after the subscriptions on the same connection, so no player falls in between.
     sd_bus_message *list = nullptr;
     if (sd_bus_message_new_method_call(m_bus, &list, SessionBus::kDBus, SessionBus::kDBusPath, SessionBus::kDBus,
-                                       "ListNames") < 0)
+                                       "ListNames")
+        < 0)
         return false;
     return send(list, new Call{this, Call::What::List, {}, nullptr, 0});
 }
@@ -142,7 +152,8 @@ void MprisStream::readProperties(const std::string &busName, const char *interfa
 {
     sd_bus_message *call = nullptr;
     if (sd_bus_message_new_method_call(m_bus, &call, busName.c_str(), SessionBus::kPath, SessionBus::kProperties,
-                                       "GetAll") < 0)
+                                       "GetAll")
+        < 0)
         return;
     if (sd_bus_message_append(call, "s", interface) < 0) {
         sd_bus_message_unref(call);
@@ -292,8 +303,8 @@ void MprisStream::flush()
 void MprisStream::readPosition(const std::string &busName)
 {
     sd_bus_message *call = nullptr;
-    if (sd_bus_message_new_method_call(m_bus, &call, busName.c_str(), SessionBus::kPath, SessionBus::kProperties,
-                                       "Get") < 0)
+    if (sd_bus_message_new_method_call(m_bus, &call, busName.c_str(), SessionBus::kPath, SessionBus::kProperties, "Get")
+        < 0)
         return;
     if (sd_bus_message_append(call, "ss", SessionBus::kPlayer, "Position") < 0) {
         sd_bus_message_unref(call);

@@ -34,9 +34,9 @@ private:
     struct Player {
         AdapterProtocol::PlayerState state;
         std::string owner;
-        bool ready = false;        // its properties have arrived
+        bool ready = false; // its properties have arrived
         bool positionStale = true; // something changed since the position was read
-        std::uint64_t serial = 0;  // which appearance of the name; late replies for another are dropped
+        std::uint64_t serial = 0; // which appearance of the name; late replies for another are dropped
     };
     struct Call; // an asynchronous call on its way
 

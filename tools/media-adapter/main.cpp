@@ -67,7 +67,8 @@ int main(int argc, char **argv)
     std::vector<std::string_view> words(argv + 1, argv + argc);
     const auto arguments = AdapterProtocol::parseArguments(words);
     if (!arguments) {
-        std::fputs("usage: halyn-media-adapter stream [--micros] [--debounce=N] | send N | seek MICROSECONDS\n", stderr);
+        std::fputs("usage: halyn-media-adapter stream [--micros] [--debounce=N] | send N | seek MICROSECONDS\n",
+                   stderr);
         return 2;
     }
     sd_bus *bus = nullptr;

@@ -57,9 +57,8 @@ int main(int argc, char **argv)
         return 1;
     QDBusConnection upower = bus.connect(QStringLiteral("bench-upower"));
     Service service;
-    if (!upower.registerVirtualObject(QStringLiteral("/"), &service,
-                                      QDBusConnection::SubPath) ||
-        !upower.registerService(UPower::service))
+    if (!upower.registerVirtualObject(QStringLiteral("/"), &service, QDBusConnection::SubPath)
+        || !upower.registerService(UPower::service))
         return 1;
 
     QDBusConnection connection = bus.connect(QStringLiteral("power-bench"));
@@ -78,8 +77,9 @@ int main(int argc, char **argv)
     const std::optional<double> spent = SignalBurst::cpuMsWhileSending(
         [&] {
             for (int n = 0; n < signalCount; ++n) {
-                QDBusMessage signal = QDBusMessage::createSignal(batteryPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                                 QStringLiteral("PropertiesChanged"));
+                QDBusMessage signal =
+                    QDBusMessage::createSignal(batteryPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                               QStringLiteral("PropertiesChanged"));
                 signal << UPower::deviceInterface << QVariantMap{{QStringLiteral("EnergyRate"), 9.5 + (n + 1) * 0.01}}
                        << QStringList();
                 upower.send(signal);

@@ -86,7 +86,10 @@ public:
     }
     void startWatching() override { m_inner.startWatching(); }
     bool isWatching() const override { return m_inner.isWatching(); }
-    bool add(const QString &l, const QString &t, const std::optional<QDateTime> &d) override { return m_inner.add(l, t, d); }
+    bool add(const QString &l, const QString &t, const std::optional<QDateTime> &d) override
+    {
+        return m_inner.add(l, t, d);
+    }
     std::optional<bool> toggle(const QString &id) override { return m_inner.toggle(id); }
     bool remove(const QString &id) override { return m_inner.remove(id); }
     std::optional<QString> createList(const QString &title) override { return m_inner.createList(title); }
@@ -100,7 +103,7 @@ private:
 };
 
 // Waits for `signal` of `sender`, at most ten seconds.
-template<typename Sender, typename Signal>
+template <typename Sender, typename Signal>
 bool await(Sender *sender, Signal signal)
 {
     QEventLoop loop;
@@ -163,7 +166,8 @@ int main(int argc, char **argv)
     registerHalynQmlTypes();
     const double rssBefore = rssMb();
     InotifyFolderWatcher folders;
-    VdirReminderSource vdir(root, folders, QtScheduler::shared(), Clock::system(), std::make_shared<ThreadPoolRunner>());
+    VdirReminderSource vdir(root, folders, QtScheduler::shared(), Clock::system(),
+                            std::make_shared<ThreadPoolRunner>());
     TimedSource source(vdir);
     UserDefaults defaults(temp.filePath(QStringLiteral("defaults.json")));
     RemindersStore store(source, defaults, Clock::system());
@@ -185,7 +189,8 @@ int main(int argc, char **argv)
     original.open(QIODevice::ReadOnly);
     const QByteArray bytes = original.readAll();
     for (int r = 0; r < runs; ++r) {
-        write(changedFile, QByteArray(bytes).replace("SUMMARY:", QByteArray("SUMMARY:Edit " + QByteArray::number(r) + " ")));
+        write(changedFile,
+              QByteArray(bytes).replace("SUMMARY:", QByteArray("SUMMARY:Edit " + QByteArray::number(r) + " ")));
         if (!await(&source, &ReminderSource::changed))
             break;
         QElapsedTimer c;

@@ -13,8 +13,7 @@ double unit(double v)
 }
 }
 
-QList<QPointF> Sparkline::points(const QList<double> &values, const QSizeF &size,
-                                 std::optional<Domain> domain)
+QList<QPointF> Sparkline::points(const QList<double> &values, const QSizeF &size, std::optional<Domain> domain)
 {
     const qsizetype n = values.size();
     if (n < 2)

@@ -13,8 +13,7 @@ namespace Sparkline {
 using Domain = std::pair<double, double>;
 // The series laid out in `size`: first point on the left edge, last on the right, the scale
 // kept 1.5 pixels inside the top and bottom edges. Fewer than two values give no points.
-QList<QPointF> points(const QList<double> &values, const QSizeF &size,
-                      std::optional<Domain> domain = std::nullopt);
+QList<QPointF> points(const QList<double> &values, const QSizeF &size, std::optional<Domain> domain = std::nullopt);
 // The closed area under `points`, down to `height`.
 QPainterPath area(const QList<QPointF> &points, double height);
 // The line through `points`.

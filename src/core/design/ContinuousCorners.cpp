@@ -40,8 +40,7 @@ QPainterPath ContinuousCorners::roundedRect(const QRectF &rect, double radius)
         path.lineTo(pt(kReach, 0));
         path.cubicTo(pt(1.08849323, 0), pt(0.86840689, 0), pt(0.66993427, 0.06549600));
         path.lineTo(pt(0.63149399, 0.07491100));
-        path.cubicTo(pt(0.37282392, 0.16905899), pt(0.16905899, 0.37282392),
-                     pt(0.07491100, 0.63149399));
+        path.cubicTo(pt(0.37282392, 0.16905899), pt(0.16905899, 0.37282392), pt(0.07491100, 0.63149399));
         path.lineTo(pt(0.06549600, 0.66993427));
         path.cubicTo(pt(0, 0.86840689), pt(0, 1.08849323), pt(0, kReach));
     };

@@ -10,7 +10,6 @@ const Clock *sourceClock = nullptr;
 Scheduler *sourceScheduler = nullptr;
 }
 
-
 void FrameTicker::setDefaultTimeSource(const Clock *clock, Scheduler *scheduler)
 {
     sourceClock = clock;
@@ -29,13 +28,11 @@ Scheduler &FrameTicker::defaultScheduler()
 
 FrameTicker::FrameTicker(double interval, Frame onFrame)
     : FrameTicker(interval, std::move(onFrame), defaultClock(), defaultScheduler())
-{
-}
+{}
 
 FrameTicker::FrameTicker(double interval, Frame onFrame, const Clock &clock, Scheduler &scheduler)
     : m_interval(interval), m_onFrame(std::move(onFrame)), m_clock(clock), m_scheduler(scheduler)
-{
-}
+{}
 
 double FrameTicker::now() const
 {

@@ -12,8 +12,7 @@ bool HoverTracker::contains(const QRectF &frame, const QPointF &p)
 {
     if (!(frame.width() > 0) || !(frame.height() > 0))
         return false;
-    return frame.left() <= p.x() && p.x() < frame.right() && frame.top() <= p.y()
-        && p.y() < frame.bottom();
+    return frame.left() <= p.x() && p.x() < frame.right() && frame.top() <= p.y() && p.y() < frame.bottom();
 }
 
 std::optional<bool> HoverTracker::test(std::optional<QPointF> location, const QRectF &frame)

@@ -9,15 +9,11 @@ QDate firstOfMonth(const QDate &d)
 }
 }
 
-MiniMonthGridModel::MiniMonthGridModel(QObject *parent)
-    : MiniMonthGridModel(Clock::system(), QLocale(), parent)
-{
-}
+MiniMonthGridModel::MiniMonthGridModel(QObject *parent) : MiniMonthGridModel(Clock::system(), QLocale(), parent) {}
 
 MiniMonthGridModel::MiniMonthGridModel(const Clock &clock, const QLocale &locale, QObject *parent)
     : QObject(parent), m_clock(clock), m_locale(locale)
-{
-}
+{}
 
 void MiniMonthGridModel::setSelection(const QDateTime &selection)
 {

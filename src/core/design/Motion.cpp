@@ -6,8 +6,7 @@
 
 double Motion::referenceSeconds(const QDateTime &when)
 {
-    static const qint64 reference =
-        QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+    static const qint64 reference = QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
     return double(when.toMSecsSinceEpoch() - reference) / 1000.0;
 }
 
@@ -17,8 +16,7 @@ double VisualizerBars::level(int index, double t, bool moving)
         return 0.18;
     const double a = 1.9 * index;
     const double k = (7 * index) % 5 + 6;
-    return (std::abs(std::sin(1.3 * t + 2 * a)) * 0.45 + 0.55) * (std::abs(std::sin(a + k * t)) * 0.7)
-        + 0.3;
+    return (std::abs(std::sin(1.3 * t + 2 * a)) * 0.45 + 0.55) * (std::abs(std::sin(a + k * t)) * 0.7) + 0.3;
 }
 
 double VisualizerBars::barHeight(double level, double maxHeight)

@@ -22,8 +22,8 @@ double barHeight(double level, double maxHeight);
 namespace MarqueeText {
 constexpr double frameInterval = 1.0 / 30.0;
 constexpr double gap = 42;
-constexpr double speed = 30;  // pixels per second
-constexpr double rest = 2;    // seconds at the start position each cycle
+constexpr double speed = 30; // pixels per second
+constexpr double rest = 2; // seconds at the start position each cycle
 // Whether a label `textWidth` wide (already rounded up) scrolls in a box `boxWidth` wide.
 bool scrolls(double textWidth, double boxWidth);
 double cycle(double textWidth);

@@ -5,12 +5,12 @@
 namespace {
 const std::array<QColor, 5> &palette()
 {
-    static const std::array<QColor, 5> colours {
-        QColor(94, 160, 255),  // blue
-        QColor(230, 176, 64),  // amber
-        QColor(77, 217, 150),  // mint green
+    static const std::array<QColor, 5> colours{
+        QColor(94, 160, 255), // blue
+        QColor(230, 176, 64), // amber
+        QColor(77, 217, 150), // mint green
         QColor(180, 130, 235), // violet
-        QColor(232, 120, 84),  // coral
+        QColor(232, 120, 84), // coral
     };
     return colours;
 }

@@ -93,10 +93,7 @@ QString HalynTimeField::display(const QDateTime &date, const QLocale &locale)
 
 TimeFieldModel::TimeFieldModel(QObject *parent) : TimeFieldModel(QLocale(), parent) {}
 
-TimeFieldModel::TimeFieldModel(const QLocale &locale, QObject *parent)
-    : QObject(parent), m_locale(locale)
-{
-}
+TimeFieldModel::TimeFieldModel(const QLocale &locale, QObject *parent) : QObject(parent), m_locale(locale) {}
 
 void TimeFieldModel::setDate(const QDateTime &date)
 {

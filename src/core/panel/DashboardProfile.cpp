@@ -2,8 +2,7 @@
 
 const QStringList &DashboardProfile::all()
 {
-    static const QStringList profiles = {QStringLiteral("Quick"), QStringLiteral("Work"),
-                                         QStringLiteral("Personal")};
+    static const QStringList profiles = {QStringLiteral("Quick"), QStringLiteral("Work"), QStringLiteral("Personal")};
     return profiles;
 }
 

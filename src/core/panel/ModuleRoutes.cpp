@@ -9,7 +9,10 @@ ModuleRoutes::Route ModuleRoutes::route(NotchTab tab)
     case NotchTab::Dashboard:
         return {QStringLiteral("dashboard"), QStringLiteral("DashboardView"), {vm}, {}};
     case NotchTab::NowPlaying:
-        return {QStringLiteral("nowplaying"), QStringLiteral("NowPlayingView"), {vm, QStringLiteral("artworkNamespace")}, {}};
+        return {QStringLiteral("nowplaying"),
+                QStringLiteral("NowPlayingView"),
+                {vm, QStringLiteral("artworkNamespace")},
+                {}};
     case NotchTab::Calendar:
         return {QStringLiteral("calendar"), QStringLiteral("CalendarView"), {vm}, {}};
     case NotchTab::DayProgress:
@@ -31,7 +34,10 @@ ModuleRoutes::Route ModuleRoutes::route(NotchTab tab)
     case NotchTab::ScreenTime:
         return {QStringLiteral("screentime"), QStringLiteral("ScreenTimeView"), {}, {}};
     case NotchTab::AudioSwitcher:
-        return {QStringLiteral("audio"), QStringLiteral("AudioSwitcherView"), {QStringLiteral("accent")}, QStringLiteral("coral")};
+        return {QStringLiteral("audio"),
+                QStringLiteral("AudioSwitcherView"),
+                {QStringLiteral("accent")},
+                QStringLiteral("coral")};
     case NotchTab::BatteryHealth:
         return {QStringLiteral("battery"), QStringLiteral("BatteryHealthView"), {}, {}};
     case NotchTab::QuickToggles:
@@ -47,11 +53,17 @@ ModuleRoutes::Route ModuleRoutes::route(NotchTab tab)
     case NotchTab::QuickAI:
         return {QStringLiteral("quickai"), QStringLiteral("QuickAIView"), {vm}, {}};
     case NotchTab::ColorPicker:
-        return {QStringLiteral("tools"), QStringLiteral("ColorPickerView"), {QStringLiteral("accent")}, QStringLiteral("translation")};
+        return {QStringLiteral("tools"),
+                QStringLiteral("ColorPickerView"),
+                {QStringLiteral("accent")},
+                QStringLiteral("translation")};
     case NotchTab::Calculator:
         return {QStringLiteral("tools"), QStringLiteral("ConverterView"), {}, {}};
     case NotchTab::WorldClock:
-        return {QStringLiteral("worldclock"), QStringLiteral("WorldClockView"), {QStringLiteral("accent")}, QStringLiteral("plan")};
+        return {QStringLiteral("worldclock"),
+                QStringLiteral("WorldClockView"),
+                {QStringLiteral("accent")},
+                QStringLiteral("plan")};
     case NotchTab::Settings:
         return {QStringLiteral("settings"), QStringLiteral("SettingsPanelView"), {}, {}};
     }

@@ -53,7 +53,8 @@ void AudioOutput::select(qint64 deviceId)
 {
     if (deviceId < 0 || deviceId > std::numeric_limits<quint32>::max())
         return;
-    const bool listed = std::any_of(m_devices.begin(), m_devices.end(), [&](const Device &d) { return d.id == deviceId; });
+    const bool listed =
+        std::any_of(m_devices.begin(), m_devices.end(), [&](const Device &d) { return d.id == deviceId; });
     if (listed)
         AudioDevices::makeDefault(m_audio, AudioDevices::Scope::output, quint32(deviceId), {});
 }

@@ -30,7 +30,10 @@ public:
     explicit AudioOutput(AudioServer &audio, QObject *parent = nullptr);
     ~AudioOutput() override;
 
-    static AudioOutput *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<AudioOutput>(engine); }
+    static AudioOutput *create(QQmlEngine *engine, QJSEngine *)
+    {
+        return FeatureRegistry::singleton<AudioOutput>(engine);
+    }
 
     // Fills the list and follows the server from now on (once; later calls do nothing).
     void warmUp();

@@ -11,10 +11,11 @@ QVariantList rows(const QList<AudioDevices::Device> &devices, std::optional<quin
 {
     QVariantList result;
     for (const AudioDevices::Device &d : devices)
-        result.append(QVariantMap{{QStringLiteral("deviceId"), qint64(d.id)},
-                                  {QStringLiteral("name"), d.name},
-                                  {QStringLiteral("headphones"), AudioDevices::iconHint(d.name) == QLatin1String("headphones")},
-                                  {QStringLiteral("current"), current == d.id}});
+        result.append(
+            QVariantMap{{QStringLiteral("deviceId"), qint64(d.id)},
+                        {QStringLiteral("name"), d.name},
+                        {QStringLiteral("headphones"), AudioDevices::iconHint(d.name) == QLatin1String("headphones")},
+                        {QStringLiteral("current"), current == d.id}});
     return result;
 }
 }

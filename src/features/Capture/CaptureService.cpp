@@ -23,10 +23,14 @@ constexpr double kReferenceOffset = 978307200.0;
 
 CaptureService::CaptureService(std::unique_ptr<CaptureTools> tools, Scheduler &scheduler, const Clock &clock,
                                ShelfManager *shelf, LiveActivityCoordinator *coordinator, QObject *parent)
-    : QObject(parent), m_tools(std::move(tools)), m_scheduler(scheduler), m_clock(clock), m_shelf(shelf),
-      m_coordinator(coordinator), m_dropsFolder(shelf ? shelf->files().drops : AppPaths::shelfDrops())
-{
-}
+    : QObject(parent),
+      m_tools(std::move(tools)),
+      m_scheduler(scheduler),
+      m_clock(clock),
+      m_shelf(shelf),
+      m_coordinator(coordinator),
+      m_dropsFolder(shelf ? shelf->files().drops : AppPaths::shelfDrops())
+{}
 
 CaptureService::~CaptureService() = default;
 

@@ -39,10 +39,13 @@ public:
     // How long quitting waits for a recording to be written out.
     static constexpr double quitWait = 5.0;
 
-    CaptureService(std::unique_ptr<CaptureTools> tools, Scheduler &scheduler, const Clock &clock,
-                   ShelfManager *shelf, LiveActivityCoordinator *coordinator, QObject *parent = nullptr);
+    CaptureService(std::unique_ptr<CaptureTools> tools, Scheduler &scheduler, const Clock &clock, ShelfManager *shelf,
+                   LiveActivityCoordinator *coordinator, QObject *parent = nullptr);
     ~CaptureService() override;
-    static CaptureService *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<CaptureService>(engine); }
+    static CaptureService *create(QQmlEngine *engine, QJSEngine *)
+    {
+        return FeatureRegistry::singleton<CaptureService>(engine);
+    }
 
     State state() const { return m_state; }
     bool isRecording() const { return m_state != State::idle; }

@@ -78,8 +78,7 @@ private:
 
 X11CaptureTools::X11CaptureTools(ProcessRunner &runner, QString display)
     : m_runner(runner), m_display(std::move(display))
-{
-}
+{}
 
 QString X11CaptureTools::sessionDisplay()
 {
@@ -106,8 +105,8 @@ QStringList X11CaptureTools::recordingArguments(const QString &display, const QS
             QStringLiteral("-vf"), QStringLiteral("crop=trunc(iw/2)*2:trunc(ih/2)*2"), QStringLiteral("-c:v"),
             QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
             QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-movflags"),
-            QStringLiteral("+frag_keyframe+empty_moov+default_base_moof"), QStringLiteral("-f"),
-            QStringLiteral("mov"), QStringLiteral("-n"), QStringLiteral("file:") + path};
+            QStringLiteral("+frag_keyframe+empty_moov+default_base_moof"), QStringLiteral("-f"), QStringLiteral("mov"),
+            QStringLiteral("-n"), QStringLiteral("file:") + path};
 }
 
 void X11CaptureTools::screenshot(const QString &path, bool interactive, std::function<void()> done)

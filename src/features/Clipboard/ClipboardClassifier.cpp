@@ -9,8 +9,16 @@ bool isCodeSymbol(QStringView grapheme)
     if (grapheme.size() != 1)
         return false;
     switch (grapheme.front().unicode()) {
-    case u'{': case u'}': case u'(': case u')': case u';':
-    case u'=': case u'<': case u'>': case u'[': case u']':
+    case u'{':
+    case u'}':
+    case u'(':
+    case u')':
+    case u';':
+    case u'=':
+    case u'<':
+    case u'>':
+    case u'[':
+    case u']':
         return true;
     default:
         return false;
@@ -121,7 +129,10 @@ QString ClipboardClassifier::prefix(const QString &text, int count)
 int ClipboardClassifier::characterCount(const QString &text)
 {
     int count = 0;
-    forEachGrapheme(text, [&](QStringView, qsizetype) { ++count; return true; });
+    forEachGrapheme(text, [&](QStringView, qsizetype) {
+        ++count;
+        return true;
+    });
     return count;
 }
 

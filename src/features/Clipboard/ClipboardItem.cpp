@@ -14,7 +14,7 @@ struct KindName {
     const char16_t *raw;
 };
 constexpr KindName kKinds[] = {
-    {ClipboardKind::Text, u"text"}, {ClipboardKind::Link, u"link"}, {ClipboardKind::Image, u"image"},
+    {ClipboardKind::Text, u"text"}, {ClipboardKind::Link, u"link"},   {ClipboardKind::Image, u"image"},
     {ClipboardKind::File, u"file"}, {ClipboardKind::Color, u"color"}, {ClipboardKind::Code, u"code"},
 };
 
@@ -140,8 +140,8 @@ std::optional<ClipboardItemCoding::Decoded> ClipboardItemCoding::decodeList(cons
 
 bool ClipboardItemCoding::isImageFileName(const QString &name)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        "\\A[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\.png\\z"));
+    static const QRegularExpression pattern(
+        QStringLiteral("\\A[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\.png\\z"));
     return pattern.match(name).hasMatch();
 }
 

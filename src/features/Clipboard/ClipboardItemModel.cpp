@@ -87,7 +87,8 @@ void ClipboardItemModel::requestThumbnail(const ClipboardItem &item) const
     }).then(self, [self, id](const QImage &image) {
         // A decode that ended before this continuation was attached would run it right away,
         // inside data(): the picture then arrives on a later turn, never during a read.
-        QMetaObject::invokeMethod(self, [self, id, image] { self->takeThumbnail(id, image); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            self, [self, id, image] { self->takeThumbnail(id, image); }, Qt::QueuedConnection);
     });
 }
 

@@ -19,14 +19,14 @@ class ClipboardItemModel final : public QAbstractListModel {
 public:
     enum Role {
         IdRole = Qt::UserRole + 1,
-        KindRole,  // ClipboardKind, as an int
-        TextRole,  // the stored text, "" when absent
+        KindRole, // ClipboardKind, as an int
+        TextRole, // the stored text, "" when absent
         TitleRole, // one line for the row
         KindLabelRole,
-        MetaRole,  // "Link · now"
-        MonoRole,  // the title is set monospaced
+        MetaRole, // "Link · now"
+        MonoRole, // the title is set monospaced
         ImageSourceRole, // file URL of an image entry's picture, else empty
-        ThumbnailRole,   // the picture at row size; null until decoded (or when it cannot be)
+        ThumbnailRole, // the picture at row size; null until decoded (or when it cannot be)
     };
     // Pixels of a thumbnail's shorter side: 26 pixels at a scale of up to 2.5.
     static constexpr int thumbnailPixels = 64;

@@ -51,8 +51,8 @@ QByteArray pngFromTiff(const QByteArray &tiff)
 struct StoredImage {
     quint64 changeCount = 0; // the clipboard's, once the bytes were in
     bool tooLarge = false;
-    bool read = false;    // bytes came
-    QByteArray bytes;     // kept only when not written
+    bool read = false; // bytes came
+    QByteArray bytes; // kept only when not written
     qint64 hash = 0;
     bool written = false;
 };
@@ -74,8 +74,7 @@ ClipboardManager::ClipboardManager(SettingsStore *settings, SystemClipboard &cli
       m_writer(m_files.history, clock),
       m_model(new ClipboardItemModel(clock, m_files.images, this)),
       m_changeCount(clipboard.changeCount())
-{
-}
+{}
 
 ClipboardManager::~ClipboardManager() = default;
 
@@ -97,9 +96,8 @@ void ClipboardManager::start()
     load();
     connect(&m_clipboard, &SystemClipboard::changed, this, &ClipboardManager::clipboardChanged);
     if (m_settings)
-        connect(m_settings, &SettingsStore::changed, this, [this] {
-            m_settingsWork = m_scheduler.after(settingsDebounce, [this] { applyLimit(); });
-        });
+        connect(m_settings, &SettingsStore::changed, this,
+                [this] { m_settingsWork = m_scheduler.after(settingsDebounce, [this] { applyLimit(); }); });
     // A change between construction and start is seen now, as the first poll would.
     if (m_clipboard.changeCount() != m_changeCount)
         clipboardChanged();
@@ -186,44 +184,45 @@ void ClipboardManager::readNext(Reading reading)
 {
     if (!reading.fileFormats.isEmpty()) {
         const QString format = reading.fileFormats.takeFirst();
-        m_clipboard.readData(format, ClipboardClassifier::maxTextBytes, this,
-                             [this, format, reading = std::move(reading)](const SystemClipboard::Read &read) mutable {
-            if (isStale(reading) || read.tooLarge) {
-                readingDone();
-                return;
-            }
-            ClipboardWork::run([format, bytes = read.bytes] {
-                return ClipboardClassifier::fileItem(format == kUriList
-                                                         ? ClipboardClassifier::filePathsFromUriList(bytes)
-                                                         : ClipboardClassifier::filePathsFromGnomeCopiedFiles(bytes));
-            }).then(this, [this, reading = std::move(reading)](const std::optional<ClipboardItem> &item) mutable {
-                if (!item) {
-                    readNext(std::move(reading));
+        m_clipboard.readData(
+            format, ClipboardClassifier::maxTextBytes, this,
+            [this, format, reading = std::move(reading)](const SystemClipboard::Read &read) mutable {
+                if (isStale(reading) || read.tooLarge) {
+                    readingDone();
                     return;
                 }
-                if (!m_flushed)
-                    record(dated(*item));
-                readingDone();
+                ClipboardWork::run([format, bytes = read.bytes] {
+                    return ClipboardClassifier::fileItem(
+                        format == kUriList ? ClipboardClassifier::filePathsFromUriList(bytes)
+                                           : ClipboardClassifier::filePathsFromGnomeCopiedFiles(bytes));
+                }).then(this, [this, reading = std::move(reading)](const std::optional<ClipboardItem> &item) mutable {
+                    if (!item) {
+                        readNext(std::move(reading));
+                        return;
+                    }
+                    if (!m_flushed)
+                        record(dated(*item));
+                    readingDone();
+                });
             });
-        });
         return;
     }
     if (!reading.imageType.isEmpty()) {
         readImage(std::move(reading));
         return;
     }
-    m_clipboard.readText(ClipboardClassifier::maxTextBytes, this,
-                         [this, reading](const std::optional<QString> &text) {
+    m_clipboard.readText(ClipboardClassifier::maxTextBytes, this, [this, reading](const std::optional<QString> &text) {
         if (isStale(reading) || !text) {
             readingDone();
             return;
         }
-        ClipboardWork::run([text = *text] { return ClipboardClassifier::textItem(text); })
-            .then(this, [this](const std::optional<ClipboardItem> &item) {
-                if (item && !m_flushed)
-                    record(dated(*item));
-                readingDone();
-            });
+        ClipboardWork::run([text = *text] {
+            return ClipboardClassifier::textItem(text);
+        }).then(this, [this](const std::optional<ClipboardItem> &item) {
+            if (item && !m_flushed)
+                record(dated(*item));
+            readingDone();
+        });
     });
 }
 
@@ -234,9 +233,8 @@ void ClipboardManager::readImage(Reading reading)
     const bool isTiff = reading.imageType == kTiff;
     const QString type = std::exchange(reading.imageType, QString());
     const auto &list = items();
-    const std::optional<qint64> newestImage = !list.isEmpty() && list.front().kind == ClipboardKind::Image
-                                                  ? list.front().contentHash
-                                                  : std::nullopt;
+    const std::optional<qint64> newestImage =
+        !list.isEmpty() && list.front().kind == ClipboardKind::Image ? list.front().contentHash : std::nullopt;
     ClipboardItem item;
     item.id = QUuid::createUuid();
     item.kind = ClipboardKind::Image;
@@ -244,54 +242,57 @@ void ClipboardManager::readImage(Reading reading)
     const QString path = QDir(m_files.images).filePath(*item.imageFile);
     // Not synced here: the history file that names it syncs it first (a copy is stored as soon
     // as the system has the bytes, and never named before they are on the disk).
-    m_clipboard.processData(type, ClipboardClassifier::maxImageBytes, this,
-                            [isTiff, newestImage, path](const SystemClipboard::ReadView &read) {
-        StoredImage image;
-        image.changeCount = read.changeCount;
-        image.tooLarge = read.tooLarge || read.bytes.size() > ClipboardClassifier::maxImageBytes;
-        if (image.tooLarge || read.bytes.isEmpty())
+    m_clipboard.processData(
+        type, ClipboardClassifier::maxImageBytes, this,
+        [isTiff, newestImage, path](const SystemClipboard::ReadView &read) {
+            StoredImage image;
+            image.changeCount = read.changeCount;
+            image.tooLarge = read.tooLarge || read.bytes.size() > ClipboardClassifier::maxImageBytes;
+            if (image.tooLarge || read.bytes.isEmpty())
+                return image;
+            image.read = true;
+            const QByteArray converted = isTiff ? pngFromTiff(read.bytes.toByteArray()) : QByteArray();
+            const QByteArrayView png = isTiff ? QByteArrayView(converted) : read.bytes;
+            image.hash = ClipboardClassifier::stableHash(png);
+            if (image.hash != newestImage)
+                image.written = AtomicFile::writeNew(path, png);
+            else // kept (the buffer is not) in case the newest entry changes meanwhile
+                image.bytes = png.toByteArray();
             return image;
-        image.read = true;
-        const QByteArray converted = isTiff ? pngFromTiff(read.bytes.toByteArray()) : QByteArray();
-        const QByteArrayView png = isTiff ? QByteArrayView(converted) : read.bytes;
-        image.hash = ClipboardClassifier::stableHash(png);
-        if (image.hash != newestImage)
-            image.written = AtomicFile::writeNew(path, png);
-        else // kept (the buffer is not) in case the newest entry changes meanwhile
-            image.bytes = png.toByteArray();
-        return image;
-    }, [this, reading = std::move(reading), item, path](const StoredImage &image) mutable {
-        // Too large: nothing of the change is recorded, not even its text.
-        if (m_flushed || image.changeCount != reading.change || image.tooLarge) {
-            if (image.written)
-                QFile::remove(path);
+        },
+        [this, reading = std::move(reading), item, path](const StoredImage &image) mutable {
+            // Too large: nothing of the change is recorded, not even its text.
+            if (m_flushed || image.changeCount != reading.change || image.tooLarge) {
+                if (image.written)
+                    QFile::remove(path);
+                readingDone();
+                return;
+            }
+            if (!image.read) {
+                readNext(std::move(reading));
+                return;
+            }
+            // The newest entry may have changed meanwhile: it decides, as it would have here.
+            const auto &list = items();
+            if (!list.isEmpty() && list.front().kind == ClipboardKind::Image
+                && list.front().contentHash == image.hash) {
+                if (image.written)
+                    QFile::remove(path);
+                bumpFirst();
+                readingDone();
+                return;
+            }
+            if (!image.written && !image.bytes.isEmpty()) {
+                storeImage(image.bytes, image.hash);
+                return;
+            }
+            item.contentHash = image.hash;
+            if (image.written) {
+                m_unsyncedPictures.append(path);
+                record(dated(std::move(item)));
+            }
             readingDone();
-            return;
-        }
-        if (!image.read) {
-            readNext(std::move(reading));
-            return;
-        }
-        // The newest entry may have changed meanwhile: it decides, as it would have here.
-        const auto &list = items();
-        if (!list.isEmpty() && list.front().kind == ClipboardKind::Image && list.front().contentHash == image.hash) {
-            if (image.written)
-                QFile::remove(path);
-            bumpFirst();
-            readingDone();
-            return;
-        }
-        if (!image.written && !image.bytes.isEmpty()) {
-            storeImage(image.bytes, image.hash);
-            return;
-        }
-        item.contentHash = image.hash;
-        if (image.written) {
-            m_unsyncedPictures.append(path);
-            record(dated(std::move(item)));
-        }
-        readingDone();
-    });
+        });
 }
 
 ClipboardItem ClipboardManager::dated(ClipboardItem item) const
@@ -308,16 +309,17 @@ void ClipboardManager::storeImage(QByteArray bytes, qint64 hash)
     item.imageFile = ClipboardItemCoding::imageFileName(item.id);
     item.contentHash = hash;
     const QString path = QDir(m_files.images).filePath(*item.imageFile);
-    ClipboardWork::run([path, bytes = std::move(bytes)] { return AtomicFile::writeNew(path, bytes); })
-        .then(this, [this, item, path](bool written) mutable {
-            if (written && !m_flushed) {
-                m_unsyncedPictures.append(path);
-                record(dated(std::move(item)));
-            } else if (written) {
-                QFile::remove(path);
-            }
-            readingDone();
-        });
+    ClipboardWork::run([path, bytes = std::move(bytes)] {
+        return AtomicFile::writeNew(path, bytes);
+    }).then(this, [this, item, path](bool written) mutable {
+        if (written && !m_flushed) {
+            m_unsyncedPictures.append(path);
+            record(dated(std::move(item)));
+        } else if (written) {
+            QFile::remove(path);
+        }
+        readingDone();
+    });
 }
 
 void ClipboardManager::readingDone()
@@ -424,8 +426,8 @@ void ClipboardManager::copy(const ClipboardItem &item)
         m_copyJob = true;
         ClipboardWork::run([path]() -> std::optional<QByteArray> {
             // Our own folder, but a FIFO put there would hold a pool thread, and quit, for good.
-            OutsideFile::Read read = OutsideFile::whole(path, ClipboardClassifier::maxImageBytes,
-                                                        OutsideFile::Links::refuse);
+            OutsideFile::Read read =
+                OutsideFile::whole(path, ClipboardClassifier::maxImageBytes, OutsideFile::Links::refuse);
             if (!read.ok())
                 return std::nullopt;
             return std::move(read.bytes);

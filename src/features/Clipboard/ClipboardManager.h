@@ -41,15 +41,18 @@ public:
 
     struct Files {
         QString history; // clipboard.json
-        QString images;  // ClipboardImages folder
+        QString images; // ClipboardImages folder
         // In the support folder.
         static Files standard();
     };
 
-    ClipboardManager(SettingsStore *settings, SystemClipboard &clipboard, Scheduler &scheduler,
-                     const Clock &clock, Files files, QObject *parent = nullptr);
+    ClipboardManager(SettingsStore *settings, SystemClipboard &clipboard, Scheduler &scheduler, const Clock &clock,
+                     Files files, QObject *parent = nullptr);
     ~ClipboardManager() override;
-    static ClipboardManager *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<ClipboardManager>(engine); }
+    static ClipboardManager *create(QQmlEngine *engine, QJSEngine *)
+    {
+        return FeatureRegistry::singleton<ClipboardManager>(engine);
+    }
 
     const QList<ClipboardItem> &items() const;
     ClipboardItemModel *itemModel() const { return m_model; }

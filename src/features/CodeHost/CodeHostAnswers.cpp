@@ -195,8 +195,8 @@ bool isSafeName(const QString &name)
         return false;
     for (const QChar c : name) {
         const char16_t u = c.unicode();
-        const bool ok = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '.' ||
-                        u == '_' || u == '-';
+        const bool ok = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '.'
+                        || u == '_' || u == '-';
         if (!ok)
             return false;
     }
@@ -217,11 +217,11 @@ bool isCommit(const QString &sha)
 
 bool isOnApi(const QUrl &url, const QUrl &apiRoot)
 {
-    return url.isValid() && !url.host().isEmpty() && url.scheme().compare(apiRoot.scheme(), Qt::CaseInsensitive) == 0 &&
-           url.host().compare(apiRoot.host(), Qt::CaseInsensitive) == 0 &&
-           url.port(apiRoot.scheme() == QLatin1String("http") ? 80 : 443) ==
-               apiRoot.port(apiRoot.scheme() == QLatin1String("http") ? 80 : 443) &&
-           url.userInfo().isEmpty();
+    return url.isValid() && !url.host().isEmpty() && url.scheme().compare(apiRoot.scheme(), Qt::CaseInsensitive) == 0
+           && url.host().compare(apiRoot.host(), Qt::CaseInsensitive) == 0
+           && url.port(apiRoot.scheme() == QLatin1String("http") ? 80 : 443)
+                  == apiRoot.port(apiRoot.scheme() == QLatin1String("http") ? 80 : 443)
+           && url.userInfo().isEmpty();
 }
 
 std::optional<QUrl> checkRunsUrl(const QUrl &apiRoot, const QString &owner, const QString &name, const QString &sha)

@@ -23,8 +23,9 @@ QUrl CodeHostMonitor::searchUrl(const QUrl &apiRoot)
 {
     QUrl url = apiRoot;
     url.setPath(QStringLiteral("/search/issues"));
-    return HttpClient::withQuery(url, {{QStringLiteral("q"), QStringLiteral("is:pr is:open archived:false involves:@me")},
-                                       {QStringLiteral("per_page"), QStringLiteral("10")}});
+    return HttpClient::withQuery(url,
+                                 {{QStringLiteral("q"), QStringLiteral("is:pr is:open archived:false involves:@me")},
+                                  {QStringLiteral("per_page"), QStringLiteral("10")}});
 }
 
 QString CodeHostMonitor::controlCharacterInToken()
@@ -44,8 +45,7 @@ void CodeHostMonitor::refresh(bool force, std::function<void()> finished)
     };
     if (m_loading)
         return end();
-    if (!force && m_lastFetch && m_state.kind == LoadKind::idle &&
-        m_env.clock.monotonic() - *m_lastFetch < freshFor)
+    if (!force && m_lastFetch && m_state.kind == LoadKind::idle && m_env.clock.monotonic() - *m_lastFetch < freshFor)
         return end();
     // The token may still be on its way from the keyring.
     m_loading = true;
@@ -148,10 +148,11 @@ void CodeHostMonitor::get(const QUrl &url, const QByteArray &bearer, qint64 maxB
                        {"X-GitHub-Api-Version", "2022-11-28"},
                        {"User-Agent", "Halyn"}};
     // A monitor gone with its view drops what comes back late.
-    m_env.http.send(request, [guard = QPointer<CodeHostMonitor>(this), answer = std::move(answer)](HttpResponse response) {
-        if (guard)
-            answer(response);
-    });
+    m_env.http.send(request,
+                    [guard = QPointer<CodeHostMonitor>(this), answer = std::move(answer)](HttpResponse response) {
+                        if (guard)
+                            answer(response);
+                    });
 }
 
 void CodeHostMonitor::setState(LoadState state)

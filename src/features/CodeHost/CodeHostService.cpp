@@ -4,8 +4,7 @@
 
 CodeHostService::CodeHostService(CodeHostMonitor::Environment environment, UrlOpener &opener, QObject *parent)
     : QObject(parent), m_environment(environment), m_opener(opener)
-{
-}
+{}
 
 std::unique_ptr<CodeHostMonitor> CodeHostService::makeMonitor() const
 {

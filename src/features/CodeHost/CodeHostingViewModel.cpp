@@ -14,8 +14,7 @@ CodeHostingViewModel::CodeHostingViewModel(QObject *parent)
            {"badge", [](const CodeHostMonitor::PR &pr) { return QVariant(int(badgeFor(pr.ci))); }},
            {"url", [](const CodeHostMonitor::PR &pr) { return QVariant(pr.url); }}},
           this))
-{
-}
+{}
 
 CodeHostingViewModel::~CodeHostingViewModel()
 {
@@ -43,10 +42,14 @@ CodeHostingViewModel::Content CodeHostingViewModel::contentFor(const CodeHostMon
 CodeHostingViewModel::Badge CodeHostingViewModel::badgeFor(CodeHostMonitor::CIState ci)
 {
     switch (ci) {
-    case CodeHostMonitor::CIState::none: return Badge::None;
-    case CodeHostMonitor::CIState::running: return Badge::Running;
-    case CodeHostMonitor::CIState::passed: return Badge::Passed;
-    case CodeHostMonitor::CIState::failed: return Badge::Failed;
+    case CodeHostMonitor::CIState::none:
+        return Badge::None;
+    case CodeHostMonitor::CIState::running:
+        return Badge::Running;
+    case CodeHostMonitor::CIState::passed:
+        return Badge::Passed;
+    case CodeHostMonitor::CIState::failed:
+        return Badge::Failed;
     }
     return Badge::None;
 }
@@ -123,12 +126,18 @@ QVariant CodeHostingViewModel::count() const
 QString CodeHostingViewModel::messageTitle() const
 {
     switch (content()) {
-    case Content::NeedsToken: return tr("Connect GitHub");
-    case Content::Error: return tr("Couldn't reach GitHub");
-    case Content::KeyringLocked: return tr("Keyring locked");
-    case Content::KeyringUnavailable: return tr("Keyring not available");
-    case Content::AllClear: return tr("All clear");
-    default: return {};
+    case Content::NeedsToken:
+        return tr("Connect GitHub");
+    case Content::Error:
+        return tr("Couldn't reach GitHub");
+    case Content::KeyringLocked:
+        return tr("Keyring locked");
+    case Content::KeyringUnavailable:
+        return tr("Keyring not available");
+    case Content::AllClear:
+        return tr("All clear");
+    default:
+        return {};
     }
 }
 
@@ -138,22 +147,32 @@ QString CodeHostingViewModel::messageSubtitle() const
     case Content::NeedsToken:
         return tr("Add a fine-grained personal access token in Settings → Integrations to see your open pull "
                   "requests and ones awaiting your review.");
-    case Content::Error: return m_monitor->state().message;
-    case Content::KeyringLocked: return IntegrationsStore::keyringLockedText();
-    case Content::KeyringUnavailable: return tr("Your GitHub token is kept in the keyring, which is not running.");
-    case Content::AllClear: return tr("No open pull requests right now.");
-    default: return {};
+    case Content::Error:
+        return m_monitor->state().message;
+    case Content::KeyringLocked:
+        return IntegrationsStore::keyringLockedText();
+    case Content::KeyringUnavailable:
+        return tr("Your GitHub token is kept in the keyring, which is not running.");
+    case Content::AllClear:
+        return tr("No open pull requests right now.");
+    default:
+        return {};
     }
 }
 
 QString CodeHostingViewModel::messageButton() const
 {
     switch (content()) {
-    case Content::NeedsToken: return tr("Open Settings → Integrations");
-    case Content::Error: return tr("Retry");
-    case Content::KeyringLocked: return tr("Unlock");
-    case Content::KeyringUnavailable: return tr("Retry");
-    default: return {};
+    case Content::NeedsToken:
+        return tr("Open Settings → Integrations");
+    case Content::Error:
+        return tr("Retry");
+    case Content::KeyringLocked:
+        return tr("Unlock");
+    case Content::KeyringUnavailable:
+        return tr("Retry");
+    default:
+        return {};
     }
 }
 
@@ -178,9 +197,12 @@ void CodeHostingViewModel::openSettings()
 void CodeHostingViewModel::pressMessageButton()
 {
     switch (content()) {
-    case Content::NeedsToken: return openSettings();
-    case Content::KeyringLocked: return refreshNow();
-    default: return retry();
+    case Content::NeedsToken:
+        return openSettings();
+    case Content::KeyringLocked:
+        return refreshNow();
+    default:
+        return retry();
     }
 }
 

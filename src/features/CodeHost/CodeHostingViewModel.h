@@ -11,7 +11,6 @@
 
 #include <memory>
 
-
 // What the code-hosting module shows: the content for the monitor's state and list, the
 // header's count, the rows with their CI badges, and the buttons' actions. Lives while the
 // module is on screen, with its own monitor; its loop runs while `shown`.

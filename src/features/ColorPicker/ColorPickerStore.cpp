@@ -15,8 +15,7 @@ ColorPickerStore::ColorPickerStore(ColorSampler &sampler, SystemClipboard &clipb
       m_file(std::move(file)),
       m_writer(m_file, clock, QStringLiteral("the colour history")),
       m_model(new KeyedListModel({"hex", "rgb", "hsl", "color", "light"}, this))
-{
-}
+{}
 
 ColorPickerStore::~ColorPickerStore()
 {

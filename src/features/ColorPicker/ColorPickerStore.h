@@ -38,7 +38,10 @@ public:
     ColorPickerStore(ColorSampler &sampler, SystemClipboard &clipboard, const Clock &clock, QString file,
                      QObject *parent = nullptr);
     ~ColorPickerStore() override;
-    static ColorPickerStore *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<ColorPickerStore>(engine); }
+    static ColorPickerStore *create(QQmlEngine *engine, QJSEngine *)
+    {
+        return FeatureRegistry::singleton<ColorPickerStore>(engine);
+    }
 
     // The history's file in the support folder.
     static QString standardPath();

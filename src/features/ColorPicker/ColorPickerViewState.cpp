@@ -2,7 +2,9 @@
 
 #include "ColorPickerStore.h"
 
-ColorPickerViewState::ColorPickerViewState(QObject *parent) : ColorPickerViewState(nullptr, QtScheduler::shared(), parent) {}
+ColorPickerViewState::ColorPickerViewState(QObject *parent)
+    : ColorPickerViewState(nullptr, QtScheduler::shared(), parent)
+{}
 
 ColorPickerViewState::ColorPickerViewState(ColorPickerStore *store, Scheduler &scheduler, QObject *parent)
     : QObject(parent), m_scheduler(scheduler)

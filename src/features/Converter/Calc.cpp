@@ -65,14 +65,14 @@ QStringList Calc::symbols(Dimension dimension)
 const QHash<QString, Calc::Unit> &Calc::units()
 {
     static const QHash<QString, Unit> table{
-        {"mm", {Dimension::Length, 0.001}},      {"cm", {Dimension::Length, 0.01}},
-        {"m", {Dimension::Length, 1}},           {"km", {Dimension::Length, 1000}},
-        {"in", {Dimension::Length, 0.0254}},     {"ft", {Dimension::Length, 0.3048}},
-        {"yd", {Dimension::Length, 0.9144}},     {"mi", {Dimension::Length, 1609.344}},
-        {"mg", {Dimension::Mass, 0.001}},        {"g", {Dimension::Mass, 1}},
-        {"kg", {Dimension::Mass, 1000}},         {"oz", {Dimension::Mass, 28.349523125}},
-        {"lb", {Dimension::Mass, 453.59237}},    {"c", {Dimension::Temperature, 0}},
-        {"f", {Dimension::Temperature, 0}},      {"k", {Dimension::Temperature, 0}},
+        {"mm", {Dimension::Length, 0.001}},   {"cm", {Dimension::Length, 0.01}},
+        {"m", {Dimension::Length, 1}},        {"km", {Dimension::Length, 1000}},
+        {"in", {Dimension::Length, 0.0254}},  {"ft", {Dimension::Length, 0.3048}},
+        {"yd", {Dimension::Length, 0.9144}},  {"mi", {Dimension::Length, 1609.344}},
+        {"mg", {Dimension::Mass, 0.001}},     {"g", {Dimension::Mass, 1}},
+        {"kg", {Dimension::Mass, 1000}},      {"oz", {Dimension::Mass, 28.349523125}},
+        {"lb", {Dimension::Mass, 453.59237}}, {"c", {Dimension::Temperature, 0}},
+        {"f", {Dimension::Temperature, 0}},   {"k", {Dimension::Temperature, 0}},
     };
     return table;
 }

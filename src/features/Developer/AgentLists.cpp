@@ -37,8 +37,7 @@ StatusDot::Kind AgentRowLook::dotKind(AgentStatus status)
 
 AgentSessionListModel::AgentSessionListModel(QObject *parent)
     : KeyedListModel({"sessionId", "name", "repo", "line", "status", "waiting", "tokenLabel"}, parent)
-{
-}
+{}
 
 void AgentSessionListModel::setSessions(const QList<AgentSession> &sessions)
 {
@@ -54,8 +53,7 @@ void AgentSessionListModel::setSessions(const QList<AgentSession> &sessions)
 
 PendingApprovalListModel::PendingApprovalListModel(QObject *parent)
     : KeyedListModel({"approvalId", "isQuestion", "tool", "repo", "summary", "questions"}, parent)
-{
-}
+{}
 
 QVariantList PendingApprovalListModel::questionsValue(const QList<AgentQuestion> &questions)
 {
@@ -63,7 +61,8 @@ QVariantList PendingApprovalListModel::questionsValue(const QList<AgentQuestion>
     for (const AgentQuestion &q : questions) {
         QVariantList options;
         for (const AgentQuestionOption &o : q.options)
-            options.append(QVariantMap{{QStringLiteral("label"), o.label}, {QStringLiteral("description"), o.description}});
+            options.append(
+                QVariantMap{{QStringLiteral("label"), o.label}, {QStringLiteral("description"), o.description}});
         list.append(QVariantMap{{QStringLiteral("header"), q.header},
                                 {QStringLiteral("text"), q.text},
                                 {QStringLiteral("multiSelect"), q.multiSelect},

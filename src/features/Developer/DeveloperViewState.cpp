@@ -21,8 +21,7 @@ void DeveloperViewState::setMonitor(AgentMonitor *monitor)
                       << connect(monitor, &AgentMonitor::pendingChanged, this, &DeveloperViewState::listsChanged)
                       << connect(monitor, &AgentMonitor::needsAccessibilityChanged, this,
                                  &DeveloperViewState::hintChanged)
-                      << connect(monitor, &AgentMonitor::answerProblemChanged, this,
-                                 &DeveloperViewState::hintChanged);
+                      << connect(monitor, &AgentMonitor::answerProblemChanged, this, &DeveloperViewState::hintChanged);
     }
     readInstalled();
     Q_EMIT monitorChanged();
@@ -34,7 +33,8 @@ DeveloperViewState::Badge DeveloperViewState::badge(const QList<AgentSession> &s
                                                     const QList<PendingApproval> &pending)
 {
     const auto count = [&](AgentStatus s) {
-        return int(std::count_if(sessions.cbegin(), sessions.cend(), [s](const AgentSession &x) { return x.status == s; }));
+        return int(
+            std::count_if(sessions.cbegin(), sessions.cend(), [s](const AgentSession &x) { return x.status == s; }));
     };
     if (!pending.isEmpty()) {
         const bool question =

@@ -5,8 +5,7 @@
 TerminalKeystrokeInjector::TerminalKeystrokeInjector(TerminalWindows &windows, const ProcessTree &processes,
                                                      KeySender &keys, Scheduler &scheduler)
     : m_windows(windows), m_processes(processes), m_keys(keys), m_scheduler(scheduler)
-{
-}
+{}
 
 TerminalKeystrokeInjector::~TerminalKeystrokeInjector() = default;
 

@@ -44,8 +44,8 @@ QList<BluetoothManager::BTDevice> BluetoothManager::parse(const BluetoothBus::Ob
         device.name = Bluez::text(d.value(QStringLiteral("Alias"))).value_or(QString()).trimmed();
         device.address = Bluez::text(d.value(QStringLiteral("Address"))).value_or(device.name);
         device.id = normalize(device.address);
-        device.kind = DeviceRules::kindFor(device.name,
-                                           BluetoothReport::minorFromIcon(Bluez::text(d.value(QStringLiteral("Icon")))));
+        device.kind = DeviceRules::kindFor(
+            device.name, BluetoothReport::minorFromIcon(Bluez::text(d.value(QStringLiteral("Icon")))));
         device.connected = connected;
         device.isBLE = isBLE(d);
         // A connected device is never replaced by a not-connected one (the same device seen by
@@ -122,8 +122,8 @@ void BluetoothManager::toggle(const BTDevice &device)
         return;
     QString path;
     for (auto it = m_bus.objects().cbegin(); it != m_bus.objects().cend(); ++it)
-        if (it->has(Bluez::deviceInterface) &&
-            Bluez::text(it->property(Bluez::deviceInterface, QStringLiteral("Address"))) == device.address) {
+        if (it->has(Bluez::deviceInterface)
+            && Bluez::text(it->property(Bluez::deviceInterface, QStringLiteral("Address"))) == device.address) {
             path = it.key();
             break;
         }

@@ -46,7 +46,10 @@ public:
 
     BluetoothManager(BluetoothBus &bus, Scheduler &scheduler, QObject *parent = nullptr);
     ~BluetoothManager() override;
-    static BluetoothManager *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<BluetoothManager>(engine); }
+    static BluetoothManager *create(QQmlEngine *engine, QJSEngine *)
+    {
+        return FeatureRegistry::singleton<BluetoothManager>(engine);
+    }
 
     const QList<BTDevice> &devices() const { return m_devices; }
     bool hasAdapter() const { return m_hasAdapter; }

@@ -46,8 +46,7 @@ KeyedList<Row> *makeList(QObject *parent)
 }
 }
 
-BluetoothRows::BluetoothRows(QObject *parent) : QObject(parent), m_connected(makeList(this)), m_other(makeList(this))
-{}
+BluetoothRows::BluetoothRows(QObject *parent) : QObject(parent), m_connected(makeList(this)), m_other(makeList(this)) {}
 
 void BluetoothRows::setBluetooth(BluetoothManager *bluetooth)
 {
@@ -56,8 +55,7 @@ void BluetoothRows::setBluetooth(BluetoothManager *bluetooth)
     disconnect(m_bluetoothConnection);
     m_bluetooth = bluetooth;
     if (bluetooth)
-        m_bluetoothConnection =
-            connect(bluetooth, &BluetoothManager::devicesChanged, this, &BluetoothRows::rebuild);
+        m_bluetoothConnection = connect(bluetooth, &BluetoothManager::devicesChanged, this, &BluetoothRows::rebuild);
     Q_EMIT sourcesChanged();
     rebuild();
 }

@@ -37,7 +37,8 @@ LiveActivity doneNotice(const QString &name)
     // Wide enough for the word and a name's start and end (a 78 wing held "Dow…pdf").
     a.wingWidth = DownloadManager::doneWingWidth;
     a.leading = {Views::url(QStringLiteral("downloads"), QStringLiteral("DownloadDoneLeading")), {}};
-    a.trailing = {Views::url(QStringLiteral("downloads"), QStringLiteral("DownloadDoneTrailing")), {{QStringLiteral("name"), name}}};
+    a.trailing = {Views::url(QStringLiteral("downloads"), QStringLiteral("DownloadDoneTrailing")),
+                  {{QStringLiteral("name"), name}}};
     return a;
 }
 
@@ -45,10 +46,14 @@ using C = FolderWatcher::Change;
 }
 
 DownloadManager::DownloadManager(LiveActivityCoordinator *coordinator, FolderWatcher &folders,
-                                 std::shared_ptr<BackgroundRunner> runner, Scheduler &scheduler,
-                                 const QString &folder, QObject *parent)
-    : QObject(parent), m_coordinator(coordinator), m_folders(folders), m_runner(std::move(runner)),
-      m_scheduler(scheduler), m_folder(QDir::cleanPath(folder.isEmpty() ? standardFolder() : folder))
+                                 std::shared_ptr<BackgroundRunner> runner, Scheduler &scheduler, const QString &folder,
+                                 QObject *parent)
+    : QObject(parent),
+      m_coordinator(coordinator),
+      m_folders(folders),
+      m_runner(std::move(runner)),
+      m_scheduler(scheduler),
+      m_folder(QDir::cleanPath(folder.isEmpty() ? standardFolder() : folder))
 {
     m_parent = QFileInfo(m_folder).absolutePath();
 }
@@ -211,13 +216,14 @@ void DownloadManager::scan()
     }
     m_scanning = true;
     QPointer<DownloadManager> self(this);
-    m_runner->run([self, generation = m_generation, folder = m_folder, tracked = m_tracked]() -> BackgroundRunner::MainPart {
-        DownloadScan::Result result = DownloadScan::scan(folder, tracked);
-        return [self, generation, result = std::move(result)] {
-            if (self && generation == self->m_generation)
-                self->scanned(result);
-        };
-    });
+    m_runner->run(
+        [self, generation = m_generation, folder = m_folder, tracked = m_tracked]() -> BackgroundRunner::MainPart {
+            DownloadScan::Result result = DownloadScan::scan(folder, tracked);
+            return [self, generation, result = std::move(result)] {
+                if (self && generation == self->m_generation)
+                    self->scanned(result);
+            };
+        });
 }
 
 void DownloadManager::scanned(const DownloadScan::Result &result)

@@ -47,7 +47,10 @@ public:
                     std::shared_ptr<BackgroundRunner> runner, Scheduler &scheduler, const QString &folder = {},
                     QObject *parent = nullptr);
     ~DownloadManager() override;
-    static DownloadManager *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<DownloadManager>(engine); }
+    static DownloadManager *create(QQmlEngine *engine, QJSEngine *)
+    {
+        return FeatureRegistry::singleton<DownloadManager>(engine);
+    }
 
     static QString standardFolder();
 

@@ -35,13 +35,11 @@ HUDManager::HUDManager(LiveActivityCoordinator *coordinator, SystemLevels &level
 {
     // `this` as context: the subscriptions end with the manager.
     if (power)
-        connect(power, &PowerMonitor::powerEvent, this, [this](const PowerMonitor::PowerEvent &event) {
-            flashBattery(event);
-        });
+        connect(power, &PowerMonitor::powerEvent, this,
+                [this](const PowerMonitor::PowerEvent &event) { flashBattery(event); });
     if (shelf)
-        connect(shelf, &ShelfManager::screenshotEvent, this, [this](const QImage &thumbnail) {
-            flashScreenshot(thumbnail);
-        });
+        connect(shelf, &ShelfManager::screenshotEvent, this,
+                [this](const QImage &thumbnail) { flashScreenshot(thumbnail); });
 }
 
 HUDManager::~HUDManager() = default;
@@ -115,7 +113,8 @@ void HUDManager::flashVolume(float level, bool muted)
 
 void HUDManager::flashBrightness(float level)
 {
-    m_coordinator->flash(notice(QStringLiteral("hud.brightness"), 96, Views::url(QStringLiteral("hud"), QStringLiteral("LevelHUDLeading")),
+    m_coordinator->flash(notice(QStringLiteral("hud.brightness"), 96,
+                                Views::url(QStringLiteral("hud"), QStringLiteral("LevelHUDLeading")),
                                 {{QStringLiteral("paths"), HUDFlashes::sun()}, {QStringLiteral("dimmed"), false}},
                                 Views::url(QStringLiteral("hud"), QStringLiteral("LevelHUDTrailing")),
                                 {{QStringLiteral("level"), double(level)},
@@ -125,7 +124,8 @@ void HUDManager::flashBrightness(float level)
 
 void HUDManager::flashBattery(const PowerMonitor::PowerEvent &event)
 {
-    m_coordinator->flash(notice(QStringLiteral("hud.battery"), 90, Views::url(QStringLiteral("hud"), QStringLiteral("BatteryFlashLeading")),
+    m_coordinator->flash(notice(QStringLiteral("hud.battery"), 90,
+                                Views::url(QStringLiteral("hud"), QStringLiteral("BatteryFlashLeading")),
                                 {{QStringLiteral("symbol"), HUDFlashes::batterySymbol(event.percent, event.pluggedIn)},
                                  {QStringLiteral("pluggedIn"), event.pluggedIn}},
                                 Views::url(QStringLiteral("hud"), QStringLiteral("BatteryFlashTrailing")),
@@ -140,7 +140,8 @@ void HUDManager::flashScreenshot(const QImage &thumbnail)
     if (m_thumbnail)
         m_thumbnail->deleteLater();
     m_thumbnail = new HUDThumbnail(thumbnail, this);
-    m_coordinator->flash(notice(QStringLiteral("hud.screenshot"), 95, Views::url(QStringLiteral("hud"), QStringLiteral("ScreenshotFlashLeading")),
+    m_coordinator->flash(notice(QStringLiteral("hud.screenshot"), 95,
+                                Views::url(QStringLiteral("hud"), QStringLiteral("ScreenshotFlashLeading")),
                                 {{QStringLiteral("thumbnail"), QVariant::fromValue<QObject *>(m_thumbnail.data())}},
                                 Views::url(QStringLiteral("hud"), QStringLiteral("ScreenshotFlashTrailing")), {}),
                          screenshotShownFor);

@@ -43,7 +43,10 @@ public:
     HUDManager(LiveActivityCoordinator *coordinator, SystemLevels &levels, PowerMonitor *power, ShelfManager *shelf,
                Scheduler &scheduler, Clock &clock, QObject *parent = nullptr);
     ~HUDManager() override;
-    static HUDManager *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<HUDManager>(engine); }
+    static HUDManager *create(QQmlEngine *engine, QJSEngine *)
+    {
+        return FeatureRegistry::singleton<HUDManager>(engine);
+    }
 
     // Starts watching the levels; does nothing while it watches.
     void startSystemHUD();

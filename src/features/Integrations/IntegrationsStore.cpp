@@ -20,8 +20,7 @@ QString IntegrationsStore::defaultBaseURL()
 IntegrationsStore::IntegrationsStore(UserDefaults &defaults, SecretStore &secrets,
                                      std::shared_ptr<BackgroundRunner> runner, QObject *parent)
     : QObject(parent), m_defaults(defaults), m_secrets(secrets), m_runner(std::move(runner))
-{
-}
+{}
 
 IntegrationsStore::~IntegrationsStore() = default;
 
@@ -31,9 +30,12 @@ using KeyringState = IntegrationsStore::KeyringState;
 KeyringState stateOf(SecretStore::State state)
 {
     switch (state) {
-    case SecretStore::State::available: return KeyringState::Available;
-    case SecretStore::State::locked: return KeyringState::Locked;
-    case SecretStore::State::unavailable: return KeyringState::Unavailable;
+    case SecretStore::State::available:
+        return KeyringState::Available;
+    case SecretStore::State::locked:
+        return KeyringState::Locked;
+    case SecretStore::State::unavailable:
+        return KeyringState::Unavailable;
     }
     return KeyringState::Unavailable;
 }
@@ -197,8 +199,8 @@ QString IntegrationsStore::cachedGitHubToken() const
 bool IntegrationsStore::hasLLM(const QString &key, const QString &baseURL)
 {
     // A local endpoint needs no key.
-    return !key.isEmpty() || baseURL.contains(QLatin1String("localhost")) ||
-           baseURL.contains(QLatin1String("127.0.0.1")) || baseURL.contains(QLatin1String("11434"));
+    return !key.isEmpty() || baseURL.contains(QLatin1String("localhost"))
+           || baseURL.contains(QLatin1String("127.0.0.1")) || baseURL.contains(QLatin1String("11434"));
 }
 
 bool IntegrationsStore::hasLLM() const
@@ -262,7 +264,8 @@ QString IntegrationsStore::llmModel() const
 
 IntegrationsStore::TranslationEngine IntegrationsStore::translationEngine(const QString &stored)
 {
-    for (const TranslationEngine engine : {TranslationEngine::Cloud, TranslationEngine::OnDevice, TranslationEngine::CustomLLM})
+    for (const TranslationEngine engine :
+         {TranslationEngine::Cloud, TranslationEngine::OnDevice, TranslationEngine::CustomLLM})
         if (stored == rawValue(engine))
             return engine;
     return TranslationEngine::Cloud;
@@ -271,9 +274,12 @@ IntegrationsStore::TranslationEngine IntegrationsStore::translationEngine(const 
 QString IntegrationsStore::rawValue(TranslationEngine engine)
 {
     switch (engine) {
-    case TranslationEngine::Cloud: return QStringLiteral("cloud");
-    case TranslationEngine::OnDevice: return QStringLiteral("onDevice");
-    case TranslationEngine::CustomLLM: return QStringLiteral("customLLM");
+    case TranslationEngine::Cloud:
+        return QStringLiteral("cloud");
+    case TranslationEngine::OnDevice:
+        return QStringLiteral("onDevice");
+    case TranslationEngine::CustomLLM:
+        return QStringLiteral("customLLM");
     }
     return QStringLiteral("cloud");
 }

@@ -84,8 +84,8 @@ std::optional<QUrl> requestUrl(const QString &baseSetting)
 
 QByteArray requestBody(const QString &model, const QString &system, const QString &user)
 {
-    return "{\"model\":" + jsonString(model) + ",\"messages\":[{\"role\":\"system\",\"content\":" + jsonString(system) +
-           "},{\"role\":\"user\",\"content\":" + jsonString(user) + "}],\"stream\":false,\"temperature\":0.2}";
+    return "{\"model\":" + jsonString(model) + ",\"messages\":[{\"role\":\"system\",\"content\":" + jsonString(system)
+           + "},{\"role\":\"user\",\"content\":" + jsonString(user) + "}],\"stream\":false,\"temperature\":0.2}";
 }
 
 bool hasControlCharacter(const QString &text)
@@ -123,8 +123,8 @@ Outcome read(int status, const QByteArray &body)
     for (const QJsonValue &choice : choices.toArray()) {
         const QJsonValue message = choice.toObject().value(QLatin1String("message"));
         const QJsonObject fields = message.toObject();
-        if (!choice.isObject() || !message.isObject() || !fields.value(QLatin1String("role")).isString() ||
-            !fields.value(QLatin1String("content")).isString())
+        if (!choice.isObject() || !message.isObject() || !fields.value(QLatin1String("role")).isString()
+            || !fields.value(QLatin1String("content")).isString())
             return Outcome::failure(undecodable());
         if (!haveFirst) {
             first = fields.value(QLatin1String("content")).toString().trimmed();

@@ -7,8 +7,7 @@
 
 LLMClient::LLMClient(HttpClient &http, IntegrationsStore &integrations, QObject *parent)
     : QObject(parent), m_http(http), m_integrations(integrations)
-{
-}
+{}
 
 void LLMClient::chat(const QString &system, const QString &user, QObject *context, Done done)
 {

@@ -21,9 +21,11 @@ public:
     QuickAIService(LLMClient &client, IntegrationsStore &integrations, SystemClipboard &clipboard, Scheduler &scheduler,
                    QObject *parent = nullptr)
         : QObject(parent), client(client), integrations(integrations), clipboard(clipboard), scheduler(scheduler)
+    {}
+    static QuickAIService *create(QQmlEngine *engine, QJSEngine *)
     {
+        return FeatureRegistry::singleton<QuickAIService>(engine);
     }
-    static QuickAIService *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<QuickAIService>(engine); }
 
     LLMClient &client;
     IntegrationsStore &integrations;

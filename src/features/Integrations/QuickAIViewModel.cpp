@@ -18,7 +18,8 @@ const QList<QuickAIAction> &QuickAIAction::all()
 {
     static const QList<QuickAIAction> actions = {
         {QStringLiteral("summarize"), QCoreApplication::translate("QuickAI", "Summarize"),
-         QStringLiteral("Summarize the user's text clearly and concisely. Reply with only the summary and no preamble.")},
+         QStringLiteral(
+             "Summarize the user's text clearly and concisely. Reply with only the summary and no preamble.")},
         {QStringLiteral("rewrite"), QCoreApplication::translate("QuickAI", "Rewrite"),
          QStringLiteral("Rewrite the user's text so it reads clearly and well. Keep the original meaning and language. "
                         "Reply with only the rewritten text.")},
@@ -64,8 +65,8 @@ void QuickAIViewModel::setService(QuickAIService *service)
     if (service)
         service->integrations.loadSecrets();
     if (service)
-        m_storeConnection = connect(&service->integrations, &IntegrationsStore::changed, this,
-                                    &QuickAIViewModel::hasLLMChanged);
+        m_storeConnection =
+            connect(&service->integrations, &IntegrationsStore::changed, this, &QuickAIViewModel::hasLLMChanged);
     if (m_shown)
         pasteIfEmpty();
     Q_EMIT serviceChanged();
@@ -136,9 +137,12 @@ void QuickAIViewModel::updateChips()
 QString QuickAIViewModel::paneText() const
 {
     switch (pane()) {
-    case Pane::Error: return m_error;
-    case Pane::Result: return m_result;
-    case Pane::Placeholder: return tr("The result appears here.");
+    case Pane::Error:
+        return m_error;
+    case Pane::Result:
+        return m_result;
+    case Pane::Placeholder:
+        return tr("The result appears here.");
     }
     return {};
 }
@@ -156,7 +160,8 @@ void QuickAIViewModel::run(const QString &actionId)
     if (text.isEmpty() || !m_running.isEmpty() || !m_service)
         return;
     const auto &actions = QuickAIAction::all();
-    const auto action = std::find_if(actions.begin(), actions.end(), [&](const QuickAIAction &a) { return a.id == actionId; });
+    const auto action =
+        std::find_if(actions.begin(), actions.end(), [&](const QuickAIAction &a) { return a.id == actionId; });
     if (action == actions.end())
         return;
     m_running = action->id;

@@ -11,7 +11,6 @@
 
 #include <vector>
 
-
 // One of the seven actions: a fixed system prompt under a chip.
 struct QuickAIAction {
     QString id;

@@ -15,8 +15,7 @@ AppLauncher::AppLauncher(DesktopEntries &entries, DesktopLauncher &launcher, std
       m_launcher(launcher),
       m_runner(std::move(runner)),
       m_model(new KeyedListModel({"appId", "name", "iconName"}, this))
-{
-}
+{}
 
 AppLauncher::~AppLauncher() = default;
 

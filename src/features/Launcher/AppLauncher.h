@@ -44,7 +44,10 @@ public:
     AppLauncher(DesktopEntries &entries, DesktopLauncher &launcher, std::shared_ptr<BackgroundRunner> runner,
                 QObject *parent = nullptr);
     ~AppLauncher() override;
-    static AppLauncher *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<AppLauncher>(engine); }
+    static AppLauncher *create(QQmlEngine *engine, QJSEngine *)
+    {
+        return FeatureRegistry::singleton<AppLauncher>(engine);
+    }
 
     const QList<App> &apps() const { return m_apps; }
     KeyedListModel *appsModel() const { return m_model; }

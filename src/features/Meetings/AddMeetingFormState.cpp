@@ -16,8 +16,12 @@ bool isSpaceOrTab(QChar c)
 
 AddMeetingFormState::AddMeetingFormState(std::optional<EventInfo> initial, OnAdd onAdd, const Clock &clock,
                                          QTimeZone zone, QLocale locale, QObject *parent)
-    : QObject(parent), m_initial(std::move(initial)), m_onAdd(std::move(onAdd)), m_clock(clock),
-      m_zone(std::move(zone)), m_locale(std::move(locale))
+    : QObject(parent),
+      m_initial(std::move(initial)),
+      m_onAdd(std::move(onAdd)),
+      m_clock(clock),
+      m_zone(std::move(zone)),
+      m_locale(std::move(locale))
 {
     if (m_initial) {
         m_title = m_initial->title;

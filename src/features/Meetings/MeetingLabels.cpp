@@ -95,8 +95,7 @@ QString MeetingLabels::countdown(const QDateTime &start, const QDateTime &end, d
     return wingCountdown(start, end, dateOf(time));
 }
 
-QVariantMap MeetingLabels::banner(const QDateTime &start, const QDateTime &end, const QColor &color,
-                                  double time) const
+QVariantMap MeetingLabels::banner(const QDateTime &start, const QDateTime &end, const QColor &color, double time) const
 {
     return bannerLook(start, end, color, dateOf(time));
 }

@@ -33,7 +33,10 @@ QDateTime midnight(const QDate &date, const QTimeZone &zone)
 }
 
 MeetingManager::MeetingManager(Environment environment, LiveActivityCoordinator *coordinator, QObject *parent)
-    : QObject(parent), m_env(std::move(environment)), m_coordinator(coordinator), m_file(m_env.file, m_env.clock),
+    : QObject(parent),
+      m_env(std::move(environment)),
+      m_coordinator(coordinator),
+      m_file(m_env.file, m_env.clock),
       m_upcomingList(this)
 {
     // Queued onto this thread should a store ever announce from another one.
@@ -224,8 +227,10 @@ void MeetingManager::apply(const std::optional<Meeting> &meeting)
     notice.wingWidth = 66;
     // The wing views read the model and count down on their own timeline.
     const QVariantMap properties{{QStringLiteral("manager"), QVariant::fromValue(this)}};
-    notice.leading = WingView{Views::url(QStringLiteral("meetings"), QStringLiteral("MeetingActivityLeading")), properties};
-    notice.trailing = WingView{Views::url(QStringLiteral("meetings"), QStringLiteral("MeetingActivityTrailing")), properties};
+    notice.leading =
+        WingView{Views::url(QStringLiteral("meetings"), QStringLiteral("MeetingActivityLeading")), properties};
+    notice.trailing =
+        WingView{Views::url(QStringLiteral("meetings"), QStringLiteral("MeetingActivityTrailing")), properties};
     if (joinable) {
         notice.onTap = [self = QPointer<MeetingManager>(this)] {
             if (self)

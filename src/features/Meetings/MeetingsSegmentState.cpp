@@ -7,13 +7,11 @@
 
 MeetingsSegmentState::MeetingsSegmentState(QObject *parent)
     : MeetingsSegmentState(FrameTicker::defaultClock(), QTimeZone::systemTimeZone(), QLocale(), parent)
-{
-}
+{}
 
 MeetingsSegmentState::MeetingsSegmentState(const Clock &clock, QTimeZone zone, QLocale locale, QObject *parent)
     : QObject(parent), m_clock(clock), m_zone(std::move(zone)), m_locale(std::move(locale))
-{
-}
+{}
 
 MeetingsSegmentState::~MeetingsSegmentState()
 {
@@ -139,7 +137,7 @@ void MeetingsSegmentState::updateForm()
         m_form->deleteLater(); // a submit may still be on its stack
     m_form = key.isEmpty() ? nullptr
                            : new AddMeetingFormState(
-                                 editing, [this](const auto &s) { submitted(s); }, m_clock, m_zone, m_locale, this);
+                               editing, [this](const auto &s) { submitted(s); }, m_clock, m_zone, m_locale, this);
     Q_EMIT formChanged();
 }
 

@@ -77,9 +77,9 @@ void AdapterBackend::spawn()
         return;
     auto *process = new QProcess(this);
     process->setProgram(m_launch.program);
-    process->setArguments(m_launch.leadingArguments
-                          + QStringList{QStringLiteral("stream"), QStringLiteral("--micros"),
-                                        QStringLiteral("--debounce=100")});
+    process->setArguments(
+        m_launch.leadingArguments
+        + QStringList{QStringLiteral("stream"), QStringLiteral("--micros"), QStringLiteral("--debounce=100")});
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
     connect(process, &QProcess::readyReadStandardOutput, this, [this, process] {

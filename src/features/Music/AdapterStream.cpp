@@ -116,8 +116,8 @@ MediaSnapshot AdapterStream::publish(const QDateTime &now)
         snapshot.duration = *micros / 1e6;
     else
         snapshot.duration = doubleValue(m_state.value(QLatin1String("duration")));
-    snapshot.playbackRate = doubleValue(m_state.value(QLatin1String("playbackRate")))
-                                .value_or(snapshot.isPlaying ? 1.0 : 0.0);
+    snapshot.playbackRate =
+        doubleValue(m_state.value(QLatin1String("playbackRate"))).value_or(snapshot.isPlaying ? 1.0 : 0.0);
     if (const auto micros = doubleValue(m_state.value(QLatin1String("timestampEpochMicros")))) {
         if (const auto date = epochMicros(*micros))
             snapshot.timestamp = *date;

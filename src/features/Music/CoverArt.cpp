@@ -55,23 +55,31 @@ void fetch(const std::shared_ptr<BackgroundRunner> &runner, HttpClient &http, co
     const QString scheme = parsed.scheme().toLower();
     if (scheme == u"file" && parsed.isLocalFile()) {
         const QString path = parsed.toLocalFile();
-        decodeLater(*runner, [path] {
-            const auto bytes = readRegularFile(path);
-            return bytes ? ImageDecoding::fromData(*bytes) : QImage();
-        }, std::move(done));
+        decodeLater(
+            *runner,
+            [path] {
+                const auto bytes = readRegularFile(path);
+                return bytes ? ImageDecoding::fromData(*bytes) : QImage();
+            },
+            std::move(done));
     } else if (scheme == u"data") {
         const QByteArray text = url.toUtf8();
-        decodeLater(*runner, [text] {
-            const auto bytes = ArtworkUrls::decodeDataUrl(std::string_view(text.constData(), size_t(text.size())),
-                                                          size_t(kMaxBytes));
-            return bytes ? ImageDecoding::fromData(QByteArrayView(bytes->data(), qsizetype(bytes->size()))) : QImage();
-        }, std::move(done));
+        decodeLater(
+            *runner,
+            [text] {
+                const auto bytes = ArtworkUrls::decodeDataUrl(std::string_view(text.constData(), size_t(text.size())),
+                                                              size_t(kMaxBytes));
+                return bytes ? ImageDecoding::fromData(QByteArrayView(bytes->data(), qsizetype(bytes->size())))
+                             : QImage();
+            },
+            std::move(done));
     } else if (scheme == u"http" || scheme == u"https") {
         HttpRequest request;
         request.url = parsed;
         request.timeoutSeconds = kHttpTimeoutSeconds;
         request.maxBodyBytes = kMaxBytes;
-        http.send(request, [weak = std::weak_ptr<BackgroundRunner>(runner), done = std::move(done)](HttpResponse response) mutable {
+        http.send(request, [weak = std::weak_ptr<BackgroundRunner>(runner),
+                            done = std::move(done)](HttpResponse response) mutable {
             const auto runner = weak.lock();
             if (!runner)
                 return; // the one who asked is gone
@@ -79,11 +87,12 @@ void fetch(const std::shared_ptr<BackgroundRunner> &runner, HttpClient &http, co
                 done(QImage());
                 return;
             }
-            decodeLater(*runner, [body = response.body] { return ImageDecoding::fromData(body); }, std::move(done));
+            decodeLater(
+                *runner, [body = response.body] { return ImageDecoding::fromData(body); }, std::move(done));
         });
     } else {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [done = std::move(done)] { done(QImage()); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [done = std::move(done)] { done(QImage()); }, Qt::QueuedConnection);
     }
 }
 

@@ -27,10 +27,14 @@ StandardMediaSources::StandardMediaSources(Scheduler &scheduler, Clock &clock, P
                                            std::shared_ptr<MprisPlayers> players, HttpClient &http,
                                            std::function<std::shared_ptr<BackgroundRunner>()> background,
                                            std::unique_ptr<DesktopEntries> entries)
-    : m_scheduler(scheduler), m_clock(clock), m_runner(runner), m_players(std::move(players)), m_http(http),
-      m_background(std::move(background)), m_entries(std::move(entries))
-{
-}
+    : m_scheduler(scheduler),
+      m_clock(clock),
+      m_runner(runner),
+      m_players(std::move(players)),
+      m_http(http),
+      m_background(std::move(background)),
+      m_entries(std::move(entries))
+{}
 
 std::unique_ptr<MediaBackend> StandardMediaSources::fallback()
 {
@@ -97,9 +101,9 @@ void DesktopPlayerApps::added(const QString &busName)
 {
     m_ids[busName] = {suffixId(busName)};
     m_pending.insert(busName);
-    QDBusMessage get = QDBusMessage::createMethodCall(busName, QStringLiteral("/org/mpris/MediaPlayer2"),
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
+    QDBusMessage get =
+        QDBusMessage::createMethodCall(busName, QStringLiteral("/org/mpris/MediaPlayer2"),
+                                       QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << QStringLiteral("org.mpris.MediaPlayer2") << QStringLiteral("DesktopEntry");
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(get, 2000), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, busName] {
@@ -140,8 +144,10 @@ QList<PlayerApps::App> DesktopPlayerApps::launchable() const
     QList<App> players;
     if (const auto music = m_entries->defaultFor(QStringLiteral("audio/mpeg")))
         players.append({music->id, music->name.isEmpty() ? QStringLiteral("Music") : music->name, music->iconName});
-    if (const auto spotify = m_entries->entry(QStringLiteral("spotify")); spotify && (players.isEmpty() || players.first().id != spotify->id))
-        players.append({spotify->id, spotify->name.isEmpty() ? QStringLiteral("Spotify") : spotify->name, spotify->iconName});
+    if (const auto spotify = m_entries->entry(QStringLiteral("spotify"));
+        spotify && (players.isEmpty() || players.first().id != spotify->id))
+        players.append(
+            {spotify->id, spotify->name.isEmpty() ? QStringLiteral("Spotify") : spotify->name, spotify->iconName});
     return players;
 }
 

@@ -48,7 +48,8 @@ private:
 class DesktopPlayerApps final : public QObject, public PlayerApps {
     Q_OBJECT
 public:
-    explicit DesktopPlayerApps(QDBusConnection bus, std::unique_ptr<DesktopEntries> entries = std::make_unique<DesktopEntries>(),
+    explicit DesktopPlayerApps(QDBusConnection bus,
+                               std::unique_ptr<DesktopEntries> entries = std::make_unique<DesktopEntries>(),
                                std::unique_ptr<DesktopLauncher> launcher = std::make_unique<DesktopLauncher>(),
                                QObject *parent = nullptr);
 
@@ -68,5 +69,5 @@ private:
     std::unique_ptr<DesktopLauncher> m_launcher;
     bool m_listed = false;
     QHash<QString, QStringList> m_ids; // bus name → the ids it stands for
-    QSet<QString> m_pending;           // bus names whose desktop entry is being asked for
+    QSet<QString> m_pending; // bus names whose desktop entry is being asked for
 };

@@ -8,7 +8,7 @@
 struct LyricLine {
     int id = 0;
     double time = 0; // seconds from the start of the track
-    QString text;    // may be empty
+    QString text; // may be empty
     bool operator==(const LyricLine &) const = default;
 };
 

@@ -55,7 +55,8 @@ std::optional<LyricsState> pickBest(const QJsonArray &records, std::optional<dou
         if (!value.isObject())
             continue;
         const QJsonObject record = value.toObject();
-        if (!hasText(record.value(QLatin1String("syncedLyrics"))) && !hasText(record.value(QLatin1String("plainLyrics"))))
+        if (!hasText(record.value(QLatin1String("syncedLyrics")))
+            && !hasText(record.value(QLatin1String("plainLyrics"))))
             continue;
         if (known && duration > 0 && std::abs(recordDuration(record) - duration) > kDurationWindowSeconds)
             continue;

@@ -12,7 +12,7 @@ struct LyricsState {
     enum class Kind { synced, plain, idle, loading, unavailable };
     Kind kind = Kind::idle;
     QList<LyricLine> lines; // synced: never empty, sorted by time
-    QStringList plain;      // plain: one entry per line, empty lines kept
+    QStringList plain; // plain: one entry per line, empty lines kept
 
     static LyricsState synced(QList<LyricLine> lines) { return {Kind::synced, std::move(lines), {}}; }
     static LyricsState plainText(QStringList lines) { return {Kind::plain, {}, std::move(lines)}; }

@@ -38,8 +38,7 @@ QByteArray LyricsManager::userAgent(const QString &sourceUrl)
 
 LyricsManager::LyricsManager(HttpClient *http, Service service, QObject *parent)
     : QObject(parent), m_http(http), m_service(std::move(service))
-{
-}
+{}
 
 QVariantList LyricsManager::lines() const
 {

@@ -68,9 +68,9 @@ private:
         QString key;
         QString title;
         std::optional<QString> artist; // present and non-empty, or absent
-        std::optional<QString> album;  // present and non-empty, or absent
+        std::optional<QString> album; // present and non-empty, or absent
         std::optional<double> duration; // finite and positive, or absent
-        bool definitive = true;         // false once a step failed for a reason that may pass
+        bool definitive = true; // false once a step failed for a reason that may pass
     };
 
     void fetchExact(Lookup lookup);

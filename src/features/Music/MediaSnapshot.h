@@ -23,12 +23,12 @@ public:
     std::optional<QString> artist;
     std::optional<QString> album;
     bool isPlaying = false;
-    std::optional<double> elapsed;  // seconds, valid at `timestamp`
+    std::optional<double> elapsed; // seconds, valid at `timestamp`
     std::optional<double> duration; // seconds
-    double playbackRate = 0;        // 1 = normal; 0 when not playing or not reported
-    QDateTime timestamp;            // UTC
+    double playbackRate = 0; // 1 = normal; 0 when not playing or not reported
+    QDateTime timestamp; // UTC
     std::optional<QString> bundleID; // the player's desktop-entry id
-    QImage artwork;                  // null when absent
+    QImage artwork; // null when absent
     std::optional<QString> artworkID;
     bool hasSession = false;
 

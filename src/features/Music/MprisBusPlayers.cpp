@@ -130,8 +130,8 @@ void MprisBusPlayers::add(const QString &busName, const QString &owner)
     const quint64 serial = player.serial;
     Q_EMIT changed(player.ids);
     // The desktop entry it stands for (and, from the reply, its owner when listed).
-    QDBusMessage get = call(busName, MprisBus::kProperties, QStringLiteral("Get"),
-                            {MprisBus::kRoot, QStringLiteral("DesktopEntry")});
+    QDBusMessage get =
+        call(busName, MprisBus::kProperties, QStringLiteral("Get"), {MprisBus::kRoot, QStringLiteral("DesktopEntry")});
     send(get, kStatusTimeoutMs, [this, busName, serial](const QDBusMessage &reply) {
         auto it = m_players.find(busName);
         if (it == m_players.end() || it->serial != serial || !ok(reply))
@@ -244,7 +244,8 @@ void MprisBusPlayers::setPosition(const QString &id, double seconds, Done done)
         return;
     }
     const qint64 target = qint64(std::llround(std::clamp(seconds, 0.0, 9.0e9) * 1e6));
-    QDBusMessage get = call(busName, MprisBus::kProperties, QStringLiteral("Get"), {MprisBus::kPlayer, QStringLiteral("Metadata")});
+    QDBusMessage get =
+        call(busName, MprisBus::kProperties, QStringLiteral("Get"), {MprisBus::kPlayer, QStringLiteral("Metadata")});
     send(get, kStatusTimeoutMs, [this, busName, target, done](const QDBusMessage &reply) {
         const QString track = pathText(firstArgument(reply).toMap().value(QStringLiteral("mpris:trackid")));
         if (validTrack(track)) {
@@ -276,13 +277,15 @@ void MprisBusPlayers::trackList(const QString &id, TrackListDone done)
         later([done] { done(std::nullopt); });
         return;
     }
-    QDBusMessage has = call(busName, MprisBus::kProperties, QStringLiteral("Get"), {MprisBus::kRoot, QStringLiteral("HasTrackList")});
+    QDBusMessage has =
+        call(busName, MprisBus::kProperties, QStringLiteral("Get"), {MprisBus::kRoot, QStringLiteral("HasTrackList")});
     send(has, kQueueTimeoutMs, [this, busName, done](const QDBusMessage &reply) {
         if (!firstArgument(reply).toBool()) {
             done(std::nullopt); // it keeps its queue to itself
             return;
         }
-        QDBusMessage tracks = call(busName, MprisBus::kProperties, QStringLiteral("Get"), {kTrackList, QStringLiteral("Tracks")});
+        QDBusMessage tracks =
+            call(busName, MprisBus::kProperties, QStringLiteral("Get"), {kTrackList, QStringLiteral("Tracks")});
         send(tracks, kQueueTimeoutMs, [this, busName, done](const QDBusMessage &reply) {
             if (!ok(reply)) {
                 done(std::nullopt);

@@ -27,8 +27,12 @@ std::optional<QString> present(const QString &value)
 
 MprisPollingBackend::MprisPollingBackend(std::shared_ptr<MprisPlayers> players, Players ids, ArtworkFetch artwork,
                                          Scheduler &scheduler, Clock &clock, QObject *parent)
-    : QObject(parent), m_players(std::move(players)), m_ids(std::move(ids)), m_artwork(std::move(artwork)),
-      m_scheduler(scheduler), m_clock(clock)
+    : QObject(parent),
+      m_players(std::move(players)),
+      m_ids(std::move(ids)),
+      m_artwork(std::move(artwork)),
+      m_scheduler(scheduler),
+      m_clock(clock)
 {
     if (m_ids.music == m_ids.spotify)
         m_ids.music.clear(); // one player in both roles is asked once
@@ -73,9 +77,8 @@ std::optional<double> MprisPollingBackend::secondsFromMicros(const QVariant &val
     return micros / 1e6;
 }
 
-std::optional<MprisPollingBackend::Answer> MprisPollingBackend::answerFrom(const QVariantMap &properties,
-                                                                           const QString &playerId,
-                                                                           const QDateTime &now)
+std::optional<MprisPollingBackend::Answer>
+MprisPollingBackend::answerFrom(const QVariantMap &properties, const QString &playerId, const QDateTime &now)
 {
     const QString status = text(properties.value(QStringLiteral("PlaybackStatus")));
     if (status != u"Playing" && status != u"Paused")
@@ -113,7 +116,8 @@ void MprisPollingBackend::start(UpdateHandler onUpdate, FailureHandler)
         return;
     m_onUpdate = std::move(onUpdate);
     m_changes = connect(m_players.get(), &MprisPlayers::changed, this, [this](const QStringList &ids) {
-        if ((!m_ids.spotify.isEmpty() && ids.contains(m_ids.spotify)) || (!m_ids.music.isEmpty() && ids.contains(m_ids.music)))
+        if ((!m_ids.spotify.isEmpty() && ids.contains(m_ids.spotify))
+            || (!m_ids.music.isEmpty() && ids.contains(m_ids.music)))
             poll();
     });
     poll();

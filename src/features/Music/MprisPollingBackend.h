@@ -30,8 +30,8 @@ public:
     // Loads the picture behind an artwork address; a null image when there is none.
     using ArtworkFetch = std::function<void(const QString &url, std::function<void(QImage)> done)>;
 
-    MprisPollingBackend(std::shared_ptr<MprisPlayers> players, Players ids, ArtworkFetch artwork,
-                        Scheduler &scheduler, Clock &clock, QObject *parent = nullptr);
+    MprisPollingBackend(std::shared_ptr<MprisPlayers> players, Players ids, ArtworkFetch artwork, Scheduler &scheduler,
+                        Clock &clock, QObject *parent = nullptr);
     ~MprisPollingBackend() override;
 
     QString name() const override { return QStringLiteral("mpris-polling"); }
@@ -55,7 +55,8 @@ public:
         MediaSnapshot snapshot;
         QString artworkUrl;
     };
-    static std::optional<Answer> answerFrom(const QVariantMap &properties, const QString &playerId, const QDateTime &now);
+    static std::optional<Answer> answerFrom(const QVariantMap &properties, const QString &playerId,
+                                            const QDateTime &now);
     // Seconds from a D-Bus number of microseconds (any numeric type, or a decimal text with a
     // point or a comma); nothing for anything else, for a negative or non-finite value.
     static std::optional<double> secondsFromMicros(const QVariant &value);

@@ -16,8 +16,11 @@ constexpr int kAccentSide = 256; // larger covers are averaged from a smooth red
 MusicManager::MusicManager(QObject *parent) : MusicManager(MusicEnvironment{}, parent) {}
 
 MusicManager::MusicManager(MusicEnvironment environment, QObject *parent)
-    : QObject(parent), m_env(environment), m_lyrics(new LyricsManager(m_env.http, m_env.lyricsService, this)),
-      m_queue(new QueueManager(m_env.players, this)), m_snapshot(MediaSnapshot::empty())
+    : QObject(parent),
+      m_env(environment),
+      m_lyrics(new LyricsManager(m_env.http, m_env.lyricsService, this)),
+      m_queue(new QueueManager(m_env.players, this)),
+      m_snapshot(MediaSnapshot::empty())
 {
     connect(m_queue, &QueueManager::played, this, &MusicManager::nudge);
     if (!m_env.scheduler)
@@ -98,7 +101,8 @@ void MusicManager::switchTo(std::unique_ptr<MediaBackend> backend)
                 [self, generation] {
                     if (!self || self->m_backendGeneration != generation)
                         return;
-                    std::unique_ptr<MediaBackend> next = self->m_env.sources ? self->m_env.sources->fallback() : nullptr;
+                    std::unique_ptr<MediaBackend> next =
+                        self->m_env.sources ? self->m_env.sources->fallback() : nullptr;
                     if (next) {
                         self->switchTo(std::move(next));
                     } else {

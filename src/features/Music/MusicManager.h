@@ -30,7 +30,7 @@ struct MusicEnvironment {
     std::shared_ptr<MediaSources> sources;
     std::shared_ptr<PlayerApps> apps;
     Scheduler *scheduler = nullptr; // default: the Qt scheduler
-    Clock *clock = nullptr;         // default: the system clock
+    Clock *clock = nullptr; // default: the system clock
     UserDefaults *defaults = nullptr; // "autoHidePausedMedia"; absent: auto-hide on
     // The session's MPRIS players: the queue and Spotify's seeks. Absent: no queue, and every
     // seek goes through the back end.
@@ -195,5 +195,8 @@ struct MusicManagerQml {
     QML_SINGLETON
 
 public:
-    static MusicManager *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::foreignSingleton<MusicManager>(engine); }
+    static MusicManager *create(QQmlEngine *engine, QJSEngine *)
+    {
+        return FeatureRegistry::foreignSingleton<MusicManager>(engine);
+    }
 };

@@ -50,8 +50,7 @@ QueueWindow QueueWindow::around(int total, int current)
 
 QueueManager::QueueManager(std::shared_ptr<MprisPlayers> players, QObject *parent)
     : QObject(parent), m_players(std::move(players))
-{
-}
+{}
 
 QVariantList QueueManager::items() const
 {

@@ -63,7 +63,10 @@ public:
 
     // Reads the queue of the player with this desktop-entry id.
     void refresh(const std::optional<QString> &playerId);
-    Q_INVOKABLE void refresh(const QString &playerId) { refresh(playerId.isEmpty() ? std::nullopt : std::optional(playerId)); }
+    Q_INVOKABLE void refresh(const QString &playerId)
+    {
+        refresh(playerId.isEmpty() ? std::nullopt : std::optional(playerId));
+    }
     // Marks the entry current at once and asks the player to play it; `completion` runs when
     // the player has answered (or did not).
     void play(const QueueItem &item, std::function<void()> completion);
@@ -88,7 +91,7 @@ private:
 
     std::shared_ptr<MprisPlayers> m_players;
     QueueState m_state;
-    QString m_listPlayer;     // whose list `m_state` shows when loaded
+    QString m_listPlayer; // whose list `m_state` shows when loaded
     QString m_fetchingPlayer; // whose list is being read
     bool m_fetching = false;
     quint64 m_generation = 0;

@@ -14,7 +14,11 @@ const QString DueAlertMonitor::soundName = QStringLiteral("alarm-clock-elapsed")
 
 DueAlertMonitor::DueAlertMonitor(RemindersStore *store, LiveActivityCoordinator *coordinator, Scheduler &scheduler,
                                  const Clock &clock, EventSound &sound, QObject *parent)
-    : QObject(parent), m_store(store), m_coordinator(coordinator), m_scheduler(scheduler), m_clock(clock),
+    : QObject(parent),
+      m_store(store),
+      m_coordinator(coordinator),
+      m_scheduler(scheduler),
+      m_clock(clock),
       m_sound(sound)
 {
     if (m_store) {
@@ -109,6 +113,7 @@ void DueAlertMonitor::flash(const RemindersStore::Reminder &reminder)
     activity.priority = priority;
     activity.wingWidth = wingWidth;
     activity.leading = {Views::url(QStringLiteral("plan"), QStringLiteral("DueAlertLeading")), {}};
-    activity.trailing = {Views::url(QStringLiteral("plan"), QStringLiteral("DueAlertTrailing")), {{QStringLiteral("title"), reminder.title}}};
+    activity.trailing = {Views::url(QStringLiteral("plan"), QStringLiteral("DueAlertTrailing")),
+                         {{QStringLiteral("title"), reminder.title}}};
     m_coordinator->flash(activity, flashDuration);
 }

@@ -11,11 +11,16 @@
 QString DueChoice::text(Case choice)
 {
     switch (choice) {
-    case None: return QCoreApplication::translate("DueChoice", "None");
-    case Today: return QCoreApplication::translate("DueChoice", "Today");
-    case Tomorrow: return QCoreApplication::translate("DueChoice", "Tomorrow");
-    case NextWeek: return QCoreApplication::translate("DueChoice", "Next week");
-    case Custom: return QCoreApplication::translate("DueChoice", "Pick\u2026");
+    case None:
+        return QCoreApplication::translate("DueChoice", "None");
+    case Today:
+        return QCoreApplication::translate("DueChoice", "Today");
+    case Tomorrow:
+        return QCoreApplication::translate("DueChoice", "Tomorrow");
+    case NextWeek:
+        return QCoreApplication::translate("DueChoice", "Next week");
+    case Custom:
+        return QCoreApplication::translate("DueChoice", "Pick\u2026");
     }
     return {};
 }
@@ -46,11 +51,16 @@ std::optional<QDateTime> DueChoice::date(Case choice, const std::optional<QDateT
 {
     const QDate today = now.toTimeZone(zone).date();
     switch (choice) {
-    case None: return std::nullopt;
-    case Today: return settingTime(today, QTime(18, 0), zone);
-    case Tomorrow: return settingTime(today.addDays(1), QTime(9, 0), zone);
-    case NextWeek: return settingTime(today.addDays(7), QTime(9, 0), zone);
-    case Custom: return custom;
+    case None:
+        return std::nullopt;
+    case Today:
+        return settingTime(today, QTime(18, 0), zone);
+    case Tomorrow:
+        return settingTime(today.addDays(1), QTime(9, 0), zone);
+    case NextWeek:
+        return settingTime(today.addDays(7), QTime(9, 0), zone);
+    case Custom:
+        return custom;
     }
     return std::nullopt;
 }
@@ -61,7 +71,8 @@ QString DueChoice::customDueLabel(const std::optional<QDateTime> &custom, const 
         return text(Custom);
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale where(locale.name().toLatin1().constData());
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(where, status));
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(where, status));
     if (U_FAILURE(status))
         return QLocale(locale).toString(custom->toTimeZone(zone), QLocale::ShortFormat);
     const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(u"MMMdjmm"), status);

@@ -164,15 +164,16 @@ private:
     qsizetype autolink(qsizetype i)
     {
         static const QRegularExpression uri(QStringLiteral("\\G<([A-Za-z][A-Za-z0-9+.\\-]{1,31}:[^\\x00-\\x20<>]*)>"));
-        static const QRegularExpression email(QStringLiteral(
-            "\\G<([a-zA-Z0-9.!#$%&'*+/=?^_`{|}~\\-]+@[a-zA-Z0-9](?:[a-zA-Z0-9\\-]{0,61}[a-zA-Z0-9])?"
-            "(?:\\.[a-zA-Z0-9](?:[a-zA-Z0-9\\-]{0,61}[a-zA-Z0-9])?)*)>"));
+        static const QRegularExpression email(
+            QStringLiteral("\\G<([a-zA-Z0-9.!#$%&'*+/=?^_`{|}~\\-]+@[a-zA-Z0-9](?:[a-zA-Z0-9\\-]{0,61}[a-zA-Z0-9])?"
+                           "(?:\\.[a-zA-Z0-9](?:[a-zA-Z0-9\\-]{0,61}[a-zA-Z0-9])?)*)>"));
         if (auto m = uri.match(m_s, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
             m.hasMatch()) {
             addLinkToken(m.captured(1), m.captured(1));
             return m.capturedEnd();
         }
-        if (auto m = email.match(m_s, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+        if (auto m =
+                email.match(m_s, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
             m.hasMatch()) {
             addLinkToken(m.captured(1), QStringLiteral("mailto:") + m.captured(1));
             return m.capturedEnd();
@@ -352,7 +353,8 @@ private:
             if (c.kind != Token::Delimiter || !c.canClose)
                 continue;
             while (c.count > 0) {
-                const auto key = std::make_pair(c.marker.unicode(), c.marker == u'~' ? 0 : c.original % 3 + (c.canOpen ? 3 : 0));
+                const auto key =
+                    std::make_pair(c.marker.unicode(), c.marker == u'~' ? 0 : c.original % 3 + (c.canOpen ? 3 : 0));
                 const qsizetype floor = std::max(bottom, openersBottom.count(key) ? openersBottom[key] : bottom);
                 qsizetype opener = -1;
                 for (qsizetype k = qsizetype(closer) - 1; k > floor; --k) {

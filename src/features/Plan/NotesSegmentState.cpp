@@ -12,7 +12,8 @@
 const QString NotesSegmentState::all = QStringLiteral("All");
 const QString NotesSegmentState::general = QStringLiteral("General");
 
-NotesSegmentState::NotesSegmentState(QObject *parent) : NotesSegmentState(nullptr, FrameTicker::defaultClock(), parent) {}
+NotesSegmentState::NotesSegmentState(QObject *parent) : NotesSegmentState(nullptr, FrameTicker::defaultClock(), parent)
+{}
 
 NotesSegmentState::NotesSegmentState(QuickNotesStore *store, const Clock &clock, QObject *parent)
     : QObject(parent), m_clock(clock), m_filter(all)
@@ -124,7 +125,7 @@ QStringList NotesSegmentState::chips() const
     const QStringList categories = m_store->categories();
     if (categories.size() < 2)
         return {};
-    return QStringList {all} + categories;
+    return QStringList{all} + categories;
 }
 
 QList<QuickNotesStore::Note> NotesSegmentState::filtered() const

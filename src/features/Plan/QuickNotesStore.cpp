@@ -17,8 +17,7 @@ const QString general = QStringLiteral("General");
 
 QuickNotesStore::QuickNotesStore(Scheduler &scheduler, const Clock &clock, QString path, QObject *parent)
     : QObject(parent), m_scheduler(scheduler), m_clock(clock), m_file(std::move(path), clock)
-{
-}
+{}
 
 QuickNotesStore::~QuickNotesStore() = default;
 
@@ -57,7 +56,7 @@ void QuickNotesStore::flush()
 
 QStringList QuickNotesStore::categories() const
 {
-    QSet<QString> seen {general};
+    QSet<QString> seen{general};
     for (const Note &note : m_notes)
         seen.insert(note.category);
     QStringList result(seen.begin(), seen.end());
@@ -74,7 +73,7 @@ QStringList QuickNotesStore::categories() const
 QUuid QuickNotesStore::add(const QString &text, const QString &category)
 {
     load();
-    const Note note {QUuid::createUuid(), text, category, m_clock.now()};
+    const Note note{QUuid::createUuid(), text, category, m_clock.now()};
     m_notes.prepend(note);
     changed();
     return note.id;
@@ -139,17 +138,17 @@ QByteArray QuickNotesStore::encode(const QList<Note> &notes)
 {
     QJsonArray array;
     for (const Note &note : notes) {
-        array.append(QJsonObject {{QStringLiteral("id"), JsonCoding::encode(note.id)},
-                                  {QStringLiteral("text"), note.text},
-                                  {QStringLiteral("category"), note.category},
-                                  {QStringLiteral("updatedAt"), JsonCoding::encode(note.updatedAt)}});
+        array.append(QJsonObject{{QStringLiteral("id"), JsonCoding::encode(note.id)},
+                                 {QStringLiteral("text"), note.text},
+                                 {QStringLiteral("category"), note.category},
+                                 {QStringLiteral("updatedAt"), JsonCoding::encode(note.updatedAt)}});
     }
     return JsonCoding::toBytes(array);
 }
 
 std::optional<QList<QuickNotesStore::Note>> QuickNotesStore::decode(const QByteArray &bytes)
 {
-    QJsonParseError error {};
+    QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isArray())
         return std::nullopt;

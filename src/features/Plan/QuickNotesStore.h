@@ -40,7 +40,10 @@ public:
 
     QuickNotesStore(Scheduler &scheduler, const Clock &clock, QString path, QObject *parent = nullptr);
     ~QuickNotesStore() override;
-    static QuickNotesStore *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<QuickNotesStore>(engine); }
+    static QuickNotesStore *create(QQmlEngine *engine, QJSEngine *)
+    {
+        return FeatureRegistry::singleton<QuickNotesStore>(engine);
+    }
     // notes.json in the support folder.
     static QString standardPath();
     // The file the store owns.

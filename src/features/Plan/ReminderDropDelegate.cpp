@@ -37,9 +37,8 @@ void ReminderDropDelegate::rowsChanged(const QList<RemindersStore::Reminder> &sh
     if (!m_draggingID)
         return;
     const QString id = *m_draggingID;
-    const bool stillDraggable = std::any_of(shown.begin(), shown.end(), [&id](const RemindersStore::Reminder &r) {
-        return r.id == id && takesPart(r);
-    });
+    const bool stillDraggable = std::any_of(
+        shown.begin(), shown.end(), [&id](const RemindersStore::Reminder &r) { return r.id == id && takesPart(r); });
     if (!stillDraggable)
         m_draggingID.reset();
 }

@@ -14,8 +14,7 @@ class ReminderDropDelegate {
 public:
     ReminderDropDelegate(RemindersStore &store, std::optional<QString> &draggingID)
         : m_store(store), m_draggingID(draggingID)
-    {
-    }
+    {}
 
     // Completed reminders neither drag nor take drops.
     static bool takesPart(const RemindersStore::Reminder &reminder) { return !reminder.completed; }

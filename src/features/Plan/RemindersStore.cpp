@@ -38,11 +38,9 @@ std::optional<QColor> listColor(const QString &text)
 }
 }
 
-RemindersStore::RemindersStore(ReminderSource &source, UserDefaults &defaults, const Clock &clock,
-                               QObject *parent)
+RemindersStore::RemindersStore(ReminderSource &source, UserDefaults &defaults, const Clock &clock, QObject *parent)
     : QObject(parent), m_source(source), m_defaults(defaults), m_clock(clock)
-{
-}
+{}
 
 RemindersStore::~RemindersStore() = default;
 
@@ -325,7 +323,8 @@ bool RemindersStore::deleteList(const QString &title)
 
 void RemindersStore::restore(const Trashed &record)
 {
-    const std::optional<QString> list = m_lists.contains(record.listName) ? std::optional(record.listName) : std::nullopt;
+    const std::optional<QString> list =
+        m_lists.contains(record.listName) ? std::optional(record.listName) : std::nullopt;
     if (!addReminder(record.title, list, record.due))
         return;
     QList<Trashed> next;
@@ -344,9 +343,8 @@ QByteArray RemindersStore::encodeTrash(const QList<Trashed> &trash)
 {
     QJsonArray array;
     for (const Trashed &t : trash) {
-        QJsonObject object {{QStringLiteral("id"), t.id},
-                            {QStringLiteral("title"), t.title},
-                            {QStringLiteral("listName"), t.listName}};
+        QJsonObject object{
+            {QStringLiteral("id"), t.id}, {QStringLiteral("title"), t.title}, {QStringLiteral("listName"), t.listName}};
         JsonCoding::insertOptional(object, QStringLiteral("due"), t.due);
         array.append(object);
     }
@@ -355,7 +353,7 @@ QByteArray RemindersStore::encodeTrash(const QList<Trashed> &trash)
 
 std::optional<QList<RemindersStore::Trashed>> RemindersStore::decodeTrash(const QByteArray &bytes)
 {
-    QJsonParseError error {};
+    QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isArray())
         return std::nullopt;
@@ -397,7 +395,7 @@ void RemindersStore::saveTrash()
 }
 
 QList<RemindersStore::Trashed> RemindersStore::archiving(const QList<Reminder> &items, const QList<Trashed> &trash,
-                                                        int cap)
+                                                         int cap)
 {
     QList<Trashed> result;
     for (const Reminder &r : items)

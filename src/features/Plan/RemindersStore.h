@@ -64,10 +64,12 @@ public:
     static const QString trashKey;
     static const QString orderKey;
 
-    RemindersStore(ReminderSource &source, UserDefaults &defaults, const Clock &clock,
-                   QObject *parent = nullptr);
+    RemindersStore(ReminderSource &source, UserDefaults &defaults, const Clock &clock, QObject *parent = nullptr);
     ~RemindersStore() override;
-    static RemindersStore *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<RemindersStore>(engine); }
+    static RemindersStore *create(QQmlEngine *engine, QJSEngine *)
+    {
+        return FeatureRegistry::singleton<RemindersStore>(engine);
+    }
 
     // Settles access (the source's folder readable and writable: granted; else denied, and
     // nothing else changes) and, when granted, loads the trash and the order, refreshes and

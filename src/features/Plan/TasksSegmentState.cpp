@@ -14,8 +14,9 @@
 
 namespace {
 // Runs `change` on the delegate and reports a changed dragged id.
-template<typename F>
-void withDelegate(RemindersStore *store, std::optional<QString> &dragging, F change, const std::function<void()> &changed)
+template <typename F>
+void withDelegate(RemindersStore *store, std::optional<QString> &dragging, F change,
+                  const std::function<void()> &changed)
 {
     if (!store)
         return;
@@ -30,18 +31,24 @@ void withDelegate(RemindersStore *store, std::optional<QString> &dragging, F cha
 TasksSegmentState::TasksSegmentState(QObject *parent)
     : TasksSegmentState(nullptr, FrameTicker::defaultScheduler(), FrameTicker::defaultClock(),
                         QTimeZone::systemTimeZone(), QLocale(), parent)
-{
-}
+{}
 
 TasksSegmentState::TasksSegmentState(RemindersStore *store, Scheduler &scheduler, const Clock &clock, QTimeZone zone,
                                      QLocale locale, QObject *parent)
-    : QObject(parent), m_scheduler(scheduler), m_clock(clock), m_zone(std::move(zone)), m_locale(std::move(locale)),
+    : QObject(parent),
+      m_scheduler(scheduler),
+      m_clock(clock),
+      m_zone(std::move(zone)),
+      m_locale(std::move(locale)),
       m_customDueDraft(clock.now().toTimeZone(m_zone))
 {
     m_tasks = new KeyedList<Entry>(
         [](const Entry &e) { return e.key; },
         {
-            {"kind", [](const Entry &e) { return QVariant(int(e.header ? EntryKind::Header : e.end ? EntryKind::End : EntryKind::Row)); }},
+            {"kind",
+             [](const Entry &e) {
+                 return QVariant(int(e.header ? EntryKind::Header : e.end ? EntryKind::End : EntryKind::Row));
+             }},
             {"taskId", [](const Entry &e) { return QVariant(e.reminder.id); }},
             {"title", [](const Entry &e) { return QVariant(e.reminder.title); }},
             {"listName", [](const Entry &e) { return QVariant(e.listName); }},
@@ -157,8 +164,9 @@ void TasksSegmentState::storeListsChanged()
 void TasksSegmentState::storeRemindersChanged()
 {
     if (m_store) {
-        withDelegate(m_store, m_dragging, [this](ReminderDropDelegate &d) { d.rowsChanged(m_store->reminders()); },
-                     [this] { Q_EMIT draggingTaskIDChanged(); });
+        withDelegate(
+            m_store, m_dragging, [this](ReminderDropDelegate &d) { d.rowsChanged(m_store->reminders()); },
+            [this] { Q_EMIT draggingTaskIDChanged(); });
     }
     // Group colours colour the chips and the summary's dot.
     Q_EMIT listChipsChanged();
@@ -334,21 +342,21 @@ bool TasksSegmentState::createEnabled() const
 QVariantList TasksSegmentState::listChips() const
 {
     QVariantList chips;
-    chips.append(QVariantMap {{QStringLiteral("title"), QString()},
-                              {QStringLiteral("label"), tr("Inbox")},
-                              {QStringLiteral("inbox"), true},
-                              {QStringLiteral("selected"), !m_addList.has_value()},
-                              {QStringLiteral("color"), listColor(std::nullopt)},
-                              {QStringLiteral("toolTip"), tr("The default Reminders list")}});
+    chips.append(QVariantMap{{QStringLiteral("title"), QString()},
+                             {QStringLiteral("label"), tr("Inbox")},
+                             {QStringLiteral("inbox"), true},
+                             {QStringLiteral("selected"), !m_addList.has_value()},
+                             {QStringLiteral("color"), listColor(std::nullopt)},
+                             {QStringLiteral("toolTip"), tr("The default Reminders list")}});
     if (!m_store)
         return chips;
     for (const QString &title : m_store->lists()) {
-        chips.append(QVariantMap {{QStringLiteral("title"), title},
-                                  {QStringLiteral("label"), title},
-                                  {QStringLiteral("inbox"), false},
-                                  {QStringLiteral("selected"), m_addList == title},
-                                  {QStringLiteral("color"), listColor(title)},
-                                  {QStringLiteral("toolTip"), tr("Right-click to delete this list")}});
+        chips.append(QVariantMap{{QStringLiteral("title"), title},
+                                 {QStringLiteral("label"), title},
+                                 {QStringLiteral("inbox"), false},
+                                 {QStringLiteral("selected"), m_addList == title},
+                                 {QStringLiteral("color"), listColor(title)},
+                                 {QStringLiteral("toolTip"), tr("Right-click to delete this list")}});
     }
     return chips;
 }
@@ -357,7 +365,7 @@ QVariantList TasksSegmentState::dueChips() const
 {
     QVariantList chips;
     for (const DueChoice::Case choice : DueChoice::allCases()) {
-        chips.append(QVariantMap {
+        chips.append(QVariantMap{
             {QStringLiteral("choice"), int(choice)},
             {QStringLiteral("label"), choice == DueChoice::Custom ? customDueLabel() : DueChoice::text(choice)},
             {QStringLiteral("selected"), choice == m_addDue},
@@ -630,8 +638,9 @@ bool TasksSegmentState::beginDrag(const QString &id)
     if (!r)
         return false;
     bool started = false;
-    withDelegate(m_store, m_dragging, [&](ReminderDropDelegate &d) { started = d.dragStarted(*r); },
-                 [this] { Q_EMIT draggingTaskIDChanged(); });
+    withDelegate(
+        m_store, m_dragging, [&](ReminderDropDelegate &d) { started = d.dragStarted(*r); },
+        [this] { Q_EMIT draggingTaskIDChanged(); });
     return started;
 }
 
@@ -642,20 +651,23 @@ void TasksSegmentState::dragEntered(const QString &targetId, QObject *source)
         return;
     // The id a drag carries: the dragged one for this list's own, nothing for anything else.
     const QString payload = source && source == m_dragSource ? m_dragging.value_or(QString()) : QString();
-    withDelegate(m_store, m_dragging, [&](ReminderDropDelegate &d) { d.dropEntered(*target, payload); },
-                 [this] { Q_EMIT draggingTaskIDChanged(); });
+    withDelegate(
+        m_store, m_dragging, [&](ReminderDropDelegate &d) { d.dropEntered(*target, payload); },
+        [this] { Q_EMIT draggingTaskIDChanged(); });
 }
 
 void TasksSegmentState::drop()
 {
-    withDelegate(m_store, m_dragging, [](ReminderDropDelegate &d) { d.performDrop(); },
-                 [this] { Q_EMIT draggingTaskIDChanged(); });
+    withDelegate(
+        m_store, m_dragging, [](ReminderDropDelegate &d) { d.performDrop(); },
+        [this] { Q_EMIT draggingTaskIDChanged(); });
 }
 
 void TasksSegmentState::endDrag()
 {
-    withDelegate(m_store, m_dragging, [](ReminderDropDelegate &d) { d.dragEnded(); },
-                 [this] { Q_EMIT draggingTaskIDChanged(); });
+    withDelegate(
+        m_store, m_dragging, [](ReminderDropDelegate &d) { d.dragEnded(); },
+        [this] { Q_EMIT draggingTaskIDChanged(); });
 }
 
 QDateTime TasksSegmentState::customDueEarliest() const

@@ -11,15 +11,16 @@ DisplayTuning::DisplayTuning(const QString &nightLightSchema, const DesktopAppea
     connect(m_appearance, &DesktopAppearance::servicesChanged, this, &DisplayTuning::availabilityChanged);
     if (KWinNightColor *kwin = m_appearance->nightColor()) {
         // Set up or not in KDE's settings decides availability; running is the state.
-        connect(kwin, &KWinNightColor::changed, this, [this, enabled = kwin->isPresent() && kwin->isEnabled()]() mutable {
-            KWinNightColor *k = m_appearance->nightColor();
-            const bool now = k->isPresent() && k->isEnabled();
-            if (now != enabled) {
-                enabled = now;
-                Q_EMIT availabilityChanged();
-            }
-            Q_EMIT stateChanged();
-        });
+        connect(kwin, &KWinNightColor::changed, this,
+                [this, enabled = kwin->isPresent() && kwin->isEnabled()]() mutable {
+                    KWinNightColor *k = m_appearance->nightColor();
+                    const bool now = k->isPresent() && k->isEnabled();
+                    if (now != enabled) {
+                        enabled = now;
+                        Q_EMIT availabilityChanged();
+                    }
+                    Q_EMIT stateChanged();
+                });
     }
 }
 

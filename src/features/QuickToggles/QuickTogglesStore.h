@@ -28,7 +28,10 @@ public:
 
     QuickTogglesStore(QuickToggles &toggles, Scheduler &scheduler, QObject *parent = nullptr);
     ~QuickTogglesStore() override;
-    static QuickTogglesStore *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<QuickTogglesStore>(engine); }
+    static QuickTogglesStore *create(QQmlEngine *engine, QJSEngine *)
+    {
+        return FeatureRegistry::singleton<QuickTogglesStore>(engine);
+    }
 
     bool isDark() const { return m_isDark; }
     bool isMuted() const { return m_isMuted; }

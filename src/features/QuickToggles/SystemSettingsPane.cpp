@@ -11,11 +11,16 @@ const QString kKde = QStringLiteral("systemsettings");
 QString gnomePanel(SystemSettingsPane pane)
 {
     switch (pane) {
-    case SystemSettingsPane::Focus: return QStringLiteral("notifications");
-    case SystemSettingsPane::Wifi: return QStringLiteral("wifi");
-    case SystemSettingsPane::Bluetooth: return QStringLiteral("bluetooth");
-    case SystemSettingsPane::Sound: return QStringLiteral("sound");
-    case SystemSettingsPane::Displays: return QStringLiteral("display");
+    case SystemSettingsPane::Focus:
+        return QStringLiteral("notifications");
+    case SystemSettingsPane::Wifi:
+        return QStringLiteral("wifi");
+    case SystemSettingsPane::Bluetooth:
+        return QStringLiteral("bluetooth");
+    case SystemSettingsPane::Sound:
+        return QStringLiteral("sound");
+    case SystemSettingsPane::Displays:
+        return QStringLiteral("display");
     }
     return {};
 }
@@ -23,11 +28,16 @@ QString gnomePanel(SystemSettingsPane pane)
 QString kdeModule(SystemSettingsPane pane)
 {
     switch (pane) {
-    case SystemSettingsPane::Focus: return QStringLiteral("kcm_notifications");
-    case SystemSettingsPane::Wifi: return QStringLiteral("kcm_networkmanagement");
-    case SystemSettingsPane::Bluetooth: return QStringLiteral("kcm_bluetooth");
-    case SystemSettingsPane::Sound: return QStringLiteral("kcm_pulseaudio");
-    case SystemSettingsPane::Displays: return QStringLiteral("kcm_kscreen");
+    case SystemSettingsPane::Focus:
+        return QStringLiteral("kcm_notifications");
+    case SystemSettingsPane::Wifi:
+        return QStringLiteral("kcm_networkmanagement");
+    case SystemSettingsPane::Bluetooth:
+        return QStringLiteral("kcm_bluetooth");
+    case SystemSettingsPane::Sound:
+        return QStringLiteral("kcm_pulseaudio");
+    case SystemSettingsPane::Displays:
+        return QStringLiteral("kcm_kscreen");
     }
     return {};
 }
@@ -57,11 +67,16 @@ QList<SystemSettingsPane> SystemSettingsPanes::all()
 QString SystemSettingsPanes::rawValue(SystemSettingsPane pane)
 {
     switch (pane) {
-    case SystemSettingsPane::Focus: return QStringLiteral("focus");
-    case SystemSettingsPane::Wifi: return QStringLiteral("wifi");
-    case SystemSettingsPane::Bluetooth: return QStringLiteral("bluetooth");
-    case SystemSettingsPane::Sound: return QStringLiteral("sound");
-    case SystemSettingsPane::Displays: return QStringLiteral("displays");
+    case SystemSettingsPane::Focus:
+        return QStringLiteral("focus");
+    case SystemSettingsPane::Wifi:
+        return QStringLiteral("wifi");
+    case SystemSettingsPane::Bluetooth:
+        return QStringLiteral("bluetooth");
+    case SystemSettingsPane::Sound:
+        return QStringLiteral("sound");
+    case SystemSettingsPane::Displays:
+        return QStringLiteral("displays");
     }
     return {};
 }
@@ -78,11 +93,16 @@ QString SystemSettingsPanes::title(SystemSettingsPane pane)
 {
     switch (pane) {
     // The desktops keep do-not-disturb among the notification settings.
-    case SystemSettingsPane::Focus: return QCoreApplication::translate("SystemSettingsPane", "Notifications");
-    case SystemSettingsPane::Wifi: return QCoreApplication::translate("SystemSettingsPane", "Wi-Fi");
-    case SystemSettingsPane::Bluetooth: return QCoreApplication::translate("SystemSettingsPane", "Bluetooth");
-    case SystemSettingsPane::Sound: return QCoreApplication::translate("SystemSettingsPane", "Sound");
-    case SystemSettingsPane::Displays: return QCoreApplication::translate("SystemSettingsPane", "Displays");
+    case SystemSettingsPane::Focus:
+        return QCoreApplication::translate("SystemSettingsPane", "Notifications");
+    case SystemSettingsPane::Wifi:
+        return QCoreApplication::translate("SystemSettingsPane", "Wi-Fi");
+    case SystemSettingsPane::Bluetooth:
+        return QCoreApplication::translate("SystemSettingsPane", "Bluetooth");
+    case SystemSettingsPane::Sound:
+        return QCoreApplication::translate("SystemSettingsPane", "Sound");
+    case SystemSettingsPane::Displays:
+        return QCoreApplication::translate("SystemSettingsPane", "Displays");
     }
     return {};
 }
@@ -91,11 +111,13 @@ QStringList SystemSettingsPanes::icon(SystemSettingsPane pane)
 {
     switch (pane) {
     case SystemSettingsPane::Focus:
-        return {QStringLiteral("M18 8a6 6 0 0 0-12 0c0 7-3 9-3 9h18s-3-2-3-9z"), QStringLiteral("M13.7 21a2 2 0 0 1-3.4 0")};
+        return {QStringLiteral("M18 8a6 6 0 0 0-12 0c0 7-3 9-3 9h18s-3-2-3-9z"),
+                QStringLiteral("M13.7 21a2 2 0 0 1-3.4 0")};
     case SystemSettingsPane::Wifi:
         return {QStringLiteral("M5 12.55a11 11 0 0 1 14.08 0"), QStringLiteral("M1.42 9a16 16 0 0 1 21.16 0"),
                 QStringLiteral("M8.53 16.11a6 6 0 0 1 6.95 0")};
-    case SystemSettingsPane::Bluetooth: return {QStringLiteral("M7 7l10 10-5 5V2l5 5L7 17")};
+    case SystemSettingsPane::Bluetooth:
+        return {QStringLiteral("M7 7l10 10-5 5V2l5 5L7 17")};
     case SystemSettingsPane::Sound:
         return {QStringLiteral("M11 5L6 9H2v6h4l5 4z"), QStringLiteral("M19.07 4.93a10 10 0 0 1 0 14.14"),
                 QStringLiteral("M15.54 8.46a5 5 0 0 1 0 7.07")};

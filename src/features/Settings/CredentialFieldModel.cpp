@@ -4,7 +4,10 @@
 
 CredentialFieldModel::CredentialFieldModel(QString label, QString placeholder, bool secure, const QString &initial,
                                            Commit commit, QObject *parent)
-    : QObject(parent), m_label(std::move(label)), m_placeholder(std::move(placeholder)), m_secure(secure),
+    : QObject(parent),
+      m_label(std::move(label)),
+      m_placeholder(std::move(placeholder)),
+      m_secure(secure),
       m_commit(std::move(commit))
 {
     if (m_secure) {

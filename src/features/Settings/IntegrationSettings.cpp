@@ -6,8 +6,7 @@
 
 IntegrationSettings::IntegrationSettings(QObject *parent)
     : IntegrationSettings(nullptr, &OnDeviceTranslation::isAvailable, parent)
-{
-}
+{}
 
 IntegrationSettings::IntegrationSettings(IntegrationsStore *store, Capability onDevice, QObject *parent)
     : QObject(parent), m_capability(std::move(onDevice))
@@ -50,21 +49,23 @@ void IntegrationSettings::build()
     m_onDevice = m_capability && m_capability();
     IntegrationsStore *store = m_store;
     // Preferences are written at once (a failed disk write is retried by the preferences).
-    m_baseURL = new CredentialFieldModel(tr("Base URL"), IntegrationsStore::defaultBaseURL(), false, store->llmBaseURL(),
-                                         [store](const QString &text, auto done) {
-                                             store->setLLMBaseURL(text);
-                                             done(true);
-                                         },
-                                         this);
-    m_model = new CredentialFieldModel(tr("Model"), IntegrationsStore::defaultModel(), false, store->llmModel(),
-                                       [store](const QString &text, auto done) {
-                                           store->setLLMModel(text);
-                                           done(true);
-                                       },
-                                       this);
-    m_apiKey = new CredentialFieldModel(tr("API key"), apiKeyPlaceholder(), true, store->cachedLLMKey(),
-                                        [store](const QString &text, auto done) { store->commitLLMKey(text, done); },
-                                        this);
+    m_baseURL = new CredentialFieldModel(
+        tr("Base URL"), IntegrationsStore::defaultBaseURL(), false, store->llmBaseURL(),
+        [store](const QString &text, auto done) {
+            store->setLLMBaseURL(text);
+            done(true);
+        },
+        this);
+    m_model = new CredentialFieldModel(
+        tr("Model"), IntegrationsStore::defaultModel(), false, store->llmModel(),
+        [store](const QString &text, auto done) {
+            store->setLLMModel(text);
+            done(true);
+        },
+        this);
+    m_apiKey = new CredentialFieldModel(
+        tr("API key"), apiKeyPlaceholder(), true, store->cachedLLMKey(),
+        [store](const QString &text, auto done) { store->commitLLMKey(text, done); }, this);
     m_gitHubToken = new CredentialFieldModel(
         tr("GitHub token"), gitHubTokenPlaceholder(), true, store->cachedGitHubToken(),
         [store](const QString &text, auto done) { store->commitGitHubToken(text, done); }, this);
@@ -82,9 +83,10 @@ void IntegrationSettings::follow()
         m_gitHubToken->setStored(!m_store->cachedGitHubToken().isEmpty());
     }
     const bool available = m_store->secretsAvailable();
-    const QString notice = keyringState() == IntegrationsStore::KeyringState::Locked      ? tr("Keyring locked")
-                           : keyringState() == IntegrationsStore::KeyringState::Unavailable ? tr("Keyring not available")
-                                                                                             : QString();
+    const QString notice = keyringState() == IntegrationsStore::KeyringState::Locked ? tr("Keyring locked")
+                           : keyringState() == IntegrationsStore::KeyringState::Unavailable
+                               ? tr("Keyring not available")
+                               : QString();
     m_apiKey->setNotice(notice);
     m_gitHubToken->setNotice(notice);
     m_apiKey->setEnabled(available);

@@ -47,8 +47,8 @@ void SettingsPanel::setSnapper(WindowSnapper *snapper)
     disconnect(m_snapperConnection);
     m_snapper = snapper;
     if (snapper)
-        m_snapperConnection = connect(snapper, &WindowSnapper::accessibilityTrustedChanged, this,
-                                      &SettingsPanel::snappingLineChanged);
+        m_snapperConnection =
+            connect(snapper, &WindowSnapper::accessibilityTrustedChanged, this, &SettingsPanel::snappingLineChanged);
     Q_EMIT snapperChanged();
     Q_EMIT snappingLineChanged();
 }

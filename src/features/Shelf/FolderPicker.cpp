@@ -26,9 +26,11 @@ void DialogFolderPicker::chooseFolder(const QString &prompt, Answer answer)
         answer(std::nullopt);
         return;
     }
-    const QStringList arguments = m_program.endsWith(u"kdialog")
-        ? QStringList{QStringLiteral("--getexistingdirectory"), QDir::homePath(), QStringLiteral("--title"), prompt}
-        : QStringList{QStringLiteral("--file-selection"), QStringLiteral("--directory"), QStringLiteral("--title=") + prompt};
+    const QStringList arguments =
+        m_program.endsWith(u"kdialog")
+            ? QStringList{QStringLiteral("--getexistingdirectory"), QDir::homePath(), QStringLiteral("--title"), prompt}
+            : QStringList{QStringLiteral("--file-selection"), QStringLiteral("--directory"),
+                          QStringLiteral("--title=") + prompt};
     m_runner.run(m_program, arguments, kDialogTimeoutSeconds, [answer](std::optional<QString> chosen) {
         if (chosen && QDir::isAbsolutePath(*chosen) && QFileInfo(*chosen).isDir())
             answer(*chosen);

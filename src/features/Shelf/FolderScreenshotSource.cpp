@@ -20,8 +20,7 @@ ScreenshotSource::File describe(const QString &path)
 
 FolderScreenshotSource::FolderScreenshotSource(FolderWatcher &watcher, QString picturesFolder, QObject *parent)
     : ScreenshotSource(parent), m_watcher(watcher), m_pictures(QDir::cleanPath(picturesFolder))
-{
-}
+{}
 
 QString FolderScreenshotSource::standardPicturesFolder()
 {
@@ -112,7 +111,8 @@ void FolderScreenshotSource::watchPictures()
     }
     m_awaitingIn = parent;
     if (!std::exchange(m_toldMissing, true))
-        Log::write(QStringLiteral("no Pictures folder at %1; screenshots reach the shelf once it exists").arg(m_pictures));
+        Log::write(
+            QStringLiteral("no Pictures folder at %1; screenshots reach the shelf once it exists").arg(m_pictures));
 }
 
 void FolderScreenshotSource::folderGone(const QString &folder)

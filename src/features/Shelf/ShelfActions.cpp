@@ -68,7 +68,8 @@ bool copyTree(const QString &from, const QString &to)
         return QFile::copy(from, to);
     if (!QDir().mkdir(to))
         return false;
-    const QFileInfoList entries = QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList entries =
+        QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries)
         if (!copyTree(entry.filePath(), QDir(to).filePath(entry.fileName())))
             return false;
@@ -212,10 +213,12 @@ std::optional<QString> ShelfActions::copy(const QString &path, const QString &fo
 ShelfActions::ZipCall ShelfActions::zipCall(const QString &path)
 {
     const QFileInfo source(ShelfFiles::normalised(path));
-    const QString destination = ShelfFiles::uniquePath(splitExtension(source.absoluteFilePath()).first, QStringLiteral("zip"));
+    const QString destination =
+        ShelfFiles::uniquePath(splitExtension(source.absoluteFilePath()).first, QStringLiteral("zip"));
     // -r folders whole, -y links as links, -q quiet; "--" so a name starting with "-" stays a name.
     return {QStringLiteral("zip"),
             {QStringLiteral("-r"), QStringLiteral("-q"), QStringLiteral("-y"), destination, QStringLiteral("--"),
              source.fileName()},
-            source.absolutePath(), destination};
+            source.absolutePath(),
+            destination};
 }

@@ -19,8 +19,7 @@
 ShelfFileActions::ShelfFileActions(ShelfManager &shelf, ProcessRunner &runner, UrlOpener &opener,
                                    DesktopEntries &entries, FolderPicker &picker, QObject *parent)
     : QObject(parent), m_shelf(shelf), m_runner(runner), m_opener(opener), m_entries(entries), m_picker(picker)
-{
-}
+{}
 
 bool ShelfFileActions::canPickFolders() const
 {
@@ -139,33 +138,36 @@ void ShelfFileActions::convert(const QString &id, const QString &formatLabel)
     if (!found || !format)
         return;
     ++m_pendingJobs;
-    PoolWork::run([path = found->path, format = *format] { return ShelfActions::convert(path, format); })
-        .then(this, [this](const std::optional<QString> &made) { addWhenDone(made); });
+    PoolWork::run([path = found->path, format = *format] {
+        return ShelfActions::convert(path, format);
+    }).then(this, [this](const std::optional<QString> &made) { addWhenDone(made); });
 }
 
 void ShelfFileActions::moveTo(const ShelfItem &item, const QString &folder)
 {
     ++m_pendingJobs;
-    PoolWork::run([path = item.path, folder] { return ShelfActions::move(path, folder); })
-        .then(this, [this, item](const std::optional<QString> &moved) {
-            --m_pendingJobs;
-            if (!moved)
-                return;
-            // The file is no longer where the entry says.
-            m_shelf.remove(item);
-            m_opener.reveal({*moved});
-        });
+    PoolWork::run([path = item.path, folder] {
+        return ShelfActions::move(path, folder);
+    }).then(this, [this, item](const std::optional<QString> &moved) {
+        --m_pendingJobs;
+        if (!moved)
+            return;
+        // The file is no longer where the entry says.
+        m_shelf.remove(item);
+        m_opener.reveal({*moved});
+    });
 }
 
 void ShelfFileActions::copyTo(const ShelfItem &item, const QString &folder)
 {
     ++m_pendingJobs;
-    PoolWork::run([path = item.path, folder] { return ShelfActions::copy(path, folder); })
-        .then(this, [this](const std::optional<QString> &copied) {
-            --m_pendingJobs;
-            if (copied)
-                m_opener.reveal({*copied});
-        });
+    PoolWork::run([path = item.path, folder] {
+        return ShelfActions::copy(path, folder);
+    }).then(this, [this](const std::optional<QString> &copied) {
+        --m_pendingJobs;
+        if (copied)
+            m_opener.reveal({*copied});
+    });
 }
 
 void ShelfFileActions::saveAllTo(const QString &folder)

@@ -31,7 +31,10 @@ public:
 
     ShelfFileActions(ShelfManager &shelf, ProcessRunner &runner, UrlOpener &opener, DesktopEntries &entries,
                      FolderPicker &picker, QObject *parent = nullptr);
-    static ShelfFileActions *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<ShelfFileActions>(engine); }
+    static ShelfFileActions *create(QQmlEngine *engine, QJSEngine *)
+    {
+        return FeatureRegistry::singleton<ShelfFileActions>(engine);
+    }
 
     bool canPickFolders() const;
     // "PNG", "JPEG", ("HEIC",) "TIFF".

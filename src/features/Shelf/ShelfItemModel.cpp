@@ -35,9 +35,12 @@ QVariant ShelfItemModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> ShelfItemModel::roleNames() const
 {
-    return {{ItemIdRole, "itemId"},       {PathRole, "path"},
-            {NameRole, "name"},           {ThumbnailRole, "thumbnail"},
-            {HasThumbnailRole, "hasThumbnail"}, {IsScreenshotRole, "isScreenshot"}};
+    return {{ItemIdRole, "itemId"},
+            {PathRole, "path"},
+            {NameRole, "name"},
+            {ThumbnailRole, "thumbnail"},
+            {HasThumbnailRole, "hasThumbnail"},
+            {IsScreenshotRole, "isScreenshot"}};
 }
 
 void ShelfItemModel::reset(QList<ShelfItem> items)

@@ -16,7 +16,7 @@ public:
     enum Role {
         ItemIdRole = Qt::UserRole + 1, // upper-case UUID
         PathRole,
-        NameRole,      // the last path component
+        NameRole, // the last path component
         ThumbnailRole, // QImage; null until known
         HasThumbnailRole,
         IsScreenshotRole,

@@ -98,8 +98,8 @@ std::optional<QByteArray> pngOf(const QByteArray &data, const QString &mimeType)
 QByteArray linkFileBytes(const QUrl &url, const QString &name)
 {
     // The encoded form holds no line breaks, so no line of its own can be slipped in.
-    return "[Desktop Entry]\nType=Link\nName=" + name.toUtf8() + "\nIcon=text-html\nURL="
-        + url.toEncoded(QUrl::FullyEncoded) + "\n";
+    return "[Desktop Entry]\nType=Link\nName=" + name.toUtf8()
+           + "\nIcon=text-html\nURL=" + url.toEncoded(QUrl::FullyEncoded) + "\n";
 }
 }
 
@@ -120,8 +120,7 @@ ShelfManager::ShelfManager(SettingsStore *settings, Services services, Files fil
       m_file(m_files.shelf, services.clock),
       m_model(new ShelfItemModel(this)),
       m_launchDate(services.clock.now())
-{
-}
+{}
 
 ShelfManager::~ShelfManager() = default;
 
@@ -168,7 +167,8 @@ QList<ShelfItem> ShelfManager::adoptOrphans(QList<ShelfItem> items) const
     for (const ShelfItem &item : items)
         named.insert(ShelfFiles::normalised(item.path));
     QDir drops(m_files.drops);
-    const QFileInfoList entries = drops.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList entries =
+        drops.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &info : entries) {
         const QString path = ShelfFiles::normalised(info.filePath());
         if (info.fileName().startsWith(kPartialPrefix)) {
@@ -195,8 +195,8 @@ void ShelfManager::add(const QStringList &paths, bool isScreenshot)
             continue;
         const QString path = ShelfFiles::normalised(given);
         const auto &list = items();
-        const auto found = std::find_if(list.begin(), list.end(),
-                                        [&](const ShelfItem &item) { return ShelfFiles::normalised(item.path) == path; });
+        const auto found = std::find_if(
+            list.begin(), list.end(), [&](const ShelfItem &item) { return ShelfFiles::normalised(item.path) == path; });
         if (found != list.end()) {
             m_model->moveToFront(int(found - list.begin()), now);
             continue;
@@ -325,12 +325,13 @@ bool ShelfManager::addProviders(const QList<ShelfProvider> &providers)
             if (provider.imageData.isEmpty())
                 continue;
             ++m_pendingJobs;
-            PoolWork::run([data = provider.imageData, format = provider.imageFormat] { return pngOf(data, format); })
-                .then(this, [this](const std::optional<QByteArray> &png) {
-                    --m_pendingJobs;
-                    if (png)
-                        saveDroppedImage(*png);
-                });
+            PoolWork::run([data = provider.imageData, format = provider.imageFormat] {
+                return pngOf(data, format);
+            }).then(this, [this](const std::optional<QByteArray> &png) {
+                --m_pendingJobs;
+                if (png)
+                    saveDroppedImage(*png);
+            });
             break;
         }
         case ShelfProvider::Kind::url:
@@ -346,7 +347,8 @@ bool ShelfManager::addProviders(const QList<ShelfProvider> &providers)
 
 void ShelfManager::saveDroppedImage(const QByteArray &png)
 {
-    const QString time = QLocale::system().toString(m_clock.now().toLocalTime(), QStringLiteral("yyyy-MM-dd 'at' HH.mm.ss"));
+    const QString time =
+        QLocale::system().toString(m_clock.now().toLocalTime(), QStringLiteral("yyyy-MM-dd 'at' HH.mm.ss"));
     writeDrop(QStringLiteral("Image ") + time, QStringLiteral("png"), png);
 }
 
@@ -393,12 +395,13 @@ QUrl ShelfManager::linkInFile(const QString &path)
 void ShelfManager::writeDrop(const QString &stem, const QString &ext, const QByteArray &bytes)
 {
     ++m_pendingJobs;
-    PoolWork::run([folder = m_files.drops, stem, ext, bytes] { return writeNewFile(folder, stem, ext, bytes); })
-        .then(this, [this](const std::optional<QString> &path) {
-            --m_pendingJobs;
-            if (path && !m_flushed)
-                add({*path}, false);
-        });
+    PoolWork::run([folder = m_files.drops, stem, ext, bytes] {
+        return writeNewFile(folder, stem, ext, bytes);
+    }).then(this, [this](const std::optional<QString> &path) {
+        --m_pendingJobs;
+        if (path && !m_flushed)
+            add({*path}, false);
+    });
 }
 
 void ShelfManager::startScreenshotWatcher()

@@ -63,7 +63,10 @@ public:
 
     ShelfManager(SettingsStore *settings, Services services, Files files, QObject *parent = nullptr);
     ~ShelfManager() override;
-    static ShelfManager *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<ShelfManager>(engine); }
+    static ShelfManager *create(QQmlEngine *engine, QJSEngine *)
+    {
+        return FeatureRegistry::singleton<ShelfManager>(engine);
+    }
 
     const QList<ShelfItem> &items() const { return m_model->items(); }
     const QHash<QUuid, QImage> &thumbnails() const { return m_model->thumbnails(); }

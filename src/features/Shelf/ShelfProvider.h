@@ -12,9 +12,9 @@ struct ShelfProvider {
     enum class Kind { file, image, url };
 
     Kind kind = Kind::file;
-    QUrl url;              // file and url kinds
-    QByteArray imageData;  // image kind: encoded image bytes
-    QString imageFormat;   // image kind: the MIME type the bytes came as
+    QUrl url; // file and url kinds
+    QByteArray imageData; // image kind: encoded image bytes
+    QString imageFormat; // image kind: the MIME type the bytes came as
 
     friend bool operator==(const ShelfProvider &, const ShelfProvider &) = default;
 

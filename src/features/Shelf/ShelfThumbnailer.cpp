@@ -16,8 +16,7 @@
 
 ShelfThumbnailer::ShelfThumbnailer(QString cacheFolder, QObject *parent)
     : QObject(parent), m_cacheFolder(std::move(cacheFolder))
-{
-}
+{}
 
 QString ShelfThumbnailer::standardCacheFolder()
 {
@@ -32,7 +31,8 @@ QImage ShelfThumbnailer::cached(const QString &cacheFolder, const QString &path,
     const QByteArray uri = QUrl::fromLocalFile(file.absoluteFilePath()).toEncoded();
     const QString name = QString::fromLatin1(QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex()) + ".png";
     const int side = std::max(pixels.width(), pixels.height());
-    const QStringList sizes = side <= 128 ? QStringList{"normal", "large", "x-large"} : QStringList{"large", "x-large", "normal"};
+    const QStringList sizes =
+        side <= 128 ? QStringList{"normal", "large", "x-large"} : QStringList{"large", "x-large", "normal"};
     const QString mtime = QString::number(file.lastModified().toSecsSinceEpoch());
     for (const QString &size : sizes) {
         const QString cachedPath = QDir(cacheFolder).filePath(size + u'/' + name);
@@ -49,8 +49,8 @@ QImage ShelfThumbnailer::cached(const QString &cacheFolder, const QString &path,
             continue;
         if (!image.isNull())
             return image.size().width() > pixels.width() || image.size().height() > pixels.height()
-                ? image.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                : image;
+                       ? image.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                       : image;
     }
     return {};
 }

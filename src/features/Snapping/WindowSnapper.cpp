@@ -13,10 +13,13 @@
 
 WindowSnapper::WindowSnapper(std::unique_ptr<SnapAccess> access, GlobalPointer &pointer, ForeignWindows &windows,
                              SettingsStore *settings, Scheduler &scheduler, QObject *parent)
-    : QObject(parent), m_access(std::move(access)), m_pointer(pointer), m_windows(windows), m_settings(settings),
+    : QObject(parent),
+      m_access(std::move(access)),
+      m_pointer(pointer),
+      m_windows(windows),
+      m_settings(settings),
       m_scheduler(scheduler)
-{
-}
+{}
 
 WindowSnapper::~WindowSnapper() = default;
 
@@ -137,8 +140,9 @@ void WindowSnapper::mouseDragged(QPointF p)
         if (!m_initialWindowPosition)
             return;
         const std::optional<QPointF> now = m_windows.position(*m_draggedWindow);
-        if (!now || (std::abs(now->x() - m_initialWindowPosition->x()) <= moveThreshold
-                     && std::abs(now->y() - m_initialWindowPosition->y()) <= moveThreshold))
+        if (!now
+            || (std::abs(now->x() - m_initialWindowPosition->x()) <= moveThreshold
+                && std::abs(now->y() - m_initialWindowPosition->y()) <= moveThreshold))
             return;
         m_isWindowDragActive = true;
     }

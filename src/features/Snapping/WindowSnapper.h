@@ -44,7 +44,10 @@ public:
     WindowSnapper(std::unique_ptr<SnapAccess> access, GlobalPointer &pointer, ForeignWindows &windows,
                   SettingsStore *settings, Scheduler &scheduler, QObject *parent = nullptr);
     ~WindowSnapper() override;
-    static WindowSnapper *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<WindowSnapper>(engine); }
+    static WindowSnapper *create(QQmlEngine *engine, QJSEngine *)
+    {
+        return FeatureRegistry::singleton<WindowSnapper>(engine);
+    }
 
     bool accessibilityTrusted() const { return m_accessibilityTrusted; }
     bool isAvailable() const { return m_access->canBeGranted(); }

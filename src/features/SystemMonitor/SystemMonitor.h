@@ -58,7 +58,10 @@ public:
     // Reads the memory size once, here.
     SystemMonitor(SystemCounters &counters, Scheduler &scheduler, Clock &clock, QObject *parent = nullptr);
     ~SystemMonitor() override;
-    static SystemMonitor *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<SystemMonitor>(engine); }
+    static SystemMonitor *create(QQmlEngine *engine, QJSEngine *)
+    {
+        return FeatureRegistry::singleton<SystemMonitor>(engine);
+    }
 
     // One watcher more: the first samples at once and starts the timer.
     void start();

@@ -101,8 +101,8 @@ void SlimStepperState::normalize(const QString &text)
         return;
     }
     int n = m_lower;
-    const bool plain = !digits.isEmpty()
-                       && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const bool plain =
+        !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     if (plain)
         n = digits.toInt();
     assign(clamp(n));

@@ -62,7 +62,10 @@ public:
     {
         return runningLabel(paused, Phase(phase), completedSessions);
     }
-    Q_INVOKABLE QString summary(int phase, int completedSessions) const { return summaryText(Phase(phase), completedSessions); }
+    Q_INVOKABLE QString summary(int phase, int completedSessions) const
+    {
+        return summaryText(Phase(phase), completedSessions);
+    }
     Q_INVOKABLE QColor sublabel(int phase) const { return sublabelColor(Phase(phase)); }
     Q_INVOKABLE QColor accentOf(int phase) const { return accent(Phase(phase)); }
     Q_INVOKABLE bool checklist(int targetCount, int phase) const { return showsChecklist(targetCount, Phase(phase)); }

@@ -16,8 +16,7 @@ const QString TimerManager::soundName = QStringLiteral("alarm-clock-elapsed");
 TimerManager::TimerManager(LiveActivityCoordinator *coordinator, const Clock &clock, Scheduler &scheduler,
                            EventSound &sound, QObject *parent)
     : QObject(parent), m_coordinator(coordinator), m_clock(clock), m_scheduler(scheduler), m_sound(sound)
-{
-}
+{}
 
 TimerManager::~TimerManager() = default;
 

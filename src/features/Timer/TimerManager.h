@@ -57,7 +57,10 @@ public:
     TimerManager(LiveActivityCoordinator *coordinator, const Clock &clock, Scheduler &scheduler, EventSound &sound,
                  QObject *parent = nullptr);
     ~TimerManager() override;
-    static TimerManager *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<TimerManager>(engine); }
+    static TimerManager *create(QQmlEngine *engine, QJSEngine *)
+    {
+        return FeatureRegistry::singleton<TimerManager>(engine);
+    }
 
     bool isRunning() const { return m_isRunning; }
     bool isPaused() const { return m_isPaused; }

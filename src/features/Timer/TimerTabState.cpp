@@ -15,35 +15,32 @@ bool blankOfSpaces(const QString &text)
 
 const QList<TimerTabState::Preset> &TimerTabState::presetList()
 {
-    static const QList<Preset> presets{{QStringLiteral("1m"), 1},
-                                       {QStringLiteral("5m"), 5},
-                                       {QStringLiteral("10m"), 10},
-                                       {QStringLiteral("25m"), 25}};
+    static const QList<Preset> presets{
+        {QStringLiteral("1m"), 1}, {QStringLiteral("5m"), 5}, {QStringLiteral("10m"), 10}, {QStringLiteral("25m"), 25}};
     return presets;
 }
 
 TimerTabState::TimerTabState(QObject *parent) : QObject(parent)
 {
-    m_presets = new KeyedList<Preset>(
-        [](const Preset &p) { return p.label; },
-        {
-            {"label", [](const Preset &p) { return QVariant(p.label); }},
-            {"minutes", [](const Preset &p) { return QVariant(p.minutes); }},
-            {"selected", [this](const Preset &p) { return QVariant(presetSelected(p.minutes)); }},
-        },
-        this);
+    m_presets =
+        new KeyedList<Preset>([](const Preset &p) { return p.label; },
+                              {
+                                  {"label", [](const Preset &p) { return QVariant(p.label); }},
+                                  {"minutes", [](const Preset &p) { return QVariant(p.minutes); }},
+                                  {"selected", [this](const Preset &p) { return QVariant(presetSelected(p.minutes)); }},
+                              },
+                              this);
     m_chips = new KeyedList<QString>([](const QString &t) { return t; },
                                      {{"text", [](const QString &t) { return QVariant(t); }}}, this);
-    m_taskRows = new KeyedList<TaskRow>(
-        [](const TaskRow &r) { return r.reminder.id; },
-        {
-            {"taskId", [](const TaskRow &r) { return QVariant(r.reminder.id); }},
-            {"title", [](const TaskRow &r) { return QVariant(r.reminder.title); }},
-            {"color", [](const TaskRow &r) { return QVariant(r.reminder.listColor); }},
-            {"picked", [](const TaskRow &r) { return QVariant(r.picked); }},
-            {"enabled", [](const TaskRow &r) { return QVariant(r.enabled); }},
-        },
-        this);
+    m_taskRows = new KeyedList<TaskRow>([](const TaskRow &r) { return r.reminder.id; },
+                                        {
+                                            {"taskId", [](const TaskRow &r) { return QVariant(r.reminder.id); }},
+                                            {"title", [](const TaskRow &r) { return QVariant(r.reminder.title); }},
+                                            {"color", [](const TaskRow &r) { return QVariant(r.reminder.listColor); }},
+                                            {"picked", [](const TaskRow &r) { return QVariant(r.picked); }},
+                                            {"enabled", [](const TaskRow &r) { return QVariant(r.enabled); }},
+                                        },
+                                        this);
     m_runningTargets = new KeyedList<Target>([](const Target &t) { return t.text; },
                                              {
                                                  {"text", [](const Target &t) { return QVariant(t.text); }},
@@ -143,7 +140,8 @@ void TimerTabState::setLength(int hours, int minutes, int seconds)
     const QString oldText = durationText();
     const double oldSize = durationPixelSize();
     const bool oldEnabled = startEnabled();
-    const bool hoursChange = hours != m_hours, minutesChange = minutes != m_minutes, secondsChange = seconds != m_seconds;
+    const bool hoursChange = hours != m_hours, minutesChange = minutes != m_minutes,
+               secondsChange = seconds != m_seconds;
     m_hours = hours;
     m_minutes = minutes;
     m_seconds = seconds;

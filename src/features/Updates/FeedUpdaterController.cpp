@@ -7,8 +7,7 @@
 FeedUpdaterController::FeedUpdaterController(HttpClient &http, QUrl feed, QString installedVersion,
                                              Scheduler &scheduler)
     : m_http(http), m_feed(std::move(feed)), m_installed(std::move(installedVersion)), m_scheduler(scheduler)
-{
-}
+{}
 
 FeedUpdaterController::~FeedUpdaterController() = default;
 
@@ -48,9 +47,9 @@ void FeedUpdaterController::checkForUpdates()
             return;
         UpdaterDelegate *listener = delegate();
         if (!response.isSuccess()) {
-            fail(response.error == HttpResponse::Error::none ? QStringLiteral("HTTP %1").arg(response.status)
+            fail(response.error == HttpResponse::Error::none       ? QStringLiteral("HTTP %1").arg(response.status)
                  : response.error == HttpResponse::Error::tooLarge ? QStringLiteral("the feed is over 1 MB")
-                                                                    : response.errorString);
+                                                                   : response.errorString);
             if (listener)
                 listener->updaterAbortedCheck();
             return;

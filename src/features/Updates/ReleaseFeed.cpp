@@ -30,7 +30,8 @@ std::optional<QList<Release>> parse(const QByteArray &body)
                 const QXmlStreamAttributes attributes = xml.attributes();
                 const QStringView type = attributes.value(QLatin1String("type"));
                 open = Release{attributes.value(QLatin1String("version")).toString().trimmed(),
-                               type.isEmpty() ? QStringLiteral("stable") : type.toString(), {}};
+                               type.isEmpty() ? QStringLiteral("stable") : type.toString(),
+                               {}};
                 releaseDepth = depth;
                 urlTaken = false;
             } else if (name == QLatin1String("url") && releaseDepth != 0 && depth == releaseDepth + 1 && !urlTaken) {

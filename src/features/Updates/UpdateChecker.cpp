@@ -22,9 +22,9 @@ QString UpdateChecker::installedVersion()
 
 UpdateCardLook UpdateChecker::card() const
 {
-    return UpdateCardLook::of(m_status.kind, m_status.version, !m_status.releaseNotes.isEmpty(), installedVersion(),
-                              UpdateCardLook::Controller{hasController(),
-                                                         m_controller && m_controller->canInstallUpdates()});
+    return UpdateCardLook::of(
+        m_status.kind, m_status.version, !m_status.releaseNotes.isEmpty(), installedVersion(),
+        UpdateCardLook::Controller{hasController(), m_controller && m_controller->canInstallUpdates()});
 }
 
 void UpdateChecker::start()

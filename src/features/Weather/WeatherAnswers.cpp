@@ -98,8 +98,8 @@ int WeatherAnswers::rounded(double value)
     return int(std::round(value));
 }
 
-QList<int> WeatherAnswers::nextHours(const std::optional<QJsonObject> &hourly, const std::optional<QString> &currentTime,
-                                     int count)
+QList<int> WeatherAnswers::nextHours(const std::optional<QJsonObject> &hourly,
+                                     const std::optional<QString> &currentTime, int count)
 {
     if (!hourly || hourly->isEmpty())
         return {};
@@ -132,34 +132,45 @@ QList<int> WeatherAnswers::nextHours(const std::optional<QJsonObject> &hourly, c
 QString WeatherAnswers::describe(int code)
 {
     switch (code) {
-    case 0: return QCoreApplication::translate("WeatherService", "Clear");
+    case 0:
+        return QCoreApplication::translate("WeatherService", "Clear");
     case 1:
-    case 2: return QCoreApplication::translate("WeatherService", "Partly cloudy");
-    case 3: return QCoreApplication::translate("WeatherService", "Cloudy");
+    case 2:
+        return QCoreApplication::translate("WeatherService", "Partly cloudy");
+    case 3:
+        return QCoreApplication::translate("WeatherService", "Cloudy");
     case 45:
-    case 48: return QCoreApplication::translate("WeatherService", "Fog");
+    case 48:
+        return QCoreApplication::translate("WeatherService", "Fog");
     case 51:
     case 53:
     case 55:
     case 56:
-    case 57: return QCoreApplication::translate("WeatherService", "Drizzle");
+    case 57:
+        return QCoreApplication::translate("WeatherService", "Drizzle");
     case 61:
     case 63:
     case 65:
     case 66:
-    case 67: return QCoreApplication::translate("WeatherService", "Rain");
+    case 67:
+        return QCoreApplication::translate("WeatherService", "Rain");
     case 71:
     case 73:
     case 75:
-    case 77: return QCoreApplication::translate("WeatherService", "Snow");
+    case 77:
+        return QCoreApplication::translate("WeatherService", "Snow");
     case 80:
     case 81:
-    case 82: return QCoreApplication::translate("WeatherService", "Showers");
+    case 82:
+        return QCoreApplication::translate("WeatherService", "Showers");
     case 85:
-    case 86: return QCoreApplication::translate("WeatherService", "Snow showers");
+    case 86:
+        return QCoreApplication::translate("WeatherService", "Snow showers");
     case 95:
     case 96:
-    case 99: return QCoreApplication::translate("WeatherService", "Thunderstorm");
-    default: return QStringLiteral("—");
+    case 99:
+        return QCoreApplication::translate("WeatherService", "Thunderstorm");
+    default:
+        return QStringLiteral("—");
     }
 }

@@ -47,8 +47,7 @@ WeatherService::Endpoints WeatherService::Endpoints::standard()
 WeatherService::WeatherService(HttpClient &http, Endpoints endpoints, Scheduler &scheduler, Clock &clock,
                                QObject *parent)
     : QObject(parent), m_http(http), m_endpoints(std::move(endpoints)), m_scheduler(scheduler), m_clock(clock)
-{
-}
+{}
 
 WeatherService::~WeatherService() = default;
 
@@ -91,13 +90,14 @@ void WeatherService::fetchJson(const QUrl &url, double timeout, qint64 maxBytes,
     request.url = url;
     request.timeoutSeconds = timeout;
     request.maxBodyBytes = maxBytes;
-    m_http.send(request, [guard = QPointer<WeatherService>(this), completion = std::move(completion)](HttpResponse response) {
-        if (!guard)
-            return;
-        // The status is not looked at: any answer whose body is a JSON object counts.
-        const QJsonDocument document = QJsonDocument::fromJson(response.body);
-        completion(document.isObject() ? std::optional(document.object()) : std::nullopt);
-    });
+    m_http.send(request,
+                [guard = QPointer<WeatherService>(this), completion = std::move(completion)](HttpResponse response) {
+                    if (!guard)
+                        return;
+                    // The status is not looked at: any answer whose body is a JSON object counts.
+                    const QJsonDocument document = QJsonDocument::fromJson(response.body);
+                    completion(document.isObject() ? std::optional(document.object()) : std::nullopt);
+                });
 }
 
 void WeatherService::locate(std::function<void(std::optional<WeatherAnswers::Location>)> completion)
@@ -175,4 +175,3 @@ void WeatherService::noteFailure(quint64 refresh)
     m_status = WeatherStatus::Unavailable;
     Q_EMIT statusChanged();
 }
-

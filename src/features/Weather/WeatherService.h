@@ -56,9 +56,13 @@ public:
     // Qt has no default time-out; this is the one the forecast's platform client would use.
     static constexpr double forecastTimeout = 60;
 
-    WeatherService(HttpClient &http, Endpoints endpoints, Scheduler &scheduler, Clock &clock, QObject *parent = nullptr);
+    WeatherService(HttpClient &http, Endpoints endpoints, Scheduler &scheduler, Clock &clock,
+                   QObject *parent = nullptr);
     ~WeatherService() override;
-    static WeatherService *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<WeatherService>(engine); }
+    static WeatherService *create(QQmlEngine *engine, QJSEngine *)
+    {
+        return FeatureRegistry::singleton<WeatherService>(engine);
+    }
 
     // One watcher more: refreshes at once when the data is 15 minutes old or missing, and
     // makes sure the 15-minute timer runs.

@@ -27,15 +27,19 @@ QVariant TimeZoneResults::data(const QModelIndex &index, int role) const
         return {};
     const WorldClockZone &zone = m_zones.at(index.row());
     switch (role) {
-    case ZoneIdRole: return zone.id;
-    case CityRole: return zone.city();
-    case RegionRole: return zone.region();
+    case ZoneIdRole:
+        return zone.id;
+    case CityRole:
+        return zone.city();
+    case RegionRole:
+        return zone.region();
     case GmtRole: {
         // Read as the row is drawn: only the rows in view pay for opening their zone.
         const QTimeZone timeZone(zone.id.toUtf8());
         return timeZone.isValid() ? WorldClockMath::gmtLabel(timeZone, m_clock.now()) : QString();
     }
-    default: return {};
+    default:
+        return {};
     }
 }
 

@@ -36,10 +36,14 @@ int WorldClockMath::dayDifference(const QTimeZone &local, const QTimeZone &other
 QString WorldClockMath::dayLabel(int days)
 {
     switch (days) {
-    case -1: return tr("Yesterday");
-    case 0: return tr("Today");
-    case 1: return tr("Tomorrow");
-    default: break;
+    case -1:
+        return tr("Yesterday");
+    case 0:
+        return tr("Today");
+    case 1:
+        return tr("Tomorrow");
+    default:
+        break;
     }
     return days > 1 ? tr("+%1 days").arg(days) : tr("%1 days").arg(days);
 }
@@ -57,7 +61,9 @@ QString WorldClockMath::gmtLabel(const QTimeZone &zone, const QDateTime &at)
     const int hours = seconds / 3600;
     const int minutes = seconds / 60 - (seconds / 60 / 60) * 60;
     if (minutes == 0)
-        return QStringLiteral("GMT%1%2").arg(hours < 0 ? QStringLiteral("-") : QStringLiteral("+")).arg(std::abs(hours));
+        return QStringLiteral("GMT%1%2")
+            .arg(hours < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+            .arg(std::abs(hours));
     return QStringLiteral("GMT%1%2:%3")
         .arg(seconds < 0 ? QStringLiteral("-") : QStringLiteral("+"))
         .arg(std::abs(hours))

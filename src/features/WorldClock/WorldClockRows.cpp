@@ -17,8 +17,7 @@ WorldClockRows::WorldClockRows(QObject *parent)
               {"day", [](const WorldClockRow &row) { return QVariant(row.face.day); }},
           },
           this))
-{
-}
+{}
 
 void WorldClockRows::setStore(WorldClockStore *store)
 {

@@ -88,8 +88,8 @@ void WorldClockStore::setEntries(QList<WorldClockEntry> entries)
 void WorldClockStore::save()
 {
     if (m_unreadable) {
-        const QString aside =
-            key + QStringLiteral(".unreadable-") + m_clock.now().toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        const QString aside = key + QStringLiteral(".unreadable-")
+                              + m_clock.now().toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
         m_defaults.setData(aside, *m_unreadable);
         Log::write(QStringLiteral("unreadable %1 kept aside as %2").arg(key, aside));
         m_unreadable.reset();
@@ -111,7 +111,8 @@ QList<WorldClockZone> WorldClockStore::search(const QString &query) const
 
 QList<WorldClockEntry> WorldClockStore::defaultsFor(const QString &localZoneId)
 {
-    QStringList ids = {QStringLiteral("America/New_York"), QStringLiteral("Europe/London"), QStringLiteral("Asia/Tokyo")};
+    QStringList ids = {QStringLiteral("America/New_York"), QStringLiteral("Europe/London"),
+                       QStringLiteral("Asia/Tokyo")};
     if (!localZoneId.isEmpty() && !ids.contains(localZoneId))
         ids.prepend(localZoneId);
     QList<WorldClockEntry> entries;

@@ -34,7 +34,10 @@ public:
     static const QString key;
 
     WorldClockStore(UserDefaults &defaults, const TimeZoneSource &zones, const Clock &clock, QObject *parent = nullptr);
-    static WorldClockStore *create(QQmlEngine *engine, QJSEngine *) { return FeatureRegistry::singleton<WorldClockStore>(engine); }
+    static WorldClockStore *create(QQmlEngine *engine, QJSEngine *)
+    {
+        return FeatureRegistry::singleton<WorldClockStore>(engine);
+    }
 
     const QList<WorldClockEntry> &entries() const { return m_entries; }
     QStringList zoneIds() const;

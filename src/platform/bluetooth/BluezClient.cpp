@@ -144,8 +144,9 @@ void BluezClient::onPropertiesChanged(const QDBusMessage &message)
 void BluezClient::setConnected(const QString &path, bool connect, ConnectDone done)
 {
     ++m_calls;
-    QDBusMessage call = QDBusMessage::createMethodCall(Bluez::service, path, Bluez::deviceInterface,
-                                                       connect ? QStringLiteral("Connect") : QStringLiteral("Disconnect"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(Bluez::service, path, Bluez::deviceInterface,
+                                       connect ? QStringLiteral("Connect") : QStringLiteral("Disconnect"));
     call.setAutoStartService(false);
     auto *watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(call, connectTimeoutMs), this);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this, [watcher, done = std::move(done)] {

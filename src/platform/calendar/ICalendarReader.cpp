@@ -304,7 +304,9 @@ bool dayMatches(const icalrecurrencetype &rule, const QDate &date, bool strict)
     const auto fromEnd = [strict](short v, int last) { return !strict && v < 0 ? last + 1 + v : int(v); };
     const int weekday = date.dayOfWeek() % 7 + 1; // libical: 1 is Sunday
     return any(rule.by_month, ICAL_BY_MONTH_SIZE,
-               [&](short v) { return !icalrecurrencetype_month_is_leap(v) && icalrecurrencetype_month_month(v) == date.month(); })
+               [&](short v) {
+                   return !icalrecurrencetype_month_is_leap(v) && icalrecurrencetype_month_month(v) == date.month();
+               })
            && any(rule.by_month_day, ICAL_BY_MONTHDAY_SIZE,
                   [&](short v) { return fromEnd(v, date.daysInMonth()) == date.day(); })
            && any(rule.by_year_day, ICAL_BY_YEARDAY_SIZE,

@@ -9,9 +9,9 @@
 
 // One list of reminders as the source holds it.
 struct ReminderList {
-    QString id;      // stable while the list exists
+    QString id; // stable while the list exists
     QString title;
-    QString color;   // as stored ("#RRGGBB[AA]"), "" when the list has none
+    QString color; // as stored ("#RRGGBB[AA]"), "" when the list has none
     bool writable = true;
     bool operator==(const ReminderList &) const = default;
 };
@@ -19,7 +19,7 @@ struct ReminderList {
 // One reminder as the source holds it.
 struct ReminderItem {
     QString id;
-    QString title;   // "" when it has none
+    QString title; // "" when it has none
     std::optional<QDateTime> due;
     bool completed = false;
     std::optional<QDateTime> completedAt;
@@ -28,8 +28,8 @@ struct ReminderItem {
 };
 
 struct ReminderSnapshot {
-    QList<ReminderList> lists;   // in the source's list order
-    QList<ReminderItem> items;   // every reminder of every list
+    QList<ReminderList> lists; // in the source's list order
+    QList<ReminderItem> items; // every reminder of every list
 };
 
 // The system's reminders database as the reminders store uses it. Operations run on the main

@@ -108,10 +108,11 @@ Reading read(const QByteArray &bytes, const QDateTime &fileModified)
     icalcomponent *todo = firstTodo(root.get());
     if (!todo)
         return reading;
-    reading.verdict = icalcomponent_count_errors(root.get()) > 0 || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT
-            || hasBareCarriageReturn(bytes)
-        ? Verdict::ReadOnly
-        : Verdict::Usable;
+    reading.verdict = icalcomponent_count_errors(root.get()) > 0
+                              || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT
+                              || hasBareCarriageReturn(bytes)
+                          ? Verdict::ReadOnly
+                          : Verdict::Usable;
 
     ReminderItem &item = reading.item;
     if (icalproperty *summary = icalcomponent_get_first_property(todo, ICAL_SUMMARY_PROPERTY)) {
@@ -125,9 +126,11 @@ Reading read(const QByteArray &bytes, const QDateTime &fileModified)
         item.completed = value == ICAL_STATUS_COMPLETED || value == ICAL_STATUS_CANCELLED;
     }
     if (item.completed) {
-        item.completedAt = ICalTime::propertyTime(icalcomponent_get_first_property(todo, ICAL_COMPLETED_PROPERTY), todo);
+        item.completedAt =
+            ICalTime::propertyTime(icalcomponent_get_first_property(todo, ICAL_COMPLETED_PROPERTY), todo);
         if (!item.completedAt)
-            item.completedAt = ICalTime::propertyTime(icalcomponent_get_first_property(todo, ICAL_LASTMODIFIED_PROPERTY), todo);
+            item.completedAt =
+                ICalTime::propertyTime(icalcomponent_get_first_property(todo, ICAL_LASTMODIFIED_PROPERTY), todo);
         if (!item.completedAt && fileModified.isValid())
             item.completedAt = fileModified;
     }

@@ -11,7 +11,7 @@
 namespace VTodoMapping {
 
 enum class Verdict {
-    Usable,   // read and may be rewritten
+    Usable, // read and may be rewritten
     ReadOnly, // read, but libical reported errors in it: never rewritten
     Rejected, // no VTODO could be read
 };
@@ -38,7 +38,6 @@ QString storableTitle(const QString &title);
 // A new file for an incomplete reminder titled storableTitle(title); `due` is written floating,
 // to the minute. Empty when libical was busy past the main thread's wait (then read() rejects
 // and withCompletion() gives nothing too): the step fails, nothing is written.
-QByteArray newTodo(const QString &uid, const QString &title, const std::optional<QDateTime> &due,
-                   const QDateTime &now);
+QByteArray newTodo(const QString &uid, const QString &title, const std::optional<QDateTime> &due, const QDateTime &now);
 
 }

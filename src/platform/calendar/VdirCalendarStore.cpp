@@ -16,7 +16,9 @@ class VdirCalendarStore::Worker : public QObject {
 public:
     Worker(QString root, std::shared_ptr<std::atomic<int>> parses, std::shared_ptr<std::atomic<bool>> dirty,
            std::shared_ptr<std::atomic<bool>> quitting)
-        : m_collection(std::move(root)), m_parses(std::move(parses)), m_dirty(std::move(dirty)),
+        : m_collection(std::move(root)),
+          m_parses(std::move(parses)),
+          m_dirty(std::move(dirty)),
           m_quitting(std::move(quitting))
     {}
     ~Worker() override

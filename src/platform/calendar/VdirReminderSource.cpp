@@ -91,10 +91,14 @@ ReminderSnapshot readAll(const VdirCollection &collection, VdirReminderSource::C
 
 VdirReminderSource::VdirReminderSource(QString root, FolderWatcher &folders, Scheduler &scheduler, const Clock &clock,
                                        std::shared_ptr<BackgroundRunner> runner, QObject *parent)
-    : ReminderSource(parent), m_collection(std::move(root)), m_folders(folders), m_scheduler(scheduler), m_clock(clock),
-      m_runner(std::move(runner)), m_cache(std::make_shared<Cache>())
-{
-}
+    : ReminderSource(parent),
+      m_collection(std::move(root)),
+      m_folders(folders),
+      m_scheduler(scheduler),
+      m_clock(clock),
+      m_runner(std::move(runner)),
+      m_cache(std::make_shared<Cache>())
+{}
 
 VdirReminderSource::~VdirReminderSource() = default;
 

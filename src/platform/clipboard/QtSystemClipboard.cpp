@@ -93,8 +93,8 @@ void QtSystemClipboard::readText(qsizetype maxBytes, QObject *context,
             const char *name;
             bool utf8;
         };
-        for (const Target target : {Target{"UTF8_STRING", true}, Target{"text/plain;charset=utf-8", true},
-                                    Target{"STRING", false}}) {
+        for (const Target target :
+             {Target{"UTF8_STRING", true}, Target{"text/plain;charset=utf-8", true}, Target{"STRING", false}}) {
             const auto result = X11SelectionReader::read({}, "CLIPBOARD", target.name, maxBytes, 3000,
                                                          X11SelectionReader::Overflow::cut);
             // An owner that let one request go unanswered is not asked again: a stuck

@@ -25,7 +25,7 @@ public:
     virtual std::optional<QString> text() const = 0;
 
     struct Read {
-        QByteArray bytes;      // empty when the format could not be read
+        QByteArray bytes; // empty when the format could not be read
         bool tooLarge = false; // more than the reader's limit was on offer
     };
     // Reads one offered format's bytes without blocking the caller (a picture can take a second
@@ -48,9 +48,10 @@ public:
     {
         using Result = std::invoke_result_t<Work &, const ReadView &>;
         auto result = std::make_shared<Result>();
-        processDataWith(format, maxBytes, context,
-                        [work = std::move(work), result](const ReadView &read) mutable { *result = work(read); },
-                        [done = std::move(done), result]() mutable { done(std::move(*result)); });
+        processDataWith(
+            format, maxBytes, context,
+            [work = std::move(work), result](const ReadView &read) mutable { *result = work(read); },
+            [done = std::move(done), result]() mutable { done(std::move(*result)); });
     }
     // processData without its types: `work` on the pool, then `done` on the main thread.
     virtual void processDataWith(const QString &format, qsizetype maxBytes, QObject *context,

@@ -13,14 +13,14 @@ namespace {
 struct Free {
     void operator()(void *p) const { std::free(p); }
 };
-template <typename T> using Owned = std::unique_ptr<T, Free>;
+template <typename T>
+using Owned = std::unique_ptr<T, Free>;
 
 struct Connection {
     xcb_connection_t *c;
     explicit Connection(const QByteArray &display, int *screen)
         : c(xcb_connect(display.isEmpty() ? nullptr : display.constData(), screen))
-    {
-    }
+    {}
     ~Connection() { xcb_disconnect(c); }
 };
 
@@ -126,7 +126,8 @@ struct Reader {
         if (total > room && overflow == X11SelectionReader::Overflow::refuse)
             return finish(Outcome::tooLarge);
         const qsizetype wanted = std::min(total, room);
-        if (!sink.reserve(sink.size() + wanted) || !sink.append(QByteArrayView(firstValue, std::min(firstLength, wanted))))
+        if (!sink.reserve(sink.size() + wanted)
+            || !sink.append(QByteArrayView(firstValue, std::min(firstLength, wanted))))
             return finish(Outcome::failed);
         first.reset();
 
@@ -142,7 +143,8 @@ struct Reader {
             Owned<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookies[piece % piecesAhead], nullptr));
             if (ok && reply) {
                 const qsizetype length = std::min<qsizetype>(xcb_get_property_value_length(reply.get()), left);
-                ok = sink.append(QByteArrayView(static_cast<const char *>(xcb_get_property_value(reply.get())), length));
+                ok =
+                    sink.append(QByteArrayView(static_cast<const char *>(xcb_get_property_value(reply.get())), length));
                 left -= length;
             } else {
                 ok = false;
@@ -173,8 +175,8 @@ Outcome transfer(const QByteArray &display, const QByteArray &selection, const Q
 
     const xcb_window_t window = xcb_generate_id(c);
     const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screens.data->root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screens.data->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
     // Asked at once, answered in one round trip (each one costs more the busier the server).
     const QByteArray names[] = {selection, target, QByteArrayLiteral("HALYN_SELECTION"), QByteArrayLiteral("INCR")};
     xcb_intern_atom_cookie_t cookies[std::size(names)];
@@ -191,10 +193,13 @@ Outcome transfer(const QByteArray &display, const QByteArray &selection, const Q
 
     xcb_convert_selection(c, window, selectionAtom, targetAtom, property, XCB_CURRENT_TIME);
     xcb_flush(c);
-    const auto notify = waitFor(c, [&](const xcb_generic_event_t *e) {
-        return typeOf(e) == XCB_SELECTION_NOTIFY
-            && reinterpret_cast<const xcb_selection_notify_event_t *>(e)->requestor == window;
-    }, idleTimeoutMs);
+    const auto notify = waitFor(
+        c,
+        [&](const xcb_generic_event_t *e) {
+            return typeOf(e) == XCB_SELECTION_NOTIFY
+                   && reinterpret_cast<const xcb_selection_notify_event_t *>(e)->requestor == window;
+        },
+        idleTimeoutMs);
     if (!notify)
         return Outcome::silent;
     if (reinterpret_cast<const xcb_selection_notify_event_t *>(notify.get())->property == XCB_ATOM_NONE)
@@ -212,12 +217,15 @@ Outcome transfer(const QByteArray &display, const QByteArray &selection, const Q
     if (!sink.reserve(std::min(announced, maxBytes)))
         return Outcome::failed;
     for (;;) {
-        const auto event = waitFor(c, [&](const xcb_generic_event_t *e) {
-            if (typeOf(e) != XCB_PROPERTY_NOTIFY)
-                return false;
-            const auto *p = reinterpret_cast<const xcb_property_notify_event_t *>(e);
-            return p->window == window && p->atom == property && p->state == XCB_PROPERTY_NEW_VALUE;
-        }, idleTimeoutMs);
+        const auto event = waitFor(
+            c,
+            [&](const xcb_generic_event_t *e) {
+                if (typeOf(e) != XCB_PROPERTY_NOTIFY)
+                    return false;
+                const auto *p = reinterpret_cast<const xcb_property_notify_event_t *>(e);
+                return p->window == window && p->atom == property && p->state == XCB_PROPERTY_NEW_VALUE;
+            },
+            idleTimeoutMs);
         if (!event)
             return Outcome::failed;
         // Cut short: the owner's transfer is left unfinished; it gives up when this window goes.

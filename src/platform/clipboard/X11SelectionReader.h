@@ -9,9 +9,9 @@
 // program's main loop. Blocking; any thread; one connection per read.
 namespace X11SelectionReader {
 struct Result {
-    QByteArray bytes;      // empty when the owner gave nothing (refused, gone, timed out)
+    QByteArray bytes; // empty when the owner gave nothing (refused, gone, timed out)
     bool tooLarge = false; // the owner offered more than maxBytes
-    bool silent = false;   // nobody answered the request within the time-out
+    bool silent = false; // nobody answered the request within the time-out
 };
 // What a value longer than maxBytes gives: nothing, or its first maxBytes bytes.
 enum class Overflow { refuse, cut };

@@ -72,8 +72,8 @@ void DBusSleepWakeWatcher::screenSaverActiveChanged(bool active)
 
 void DBusSleepWakeWatcher::watchSession()
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(Login1Service, Login1Path, Login1Manager,
-                                                       QStringLiteral("GetSessionByPID"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(Login1Service, Login1Path, Login1Manager, QStringLiteral("GetSessionByPID"));
     call << quint32(QCoreApplication::applicationPid());
     auto *watcher = new QDBusPendingCallWatcher(m_system.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
@@ -146,8 +146,8 @@ IdleInhibitor::IdleInhibitor(QDBusConnection systemBus, const QString &who, cons
 {
     if (!m_system.isConnected())
         return;
-    QDBusMessage call = QDBusMessage::createMethodCall(Login1Service, Login1Path, Login1Manager,
-                                                       QStringLiteral("Inhibit"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(Login1Service, Login1Path, Login1Manager, QStringLiteral("Inhibit"));
     call << QStringLiteral("idle") << who << why << QStringLiteral("block");
     auto *watcher = new QDBusPendingCallWatcher(m_system.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {

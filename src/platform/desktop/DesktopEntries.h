@@ -12,7 +12,7 @@
 // application by.
 struct DesktopEntry {
     QString id;
-    QString name;     // localised
+    QString name; // localised
     QString iconName; // a themed icon name or an absolute path; empty for none
     bool shown = true; // false for NoDisplay/Hidden entries and those not for this desktop
     // What ties a running program's windows to the entry: StartupWMClass, and the program the

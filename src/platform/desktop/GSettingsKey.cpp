@@ -80,7 +80,8 @@ GSettingsKey::GSettingsKey(const QString &schema, const QString &key, QObject *p
     if (g_settings_schema_has_key(found, keyName.constData())) {
         GSettings *settings = g_settings_new_full(found, nullptr, nullptr);
         m_settings = settings;
-        m_handler = g_signal_connect(settings, QByteArray("changed::" + keyName).constData(), G_CALLBACK(onChanged), this);
+        m_handler =
+            g_signal_connect(settings, QByteArray("changed::" + keyName).constData(), G_CALLBACK(onChanged), this);
         // GSettings sends change notices only for keys read at least once.
         VariantRef(g_settings_get_value(settings, keyName.constData()));
     }

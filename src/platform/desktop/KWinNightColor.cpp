@@ -75,8 +75,8 @@ void KWinNightColor::load(int place)
     if (place >= int(places.size()))
         return;
     const quint64 generation = m_generation;
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, places[size_t(place)].path, kProperties,
-                                                       QStringLiteral("GetAll"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, places[size_t(place)].path, kProperties, QStringLiteral("GetAll"));
     call << places[size_t(place)].interface;
     call.setAutoStartService(false);
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, 5000), this);
@@ -127,8 +127,8 @@ void KWinNightColor::forget()
 
 void KWinNightColor::onPropertiesChanged(const QDBusMessage &message)
 {
-    if (m_place < 0 || message.path() != places[size_t(m_place)].path || message.arguments().size() < 2 ||
-        message.arguments().at(0).toString() != places[size_t(m_place)].interface)
+    if (m_place < 0 || message.path() != places[size_t(m_place)].path || message.arguments().size() < 2
+        || message.arguments().at(0).toString() != places[size_t(m_place)].interface)
         return;
     take(readMap(message.arguments().at(1)));
 }
@@ -159,7 +159,8 @@ void KWinNightColor::inhibit()
     m_inhibiting = true;
     const quint64 generation = m_generation;
     const Place &place = places[size_t(m_place)];
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, place.path, place.interface, QStringLiteral("inhibit"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, place.path, place.interface, QStringLiteral("inhibit"));
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, 5000), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, generation] {
         watcher->deleteLater();
@@ -182,7 +183,8 @@ void KWinNightColor::uninhibit()
     if (!m_cookie || m_place < 0)
         return;
     const Place &place = places[size_t(m_place)];
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, place.path, place.interface, QStringLiteral("uninhibit"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, place.path, place.interface, QStringLiteral("uninhibit"));
     call << *m_cookie;
     m_cookie.reset();
     m_bus.send(call);

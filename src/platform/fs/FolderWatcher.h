@@ -12,16 +12,16 @@ class FolderWatcher : public QObject {
 
 public:
     enum class Change {
-        created = 0x1,  // a name appeared (made here or moved in)
-        written = 0x2,  // a file's content is complete: closed after writing, or moved in whole
-        removed = 0x4,  // a name went away (deleted or moved out)
+        created = 0x1, // a name appeared (made here or moved in)
+        written = 0x2, // a file's content is complete: closed after writing, or moved in whole
+        removed = 0x4, // a name went away (deleted or moved out)
         modified = 0x8, // content grew or changed (each write; only for watchers asking for it)
     };
     Q_DECLARE_FLAGS(Changes, Change)
 
     struct Event {
         QString folder; // as given to watch()
-        QString name;   // the entry's name inside it
+        QString name; // the entry's name inside it
         Changes what;
         bool isFolder = false;
     };

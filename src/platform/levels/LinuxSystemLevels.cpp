@@ -31,7 +31,12 @@ void LinuxSystemLevels::refreshVolume()
 void LinuxSystemLevels::refuseLater(Completion completion)
 {
     QMetaObject::invokeMethod(
-        this, [completion = std::move(completion)] { if (completion) completion(false); }, Qt::QueuedConnection);
+        this,
+        [completion = std::move(completion)] {
+            if (completion)
+                completion(false);
+        },
+        Qt::QueuedConnection);
 }
 
 void LinuxSystemLevels::setMuted(bool muted, Completion completion)

@@ -72,8 +72,8 @@ void SingleInstance::acceptRequests()
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(socketPath())) {
-        Log::write(QStringLiteral("cannot listen for later launches on %1: %2")
-                       .arg(socketPath(), m_server->errorString()));
+        Log::write(
+            QStringLiteral("cannot listen for later launches on %1: %2").arg(socketPath(), m_server->errorString()));
         return;
     }
     connect(m_server, &QLocalServer::newConnection, this, [this] {

@@ -13,8 +13,8 @@ class SingleInstance final : public QObject {
     Q_OBJECT
 public:
     enum class Role {
-        Primary,     // this process runs the program
-        Secondary,   // another process already does
+        Primary, // this process runs the program
+        Secondary, // another process already does
         Unavailable, // the lock could not be made: run, unguarded (logged)
     };
 

@@ -87,10 +87,9 @@ std::optional<BatteryReading> SysfsBattery::read(const QString &root, const QStr
             mains = true;
     }
     const QDir battery(dir.filePath(batteries.constFirst()));
-    const auto files = readFiles(battery, {QStringLiteral("energy_full"), QStringLiteral("energy_full_design"),
-                                           QStringLiteral("energy_now"), QStringLiteral("charge_full"),
-                                           QStringLiteral("charge_full_design"), QStringLiteral("charge_now"),
-                                           QStringLiteral("capacity"), QStringLiteral("cycle_count"),
-                                           QStringLiteral("status")});
+    const auto files = readFiles(
+        battery, {QStringLiteral("energy_full"), QStringLiteral("energy_full_design"), QStringLiteral("energy_now"),
+                  QStringLiteral("charge_full"), QStringLiteral("charge_full_design"), QStringLiteral("charge_now"),
+                  QStringLiteral("capacity"), QStringLiteral("cycle_count"), QStringLiteral("status")});
     return parse(files, mains);
 }

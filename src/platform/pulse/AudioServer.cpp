@@ -15,8 +15,8 @@ std::optional<AudioDevice> named(const QList<AudioDevice> &devices, const QStrin
 
 bool update(QList<AudioDevice> &devices, const AudioDevice &device)
 {
-    auto it = std::find_if(devices.begin(), devices.end(),
-                           [&](const AudioDevice &d) { return d.index == device.index; });
+    auto it =
+        std::find_if(devices.begin(), devices.end(), [&](const AudioDevice &d) { return d.index == device.index; });
     if (it == devices.end()) {
         devices.append(device);
         return true;

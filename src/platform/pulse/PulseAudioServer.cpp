@@ -171,14 +171,19 @@ struct PulseAudioServer::Private {
 
     static AudioDevice deviceOf(const pa_sink_info &i)
     {
-        return AudioDevice{i.index, QString::fromUtf8(i.name), QString::fromUtf8(i.description),
-                           levelOf(i.volume), i.mute != 0, false, i.sample_spec.channels};
+        return AudioDevice{
+            i.index, QString::fromUtf8(i.name), QString::fromUtf8(i.description), levelOf(i.volume), i.mute != 0,
+            false,   i.sample_spec.channels};
     }
 
     static AudioDevice deviceOf(const pa_source_info &i)
     {
-        return AudioDevice{i.index, QString::fromUtf8(i.name), QString::fromUtf8(i.description),
-                           levelOf(i.volume), i.mute != 0, i.monitor_of_sink != PA_INVALID_INDEX,
+        return AudioDevice{i.index,
+                           QString::fromUtf8(i.name),
+                           QString::fromUtf8(i.description),
+                           levelOf(i.volume),
+                           i.mute != 0,
+                           i.monitor_of_sink != PA_INVALID_INDEX,
                            i.sample_spec.channels};
     }
 
@@ -322,8 +327,8 @@ struct PulseAudioServer::Private {
             if (!pa_cvolume_valid(&volume))
                 pa_cvolume_set(&volume, std::max<unsigned>(i->sample_spec.channels, 1), PA_VOLUME_MUTED);
             pa_cvolume_scale(&volume, request->volume);
-            if (pa_operation *op = pa_context_set_sink_volume_by_index(c, i->index, &volume, &Private::onSuccess,
-                                                                        request)) {
+            if (pa_operation *op =
+                    pa_context_set_sink_volume_by_index(c, i->index, &volume, &Private::onSuccess, request)) {
                 request->sent = true;
                 pa_operation_unref(op);
             }
@@ -351,7 +356,8 @@ struct PulseAudioServer::Private {
         }
         pa_threaded_mainloop_unlock(loop);
         if (!sent)
-            QMetaObject::invokeMethod(q, [this, id] { complete(id, false); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                q, [this, id] { complete(id, false); }, Qt::QueuedConnection);
     }
 };
 

@@ -23,7 +23,14 @@ const SecretSchema *schema()
             {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
             {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
         },
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        0,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
     };
     return &schema;
 }
@@ -271,9 +278,9 @@ SecretStore::Outcome LibsecretStore::store(const QString &account, const QByteAr
     SecretValue *value = secret_value_new(secret.constData(), secret.size(), "text/plain");
     GError *error = nullptr;
     // One call replaces the item with the same attributes, so a failure leaves the old one.
-    const gboolean stored = secret_password_store_binary_sync(schema(), SECRET_COLLECTION_DEFAULT, label.constData(),
-                                                              value, nullptr, &error, "service", Secrets::service,
-                                                              "account", name.constData(), nullptr);
+    const gboolean stored =
+        secret_password_store_binary_sync(schema(), SECRET_COLLECTION_DEFAULT, label.constData(), value, nullptr,
+                                          &error, "service", Secrets::service, "account", name.constData(), nullptr);
     secret_value_unref(value);
     return outcome(stored, error);
 }

@@ -42,7 +42,8 @@ std::optional<QString> Secrets::get(const QString &account) const
 
 bool Secrets::set(const QString &value, const QString &account)
 {
-    const SecretStore::Outcome outcome = value.isEmpty() ? m_store.clear(account) : m_store.store(account, value.toUtf8());
+    const SecretStore::Outcome outcome =
+        value.isEmpty() ? m_store.clear(account) : m_store.store(account, value.toUtf8());
     if (outcome.ok)
         return true;
     const QString why = outcome.error ? outcome.error->text() : QStringLiteral("no reason given");

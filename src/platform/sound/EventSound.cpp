@@ -6,7 +6,7 @@
 
 struct CanberraEventSound::Context {
     ca_context *context = nullptr;
-    std::atomic<bool> lastPlayed {false};
+    std::atomic<bool> lastPlayed{false};
     ~Context()
     {
         if (context)
@@ -19,8 +19,8 @@ struct CanberraEventSound::Context {
         if (!context) {
             if (ca_context_create(&context) != CA_SUCCESS)
                 return false;
-            ca_context_change_props(context, CA_PROP_APPLICATION_NAME, "Halyn", CA_PROP_APPLICATION_ID,
-                                    "halyn", nullptr);
+            ca_context_change_props(context, CA_PROP_APPLICATION_NAME, "Halyn", CA_PROP_APPLICATION_ID, "halyn",
+                                    nullptr);
             if (ca_context_set_driver(context, "pulse") != CA_SUCCESS || ca_context_open(context) != CA_SUCCESS) {
                 ca_context_destroy(context);
                 context = nullptr;

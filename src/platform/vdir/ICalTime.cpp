@@ -96,7 +96,6 @@ icaltimetype utc(const QDateTime &when)
     return icaltime_from_timet_with_zone(time_t(when.toSecsSinceEpoch()), 0, icaltimezone_get_utc_timezone());
 }
 
-
 bool nestingWithin(QByteArrayView bytes, int limit)
 {
     // A line that begins with a blank continues the one before it. An END closes the component

@@ -42,7 +42,7 @@ bool VdirCollection::ensureAccessible() const
 bool VdirCollection::isFolderName(const QString &name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0)) && !name.startsWith(QLatin1Char('.'));
+           && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0)) && !name.startsWith(QLatin1Char('.'));
 }
 
 bool VdirCollection::isItemName(const QString &name)

@@ -15,16 +15,16 @@
 class VdirCollection {
 public:
     struct Folder {
-        QString name;        // the subfolder's name (its id)
-        QString path;        // root/name
+        QString name; // the subfolder's name (its id)
+        QString path; // root/name
         QString displayName; // first line of "displayname", trimmed; else the name
-        QString color;       // first line of "color", trimmed, as written ("" when absent)
+        QString color; // first line of "color", trimmed, as written ("" when absent)
         bool writable = false;
         bool isLink = false;
     };
 
     struct Item {
-        QString name;        // "<something>.ics"
+        QString name; // "<something>.ics"
         QString path;
         qint64 modifiedNs = 0; // modification time in nanoseconds since 1970
         qint64 size = 0;

@@ -13,8 +13,8 @@ public:
         Super = 1u << 3,
     };
     // Failure statuses that are not X error codes.
-    static constexpr int NoDisplay = -1;  // no X11 connection (Wayland, offscreen)
-    static constexpr int NoSuchKey = -2;  // the keyboard map has no key for the symbol
+    static constexpr int NoDisplay = -1; // no X11 connection (Wayland, offscreen)
+    static constexpr int NoSuchKey = -2; // the keyboard map has no key for the symbol
 
     virtual ~GlobalKeyGrabber() = default;
 

@@ -12,9 +12,8 @@ std::unique_ptr<PanelWindowSystem> PanelWindowSystem::create()
 }
 
 namespace {
-constexpr Qt::WindowFlags panelFlags = Qt::Tool | Qt::FramelessWindowHint
-                                       | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
-                                       | Qt::NoDropShadowWindowHint;
+constexpr Qt::WindowFlags panelFlags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                                       | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint;
 }
 
 void QtPanelWindowSystem::prepare(QWindow &window)
@@ -55,11 +54,11 @@ constexpr uint32_t sourcePager = 2;
 uint32_t activeWindow()
 {
     xcb_connection_t *c = X11Connection::connection();
-    xcb_get_property_reply_t *reply = xcb_get_property_reply(
-        c,
-        xcb_get_property(c, 0, X11Connection::rootWindow(), X11Connection::atom("_NET_ACTIVE_WINDOW"),
-                         XCB_ATOM_WINDOW, 0, 1),
-        nullptr);
+    xcb_get_property_reply_t *reply =
+        xcb_get_property_reply(c,
+                               xcb_get_property(c, 0, X11Connection::rootWindow(),
+                                                X11Connection::atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1),
+                               nullptr);
     uint32_t window = 0;
     if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
         window = *static_cast<const uint32_t *>(xcb_get_property_value(reply));
@@ -73,8 +72,8 @@ std::vector<xcb_rectangle_t> rectangles(const QRegion &region, double ratio)
     for (const QRect &r : region) {
         const QRect scaled(QPoint(qRound(r.left() * ratio), qRound(r.top() * ratio)),
                            QPoint(qRound((r.right() + 1) * ratio) - 1, qRound((r.bottom() + 1) * ratio) - 1));
-        result.push_back({int16_t(scaled.x()), int16_t(scaled.y()), uint16_t(scaled.width()),
-                          uint16_t(scaled.height())});
+        result.push_back(
+            {int16_t(scaled.x()), int16_t(scaled.y()), uint16_t(scaled.width()), uint16_t(scaled.height())});
     }
     return result;
 }
@@ -148,14 +147,13 @@ void X11PanelWindowSystem::prepare(QWindow &window)
     // Qt keeps states it does not manage itself when it adds its own.
     xcb_connection_t *c = X11Connection::connection();
     const uint32_t id = uint32_t(window.winId());
-    const uint32_t states[] = {X11Connection::atom("_NET_WM_STATE_STICKY"),
-                               X11Connection::atom("_NET_WM_STATE_SKIP_TASKBAR"),
-                               X11Connection::atom("_NET_WM_STATE_SKIP_PAGER"),
-                               X11Connection::atom("_NET_WM_STATE_ABOVE")};
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, X11Connection::atom("_NET_WM_STATE"),
-                        XCB_ATOM_ATOM, 32, 4, states);
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, X11Connection::atom("_NET_WM_DESKTOP"),
-                        XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
+    const uint32_t states[] = {
+        X11Connection::atom("_NET_WM_STATE_STICKY"), X11Connection::atom("_NET_WM_STATE_SKIP_TASKBAR"),
+        X11Connection::atom("_NET_WM_STATE_SKIP_PAGER"), X11Connection::atom("_NET_WM_STATE_ABOVE")};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, X11Connection::atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 4,
+                        states);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, X11Connection::atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
+                        &allDesktops);
     xcb_flush(c);
 }
 
@@ -166,11 +164,11 @@ void X11PanelWindowSystem::shown(QWindow &window)
     const uint32_t id = uint32_t(window.winId());
     X11Connection::sendRootMessage(id, "_NET_WM_DESKTOP", {allDesktops, sourcePager});
     X11Connection::sendRootMessage(id, "_NET_WM_STATE",
-                    {netWmStateAdd, X11Connection::atom("_NET_WM_STATE_SKIP_TASKBAR"),
-                     X11Connection::atom("_NET_WM_STATE_SKIP_PAGER"), sourcePager});
+                                   {netWmStateAdd, X11Connection::atom("_NET_WM_STATE_SKIP_TASKBAR"),
+                                    X11Connection::atom("_NET_WM_STATE_SKIP_PAGER"), sourcePager});
     X11Connection::sendRootMessage(id, "_NET_WM_STATE",
-                    {netWmStateAdd, X11Connection::atom("_NET_WM_STATE_STICKY"),
-                     X11Connection::atom("_NET_WM_STATE_ABOVE"), sourcePager});
+                                   {netWmStateAdd, X11Connection::atom("_NET_WM_STATE_STICKY"),
+                                    X11Connection::atom("_NET_WM_STATE_ABOVE"), sourcePager});
     xcb_flush(X11Connection::connection());
 }
 
@@ -179,8 +177,8 @@ void X11PanelWindowSystem::setInputRect(QWindow &window, const QRect &rect)
     xcb_connection_t *c = X11Connection::connection();
     const std::vector<xcb_rectangle_t> rects =
         rectangles(rect.isEmpty() ? QRegion() : QRegion(rect), window.devicePixelRatio());
-    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
-                         uint32_t(window.winId()), 0, 0, uint32_t(rects.size()), rects.data());
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, uint32_t(window.winId()),
+                         0, 0, uint32_t(rects.size()), rects.data());
     xcb_flush(c);
 }
 

@@ -43,7 +43,8 @@ std::optional<RootVisual> rootVisual()
         for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem; xcb_visualtype_next(&visuals)) {
             if (visuals.data->visual_id != screen->root_visual)
                 continue;
-            if (visuals.data->_class != XCB_VISUAL_CLASS_TRUE_COLOR || (depths.data->depth != 24 && depths.data->depth != 32))
+            if (visuals.data->_class != XCB_VISUAL_CLASS_TRUE_COLOR
+                || (depths.data->depth != 24 && depths.data->depth != 32))
                 return std::nullopt;
             found.depth = depths.data->depth;
             found.red = visuals.data->red_mask;
@@ -216,11 +217,11 @@ QImage X11ColorSampler::readRoot()
     if (!visual)
         return {};
     xcb_connection_t *c = X11Connection::connection();
-    xcb_get_image_reply_t *reply = xcb_get_image_reply(
-        c,
-        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, X11Connection::rootWindow(), 0, 0, visual->width, visual->height,
-                      ~0u),
-        nullptr);
+    xcb_get_image_reply_t *reply =
+        xcb_get_image_reply(c,
+                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, X11Connection::rootWindow(), 0, 0,
+                                          visual->width, visual->height, ~0u),
+                            nullptr);
     if (!reply)
         return {};
     const int length = xcb_get_image_data_length(reply);
@@ -233,8 +234,9 @@ QImage X11ColorSampler::readRoot()
             QRgb *out = reinterpret_cast<QRgb *>(image.scanLine(y));
             for (int x = 0; x < visual->width; ++x) {
                 const uint8_t *b = row + x * 4;
-                const uint32_t pixel = littleEndian ? uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24
-                                                    : uint32_t(b[3]) | uint32_t(b[2]) << 8 | uint32_t(b[1]) << 16 | uint32_t(b[0]) << 24;
+                const uint32_t pixel =
+                    littleEndian ? uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24
+                                 : uint32_t(b[3]) | uint32_t(b[2]) << 8 | uint32_t(b[1]) << 16 | uint32_t(b[0]) << 24;
                 out[x] = qRgb(channel(pixel, visual->red), channel(pixel, visual->green), channel(pixel, visual->blue));
             }
         }

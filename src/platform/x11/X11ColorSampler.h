@@ -36,7 +36,8 @@ public:
     static QString hexOf(QRgb pixel);
     // One screen's overlay: `device` (its part of the frozen root, device pixels) drawn at
     // logical size, with the crosshair and the loupe when the pointer (device pixels) is on it.
-    static void paintOverlay(QPainter &painter, const QImage &frozen, const QRect &device, QPoint pointer, double ratio);
+    static void paintOverlay(QPainter &painter, const QImage &frozen, const QRect &device, QPoint pointer,
+                             double ratio);
 
 Q_SIGNALS:
     // Both grabs are held (tests click only then).

@@ -56,8 +56,8 @@ uint32_t X11Connection::atom(const QByteArray &name)
         return 0;
     if (auto it = cache.constFind(name); it != cache.constEnd())
         return *it;
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr);
+    xcb_intern_atom_reply_t *reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr);
     const uint32_t value = reply ? reply->atom : 0;
     free(reply);
     if (value)

@@ -13,12 +13,11 @@ namespace {
 // How deep below the top-level window a lookup searches for the client.
 constexpr int maximumDepth = 25;
 
-std::vector<uint32_t> cardinals(xcb_connection_t *c, uint32_t window, const char *name, uint32_t type,
-                                uint32_t length)
+std::vector<uint32_t> cardinals(xcb_connection_t *c, uint32_t window, const char *name, uint32_t type, uint32_t length)
 {
     std::vector<uint32_t> values;
-    xcb_get_property_reply_t *reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, window, X11Connection::atom(name), type, 0, length), nullptr);
+    xcb_get_property_reply_t *reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, X11Connection::atom(name), type, 0, length), nullptr);
     if (reply && reply->format == 32) {
         const auto *data = static_cast<const uint32_t *>(xcb_get_property_value(reply));
         values.assign(data, data + xcb_get_property_value_length(reply) / 4);
@@ -137,15 +136,15 @@ void X11ForeignWindows::place(Id window, const QRect &frame)
     constexpr uint32_t fromUser = 2;
     constexpr uint32_t remove = 0;
     X11Connection::sendRootMessage(window, "_NET_WM_STATE",
-               {remove, X11Connection::atom("_NET_WM_STATE_MAXIMIZED_VERT"),
-                X11Connection::atom("_NET_WM_STATE_MAXIMIZED_HORZ"), fromUser, 0});
+                                   {remove, X11Connection::atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+                                    X11Connection::atom("_NET_WM_STATE_MAXIMIZED_HORZ"), fromUser, 0});
     // North-west gravity puts the frame's outer top-left corner on (x, y); x, y, width and
     // height are all given.
     constexpr uint32_t northWest = 1;
     constexpr uint32_t allFields = 0xF << 8;
     X11Connection::sendRootMessage(window, "_NET_MOVERESIZE_WINDOW",
-               {northWest | allFields | (fromUser << 12), uint32_t(device(frame.x())), uint32_t(device(frame.y())),
-                uint32_t(width), uint32_t(height)});
+                                   {northWest | allFields | (fromUser << 12), uint32_t(device(frame.x())),
+                                    uint32_t(device(frame.y())), uint32_t(width), uint32_t(height)});
     xcb_flush(c);
 }
 

@@ -9,12 +9,18 @@ namespace {
 Qt::MouseButton buttonFor(uint32_t detail)
 {
     switch (detail) {
-    case 1: return Qt::LeftButton;
-    case 2: return Qt::MiddleButton;
-    case 3: return Qt::RightButton;
-    case 8: return Qt::BackButton;
-    case 9: return Qt::ForwardButton;
-    default: return Qt::NoButton; // 4-7 are wheel steps, not buttons
+    case 1:
+        return Qt::LeftButton;
+    case 2:
+        return Qt::MiddleButton;
+    case 3:
+        return Qt::RightButton;
+    case 8:
+        return Qt::BackButton;
+    case 9:
+        return Qt::ForwardButton;
+    default:
+        return Qt::NoButton; // 4-7 are wheel steps, not buttons
     }
 }
 
@@ -56,8 +62,8 @@ X11GlobalPointer::X11GlobalPointer(QObject *parent) : GlobalPointer(parent)
     if (!extension || !extension->present)
         return;
     m_opcode = extension->major_opcode;
-    xcb_input_xi_query_version_reply_t *version = xcb_input_xi_query_version_reply(
-        m_connection, xcb_input_xi_query_version(m_connection, 2, 2), nullptr);
+    xcb_input_xi_query_version_reply_t *version =
+        xcb_input_xi_query_version_reply(m_connection, xcb_input_xi_query_version(m_connection, 2, 2), nullptr);
     const bool xi2 = version && version->major_version >= 2;
     free(version);
     if (!xi2)
@@ -72,8 +78,8 @@ X11GlobalPointer::X11GlobalPointer(QObject *parent) : GlobalPointer(parent)
     selection.head.mask_len = 1;
     selection.mask = XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS
                      | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
-    xcb_generic_error_t *error = xcb_request_check(
-        m_connection, xcb_input_xi_select_events_checked(m_connection, m_root, 1, &selection.head));
+    xcb_generic_error_t *error =
+        xcb_request_check(m_connection, xcb_input_xi_select_events_checked(m_connection, m_root, 1, &selection.head));
     if (error) {
         free(error);
         return;
@@ -110,8 +116,8 @@ void X11GlobalPointer::readEvents()
     QList<QPair<Qt::MouseButton, bool>> presses;
     // Events that arrived while a reply was awaited are already queued; take those too.
     for (bool fromSocket = true;; fromSocket = false) {
-        xcb_generic_event_t *event = fromSocket ? xcb_poll_for_event(m_connection)
-                                                : xcb_poll_for_queued_event(m_connection);
+        xcb_generic_event_t *event =
+            fromSocket ? xcb_poll_for_event(m_connection) : xcb_poll_for_queued_event(m_connection);
         if (!event) {
             if (fromSocket)
                 continue;

@@ -10,8 +10,8 @@ namespace {
 constexpr quint32 KeysymNumLock = 0xff7f;
 constexpr quint32 KeysymAltL = 0xffe9;
 constexpr quint32 KeysymSuperL = 0xffeb;
-constexpr quint16 RelevantModifiers = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1
-    | XCB_MOD_MASK_2 | XCB_MOD_MASK_3 | XCB_MOD_MASK_4 | XCB_MOD_MASK_5;
+constexpr quint16 RelevantModifiers = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_2
+                                      | XCB_MOD_MASK_3 | XCB_MOD_MASK_4 | XCB_MOD_MASK_5;
 
 std::vector<quint8> keycodesOf(xcb_key_symbols_t *symbols, quint32 keysym)
 {
@@ -40,8 +40,8 @@ X11KeyGrabber::X11KeyGrabber()
     m_superMask = modifierMaskOf(KeysymSuperL, XCB_MOD_MASK_4);
     // Qt listens to XKB on this connection; its map notices tell us when keys move.
     const char xkb[] = "XKEYBOARD";
-    if (xcb_query_extension_reply_t *reply = xcb_query_extension_reply(
-            m_connection, xcb_query_extension(m_connection, sizeof xkb - 1, xkb), nullptr)) {
+    if (xcb_query_extension_reply_t *reply =
+            xcb_query_extension_reply(m_connection, xcb_query_extension(m_connection, sizeof xkb - 1, xkb), nullptr)) {
         if (reply->present)
             m_xkbFirstEvent = reply->first_event;
         std::free(reply);
@@ -192,7 +192,8 @@ void X11KeyGrabber::keyboardMapChanged()
     if (m_reloadPending)
         return;
     m_reloadPending = true;
-    QMetaObject::invokeMethod(&m_context, [this] { reloadKeyboardMap(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &m_context, [this] { reloadKeyboardMap(); }, Qt::QueuedConnection);
 }
 
 // The symbols may sit on other keys now (another layout, a remapped key): claim the keys that
@@ -215,10 +216,9 @@ void X11KeyGrabber::reloadKeyboardMap()
     for (const Wanted &wanted : m_wanted) {
         if (!unchanged)
             break;
-        const auto held =
-            std::find_if(m_held.begin(), m_held.end(), [&](const Held &h) { return h.id == wanted.id; });
+        const auto held = std::find_if(m_held.begin(), m_held.end(), [&](const Held &h) { return h.id == wanted.id; });
         unchanged = held != m_held.end() && held->mask == maskFor(wanted.modifiers)
-            && held->keycodes == keycodesOf(m_symbols, wanted.keysym);
+                    && held->keycodes == keycodesOf(m_symbols, wanted.keysym);
     }
     if (unchanged)
         return;
@@ -257,7 +257,8 @@ bool X11KeyGrabber::nativeEventFilter(const QByteArray &eventType, void *message
     if (type == XCB_KEY_RELEASE)
         return m_down.erase(key->detail) > 0;
     for (const Held &held : m_held) {
-        if (held.mask != state || std::find(held.keycodes.begin(), held.keycodes.end(), key->detail) == held.keycodes.end())
+        if (held.mask != state
+            || std::find(held.keycodes.begin(), held.keycodes.end(), key->detail) == held.keycodes.end())
             continue;
         // With detectable auto-repeat a held key sends presses without releases.
         if (m_down.insert(key->detail).second && onPressed)

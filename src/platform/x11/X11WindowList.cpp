@@ -23,8 +23,8 @@ std::vector<uint32_t> readCardinals(xcb_connection_t *c, xcb_get_property_cookie
     return values;
 }
 
-xcb_get_property_cookie_t request(xcb_connection_t *c, uint32_t window, const char *name,
-                                  uint32_t type, uint32_t length = 1024)
+xcb_get_property_cookie_t request(xcb_connection_t *c, uint32_t window, const char *name, uint32_t type,
+                                  uint32_t length = 1024)
 {
     return xcb_get_property(c, 0, window, X11Connection::atom(name), type, 0, length);
 }
@@ -90,8 +90,7 @@ QList<OnScreenWindow> X11WindowList::onScreenWindows() const
 
     QList<OnScreenWindow> result;
     for (const Pending &p : pending) {
-        xcb_get_window_attributes_reply_t *attributes =
-            xcb_get_window_attributes_reply(c, p.attributes, nullptr);
+        xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(c, p.attributes, nullptr);
         xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(c, p.geometry, nullptr);
         xcb_translate_coordinates_reply_t *origin = xcb_translate_coordinates_reply(c, p.origin, nullptr);
         const std::vector<uint32_t> types = readCardinals(c, p.type);
@@ -100,13 +99,12 @@ QList<OnScreenWindow> X11WindowList::onScreenWindows() const
         const std::vector<uint32_t> pid = readCardinals(c, p.pid);
 
         const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-        const bool onCurrentDesktop = onDesktop.empty() || desktop.empty()
-                                      || onDesktop[0] == allDesktops || onDesktop[0] == desktop[0];
+        const bool onCurrentDesktop =
+            onDesktop.empty() || desktop.empty() || onDesktop[0] == allDesktops || onDesktop[0] == desktop[0];
         const bool mine = !pid.empty() && pid[0] == ourPid;
         if (viewable && onCurrentDesktop && !mine && !contains(states, stateHidden) && geometry && origin) {
             OnScreenWindow window;
-            window.bounds = X11Connection::toLogical(origin->dst_x, origin->dst_y, geometry->width,
-                                                     geometry->height);
+            window.bounds = X11Connection::toLogical(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
             window.ordinary = !contains(types, typeDesktop) && !contains(types, typeDock);
             result.append(window);
         }

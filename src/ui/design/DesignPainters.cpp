@@ -15,13 +15,13 @@
 
 #include <cmath>
 
-#define HALYN_SETTER(Class, setter, member, Type)                                                  \
-    void Class::setter(Type value)                                                                 \
-    {                                                                                              \
-        if (member == value)                                                                       \
-            return;                                                                                \
-        member = value;                                                                            \
-        changed();                                                                                 \
+#define HALYN_SETTER(Class, setter, member, Type)                                                                      \
+    void Class::setter(Type value)                                                                                     \
+    {                                                                                                                  \
+        if (member == value)                                                                                           \
+            return;                                                                                                    \
+        member = value;                                                                                                \
+        changed();                                                                                                     \
     }
 
 namespace {
@@ -93,8 +93,7 @@ void RoundedSurface::paint(QPainter *painter)
         const QRectF inner = r.adjusted(half, half, -half, -half);
         const QPainterPath rim = ContinuousCorners::roundedRect(inner, std::max(0.0, m_radius - half));
         const QColor bottom = m_rimBottomColor.isValid() ? m_rimBottomColor : clearOf(m_rimColor);
-        QPen pen(QBrush(vertical(r, m_rimColor, bottom)), m_rimWidth, Qt::SolidLine, Qt::FlatCap,
-                 Qt::MiterJoin);
+        QPen pen(QBrush(vertical(r, m_rimColor, bottom)), m_rimWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
         painter->strokePath(rim, pen);
     }
 }
@@ -124,17 +123,22 @@ void SoftShadow::paint(QPainter *painter)
 {
     const QRectF bounds = boundingRect();
     const double pad = padding();
-    const QRectF shapeRect =
-        bounds.adjusted(pad, pad, -pad, -pad).translated(m_offsetX, m_offsetY);
+    const QRectF shapeRect = bounds.adjusted(pad, pad, -pad, -pad).translated(m_offsetX, m_offsetY);
     if (shapeRect.isEmpty() || m_color.alpha() == 0)
         return;
     const double dpr = devicePixelRatio(painter);
     const QString key = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
-                            .arg(bounds.width()).arg(bounds.height()).arg(dpr).arg(m_radius)
-                            .arg(m_color.rgba()).arg(m_blur).arg(m_offsetX).arg(m_offsetY);
+                            .arg(bounds.width())
+                            .arg(bounds.height())
+                            .arg(dpr)
+                            .arg(m_radius)
+                            .arg(m_color.rgba())
+                            .arg(m_blur)
+                            .arg(m_offsetX)
+                            .arg(m_offsetY);
     if (key != m_cacheKey) {
-        m_cache = SoftBlur::shadow(ContinuousCorners::roundedRect(shapeRect, m_radius), m_color,
-                                   m_blur, bounds.size(), dpr);
+        m_cache =
+            SoftBlur::shadow(ContinuousCorners::roundedRect(shapeRect, m_radius), m_color, m_blur, bounds.size(), dpr);
         m_cacheKey = key;
     }
     painter->drawImage(QPointF(0, 0), m_cache);
@@ -221,8 +225,8 @@ void NotchShapeItem::paint(QPainter *painter)
         QRectF covered;
         if (m_color.alpha() == 255) {
             const auto [t, b] = NotchShape{m_topFillet, m_bottomRadius}.effectiveRadii(r);
-            covered = QRectF(QPointF(r.left() + t, r.top()), QPointF(r.right() - t, r.bottom() - b))
-                          .adjusted(1, 0, -1, -1);
+            covered =
+                QRectF(QPointF(r.left() + t, r.top()), QPointF(r.right() - t, r.bottom() - b)).adjusted(1, 0, -1, -1);
         }
         m_shadow.paint(painter, shape, m_shadowColor, m_moving, covered);
     }
@@ -352,8 +356,7 @@ QPainterPath GaugeArcItem::arc(const QRectF &circle, double fraction)
 void GaugeArcItem::paint(QPainter *painter)
 {
     const QRectF b = boundingRect();
-    const QRectF circle(b.center().x() - m_ringSize / 2, b.center().y() - m_ringSize / 2,
-                        m_ringSize, m_ringSize);
+    const QRectF circle(b.center().x() - m_ringSize / 2, b.center().y() - m_ringSize / 2, m_ringSize, m_ringSize);
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(QPen(m_trackColor, m_lineWidth, Qt::SolidLine, Qt::FlatCap));
     painter->setBrush(Qt::NoBrush);
@@ -370,8 +373,13 @@ void GaugeArcItem::paint(QPainter *painter)
     glow.setAlphaF(m_color.alphaF() * 0.5);
     const double dpr = devicePixelRatio(painter);
     const QString key = QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
-                            .arg(b.width()).arg(b.height()).arg(dpr).arg(m_fraction)
-                            .arg(glow.rgba()).arg(m_ringSize).arg(m_lineWidth);
+                            .arg(b.width())
+                            .arg(b.height())
+                            .arg(dpr)
+                            .arg(m_fraction)
+                            .arg(glow.rgba())
+                            .arg(m_ringSize)
+                            .arg(m_lineWidth);
     if (key != m_glowKey) {
         m_glowCache = SoftBlur::shadow(stroke, glow, 5, b.size(), dpr);
         m_glowKey = key;
@@ -505,12 +513,9 @@ QRectF RoundedImageItem::cropFor(const QSizeF &imageSize, const QSizeF &target)
 {
     if (imageSize.isEmpty() || target.isEmpty())
         return {};
-    const double scale = std::max(target.width() / imageSize.width(),
-                                  target.height() / imageSize.height());
+    const double scale = std::max(target.width() / imageSize.width(), target.height() / imageSize.height());
     const QSizeF part(target.width() / scale, target.height() / scale);
-    return QRectF(QPointF((imageSize.width() - part.width()) / 2,
-                          (imageSize.height() - part.height()) / 2),
-                  part);
+    return QRectF(QPointF((imageSize.width() - part.width()) / 2, (imageSize.height() - part.height()) / 2), part);
 }
 
 void RoundedImageItem::paint(QPainter *painter)

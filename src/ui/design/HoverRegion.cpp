@@ -50,9 +50,8 @@ void HoverRegion::resolveBus()
             m_ancestorConnections.append(connect(item, property.notifySignal(), this, slot));
         }
         const QVariant value = property.read(item);
-        QObject *object = value.metaType() == QMetaType::fromType<QJSValue>()
-            ? value.value<QJSValue>().toQObject()
-            : value.value<QObject *>();
+        QObject *object = value.metaType() == QMetaType::fromType<QJSValue>() ? value.value<QJSValue>().toQObject()
+                                                                              : value.value<QObject *>();
         found = qobject_cast<HoverBus *>(object);
         break;
     }

@@ -107,8 +107,7 @@ void MarqueeTextItem::itemChange(ItemChange change, const ItemChangeData &data)
         disconnect(m_windowConnection);
         m_window = data.window;
         if (m_window)
-            m_windowConnection =
-                connect(m_window, &QWindow::visibleChanged, this, &MarqueeTextItem::refresh);
+            m_windowConnection = connect(m_window, &QWindow::visibleChanged, this, &MarqueeTextItem::refresh);
     }
     if (change == ItemSceneChange || change == ItemVisibleHasChanged)
         refresh();

@@ -35,8 +35,8 @@ void PanelMenu::popup()
 void PanelMenu::popup(QQuickItem *item, qreal x, qreal y)
 {
     if (make())
-        QMetaObject::invokeMethod(m_menu, "popupAt", Q_ARG(QVariant, QVariant::fromValue(item)),
-                                  Q_ARG(QVariant, x), Q_ARG(QVariant, y));
+        QMetaObject::invokeMethod(m_menu, "popupAt", Q_ARG(QVariant, QVariant::fromValue(item)), Q_ARG(QVariant, x),
+                                  Q_ARG(QVariant, y));
 }
 
 void PanelMenu::open()

@@ -72,7 +72,7 @@ struct Span {
     double targetFrom, targetTo;
 };
 
-template<typename Axis>
+template <typename Axis>
 std::vector<Span> spans(const Axis &axis, double targetLength)
 {
     const int kept = axis.kept();
@@ -91,7 +91,7 @@ std::vector<Span> spans(const Axis &axis, double targetLength)
 }
 
 // The band of `band` in device pixels, within an axis `length` long.
-template<typename Axis>
+template <typename Axis>
 Axis deviceAxis(int length, const Band &band, double dpr)
 {
     if (!band.exists())
@@ -104,7 +104,7 @@ Axis deviceAxis(int length, const Band &band, double dpr)
 }
 
 // `coverage` (Alpha8) with each band cut down to its first line.
-template<typename Axis>
+template <typename Axis>
 QImage keptLines(const QImage &coverage, const Axis &columns, const Axis &rows)
 {
     Q_ASSERT(coverage.format() == QImage::Format_Alpha8);
@@ -129,8 +129,11 @@ QImage keptLines(const QImage &coverage, const Axis &columns, const Axis &rows)
 
 double distance2(const RestingShadow::Shape &a, const RestingShadow::Shape &b)
 {
-    const double d[] = {a.topFillet - b.topFillet, a.bottomRadius - b.bottomRadius, a.sigma - b.sigma,
-                        a.offsetY - b.offsetY, (a.outline.width() - b.outline.width()) / 8,
+    const double d[] = {a.topFillet - b.topFillet,
+                        a.bottomRadius - b.bottomRadius,
+                        a.sigma - b.sigma,
+                        a.offsetY - b.offsetY,
+                        (a.outline.width() - b.outline.width()) / 8,
                         (a.outline.height() - b.outline.height()) / 8};
     double sum = 0;
     for (double v : d)
@@ -141,11 +144,17 @@ double distance2(const RestingShadow::Shape &a, const RestingShadow::Shape &b)
 // Where `x` lies between `a` (0) and `b` (1), clamped.
 double progressBetween(const RestingShadow::Shape &a, const RestingShadow::Shape &b, const RestingShadow::Shape &x)
 {
-    const double ab[] = {b.topFillet - a.topFillet, b.bottomRadius - a.bottomRadius, b.sigma - a.sigma,
-                         b.offsetY - a.offsetY, (b.outline.width() - a.outline.width()) / 8,
+    const double ab[] = {b.topFillet - a.topFillet,
+                         b.bottomRadius - a.bottomRadius,
+                         b.sigma - a.sigma,
+                         b.offsetY - a.offsetY,
+                         (b.outline.width() - a.outline.width()) / 8,
                          (b.outline.height() - a.outline.height()) / 8};
-    const double ax[] = {x.topFillet - a.topFillet, x.bottomRadius - a.bottomRadius, x.sigma - a.sigma,
-                         x.offsetY - a.offsetY, (x.outline.width() - a.outline.width()) / 8,
+    const double ax[] = {x.topFillet - a.topFillet,
+                         x.bottomRadius - a.bottomRadius,
+                         x.sigma - a.sigma,
+                         x.offsetY - a.offsetY,
+                         (x.outline.width() - a.outline.width()) / 8,
                          (x.outline.height() - a.outline.height()) / 8};
     double dot = 0, length2 = 0;
     for (int i = 0; i < 6; ++i) {
@@ -232,8 +241,8 @@ void RestingShadow::draw(QPainter *painter, const Entry &entry, const Shape &tar
         for (const Span &column : columns) {
             const QRectF source(column.sourceFrom, row.sourceFrom, column.sourceTo - column.sourceFrom,
                                 row.sourceTo - row.sourceFrom);
-            const QRectF to(column.targetFrom / dpr, row.targetFrom / dpr,
-                            (column.targetTo - column.targetFrom) / dpr, (row.targetTo - row.targetFrom) / dpr);
+            const QRectF to(column.targetFrom / dpr, row.targetFrom / dpr, (column.targetTo - column.targetFrom) / dpr,
+                            (row.targetTo - row.targetFrom) / dpr);
             // The open panel's stretched middle is most of the shadow's pixels, all under the fill.
             if (covered.contains(to))
                 continue;

@@ -28,9 +28,9 @@ public:
     struct Shape {
         double topFillet = 0;
         double bottomRadius = 0;
-        double sigma = 0;   // blur standard deviation, pixels
+        double sigma = 0; // blur standard deviation, pixels
         double offsetY = 0;
-        QSizeF outline;     // the body's size; the shadow's image adds `padding` on every side
+        QSizeF outline; // the body's size; the shadow's image adds `padding` on every side
         double padding = 0;
         double dpr = 1;
     };
@@ -40,8 +40,7 @@ public:
     // Draws the shadow of `shape` in `color` with its top-left padding corner at the painter's
     // origin. `moving`: the outline is animating. `covered`: where something opaque is drawn over
     // the shadow next (the notch's own fill); a part of the stretch wholly inside it is skipped.
-    void paint(QPainter *painter, const Shape &shape, const QColor &color, bool moving,
-               const QRectF &covered = {});
+    void paint(QPainter *painter, const Shape &shape, const QColor &color, bool moving, const QRectF &covered = {});
 
     // Full-resolution blurs done so far (the cost this class exists to avoid).
     int blurCount() const { return m_blurs; }
@@ -72,8 +71,7 @@ private:
     static bool matches(const Shape &entry, const Shape &shape);
     void drawCoarse(QPainter *painter, const Shape &shape, const QColor &color);
     static void tint(Entry &entry, const QColor &color);
-    static void draw(QPainter *painter, const Entry &entry, const Shape &target, double opacity,
-                     const QRectF &covered);
+    static void draw(QPainter *painter, const Entry &entry, const Shape &target, double opacity, const QRectF &covered);
 
     std::vector<Entry> m_rest; // most recently used first
     int m_blurs = 0;

@@ -18,8 +18,7 @@ std::array<int, 3> boxesForGauss(double sigma)
     if (lower % 2 == 0)
         --lower;
     const int upper = lower + 2;
-    const double m = std::round((12 * sigma * sigma - 3.0 * lower * lower - 12.0 * lower - 9)
-                                / (-4.0 * lower - 4));
+    const double m = std::round((12 * sigma * sigma - 3.0 * lower * lower - 12.0 * lower - 9) / (-4.0 * lower - 4));
     std::array<int, 3> sizes{};
     for (int i = 0; i < 3; ++i)
         sizes[i] = i < m ? lower : upper;
@@ -147,13 +146,12 @@ QImage SoftBlur::coverage(const QPainterPath &shape, double sigma, const QSize &
     return image;
 }
 
-QImage SoftBlur::shadow(const QPainterPath &shape, const QColor &color, double sigma,
-                        const QSizeF &size, double dpr)
+QImage SoftBlur::shadow(const QPainterPath &shape, const QColor &color, double sigma, const QSizeF &size, double dpr)
 {
     // One colour: blurring its coverage alone is the same as blurring the four channels, at a
     // quarter of the work, and the colour goes on after through a table.
-    const QImage covered = coverage(
-        shape, sigma, QSize(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr))), dpr);
+    const QImage covered =
+        coverage(shape, sigma, QSize(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr))), dpr);
     if (covered.isNull())
         return {};
     QImage image = tinted(covered, color);

@@ -15,6 +15,5 @@ QImage coverage(const QPainterPath &shape, double sigma, const QSize &pixels, do
 QImage tinted(const QImage &coverage, const QColor &color);
 // `shape` filled with `color`, blurred with `sigma` (all in logical units), drawn with its
 // top-left at the painter's origin: an image of `size` logical pixels at `dpr`.
-QImage shadow(const QPainterPath &shape, const QColor &color, double sigma, const QSizeF &size,
-              double dpr);
+QImage shadow(const QPainterPath &shape, const QColor &color, double sigma, const QSizeF &size, double dpr);
 }

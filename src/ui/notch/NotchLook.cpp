@@ -33,12 +33,12 @@ NotchLook::Wing NotchLook::wingContent(bool hasActivity, bool showMusicInNotch, 
     return Wing::None;
 }
 
-QVariantMap NotchLooks::look(bool isOpen, bool hasPhysicalNotch, double closedWidth,
-                             double notchWidth, const QString &style, bool reduceTransparency) const
+QVariantMap NotchLooks::look(bool isOpen, bool hasPhysicalNotch, double closedWidth, double notchWidth,
+                             const QString &style, bool reduceTransparency) const
 {
-    const NotchLook l = NotchLook::of(isOpen, hasPhysicalNotch, NotchLook::isWidened(closedWidth, notchWidth),
-                                      ExternalNotchStyles::fromRaw(style).value_or(ExternalNotchStyle::pill),
-                                      reduceTransparency);
+    const NotchLook l =
+        NotchLook::of(isOpen, hasPhysicalNotch, NotchLook::isWidened(closedWidth, notchWidth),
+                      ExternalNotchStyles::fromRaw(style).value_or(ExternalNotchStyle::pill), reduceTransparency);
     return {{QStringLiteral("filled"), l.filled},
             {QStringLiteral("bodyVisible"), l.bodyVisible},
             {QStringLiteral("showHint"), l.showHint},

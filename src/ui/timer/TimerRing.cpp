@@ -96,7 +96,8 @@ void TimerRing::paint(QPainter *painter)
         QColor shadow = m_accent;
         shadow.setAlphaF(float(glowOpacity * m_accent.alphaF()));
         const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-        const QImage image = SoftBlur::shadow(stroker.createStroke(arc), shadow, glowSigma, QSizeF(width(), height()), dpr);
+        const QImage image =
+            SoftBlur::shadow(stroker.createStroke(arc), shadow, glowSigma, QSizeF(width(), height()), dpr);
         painter->drawImage(QRectF(0, 0, width(), height()), image);
     }
     painter->setPen(QPen(m_accent, w, Qt::SolidLine, Qt::RoundCap));

@@ -68,7 +68,8 @@ protected:
     }
     QString service() const { return tray->statusNotifierItem()->serviceName(); }
     // A call from the host, answered while the event loop runs (the item lives on this thread).
-    QDBusMessage call(const QString &path, const QString &interface, const QString &method, const QVariantList &args = {})
+    QDBusMessage call(const QString &path, const QString &interface, const QString &method,
+                      const QVariantList &args = {})
     {
         QDBusMessage message = QDBusMessage::createMethodCall(service(), path, interface, method);
         message.setArguments(args);
@@ -78,8 +79,9 @@ protected:
     }
     QVariant itemProperty(const QString &name)
     {
-        const QDBusMessage reply = call(QStringLiteral("/StatusNotifierItem"), QStringLiteral("org.freedesktop.DBus.Properties"),
-                                        QStringLiteral("Get"), {QStringLiteral("org.kde.StatusNotifierItem"), name});
+        const QDBusMessage reply =
+            call(QStringLiteral("/StatusNotifierItem"), QStringLiteral("org.freedesktop.DBus.Properties"),
+                 QStringLiteral("Get"), {QStringLiteral("org.kde.StatusNotifierItem"), name});
         return reply.arguments().value(0).value<QDBusVariant>().variant();
     }
     QDBusMessage menuCall(const QString &method, const QVariantList &args)
@@ -88,7 +90,8 @@ protected:
     }
     void menuEvent(int id, const char *event)
     {
-        menuCall(QStringLiteral("Event"), {id, QString::fromLatin1(event), QVariant::fromValue(QDBusVariant(QString())), 0u});
+        menuCall(QStringLiteral("Event"),
+                 {id, QString::fromLatin1(event), QVariant::fromValue(QDBusVariant(QString())), 0u});
     }
 
     PrivateBus bus;
@@ -131,8 +134,9 @@ TEST_F(TrayOverDBus, RegistersWithTheWatcherAndOffersTheIconDrawnInTheInk)
 
     // A new tone is a new icon, announced.
     SignalLog log;
-    ASSERT_TRUE(host.connect(service(), QStringLiteral("/StatusNotifierItem"), QStringLiteral("org.kde.StatusNotifierItem"),
-                             QStringLiteral("NewIcon"), &log, SLOT(record(QDBusMessage))));
+    ASSERT_TRUE(host.connect(service(), QStringLiteral("/StatusNotifierItem"),
+                             QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("NewIcon"), &log,
+                             SLOT(record(QDBusMessage))));
     tray->follow({QStringLiteral("XFCE"), QStringLiteral("prefer-dark"), QStringLiteral("Greybird")});
     EXPECT_TRUE(DBusMock::waitFor([&] { return !log.messages.isEmpty(); }));
 }
@@ -151,8 +155,9 @@ TEST_F(TrayOverDBus, HostReadsTheMenuAndItsEventsReachTheDelegate)
     QStringList rows;
     for (const DBusMenuLayout &child : root.children) {
         const QVariantMap &p = child.properties;
-        rows << (p.value(QStringLiteral("type")) == QStringLiteral("separator") ? QStringLiteral("—")
-                                                                                : p.value(QStringLiteral("label")).toString());
+        rows << (p.value(QStringLiteral("type")) == QStringLiteral("separator")
+                     ? QStringLiteral("—")
+                     : p.value(QStringLiteral("label")).toString());
     }
     EXPECT_EQ(rows, (QStringList{"Open Halyn", "Settings…", "—", "Launch at Login", "—", "Quit Halyn"}));
     const QVariantMap launch = root.children.value(3).properties;
@@ -210,7 +215,8 @@ TEST_F(TrayOverDBus, AWatcherThatComesLaterOrAgainIsToldAndActivateOpensThePanel
     ASSERT_TRUE(DBusMock::waitFor([&] { return tray->statusNotifierItem()->isRegistered(); }));
     EXPECT_EQ(watcher.items, (QStringList{service(), service()}));
 
-    call(QStringLiteral("/StatusNotifierItem"), QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Activate"), {0, 0});
+    call(QStringLiteral("/StatusNotifierItem"), QStringLiteral("org.kde.StatusNotifierItem"),
+         QStringLiteral("Activate"), {0, 0});
     EXPECT_TRUE(vm().isOpen());
 }
 

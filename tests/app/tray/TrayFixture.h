@@ -27,8 +27,8 @@ protected:
             tray = item.get();
             return item;
         };
-        delegate = std::make_unique<AppDelegate>(AppDelegate::Environment{
-            services, services.scheduler, keys, termination, sleepWake, screens});
+        delegate = std::make_unique<AppDelegate>(
+            AppDelegate::Environment{services, services.scheduler, keys, termination, sleepWake, screens});
         delegate->applicationDidFinishLaunching();
         ASSERT_NE(tray, nullptr);
     }

@@ -12,7 +12,9 @@
 namespace {
 std::vector<PopupMenuRows::Row> sampleRows()
 {
-    const auto item = [](int id, const char *text) { return PopupMenuRows::Row{id, QString::fromLatin1(text), false, false, false, {}}; };
+    const auto item = [](int id, const char *text) {
+        return PopupMenuRows::Row{id, QString::fromLatin1(text), false, false, false, {}};
+    };
     const auto separator = [](int id) { return PopupMenuRows::Row{id, {}, true, false, false, {}}; };
     return {item(1, "One"), separator(2), item(3, "Three"), separator(4), separator(5), item(6, "Six")};
 }

@@ -15,9 +15,9 @@ TEST(Sparkline, PointsSpanTheWidthAndKeepOneAndAHalfPointsOffTheEdges)
 {
     const auto pts = Sparkline::points({1, 3, 2}, {100, 16});
     ASSERT_EQ(pts.size(), 3);
-    EXPECT_EQ(pts[0], QPointF(0, 14.5));   // minimum on the bottom line
-    EXPECT_EQ(pts[1], QPointF(50, 1.5));   // maximum on the top line
-    EXPECT_EQ(pts[2], QPointF(100, 8));    // halfway
+    EXPECT_EQ(pts[0], QPointF(0, 14.5)); // minimum on the bottom line
+    EXPECT_EQ(pts[1], QPointF(50, 1.5)); // maximum on the top line
+    EXPECT_EQ(pts[2], QPointF(100, 8)); // halfway
 }
 
 TEST(Sparkline, ScaleEdgeCases)
@@ -71,16 +71,10 @@ TEST(GaugeRing, LoadLevelRingAndValueText)
         double ring;
         const char *text;
     } cases[] = {
-        {0.549, L::ok, 0.549, "55"},
-        {0.55, L::warn, 0.55, "55"},
-        {0.7999, L::warn, 0.7999, "80"},
-        {0.8, L::high, 0.8, "80"},
-        {1.3, L::high, 1, "100"},
-        {-0.2, L::ok, 0, "0"},
-        {0.005, L::ok, 0.005, "1"},  // halves round away from zero
-        {0, L::ok, 0, "0"},
-        {nan, L::ok, 0, "0"},
-        {std::nullopt, L::none, 0, "—"},
+        {0.549, L::ok, 0.549, "55"}, {0.55, L::warn, 0.55, "55"}, {0.7999, L::warn, 0.7999, "80"},
+        {0.8, L::high, 0.8, "80"},   {1.3, L::high, 1, "100"},    {-0.2, L::ok, 0, "0"},
+        {0.005, L::ok, 0.005, "1"}, // halves round away from zero
+        {0, L::ok, 0, "0"},          {nan, L::ok, 0, "0"},        {std::nullopt, L::none, 0, "—"},
     };
     for (const auto &c : cases) {
         const std::string name = c.fraction ? std::to_string(*c.fraction) : "none";

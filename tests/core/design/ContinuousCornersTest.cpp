@@ -12,12 +12,11 @@ TEST(ContinuousCorners, StaysInsideTheRectangleAndRoundsTheCorners)
     EXPECT_NEAR(bounds.top(), 0, 1e-9);
     EXPECT_NEAR(bounds.right(), 120, 1e-9);
     EXPECT_NEAR(bounds.bottom(), 80, 1e-9);
-    for (const QPointF corner : {QPointF(0.5, 0.5), QPointF(119.5, 0.5), QPointF(0.5, 79.5),
-                                 QPointF(119.5, 79.5)})
+    for (const QPointF corner : {QPointF(0.5, 0.5), QPointF(119.5, 0.5), QPointF(0.5, 79.5), QPointF(119.5, 79.5)})
         EXPECT_FALSE(path.contains(corner)) << corner.x() << "," << corner.y();
     EXPECT_TRUE(path.contains(QPointF(60, 0.5)));
     EXPECT_TRUE(path.contains(QPointF(0.5, 40)));
-    EXPECT_TRUE(path.contains(QPointF(4, 4)));  // smooth corners bulge past a circular arc
+    EXPECT_TRUE(path.contains(QPointF(4, 4))); // smooth corners bulge past a circular arc
 }
 
 TEST(ContinuousCorners, ZeroRadiusIsASquareAndLargeRadiusACapsule)

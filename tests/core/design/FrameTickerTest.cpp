@@ -12,7 +12,8 @@ TEST(FrameTicker, DeliversAbsoluteTimeOncePerIntervalOnlyWhileRunning)
 {
     ManualScheduler scheduler;
     QList<double> frames;
-    FrameTicker ticker(0.05, [&](double t) { frames.append(t); }, scheduler, scheduler);
+    FrameTicker ticker(
+        0.05, [&](double t) { frames.append(t); }, scheduler, scheduler);
     EXPECT_EQ(scheduler.pendingCount(), 0);
     const double start = Motion::referenceSeconds(scheduler.now());
 
@@ -41,10 +42,12 @@ TEST(FrameTicker, AlignedFramesFallOnEachMinuteAndNeverBeforeIt)
     scheduler.setNow(QDateTime(QDate(2026, 3, 1), QTime(10, 0, 20), QTimeZone::utc()));
     QList<QTime> frames;
     const auto at = [&](double t) {
-        const QTime time = QDateTime(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc()).addMSecs(qint64(t * 1000)).time();
+        const QTime time =
+            QDateTime(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc()).addMSecs(qint64(t * 1000)).time();
         return QTime(time.hour(), time.minute(), time.second());
     };
-    FrameTicker ticker(60, [&](double t) { frames.append(at(t)); }, scheduler, scheduler);
+    FrameTicker ticker(
+        60, [&](double t) { frames.append(at(t)); }, scheduler, scheduler);
     ticker.setAligned(true);
     ticker.setRunning(true);
     scheduler.advance(39.9);

@@ -13,7 +13,7 @@ TEST(HexColor, AcceptedFormsGiveTheirColour)
         {" #AABBCC ", QColor(170, 187, 204)},
         {"\taabbcc\t", QColor(170, 187, 204)},
         {"\u00a0#1e90ff\u2003", QColor(0x1e, 0x90, 0xff)}, // other space separators count as spaces
-        {"#1e90ff80", QColor(0x1e, 0x90, 0xff, 0x80)},     // the opacity pair comes last
+        {"#1e90ff80", QColor(0x1e, 0x90, 0xff, 0x80)}, // the opacity pair comes last
         {"#00000000", QColor(0, 0, 0, 0)},
         {"FFFFFFff", QColor(255, 255, 255, 255)},
     };
@@ -29,8 +29,8 @@ TEST(HexColor, AcceptedFormsGiveTheirColour)
 TEST(HexColor, RefusedForms)
 {
     const char *cases[] = {
-        "", "#", " ", "#abcd", "#abcde", "#abcdeff", "##abc", "#abg", "#ggg", "#abc\n", "\n#abc",
-        "# abc", "#a bc", "#abcdef012", "0x123456", "#１２３", // full-width digits are not hexadecimal
+        "",       "#",      " ",     "#abcd", "#abcde",     "#abcdeff", "##abc",   "#abg", "#ggg",
+        "#abc\n", "\n#abc", "# abc", "#a bc", "#abcdef012", "0x123456", "#１２３", // full-width digits are not hexadecimal
     };
     for (const char *text : cases)
         EXPECT_FALSE(HexColor::parse(QString::fromUtf8(text)).has_value()) << text;

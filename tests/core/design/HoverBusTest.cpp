@@ -91,9 +91,11 @@ TEST_F(HoverBusTest, AFrameChangeAloneDoesNotReTest)
 TEST(HoverTracker, HalfOpenContainment)
 {
     const QRectF f(10, 10, 20, 10);
-    struct { QPointF p; bool inside; } cases[] = {
-        {{10, 10}, true}, {{29.99, 19.99}, true}, {{30, 15}, false}, {{15, 20}, false},
-        {{9.99, 15}, false},
+    struct {
+        QPointF p;
+        bool inside;
+    } cases[] = {
+        {{10, 10}, true}, {{29.99, 19.99}, true}, {{30, 15}, false}, {{15, 20}, false}, {{9.99, 15}, false},
     };
     for (auto c : cases)
         EXPECT_EQ(HoverTracker::contains(f, c.p), c.inside) << c.p.x() << "," << c.p.y();

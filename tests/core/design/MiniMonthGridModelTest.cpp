@@ -17,8 +17,8 @@ protected:
     MiniMonthGridModelTest() { clock.setNow(local(2026, 3, 12, 15, 0).toUTC()); }
 
     ManualScheduler clock;
-    QLocale usLocale{QLocale::English, QLocale::UnitedStates};   // Sunday first
-    QLocale gbLocale{QLocale::English, QLocale::UnitedKingdom};  // Monday first
+    QLocale usLocale{QLocale::English, QLocale::UnitedStates}; // Sunday first
+    QLocale gbLocale{QLocale::English, QLocale::UnitedKingdom}; // Monday first
 };
 }
 

@@ -22,7 +22,7 @@ TEST(VisualizerBars, MovingBarsStayBetweenThreeTenthsAndFullStillBarsAtPointEigh
     }
     EXPECT_GE(lo, 0.3);
     EXPECT_LE(hi, 1.0);
-    EXPECT_GT(hi, 0.9);  // the full range is actually used
+    EXPECT_GT(hi, 0.9); // the full range is actually used
     EXPECT_LT(lo, 0.32);
 }
 
@@ -40,7 +40,9 @@ TEST(MarqueeText, RestsTwoSecondsThenScrollsOneStripWithoutAJump)
     const double w = 78; // cycle = (78 + 42) / 30 + 2 = 6 s
     EXPECT_DOUBLE_EQ(MarqueeText::cycle(w), 6);
     const double base = 6 * 100000; // any whole number of cycles: instances move in step
-    struct { double t, offset; } cases[] = {
+    struct {
+        double t, offset;
+    } cases[] = {
         {0, 0}, {1.9, 0}, {2, 0}, {3, -30}, {5.5, -105}, {6, 0}, {9, -30},
     };
     for (auto c : cases)

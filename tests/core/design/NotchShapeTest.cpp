@@ -53,13 +53,13 @@ TEST(NotchShape, BodyIsNarrowerThanTheTopEdge)
     const QList<QPointF> v = vertices(path);
     ASSERT_EQ(v.size(), 1 + 4 * 3 + 3 + 1);
     EXPECT_EQ(v[0], QPointF(10, 5));
-    EXPECT_EQ(v[3], QPointF(16, 11));  // into the body at (minX + t, minY + t)
-    EXPECT_EQ(v[4], QPointF(16, 27));  // left side runs down to maxY - b
-    EXPECT_EQ(v[7], QPointF(26, 37));  // bottom-left corner ends on the bottom edge
+    EXPECT_EQ(v[3], QPointF(16, 11)); // into the body at (minX + t, minY + t)
+    EXPECT_EQ(v[4], QPointF(16, 27)); // left side runs down to maxY - b
+    EXPECT_EQ(v[7], QPointF(26, 37)); // bottom-left corner ends on the bottom edge
     EXPECT_EQ(v[8], QPointF(194, 37));
     EXPECT_EQ(v[11], QPointF(204, 27)); // right side at maxX - t
     EXPECT_EQ(v[12], QPointF(204, 11));
-    EXPECT_EQ(v[15], QPointF(210, 5));  // top-right corner
+    EXPECT_EQ(v[15], QPointF(210, 5)); // top-right corner
     EXPECT_EQ(v[16], QPointF(10, 5));
     // The quadratic's control point (minX + t, minY) gives cubic controls 2/3 of the way there.
     EXPECT_NEAR(v[1].x(), 14, 1e-9);

@@ -22,8 +22,8 @@ TEST(NoteAccent, PicksThePaletteEntryOfTheWrappingHash)
         {"Reminders", Mint},
         {"Notes", Violet},
         {QString::fromUtf8("Jot a note\u2026"), Violet}, // hashed over UTF-8: the ellipsis is three bytes
-        {"Delete note", Blue},                            // wraps to a negative h
-        {"Choose a category", Amber},                     // wraps back to a positive h
+        {"Delete note", Blue}, // wraps to a negative h
+        {"Choose a category", Amber}, // wraps back to a positive h
     };
     for (const auto &c : cases)
         EXPECT_EQ(noteAccentIndex(c.text), c.index) << c.text.toStdString();

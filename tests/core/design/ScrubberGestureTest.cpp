@@ -34,7 +34,9 @@ protected:
 TEST(ScrubberGesture, DrawnPositionIsLimitedToZeroOne)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    struct { double value, position; } cases[] = {
+    struct {
+        double value, position;
+    } cases[] = {
         {0.25, 0.25}, {1.4, 1}, {-0.2, 0}, {nan, 0}, {0, 0}, {1, 1},
     };
     for (auto c : cases)

@@ -14,20 +14,21 @@ const QLocale us(QLocale::English, QLocale::UnitedStates);
 
 TEST(HalynTimeField, ReadsItsFiveFormsStrictly)
 {
-    struct { const char *typed; QTime time; } cases[] = {
-        {"9:30 pm", {21, 30}},     {"9:30pm", {21, 30}},    {"9 pm", {21, 0}},
-        {"9pm", {21, 0}},          {"12 am", {0, 0}},       {"12 pm", {12, 0}},
-        {"12:15", {12, 15}},       {"9:30", {9, 30}},       {"21:05", {21, 5}},
-        {" 7:45 AM ", {7, 45}},    {"\t07:45am", {7, 45}},  {"0:00", {0, 0}},
-        {"12:30 AM", {0, 30}},
+    struct {
+        const char *typed;
+        QTime time;
+    } cases[] = {
+        {"9:30 pm", {21, 30}},  {"9:30pm", {21, 30}}, {"9 pm", {21, 0}},     {"9pm", {21, 0}},   {"12 am", {0, 0}},
+        {"12 pm", {12, 0}},     {"12:15", {12, 15}},  {"9:30", {9, 30}},     {"21:05", {21, 5}}, {" 7:45 AM ", {7, 45}},
+        {"\t07:45am", {7, 45}}, {"0:00", {0, 0}},     {"12:30 AM", {0, 30}},
     };
     for (auto c : cases) {
         const auto parsed = HalynTimeField::parse(QString::fromUtf8(c.typed));
         ASSERT_TRUE(parsed) << c.typed;
         EXPECT_EQ(*parsed, c.time) << c.typed;
     }
-    for (const char *typed : {"noon", "930", "", "  ", "24:00", "13 pm", "0 am", "9:5 pm",
-                              "9:30 p", "9:60", "9:30 pm!", "9.30", "9:30\n", "9 :30"})
+    for (const char *typed : {"noon", "930", "", "  ", "24:00", "13 pm", "0 am", "9:5 pm", "9:30 p", "9:60", "9:30 pm!",
+                              "9.30", "9:30\n", "9 :30"})
         EXPECT_FALSE(HalynTimeField::parse(QString::fromUtf8(typed))) << typed;
 }
 

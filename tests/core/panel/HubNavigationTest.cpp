@@ -44,7 +44,8 @@ TEST(HubNavigation, SettingsHubRecordsNothing)
 TEST(HubNavigation, WithoutAMemoryAPressIsAFreshRunsPress)
 {
     for (const ModuleHub hub : Tabs::allHubs()) {
-        for (const NotchTab current : {NotchTab::Notes, NotchTab::AudioSwitcher, NotchTab::ColorPicker, NotchTab::Settings}) {
+        for (const NotchTab current :
+             {NotchTab::Notes, NotchTab::AudioSwitcher, NotchTab::ColorPicker, NotchTab::Settings}) {
             HubNavStore fresh;
             EXPECT_EQ(HubNavigation::select(hub, current), HubNavigation::select(hub, current, fresh))
                 << int(hub) << " " << int(current);
@@ -57,8 +58,8 @@ TEST(HubNavigation, WithoutAMemoryAPressIsAFreshRunsPress)
 TEST(HubNavigation, RailPutsSettingsAloneAtTheBottom)
 {
     EXPECT_EQ(HubNavigation::railTop(),
-              (QList<ModuleHub>{ModuleHub::Home, ModuleHub::Media, ModuleHub::Plan, ModuleHub::Dev,
-                                ModuleHub::System, ModuleHub::Files, ModuleHub::Tools}));
+              (QList<ModuleHub>{ModuleHub::Home, ModuleHub::Media, ModuleHub::Plan, ModuleHub::Dev, ModuleHub::System,
+                                ModuleHub::Files, ModuleHub::Tools}));
 }
 
 TEST(HubNavigation, TabBarShowsOnlyForHubsOfSeveralTabs)

@@ -21,9 +21,8 @@ TEST(ModuleRoutes, EveryTabHasItsOwnModuleView)
 
 TEST(ModuleRoutes, OnlySomeModulesTakeThePanelViewModel)
 {
-    const QSet<NotchTab> withVm = {NotchTab::Dashboard, NotchTab::NowPlaying, NotchTab::Calendar,
-                                   NotchTab::CodeHosting, NotchTab::Shelf,
-                                   NotchTab::Translation,
+    const QSet<NotchTab> withVm = {NotchTab::Dashboard,   NotchTab::NowPlaying, NotchTab::Calendar,
+                                   NotchTab::CodeHosting, NotchTab::Shelf,      NotchTab::Translation,
                                    NotchTab::QuickAI};
     for (NotchTab tab : Tabs::allCases())
         EXPECT_EQ(ModuleRoutes::route(tab).arguments.contains("vm"), withVm.contains(tab)) << int(tab);

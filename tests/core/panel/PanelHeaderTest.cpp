@@ -13,8 +13,7 @@ TEST(PanelHeader, BatteryItemFollowsTheInternalBatteryAndPower)
         const char *text;
     } cases[] = {
         {std::nullopt, true, true, false, false, ""}, // no internal battery: nothing, not even the plug
-        {47, false, false, true, false, "47%"},
-        {47, true, false, true, true, "47%"},
+        {47, false, false, true, false, "47%"},       {47, true, false, true, true, "47%"},
         {100, false, true, true, true, "100%"}, // charged on AC: plug although not charging
         {0, false, false, true, false, "0%"},
     };

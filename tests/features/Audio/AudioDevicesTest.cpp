@@ -51,10 +51,14 @@ protected:
 TEST_F(AudioDevices, IconHintFollowsTheFourWordsInAnyCase)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"My AIRPODS", "headphones"},         {"Studio Headphones Amp", "headphones"},
-        {"Wireless Buds", "headphones"},      {"beats solo", "headphones"},
-        {"Built-in Speakers", "speaker"},     {"Earphones", "speaker"},
-        {"", "speaker"},                      {"Headset Mono", "speaker"},
+        {"My AIRPODS", "headphones"},
+        {"Studio Headphones Amp", "headphones"},
+        {"Wireless Buds", "headphones"},
+        {"beats solo", "headphones"},
+        {"Built-in Speakers", "speaker"},
+        {"Earphones", "speaker"},
+        {"", "speaker"},
+        {"Headset Mono", "speaker"},
     };
     for (const auto &[name, hint] : cases)
         EXPECT_EQ(::AudioDevices::iconHint(QString::fromUtf8(name)), QLatin1String(hint)) << name;
@@ -111,12 +115,14 @@ TEST_F(AudioDevices, TheStoreListensOnceWhileShownAndKeepsItsListsWhileHidden)
     store.stopListening();
     store.startListening();
     EXPECT_EQ(audio.sinkListeners(), 1);
-    EXPECT_EQ(store.outputs(), (Devices{{0, QStringLiteral("Built-in Speakers")}, {7, QStringLiteral("USB Headphones")}}));
+    EXPECT_EQ(store.outputs(),
+              (Devices{{0, QStringLiteral("Built-in Speakers")}, {7, QStringLiteral("USB Headphones")}}));
     EXPECT_EQ(store.defaultOutput(), std::nullopt) << "the default output left";
     const QVariantList shown = store.outputRows();
     ASSERT_EQ(shown.size(), 2);
-    EXPECT_EQ(shown[1].toMap(), (QVariantMap{{"deviceId", qint64(7)}, {"name", "USB Headphones"},
-                                            {"headphones", true}, {"current", false}}));
+    EXPECT_EQ(
+        shown[1].toMap(),
+        (QVariantMap{{"deviceId", qint64(7)}, {"name", "USB Headphones"}, {"headphones", true}, {"current", false}}));
 }
 
 TEST_F(AudioDevices, ChoosingADeviceAsksTheServerAndTheMarkMovesWhenItAgrees)
@@ -154,7 +160,8 @@ TEST_F(AudioDevices, TheOutputMenuListsPlayableOutputsAndFollowsTheServerFromWar
     output.warmUp();
     output.warmUp();
     EXPECT_EQ(audio.sinkListeners(), 1);
-    EXPECT_EQ(output.devices(), (Devices{{0, QStringLiteral("Built-in Speakers")}, {3, QStringLiteral("Wireless Buds")}}));
+    EXPECT_EQ(output.devices(),
+              (Devices{{0, QStringLiteral("Built-in Speakers")}, {3, QStringLiteral("Wireless Buds")}}));
     EXPECT_EQ(output.defaultDevice(), 0u);
 
     QSignalSpy changed(&output, &AudioOutput::devicesChanged);

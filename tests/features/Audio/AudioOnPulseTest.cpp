@@ -20,16 +20,17 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(daemon.start()) << daemon.log().toStdString();
-        ASSERT_TRUE(pactl({"load-module", "module-null-sink", "sink_name=studio",
-                           "sink_properties=device.description=Studio"}));
+        ASSERT_TRUE(pactl(
+            {"load-module", "module-null-sink", "sink_name=studio", "sink_properties=device.description=Studio"}));
         audio = std::make_unique<PulseAudioServer>(QtScheduler::shared());
         levels = std::make_unique<LinuxSystemLevels>(*audio, QStringLiteral("/nonexistent"));
         // The program's features over the real server and its levels.
-        set = std::make_unique<CatalogFeatures>(QtScheduler::shared(), Clock::system(), [this](FakePlatformLayers &layers) {
-            layers.audioLayer = audio.get();
-            layers.levelsLayer = levels.get();
-            layers.music.levels = levels.get();
-        });
+        set = std::make_unique<CatalogFeatures>(QtScheduler::shared(), Clock::system(),
+                                                [this](FakePlatformLayers &layers) {
+                                                    layers.audioLayer = audio.get();
+                                                    layers.levelsLayer = levels.get();
+                                                    layers.music.levels = levels.get();
+                                                });
         store = &set->get<AudioSwitcherStore>();
         music = &set->get<MusicManager>();
         ASSERT_TRUE(QTest::qWaitFor([&] { return audio->sinks().size() == 2; }, waitMs));

@@ -54,25 +54,27 @@ protected:
     static QString videoWidth(const QString &path)
     {
         QProcess probe;
-        probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
-                                                QStringLiteral("v:0"), QStringLiteral("-show_entries"),
-                                                QStringLiteral("stream=width"), QStringLiteral("-of"),
-                                                QStringLiteral("csv=p=0"), path});
+        probe.start(QStringLiteral("ffprobe"),
+                    {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                     QStringLiteral("v:0"), QStringLiteral("-show_entries"), QStringLiteral("stream=width"),
+                     QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
         probe.waitForFinished(30000);
         return QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
     }
     void startRecording()
     {
         capture.toggleRecording();
-        ASSERT_TRUE(waitFor([&] { return capture.state() == CaptureService::State::recording && !recordingFile().isEmpty(); }));
+        ASSERT_TRUE(
+            waitFor([&] { return capture.state() == CaptureService::State::recording && !recordingFile().isEmpty(); }));
     }
 
     // The program's set with the real tools, over real time.
     CatalogFeatures set{QtScheduler::shared(), Clock::system(), [](FakePlatformLayers &layers) {
-        layers.captureTools = [] {
-            return std::make_unique<X11CaptureTools>(ProcessRunner::shared(), X11CaptureTools::sessionDisplay());
-        };
-    }};
+                            layers.captureTools = [] {
+                                return std::make_unique<X11CaptureTools>(ProcessRunner::shared(),
+                                                                         X11CaptureTools::sessionDisplay());
+                            };
+                        }};
     const ShelfManager::Files files{set.layers.paths.shelf, set.layers.paths.shelfDrops};
     ShelfManager &shelf = set.get<ShelfManager>();
     LiveActivityCoordinator &coordinator = set.activities;

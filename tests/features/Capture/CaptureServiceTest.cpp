@@ -55,12 +55,12 @@ protected:
     FakeCaptureTools *tools = nullptr;
     // The program's set, the shelf beside the service; the tools are kept to be driven.
     CatalogFeatures set{time, [this](FakePlatformLayers &layers) {
-        layers.captureTools = [this] {
-            auto made = std::make_unique<FakeCaptureTools>();
-            tools = made.get();
-            return made;
-        };
-    }};
+                            layers.captureTools = [this] {
+                                auto made = std::make_unique<FakeCaptureTools>();
+                                tools = made.get();
+                                return made;
+                            };
+                        }};
     LiveActivityCoordinator &coordinator = set.activities;
     ShelfManager &shelf = set.get<ShelfManager>();
     const ShelfManager::Files files{set.layers.paths.shelf, set.layers.paths.shelfDrops};
@@ -74,8 +74,8 @@ TEST_F(CaptureService, ScreenshotsStartAfterTheDelayAndOnlyRealFilesReachTheShel
         qint64 bytes; // negative: the tool leaves no file
         bool shelvedAfter;
     };
-    const Case cases[] = {{false, 1001, true}, {true, 1001, true}, {false, 1000, false}, {false, 0, false},
-                          {true, -1, false}};
+    const Case cases[] = {
+        {false, 1001, true}, {true, 1001, true}, {false, 1000, false}, {false, 0, false}, {true, -1, false}};
     QSignalSpy recordingChanges(&capture, &Service::isRecordingChanged);
     int index = 0;
     for (const Case &c : cases) {
@@ -323,8 +323,11 @@ TEST_F(CaptureService, TimestampsAndElapsedTimeReadTheSameInEveryLocale)
             << c.offset;
 
     // The dot: 0.8 s on, 0.8 s off, whatever the start.
-    const std::pair<double, bool> dot[] = {{800'000'000.3, true}, {800'000'000.7, true}, {800'000'000.9, false},
-                                          {800'000'001.5, false}, {800'000'001.9, true}};
+    const std::pair<double, bool> dot[] = {{800'000'000.3, true},
+                                           {800'000'000.7, true},
+                                           {800'000'000.9, false},
+                                           {800'000'001.5, false},
+                                           {800'000'001.9, true}};
     for (const auto &[time, on] : dot)
         EXPECT_EQ(capture.dotOn(time), on) << qint64(time * 100);
 }

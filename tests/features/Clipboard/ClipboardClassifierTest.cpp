@@ -11,12 +11,12 @@ TEST(ClipboardClassifier, KindOfTrimmedText)
         ClipboardKind kind;
     } cases[] = {
         {"https://example.com/a?b=c", K::Link},
-        {"HTTPS://EXAMPLE.COM", K::Link},          // the scheme in any case
+        {"HTTPS://EXAMPLE.COM", K::Link}, // the scheme in any case
         {"Http://example.com", K::Link},
         {"ftp://example.com", K::Text},
-        {"https://exa mple.com", K::Text},         // white space: never a link
-        {"https://[x]/f(x)=[1];", K::Code},         // white-space-free but rejected by the parser: code test
-        {"https://a.com/%zz", K::Text},            // rejected by the parser, no code
+        {"https://exa mple.com", K::Text}, // white space: never a link
+        {"https://[x]/f(x)=[1];", K::Code}, // white-space-free but rejected by the parser: code test
+        {"https://a.com/%zz", K::Text}, // rejected by the parser, no code
         {"www.example.com", K::Text},
         {"#abc", K::Color},
         {"#A1B2C3", K::Color},
@@ -27,14 +27,14 @@ TEST(ClipboardClassifier, KindOfTrimmedText)
         {"# abc", K::Text},
         {"#abc;", K::Text},
         {"abc", K::Text},
-        {"f(a, b);", K::Code},                     // three symbols and "("
-        {"a = b; c = d;", K::Text},                // four symbols, no "(" or "{"
+        {"f(a, b);", K::Code}, // three symbols and "("
+        {"a = b; c = d;", K::Text}, // four symbols, no "(" or "{"
         {"x = {1};", K::Code},
-        {"a()", K::Text},                          // two symbols on one line
+        {"a()", K::Text}, // two symbols on one line
         {"if (a) {\n}", K::Code},
-        {"a = 1\nb = 2", K::Code},                 // two lines, two symbols
-        {"a = 1\nb", K::Text},                     // two lines, one symbol
-        {"a = 1\r\nb = 2", K::Code},               // CRLF counts as a line feed
+        {"a = 1\nb = 2", K::Code}, // two lines, two symbols
+        {"a = 1\nb", K::Text}, // two lines, one symbol
+        {"a = 1\r\nb = 2", K::Code}, // CRLF counts as a line feed
         {"Hello, world.", K::Text},
     };
     for (const auto &c : cases)
@@ -62,12 +62,10 @@ TEST(ClipboardClassifier, StableHashIsSignedFnv1a)
         QByteArray bytes;
         qint64 hash;
     } cases[] = {
-        {"", qint64(0xcbf29ce484222325ULL)},           // the offset basis
-        {"", -3750763034362895579LL},
-        {"a", qint64(0xaf63dc4c8601ec8cULL)},
-        {"foobar", -8821353812377114648LL},
-        {"/tmp/a\n/tmp/b", 1092078719599224392LL},      // positive reading
-        {"\xc3\xa9", 775207407765167617LL},             // bytes, not characters
+        {"", qint64(0xcbf29ce484222325ULL)}, // the offset basis
+        {"", -3750763034362895579LL},        {"a", qint64(0xaf63dc4c8601ec8cULL)},
+        {"foobar", -8821353812377114648LL},  {"/tmp/a\n/tmp/b", 1092078719599224392LL}, // positive reading
+        {"\xc3\xa9", 775207407765167617LL}, // bytes, not characters
     };
     for (const auto &c : cases)
         EXPECT_EQ(ClipboardClassifier::stableHash(c.bytes), c.hash) << c.bytes.toStdString();

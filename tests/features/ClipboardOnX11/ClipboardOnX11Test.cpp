@@ -47,8 +47,12 @@ protected:
     UserDefaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
     SettingsStore settings{defaults, dir.filePath(QStringLiteral("autostart.desktop"))};
     QtSystemClipboard clipboard{QGuiApplication::clipboard()};
-    ClipboardManager history{&settings, clipboard, QtScheduler::shared(), Clock::system(),
-                             {dir.filePath(QStringLiteral("clipboard.json")), dir.filePath(QStringLiteral("ClipboardImages"))}};
+    ClipboardManager history{
+        &settings,
+        clipboard,
+        QtScheduler::shared(),
+        Clock::system(),
+        {dir.filePath(QStringLiteral("clipboard.json")), dir.filePath(QStringLiteral("ClipboardImages"))}};
     std::vector<std::unique_ptr<QProcess>> owners;
 
     ~ClipboardOnX11() override
@@ -64,9 +68,9 @@ protected:
     {
         const quint64 before = clipboard.changeCount();
         auto process = std::make_unique<QProcess>();
-        process->start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"),
-                                                 QStringLiteral("clipboard"), QStringLiteral("-t"), target,
-                                                 QStringLiteral("-i")});
+        process->start(QStringLiteral("xclip"),
+                       {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                        QStringLiteral("-t"), target, QStringLiteral("-i")});
         ASSERT_TRUE(process->waitForStarted(5000)) << "xclip missing (scripts/setup.sh installs it)";
         process->write(input);
         process->closeWriteChannel();
@@ -77,7 +81,8 @@ protected:
     // Waits until the history has read every change it was told of.
     void waitUntilSettled()
     {
-        ASSERT_TRUE(waitFor([&] { return history.seenChangeCount() == clipboard.changeCount() && !history.hasPendingWork(); }));
+        ASSERT_TRUE(
+            waitFor([&] { return history.seenChangeCount() == clipboard.changeCount() && !history.hasPendingWork(); }));
     }
 };
 }
@@ -94,7 +99,8 @@ TEST_F(ClipboardOnX11, RecordsTextFilesAndImagesButNoHintedSecret)
 
     const QString a = dir.filePath(QStringLiteral("a file.txt"));
     const QString b = dir.filePath(QStringLiteral("b.txt"));
-    xclip(QStringLiteral("text/uri-list"), QUrl::fromLocalFile(a).toEncoded() + "\r\n" + QUrl::fromLocalFile(b).toEncoded() + "\r\n");
+    xclip(QStringLiteral("text/uri-list"),
+          QUrl::fromLocalFile(a).toEncoded() + "\r\n" + QUrl::fromLocalFile(b).toEncoded() + "\r\n");
     ASSERT_TRUE(waitFor([&] { return history.count() == 2; }));
     EXPECT_EQ(history.items().front().kind, ClipboardKind::File);
     EXPECT_EQ(history.items().front().filePaths, QStringList({a, b}));
@@ -143,7 +149,8 @@ TEST_F(ClipboardOnX11, CopyBackOwnsTheClipboardAndIsNotRecorded)
 
     // Another client reads what we put back.
     QProcess reader;
-    reader.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    reader.start(QStringLiteral("xclip"),
+                 {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
     ASSERT_TRUE(waitFor([&] { return reader.state() == QProcess::NotRunning; }));
     EXPECT_EQ(reader.readAllStandardOutput(), QByteArray("first"));
     waitUntilSettled();
@@ -227,12 +234,13 @@ TEST_F(ClipboardOnX11, ASilentOwnerIsToldApartFromARefusingOne)
     xcb_connection_t *c = xcb_connect(nullptr, nullptr);
     ASSERT_FALSE(xcb_connection_has_error(c));
     const xcb_window_t window = xcb_generate_id(c);
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root, 0, 0,
-                      1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root, 0, 0, 1,
+                      1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
     xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 9, "CLIPBOARD"), nullptr);
     ASSERT_NE(atom, nullptr);
     xcb_set_selection_owner(c, window, atom->atom, XCB_CURRENT_TIME);
-    xcb_get_selection_owner_reply_t *owner = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr);
+    xcb_get_selection_owner_reply_t *owner =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr);
     ASSERT_NE(owner, nullptr);
     EXPECT_EQ(owner->owner, window);
     const auto unanswered = X11SelectionReader::read({}, "CLIPBOARD", "UTF8_STRING", 1000, 300);

@@ -56,13 +56,14 @@ struct GitHub {
             FakeHttpServer::Reply reply = replies.value(path, json({{"message", "Not Found"}}, 404));
             return reply;
         });
-        monitor = std::make_unique<CodeHostMonitor>(
-            CodeHostMonitor::Environment{http, store, server.url(QStringLiteral("/")).adjusted(QUrl::RemovePath), time, time});
+        monitor = std::make_unique<CodeHostMonitor>(CodeHostMonitor::Environment{
+            http, store, server.url(QStringLiteral("/")).adjusted(QUrl::RemovePath), time, time});
     }
     QString api(const QString &path) const { return server.url(path).toString(QUrl::FullyEncoded); }
 
     // An item of the search answer for owner/name, pull number n.
-    QJsonObject item(int n, const QString &owner = QStringLiteral("owner-x"), const QString &name = QStringLiteral("repo-y"))
+    QJsonObject item(int n, const QString &owner = QStringLiteral("owner-x"),
+                     const QString &name = QStringLiteral("repo-y"))
     {
         return {{"id", 1000 + n},
                 {"number", n},
@@ -70,9 +71,13 @@ struct GitHub {
                 {"html_url", QStringLiteral("https://github.com/%1/%2/pull/%3").arg(owner, name).arg(n)},
                 {"repository_url", api(QStringLiteral("/repos/%1/%2").arg(owner, name))},
                 {"user", QJsonObject{{"login", QStringLiteral("user%1").arg(n)}}},
-                {"pull_request", QJsonObject{{"url", api(QStringLiteral("/repos/%1/%2/pulls/%3").arg(owner, name).arg(n))}}}};
+                {"pull_request",
+                 QJsonObject{{"url", api(QStringLiteral("/repos/%1/%2/pulls/%3").arg(owner, name).arg(n))}}}};
     }
-    void search(const QJsonArray &items) { replies.insert("/search/issues", json({{"total_count", items.size()}, {"items", items}})); }
+    void search(const QJsonArray &items)
+    {
+        replies.insert("/search/issues", json({{"total_count", items.size()}, {"items", items}}));
+    }
     // Pull n of owner/name has head commit sha(n) with these check runs.
     void checks(int n, const QJsonArray &runs, const QString &owner = QStringLiteral("owner-x"),
                 const QString &name = QStringLiteral("repo-y"))

@@ -76,7 +76,8 @@ TEST(CodeHostMonitor, WithoutAUsableTokenNothingIsSentAndTheRowsStay)
     gh.store.commitGitHubToken(QStringLiteral("ghp_a\r\nX-Injected: 1"));
     ASSERT_TRUE(gh.refresh(true));
     EXPECT_EQ(gh.monitor->state(),
-              (CodeHostMonitor::LoadState{Kind::error, QStringLiteral("The saved access token contains a control character.")}));
+              (CodeHostMonitor::LoadState{Kind::error,
+                                          QStringLiteral("The saved access token contains a control character.")}));
     EXPECT_EQ(gh.server.requests().size(), sent);
 
     // Once a token is there, an unforced refresh from needsToken goes out at once, trimmed.
@@ -99,8 +100,9 @@ TEST(CodeHostMonitor, SendsTheSearchWithGitHubsHeaders)
     const QUrl url(QStringLiteral("http://x") + QString::fromUtf8(request.target));
     EXPECT_EQ(url.path(), QStringLiteral("/search/issues"));
     const QUrlQuery query(url);
-    EXPECT_EQ(query.queryItems(QUrl::FullyDecoded),
-              (QList<std::pair<QString, QString>>{{"q", "is:pr is:open archived:false involves:@me"}, {"per_page", "10"}}));
+    EXPECT_EQ(
+        query.queryItems(QUrl::FullyDecoded),
+        (QList<std::pair<QString, QString>>{{"q", "is:pr is:open archived:false involves:@me"}, {"per_page", "10"}}));
     EXPECT_EQ(request.header("Authorization"), QByteArray("Bearer ghp_secret"));
     EXPECT_EQ(request.header("Accept"), QByteArray("application/vnd.github+json"));
     EXPECT_EQ(request.header("X-GitHub-Api-Version"), QByteArray("2022-11-28"));
@@ -203,10 +205,13 @@ TEST(CodeHostMonitor, TheTokenGoesOnlyToTheAPIAndIntoSafePaths)
     GitHub gh;
     FakeHttpServer elsewhere;
     ASSERT_TRUE(elsewhere.start());
-    elsewhere.setHandler([](const FakeHttpServer::Request &) { return json({{"head", QJsonObject{{"sha", sha(9)}}}}); });
+    elsewhere.setHandler([](const FakeHttpServer::Request &) {
+        return json({{"head", QJsonObject{{"sha", sha(9)}}}});
+    });
 
     QJsonObject foreign = gh.item(1);
-    foreign["pull_request"] = QJsonObject{{"url", elsewhere.url(QStringLiteral("/repos/owner-x/repo-y/pulls/1")).toString()}};
+    foreign["pull_request"] =
+        QJsonObject{{"url", elsewhere.url(QStringLiteral("/repos/owner-x/repo-y/pulls/1")).toString()}};
     QJsonObject dotted = gh.item(2);
     dotted["repository_url"] = QString(gh.api(QString()) + QStringLiteral("/repos/../repo-y"));
     QJsonObject slashed = gh.item(6);
@@ -227,9 +232,9 @@ TEST(CodeHostMonitor, TheTokenGoesOnlyToTheAPIAndIntoSafePaths)
     // The look-ups run at once, so only the set of paths is fixed.
     QList<QByteArray> paths = gh.paths();
     std::sort(paths.begin(), paths.end());
-    EXPECT_EQ(paths, (QList<QByteArray>{"/repos/owner-x/repo-y/commits/" + sha(4).toUtf8() + "/check-runs",
-                                        "/repos/owner-x/repo-y/pulls/4", "/repos/owner-x/repo-y/pulls/5",
-                                        "/search/issues"}));
+    EXPECT_EQ(paths,
+              (QList<QByteArray>{"/repos/owner-x/repo-y/commits/" + sha(4).toUtf8() + "/check-runs",
+                                 "/repos/owner-x/repo-y/pulls/4", "/repos/owner-x/repo-y/pulls/5", "/search/issues"}));
 }
 
 TEST(CodeHostMonitor, TheTokenNeverFollowsARedirectToAnotherOrigin)
@@ -317,12 +322,14 @@ TEST(CodeHostMonitor, AFailedSearchKeepsTheListAndTheLastFetch)
         QString message;
     } cases[] = {
         {"401 with a message", json({{"message", "Bad credentials"}}, 401), QStringLiteral("Bad credentials")},
-        {"502 HTML", [] {
+        {"502 HTML",
+         [] {
              FakeHttpServer::Reply r;
              r.status = 502;
              r.body = "<html>Bad Gateway</html>";
              return r;
-         }(), QStringLiteral("HTTP 502")},
+         }(),
+         QStringLiteral("HTTP 502")},
         {"200 that is no search", json({{"items", "none"}}), QStringLiteral("GitHub's answer could not be read.")},
     };
     for (const auto &c : cases) {
@@ -346,21 +353,25 @@ TEST(CodeHostMonitor, ResultsLandOnTheirRowsWhateverTheOrderAndLateOnesAreDroppe
     FakeHttpClient http;
     CodeHostMonitor monitor({http, gh.store, QUrl(QStringLiteral("https://api.example.test")), gh.time, gh.time});
     const auto item = [](int n) {
-        return QJsonObject{{"id", n},
-                           {"number", n},
-                           {"title", "t"},
-                           {"html_url", "https://example.test/p"},
-                           {"repository_url", "https://api.example.test/repos/o/r"},
-                           {"pull_request", QJsonObject{{"url", QStringLiteral("https://api.example.test/repos/o/r/pulls/%1").arg(n)}}}};
+        return QJsonObject{
+            {"id", n},
+            {"number", n},
+            {"title", "t"},
+            {"html_url", "https://example.test/p"},
+            {"repository_url", "https://api.example.test/repos/o/r"},
+            {"pull_request",
+             QJsonObject{{"url", QStringLiteral("https://api.example.test/repos/o/r/pulls/%1").arg(n)}}}};
     };
     monitor.refresh(true);
     ASSERT_EQ(http.sent().size(), 1);
-    http.reply(0, FakeHttpClient::response(200, QJsonDocument(QJsonObject{{"items", QJsonArray{item(1), item(2), item(3)}}}).toJson()));
+    http.reply(0, FakeHttpClient::response(
+                      200, QJsonDocument(QJsonObject{{"items", QJsonArray{item(1), item(2), item(3)}}}).toJson()));
     QCoreApplication::processEvents();
     ASSERT_EQ(http.sent().size(), 4);
     // Details answered last first, each with its own commit.
     for (int i = 3; i >= 1; --i) {
-        http.reply(i, FakeHttpClient::response(200, QJsonDocument(QJsonObject{{"head", QJsonObject{{"sha", sha(i)}}}}).toJson()));
+        http.reply(i, FakeHttpClient::response(
+                          200, QJsonDocument(QJsonObject{{"head", QJsonObject{{"sha", sha(i)}}}}).toJson()));
         QCoreApplication::processEvents();
     }
     ASSERT_EQ(http.sent().size(), 7);

@@ -17,12 +17,12 @@ namespace {
 struct Module {
     GitHub gh;
     FakeUrlOpener opener;
-    CodeHostService service{{gh.http, gh.store, gh.server.url(QStringLiteral("/")).adjusted(QUrl::RemovePath), gh.time, gh.time},
-                            opener};
+    CodeHostService service{
+        {gh.http, gh.store, gh.server.url(QStringLiteral("/")).adjusted(QUrl::RemovePath), gh.time, gh.time}, opener};
     FakeMouseButtons buttons;
-    NotchViewModel vm{NotchGeometry::probe({QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0, std::nullopt,
-                                            std::nullopt}),
-                      gh.time, buttons};
+    NotchViewModel vm{
+        NotchGeometry::probe({QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0, std::nullopt, std::nullopt}),
+        gh.time, buttons};
     std::unique_ptr<CodeHostingViewModel> model = std::make_unique<CodeHostingViewModel>();
 
     Module()
@@ -135,9 +135,10 @@ TEST(CodeHostingViewModel, WithoutATokenOffersSettings)
     ASSERT_TRUE(m.settle());
     EXPECT_EQ(m.model->content(), Content::NeedsToken);
     EXPECT_EQ(m.model->messageTitle(), QStringLiteral("Connect GitHub"));
-    EXPECT_EQ(m.model->messageSubtitle(),
-              QStringLiteral("Add a fine-grained personal access token in Settings → Integrations to see your open pull "
-                             "requests and ones awaiting your review."));
+    EXPECT_EQ(
+        m.model->messageSubtitle(),
+        QStringLiteral("Add a fine-grained personal access token in Settings → Integrations to see your open pull "
+                       "requests and ones awaiting your review."));
     EXPECT_EQ(m.model->messageButton(), QStringLiteral("Open Settings → Integrations"));
     m.model->openSettings();
     EXPECT_EQ(m.vm.tab(), NotchTab::Settings);

@@ -80,7 +80,8 @@ TEST_F(ColorPickerStoreTest, APickIsRecordedSavedThenCopied)
     clipboard.writeText("before");
     // The clipboard is written after the history is saved: look at the file when it changes.
     QByteArray savedWhenCopied;
-    QObject::connect(&clipboard, &SystemClipboard::changed, [&] { savedWhenCopied = ColorHistoryCoding::encode(store->history()); });
+    QObject::connect(&clipboard, &SystemClipboard::changed,
+                     [&] { savedWhenCopied = ColorHistoryCoding::encode(store->history()); });
     store->pick();
     ASSERT_EQ(sampler.waiting(), 1);
     sampler.finish({0.2, 0.4, 0.8});

@@ -36,11 +36,8 @@ TEST_F(ColorPickerViewStateTest, SectionsFollowTheHistory)
         bool empty, card, recent;
         QList<int> rows;
     } cases[] = {
-        {0, true, false, false, {}},
-        {1, false, true, false, {}},
-        {2, false, true, true, {1}},
-        {11, false, true, true, {10}},
-        {24, false, true, true, {10, 10, 3}},
+        {0, true, false, false, {}},   {1, false, true, false, {}},          {2, false, true, true, {1}},
+        {11, false, true, true, {10}}, {24, false, true, true, {10, 10, 3}},
     };
     for (const auto &c : cases) {
         fill(c.colors);
@@ -86,6 +83,6 @@ TEST_F(ColorPickerViewStateTest, CheckInkOnTheSwatches)
 {
     store.record({1, 1, 1});
     store.record({0.1, 0.1, 0.2});
-    EXPECT_EQ(store.historyModel()->get(1).value("light"), true);  // black check on white
+    EXPECT_EQ(store.historyModel()->get(1).value("light"), true); // black check on white
     EXPECT_EQ(store.historyModel()->get(0).value("light"), false); // white on dark
 }

@@ -14,24 +14,12 @@ struct Conversion {
 };
 
 const Conversion conversions[] = {
-    {1, "km", "mi", "0.621371"},
-    {1, "mi", "km", "1.60934"},
-    {1, "KM", "Mi", "0.621371"},
-    {1, "lb", "kg", "0.453592"},
-    {1, "oz", "g", "28.3495"},
-    {100, "c", "f", "212"},
-    {-40, "c", "f", "-40"},
-    {0, "k", "c", "-273.15"},
-    {32, "f", "c", "0"},
-    {98.6, "f", "c", "37"},
-    {3, "in", "in", "3"},
-    {1e15, "km", "m", "1e+18"},
-    {1, "nm", "m", std::nullopt},
-    {1, "", "m", std::nullopt},
-    {1, "°c", "f", std::nullopt},
-    {1, "meter", "m", std::nullopt},
-    {1, "kg", "km", std::nullopt},
-    {1, "c", "m", std::nullopt},
+    {1, "km", "mi", "0.621371"},     {1, "mi", "km", "1.60934"},    {1, "KM", "Mi", "0.621371"},
+    {1, "lb", "kg", "0.453592"},     {1, "oz", "g", "28.3495"},     {100, "c", "f", "212"},
+    {-40, "c", "f", "-40"},          {0, "k", "c", "-273.15"},      {32, "f", "c", "0"},
+    {98.6, "f", "c", "37"},          {3, "in", "in", "3"},          {1e15, "km", "m", "1e+18"},
+    {1, "nm", "m", std::nullopt},    {1, "", "m", std::nullopt},    {1, "°c", "f", std::nullopt},
+    {1, "meter", "m", std::nullopt}, {1, "kg", "km", std::nullopt}, {1, "c", "m", std::nullopt},
     {1, "g", "f", std::nullopt},
 };
 
@@ -72,7 +60,10 @@ void expectTables()
 // the environment), restored afterwards.
 class GermanLocale {
 public:
-    GermanLocale() : m_old(std::setlocale(LC_ALL, nullptr)) { m_set = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr; }
+    GermanLocale() : m_old(std::setlocale(LC_ALL, nullptr))
+    {
+        m_set = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    }
     ~GermanLocale() { std::setlocale(LC_ALL, m_old.c_str()); }
     bool isSet() const { return m_set; }
 
@@ -108,10 +99,20 @@ TEST(Calc, ParsesStrictly)
         const char *text;
         std::optional<double> value;
     } cases[] = {
-        {"1", 1.0},          {" 2 ", 2.0},          {"\t3\t", 3.0},      {"1e3", 1000.0},
-        {"-4.5", -4.5},      {"0x1p3", 8.0},        {"", std::nullopt},  {"   ", std::nullopt},
-        {"1,5", std::nullopt}, {"1 000", std::nullopt}, {"\n1", std::nullopt}, {"1\n", std::nullopt},
-        {"1x", std::nullopt}, {"\u00a012\u00a0", 12.0},
+        {"1", 1.0},
+        {" 2 ", 2.0},
+        {"\t3\t", 3.0},
+        {"1e3", 1000.0},
+        {"-4.5", -4.5},
+        {"0x1p3", 8.0},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"1,5", std::nullopt},
+        {"1 000", std::nullopt},
+        {"\n1", std::nullopt},
+        {"1\n", std::nullopt},
+        {"1x", std::nullopt},
+        {"\u00a012\u00a0", 12.0},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Calc::parse(QString::fromUtf8(c.text)), c.value) << c.text;

@@ -33,8 +33,8 @@ TEST_F(ConverterStateTest, ResultOfTypedInputs)
         const char *input;
         const char *result;
     } cases[] = {
-        {"", "\u2014"},      {" 2 ", "1.24274"}, {"1,5", "\u2014"}, {"inf", "\u2014"}, {"1e400", "\u2014"},
-        {"1e3", "621.371"},  {"\n1", "\u2014"},  {"1\n", "\u2014"}, {"0x1p3", "4.97097"},
+        {"", "\u2014"},     {" 2 ", "1.24274"}, {"1,5", "\u2014"}, {"inf", "\u2014"},    {"1e400", "\u2014"},
+        {"1e3", "621.371"}, {"\n1", "\u2014"},  {"1\n", "\u2014"}, {"0x1p3", "4.97097"},
     };
     QSignalSpy results(&state, &ConverterState::resultChanged);
     for (const auto &c : cases) {

@@ -26,12 +26,12 @@ TEST(DashboardTiles, StatBarClampsOnceAndUsesTheClampedFractionForNumberColourAn
         double fill; // in a bar 100 wide; 0: no fill at all
     };
     const Case cases[] = {
-        {0.549, "55", Load::ok, 54.9},   // below 55 by colour, 55 by rounding
-        {0.55, "55", Load::warn, 55},    {0.7999, "80", Load::warn, 79.99},
-        {0.8, "80", Load::high, 80},     {1.7, "100", Load::high, 100},
-        {-0.2, "0", Load::ok, 3},        {notANumber, "0", Load::ok, 3},
-        {infinity, "0", Load::ok, 3},         {std::nullopt, "—", Load::ok, 0},
-        {0.005, "1", Load::ok, 3},       // half away from zero; the 3 pt floor
+        {0.549, "55", Load::ok, 54.9}, // below 55 by colour, 55 by rounding
+        {0.55, "55", Load::warn, 55},  {0.7999, "80", Load::warn, 79.99},
+        {0.8, "80", Load::high, 80},   {1.7, "100", Load::high, 100},
+        {-0.2, "0", Load::ok, 3},      {notANumber, "0", Load::ok, 3},
+        {infinity, "0", Load::ok, 3},  {std::nullopt, "—", Load::ok, 0},
+        {0.005, "1", Load::ok, 3}, // half away from zero; the 3 pt floor
     };
     for (const Case &c : cases) {
         const StatBar bar = statBar(c.value);
@@ -95,8 +95,8 @@ TEST(DashboardTiles, TimeLabelTruncatesMinutesTowardsZero)
     const QDateTime now(QDate(2026, 12, 15), QTime(10, 0), zone);
     const QLocale us(QLocale::English, QLocale::UnitedStates);
     const std::pair<qint64, QString> cases[] = {
-        {30, "now"},      {-20 * 60, "now"},     {59, "now"},       {-59, "now"},
-        {119, "in 1m"},   {12 * 60, "in 12m"},   {3599, "in 59m"},  {3600, "11:00 AM"},
+        {30, "now"},    {-20 * 60, "now"},   {59, "now"},      {-59, "now"},
+        {119, "in 1m"}, {12 * 60, "in 12m"}, {3599, "in 59m"}, {3600, "11:00 AM"},
     };
     for (const auto &[seconds, label] : cases) {
         // ICU puts a narrow or a no-break space before AM.
@@ -164,7 +164,8 @@ TEST(DashboardTiles, ClipLabelByKind)
     };
     const Case cases[] = {
         {ClipboardKind::Image, QStringLiteral("ignored"), std::nullopt, "Image"},
-        {ClipboardKind::File, std::nullopt, QStringList{"/home/a/report.pdf", "/home/a/b.png", "/tmp/c"}, "report.pdf +2"},
+        {ClipboardKind::File, std::nullopt, QStringList{"/home/a/report.pdf", "/home/a/b.png", "/tmp/c"},
+         "report.pdf +2"},
         {ClipboardKind::File, std::nullopt, QStringList{"/home/a/Photos/"}, "Photos"},
         {ClipboardKind::File, std::nullopt, std::nullopt, "Files"},
         {ClipboardKind::File, std::nullopt, QStringList{}, "Files"},
@@ -222,8 +223,16 @@ TEST(DashboardTiles, PlaceNamesAndWorldTimes)
 TEST(DashboardTiles, DurationInWholeMinutes)
 {
     const std::pair<double, QString> cases[] = {
-        {0, "0m"},        {59, "0m"},           {60, "1m"},       {3599, "59m"},       {3600, "1h 0m"},
-        {5430, "1h 30m"}, {86399, "23h 59m"},   {-5, "0m"},       {notANumber, "0m"},         {infinity, "0m"},
+        {0, "0m"},
+        {59, "0m"},
+        {60, "1m"},
+        {3599, "59m"},
+        {3600, "1h 0m"},
+        {5430, "1h 30m"},
+        {86399, "23h 59m"},
+        {-5, "0m"},
+        {notANumber, "0m"},
+        {infinity, "0m"},
         {1e300, "16666666666666h 40m"},
     };
     for (const auto &[seconds, text] : cases)

@@ -61,7 +61,7 @@ PendingApproval approval(const QString &id, bool question)
 TEST(AgentRowLook, TokenLabelsAndTheLine)
 {
     const std::pair<qint64, const char *> cases[] = {
-        {0, "0 tok"},           {999, "999 tok"},         {1000, "1k tok"},         {15600, "16k tok"},
+        {0, "0 tok"},          {999, "999 tok"},      {1000, "1k tok"},      {15600, "16k tok"},
         {999999, "1000k tok"}, {1000000, "1.0M tok"}, {2560000, "2.6M tok"},
     };
     for (const auto &[tokens, text] : cases)
@@ -128,12 +128,22 @@ TEST(QuestionCardState, CompleteIsAnnouncedWheneverItChanges)
         EXPECT_EQ(card.complete(), expected);
         EXPECT_EQ(bound, expected);
     };
-    step("questions arrive", [&] { card.setQuestions({question("Several", true, 3), question("More", false, 2)}); }, false);
-    step("a choice", [&] { card.tap(2); }, true);
-    step("the choice undone", [&] { card.tap(2); }, false);
-    step("chosen again", [&] { card.tap(1); }, true);
-    step("new questions", [&] { card.setQuestions({question("Other", true, 2)}); }, false);
-    step("no questions", [&] { card.setQuestions({}); }, true);
+    step(
+        "questions arrive",
+        [&] {
+            card.setQuestions({question("Several", true, 3), question("More", false, 2)});
+        },
+        false);
+    step(
+        "a choice", [&] { card.tap(2); }, true);
+    step(
+        "the choice undone", [&] { card.tap(2); }, false);
+    step(
+        "chosen again", [&] { card.tap(1); }, true);
+    step(
+        "new questions", [&] { card.setQuestions({question("Other", true, 2)}); }, false);
+    step(
+        "no questions", [&] { card.setQuestions({}); }, true);
 }
 
 TEST(QuestionCardState, OnlyTheFirstQuestionAndNineOptionsCanBeTyped)
@@ -182,7 +192,9 @@ TEST(DeveloperViewState, Badges)
         {{session("r", S::running)},
          {approval("a", false), approval("b", false), approval("c", false), approval("q", true)},
          {K::waiting, "4 to answer"}},
-        {{session("w", S::waiting), session("r1", S::running), session("r2", S::running)}, {}, {K::waiting, "1 waiting"}},
+        {{session("w", S::waiting), session("r1", S::running), session("r2", S::running)},
+         {},
+         {K::waiting, "1 waiting"}},
         {{session("r1", S::running), session("i", S::idle), session("r2", S::running)}, {}, {K::running, "2 live"}},
         {{session("a", S::idle), session("b", S::idle), session("c", S::idle)}, {}, {K::idle, "3 recent"}},
     };
@@ -274,8 +286,9 @@ TEST_F(DeveloperViewStateTest, TheHintNamesWhyAnAnswerWasNotTyped)
     auto write = [&](const QString &name, const QByteArray &bytes) {
         AgentTestFiles::write(files.approvals() + "/" + name, bytes, clock.now());
     };
-    write("pending-q.json",
-          R"({"tool_use_id":"q","tool_name":"AskUserQuestion","tool_input":{"questions":[{"question":"Go?","options":[{"label":"y"}]}]}})");
+    write(
+        "pending-q.json",
+        R"({"tool_use_id":"q","tool_name":"AskUserQuestion","tool_input":{"questions":[{"question":"Go?","options":[{"label":"y"}]}]}})");
     monitor.start();
     runner->finishNext();
     ASSERT_EQ(monitor.pending().size(), 1);

@@ -46,7 +46,8 @@ protected:
             [&] {
                 const auto list = windows.clientWindows();
                 return !readAll(pidFile).trimmed().isEmpty()
-                       && std::any_of(list.cbegin(), list.cend(), [&](const ClientWindow &w) { return w.pid == xtermPid; });
+                       && std::any_of(list.cbegin(), list.cend(),
+                                      [&](const ClientWindow &w) { return w.pid == xtermPid; });
             },
             20000))
             << "xterm " << name.toStdString() << " did not come up";

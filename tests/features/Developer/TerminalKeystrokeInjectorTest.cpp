@@ -51,8 +51,8 @@ TEST(KeystrokeInjectorKeys, AnswersBecomeKeys)
 TEST_F(TerminalKeystrokeInjectorTest, ActivatesTheAgentsTerminalThenPacesEveryKey)
 {
     EXPECT_EQ(typeAll({K::Key_2, K::Key_Return}), true);
-    EXPECT_EQ(journal.lines, (QStringList{"0.000 activate 7", "0.250 press 2", "0.270 release 2",
-                                          "0.430 press Return", "0.450 release Return"}));
+    EXPECT_EQ(journal.lines, (QStringList{"0.000 activate 7", "0.250 press 2", "0.270 release 2", "0.430 press Return",
+                                          "0.450 release Return"}));
 
     // Already in front: no activation and no wait.
     journal.lines.clear();
@@ -118,13 +118,13 @@ TEST(TerminalWindowFinder, WalksUpToTheProcessThatOwnsAWindow)
         QList<quint32> found;
     };
     const Case cases[] = {
-        {10, {{5, 10}, {6, 12}}, {5}},          // the start pid's own window
-        {10, {{6, 12}, {8, 99}}, {6}},          // two steps up
-        {10, {{6, 12}, {7, 12}}, {6, 7}},       // one process, two windows
-        {10, {{9, 22}}, {9}},                   // twelve steps up: still found
-        {10, {{9, 23}}, {}},                    // thirteen: too far
-        {40, {{9, 99}}, {}},                    // a loop
-        {77, {{9, 78}}, {}},                    // a process that does not exist
+        {10, {{5, 10}, {6, 12}}, {5}}, // the start pid's own window
+        {10, {{6, 12}, {8, 99}}, {6}}, // two steps up
+        {10, {{6, 12}, {7, 12}}, {6, 7}}, // one process, two windows
+        {10, {{9, 22}}, {9}}, // twelve steps up: still found
+        {10, {{9, 23}}, {}}, // thirteen: too far
+        {40, {{9, 99}}, {}}, // a loop
+        {77, {{9, 78}}, {}}, // a process that does not exist
     };
     for (const Case &c : cases)
         EXPECT_EQ(TerminalWindowFinder::find(c.start, tree, c.windows), c.found) << c.start;

@@ -84,7 +84,7 @@ TEST(BluetoothManagerParse, KindAndLowEnergy)
         const char *addressType;
         bool ble;
     } cases[] = {
-        {std::nullopt, "", true}, {0, "public", true}, {0x240404, "", false},
+        {std::nullopt, "", true},    {0, "public", true},        {0x240404, "", false},
         {0x240404, "public", false}, {0x240404, "random", true},
     };
     for (const auto &c : cases) {

@@ -30,23 +30,23 @@ TEST(BluetoothReport, ConnectedDevicesBecomeRecordsInPathOrder)
     tree.insert(adapterPath, object({{Bluez::adapterInterface, FakeBluetoothBus::adapter(true)}}));
     // Paths sort the second adapter's device after the first's.
     tree.insert(QStringLiteral("/org/bluez/hci1/dev_11"),
-                object({{Bluez::deviceInterface, FakeBluetoothBus::device(QStringLiteral("11:22:33:44:55:66"),
-                                                                           QStringLiteral("  Desk Keys \n"), true,
-                                                                           QStringLiteral("input-keyboard"))},
+                object({{Bluez::deviceInterface,
+                         FakeBluetoothBus::device(QStringLiteral("11:22:33:44:55:66"), QStringLiteral("  Desk Keys \n"),
+                                                  true, QStringLiteral("input-keyboard"))},
                         {Bluez::batteryInterface, FakeBluetoothBus::battery(64)}}));
     tree.insert(devicePath("A4"),
-                object({{Bluez::deviceInterface, FakeBluetoothBus::device(QStringLiteral("a4:83:e7:12:34:56"),
-                                                                           QStringLiteral("AirPods Pro"), true,
-                                                                           QStringLiteral("audio-headset"))},
+                object({{Bluez::deviceInterface,
+                         FakeBluetoothBus::device(QStringLiteral("a4:83:e7:12:34:56"), QStringLiteral("AirPods Pro"),
+                                                  true, QStringLiteral("audio-headset"))},
                         {Bluez::batteryInterface, FakeBluetoothBus::battery(80)}}));
-    tree.insert(devicePath("B0"), object({{Bluez::deviceInterface,
-                                           FakeBluetoothBus::device(QStringLiteral("B0:00:00:00:00:01"),
-                                                                    QStringLiteral("Speaker"), false)},
-                                          {Bluez::batteryInterface, FakeBluetoothBus::battery(50)}}));
-    tree.insert(devicePath("C0"), object({{Bluez::deviceInterface,
-                                           FakeBluetoothBus::device(QStringLiteral("C0:00:00:00:00:02"),
-                                                                    QStringLiteral("Tablet"), true,
-                                                                    QStringLiteral("input-tablet"))}}));
+    tree.insert(devicePath("B0"),
+                object({{Bluez::deviceInterface, FakeBluetoothBus::device(QStringLiteral("B0:00:00:00:00:01"),
+                                                                          QStringLiteral("Speaker"), false)},
+                        {Bluez::batteryInterface, FakeBluetoothBus::battery(50)}}));
+    tree.insert(devicePath("C0"),
+                object({{Bluez::deviceInterface,
+                         FakeBluetoothBus::device(QStringLiteral("C0:00:00:00:00:02"), QStringLiteral("Tablet"), true,
+                                                  QStringLiteral("input-tablet"))}}));
 
     const QList<DeviceRecord> records = BluetoothReport::devices(tree, {});
     ASSERT_EQ(records.size(), 3);
@@ -82,14 +82,16 @@ TEST(BluetoothReport, IconsAndTypesReadStrictly)
 
     // A wrongly typed property reads as absent: a text level, a text "Connected", a numeric alias.
     QVariantMap textLevel = FakeBluetoothBus::device(QStringLiteral("01:02:03:04:05:06"), QStringLiteral("Pen"), true);
-    QVariantMap textConnected = FakeBluetoothBus::device(QStringLiteral("01:02:03:04:05:07"), QStringLiteral("Pad"), true);
+    QVariantMap textConnected =
+        FakeBluetoothBus::device(QStringLiteral("01:02:03:04:05:07"), QStringLiteral("Pad"), true);
     textConnected.insert(QStringLiteral("Connected"), QStringLiteral("true"));
     QVariantMap noAddress = FakeBluetoothBus::device(QString(), QStringLiteral("Fade Cab"), true);
     noAddress.insert(QStringLiteral("Address"), 42);
     noAddress.insert(QStringLiteral("Icon"), 7);
     Objects tree;
-    tree.insert(devicePath("01"), object({{Bluez::deviceInterface, textLevel},
-                                          {Bluez::batteryInterface, {{QStringLiteral("Percentage"), QStringLiteral("80")}}}}));
+    tree.insert(devicePath("01"),
+                object({{Bluez::deviceInterface, textLevel},
+                        {Bluez::batteryInterface, {{QStringLiteral("Percentage"), QStringLiteral("80")}}}}));
     tree.insert(devicePath("02"), object({{Bluez::deviceInterface, textConnected}}));
     tree.insert(devicePath("03"), object({{Bluez::deviceInterface, noAddress},
                                           {Bluez::batteryInterface, {{QStringLiteral("Percentage"), true}}}}));
@@ -106,12 +108,11 @@ TEST(BluetoothReport, IconsAndTypesReadStrictly)
 TEST(BluetoothReport, LowEnergyDevicesLeaveTheirLevelToTheReader)
 {
     Objects tree;
-    tree.insert(devicePath("0A"), object({{Bluez::deviceInterface,
-                                           FakeBluetoothBus::device(QStringLiteral("0A:00:00:00:00:00"),
-                                                                    QStringLiteral("MX Keys"), true,
-                                                                    QStringLiteral("input-keyboard"),
-                                                                    {FakeBluetoothBus::hidService()})},
-                                          {Bluez::batteryInterface, FakeBluetoothBus::battery(33)}}));
+    tree.insert(devicePath("0A"),
+                object({{Bluez::deviceInterface,
+                         FakeBluetoothBus::device(QStringLiteral("0A:00:00:00:00:00"), QStringLiteral("MX Keys"), true,
+                                                  QStringLiteral("input-keyboard"), {FakeBluetoothBus::hidService()})},
+                        {Bluez::batteryInterface, FakeBluetoothBus::battery(33)}}));
     EXPECT_EQ(BluetoothReport::devices(tree, {}).value(0).single, 33);
     EXPECT_EQ(BluetoothReport::devices(tree, {devicePath("0A")}).value(0).single, std::nullopt);
 }
@@ -127,8 +128,8 @@ protected:
                       const QString &uuid = FakeBluetoothBus::batteryService())
     {
         QMap<QString, QVariantMap> interfaces{
-            {Bluez::deviceInterface,
-             FakeBluetoothBus::device(QStringLiteral("00:00:00:00:00:") + QLatin1String(suffix), alias, true, {}, {uuid})}};
+            {Bluez::deviceInterface, FakeBluetoothBus::device(QStringLiteral("00:00:00:00:00:") + QLatin1String(suffix),
+                                                              alias, true, {}, {uuid})}};
         if (level)
             interfaces.insert(Bluez::batteryInterface, FakeBluetoothBus::battery(*level));
         bus.add(devicePath(suffix), interfaces);
@@ -171,8 +172,9 @@ TEST_F(BLEBatteryReaderTest, FollowsLevelsAndDisconnections)
     // Tracked, but no battery to read.
     addLowEnergy("03", QStringLiteral("Ring"), std::nullopt);
     // A classic device: not the reader's.
-    bus.add(devicePath("04"), {{Bluez::deviceInterface, FakeBluetoothBus::device(QStringLiteral("04"), QStringLiteral("Cans"), true)},
-                               {Bluez::batteryInterface, FakeBluetoothBus::battery(40)}});
+    bus.add(devicePath("04"),
+            {{Bluez::deviceInterface, FakeBluetoothBus::device(QStringLiteral("04"), QStringLiteral("Cans"), true)},
+             {Bluez::batteryInterface, FakeBluetoothBus::battery(40)}});
     reader.start();
     EXPECT_EQ(updates, 1);
     EXPECT_EQ(reader.tracked(), (QSet<QString>{devicePath("01"), devicePath("02"), devicePath("03")}));
@@ -182,12 +184,14 @@ TEST_F(BLEBatteryReaderTest, FollowsLevelsAndDisconnections)
     EXPECT_EQ(reader.level(QStringLiteral("Ring")), std::nullopt);
 
     // A new value replaces the reading in place.
-    bus.change(devicePath("02"), Bluez::batteryInterface, {{QStringLiteral("Percentage"), QVariant::fromValue(uchar(100))}});
+    bus.change(devicePath("02"), Bluez::batteryInterface,
+               {{QStringLiteral("Percentage"), QVariant::fromValue(uchar(100))}});
     EXPECT_EQ(updates, 2);
     EXPECT_EQ(readings(), (QList<std::pair<QString, int>>{{QStringLiteral("Pen"), 255}, {QStringLiteral("Zed"), 100}}));
     // Signal strength and other chatter change nothing.
     bus.change(devicePath("02"), Bluez::deviceInterface, {{QStringLiteral("RSSI"), -40}});
-    bus.change(devicePath("04"), Bluez::batteryInterface, {{QStringLiteral("Percentage"), QVariant::fromValue(uchar(39))}});
+    bus.change(devicePath("04"), Bluez::batteryInterface,
+               {{QStringLiteral("Percentage"), QVariant::fromValue(uchar(39))}});
     EXPECT_EQ(updates, 2);
 
     // The battery arrives after the connection.
@@ -222,7 +226,8 @@ TEST_F(BLEBatteryReaderTest, StopForgetsAndListensNoMore)
     reader.stop();
     EXPECT_TRUE(reader.readings().isEmpty());
     EXPECT_TRUE(reader.tracked().isEmpty());
-    bus.change(devicePath("01"), Bluez::batteryInterface, {{QStringLiteral("Percentage"), QVariant::fromValue(uchar(49))}});
+    bus.change(devicePath("01"), Bluez::batteryInterface,
+               {{QStringLiteral("Percentage"), QVariant::fromValue(uchar(49))}});
     reader.refresh();
     EXPECT_EQ(updates, 1);
     EXPECT_TRUE(reader.readings().isEmpty());

@@ -40,7 +40,8 @@ TEST(DeviceFlash, BothNotices)
         EXPECT_EQ(a.trailing.properties.value(QStringLiteral("tint")).value<QColor>(), c.tint);
         EXPECT_EQ(a.trailing.properties.value(QStringLiteral("text")).toString(), QLatin1String(c.text));
     }
-    EXPECT_EQ(cases[0].notice.activity.leading.properties.value(QStringLiteral("symbol")), QStringLiteral("airpodspro"));
+    EXPECT_EQ(cases[0].notice.activity.leading.properties.value(QStringLiteral("symbol")),
+              QStringLiteral("airpodspro"));
 }
 
 TEST(DeviceFlash, EverySymbolADeviceCanHaveIsDrawn)

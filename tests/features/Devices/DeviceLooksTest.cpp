@@ -18,8 +18,7 @@ TEST(DeviceBatteryBar, FillWidthIsTheLevelsShareOf22NeverUnder2)
         double width;
     } cases[] = {{-5, 2}, {0, 2}, {1, 2}, {9, 2}, {10, 2.2}, {50, 11}, {99, 21.78}, {100, 22}, {150, 22}};
     for (const auto &c : cases)
-        EXPECT_DOUBLE_EQ(DeviceBatteryBarLook::of(c.level, DeviceChargeState::unknown).fillWidth, c.width)
-            << c.level;
+        EXPECT_DOUBLE_EQ(DeviceBatteryBarLook::of(c.level, DeviceChargeState::unknown).fillWidth, c.width) << c.level;
 }
 
 TEST(DeviceBatteryBar, ColoursBoltAndPulse)
@@ -56,7 +55,8 @@ TEST(DeviceBatteryBar, ChargeStatesFromQmlInts)
     DeviceLooks looks;
     EXPECT_EQ(looks.batteryBar(50, int(DeviceChargeState::charging)),
               DeviceBatteryBarLook::of(50, DeviceChargeState::charging));
-    EXPECT_EQ(looks.batteryBar(50, int(DeviceChargeState::full)), DeviceBatteryBarLook::of(50, DeviceChargeState::full));
+    EXPECT_EQ(looks.batteryBar(50, int(DeviceChargeState::full)),
+              DeviceBatteryBarLook::of(50, DeviceChargeState::full));
     for (const int odd : {-1, 4, 99})
         EXPECT_EQ(looks.batteryBar(50, odd), DeviceBatteryBarLook::of(50, DeviceChargeState::unknown)) << odd;
 }

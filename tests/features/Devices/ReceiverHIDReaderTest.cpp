@@ -29,7 +29,7 @@ QByteArray answer(const char *hex, qsizetype length = 20)
 // A name chunk answer: the text's Latin-1 bytes after the four header bytes.
 QByteArray chunk(const char *header, const QByteArray &latin1)
 {
-    return answer(header) .left(4) + latin1 + QByteArray(qMax<qsizetype>(0, 16 - latin1.size()), '\0');
+    return answer(header).left(4) + latin1 + QByteArray(qMax<qsizetype>(0, 16 - latin1.size()), '\0');
 }
 
 class ReceiverHIDReaderTest : public testing::Test {
@@ -170,12 +170,9 @@ TEST_F(ReceiverHIDReaderTest, OlderBatteryFeaturesAsFallbacks)
         int level;
         Charge charge;
     } levelStatus[] = {
-        {"11 03 08 0d 32 14 00", 50, Charge::discharging},
-        {"11 03 08 0d 32 14 01", 50, Charge::charging},
-        {"11 03 08 0d 5a 14 02", 90, Charge::charging},
-        {"11 03 08 0d 64 14 03", 100, Charge::full},
-        {"11 03 08 0d 20 14 04", 32, Charge::charging},
-        {"11 03 08 0d 20 14 06", 32, Charge::unknown},
+        {"11 03 08 0d 32 14 00", 50, Charge::discharging}, {"11 03 08 0d 32 14 01", 50, Charge::charging},
+        {"11 03 08 0d 5a 14 02", 90, Charge::charging},    {"11 03 08 0d 64 14 03", 100, Charge::full},
+        {"11 03 08 0d 20 14 04", 32, Charge::charging},    {"11 03 08 0d 20 14 06", 32, Charge::unknown},
     };
     for (const auto &c : levelStatus) {
         channel->answer(answer(c.report));
@@ -196,10 +193,10 @@ TEST_F(ReceiverHIDReaderTest, OlderBatteryFeaturesAsFallbacks)
         Charge charge;
     } voltage[] = {
         {"11 04 09 0d 10 5a 00", 100, Charge::discharging}, // 4186 mV
-        {"11 04 09 0d 0d ac 00", 0, Charge::discharging},   // 3500 mV
-        {"11 04 09 0d 0e e3 80", 50, Charge::charging},     // 3811 mV
-        {"11 04 09 0d 10 00 81", 92, Charge::full},         // 4096 mV
-        {"11 04 09 0d 0f 00 83", 56, Charge::unknown},      // 3840 mV
+        {"11 04 09 0d 0d ac 00", 0, Charge::discharging}, // 3500 mV
+        {"11 04 09 0d 0e e3 80", 50, Charge::charging}, // 3811 mV
+        {"11 04 09 0d 10 00 81", 92, Charge::full}, // 4096 mV
+        {"11 04 09 0d 0f 00 83", 56, Charge::unknown}, // 3840 mV
     };
     for (const auto &c : voltage) {
         channel->answer(answer(c.report));
@@ -335,9 +332,9 @@ TEST_F(ReceiverHIDReaderTest, ReceiversComeAndGo)
 
 TEST(ReceiverHIDReader, TypeTable)
 {
-    const Kind table[] = {Kind::keyboard, Kind::generic,  Kind::generic, Kind::mouse,      Kind::trackpad,
-                          Kind::trackpad, Kind::generic,  Kind::generic, Kind::headphones, Kind::generic,
-                          Kind::generic,  Kind::generic,  Kind::generic};
+    const Kind table[] = {Kind::keyboard, Kind::generic, Kind::generic, Kind::mouse,      Kind::trackpad,
+                          Kind::trackpad, Kind::generic, Kind::generic, Kind::headphones, Kind::generic,
+                          Kind::generic,  Kind::generic, Kind::generic};
     for (int code = 0; code < int(std::size(table)); ++code)
         EXPECT_EQ(ReceiverHIDReader::kindForType(code), table[code]) << code;
     EXPECT_EQ(ReceiverHIDReader::kindForType(255), Kind::generic);

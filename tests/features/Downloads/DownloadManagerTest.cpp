@@ -38,7 +38,10 @@ protected:
         f.setFileTime(QDateTime(QDate(2026, 5, 1), QTime(12, 0)).addSecs(-age), QFileDevice::FileModificationTime);
         return path;
     }
-    void rename(const QString &from, const QString &to) { ASSERT_TRUE(QFile::rename(dir.filePath(from), dir.filePath(to))); }
+    void rename(const QString &from, const QString &to)
+    {
+        ASSERT_TRUE(QFile::rename(dir.filePath(from), dir.filePath(to)));
+    }
 
     // What the kernel would report for an entry of the folder.
     void event(const QString &name, FolderWatcher::Changes what) { folders.send(dir.path(), name, what); }
@@ -89,7 +92,9 @@ TEST_F(DownloadManager, ScanFindsPartialFilesAndTheNewestOfThem)
          {{"a.zip.part", 1, 40}, {"b.iso.crdownload", 2, 30}, {"c.deb.partial", 3, 20}, {"d.mp3.download", 4, 10}},
          Download{"d.mp3", 4, std::nullopt}},
         {"upper-case extension", {{"movie.mp4.PART", 2048, 5}}, Download{"movie.mp4", 2048, std::nullopt}},
-        {"hidden partial files are not downloads", {{".cache.part", 9, 1}, {"x.part", 1, 50}}, Download{"x", 1, std::nullopt}},
+        {"hidden partial files are not downloads",
+         {{".cache.part", 9, 1}, {"x.part", 1, 50}},
+         Download{"x", 1, std::nullopt}},
         {"a tie keeps the first by name", {{"b.part", 2, 7}, {"a.part", 1, 7}}, Download{"a", 1, std::nullopt}},
         {"a partial folder counts with all its files",
          {{"bundle.download/", 0, 0}, {"bundle.download/data", 300, 1}, {"bundle.download/sub/.more", 45, 1}},
@@ -112,7 +117,8 @@ TEST_F(DownloadManager, ScanTellsFinishedFromCancelled)
     const QString cancelled = put(QStringLiteral("movie.mkv.part"));
     const QString running = put(QStringLiteral("song.ogg.part"));
     const auto first = DownloadScan::scan(dir.path(), {});
-    EXPECT_EQ(first.tracked, (DownloadScan::Tracked{{finishing, "report.pdf"}, {cancelled, "movie.mkv"}, {running, "song.ogg"}}));
+    EXPECT_EQ(first.tracked,
+              (DownloadScan::Tracked{{finishing, "report.pdf"}, {cancelled, "movie.mkv"}, {running, "song.ogg"}}));
 
     rename(QStringLiteral("report.pdf.crdownload"), QStringLiteral("report.pdf"));
     QFile::remove(cancelled);

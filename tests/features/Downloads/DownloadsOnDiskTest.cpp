@@ -52,7 +52,8 @@ protected:
     QTemporaryDir dir;
     InotifyFolderWatcher folders;
     LiveActivityCoordinator coordinator{QtScheduler::shared()};
-    DownloadManager monitor{&coordinator, folders, std::make_shared<ThreadPoolRunner>(), QtScheduler::shared(), dir.path()};
+    DownloadManager monitor{&coordinator, folders, std::make_shared<ThreadPoolRunner>(), QtScheduler::shared(),
+                            dir.path()};
 };
 }
 
@@ -72,7 +73,8 @@ TEST_F(DownloadsOnDisk, APartialFileShowsGrowsAndIsAnnouncedWhenRenamed)
     fallocate(QStringLiteral("ubuntu.iso.part"), QStringLiteral("12MB"));
     ASSERT_TRUE(waitFor([&] { return monitor.label() == QLatin1String("12.0 MB"); }));
 
-    ASSERT_TRUE(QFile::rename(dir.filePath(QStringLiteral("ubuntu.iso.part")), dir.filePath(QStringLiteral("ubuntu.iso"))));
+    ASSERT_TRUE(
+        QFile::rename(dir.filePath(QStringLiteral("ubuntu.iso.part")), dir.filePath(QStringLiteral("ubuntu.iso"))));
     ASSERT_TRUE(waitFor([&] { return doneName() == QLatin1String("ubuntu.iso"); }));
     EXPECT_FALSE(shown(QStringLiteral("download")));
     EXPECT_FALSE(monitor.active());

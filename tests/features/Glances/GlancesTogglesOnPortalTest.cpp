@@ -178,8 +178,8 @@ private:
         QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/ColorCorrect"),
                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
                                                          QStringLiteral("PropertiesChanged"));
-        signal << QStringLiteral("org.kde.kwin.ColorCorrect")
-               << QVariantMap{{QStringLiteral("running"), isRunning()}} << QStringList();
+        signal << QStringLiteral("org.kde.kwin.ColorCorrect") << QVariantMap{{QStringLiteral("running"), isRunning()}}
+               << QStringList();
         m_bus.send(signal);
     }
     QDBusConnection m_bus;

@@ -186,8 +186,8 @@ TEST_F(HUDManager, VolumeNoticeShowsTheSpeakerAndTheLevel)
     };
     const std::vector<Case> cases = {
         {{0.25f, false}, HUDFlashes::speakerWithWaves(), false, 0.25, 11},
-        {{0.25f, true}, HUDFlashes::silentSpeaker(), true, 0, 3},  // muted: empty bar at any level
-        {{0.0f, false}, HUDFlashes::silentSpeaker(), true, 0, 3},  // down to nothing without muting
+        {{0.25f, true}, HUDFlashes::silentSpeaker(), true, 0, 3}, // muted: empty bar at any level
+        {{0.0f, false}, HUDFlashes::silentSpeaker(), true, 0, 3}, // down to nothing without muting
         {{1.3f, false}, HUDFlashes::speakerWithWaves(), false, 1.3, 44},
     };
     startAndSettle();
@@ -277,7 +277,8 @@ TEST_F(HUDManager, PlugAndScreenshotEventsFlashWhileAsleepToo)
     const auto screenshot = shown(QStringLiteral("hud.screenshot"));
     ASSERT_TRUE(screenshot);
     EXPECT_EQ(screenshot->priority, 95);
-    auto *holder = qobject_cast<HUDThumbnail *>(screenshot->leading.properties.value(QStringLiteral("thumbnail")).value<QObject *>());
+    auto *holder = qobject_cast<HUDThumbnail *>(
+        screenshot->leading.properties.value(QStringLiteral("thumbnail")).value<QObject *>());
     ASSERT_TRUE(holder);
     EXPECT_TRUE(holder->isNull()) << "no thumbnail: the camera symbol";
     EXPECT_EQ(coordinator.current()->id, QStringLiteral("hud.screenshot")) << "ordered by priority";
@@ -302,10 +303,9 @@ TEST_F(HUDManager, LevelBarFill)
 TEST_F(HUDManager, BatterySymbolBands)
 {
     const std::vector<std::tuple<int, bool, const char *>> cases = {
-        {100, false, "battery.100"}, {85, false, "battery.100"}, {84, false, "battery.75"},
-        {60, false, "battery.75"},   {59, false, "battery.50"},  {35, false, "battery.50"},
-        {34, false, "battery.25"},   {12, false, "battery.25"},  {11, false, "battery.0"},
-        {0, false, "battery.0"},     {5, true, "bolt.fill"},     {100, true, "bolt.fill"},
+        {100, false, "battery.100"}, {85, false, "battery.100"}, {84, false, "battery.75"}, {60, false, "battery.75"},
+        {59, false, "battery.50"},   {35, false, "battery.50"},  {34, false, "battery.25"}, {12, false, "battery.25"},
+        {11, false, "battery.0"},    {0, false, "battery.0"},    {5, true, "bolt.fill"},    {100, true, "bolt.fill"},
     };
     for (const auto &[percent, plugged, symbol] : cases)
         EXPECT_EQ(HUDFlashes::batterySymbol(percent, plugged), QString::fromLatin1(symbol)) << percent << plugged;

@@ -107,9 +107,8 @@ TEST(IntegrationsStore, TranslationEngineReadsExactWordsAndNotifiesOnceAfterTheW
     Store s;
     EXPECT_EQ(s.store.translationEngine(), IntegrationsStore::TranslationEngine::Cloud);
     std::optional<QString> seenInSignal;
-    QObject::connect(&s.store, &IntegrationsStore::changed, [&] {
-        seenInSignal = s.defaults.stringValue(QStringLiteral("translationEngine"));
-    });
+    QObject::connect(&s.store, &IntegrationsStore::changed,
+                     [&] { seenInSignal = s.defaults.stringValue(QStringLiteral("translationEngine")); });
     QSignalSpy changed(&s.store, &IntegrationsStore::changed);
     s.store.setTranslationEngine(IntegrationsStore::TranslationEngine::CustomLLM);
     EXPECT_EQ(changed.count(), 1);

@@ -47,7 +47,8 @@ struct Chat {
         reply.body = body;
     }
     // One call to its end.
-    LLMAnswer::Outcome ask(const QString &system = QStringLiteral("Be brief."), const QString &user = QStringLiteral("Hi"))
+    LLMAnswer::Outcome ask(const QString &system = QStringLiteral("Be brief."),
+                           const QString &user = QStringLiteral("Hi"))
     {
         std::optional<LLMAnswer::Outcome> outcome;
         QObject context;
@@ -88,7 +89,8 @@ TEST(LLMClient, TrimsTheBaseURLToTheSameRequestPath)
 TEST(LLMClient, AnUnusableBaseURLSendsNothing)
 {
     Chat chat;
-    const QStringList bases = {QString(), QStringLiteral("  /// "), QStringLiteral("not a url"), QStringLiteral("file:///etc")};
+    const QStringList bases = {QString(), QStringLiteral("  /// "), QStringLiteral("not a url"),
+                               QStringLiteral("file:///etc")};
     for (const QString &base : bases) {
         SCOPED_TRACE(base.toStdString());
         chat.setBase(base);
@@ -155,7 +157,8 @@ TEST(LLMClient, ReadsAnswersAndErrors)
         {"500 empty", 500, {}, false, QStringLiteral("Request failed (500). ")},
         {"empty choices", 200, R"({"choices":[]})", true, QString()},
         {"first choice trimmed", 200, choices({" \n Hello there \n", "second"}), true, QStringLiteral("Hello there")},
-        {"null content", 200, choices({QJsonValue::Null}), false, QStringLiteral("The model's answer could not be read.")},
+        {"null content", 200, choices({QJsonValue::Null}), false,
+         QStringLiteral("The model's answer could not be read.")},
         {"a later choice without message", 200, R"({"choices":[{"message":{"role":"a","content":"x"}},{}]})", false,
          QStringLiteral("The model's answer could not be read.")},
         {"204 without a body", 204, {}, false, QStringLiteral("The model's answer could not be read.")},
@@ -221,7 +224,8 @@ TEST(LLMClient, GivesUpAfterThirtySecondsAndDropsAnAnswerForAContextGone)
     chat.reply.hang = true;
     std::optional<LLMAnswer::Outcome> outcome;
     QObject context;
-    chat.client.chat(QStringLiteral("s"), QStringLiteral("u"), &context, [&](const LLMAnswer::Outcome &o) { outcome = o; });
+    chat.client.chat(QStringLiteral("s"), QStringLiteral("u"), &context,
+                     [&](const LLMAnswer::Outcome &o) { outcome = o; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return !chat.server.requests().isEmpty(); }, 10000));
     chat.time.advance(29.9);
     QCoreApplication::processEvents();
@@ -237,7 +241,8 @@ TEST(LLMClient, GivesUpAfterThirtySecondsAndDropsAnAnswerForAContextGone)
     bool called = false;
     {
         QObject gone;
-        chat.client.chat(QStringLiteral("s"), QStringLiteral("u"), &gone, [&](const LLMAnswer::Outcome &) { called = true; });
+        chat.client.chat(QStringLiteral("s"), QStringLiteral("u"), &gone,
+                         [&](const LLMAnswer::Outcome &) { called = true; });
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return chat.server.requests().size() == 2; }, 10000));
     // A call after it, on the same server, ends after the dropped one has been answered.

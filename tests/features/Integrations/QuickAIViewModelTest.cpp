@@ -33,9 +33,9 @@ struct QuickAI {
     ManualScheduler time;
     QuickAIService service{client, store, clipboard, time};
     FakeMouseButtons buttons;
-    NotchViewModel vm{NotchGeometry::probe({QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0, std::nullopt,
-                                            std::nullopt}),
-                      time, buttons};
+    NotchViewModel vm{
+        NotchGeometry::probe({QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0, std::nullopt, std::nullopt}), time,
+        buttons};
     QuickAIViewModel model;
 
     QuickAI()
@@ -48,12 +48,12 @@ struct QuickAI {
     }
     void answer(int index, const QString &content)
     {
-        http.reply(index, FakeHttpClient::response(200, R"({"choices":[{"message":{"role":"assistant","content":)" +
-                                                            QJsonDocument(QJsonObject{{"c", content}})
-                                                                .toJson(QJsonDocument::Compact)
-                                                                .mid(5)
-                                                                .chopped(1) +
-                                                            "}}]}"));
+        http.reply(
+            index,
+            FakeHttpClient::response(
+                200, R"({"choices":[{"message":{"role":"assistant","content":)"
+                         + QJsonDocument(QJsonObject{{"c", content}}).toJson(QJsonDocument::Compact).mid(5).chopped(1)
+                         + "}}]}"));
         QCoreApplication::processEvents();
     }
     void fail(int index, int status)
@@ -65,7 +65,10 @@ struct QuickAI {
     {
         return model.chips()->get(model.chips()->indexOf(id)).value(QString::fromLatin1(role));
     }
-    QJsonObject sentBody(int index) const { return QJsonDocument::fromJson(http.sent().at(index).request.body).object(); }
+    QJsonObject sentBody(int index) const
+    {
+        return QJsonDocument::fromJson(http.sent().at(index).request.body).object();
+    }
 };
 }
 
@@ -74,15 +77,24 @@ TEST(QuickAIViewModel, HasTheSevenActionsVerbatim)
     const QList<QuickAIAction> &actions = QuickAIAction::all();
     ASSERT_EQ(actions.size(), 7);
     const QStringList ids = {"summarize", "rewrite", "grammar", "professional", "concise", "explain", "reply"};
-    const QStringList titles = {"Summarize", "Rewrite", "Fix grammar", "Professional", "Shorten", "Explain", "Draft reply"};
+    const QStringList titles = {"Summarize", "Rewrite", "Fix grammar", "Professional",
+                                "Shorten",   "Explain", "Draft reply"};
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(actions[i].id, ids[i]);
         EXPECT_EQ(actions[i].title, titles[i]);
     }
-    EXPECT_EQ(actions[0].system, QStringLiteral("Summarize the user's text clearly and concisely. Reply with only the summary and no preamble."));
-    EXPECT_EQ(actions[2].system, QStringLiteral("Correct the spelling, grammar and punctuation of the user's text. Keep the meaning and tone intact. Reply with only the corrected text."));
-    EXPECT_EQ(actions[4].system, QStringLiteral("Make the user's text shorter and tighter without losing meaning. Reply with only the shortened text."));
-    EXPECT_EQ(actions[6].system, QStringLiteral("Draft a clear, friendly reply to the user's message. Reply with only the reply text."));
+    EXPECT_EQ(actions[0].system,
+              QStringLiteral(
+                  "Summarize the user's text clearly and concisely. Reply with only the summary and no preamble."));
+    EXPECT_EQ(actions[2].system,
+              QStringLiteral("Correct the spelling, grammar and punctuation of the user's text. Keep the meaning and "
+                             "tone intact. Reply with only the corrected text."));
+    EXPECT_EQ(
+        actions[4].system,
+        QStringLiteral(
+            "Make the user's text shorter and tighter without losing meaning. Reply with only the shortened text."));
+    EXPECT_EQ(actions[6].system,
+              QStringLiteral("Draft a clear, friendly reply to the user's message. Reply with only the reply text."));
     QuickAI q;
     EXPECT_EQ(q.model.chips()->count(), 7);
 }

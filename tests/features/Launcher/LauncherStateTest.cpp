@@ -97,7 +97,8 @@ TEST_F(LauncherStateTest, FiltersByNameAsTyped)
         state.setQuery(c.query);
         EXPECT_EQ(shown(), c.names) << '"' << c.query << '"';
         EXPECT_EQ(state.count(), c.names.size());
-        EXPECT_EQ(state.content(), c.names.isEmpty() ? LauncherState::Content::NoMatches : LauncherState::Content::Grid);
+        EXPECT_EQ(state.content(),
+                  c.names.isEmpty() ? LauncherState::Content::NoMatches : LauncherState::Content::Grid);
     }
 }
 

@@ -28,9 +28,9 @@ EventInfo manualRow(qint64 seconds, std::optional<QUrl> link = std::nullopt)
 
 struct Form {
     explicit Form(std::optional<EventInfo> initial = std::nullopt, QLocale locale = QLocale("en_US"))
-        : state(std::move(initial), [this](const Submission &s) { handed.append(s); }, time, berlin, locale)
-    {
-    }
+        : state(
+            std::move(initial), [this](const Submission &s) { handed.append(s); }, time, berlin, locale)
+    {}
     ManualScheduler time;
     QList<Submission> handed;
     AddMeetingFormState state;
@@ -59,9 +59,9 @@ TEST(AddMeetingFormState, InitialValues)
         const char *linkText;
     } cases[] = {
         {90 * 60, QUrl("https://zoom.us/j/7"), 90, "https://zoom.us/j/7"}, // 90 kept
-        {45 * 60 + 59, std::nullopt, 45, ""},                              // truncated
-        {4 * 60, std::nullopt, 5, ""},                                     // at least 5
-        {-600, std::nullopt, 5, ""},                                       // ends before it starts
+        {45 * 60 + 59, std::nullopt, 45, ""}, // truncated
+        {4 * 60, std::nullopt, 5, ""}, // at least 5
+        {-600, std::nullopt, 5, ""}, // ends before it starts
     };
     for (const auto &c : cases) {
         ManualScheduler clock;
@@ -108,8 +108,7 @@ TEST(AddMeetingFormState, DayLabelInTwoLocales)
         for (const bool german : {false, true}) {
             ManualScheduler clock;
             clock.setNow(c.builtAt);
-            AddMeetingFormState form(std::nullopt, {}, clock, berlin,
-                                     german ? QLocale("de_DE") : QLocale("en_US"));
+            AddMeetingFormState form(std::nullopt, {}, clock, berlin, german ? QLocale("de_DE") : QLocale("en_US"));
             if (c.date.isValid())
                 form.setDate(c.date);
             EXPECT_EQ(form.dayLabel(), QString::fromUtf8(german ? c.german : c.english))

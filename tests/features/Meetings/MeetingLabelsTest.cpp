@@ -28,10 +28,17 @@ TEST(MeetingLabels, WingCountdownAndBannerSubtitle)
         const char *wing;
         const char *subtitle;
     } cases[] = {
-        {3 * 60 + 59, "3m", "in 3 min"},   {2 * 60 + 59, "2m", "in 2 min"},   {121, "2m", "in 2 min"},
-        {120, "Join", "in 2 min"},         {90, "Join", "in 1 min"},          {60, "Join", "in 1 min"},
-        {59, "Join", "Starting now"},      {0, "Join", "In progress"},        {59 * 60 + 59, "59m", "in 59 min"},
-        {61 * 60, "61m", "in 61 min"},     {75 * 60, "75m", "in 75 min"},
+        {3 * 60 + 59, "3m", "in 3 min"},
+        {2 * 60 + 59, "2m", "in 2 min"},
+        {121, "2m", "in 2 min"},
+        {120, "Join", "in 2 min"},
+        {90, "Join", "in 1 min"},
+        {60, "Join", "in 1 min"},
+        {59, "Join", "Starting now"},
+        {0, "Join", "In progress"},
+        {59 * 60 + 59, "59m", "in 59 min"},
+        {61 * 60, "61m", "in 61 min"},
+        {75 * 60, "75m", "in 75 min"},
         {-30 * 60, "0m", "In progress"}, // at the end: over, not joinable
     };
     for (const auto &c : cases) {
@@ -73,8 +80,7 @@ TEST(MeetingLabels, TheBannersRingSubtitleAndRimTurnGreenTogether)
         EXPECT_EQ(on, before <= 120 && before > -30 * 60) << before;
         EXPECT_EQ(look.value("accent").value<QColor>(), on ? DS::batteryGreen() : calendar) << before;
         EXPECT_EQ(look.value("ringOpacity").toDouble() > 0, on) << before;
-        EXPECT_EQ(look.value("subtitleColor").value<QColor>(), on ? DS::batteryGreen() : DS::textSecondary())
-            << before;
+        EXPECT_EQ(look.value("subtitleColor").value<QColor>(), on ? DS::batteryGreen() : DS::textSecondary()) << before;
         EXPECT_EQ(look.value("rimTop").value<QColor>().rgb() == DS::batteryGreen().rgb(), on) << before;
     }
 }

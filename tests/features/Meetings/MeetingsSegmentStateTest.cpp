@@ -52,9 +52,9 @@ protected:
     LiveActivityCoordinator activities{time};
     MeetingManager meetings{{calendars, opener, time, time, dir.filePath("meetings.json"), berlin}, &activities};
     FakeMouseButtons buttons;
-    NotchViewModel vm{NotchGeometry::probe({QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0, std::nullopt,
-                                            std::nullopt}),
-                      time, buttons};
+    NotchViewModel vm{
+        NotchGeometry::probe({QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0, std::nullopt, std::nullopt}), time,
+        buttons};
     std::unique_ptr<MeetingsSegmentState> state;
 };
 }

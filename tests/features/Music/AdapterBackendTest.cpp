@@ -44,8 +44,7 @@ protected:
     // Program /bin/sh with the script as leading arguments: the tail is the protocol's own.
     void make(const QString &program = "/bin/sh")
     {
-        backend = std::make_unique<AdapterBackend>(AdapterLaunch{program, {"-c", kScript, base}}, clock, clock,
-                                                   runner);
+        backend = std::make_unique<AdapterBackend>(AdapterLaunch{program, {"-c", kScript, base}}, clock, clock, runner);
     }
     void start()
     {

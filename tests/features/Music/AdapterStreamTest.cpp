@@ -27,7 +27,10 @@ QString pngBase64(QColor color, int size = 4)
     return QString::fromLatin1(bytes.toBase64());
 }
 
-const QJsonObject kTrack{{"title", "Song"}, {"artist", "Band"}, {"album", "Record"}, {"playing", true},
+const QJsonObject kTrack{{"title", "Song"},
+                         {"artist", "Band"},
+                         {"album", "Record"},
+                         {"playing", true},
                          {"bundleIdentifier", "org.example.Player"}};
 }
 
@@ -61,10 +64,14 @@ TEST(AdapterStream, SkipsLinesThatAreNotData)
         "\n",
         "not json\n",
         "[1,2]\n",
-        R"({"type":"status","payload":{"title":"Other"}})" "\n",
-        R"({"type":"data","payload":["title"]})" "\n",
-        R"({"type":"data"})" "\n",
-        R"({"payload":{"title":"Other"}})" "\n",
+        R"({"type":"status","payload":{"title":"Other"}})"
+        "\n",
+        R"({"type":"data","payload":["title"]})"
+        "\n",
+        R"({"type":"data"})"
+        "\n",
+        R"({"payload":{"title":"Other"}})"
+        "\n",
     };
     for (const QByteArray &bytes : skipped)
         EXPECT_TRUE(stream.ingest(bytes, kNow).isEmpty()) << bytes.constData();
@@ -89,7 +96,9 @@ TEST(AdapterStream, FullLinesReplaceDiffLinesMergeAndNullDeletes)
     EXPECT_FALSE(out[0].artist.has_value());
 
     // A "diff" that is not a Boolean means a full line.
-    out = stream.ingest(R"({"type":"data","diff":"yes","payload":{"title":"Only"}})" "\n", kNow);
+    out = stream.ingest(R"({"type":"data","diff":"yes","payload":{"title":"Only"}})"
+                        "\n",
+                        kNow);
     EXPECT_EQ(out[0].title, "Only");
     EXPECT_FALSE(out[0].album.has_value());
     EXPECT_FALSE(out[0].bundleID.has_value());
@@ -105,23 +114,57 @@ TEST(AdapterStream, ReadsNumbersAndFallbacks)
         std::optional<QString> bundle;
     };
     const Case cases[] = {
-        {"micros beat seconds", {{"title", "t"}, {"elapsedTimeMicros", 1500000}, {"elapsedTime", 9},
-                                 {"durationMicros", 200000000}, {"duration", 5}},
-         1.5, 200.0, 0.0, std::nullopt},
-        {"seconds alone", {{"title", "t"}, {"elapsedTime", 9}, {"duration", "215.5"}, {"playing", true}},
-         9.0, 215.5, 1.0, std::nullopt},
-        {"text with spaces is no number", {{"title", "t"}, {"elapsedTime", " 9"}, {"duration", "1e999"}},
-         std::nullopt, std::nullopt, 0.0, std::nullopt},
-        {"non-finite texts are absent", {{"title", "t"}, {"elapsedTimeMicros", "nan"}, {"elapsedTime", "inf"},
-                                         {"playbackRate", "inf"}, {"playing", true}},
-         std::nullopt, std::nullopt, 1.0, std::nullopt},
+        {"micros beat seconds",
+         {{"title", "t"},
+          {"elapsedTimeMicros", 1500000},
+          {"elapsedTime", 9},
+          {"durationMicros", 200000000},
+          {"duration", 5}},
+         1.5,
+         200.0,
+         0.0,
+         std::nullopt},
+        {"seconds alone",
+         {{"title", "t"}, {"elapsedTime", 9}, {"duration", "215.5"}, {"playing", true}},
+         9.0,
+         215.5,
+         1.0,
+         std::nullopt},
+        {"text with spaces is no number",
+         {{"title", "t"}, {"elapsedTime", " 9"}, {"duration", "1e999"}},
+         std::nullopt,
+         std::nullopt,
+         0.0,
+         std::nullopt},
+        {"non-finite texts are absent",
+         {{"title", "t"},
+          {"elapsedTimeMicros", "nan"},
+          {"elapsedTime", "inf"},
+          {"playbackRate", "inf"},
+          {"playing", true}},
+         std::nullopt,
+         std::nullopt,
+         1.0,
+         std::nullopt},
         {"reported rate", {{"title", "t"}, {"playbackRate", 0.5}}, std::nullopt, std::nullopt, 0.5, std::nullopt},
-        {"parent bundle", {{"title", "t"}, {"parentApplicationBundleIdentifier", "org.example.Parent"}},
-         std::nullopt, std::nullopt, 0.0, QString("org.example.Parent")},
-        {"own bundle first", {{"title", "t"}, {"bundleIdentifier", "own"}, {"parentApplicationBundleIdentifier", "p"}},
-         std::nullopt, std::nullopt, 0.0, QString("own")},
-        {"bundle of another type", {{"title", "t"}, {"bundleIdentifier", 3}, {"parentApplicationBundleIdentifier", "p"}},
-         std::nullopt, std::nullopt, 0.0, QString("p")},
+        {"parent bundle",
+         {{"title", "t"}, {"parentApplicationBundleIdentifier", "org.example.Parent"}},
+         std::nullopt,
+         std::nullopt,
+         0.0,
+         QString("org.example.Parent")},
+        {"own bundle first",
+         {{"title", "t"}, {"bundleIdentifier", "own"}, {"parentApplicationBundleIdentifier", "p"}},
+         std::nullopt,
+         std::nullopt,
+         0.0,
+         QString("own")},
+        {"bundle of another type",
+         {{"title", "t"}, {"bundleIdentifier", 3}, {"parentApplicationBundleIdentifier", "p"}},
+         std::nullopt,
+         std::nullopt,
+         0.0,
+         QString("p")},
     };
     for (const Case &c : cases) {
         AdapterStream stream;

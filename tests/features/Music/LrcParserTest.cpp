@@ -24,10 +24,10 @@ TEST(LrcParser, TagsAndTheirTimes)
         double seconds; // < 0: not a tag
     };
     const Case cases[] = {
-        {"[01:02.5]", 62.5},   {"[01:02.50]", 62.5},  {"[01:02.500]", 62.5}, {"[01:02:05]", 62.05},
-        {"[1:02]", 62.0},      {"[00:75]", 75.0},     {"[99:59.999]", 5999.999},
-        {"[001:02]", -1},      {"[01:2]", -1},        {"[01:02.5000]", -1},  {"[ar:Band]", -1},
-        {"[offset:+500]", -1}, {"[01:02.]", -1},      {"[٠١:٠٢]", -1}, // Arabic-Indic digits are not tag digits
+        {"[01:02.5]", 62.5}, {"[01:02.50]", 62.5}, {"[01:02.500]", 62.5},     {"[01:02:05]", 62.05},
+        {"[1:02]", 62.0},    {"[00:75]", 75.0},    {"[99:59.999]", 5999.999}, {"[001:02]", -1},
+        {"[01:2]", -1},      {"[01:02.5000]", -1}, {"[ar:Band]", -1},         {"[offset:+500]", -1},
+        {"[01:02.]", -1},    {"[٠١:٠٢]", -1}, // Arabic-Indic digits are not tag digits
     };
     for (const Case &c : cases) {
         const QList<LyricLine> lines = LrcParser::parse(QString::fromUtf8(c.tag) + QStringLiteral("words"));

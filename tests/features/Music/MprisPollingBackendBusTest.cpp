@@ -51,7 +51,8 @@ TEST_F(MprisPollingBackendBus, FollowsBothPlayersAndDrivesTheShownOne)
     QImage cover(3, 3, QImage::Format_RGB32);
     cover.fill(Qt::blue);
     ASSERT_TRUE(cover.save(dir.filePath("cover.png")));
-    music.setTrack("/t/m", "M", {"Other"}, "Album", 100'000'000, QUrl::fromLocalFile(dir.filePath("cover.png")).toString());
+    music.setTrack("/t/m", "M", {"Other"}, "Album", 100'000'000,
+                   QUrl::fromLocalFile(dir.filePath("cover.png")).toString());
 
     NetworkHttpClient http(QtScheduler::shared());
     MprisPollingBackend backend(

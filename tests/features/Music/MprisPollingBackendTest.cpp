@@ -9,14 +9,14 @@
 namespace {
 const QString kMusic = QStringLiteral("org.gnome.Rhythmbox3");
 
-QVariantMap player(const QString &status, const QString &title, const QString &track = {},
-                   const QString &artUrl = {})
+QVariantMap player(const QString &status, const QString &title, const QString &track = {}, const QString &artUrl = {})
 {
-    QVariantMap metadata{{"xesam:title", title},
-                         {"xesam:artist", QStringList{"Band"}},
-                         {"xesam:album", "Record"},
-                         {"mpris:length", qlonglong(200'000'000)},
-                         {"mpris:trackid", QVariant::fromValue(QDBusObjectPath(track.isEmpty() ? "/t/" + title : track))}};
+    QVariantMap metadata{
+        {"xesam:title", title},
+        {"xesam:artist", QStringList{"Band"}},
+        {"xesam:album", "Record"},
+        {"mpris:length", qlonglong(200'000'000)},
+        {"mpris:trackid", QVariant::fromValue(QDBusObjectPath(track.isEmpty() ? "/t/" + title : track))}};
     if (!artUrl.isEmpty())
         metadata.insert("mpris:artUrl", artUrl);
     return {{"PlaybackStatus", status}, {"Metadata", metadata}, {"Position", qlonglong(12'500'000)}};
@@ -52,12 +52,15 @@ TEST_F(MprisPollingBackendTest, PlayerChoice)
         const char *name;
         std::optional<QString> spotify; // status, or not running
         std::optional<QString> music;
-        const char *shown;   // title shown; "" for the empty snapshot
+        const char *shown; // title shown; "" for the empty snapshot
         QStringList asked;
     };
     const Case cases[] = {
         {"both playing: Spotify, Music not asked", "Playing", "Playing", "S", {"properties spotify"}},
-        {"Spotify paused, Music playing: Music", "Paused", "Playing", "M",
+        {"Spotify paused, Music playing: Music",
+         "Paused",
+         "Playing",
+         "M",
          {"properties spotify", "properties " + kMusic}},
         {"both paused: Spotify, paused", "Paused", "Paused", "S", {"properties spotify", "properties " + kMusic}},
         {"only Music running", std::nullopt, "Paused", "M", {"properties " + kMusic}},
@@ -121,7 +124,7 @@ TEST_F(MprisPollingBackendTest, AnswerCarriesTheTrack)
     EXPECT_EQ(answer->snapshot.artworkID, "spotify:file:///art.png"); // no track id: the address
 
     EXPECT_FALSE(MprisPollingBackend::answerFrom({{"PlaybackStatus", "Playing"}}, "spotify", now)); // no track
-    EXPECT_FALSE(MprisPollingBackend::answerFrom({{"Metadata", metadata}}, "spotify", now));         // no status
+    EXPECT_FALSE(MprisPollingBackend::answerFrom({{"Metadata", metadata}}, "spotify", now)); // no status
 }
 
 TEST(MprisPollingBackend, NumberParsing)

@@ -40,8 +40,8 @@ TEST(MusicQueue, WindowAroundTheCurrentTrack)
         int total, current, first, last;
     };
     const Case cases[] = {
-        {300, 295, 181, 300}, {300, 5, 1, 120},   {300, 0, 1, 120},   {300, 150, 140, 259},
-        {120, 100, 1, 120},   {7, 3, 1, 7},       {121, 121, 2, 121}, {0, 0, 1, 0},
+        {300, 295, 181, 300}, {300, 5, 1, 120}, {300, 0, 1, 120},   {300, 150, 140, 259},
+        {120, 100, 1, 120},   {7, 3, 1, 7},     {121, 121, 2, 121}, {0, 0, 1, 0},
     };
     for (const Case &c : cases) {
         const QueueWindow w = QueueWindow::around(c.total, c.current);
@@ -107,8 +107,12 @@ TEST_F(MusicQueueTest, PrivateQueuesAndFailures)
         {"no player", std::nullopt, [](MusicQueueTest &) {}, {}},
         {"a player that is not running", QStringLiteral("rhythmbox"), [](MusicQueueTest &) {}, {}},
         {"no track list", QStringLiteral("spotify"), [](MusicQueueTest &) {}, {"trackList spotify"}},
-        {"an empty track list", QStringLiteral("vlc"), [](MusicQueueTest &t) { t.playlist("vlc", 0, 0); }, {"trackList vlc"}},
-        {"metadata fails", QStringLiteral("vlc"),
+        {"an empty track list",
+         QStringLiteral("vlc"),
+         [](MusicQueueTest &t) { t.playlist("vlc", 0, 0); },
+         {"trackList vlc"}},
+        {"metadata fails",
+         QStringLiteral("vlc"),
          [](MusicQueueTest &t) {
              t.playlist("vlc", 3, 1);
              t.players->metadataFails = true;

@@ -45,9 +45,8 @@ TEST_F(OutputVolume, ALevelIsPublishedClampedAndSentAsAWholePercentRoundedHalfAw
         int percent;
     };
     const Case cases[] = {
-        {1.7, 1.0, 100}, {0.333, 0.333, 33}, {0.005, 0.005, 1}, {-2, 0.0, 0},
-        {0.125, 0.125, 13}, {0.994, 0.994, 99}, {0.995, 0.995, 100},
-        {std::numeric_limits<double>::quiet_NaN(), 0.0, 0},
+        {1.7, 1.0, 100},    {0.333, 0.333, 33}, {0.005, 0.005, 1},   {-2, 0.0, 0},
+        {0.125, 0.125, 13}, {0.994, 0.994, 99}, {0.995, 0.995, 100}, {std::numeric_limits<double>::quiet_NaN(), 0.0, 0},
     };
     for (const Case &c : cases) {
         model().setVolume(c.value);

@@ -21,8 +21,11 @@ TEST(SyncedLyricsHttp, ExactLookupOverTheNetworkClient)
     server.setHandler([&](const FakeHttpServer::Request &request) {
         FakeHttpServer::Reply reply;
         if (request.target.startsWith("/api/get?")) {
-            reply.body = QJsonDocument(QJsonObject{{"id", 1}, {"trackName", "Song"}, {"duration", 200},
-                                                   {"plainLyrics", "unused"}, {"syncedLyrics", lrc}})
+            reply.body = QJsonDocument(QJsonObject{{"id", 1},
+                                                   {"trackName", "Song"},
+                                                   {"duration", 200},
+                                                   {"plainLyrics", "unused"},
+                                                   {"syncedLyrics", lrc}})
                              .toJson();
             reply.headers.append({QByteArray("Content-Type"), QByteArray("application/json")});
         } else {

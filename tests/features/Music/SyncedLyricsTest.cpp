@@ -22,8 +22,14 @@ QJsonObject record(const QString &synced, const QString &plain, std::optional<do
     return r;
 }
 
-QByteArray json(const QJsonObject &object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
-QByteArray json(const QJsonArray &array) { return QJsonDocument(array).toJson(QJsonDocument::Compact); }
+QByteArray json(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+QByteArray json(const QJsonArray &array)
+{
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
 
 const QString kSynced = QStringLiteral("[00:01.00]one\n[00:02.00]two");
 
@@ -35,7 +41,10 @@ struct LyricsRig {
     int sent() const { return int(http.sent().size()); }
     QString path(int index) const { return http.sent().at(index).request.url.path(); }
     QUrlQuery query(int index) const { return QUrlQuery(http.sent().at(index).request.url); }
-    void reply(int index, int status, const QByteArray &body = {}) { http.reply(index, FakeHttpClient::response(status, body)); }
+    void reply(int index, int status, const QByteArray &body = {})
+    {
+        http.reply(index, FakeHttpClient::response(status, body));
+    }
     void fail(int index, HttpResponse::Error error) { http.reply(index, FakeHttpClient::failure(error)); }
     void load(const QString &title, std::optional<QString> artist = QStringLiteral("Band"),
               std::optional<QString> album = QStringLiteral("Record"), std::optional<double> duration = 200.0)
@@ -50,8 +59,7 @@ class SyncedLyricsTest : public testing::Test, public LyricsRig {};
 TEST(SyncedLyrics, InterpretPrefersTimedLinesThenPlainText)
 {
     EXPECT_EQ(LyricsAnswers::interpret(record(kSynced, "plain")).kind, Kind::synced);
-    EXPECT_EQ(LyricsAnswers::interpret(record("no tags at all", "a\n\nb")),
-              LyricsState::plainText({"a", "", "b"}));
+    EXPECT_EQ(LyricsAnswers::interpret(record("no tags at all", "a\n\nb")), LyricsState::plainText({"a", "", "b"}));
     EXPECT_EQ(LyricsAnswers::interpret(record("", "x\r\ny")), LyricsState::plainText({"x\r", "y"}));
     EXPECT_EQ(LyricsAnswers::interpret(record({}, {})).kind, Kind::unavailable);
     EXPECT_EQ(LyricsAnswers::interpret(QJsonObject{{"instrumental", true}, {"plainLyrics", QJsonValue()}}).kind,
@@ -77,9 +85,18 @@ TEST(SyncedLyrics, PickBestTable)
         {"plain never replaces synced", {record(kSynced, {}, 207), record({}, "plain", 200)}, 200.0, 0},
         {"closer synced wins", {record(kSynced, {}, 205), record(kSynced + "\n[00:03.00]c", {}, 201)}, 200.0, 1},
         {"a tie keeps the earlier", {record(kSynced, {}, 198), record(kSynced + "\n[00:03.00]c", {}, 202)}, 200.0, 0},
-        {"without a duration the first synced wins", {record({}, "p"), record(kSynced, {}, 1), record(kSynced + "\n[00:03.00]c", {})}, std::nullopt, 1},
-        {"a zero duration opens the window but still ranks", {record(kSynced, {}, 50), record(kSynced + "\n[00:03.00]c", {}, 3)}, 0.0, 1},
-        {"a non-finite duration counts as none", {record(kSynced, {}, 50), record(kSynced + "\n[00:03.00]c", {}, 3)}, std::nan(""), 0},
+        {"without a duration the first synced wins",
+         {record({}, "p"), record(kSynced, {}, 1), record(kSynced + "\n[00:03.00]c", {})},
+         std::nullopt,
+         1},
+        {"a zero duration opens the window but still ranks",
+         {record(kSynced, {}, 50), record(kSynced + "\n[00:03.00]c", {}, 3)},
+         0.0,
+         1},
+        {"a non-finite duration counts as none",
+         {record(kSynced, {}, 50), record(kSynced + "\n[00:03.00]c", {}, 3)},
+         std::nan(""),
+         0},
         {"non-objects are skipped", {QJsonValue(3), record({}, "p", 200)}, 200.0, 1},
     };
     for (const Case &c : cases) {
@@ -92,8 +109,7 @@ TEST(SyncedLyrics, PickBestTable)
         }
     }
     // A chosen record whose timed text holds no tag and has no plain text is "no lyrics".
-    EXPECT_EQ(LyricsAnswers::pickBest({record("just words", {}, 200)}, 200.0),
-              LyricsState::of(Kind::unavailable));
+    EXPECT_EQ(LyricsAnswers::pickBest({record("just words", {}, 200)}, 200.0), LyricsState::of(Kind::unavailable));
 }
 
 TEST_F(SyncedLyricsTest, ExactLookupAsksWithEveryKnownField)
@@ -104,8 +120,7 @@ TEST_F(SyncedLyricsTest, ExactLookupAsksWithEveryKnownField)
     EXPECT_EQ(http.sent().at(0).request.url.query(QUrl::FullyEncoded),
               "artist_name=Band%2BFriends&track_name=Song%20%26%20Dance&album_name=Record&duration=200");
     EXPECT_EQ(http.sent().at(0).request.timeoutSeconds, 10.0);
-    EXPECT_EQ(http.sent().at(0).request.headers,
-              (HttpHeaders{{"User-Agent", "Halyn (https://example.test/halyn)"}}));
+    EXPECT_EQ(http.sent().at(0).request.headers, (HttpHeaders{{"User-Agent", "Halyn (https://example.test/halyn)"}}));
     EXPECT_EQ(manager.state().kind, Kind::loading);
 
     reply(0, 200, json(record(kSynced, {})));
@@ -225,12 +240,44 @@ TEST(SyncedLyrics, OnlyDefinitiveAnswersAreRememberedAsNoLyrics)
         t.reply(from + 1, 200, "[]");
     };
     const Case cases[] = {
-        {"404, then searches that found nothing", [&](LyricsRig &t) { t.reply(0, 404); nothing(t, 1); }, true},
-        {"time-out", [&](LyricsRig &t) { t.fail(0, HttpResponse::Error::timedOut); nothing(t, 1); }, false},
-        {"transport error", [&](LyricsRig &t) { t.fail(0, HttpResponse::Error::network); nothing(t, 1); }, false},
-        {"server error", [&](LyricsRig &t) { t.reply(0, 503, "busy"); nothing(t, 1); }, false},
-        {"search failed", [&](LyricsRig &t) { t.reply(0, 404); t.reply(1, 500); t.reply(2, 200, "[]"); }, false},
-        {"search not JSON", [&](LyricsRig &t) { t.reply(0, 404); t.reply(1, 200, "<html>"); t.reply(2, 200, "[]"); }, false},
+        {"404, then searches that found nothing",
+         [&](LyricsRig &t) {
+             t.reply(0, 404);
+             nothing(t, 1);
+         },
+         true},
+        {"time-out",
+         [&](LyricsRig &t) {
+             t.fail(0, HttpResponse::Error::timedOut);
+             nothing(t, 1);
+         },
+         false},
+        {"transport error",
+         [&](LyricsRig &t) {
+             t.fail(0, HttpResponse::Error::network);
+             nothing(t, 1);
+         },
+         false},
+        {"server error",
+         [&](LyricsRig &t) {
+             t.reply(0, 503, "busy");
+             nothing(t, 1);
+         },
+         false},
+        {"search failed",
+         [&](LyricsRig &t) {
+             t.reply(0, 404);
+             t.reply(1, 500);
+             t.reply(2, 200, "[]");
+         },
+         false},
+        {"search not JSON",
+         [&](LyricsRig &t) {
+             t.reply(0, 404);
+             t.reply(1, 200, "<html>");
+             t.reply(2, 200, "[]");
+         },
+         false},
     };
     for (const Case &c : cases) {
         LyricsRig t;

@@ -27,7 +27,7 @@ TEST(DueChoice, DatesInTheUsersZone)
         DueChoice::Case choice;
         const char *due;
     } cases[] = {
-        {berlin, "2026-06-10T19:30:00", DueChoice::Today, "2026-06-10T18:00:00+02:00"},  // already passed: no roll-over
+        {berlin, "2026-06-10T19:30:00", DueChoice::Today, "2026-06-10T18:00:00+02:00"}, // already passed: no roll-over
         {berlin, "2026-06-10T23:59:00", DueChoice::Tomorrow, "2026-06-11T09:00:00+02:00"},
         {berlin, "2026-06-11T00:01:00", DueChoice::Tomorrow, "2026-06-12T09:00:00+02:00"}, // across midnight
         {berlin, "2026-06-10T08:00:00", DueChoice::NextWeek, "2026-06-17T09:00:00+02:00"},

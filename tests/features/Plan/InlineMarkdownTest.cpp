@@ -34,8 +34,7 @@ TEST(InlineMarkdown, StylesInlineMarksAndLeavesTheRestAsTyped)
         {"~~gone~~ ~one~", {{"gone", Strikethrough, {}}, {" ~one~", 0, {}}}},
         {"use `x  *y*` now", {{"use ", 0, {}}, {"x  *y*", Code, {}}, {" now", 0, {}}}},
         {"`` a`b ``", {{"a`b", Code, {}}}},
-        {"see [docs](https://e.org/a_(b) \"T\")!",
-         {{"see ", 0, {}}, {"docs", 0, "https://e.org/a_(b)"}, {"!", 0, {}}}},
+        {"see [docs](https://e.org/a_(b) \"T\")!", {{"see ", 0, {}}, {"docs", 0, "https://e.org/a_(b)"}, {"!", 0, {}}}},
         {"[**x**](<a b>)", {{"x", Strong, "a b"}}},
         {"<https://e.org/?q=1>", {{"https://e.org/?q=1", 0, "https://e.org/?q=1"}}},
         // Block syntax, runs of spaces and line breaks stay as typed.
@@ -47,7 +46,8 @@ TEST(InlineMarkdown, StylesInlineMarksAndLeavesTheRestAsTyped)
         {"snake_case_name", {{"snake_case_name", 0, {}}}},
         {"`never closed", {{"`never closed", 0, {}}}},
         // Brackets without a destination keep their brackets; no link within a link.
-        {"**bold**, `code`, [links].", {{"bold", Strong, {}}, {", ", 0, {}}, {"code", Code, {}}, {", [links].", 0, {}}}},
+        {"**bold**, `code`, [links].",
+         {{"bold", Strong, {}}, {", ", 0, {}}, {"code", Code, {}}, {", [links].", 0, {}}}},
         {"[a [b](c) d](e)", {{"[a ", 0, {}}, {"b", 0, "c"}, {" d](e)", 0, {}}}},
         {"[x](no closing", {{"[x](no closing", 0, {}}}},
         // Escapes.

@@ -155,8 +155,12 @@ TEST_F(NotesSegmentStateTest, OnlyWebLinksOpen)
         const char *link;
         bool opens;
     } cases[] = {
-        {"https://example.org/a?b=c", true}, {"HTTP://example.org", true}, {"javascript:alert(1)", false},
-        {"file:///etc/passwd", false},       {"mailto:a@b.c", false},      {"https://", false},
+        {"https://example.org/a?b=c", true},
+        {"HTTP://example.org", true},
+        {"javascript:alert(1)", false},
+        {"file:///etc/passwd", false},
+        {"mailto:a@b.c", false},
+        {"https://", false},
         {"docs/readme", false},
     };
     for (const auto &c : cases)

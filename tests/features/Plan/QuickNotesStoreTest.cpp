@@ -9,7 +9,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-const QByteArray oneNote = R"([{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","text":"hi","category":"Work","updatedAt":10.5}])";
+const QByteArray oneNote =
+    R"([{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","text":"hi","category":"Work","updatedAt":10.5}])";
 
 class QuickNotesStoreTest : public testing::Test {
 protected:
@@ -44,7 +45,8 @@ TEST(QuickNotesDecoding, Cases)
         {"one note", oneNote, 1},
         {"empty array", "[]", 0},
         {"category missing", R"([{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","text":"t","updatedAt":1}])", 1},
-        {"category not text", R"([{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","text":"t","category":3,"updatedAt":1}])", 1},
+        {"category not text",
+         R"([{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","text":"t","category":3,"updatedAt":1}])", 1},
         {"no updatedAt", R"([{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","text":"t","category":"A"}])", -1},
         {"no id", R"([{"text":"t","updatedAt":1}])", -1},
         {"text not a string", R"([{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","text":1,"updatedAt":1}])", -1},

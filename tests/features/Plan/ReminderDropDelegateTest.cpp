@@ -58,9 +58,9 @@ TEST_F(ReminderDropDelegateTest, MovesOnlyForThisListsOwnDragOverAnotherRow)
         QString payload;
         bool moves;
     } cases[] = {
-        {std::nullopt, "A", "C", false},  // no drag of ours (text dragged in from elsewhere)
-        {QString("C"), "C", "C", false},  // over itself
-        {QString("C"), "A", "B", false},  // another list's drag carrying another id
+        {std::nullopt, "A", "C", false}, // no drag of ours (text dragged in from elsewhere)
+        {QString("C"), "C", "C", false}, // over itself
+        {QString("C"), "A", "B", false}, // another list's drag carrying another id
         {QString("C"), "Done", "C", false}, // completed rows take no drops
         {QString("C"), "A", "C", true},
     };
@@ -80,7 +80,7 @@ TEST_F(ReminderDropDelegateTest, EveryEndClearsAndCompletedRowsDoNotDrag)
     const std::function<void()> ends[] = {
         [&] { EXPECT_TRUE(delegate.performDrop()); },
         [&] { delegate.dragEnded(); }, // cancelled, or released outside every row
-        [&] {                           // the dragged row went away
+        [&] { // the dragged row went away
             source.items.removeIf([](const ReminderItem &i) { return i.id == "B"; });
             store.refresh();
             delegate.rowsChanged(store.reminders());

@@ -165,7 +165,7 @@ TEST(RemindersStoreRules, DisplayOrderRanksIncompleteByHand)
 
 TEST(RemindersStoreRules, ApplyingMove)
 {
-    const QStringList list {"A", "B", "C", "D"};
+    const QStringList list{"A", "B", "C", "D"};
     struct Case {
         QString dragged, over;
         QStringList expected;
@@ -209,7 +209,7 @@ TEST_F(RemindersStoreTest, AddChoosesTheListAndKeepsTheMinute)
     EXPECT_EQ(source.items[0].listId, "w");
     EXPECT_EQ(source.items[0].due->time(), QTime(14, 37));
     EXPECT_EQ(source.items[1].listId, "r"); // the default: titled Reminders in any case
-    EXPECT_EQ(store.count(), 2);             // refreshed
+    EXPECT_EQ(store.count(), 2); // refreshed
 }
 
 TEST_F(RemindersStoreTest, AddWithoutAnyListMakesReminders)
@@ -324,7 +324,7 @@ TEST_F(RemindersStoreTest, TrashKeepsTheFiftyNewestAndItsValue)
 
 TEST(RemindersStoreTrash, RecordsWithoutDueHaveNoDueKey)
 {
-    const QList<RemindersStore::Trashed> trash {
+    const QList<RemindersStore::Trashed> trash{
         {"ID-1", "no date", "L", std::nullopt},
         {"ID-2", "dated", "L", QDateTime(QDate(2001, 1, 1), QTime(0, 1), Qt::UTC)},
     };
@@ -335,8 +335,9 @@ TEST(RemindersStoreTrash, RecordsWithoutDueHaveNoDueKey)
     EXPECT_FALSE(bytes.contains('\n'));
     EXPECT_FALSE(bytes.contains(": "));
     EXPECT_EQ(RemindersStore::decodeTrash(bytes), trash);
-    EXPECT_EQ(RemindersStore::decodeTrash(R"([{"id":"x","title":"t","listName":"l","due":null,"more":1}])")->first().due,
-              std::nullopt);
+    EXPECT_EQ(
+        RemindersStore::decodeTrash(R"([{"id":"x","title":"t","listName":"l","due":null,"more":1}])")->first().due,
+        std::nullopt);
 }
 
 TEST_F(RemindersStoreTest, AnUnreadableTrashIsKeptUntilTheTrashChanges)

@@ -27,7 +27,8 @@ const QByteArray foreign = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other Cl
                            "DTSTART:19701025T030000\r\nRRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\nEND:STANDARD\r\n"
                            "END:VTIMEZONE\r\n"
                            "BEGIN:VTODO\r\nUID:foreign-1\r\nDTSTAMP:20261201T080000Z\r\n"
-                           "SUMMARY:Stra\xc3\x9f""enbahn-Monatskarte f\xc3\xbcr Zo\xc3\xab verl\xc3\xa4ngern und dabei a\r\n"
+                           "SUMMARY:Stra\xc3\x9f"
+                           "enbahn-Monatskarte f\xc3\xbcr Zo\xc3\xab verl\xc3\xa4ngern und dabei a\r\n"
                            " n die Quittung denken\r\n"
                            "DUE;TZID=Europe/Berlin:20261215T090000\r\nRRULE:FREQ=MONTHLY;BYMONTHDAY=15\r\n"
                            "PRIORITY:1\r\nX-APPLE-SORT-ORDER:42\r\nX-OTHER;X-PARAM=yes:kept\r\n"
@@ -41,7 +42,7 @@ QStringList properties(const QByteArray &bytes)
     icalcomponent *root = icalparser_parse_string(QByteArray(bytes + '\0').constData());
     if (!root)
         return out;
-    const QSet<QString> changing {"DTSTAMP", "LAST-MODIFIED", "STATUS", "COMPLETED", "PERCENT-COMPLETE"};
+    const QSet<QString> changing{"DTSTAMP", "LAST-MODIFIED", "STATUS", "COMPLETED", "PERCENT-COMPLETE"};
     char *text = icalcomponent_as_ical_string_r(root);
     for (const QString &line : QString::fromUtf8(text).split("\r\n", Qt::SkipEmptyParts)) {
         if (!changing.contains(line.section(QRegularExpression("[;:]"), 0, 0)))
@@ -60,8 +61,9 @@ protected:
         QDir().mkpath(root());
         QFile config(dir.filePath("todoman.py"));
         ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-        config.write("path = \"" + root().toUtf8() + "/*\"\ndate_format = \"%Y-%m-%d\"\n"
-                     "time_format = \"%H:%M\"\ndefault_list = \"work\"\n");
+        config.write("path = \"" + root().toUtf8()
+                     + "/*\"\ndate_format = \"%Y-%m-%d\"\n"
+                       "time_format = \"%H:%M\"\ndefault_list = \"work\"\n");
     }
     QString root() const { return dir.filePath("Reminders"); }
     void put(const QString &name, const QByteArray &bytes)
@@ -126,7 +128,8 @@ TEST_F(RemindersVdirIntegration, AnotherClientsFileRoundTripsWithEveryProperty)
     store.start();
     ASSERT_TRUE(storeSees([this] { return store.count() == 1; }));
     const auto first = store.reminders().first();
-    EXPECT_EQ(first.title, QString::fromUtf8("Stra\xc3\x9f""enbahn-Monatskarte f\xc3\xbcr Zo\xc3\xab verl\xc3\xa4ngern "
+    EXPECT_EQ(first.title, QString::fromUtf8("Stra\xc3\x9f"
+                                             "enbahn-Monatskarte f\xc3\xbcr Zo\xc3\xab verl\xc3\xa4ngern "
                                              "und dabei an die Quittung denken"));
     EXPECT_EQ(first.due->toUTC(), QDateTime(QDate(2026, 12, 15), QTime(8, 0), Qt::UTC));
 

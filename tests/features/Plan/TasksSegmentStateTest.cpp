@@ -297,7 +297,8 @@ TEST_F(TasksSegmentStateTest, ExpandedIsKeptByIdUntilTheReminderLeavesTheList)
     state.restore(store.trash().first().id);
     ASSERT_EQ(store.reminders().size(), 3);
     for (const auto &r : store.reminders())
-        EXPECT_EQ(expandedRole(r.id), QVariant(false)) << "a restored reminder starts collapsed: " << qPrintable(r.title);
+        EXPECT_EQ(expandedRole(r.id), QVariant(false))
+            << "a restored reminder starts collapsed: " << qPrintable(r.title);
 
     state.toggleExpanded("no/such.ics");
     EXPECT_FALSE(state.isExpanded("no/such.ics"));

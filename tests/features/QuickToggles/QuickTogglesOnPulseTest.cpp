@@ -22,15 +22,17 @@ TEST(QuickTogglesOnPulse, ANullSinkFollowsTwoToggles)
     ASSERT_TRUE(QTest::qWaitFor([&] { return levels.outputVolume().has_value(); }, 10000));
 
     ManualScheduler time;
-    DesktopAppearance appearance(QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
-                                                               QStringLiteral("none")),
-                                 time, QStringLiteral("org.example.no-such-schema"));
+    DesktopAppearance appearance(
+        QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("none")), time,
+        QStringLiteral("org.example.no-such-schema"));
     DesktopIcons icons(QList<DesktopIcons::Candidate>{});
     FakePaneLauncher panes;
     QuickToggles toggles({appearance, levels, ProcessRunner::shared(), icons, panes, {}});
     QuickTogglesStore store(toggles, time);
     const auto sinkMute = [&] {
-        return daemon.pactl({QStringLiteral("get-sink-mute"), QStringLiteral("@DEFAULT_SINK@")}).value_or(QString()).trimmed();
+        return daemon.pactl({QStringLiteral("get-sink-mute"), QStringLiteral("@DEFAULT_SINK@")})
+            .value_or(QString())
+            .trimmed();
     };
 
     for (const bool muted : {true, false}) {

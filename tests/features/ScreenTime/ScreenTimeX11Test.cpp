@@ -147,7 +147,6 @@ TEST_F(ScreenTimeX11, ReportsEachApplicationOnceAndIdleTime)
     ASSERT_TRUE(QTest::qWaitFor([&] { return activated.count() == 3; }, 5000));
     EXPECT_EQ(last().id, "halyn-gamma");
 
-
     // No entry: the class names it, and its window's own picture (the 48 one, fitted) is its icon.
     activate(other.open("xeyes", "NoEntryHere", 1, redAndBlue()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return activated.count() == 4; }, 5000));
@@ -245,7 +244,8 @@ TEST_F(ScreenTimeX11, TheTrackerWritesSwitchesAndNames)
     auto *provider = static_cast<QQuickImageProvider *>(engine.imageProvider(AppIconProvider::providerName));
     ASSERT_TRUE(provider);
     QSize size;
-    const QImage shown = provider->requestPixmap(AppIconProvider::source(iconName).path().mid(1), &size, QSize(16, 16)).toImage();
+    const QImage shown =
+        provider->requestPixmap(AppIconProvider::source(iconName).path().mid(1), &size, QSize(16, 16)).toImage();
     EXPECT_EQ(size, QSize(16, 16));
     EXPECT_EQ(shown.pixel(8, 8), 0xff0000ffu);
 }

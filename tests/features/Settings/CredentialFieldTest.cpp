@@ -44,11 +44,21 @@ void play(CredentialFieldModel &field, Store &store, const std::vector<Step> &st
     int n = 0;
     for (const Step &step : steps) {
         switch (step.event) {
-        case Event::Type: field.edit(step.typed); break;
-        case Event::Return: field.submit(); break;
-        case Event::Save: field.save(); break;
-        case Event::FocusLost: field.focusLost(); break;
-        case Event::Remove: field.remove(); break;
+        case Event::Type:
+            field.edit(step.typed);
+            break;
+        case Event::Return:
+            field.submit();
+            break;
+        case Event::Save:
+            field.save();
+            break;
+        case Event::FocusLost:
+            field.focusLost();
+            break;
+        case Event::Remove:
+            field.remove();
+            break;
         }
         EXPECT_EQ(field.text(), step.text) << "step " << n;
         EXPECT_EQ(field.trailing(), step.trailing) << "step " << n;
@@ -63,7 +73,8 @@ TEST(CredentialField, PlainFieldCommitsOnReturnSaveAndFocusLossOnly)
     // Opened empty.
     {
         Store store;
-        CredentialFieldModel field(QStringLiteral("Model"), QStringLiteral("gpt-4o-mini"), false, QString(), store.commit());
+        CredentialFieldModel field(QStringLiteral("Model"), QStringLiteral("gpt-4o-mini"), false, QString(),
+                                   store.commit());
         EXPECT_EQ(field.trailing(), Trailing::Nothing);
         play(field, store,
              {

@@ -65,7 +65,8 @@ TEST(SettingsPanel, TheFiveCategoriesInListOrderWithTheirLooks)
     };
     const Row expected[] = {
         {SettingsCategory::General, "general", "General", "Login, open, keep awake", 9, QColor(120, 170, 235)},
-        {SettingsCategory::Display, "display", "Notch & Display", "Notch look & external screens", 2, QColor(180, 130, 235)},
+        {SettingsCategory::Display, "display", "Notch & Display", "Notch look & external screens", 2,
+         QColor(180, 130, 235)},
         {SettingsCategory::Integrations, "integrations", "Integrations", "Your LLM key · GitHub token", 1,
          QColor(180, 130, 235)},
         {SettingsCategory::Tools, "tools", "Tools & Capture", "Snapping, shelf, clipboard", 5, QColor(77, 217, 150)},
@@ -248,9 +249,16 @@ TEST(SettingsRows, BloomReadoutRoundsHalvesAwayAndClamps)
     const struct {
         double value;
         const char *reads;
-    } cases[] = {{1.0, "100%"},  {0.456, "46%"}, {0.125, "13%"}, {0, "0%"},
-                 {0.005, "1%"},  {-0.3, "0%"},   {7.5, "100%"},  {std::numeric_limits<double>::quiet_NaN(), "0%"},
-                 {std::numeric_limits<double>::infinity(), "0%"}, {1e300, "100%"}};
+    } cases[] = {{1.0, "100%"},
+                 {0.456, "46%"},
+                 {0.125, "13%"},
+                 {0, "0%"},
+                 {0.005, "1%"},
+                 {-0.3, "0%"},
+                 {7.5, "100%"},
+                 {std::numeric_limits<double>::quiet_NaN(), "0%"},
+                 {std::numeric_limits<double>::infinity(), "0%"},
+                 {1e300, "100%"}};
     for (const auto &c : cases)
         EXPECT_EQ(SettingsPanel::percentReadout(c.value), QString::fromUtf8(c.reads)) << c.value;
 

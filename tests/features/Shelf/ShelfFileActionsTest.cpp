@@ -304,8 +304,8 @@ TEST_F(ShelfFileActions, TheActionsMenuOffersOnlyWhatCanWorkHere)
             // The applications depend on the machine.
             if (map.value("action") == "openWith" || map.value("header") == "Open With")
                 continue;
-            list << (map.contains("divider") ? QString("-")
-                     : map.contains("header") ? "[" + map.value("header").toString() + "]"
+            list << (map.contains("divider")          ? QString("-")
+                     : map.contains("header")         ? "[" + map.value("header").toString() + "]"
                      : map.value("indented").toBool() ? "  " + map.value("title").toString()
                                                       : map.value("title").toString());
         }
@@ -317,7 +317,8 @@ TEST_F(ShelfFileActions, TheActionsMenuOffersOnlyWhatCanWorkHere)
     expected << QStringList{"Move to Folder…", "Copy to Folder…", "Copy", "-", "Remove from Shelf"};
     EXPECT_EQ(entries(photo), expected);
     picker.available = false;
-    EXPECT_EQ(entries(doc), (QStringList{"Open", "  Other…", "Show in Folder", "-", "Compress", "Copy", "-", "Remove from Shelf"}));
+    EXPECT_EQ(entries(doc),
+              (QStringList{"Open", "  Other…", "Show in Folder", "-", "Compress", "Copy", "-", "Remove from Shelf"}));
     EXPECT_TRUE(a.menu("not an id").isEmpty());
 
     a.perform(idOf(doc), "remove", {});
@@ -334,8 +335,10 @@ TEST_F(ShelfFileActions, OtherOffersEveryShownApplicationAndOpensWithTheOneChose
     struct Catalogue final : DesktopEntries {
         QList<DesktopEntry> all() const override
         {
-            return {{"org.gnome.eog", "Image Viewer", {}, true}, {"hidden-helper", "Helper", {}, false},
-                    {"abiword", "AbiWord", {}, true}, {"mpv", "mpv Media Player", {}, true}};
+            return {{"org.gnome.eog", "Image Viewer", {}, true},
+                    {"hidden-helper", "Helper", {}, false},
+                    {"abiword", "AbiWord", {}, true},
+                    {"mpv", "mpv Media Player", {}, true}};
         }
         QList<DesktopEntry> handlersFor(const QString &) const override { return {}; }
     } catalogue;

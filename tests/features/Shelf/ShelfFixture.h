@@ -39,8 +39,8 @@ protected:
 
     ShelfManager &make()
     {
-        shelf = std::make_unique<ShelfManager>(&settings, ShelfManager::Services{clipboard, thumbnailer, screenshots, time, time},
-                                               files);
+        shelf = std::make_unique<ShelfManager>(
+            &settings, ShelfManager::Services{clipboard, thumbnailer, screenshots, time, time}, files);
         tester = std::make_unique<QAbstractItemModelTester>(shelf->itemModel(),
                                                             QAbstractItemModelTester::FailureReportingMode::Fatal);
         return *shelf;

@@ -29,10 +29,7 @@ namespace shelfintake_tests {
 class ShelfIntake : public ShelfFixture {
 protected:
     // "Image <date> at <time>" of the test's clock, in local time.
-    QString imageStem() const
-    {
-        return "Image " + time.now().toLocalTime().toString("yyyy-MM-dd 'at' HH.mm.ss");
-    }
+    QString imageStem() const { return "Image " + time.now().toLocalTime().toString("yyyy-MM-dd 'at' HH.mm.ss"); }
     QStringList dropsFolder() const { return QDir(files.drops).entryList(QDir::Files | QDir::Hidden); }
 };
 
@@ -49,14 +46,25 @@ TEST_F(ShelfIntake, EachDroppedKindBecomesItsEntry)
     } cases[] = {
         {"nothing", {}, false, {}},
         {"a file by reference", {{Kind::file, QUrl::fromLocalFile(report), {}, {}}}, true, {"report.pdf"}},
-        {"a missing file is taken but adds nothing", {{Kind::file, QUrl::fromLocalFile(dir.filePath("no.pdf")), {}, {}}}, true, {"report.pdf"}},
-        {"image data is saved as PNG", {{Kind::image, {}, encoded(Qt::red, "JPEG"), "image/jpeg"}}, true,
+        {"a missing file is taken but adds nothing",
+         {{Kind::file, QUrl::fromLocalFile(dir.filePath("no.pdf")), {}, {}}},
+         true,
+         {"report.pdf"}},
+        {"image data is saved as PNG",
+         {{Kind::image, {}, encoded(Qt::red, "JPEG"), "image/jpeg"}},
+         true,
          {imageStem() + ".png", "report.pdf"}},
-        {"undecodable image data adds nothing", {{Kind::image, {}, "not a picture", "image/png"}}, true,
+        {"undecodable image data adds nothing",
+         {{Kind::image, {}, "not a picture", "image/png"}},
+         true,
          {imageStem() + ".png", "report.pdf"}},
-        {"a web link is saved as a link file", {{Kind::url, QUrl("https://www.example.org/a/b?c=1"), {}, {}}}, true,
+        {"a web link is saved as a link file",
+         {{Kind::url, QUrl("https://www.example.org/a/b?c=1"), {}, {}}},
+         true,
          {"www.example.org.desktop", imageStem() + ".png", "report.pdf"}},
-        {"the same host again gets a number", {{Kind::url, QUrl("http://www.example.org/other"), {}, {}}}, true,
+        {"the same host again gets a number",
+         {{Kind::url, QUrl("http://www.example.org/other"), {}, {}}},
+         true,
          {"www.example.org 2.desktop", "www.example.org.desktop", imageStem() + ".png", "report.pdf"}},
     };
     for (const Case &c : cases) {
@@ -65,7 +73,8 @@ TEST_F(ShelfIntake, EachDroppedKindBecomesItsEntry)
         EXPECT_EQ(names(), c.shelved) << c.name;
     }
     // Only what the shelf made lies in its folder, whole (no partial files left).
-    EXPECT_EQ(dropsFolder(), (QStringList{imageStem() + ".png", "www.example.org 2.desktop", "www.example.org.desktop"}));
+    EXPECT_EQ(dropsFolder(),
+              (QStringList{imageStem() + ".png", "www.example.org 2.desktop", "www.example.org.desktop"}));
     const QImage saved(QDir(files.drops).filePath(imageStem() + ".png"), "PNG");
     EXPECT_EQ(saved.size(), QSize(6, 4));
     EXPECT_EQ(ShelfManager::linkInFile(s.items().at(1).path), QUrl("https://www.example.org/a/b?c=1"));
@@ -218,7 +227,8 @@ TEST_F(ShelfIntake, TheFolderSourceReportsNewScreenshotsAfterTheOnesThere)
     watcher.missing.clear();
     watcher.send(pictures, "Screenshots", FolderWatcher::Change::created, true);
     EXPECT_TRUE(watcher.isWatching(shots));
-    watcher.send(shots, "Screenshot From 2026-05-01 09-00-01.png", FolderWatcher::Change::created | FolderWatcher::Change::written);
+    watcher.send(shots, "Screenshot From 2026-05-01 09-00-01.png",
+                 FolderWatcher::Change::created | FolderWatcher::Change::written);
     ASSERT_EQ(seen.size(), 3);
     EXPECT_EQ(seen[2], QStringList{"Screenshot From 2026-05-01 09-00-01.png"});
 }
@@ -323,7 +333,8 @@ TEST_F(ShelfIntake, ScreenshotNamesFollowTheDesktopsTools)
                              "Screenshot_2026-05-01_09-00-00.jpg", "Bildschirmfoto vom 2026-05-01.png",
                              "Capture d’écran du 2026-05-01.png", "screenshot.webp"})
         EXPECT_TRUE(ScreenshotNames::matches(QString::fromUtf8(name))) << name;
-    for (const char *name : {"holiday.png", "Screenshot.txt", ".Screenshot from x.png", "My Screenshot.png", "Screenshot"})
+    for (const char *name :
+         {"holiday.png", "Screenshot.txt", ".Screenshot from x.png", "My Screenshot.png", "Screenshot"})
         EXPECT_FALSE(ScreenshotNames::matches(QString::fromUtf8(name))) << name;
 }
 

@@ -42,7 +42,8 @@ TEST_F(ShelfManager, PastFortyTheOldestLeaveAndOnlyOwnedFilesAreDeleted)
     auto &s = loaded();
     QStringList paths;
     // The first five given are pushed out at once: two the shelf owns, three it does not.
-    paths << owned("drop0.png") << outside("out1.txt") << owned("drop2.png") << outside("out3.txt") << outside("out4.txt");
+    paths << owned("drop0.png") << outside("out1.txt") << owned("drop2.png") << outside("out3.txt")
+          << outside("out4.txt");
     for (int i = 5; i < 45; ++i)
         paths << outside(QStringLiteral("f%1.txt").arg(i));
     s.add(paths, false);
@@ -72,7 +73,9 @@ TEST_F(ShelfManager, ALoadKeepsEveryEntryPastFortyAndDeletesNothing)
     for (int i = 0; i < 45; ++i) {
         paths << (i >= 40 ? owned(QStringLiteral("drop%1.png").arg(i)) : outside(QStringLiteral("f%1.txt").arg(i)));
         entries.append(QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
-                                   {"path", paths.last()}, {"addedAt", 1000.0 - i}, {"isScreenshot", false}});
+                                   {"path", paths.last()},
+                                   {"addedAt", 1000.0 - i},
+                                   {"isScreenshot", false}});
     }
     file("shelf.json", QJsonDocument(entries).toJson());
     auto &s = loaded();
@@ -95,7 +98,9 @@ TEST_F(ShelfManager, RemoveAndClearDeleteOnlyFilesNoEntryStillNames)
     QJsonArray entries;
     for (const QString &path : {shared, shared, mine, theirs})
         entries.append(QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
-                                   {"path", path}, {"addedAt", 1000.0}, {"isScreenshot", false}});
+                                   {"path", path},
+                                   {"addedAt", 1000.0},
+                                   {"isScreenshot", false}});
     file("shelf.json", QJsonDocument(entries).toJson());
     auto &s = loaded();
     ASSERT_EQ(s.count(), 4);
@@ -204,7 +209,10 @@ TEST_F(ShelfManager, TheCodecKeepsEveryGoodEntry)
     const QDateTime at = QDateTime(QDate(2001, 1, 1), QTime(0, 1, 40, 500), Qt::UTC);
     const QUuid id = QUuid::fromString(QStringLiteral("{0f8fad5b-d9cb-469f-a165-70867728950e}"));
     const QByteArray bytes = ShelfItemCoding::encodeList({{id, "/tmp/a b.png", at, true}});
-    EXPECT_EQ(bytes, QByteArray(R"([{"addedAt":100.5,"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","isScreenshot":true,"path":"/tmp/a b.png"}])"));
+    EXPECT_EQ(
+        bytes,
+        QByteArray(
+            R"([{"addedAt":100.5,"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","isScreenshot":true,"path":"/tmp/a b.png"}])"));
 
     struct Case {
         const char *name;
@@ -215,18 +223,21 @@ TEST_F(ShelfManager, TheCodecKeepsEveryGoodEntry)
         {"empty array", "[]", 0},
         {"not JSON", "[{", std::nullopt},
         {"not an array", R"({"id":1})", std::nullopt},
-        {"lower-case id, extra key", R"([{"id":"0f8fad5b-d9cb-469f-a165-70867728950e","path":"/p","addedAt":1,"isScreenshot":false,"x":1}])", 1},
+        {"lower-case id, extra key",
+         R"([{"id":"0f8fad5b-d9cb-469f-a165-70867728950e","path":"/p","addedAt":1,"isScreenshot":false,"x":1}])", 1},
         {"one bad entry among good ones",
          R"([{"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","path":"/p","addedAt":1,"isScreenshot":false},)"
          R"({"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","path":"/q","addedAt":1},)"
          R"({"id":"braces?","path":"/r","addedAt":1,"isScreenshot":false},)"
          R"({"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","path":7,"addedAt":1,"isScreenshot":false},)"
-         R"(3])", 1, 4},
+         R"(3])",
+         1, 4},
         // Found by the shelf.json fuzz target: a NUL in a path reached the file system calls.
         {"a path that is relative or holds a NUL",
          R"([{"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","path":"/p","addedAt":1,"isScreenshot":false},)"
          R"({"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","path":"p/q","addedAt":1,"isScreenshot":false},)"
-         R"({"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","path":"/p\u0000q","addedAt":1,"isScreenshot":false}])", 1, 2},
+         R"({"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","path":"/p\u0000q","addedAt":1,"isScreenshot":false}])",
+         1, 2},
     };
     for (const Case &c : cases) {
         const auto decoded = ShelfItemCoding::decodeList(c.text);
@@ -248,8 +259,12 @@ TEST_F(ShelfManager, LoadKeepsWhatItCanReadSetsTheRestAsideAndAdoptsOrphans)
     QFile(orphan).open(QIODevice::Append);
     const QString partial = owned(".shelf-partial-abc123");
     QJsonArray entries;
-    entries.append(QJsonObject{{"id", "0F8FAD5B-D9CB-469F-A165-70867728950E"}, {"path", kept}, {"addedAt", 10.0}, {"isScreenshot", true}});
-    entries.append(QJsonObject{{"id", "1F8FAD5B-D9CB-469F-A165-70867728950E"}, {"path", dir.filePath("gone.txt")}, {"addedAt", 9.0}, {"isScreenshot", false}});
+    entries.append(QJsonObject{
+        {"id", "0F8FAD5B-D9CB-469F-A165-70867728950E"}, {"path", kept}, {"addedAt", 10.0}, {"isScreenshot", true}});
+    entries.append(QJsonObject{{"id", "1F8FAD5B-D9CB-469F-A165-70867728950E"},
+                               {"path", dir.filePath("gone.txt")},
+                               {"addedAt", 9.0},
+                               {"isScreenshot", false}});
     entries.append(QJsonObject{{"id", "2F8FAD5B-D9CB-469F-A165-70867728950E"}, {"path", "/x"}});
     file("shelf.json", QJsonDocument(entries).toJson());
 

@@ -11,8 +11,7 @@ using Kind = ShelfProvider::Kind;
 TEST(ShelfProvider, FilesComeBeforeImagesAndLinks)
 {
     QMimeData data;
-    data.setUrls({QUrl(QStringLiteral("https://example.org/a")),
-                  QUrl::fromLocalFile(QStringLiteral("/tmp/one.txt")),
+    data.setUrls({QUrl(QStringLiteral("https://example.org/a")), QUrl::fromLocalFile(QStringLiteral("/tmp/one.txt")),
                   QUrl::fromLocalFile(QStringLiteral("/tmp/two.png"))});
     data.setData(QStringLiteral("image/png"), QByteArray("png-bytes"));
 

@@ -29,8 +29,7 @@ class TestPanel final : public SnapPanel {
 public:
     TestPanel(const QRectF &screenFrame, Scheduler &scheduler)
         : model(NotchGeometry{screenFrame, 196, 32, false}, scheduler, buttons)
-    {
-    }
+    {}
     NotchViewModel &vm() const override { return model; }
     std::optional<SnapZone> snapZone(QPointF point) const override
     {
@@ -152,7 +151,8 @@ TEST_F(WindowSnapperTest, PromptsOnlyWhileSnappingIsOnAndTrustIsMissing)
         bool recheck;
     };
     // The re-check runs whatever the setting, for as long as trust is missing.
-    const Case cases[] = {{true, false, 1, true}, {false, false, 0, true}, {true, true, 0, false}, {false, true, 0, false}};
+    const Case cases[] = {
+        {true, false, 1, true}, {false, false, 0, true}, {true, true, 0, false}, {false, true, 0, false}};
     for (const Case &c : cases) {
         settings.setWindowSnapping(c.snapping);
         auto snapper = make();

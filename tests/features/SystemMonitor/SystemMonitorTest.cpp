@@ -61,10 +61,18 @@ TEST(SystemMonitor, SamplesOnlyWhileWatchedAndCountsWatchers)
         std::vector<WatchToken> tokens;
         for (Step step : c.steps) {
             switch (step) {
-            case Start: m->start(); break;
-            case Stop: m->stop(); break;
-            case Watch: tokens.push_back(m->watch()); break;
-            case Release: tokens.back().reset(); break;
+            case Start:
+                m->start();
+                break;
+            case Stop:
+                m->stop();
+                break;
+            case Watch:
+                tokens.push_back(m->watch());
+                break;
+            case Release:
+                tokens.back().reset();
+                break;
             }
         }
         EXPECT_EQ(m->watchers(), c.watchers);
@@ -127,15 +135,27 @@ TEST(SystemMonitor, CountersThatGoBackwardsOrAppearCountNothingForOnePass)
     const Case cases[] = {
         {"the CPU total went down: a new baseline, no load", {500, 100}, base, std::nullopt, 0, 0},
         {"an idle share beyond the elapsed time clamps to 0", {1100, 900}, base, 0.0, 0, 0},
-        {"a received counter reset near 4 GiB", {1100, 650},
-         {{QStringLiteral("eth0"), {2048, 5000 + 2048}}, {QStringLiteral("wlan0"), {0, 0}}}, 0.5, 0, 1},
-        {"a new interface adds nothing", {1100, 650},
-         {{QStringLiteral("eth0"), {4 * GiB - 100, 5000}}, {QStringLiteral("wlan0"), {0, 0}},
+        {"a received counter reset near 4 GiB",
+         {1100, 650},
+         {{QStringLiteral("eth0"), {2048, 5000 + 2048}}, {QStringLiteral("wlan0"), {0, 0}}},
+         0.5,
+         0,
+         1},
+        {"a new interface adds nothing",
+         {1100, 650},
+         {{QStringLiteral("eth0"), {4 * GiB - 100, 5000}},
+          {QStringLiteral("wlan0"), {0, 0}},
           {QStringLiteral("tun0"), {999'999, 999'999}}},
-         0.5, 0, 0},
+         0.5,
+         0,
+         0},
         {"a vanished interface adds nothing", {1100, 650}, {{QStringLiteral("wlan0"), {2048, 0}}}, 0.5, 1, 0},
-        {"64-bit counters past 4 GiB", {1100, 650},
-         {{QStringLiteral("eth0"), {4 * GiB - 100 + 2048, 5000}}, {QStringLiteral("wlan0"), {0, 0}}}, 0.5, 1, 0},
+        {"64-bit counters past 4 GiB",
+         {1100, 650},
+         {{QStringLiteral("eth0"), {4 * GiB - 100 + 2048, 5000}}, {QStringLiteral("wlan0"), {0, 0}}},
+         0.5,
+         1,
+         0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -345,7 +365,10 @@ struct CounterTree {
         write("sys/class/net/" + name + "/statistics/rx_bytes", rx);
         write("sys/class/net/" + name + "/statistics/tx_bytes", tx);
     }
-    ProcSystemCounters counters() { return ProcSystemCounters({dir.filePath("proc"), dir.filePath("sys"), dir.path()}); }
+    ProcSystemCounters counters()
+    {
+        return ProcSystemCounters({dir.filePath("proc"), dir.filePath("sys"), dir.path()});
+    }
 };
 }
 
@@ -395,12 +418,12 @@ TEST(SystemMonitor, ReadsOnlyWellFormedKernelTexts)
         std::optional<quint64> total;
     };
     const CpuCase cpuCases[] = {
-        {"cpu  1 2 3 4\n", 10},               // an old kernel: four fields
-        {"cpu  1 2 3 4 5 6 7 8 9 10", 36},    // no newline
-        {"cpu  1 2 3\n", std::nullopt},       // too few
-        {"cpu  1 2 x 4\n", std::nullopt},     // not a number
-        {"cpu  1 2 -3 4\n", std::nullopt},    // negative
-        {"cpu0 1 2 3 4\n", std::nullopt},     // not the summary line
+        {"cpu  1 2 3 4\n", 10}, // an old kernel: four fields
+        {"cpu  1 2 3 4 5 6 7 8 9 10", 36}, // no newline
+        {"cpu  1 2 3\n", std::nullopt}, // too few
+        {"cpu  1 2 x 4\n", std::nullopt}, // not a number
+        {"cpu  1 2 -3 4\n", std::nullopt}, // negative
+        {"cpu0 1 2 3 4\n", std::nullopt}, // not the summary line
         {"", std::nullopt},
         {"cpu  18446744073709551615 1 1 1\n", 18446744073709551615ull}, // saturates, never wraps
     };
@@ -437,7 +460,12 @@ TEST(SystemMonitor, TenMegabytesOverTheLoopbackAddNothing)
     constexpr qint64 total = 10 * 1000 * 1000;
     sender.write(QByteArray(total, 'x'));
     qint64 received = 0;
-    ASSERT_TRUE(QTest::qWaitFor([&] { received += receiver->readAll().size(); return received == total; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            received += receiver->readAll().size();
+            return received == total;
+        },
+        10000));
 
     time.advance(SystemMonitor::interval);
     // What the machine's real interfaces carried meanwhile is far below the 10 MB.

@@ -36,15 +36,10 @@ TEST(SlimStepperState, TypingKeepsTwoDigitsAndClampsTheValue)
         QString focusedText;
         QString blurredText;
     } cases[] = {
-        {"7", 7, "7", "07"},
-        {"75", 59, "75", "59"},
-        {"123", 12, "12", "12"},
-        {"5a", 5, "5", "05"},
-        {"", 0, "", "00"},
-        {"٣", 0, "٣", "00"},        // Arabic-Indic three: numeric, but not a 0–9 digit
-        {"𝟓", 0, "𝟓", "00"},        // mathematical bold five, outside the basic plane
-        {"x𝟓𝟓9", 0, "𝟓𝟓", "00"},
-        {"½", 0, "½", "00"},
+        {"7", 7, "7", "07"},     {"75", 59, "75", "59"}, {"123", 12, "12", "12"}, {"5a", 5, "5", "05"},
+        {"", 0, "", "00"},       {"٣", 0, "٣", "00"}, // Arabic-Indic three: numeric, but not a 0–9 digit
+        {"𝟓", 0, "𝟓", "00"}, // mathematical bold five, outside the basic plane
+        {"x𝟓𝟓9", 0, "𝟓𝟓", "00"}, {"½", 0, "½", "00"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed.toStdString());

@@ -52,9 +52,8 @@ TEST(TimerLabels, FractionIsTheShareLeftAndTheRingNeverVanishes)
         double fraction;
         double shown;
     } cases[] = {
-        {750, 1500, 0.5, 0.5},  {1500, 1500, 1, 1},     {0, 1500, 0, 0.001},  {2000, 1500, 1, 1},
-        {10, 0, 0, 0.001},      {10, -5, 0, 0.001},     {nan, 100, 0, 0.001}, {10, nan, 0, 0.001},
-        {-3, 100, 0, 0.001},
+        {750, 1500, 0.5, 0.5}, {1500, 1500, 1, 1},   {0, 1500, 0, 0.001}, {2000, 1500, 1, 1},  {10, 0, 0, 0.001},
+        {10, -5, 0, 0.001},    {nan, 100, 0, 0.001}, {10, nan, 0, 0.001}, {-3, 100, 0, 0.001},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.remaining) + "/" + std::to_string(c.duration));

@@ -26,7 +26,11 @@ public:
     }
     double left() const { return timer.remaining(time.now()); }
     // Runs the pending completion: the time left passes, and the next turn.
-    void finishPhase() { time.advance(left()); time.advance(0); }
+    void finishPhase()
+    {
+        time.advance(left());
+        time.advance(0);
+    }
 
     // The states every operation must leave behind.
     void expectConsistent() const
@@ -111,8 +115,8 @@ TEST_F(TimerManagerTest, SkippingEndsThePhaseAtOnceWithoutAChime)
 {
     struct Case {
         const char *name;
-        int focusDone;      // focus phases finished before the skip
-        bool inBreak;       // skip during the break that follows them
+        int focusDone; // focus phases finished before the skip
+        bool inBreak; // skip during the break that follows them
         bool paused;
         Phase next;
         int sessions;

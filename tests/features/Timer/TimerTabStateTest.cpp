@@ -67,16 +67,57 @@ TEST_F(TimerTabStateTest, ThePresetsFollowTheLengthAndStartNeedsASecond)
         bool enabled;
         QStringList selected;
     } steps[] = {
-        {"0:25:30", [](auto &s) { s.setMinutes(25); s.setSeconds(30); }, "25:30", 22, true, {}},
+        {"0:25:30",
+         [](auto &s) {
+             s.setMinutes(25);
+             s.setSeconds(30);
+         },
+         "25:30",
+         22,
+         true,
+         {}},
         {"25m chip", [](auto &s) { s.choosePreset(25); }, "25:00", 22, true, {"25m"}},
         {"seconds bump", [](auto &s) { s.setSeconds(1); }, "25:01", 22, true, {}},
-        {"all zero", [](auto &s) { s.setMinutes(0); s.setSeconds(0); }, "0:00", 22, false, {}},
+        {"all zero",
+         [](auto &s) {
+             s.setMinutes(0);
+             s.setSeconds(0);
+         },
+         "0:00",
+         22,
+         false,
+         {}},
         {"one second", [](auto &s) { s.setSeconds(1); }, "0:01", 22, true, {}},
-        {"59:59", [](auto &s) { s.setMinutes(59); s.setSeconds(59); }, "59:59", 22, true, {}},
-        {"1:00:00", [](auto &s) { s.setHours(1); s.setMinutes(0); s.setSeconds(0); }, "1:00:00", 16, true, {}},
+        {"59:59",
+         [](auto &s) {
+             s.setMinutes(59);
+             s.setSeconds(59);
+         },
+         "59:59",
+         22,
+         true,
+         {}},
+        {"1:00:00",
+         [](auto &s) {
+             s.setHours(1);
+             s.setMinutes(0);
+             s.setSeconds(0);
+         },
+         "1:00:00",
+         16,
+         true,
+         {}},
         {"1:05:00", [](auto &s) { s.setMinutes(5); }, "1:05:00", 16, true, {}},
         {"1m chip", [](auto &s) { s.choosePreset(1); }, "1:00", 22, true, {"1m"}},
-        {"out of range", [](auto &s) { s.setHours(99); s.setMinutes(-4); }, "23:00:00", 16, true, {}},
+        {"out of range",
+         [](auto &s) {
+             s.setHours(99);
+             s.setMinutes(-4);
+         },
+         "23:00:00",
+         16,
+         true,
+         {}},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);

@@ -59,8 +59,8 @@ TEST(TranslationIntegration, OnDeviceRunsApertiumAndAutoReachesTheWeb)
     engine.translate();
     EXPECT_TRUE(vm.pinnedOpen());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.translating(); }, 20000));
-    EXPECT_TRUE(engine.result().contains(QStringLiteral("gato"))) << engine.result().toStdString()
-        << " (is apertium-eng-spa installed? scripts/setup.sh)";
+    EXPECT_TRUE(engine.result().contains(QStringLiteral("gato")))
+        << engine.result().toStdString() << " (is apertium-eng-spa installed? scripts/setup.sh)";
     EXPECT_EQ(engine.engineNote(), QStringLiteral("On-device"));
     EXPECT_TRUE(server.requests().isEmpty());
 

@@ -29,8 +29,8 @@ struct Outcomes final : UpdaterDelegate {
 QByteArray feed(const QByteArray &releases)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<component type=\"desktop-application\">\n"
-           "  <id>com.brenlow.halyn</id>\n  <releases>\n" +
-           releases + "  </releases>\n</component>\n";
+           "  <id>com.brenlow.halyn</id>\n  <releases>\n"
+           + releases + "  </releases>\n</component>\n";
 }
 
 QByteArray release(const char *version, const char *extra = "", const char *url = nullptr)
@@ -101,8 +101,8 @@ TEST_F(FeedUpdater, EachFeedEndsTheCheckWithItsOneCallback)
         {"suffixed newer skipped", 200, feed(release("3.14.0-rc1") + release("3.14.0~beta") + release("3.13.0")),
          "none"},
         {"development newer skipped", 200,
-         feed(release("3.15.0", " type=\"development\"") + release("3.14.2", " type=\"snapshot\"") +
-              release("3.14.0", " type=\"stable\"")),
+         feed(release("3.15.0", " type=\"development\"") + release("3.14.2", " type=\"snapshot\"")
+              + release("3.14.0", " type=\"stable\"")),
          "found", "3.14.0"},
         {"no link", 200, feed(release("3.14.0")), "found", "3.14.0", {}},
         {"file: link refused", 200, feed(release("3.14.0", "", "file:///etc/passwd")), "found", "3.14.0", {}},
@@ -126,7 +126,8 @@ TEST_F(FeedUpdater, EachFeedEndsTheCheckWithItsOneCallback)
         }
     }
     // Failures are said, each cause once in a row.
-    EXPECT_TRUE(logged.filter(QStringLiteral("update check failed: HTTP 404")).size() == 1) << logged.join('\n').toStdString();
+    EXPECT_TRUE(logged.filter(QStringLiteral("update check failed: HTTP 404")).size() == 1)
+        << logged.join('\n').toStdString();
     EXPECT_TRUE(logged.filter(QStringLiteral("over 1 MB")).size() == 1) << logged.join('\n').toStdString();
     Log::setSinkForTesting({});
 }
@@ -203,8 +204,8 @@ TEST(FeedUpdaterSchedule, AnAnswerAfterTheControllerWentIsDropped)
     ManualScheduler scheduler;
     FakeHttpClient http;
     Outcomes outcomes;
-    auto controller = std::make_unique<FeedUpdaterController>(
-        http, QUrl(QStringLiteral("https://halyn.example/f.xml")), QStringLiteral("3.13.0"), scheduler);
+    auto controller = std::make_unique<FeedUpdaterController>(http, QUrl(QStringLiteral("https://halyn.example/f.xml")),
+                                                              QStringLiteral("3.13.0"), scheduler);
     controller->setDelegate(&outcomes);
     controller->checkForUpdates();
     controller.reset();
@@ -214,10 +215,10 @@ TEST(FeedUpdaterSchedule, AnAnswerAfterTheControllerWentIsDropped)
 
 TEST(ReleaseFeed, ReadsEachReleasesVersionTypeAndFirstLink)
 {
-    const auto releases = ReleaseFeed::parse(
-        feed(release("3.14.0", "", "https://a.example/1") +
-             "    <release version=\" 3.13.0 \" type=\"development\"><url>https://b.example/</url><url>https://c/</url>"
-             "<description><p>Notes</p></description></release>\n"));
+    const auto releases = ReleaseFeed::parse(feed(
+        release("3.14.0", "", "https://a.example/1")
+        + "    <release version=\" 3.13.0 \" type=\"development\"><url>https://b.example/</url><url>https://c/</url>"
+          "<description><p>Notes</p></description></release>\n"));
     ASSERT_TRUE(releases);
     ASSERT_EQ(releases->size(), 2);
     EXPECT_EQ((*releases)[0], (ReleaseFeed::Release{"3.14.0", "stable", QUrl("https://a.example/1")}));
@@ -239,10 +240,18 @@ TEST(ReleaseFeed, ReadsEachReleasesVersionTypeAndFirstLink)
         const char *text;
         bool plain;
     };
-    const Case versions[] = {{"3.10.0", true}, {"3", true},     {"3.14.0-rc1", false}, {"3.14~b", false},
-                             {"v3.14", false}, {"", false},     {"3.14.", false},      {".3", false},
-                             {"3..1", false},  {"3.1 ", false},
-                             {"1.2.3.4.5.6.7.8.9.10.11.12.13.14", true}, {"1.2.3.4.5.6.7.8.9.10.11.12.13.145", false}};
+    const Case versions[] = {{"3.10.0", true},
+                             {"3", true},
+                             {"3.14.0-rc1", false},
+                             {"3.14~b", false},
+                             {"v3.14", false},
+                             {"", false},
+                             {"3.14.", false},
+                             {".3", false},
+                             {"3..1", false},
+                             {"3.1 ", false},
+                             {"1.2.3.4.5.6.7.8.9.10.11.12.13.14", true},
+                             {"1.2.3.4.5.6.7.8.9.10.11.12.13.145", false}};
     for (const Case &c : versions)
         EXPECT_EQ(!ReleaseFeed::plainVersion(QString::fromLatin1(c.text)).isNull(), c.plain) << c.text;
 }

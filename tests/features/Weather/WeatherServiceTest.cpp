@@ -20,7 +20,7 @@ using Handler = std::function<HttpResponse(const HttpRequest &)>;
 
 HttpResponse json(const QJsonValue &value, int status = 200)
 {
-    const QByteArray body = value.isObject() ? QJsonDocument(value.toObject()).toJson()
+    const QByteArray body = value.isObject()  ? QJsonDocument(value.toObject()).toJson()
                             : value.isArray() ? QJsonDocument(value.toArray()).toJson()
                                               : value.toString().toUtf8();
     return FakeHttpClient::response(status, body);
@@ -33,17 +33,18 @@ HttpResponse nothing()
 
 QJsonObject forecast(double temperature, int code = 0)
 {
-    return {{"current", QJsonObject{{"temperature_2m", temperature}, {"weather_code", code}, {"time", "2026-12-15T14:15"}}},
-            {"daily", QJsonObject{{"temperature_2m_max", QJsonArray{7.4, 9}}, {"temperature_2m_min", QJsonArray{-1.5, 0}}}}};
+    return {
+        {"current", QJsonObject{{"temperature_2m", temperature}, {"weather_code", code}, {"time", "2026-12-15T14:15"}}},
+        {"daily",
+         QJsonObject{{"temperature_2m_max", QJsonArray{7.4, 9}}, {"temperature_2m_min", QJsonArray{-1.5, 0}}}}};
 }
 
 // A service over a client that answers when the test says, by the host asked.
 struct Weatherman {
     FakeHttpClient http;
     ManualScheduler time;
-    WeatherService service{http,
-                           {QUrl("http://geo.test"), QUrl("http://fallback.test/base/"), QUrl("http://forecast.test")},
-                           time, time};
+    WeatherService service{
+        http, {QUrl("http://geo.test"), QUrl("http://fallback.test/base/"), QUrl("http://forecast.test")}, time, time};
 
     // Answers every open request, and those the answers lead to.
     void answer(const std::function<HttpResponse(const QString &host, const HttpRequest &)> &handler)
@@ -83,22 +84,51 @@ TEST(WeatherService, LocatesThroughTheFirstServiceOrTheFallback)
         {"success false, the fallback's numeric texts",
          json(QJsonObject{{"success", false}, {"latitude", 1.0}, {"longitude", 2.0}, {"city", "Nowhere"}}),
          json(QJsonObject{{"latitude", "52.52"}, {"longitude", "13.405"}, {"city", "Berlin"}}),
-         {"geo.test", "fallback.test", "forecast.test"}, "52.52", "Berlin"},
-        {"success true", json(QJsonObject{{"success", true}, {"latitude", 48.1}, {"longitude", 11.6}, {"city", "Munich"}}),
-         nothing(), {"geo.test", "forecast.test"}, "48.1", "Munich"},
+         {"geo.test", "fallback.test", "forecast.test"},
+         "52.52",
+         "Berlin"},
+        {"success true",
+         json(QJsonObject{{"success", true}, {"latitude", 48.1}, {"longitude", 11.6}, {"city", "Munich"}}),
+         nothing(),
+         {"geo.test", "forecast.test"},
+         "48.1",
+         "Munich"},
         {"success not a bool, latitude a numeric text",
-         json(QJsonObject{{"success", "no"}, {"latitude", "-33.9"}, {"longitude", 18.4}}), nothing(),
-         {"geo.test", "forecast.test"}, "-33.9", {}},
-        {"a city that is no text", json(QJsonObject{{"latitude", 1.5}, {"longitude", 2}, {"city", 7}}), nothing(),
-         {"geo.test", "forecast.test"}, "1.5", {}},
+         json(QJsonObject{{"success", "no"}, {"latitude", "-33.9"}, {"longitude", 18.4}}),
+         nothing(),
+         {"geo.test", "forecast.test"},
+         "-33.9",
+         {}},
+        {"a city that is no text",
+         json(QJsonObject{{"latitude", 1.5}, {"longitude", 2}, {"city", 7}}),
+         nothing(),
+         {"geo.test", "forecast.test"},
+         "1.5",
+         {}},
         {"a padded number, then the fallback fails",
-         json(QJsonObject{{"latitude", " 52.5"}, {"longitude", 13}}), nothing(), {"geo.test", "fallback.test"}, {}, {}},
-        {"a latitude out of range", json(QJsonObject{{"latitude", 1e6}, {"longitude", 13}}),
-         json(QJsonObject{{"latitude", 10}, {"longitude", "20"}}), {"geo.test", "fallback.test", "forecast.test"}, "10", {}},
-        {"not an object", json(QJsonArray{1, 2}), json(QJsonObject{{"latitude", "x"}, {"longitude", 1}}),
-         {"geo.test", "fallback.test"}, {}, {}},
-        {"an error status with a usable body", json(QJsonObject{{"latitude", 3}, {"longitude", 4}}, 500), nothing(),
-         {"geo.test", "forecast.test"}, "3", {}},
+         json(QJsonObject{{"latitude", " 52.5"}, {"longitude", 13}}),
+         nothing(),
+         {"geo.test", "fallback.test"},
+         {},
+         {}},
+        {"a latitude out of range",
+         json(QJsonObject{{"latitude", 1e6}, {"longitude", 13}}),
+         json(QJsonObject{{"latitude", 10}, {"longitude", "20"}}),
+         {"geo.test", "fallback.test", "forecast.test"},
+         "10",
+         {}},
+        {"not an object",
+         json(QJsonArray{1, 2}),
+         json(QJsonObject{{"latitude", "x"}, {"longitude", 1}}),
+         {"geo.test", "fallback.test"},
+         {},
+         {}},
+        {"an error status with a usable body",
+         json(QJsonObject{{"latitude", 3}, {"longitude", 4}}, 500),
+         nothing(),
+         {"geo.test", "forecast.test"},
+         "3",
+         {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,11 +239,13 @@ TEST(WeatherService, ReadsTheForecastIntoOneRecord)
         {"no daily data", QJsonObject{{"current", QJsonObject{{"temperature_2m", 10.4}, {"weather_code", 95.9}}}},
          Weather{10, "Thunderstorm", 10, 10, 95, {}}},
         {"a daily list holding text",
-         QJsonObject{{"current", QJsonObject{{"temperature_2m", 1}, {"weather_code", 0}}},
-                     {"daily", QJsonObject{{"temperature_2m_max", QJsonArray{"9"}}, {"temperature_2m_min", QJsonArray{}}}}},
+         QJsonObject{
+             {"current", QJsonObject{{"temperature_2m", 1}, {"weather_code", 0}}},
+             {"daily", QJsonObject{{"temperature_2m_max", QJsonArray{"9"}}, {"temperature_2m_min", QJsonArray{}}}}},
          Weather{1, "Clear", 1, 1, 0, {}}},
         {"missing or absurd current values count as 0",
-         QJsonObject{{"current", QJsonObject{{"temperature_2m", 1e300}, {"weather_code", "x"}}}}, Weather{0, "Clear", 0, 0, 0, {}}},
+         QJsonObject{{"current", QJsonObject{{"temperature_2m", 1e300}, {"weather_code", "x"}}}},
+         Weather{0, "Clear", 0, 0, 0, {}}},
         {"no current object", QJsonObject{{"current", QJsonArray{}}}, std::nullopt},
     };
     for (const Case &c : cases) {
@@ -221,11 +253,28 @@ TEST(WeatherService, ReadsTheForecastIntoOneRecord)
         EXPECT_EQ(WeatherAnswers::readForecast(c.answer), c.expected);
     }
     const std::pair<int, const char *> codes[] = {
-        {0, "Clear"},        {1, "Partly cloudy"}, {2, "Partly cloudy"}, {3, "Cloudy"},  {45, "Fog"},
-        {48, "Fog"},         {51, "Drizzle"},      {57, "Drizzle"},      {61, "Rain"},   {67, "Rain"},
-        {71, "Snow"},        {77, "Snow"},         {80, "Showers"},      {82, "Showers"}, {85, "Snow showers"},
-        {86, "Snow showers"}, {95, "Thunderstorm"}, {99, "Thunderstorm"}, {4, "—"},      {50, "—"},
-        {100, "—"},          {-1, "—"},
+        {0, "Clear"},
+        {1, "Partly cloudy"},
+        {2, "Partly cloudy"},
+        {3, "Cloudy"},
+        {45, "Fog"},
+        {48, "Fog"},
+        {51, "Drizzle"},
+        {57, "Drizzle"},
+        {61, "Rain"},
+        {67, "Rain"},
+        {71, "Snow"},
+        {77, "Snow"},
+        {80, "Showers"},
+        {82, "Showers"},
+        {85, "Snow showers"},
+        {86, "Snow showers"},
+        {95, "Thunderstorm"},
+        {99, "Thunderstorm"},
+        {4, "—"},
+        {50, "—"},
+        {100, "—"},
+        {-1, "—"},
     };
     for (const auto &[code, text] : codes)
         EXPECT_EQ(WeatherAnswers::describe(code), QString::fromUtf8(text)) << code;

@@ -77,7 +77,8 @@ TEST_F(TimeZonePickerTest, ResultsFollowTheQueryAndTheStoreRowByRow)
 
 TEST_F(TimeZonePickerTest, RowsCarryCityRegionAndTheOffsetNowOrNoneForAnUnreadableId)
 {
-    zones.ids = QList<QByteArray>{"Europe/London", "Mars/Olympus_Mons", "Asia/Kolkata", "America/Argentina/Buenos_Aires"};
+    zones.ids =
+        QList<QByteArray>{"Europe/London", "Mars/Olympus_Mons", "Asia/Kolkata", "America/Argentina/Buenos_Aires"};
     defaults.setData(WorldClockStore::key, "[]");
     WorldClockStore store(defaults, zones, scheduler);
     TimeZonePicker picker(&store, scheduler);

@@ -18,9 +18,8 @@ QTimeZone zone(const char *id)
 TEST(WorldClockMath, OffsetLabelGivesHoursAndMinutesWithTheirSign)
 {
     const std::vector<std::pair<int, QString>> cases = {
-        {0, "same time"}, {60, "+1h"},        {-600, "-10h"},    {45, "+0h 45m"},
-        {1, "+0h 1m"},    {779, "+12h 59m"}, {-30, "-0h 30m"}, {330, "+5h 30m"},
-        {-210, "-3h 30m"},
+        {0, "same time"},  {60, "+1h"},      {-600, "-10h"},   {45, "+0h 45m"},   {1, "+0h 1m"},
+        {779, "+12h 59m"}, {-30, "-0h 30m"}, {330, "+5h 30m"}, {-210, "-3h 30m"},
     };
     for (const auto &[minutes, label] : cases)
         EXPECT_EQ(WorldClockMath::offsetLabel(minutes), label) << minutes;

@@ -35,7 +35,8 @@ TEST(WorldClockRow, TextsAgainstTheLocalZone)
     };
     const Case cases[] = {
         // Home is the stored text of the local zone's id; an older name of it is another row.
-        {"America/Los_Angeles", "America/Los_Angeles", utc(1, 10, 20, 0), "Los Angeles", "Home · Today", "12:00", false},
+        {"America/Los_Angeles", "America/Los_Angeles", utc(1, 10, 20, 0), "Los Angeles", "Home · Today", "12:00",
+         false},
         {"US/Pacific", "America/Los_Angeles", utc(1, 10, 20, 0), "Pacific", "Today · same time", "12:00", true},
         // An id tzdata cannot read keeps its city and shows the local time.
         {"Mars/Olympus_Mons", "America/Los_Angeles", utc(1, 10, 20, 0), "Olympus Mons", "Today · same time", "12:00",
@@ -72,9 +73,12 @@ TEST(MiniClockFace, HandsAndDayOrNight)
         bool day;
     };
     const Case cases[] = {
-        {QTime(5, 59), 5 * 30 + 29.5, 354, false}, {QTime(6, 0), 180, 0, true},
-        {QTime(17, 59), 5 * 30 + 29.5, 354, true}, {QTime(18, 0), 180, 0, false},
-        {QTime(3, 30), 105, 180, false},           {QTime(12, 0), 0, 0, true},
+        {QTime(5, 59), 5 * 30 + 29.5, 354, false},
+        {QTime(6, 0), 180, 0, true},
+        {QTime(17, 59), 5 * 30 + 29.5, 354, true},
+        {QTime(18, 0), 180, 0, false},
+        {QTime(3, 30), 105, 180, false},
+        {QTime(12, 0), 0, 0, true},
         {QTime(0, 0), 0, 0, false},
     };
     const QTimeZone tokyo("Asia/Tokyo");

@@ -28,10 +28,7 @@ QStringList ids(const QList<WorldClockZone> &zones)
 
 class WorldClockStoreTest : public ::testing::Test {
 protected:
-    std::unique_ptr<WorldClockStore> make()
-    {
-        return std::make_unique<WorldClockStore>(defaults, zones, scheduler);
-    }
+    std::unique_ptr<WorldClockStore> make() { return std::make_unique<WorldClockStore>(defaults, zones, scheduler); }
     std::optional<QStringList> stored() const
     {
         const auto bytes = defaults.dataValue(WorldClockStore::key);
@@ -52,8 +49,7 @@ TEST_F(WorldClockStoreTest, DefaultsPutTheLocalZoneFirstAndWriteNothing)
 {
     zones.localId = "Asia/Kolkata";
     auto store = make();
-    EXPECT_EQ(ids(store->entries()),
-              QStringList({"Asia/Kolkata", "America/New_York", "Europe/London", "Asia/Tokyo"}));
+    EXPECT_EQ(ids(store->entries()), QStringList({"Asia/Kolkata", "America/New_York", "Europe/London", "Asia/Tokyo"}));
     EXPECT_FALSE(defaults.contains(WorldClockStore::key));
     EXPECT_FALSE(defaults.hasUnsavedChanges());
 
@@ -117,7 +113,8 @@ TEST_F(WorldClockStoreTest, StoredValueIsCompactJsonWithEscapedSlashesAndReadsEi
               QByteArray(R"([{"timeZoneID":"America\/Los_Angeles"},{"timeZoneID":"America\/New_York"},)"
                          R"({"timeZoneID":"Europe\/London"}])"));
 
-    defaults.setData(WorldClockStore::key, R"([ {"timeZoneID": "Europe/Oslo", "label": 3}, {"timeZoneID":"Asia\/Tokyo"} ])");
+    defaults.setData(WorldClockStore::key,
+                     R"([ {"timeZoneID": "Europe/Oslo", "label": 3}, {"timeZoneID":"Asia\/Tokyo"} ])");
     EXPECT_EQ(ids(make()->entries()), QStringList({"Europe/Oslo", "Asia/Tokyo"}));
 }
 

@@ -31,13 +31,14 @@ public:
     // Adds Battery1 to a device and tells the clients, as bluetoothd does.
     bool addBattery(const QString &path, int percent)
     {
-        return run(QStringLiteral("dm(bz, '%1').AddProperties('org.bluez.Battery1', sv({'Percentage': dbus.Byte(%2)}))\n"
-                                  "dm(bz, '/').EmitSignal('org.freedesktop.DBus.ObjectManager', 'InterfacesAdded', "
-                                  "'oa{sa{sv}}', [dbus.ObjectPath('%1'), dbus.Dictionary({'org.bluez.Battery1': "
-                                  "dbus.Dictionary({'Percentage': dbus.Byte(%2)}, signature='sv')}, signature='sa{sv}')], "
-                                  "signature='sssav')\n")
-                       .arg(path)
-                       .arg(percent));
+        return run(
+            QStringLiteral("dm(bz, '%1').AddProperties('org.bluez.Battery1', sv({'Percentage': dbus.Byte(%2)}))\n"
+                           "dm(bz, '/').EmitSignal('org.freedesktop.DBus.ObjectManager', 'InterfacesAdded', "
+                           "'oa{sa{sv}}', [dbus.ObjectPath('%1'), dbus.Dictionary({'org.bluez.Battery1': "
+                           "dbus.Dictionary({'Percentage': dbus.Byte(%2)}, signature='sv')}, signature='sa{sv}')], "
+                           "signature='sssav')\n")
+                .arg(path)
+                .arg(percent));
     }
 };
 
@@ -48,7 +49,8 @@ protected:
         ASSERT_TRUE(bus.isRunning());
         connection = bus.connect(QStringLiteral("halyn-bluez"));
         ASSERT_TRUE(connection.isConnected());
-        ASSERT_TRUE(DBusMock::waitFor([&] { return connection.interface()->isServiceRegistered(Bluez::service).value(); }));
+        ASSERT_TRUE(
+            DBusMock::waitFor([&] { return connection.interface()->isServiceRegistered(Bluez::service).value(); }));
         ASSERT_TRUE(mock->run(QStringLiteral("mock.AddAdapter('hci0', 'computer')\n")));
     }
 
@@ -70,7 +72,8 @@ TEST_F(BluezClientTest, MirrorsTheTree)
     EXPECT_EQ(client.callCount(), 1);
     ASSERT_TRUE(client.objects().contains(adapter));
     EXPECT_EQ(client.objects().value(adapter).property(Bluez::adapterInterface, QStringLiteral("Powered")), true);
-    EXPECT_EQ(client.objects().value(cans).property(Bluez::deviceInterface, QStringLiteral("Alias")), QStringLiteral("Cans"));
+    EXPECT_EQ(client.objects().value(cans).property(Bluez::deviceInterface, QStringLiteral("Alias")),
+              QStringLiteral("Cans"));
     EXPECT_EQ(Bluez::texts(client.objects().value(cans).property(Bluez::deviceInterface, QStringLiteral("UUIDs"))),
               QStringList());
 
@@ -79,13 +82,18 @@ TEST_F(BluezClientTest, MirrorsTheTree)
     ASSERT_TRUE(DBusMock::waitFor([&] { return client.objects().contains(pen); }));
     ASSERT_TRUE(mock->addBattery(pen, 64));
     ASSERT_TRUE(DBusMock::waitFor([&] { return client.objects().value(pen).has(Bluez::batteryInterface); }));
-    EXPECT_EQ(Bluez::integer(client.objects().value(pen).property(Bluez::batteryInterface, QStringLiteral("Percentage"))), 64);
-    ASSERT_TRUE(mock->run(QStringLiteral("dm(bz, '%1').UpdateProperties('org.bluez.Device1', sv({'Alias': 'Kans'}))\n").arg(cans)));
+    EXPECT_EQ(
+        Bluez::integer(client.objects().value(pen).property(Bluez::batteryInterface, QStringLiteral("Percentage"))),
+        64);
+    ASSERT_TRUE(mock->run(
+        QStringLiteral("dm(bz, '%1').UpdateProperties('org.bluez.Device1', sv({'Alias': 'Kans'}))\n").arg(cans)));
     ASSERT_TRUE(DBusMock::waitFor([&] {
-        return client.objects().value(cans).property(Bluez::deviceInterface, QStringLiteral("Alias")) == QStringLiteral("Kans");
+        return client.objects().value(cans).property(Bluez::deviceInterface, QStringLiteral("Alias"))
+               == QStringLiteral("Kans");
     }));
-    ASSERT_TRUE(mock->run(QStringLiteral("dbus.Interface(obj(bz, '%1'), 'org.bluez.Adapter1').RemoveDevice(dbus.ObjectPath('%2'))\n")
-                              .arg(adapter, cans)));
+    ASSERT_TRUE(mock->run(
+        QStringLiteral("dbus.Interface(obj(bz, '%1'), 'org.bluez.Adapter1').RemoveDevice(dbus.ObjectPath('%2'))\n")
+            .arg(adapter, cans)));
     ASSERT_TRUE(DBusMock::waitFor([&] { return !client.objects().contains(cans); }));
     EXPECT_EQ(client.callCount(), 1);
     EXPECT_EQ(reloads, 1);
@@ -101,12 +109,13 @@ TEST_F(BluezClientTest, MirrorsTheTree)
 
 TEST_F(BluezClientTest, BatteriesAndNoticesFromBluez)
 {
-    ASSERT_TRUE(mock->run(QStringLiteral("mock.AddDevice('hci0', '11:22:33:44:55:66', 'Cans')\n"
-                                         "mock.AddDevice('hci0', 'AA:BB:CC:DD:EE:01', 'Pen')\n"
-                                         "dm(bz, '%1').UpdateProperties('org.bluez.Device1', sv({'Connected': True, "
-                                         "'UUIDs': dbus.Array(['0000180f-0000-1000-8000-00805f9b34fb'], signature='s'), "
-                                         "'Icon': 'input-mouse'}))\n")
-                              .arg(pen)));
+    ASSERT_TRUE(
+        mock->run(QStringLiteral("mock.AddDevice('hci0', '11:22:33:44:55:66', 'Cans')\n"
+                                 "mock.AddDevice('hci0', 'AA:BB:CC:DD:EE:01', 'Pen')\n"
+                                 "dm(bz, '%1').UpdateProperties('org.bluez.Device1', sv({'Connected': True, "
+                                 "'UUIDs': dbus.Array(['0000180f-0000-1000-8000-00805f9b34fb'], signature='s'), "
+                                 "'Icon': 'input-mouse'}))\n")
+                      .arg(pen)));
     ASSERT_TRUE(mock->addBattery(cans, 80));
     ASSERT_TRUE(mock->addBattery(pen, 21));
 
@@ -140,7 +149,8 @@ TEST_F(BluezClientTest, BatteriesAndNoticesFromBluez)
 
     // The LE device's level falls to 20: at once.
     ASSERT_TRUE(mock->run(
-        QStringLiteral("dm(bz, '%1').UpdateProperties('org.bluez.Battery1', sv({'Percentage': dbus.Byte(20)}))\n").arg(pen)));
+        QStringLiteral("dm(bz, '%1').UpdateProperties('org.bluez.Battery1', sv({'Percentage': dbus.Byte(20)}))\n")
+            .arg(pen)));
     ASSERT_TRUE(DBusMock::waitFor([&] { return notice(DeviceFlash::lowId).has_value(); }));
     EXPECT_EQ(notice(DeviceFlash::lowId), QStringLiteral("20%"));
 

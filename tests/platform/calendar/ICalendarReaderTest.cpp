@@ -140,7 +140,8 @@ TEST(ICalendarReader, HostileRulesAndNestingEndInBoundedTime)
 {
     const auto event = [](const QByteArray &rule) -> QByteArray {
         return "BEGIN:VEVENT\r\nUID:h\r\nSUMMARY:H\r\nDTSTART;TZID=Europe/Berlin:20260302T100000\r\n"
-               "DURATION:PT30M\r\nRRULE:" + rule + "\r\nEND:VEVENT\r\n";
+               "DURATION:PT30M\r\nRRULE:"
+               + rule + "\r\nEND:VEVENT\r\n";
     };
     const QStringList onlyTheFirst{"03-02 10:00+30 H"};
     QByteArray deep;
@@ -165,14 +166,18 @@ TEST(ICalendarReader, HostileRulesAndNestingEndInBoundedTime)
         {"leap second only", event("FREQ=SECONDLY;BYSECOND=60"), onlyTheFirst},
         {"every second of a leap day", event("FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=29"), onlyTheFirst},
         {"an ordinal weekday per hour", event("FREQ=HOURLY;BYDAY=1MO"), onlyTheFirst},
-        {"hourly on Mondays still repeats", event("FREQ=HOURLY;INTERVAL=12;BYDAY=MO;COUNT=3"),
+        {"hourly on Mondays still repeats",
+         event("FREQ=HOURLY;INTERVAL=12;BYDAY=MO;COUNT=3"),
          {"03-02 10:00+30 H", "03-02 22:00+30 H", "03-09 10:00+30 H"}},
         {"every minute for two weeks", event("FREQ=MINUTELY"), {}},
         {"a day from the month's end, daily: never to libical", event("FREQ=DAILY;BYMONTHDAY=-20"), onlyTheFirst},
-        {"a day from the month's end, monthly, still repeats", event("FREQ=MONTHLY;BYMONTHDAY=-20"),
+        {"a day from the month's end, monthly, still repeats",
+         event("FREQ=MONTHLY;BYMONTHDAY=-20"),
          {"03-02 10:00+30 H", "03-12 10:00+30 H"}},
         {"480,000 nested components", deep, {"<unreadable>"}},
-        {"nesting past the limit through parameters", parameters + QByteArray("END:X-N\r\n").repeated(ICalTime::nestingLimit), {"<unreadable>"}},
+        {"nesting past the limit through parameters",
+         parameters + QByteArray("END:X-N\r\n").repeated(ICalTime::nestingLimit),
+         {"<unreadable>"}},
     };
     // A bound against runaway expansion, not a speed goal: the sanitizers slow parsing several
     // times over.

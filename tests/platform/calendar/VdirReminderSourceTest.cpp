@@ -21,7 +21,7 @@ namespace {
 QByteArray todo(const QByteArray &body, const QByteArray &calendarExtra = {})
 {
     return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\n" + calendarExtra
-        + "BEGIN:VTODO\r\nUID:x\r\nDTSTAMP:20260101T000000Z\r\n" + body + "END:VTODO\r\nEND:VCALENDAR\r\n";
+           + "BEGIN:VTODO\r\nUID:x\r\nDTSTAMP:20260101T000000Z\r\n" + body + "END:VTODO\r\nEND:VCALENDAR\r\n";
 }
 
 const QByteArray berlin = "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\n"
@@ -147,10 +147,11 @@ TEST_F(VdirReminderSourceTest, ListsSortByTitleThenFolder)
 
 TEST_F(VdirReminderSourceTest, TickAndUntickKeepEverythingElse)
 {
-    const QByteArray original = todo("SUMMARY:Grüße an Zoë\r\nDUE;TZID=Europe/Berlin:20261215T090000\r\n"
-                                     "RRULE:FREQ=WEEKLY\r\nCATEGORIES:home\r\nX-CUSTOM;X-PARAM=1:kept value\r\n"
-                                     "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:ring\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\n",
-                                     berlin);
+    const QByteArray original =
+        todo("SUMMARY:Grüße an Zoë\r\nDUE;TZID=Europe/Berlin:20261215T090000\r\n"
+             "RRULE:FREQ=WEEKLY\r\nCATEGORIES:home\r\nX-CUSTOM;X-PARAM=1:kept value\r\n"
+             "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:ring\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\n",
+             berlin);
     put("l/t.ics", original);
     QFile::setPermissions(root() + "/l/t.ics", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     const auto before = item("l/t.ics");
@@ -207,7 +208,8 @@ TEST_F(VdirReminderSourceTest, TickingNeverWaitsLongForABusyLibrary)
 TEST_F(VdirReminderSourceTest, BadFilesAreLoggedOnceAndNeverRewritten)
 {
     const QByteArray garbage = "this is not a calendar";
-    const QByteArray noTodo = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:e\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    const QByteArray noTodo =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:e\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
     const QByteArray broken = todo("SUMMARY:broken\r\nDUE:notadate\r\n");
     put("l/garbage.ics", garbage);
     put("l/event.ics", noTodo);
@@ -298,7 +300,7 @@ TEST_F(VdirReminderSourceTest, AddsCreatesAndDeletes)
     EXPECT_FALSE(added.completed);
     const QString file = added.id.section('/', 1);
     EXPECT_TRUE(bytesOf(added.id).contains(QByteArray(QByteArray("UID:") + file.chopped(4).toUtf8()))); // <UID>.ics
-    EXPECT_TRUE(bytesOf(added.id).contains("DUE:20261215T143700\r\n"));        // floating
+    EXPECT_TRUE(bytesOf(added.id).contains("DUE:20261215T143700\r\n")); // floating
 
     EXPECT_TRUE(source.remove(added.id));
     QDir().mkpath(qEnvironmentVariable("XDG_DATA_HOME")); // where the desktop trash lives

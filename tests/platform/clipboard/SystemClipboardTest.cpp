@@ -13,11 +13,11 @@ TEST(SystemClipboard, Utf8PrefixCutsAtTheEndOfACharacter)
     } cases[] = {
         {0, ""},
         {2, "ab"},
-        {3, "ab"},                                  // inside é
+        {3, "ab"}, // inside é
         {4, "ab\xc3\xa9"},
-        {6, "ab\xc3\xa9"},                          // inside ✓
+        {6, "ab\xc3\xa9"}, // inside ✓
         {7, "ab\xc3\xa9\xe2\x9c\x93"},
-        {10, "ab\xc3\xa9\xe2\x9c\x93"},             // inside 😀
+        {10, "ab\xc3\xa9\xe2\x9c\x93"}, // inside 😀
         {11, "ab\xc3\xa9\xe2\x9c\x93\xf0\x9f\x98\x80"},
         {100, "ab\xc3\xa9\xe2\x9c\x93\xf0\x9f\x98\x80"},
     };

@@ -96,10 +96,10 @@ protected:
     void setSessionActive(bool active)
     {
         session.isActive = active;
-        QDBusMessage message = QDBusMessage::createSignal(sessionPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                          QStringLiteral("PropertiesChanged"));
-        message << QStringLiteral("org.freedesktop.login1.Session")
-                << QVariantMap{{QStringLiteral("Active"), active}} << QStringList();
+        QDBusMessage message = QDBusMessage::createSignal(
+            sessionPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"));
+        message << QStringLiteral("org.freedesktop.login1.Session") << QVariantMap{{QStringLiteral("Active"), active}}
+                << QStringList();
         service.send(message);
     }
 
@@ -179,9 +179,11 @@ TEST_F(DBusSleepWakeWatcherTest, ScreenSaverActiveChangedUnderEachNameIsScreensS
     int expected = 0;
     for (const auto &name : names) {
         ++expected;
-        emitSignal(QString::fromLatin1(name.path), QString::fromLatin1(name.interface), QStringLiteral("ActiveChanged"), true);
+        emitSignal(QString::fromLatin1(name.path), QString::fromLatin1(name.interface), QStringLiteral("ActiveChanged"),
+                   true);
         EXPECT_TRUE(QTest::qWaitFor([&] { return asleep.count() == expected; }, 5000)) << name.interface;
-        emitSignal(QString::fromLatin1(name.path), QString::fromLatin1(name.interface), QStringLiteral("ActiveChanged"), false);
+        emitSignal(QString::fromLatin1(name.path), QString::fromLatin1(name.interface), QStringLiteral("ActiveChanged"),
+                   false);
         EXPECT_TRUE(QTest::qWaitFor([&] { return awake.count() == expected; }, 5000)) << name.interface;
     }
 
@@ -222,14 +224,16 @@ TEST_F(IdleInhibitorTest, HoldsTheIdleLockForItsLifetime)
     serveLogind();
     int readEnd = -1;
     {
-        IdleInhibitor inhibitor(client, QStringLiteral("Halyn"), QStringLiteral("Halyn monitors media, clipboard and power state"));
+        IdleInhibitor inhibitor(client, QStringLiteral("Halyn"),
+                                QStringLiteral("Halyn monitors media, clipboard and power state"));
         QSignalSpy answered(&inhibitor, &IdleInhibitor::answered);
         ASSERT_TRUE(answered.wait(5000));
         EXPECT_EQ(answered.at(0).at(0), true);
         EXPECT_TRUE(inhibitor.isHeld());
-        EXPECT_EQ(logind.inhibitArguments,
-                  (QStringList{QStringLiteral("idle"), QStringLiteral("Halyn"),
-                               QStringLiteral("Halyn monitors media, clipboard and power state"), QStringLiteral("block")}));
+        EXPECT_EQ(
+            logind.inhibitArguments,
+            (QStringList{QStringLiteral("idle"), QStringLiteral("Halyn"),
+                         QStringLiteral("Halyn monitors media, clipboard and power state"), QStringLiteral("block")}));
         readEnd = logind.readEnd;
         ASSERT_GE(readEnd, 0);
         EXPECT_FALSE(hungUp(readEnd)) << "the lock must stay open while the program runs";

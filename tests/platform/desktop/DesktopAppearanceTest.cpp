@@ -34,7 +34,8 @@ protected:
     void setKey(const char *nick) { g_settings_set_string(settings, "color-scheme", nick); }
     std::unique_ptr<DesktopAppearance> appearance(const QString &schema = QStringLiteral("org.gnome.desktop.interface"))
     {
-        auto made = std::make_unique<DesktopAppearance>(bus.connect(QStringLiteral("client%1").arg(++clients)), time, schema);
+        auto made =
+            std::make_unique<DesktopAppearance>(bus.connect(QStringLiteral("client%1").arg(++clients)), time, schema);
         EXPECT_TRUE(QTest::qWaitFor([&] { return made->source() != DesktopAppearance::Source::Pending; }, waitMs));
         return made;
     }
@@ -103,9 +104,9 @@ TEST_F(DesktopAppearanceTest, AnnouncesEachChangeOnceFromItsSource)
     portal.set(kAppearance, kScheme, 1u);
     ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() == 1; }, waitMs));
     EXPECT_TRUE(read->isDarkMode());
-    portal.set(kAppearance, kScheme, 1u);                                        // the same again
-    portal.set(QStringLiteral("org.gnome.desktop.interface"), kScheme, 0u);      // another namespace
-    setKey("prefer-light");                                                      // the key, not the source
+    portal.set(kAppearance, kScheme, 1u); // the same again
+    portal.set(QStringLiteral("org.gnome.desktop.interface"), kScheme, 0u); // another namespace
+    setKey("prefer-light"); // the key, not the source
     portal.set(kAppearance, kScheme, 0u);
     ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() == 2; }, waitMs));
     QTest::qWait(100);

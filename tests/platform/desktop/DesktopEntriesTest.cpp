@@ -120,12 +120,9 @@ TEST_F(DesktopEntriesTest, ShownOnlyWhereTheEntrySaysAndDeletedEntriesGone)
         bool shown;
     };
     const Case cases[] = {
-        {"halyn-nodisplay", true, false},
-        {"halyn-gnome-only", true, true},
-        {"halyn-kde-only", true, false},
-        {"halyn-not-gnome", true, false},
-        {"halyn-tryexec-present", true, true},
-        {"halyn-tryexec-missing", false, false},
+        {"halyn-nodisplay", true, false},      {"halyn-gnome-only", true, true},
+        {"halyn-kde-only", true, false},       {"halyn-not-gnome", true, false},
+        {"halyn-tryexec-present", true, true}, {"halyn-tryexec-missing", false, false},
         {"halyn-hidden", false, false},
     };
     for (const Case &c : cases) {

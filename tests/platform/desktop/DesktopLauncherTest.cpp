@@ -56,13 +56,16 @@ protected:
         write(bin + "record-arguments",
               "#!/bin/sh\n"
               "out=\"$(dirname \"$0\")\"\n"
-              "printf '%s' \"${DESKTOP_STARTUP_ID:-none}\" > \"$out/startup.tmp\" && mv \"$out/startup.tmp\" \"$out/startup\"\n"
-              "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$out/arguments.tmp\" && mv \"$out/arguments.tmp\" \"$out/arguments\"\n",
+              "printf '%s' \"${DESKTOP_STARTUP_ID:-none}\" > \"$out/startup.tmp\" && mv \"$out/startup.tmp\" "
+              "\"$out/startup\"\n"
+              "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$out/arguments.tmp\" && mv \"$out/arguments.tmp\" "
+              "\"$out/arguments\"\n",
               true);
         // In the file: the string escapes (\\ is one backslash), then the Exec quoting rules.
         write(data + "halyn-recorder.desktop",
               "[Desktop Entry]\nType=Application\nName=Recorder\nStartupNotify=true\n"
-              "Exec=" + bin.toUtf8() + "record-arguments \"a b\" \"it's\" \"x;y\" \"say \\\\\"hi\\\\\"\" plain %U\n");
+              "Exec="
+                  + bin.toUtf8() + "record-arguments \"a b\" \"it's\" \"x;y\" \"say \\\\\"hi\\\\\"\" plain %U\n");
         write(data + "halyn-missing.desktop",
               "[Desktop Entry]\nType=Application\nName=Missing\nExec=/nonexistent/halyn-test-program\n");
     }
@@ -119,7 +122,8 @@ TEST_F(DesktopLauncherTest, AnUnavailableAnnouncerMakesNoStartupId)
 {
     auto unavailable = std::make_shared<RecordingAnnouncer>(false);
     for (const std::shared_ptr<StartupAnnouncer> &announcer :
-         {std::shared_ptr<StartupAnnouncer>(unavailable), std::shared_ptr<StartupAnnouncer>(std::make_shared<X11StartupAnnouncer>())}) {
+         {std::shared_ptr<StartupAnnouncer>(unavailable),
+          std::shared_ptr<StartupAnnouncer>(std::make_shared<X11StartupAnnouncer>())}) {
         QFile::remove(folder() + "startup");
         DesktopLauncher quiet(announcer);
         ASSERT_TRUE(quiet.launch("halyn-recorder"));

@@ -25,11 +25,9 @@ TEST_F(GSettingsKeyTest, ReadsEachTypeAndAnotherTypeGivesTheFallback)
         QVariant expected; // the schema's default
     };
     const Case cases[] = {
-        {"enable-animations", true},
-        {"cursor-size", qint64(24)},
+        {"enable-animations", true},           {"cursor-size", qint64(24)},
         {"scaling-factor", qint64(0)}, // uint32
-        {"text-scaling-factor", 1.0},
-        {"clock-format", QStringLiteral("24h")}, // an enumeration, by its nick
+        {"text-scaling-factor", 1.0},          {"clock-format", QStringLiteral("24h")}, // an enumeration, by its nick
         {"avatar-directories", QStringList()},
     };
     for (const Case &c : cases) {

@@ -39,7 +39,8 @@ protected:
         write(script, "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + g_log.toUtf8() + "'\n",
               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QString data = qEnvironmentVariable("XDG_DATA_HOME") + "/applications/";
-        write(data + "halyn-default.desktop", "[Desktop Entry]\nType=Application\nName=Default\nExec=" + script.toUtf8()
+        write(data + "halyn-default.desktop",
+              "[Desktop Entry]\nType=Application\nName=Default\nExec=" + script.toUtf8()
                   + " default %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;text/plain;inode/directory;\n");
         write(data + "halyn-other.desktop",
               "[Desktop Entry]\nType=Application\nName=Other\nExec=" + script.toUtf8() + " other %f\n");
@@ -58,10 +59,12 @@ protected:
     static QStringList launched(int count)
     {
         QStringList lines;
-        QTest::qWaitFor([&] {
-            lines = QString::fromUtf8(TestFiles::readAll(g_log)).split(u'\n', Qt::SkipEmptyParts);
-            return lines.size() >= count;
-        }, kLaunchWaitMs);
+        QTest::qWaitFor(
+            [&] {
+                lines = QString::fromUtf8(TestFiles::readAll(g_log)).split(u'\n', Qt::SkipEmptyParts);
+                return lines.size() >= count;
+            },
+            kLaunchWaitMs);
         return lines;
     }
 

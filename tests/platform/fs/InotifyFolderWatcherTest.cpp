@@ -42,7 +42,8 @@ protected:
     }
     static bool has(const QList<FolderWatcher::Event> &events, const QString &name, Changes what)
     {
-        return std::any_of(events.begin(), events.end(), [&](const auto &e) { return e.name == name && e.what == what; });
+        return std::any_of(events.begin(), events.end(),
+                           [&](const auto &e) { return e.name == name && e.what == what; });
     }
 
     QTemporaryDir dir;

@@ -57,7 +57,8 @@ TEST(ReceiverFinder, OnlyTheHidppInterfaceOfALogitechUsbDevice)
         {{QStringLiteral("usb"), QStringLiteral("usb_interface"), logitech, hidppInterface}, true},
         {{QStringLiteral("usb"), QStringLiteral("usb_interface"), logitech, keyboardInterface}, false},
         {{QStringLiteral("usb"), QStringLiteral("usb_interface"), logitech, mouseInterface}, false},
-        {{QStringLiteral("usb"), QStringLiteral("usb_interface"), QStringLiteral("0003:00001532:00000084"), hidppInterface},
+        {{QStringLiteral("usb"), QStringLiteral("usb_interface"), QStringLiteral("0003:00001532:00000084"),
+          hidppInterface},
          false},
         // A paired device's own HID node hangs below the receiver's HID device, not on USB.
         {{QStringLiteral("hid"), QString(), QStringLiteral("0003:0000046D:00004082"), hidppInterface}, false},

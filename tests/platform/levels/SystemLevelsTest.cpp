@@ -51,13 +51,19 @@ TEST(SystemLevels, BacklightPrefersFirmwareThenPlatformThenRawAndSkipsUnusableOn
         std::optional<float> level;
     };
     const std::vector<Case> cases = {
-        {"firmware over raw", {{"intel_backlight", "raw", "1000", "250"}, {"acpi_video0", "firmware", "100", "50"}},
-         "acpi_video0", 0.5f},
-        {"platform over raw", {{"intel_backlight", "raw", "1000", "250"}, {"dell_backlight", "platform", "15", "3"}},
-         "dell_backlight", 0.2f},
+        {"firmware over raw",
+         {{"intel_backlight", "raw", "1000", "250"}, {"acpi_video0", "firmware", "100", "50"}},
+         "acpi_video0",
+         0.5f},
+        {"platform over raw",
+         {{"intel_backlight", "raw", "1000", "250"}, {"dell_backlight", "platform", "15", "3"}},
+         "dell_backlight",
+         0.2f},
         {"raw alone", {{"intel_backlight", "raw", "1000", "250"}}, "intel_backlight", 0.25f},
-        {"a zero maximum is skipped", {{"acpi_video0", "firmware", "0", "0"}, {"amdgpu_bl0", "raw", "255", "51"}},
-         "amdgpu_bl0", 0.2f},
+        {"a zero maximum is skipped",
+         {{"acpi_video0", "firmware", "0", "0"}, {"amdgpu_bl0", "raw", "255", "51"}},
+         "amdgpu_bl0",
+         0.2f},
         {"an unreadable maximum is skipped", {{"acpi_video0", "firmware", "lots", "3"}}, "", std::nullopt},
         {"by name within a type", {{"b_raw", "raw", "10", "2"}, {"a_raw", "raw", "10", "7"}}, "a_raw", 0.7f},
         {"none", {}, "", std::nullopt},
@@ -100,8 +106,15 @@ TEST(SystemLevels, BacklightReadsTheCurrentValueEachTimeAndNothingWhenItIsGarble
 TEST(SystemLevels, SysfsNumbers)
 {
     const std::vector<std::pair<QByteArray, std::optional<long long>>> cases = {
-        {"42\n", 42}, {"0", 0}, {" 7 \n", 7}, {"", std::nullopt}, {"\n", std::nullopt}, {"-1\n", std::nullopt},
-        {"4x\n", std::nullopt}, {"1 2", std::nullopt}, {"99999999999999999999", std::nullopt},
+        {"42\n", 42},
+        {"0", 0},
+        {" 7 \n", 7},
+        {"", std::nullopt},
+        {"\n", std::nullopt},
+        {"-1\n", std::nullopt},
+        {"4x\n", std::nullopt},
+        {"1 2", std::nullopt},
+        {"99999999999999999999", std::nullopt},
     };
     for (const auto &[text, expected] : cases)
         EXPECT_EQ(Backlight::parseNumber(text), expected) << text.toStdString();

@@ -26,8 +26,8 @@ TEST(TerminationSignals, ChildrenStartWithTheSignalsNeitherBlockedNorCaught)
 {
     ASSERT_TRUE(TerminationSignals::install());
     QProcess child;
-    child.start(QStringLiteral("grep"), {QStringLiteral("-E"), QStringLiteral("^Sig(Blk|Ign|Cgt):"),
-                                         QStringLiteral("/proc/self/status")});
+    child.start(QStringLiteral("grep"),
+                {QStringLiteral("-E"), QStringLiteral("^Sig(Blk|Ign|Cgt):"), QStringLiteral("/proc/self/status")});
     ASSERT_TRUE(child.waitForFinished(10000));
     const QStringList lines = QString::fromLatin1(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3);

@@ -56,11 +56,13 @@ TEST_F(SystemLevelsOnPulse, MuteIsSetWithoutWaitingAndItsCompletionComesBack)
     ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, waitMs));
     EXPECT_TRUE(*answer);
     EXPECT_TRUE(QTest::qWaitFor([&] { return levels->outputVolume()->muted; }, waitMs));
-    EXPECT_EQ(daemon.pactl({QStringLiteral("get-sink-mute"), QStringLiteral("@DEFAULT_SINK@")}).value_or(QString()).trimmed(),
-              QStringLiteral("Mute: yes"));
+    EXPECT_EQ(
+        daemon.pactl({QStringLiteral("get-sink-mute"), QStringLiteral("@DEFAULT_SINK@")}).value_or(QString()).trimmed(),
+        QStringLiteral("Mute: yes"));
 
     // A new output made the default is followed.
-    ASSERT_TRUE(pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"), QStringLiteral("sink_name=second")}));
+    ASSERT_TRUE(
+        pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"), QStringLiteral("sink_name=second")}));
     ASSERT_TRUE(pactl({QStringLiteral("set-default-sink"), QStringLiteral("second")}));
     ASSERT_TRUE(pactl({QStringLiteral("set-sink-volume"), QStringLiteral("second"), QStringLiteral("25%")}));
     EXPECT_TRUE(QTest::qWaitFor(

@@ -90,8 +90,8 @@ bool serviceOwned()
 QString searchFromOutside()
 {
     QProcess tool;
-    tool.start(QStringLiteral("secret-tool"),
-               {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("service"), QString::fromLatin1(Secrets::service)});
+    tool.start(QStringLiteral("secret-tool"), {QStringLiteral("search"), QStringLiteral("--all"),
+                                               QStringLiteral("service"), QString::fromLatin1(Secrets::service)});
     if (!tool.waitForFinished(20000))
         return QStringLiteral("secret-tool did not finish");
     return QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError());

@@ -74,7 +74,7 @@ TEST(VdirCollection, WritesKeepTheModeAndRemovalsReportTheFileGone)
 
     EXPECT_TRUE(collection.removeItem(*list, "a.ics"));
     EXPECT_TRUE(collection.removeItem(*list, "a.ics")); // already gone
-    QDir(collection.folderPath(*list)).mkdir("b.ics");   // a folder by that name cannot go
+    QDir(collection.folderPath(*list)).mkdir("b.ics"); // a folder by that name cannot go
     EXPECT_FALSE(collection.removeItem(*list, "b.ics"));
 }
 

@@ -28,8 +28,8 @@ TEST(WindowIcon, PicksTheSmallestBigEnoughElseTheLargest)
     struct Case {
         const char *what;
         QList<quint32> words;
-        QSize shown;         // null: no picture
-        int fromWidth = 0;   // the width of the picture chosen (its pixels carry it in their blue)
+        QSize shown; // null: no picture
+        int fromWidth = 0; // the width of the picture chosen (its pixels carry it in their blue)
     };
     QList<quint32> cutShort = icons({QSize(16, 16)});
     cutShort << 32 << 32 << 1 << 2 << 3;

@@ -36,7 +36,8 @@ public:
 
     xcb_atom_t atom(const char *name)
     {
-        xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+        xcb_intern_atom_reply_t *r =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
         const xcb_atom_t a = r ? r->atom : 0;
         free(r);
         return a;
@@ -45,8 +46,8 @@ public:
     {
         const xcb_window_t id = xcb_generate_id(c);
         const uint32_t values[] = {screen->white_pixel};
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, id, screen->root, int16_t(x), int16_t(y), uint16_t(w),
-                          uint16_t(h), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, id, screen->root, int16_t(x), int16_t(y), uint16_t(w), uint16_t(h),
+                          0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
         if (type) {
             const xcb_atom_t t = atom(type);
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &t);
@@ -61,8 +62,8 @@ public:
     {
         const xcb_window_t id = xcb_generate_id(c);
         const uint32_t values[] = {screen->white_pixel, 1};
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, id, screen->root, int16_t(x), int16_t(y), uint16_t(w),
-                          uint16_t(h), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, id, screen->root, int16_t(x), int16_t(y), uint16_t(w), uint16_t(h),
+                          0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                           XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
         xcb_map_window(c, id);
         free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); // mapped once this returns
@@ -95,7 +96,8 @@ public:
     }
     void button(uint8_t number, bool down)
     {
-        xcb_test_fake_input(c, down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, number, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(c, down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, number, XCB_CURRENT_TIME, XCB_NONE, 0, 0,
+                            0);
         xcb_flush(c);
     }
 
@@ -150,10 +152,12 @@ TEST(X11WindowList, ListsOtherWindowsAndMarksDocksButNeverOurOwn)
     other.openWindow(100, 100, 300, 200);
     other.openWindow(0, 1000, 1920, 40, "_NET_WM_WINDOW_TYPE_DOCK");
 
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        const auto windows = list.onScreenWindows();
-        return listed(windows, QSizeF(300, 200), true) && listed(windows, QSizeF(1920, 40), false);
-    }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto windows = list.onScreenWindows();
+            return listed(windows, QSizeF(300, 200), true) && listed(windows, QSizeF(1920, 40), false);
+        },
+        5000));
     EXPECT_FALSE(listed(list.onScreenWindows(), QSizeF(333, 222), true));
 }
 
@@ -167,13 +171,15 @@ TEST(X11WindowList, AFullScreenWindowCoversTheScreen)
     const xcb_window_t id = other.openWindow(200, 200, 400, 300);
     ASSERT_TRUE(QTest::qWaitFor([&] { return listed(list.onScreenWindows(), QSizeF(400, 300), true); }, 5000));
     other.fullscreen(id);
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        for (const OnScreenWindow &w : list.onScreenWindows()) {
-            if (w.bounds == QRectF(0, 0, 1920, 1080))
-                return true;
-        }
-        return false;
-    }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const OnScreenWindow &w : list.onScreenWindows()) {
+                if (w.bounds == QRectF(0, 0, 1920, 1080))
+                    return true;
+            }
+            return false;
+        },
+        5000));
     // Mapping, activating and restacking windows reached the watcher (on its own connection).
     EXPECT_TRUE(QTest::qWaitFor([&] { return changes.count() >= 1; }, 5000));
 }

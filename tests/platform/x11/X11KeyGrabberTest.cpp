@@ -40,8 +40,8 @@ public:
     }
     void key(quint32 keysym, bool down)
     {
-        xcb_test_fake_input(connection, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code(keysym), XCB_CURRENT_TIME,
-                            root, 0, 0, 0);
+        xcb_test_fake_input(connection, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code(keysym), XCB_CURRENT_TIME, root, 0,
+                            0, 0);
     }
     void tap(quint32 keysym)
     {
@@ -174,10 +174,9 @@ TEST_F(X11KeyGrabberTest, HeldKeyFiresOnce)
 TEST_F(X11KeyGrabberTest, ComboHeldByAnotherClientFailsWithTheXError)
 {
     const xcb_keycode_t code = other.code(KeysymS);
-    xcb_generic_error_t *error =
-        xcb_request_check(other.connection, xcb_grab_key_checked(other.connection, 0, other.root,
-                                                                XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1, code,
-                                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    xcb_generic_error_t *error = xcb_request_check(
+        other.connection, xcb_grab_key_checked(other.connection, 0, other.root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1,
+                                               code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     ASSERT_EQ(error, nullptr);
 
     EXPECT_EQ(grabber.grab(2, KeysymS, ControlAlt), XCB_ACCESS);
@@ -196,11 +195,10 @@ TEST_F(X11KeyGrabberTest, UngrabbedComboReachesOthersAgain)
     grabber.ungrab(1);
     grabber.ungrab(1);
     // Another client can take it now, with every lock variant.
-    xcb_generic_error_t *error =
-        xcb_request_check(other.connection, xcb_grab_key_checked(other.connection, 0, other.root,
-                                                                XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_LOCK,
-                                                                other.code(KeysymC), XCB_GRAB_MODE_ASYNC,
-                                                                XCB_GRAB_MODE_ASYNC));
+    xcb_generic_error_t *error = xcb_request_check(
+        other.connection,
+        xcb_grab_key_checked(other.connection, 0, other.root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_LOCK,
+                             other.code(KeysymC), XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     EXPECT_EQ(error, nullptr);
     std::free(error);
 }
@@ -267,7 +265,7 @@ TEST_F(X11KeyGrabberTest, AComboHeldElsewhereIsClaimedAtTheNextMapChange)
     const xcb_keycode_t code = other.code(KeysymS);
     const quint16 controlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
     ASSERT_EQ(xcb_request_check(other.connection, xcb_grab_key_checked(other.connection, 0, other.root, controlAlt,
-                                                                      code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)),
+                                                                       code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)),
               nullptr);
     ASSERT_EQ(grabber.grab(2, KeysymS, ControlAlt), XCB_ACCESS);
     xcb_ungrab_key(other.connection, code, other.root, controlAlt);

@@ -267,17 +267,9 @@ TEST(MediaAdapterProtocol, WebHelperAnswers)
         std::string_view answer;
         std::optional<std::string> bytes;
     } cases[] = {
-        {"3\nabc", "abc"},
-        {"3\nab", std::nullopt},
-        {"3\nabcd", std::nullopt},
-        {"0\n", std::nullopt},
-        {"03\nabc", std::nullopt},
-        {"+3\nabc", std::nullopt},
-        {"\nabc", std::nullopt},
-        {"x\nabc", std::nullopt},
-        {"abc", std::nullopt},
-        {"", std::nullopt},
-        {"6\nabcdef", std::nullopt}, // over the cap of 5
+        {"3\nabc", "abc"},         {"3\nab", std::nullopt},   {"3\nabcd", std::nullopt},   {"0\n", std::nullopt},
+        {"03\nabc", std::nullopt}, {"+3\nabc", std::nullopt}, {"\nabc", std::nullopt},     {"x\nabc", std::nullopt},
+        {"abc", std::nullopt},     {"", std::nullopt},        {"6\nabcdef", std::nullopt}, // over the cap of 5
     };
     for (const auto &c : cases)
         EXPECT_EQ(ArtworkUrls::webHelperAnswer(c.answer, 5), c.bytes) << c.answer;

@@ -53,7 +53,10 @@ public:
         const bool ended = QTest::qWaitFor([&] { return m_process.state() == QProcess::NotRunning; }, 10000);
         return ended && m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
     }
-    bool waitForLines(int count) { return QTest::qWaitFor([&] { return lines.size() >= count; }, 10000); }
+    bool waitForLines(int count)
+    {
+        return QTest::qWaitFor([&] { return lines.size() >= count; }, 10000);
+    }
     QJsonObject payload(int index) const { return lines.value(index).value("payload").toObject(); }
     bool isDiff(int index) const { return lines.value(index).value("diff").toBool(); }
     QProcess &process() { return m_process; }
@@ -219,7 +222,9 @@ TEST_F(MediaAdapterOnDBus, WebArtworkComesFromAHelperStartedOnlyWhenAPlayerNames
     player.m_status = "Playing";
     ASSERT_TRUE(player.appear());
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !adapter.lines.isEmpty() && adapter.lines.last().value("payload").toObject().contains("artworkData"); },
+        [&] {
+            return !adapter.lines.isEmpty() && adapter.lines.last().value("payload").toObject().contains("artworkData");
+        },
         10000));
     const QString base64 = adapter.lines.last().value("payload").toObject().value("artworkData").toString();
     EXPECT_EQ(QImage::fromData(QByteArray::fromBase64(base64.toLatin1())).pixelColor(0, 0), QColor(Qt::blue));
@@ -229,11 +234,13 @@ TEST_F(MediaAdapterOnDBus, WebArtworkComesFromAHelperStartedOnlyWhenAPlayerNames
     // A server that never answers holds up no line: the new track comes at once without the old
     // cover, and a pause after it, while the helper still waits.
     player.setTrack("/web/2", "Live", {"Host"}, "", 60'000'000, server.url("/slow.png").toString());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return adapter.payload(adapter.lines.size() - 1).value("title") == "Live"; }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return adapter.payload(adapter.lines.size() - 1).value("title") == "Live"; }, 10000));
     EXPECT_TRUE(adapter.payload(adapter.lines.size() - 1).value("artworkData").isNull());
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 2; }, 10000));
     player.setPlaybackStatus("Paused");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return adapter.payload(adapter.lines.size() - 1).value("playing") == false; }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return adapter.payload(adapter.lines.size() - 1).value("playing") == false; }, 10000));
     EXPECT_EQ(childrenOf(pid).size(), 1);
 }
 
@@ -250,14 +257,16 @@ TEST_F(MediaAdapterOnDBus, FollowsThePlayingPlayer)
 
     Adapter adapter(bus.address());
     adapter.start({"stream", "--debounce=20"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return adapter.payload(adapter.lines.size() - 1).value("title") == "Playing song"; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return adapter.payload(adapter.lines.size() - 1).value("title") == "Playing song"; }, 10000));
     EXPECT_EQ(adapter.payload(adapter.lines.size() - 1).value("bundleIdentifier"), "bbb");
 
     // Once b pauses, both are paused and the name decides; then a plays and wins outright.
     const int before = adapter.lines.size();
     b.setPlaybackStatus("Paused");
     a.setPlaybackStatus("Playing");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return adapter.payload(adapter.lines.size() - 1).value("title") == "Paused song"; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return adapter.payload(adapter.lines.size() - 1).value("title") == "Paused song"; }, 10000));
     EXPECT_FALSE(adapter.isDiff(adapter.lines.size() - 1)); // another player: a full line
     EXPECT_GT(adapter.lines.size(), before);
 }
@@ -276,12 +285,8 @@ TEST_F(MediaAdapterOnDBus, CommandsReachTheChosenPlayer)
         QStringList arguments;
         QString call;
     } cases[] = {
-        {{"send", "0"}, "Play"},
-        {{"send", "1"}, "Pause"},
-        {{"send", "2"}, "PlayPause"},
-        {{"send", "4"}, "Next"},
-        {{"send", "5"}, "Previous"},
-        {{"seek", "5000000"}, "SetPosition /track/9 5000000"},
+        {{"send", "0"}, "Play"}, {{"send", "1"}, "Pause"},    {{"send", "2"}, "PlayPause"},
+        {{"send", "4"}, "Next"}, {{"send", "5"}, "Previous"}, {{"seek", "5000000"}, "SetPosition /track/9 5000000"},
     };
     for (const auto &c : cases) {
         Adapter adapter(bus.address());

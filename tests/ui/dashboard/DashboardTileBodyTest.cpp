@@ -99,10 +99,10 @@ Item {
 TEST_F(DashboardTileBody, MakesOnlyTheBodyOfItsKind)
 {
     const std::pair<const char *, const char *> kinds[] = {
-        {"nowPlaying", "nowPlayingTile"}, {"weather", "weatherTile"},   {"clock", "clockTile"},
-        {"system", "systemTile"},         {"toggles", "togglesTile"},   {"agenda", "agendaTile"},
-        {"pomodoro", "pomodoroTile"},     {"todos", "todosTile"},       {"notes", "notesTile"},
-        {"clipboard", "clipboardTile"},   {"devices", "devicesTile"},   {"battery", "batteryTile"},
+        {"nowPlaying", "nowPlayingTile"}, {"weather", "weatherTile"},       {"clock", "clockTile"},
+        {"system", "systemTile"},         {"toggles", "togglesTile"},       {"agenda", "agendaTile"},
+        {"pomodoro", "pomodoroTile"},     {"todos", "todosTile"},           {"notes", "notesTile"},
+        {"clipboard", "clipboardTile"},   {"devices", "devicesTile"},       {"battery", "batteryTile"},
         {"worldClock", "worldClockTile"}, {"screenTime", "screenTimeTile"},
     };
     for (const auto &[kind, body] : kinds) {

@@ -58,8 +58,7 @@ struct SideBySide {
             holder->setScale(scale);
             holder->setTransformOrigin(QQuickItem::TopLeft);
             holder->setClip(clip);
-            auto *probe = new Probe(holder, i == 0 ? PaintedItem::Painting::Direct
-                                                   : PaintedItem::Painting::Buffered);
+            auto *probe = new Probe(holder, i == 0 ? PaintedItem::Painting::Direct : PaintedItem::Painting::Buffered);
             probe->setPosition(QPointF(clip ? 20 : 0, 0));
             probe->setSize(QSizeF(180, 160));
             probes[i] = probe;

@@ -73,9 +73,9 @@ protected:
 
     ManualScheduler clock;
     FakeMouseButtons buttons;
-    NotchViewModel vm{NotchGeometry::probe({QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0, std::nullopt,
-                                            std::nullopt}),
-                      clock, buttons};
+    NotchViewModel vm{
+        NotchGeometry::probe({QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0, std::nullopt, std::nullopt}),
+        clock, buttons};
     QQmlEngine engine;
     QQuickWindow window;
     std::unique_ptr<QQuickItem> root;

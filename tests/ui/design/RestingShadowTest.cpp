@@ -331,14 +331,19 @@ TEST(NotchShapeItem, ARepaintInsideTheBodyGivesTheSamePixelsAsAWholePaint)
     const QImage whole = paint(std::nullopt);
     const QRect clips[] = {
         {150, 16, 20, 16}, // where the bars are
-        {30, 10, 4, 4},    // just inside the left fillet
-        {0, 0, 216, 48},   // everything
+        {30, 10, 4, 4}, // just inside the left fillet
+        {0, 0, 216, 48}, // everything
         {190, 20, 30, 10}, // across the right edge and its shadow
-        {100, 36, 10, 6},  // across the bottom edge
-        {100, 8, 10, 4},   // across the top
+        {100, 36, 10, 6}, // across the bottom edge
+        {100, 8, 10, 4}, // across the top
     };
     for (const QRect &clip : clips) {
-        SCOPED_TRACE(QStringLiteral("%1,%2 %3x%4").arg(clip.x()).arg(clip.y()).arg(clip.width()).arg(clip.height()).toStdString());
+        SCOPED_TRACE(QStringLiteral("%1,%2 %3x%4")
+                         .arg(clip.x())
+                         .arg(clip.y())
+                         .arg(clip.width())
+                         .arg(clip.height())
+                         .toStdString());
         const QImage part = paint(clip);
         int wrong = 0;
         for (int y = 0; y < whole.height(); ++y) {

@@ -37,11 +37,10 @@ protected:
     QString approvals(const QString &name) const { return files.approvals() + u'/' + name; }
     void permission(const QString &id, int age)
     {
-        AgentTestFiles::write(approvals("pending-" + id + ".json"),
-                              QStringLiteral(R"({"tool_use_id":"%1","tool_name":"Bash","tool_input":{"command":"ls"}})")
-                                  .arg(id)
-                                  .toUtf8(),
-                              clock.now().addSecs(-age));
+        AgentTestFiles::write(
+            approvals("pending-" + id + ".json"),
+            QStringLiteral(R"({"tool_use_id":"%1","tool_name":"Bash","tool_input":{"command":"ls"}})").arg(id).toUtf8(),
+            clock.now().addSecs(-age));
     }
     void question(const QString &id, int age, bool multi)
     {
@@ -147,21 +146,23 @@ TEST_F(DeveloperView, SwitchingOnWhereTheSettingsCannotBeWritten)
     QQuickItem *subtitle = inside("approvalsCard", "cardSubtitle");
     ASSERT_TRUE(subtitle);
     click(item("approvalsSwitch"));
-    EXPECT_EQ(subtitle->property("text").toString(), "Couldn't update ~/.claude/settings.json — check its permissions.");
+    EXPECT_EQ(subtitle->property("text").toString(),
+              "Couldn't update ~/.claude/settings.json — check its permissions.");
     EXPECT_EQ(item("approvalsSwitch")->property("text").toString(), "Enable");
 
     QDir(files.settingsFile()).removeRecursively();
     click(item("approvalsSwitch"));
     EXPECT_EQ(item("approvalsSwitch")->property("text").toString(), "Off");
-    EXPECT_EQ(subtitle->property("text").toString(), "Allow or Deny appears here and on the notch when a session asks.");
+    EXPECT_EQ(subtitle->property("text").toString(),
+              "Allow or Deny appears here and on the notch when a session asks.");
 }
-
 
 // Options with and without a description, then a question left to the terminal: each part of
 // the card starts below the one before it, and the card holds them all, also once it is wider.
 TEST_F(DeveloperView, AQuestionCardStacksItsPartsWithoutOverlap)
 {
-    AgentTestFiles::write(approvals("pending-stack.json"), QByteArray(R"({"tool_use_id":"stack","tool_name":"AskUserQuestion",
+    AgentTestFiles::write(approvals("pending-stack.json"),
+                          QByteArray(R"({"tool_use_id":"stack","tool_name":"AskUserQuestion",
         "tool_input":{"questions":[
             {"question":"Where should the drafts be kept?","header":"Storage","multiSelect":false,"options":[
                 {"label":"In the support folder","description":"Next to the shelf and the clipboard history"},

@@ -21,9 +21,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace {
-
-}
+namespace {}
 
 namespace hudwings_tests {
 
@@ -57,9 +55,9 @@ protected:
     SettingsStore settings{defaults};
     ManualScheduler time;
     FakeMouseButtons buttons;
-    NotchViewModel vm{NotchGeometry{QRectF(0, 0, 1920, 1080), NotchGeometry::plainNotchWidth,
-                                    NotchGeometry::plainNotchHeight, false},
-                      time, buttons};
+    NotchViewModel vm{
+        NotchGeometry{QRectF(0, 0, 1920, 1080), NotchGeometry::plainNotchWidth, NotchGeometry::plainNotchHeight, false},
+        time, buttons};
     LiveActivityCoordinator coordinator{time};
     FakePlatformLayers layers{time, dir.path()};
     FakeSystemLevels &levels = layers.levels;

@@ -80,8 +80,8 @@ TEST(ModuleWithoutControlsCheck, SeesControlsOnceAFileNamesOne)
     ASSERT_EQ(controlsTypeId(), -1);
     QQmlEngine engine;
     QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport QtQuick.Controls.Basic\nItem { property Component c: Component { Label {} } }",
-                      QUrl());
+    component.setData(
+        "import QtQuick\nimport QtQuick.Controls.Basic\nItem { property Component c: Component { Label {} } }", QUrl());
     std::unique_ptr<QObject> object(component.create());
     ASSERT_TRUE(object) << component.errorString().toStdString();
     EXPECT_NE(controlsTypeId(), -1);

@@ -90,9 +90,9 @@ protected:
     FakeUrlOpener opener;
     MeetingManager meetings{{calendars, opener, clock, clock, dir.filePath("meetings.json")}, nullptr};
     FakeMouseButtons buttons;
-    NotchViewModel vm{NotchGeometry::probe({QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0, std::nullopt,
-                                            std::nullopt}),
-                      clock, buttons};
+    NotchViewModel vm{
+        NotchGeometry::probe({QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0, std::nullopt, std::nullopt}),
+        clock, buttons};
     QQuickView view;
 };
 

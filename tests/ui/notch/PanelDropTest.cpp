@@ -64,9 +64,9 @@ protected:
     SettingsStore settings{defaults};
     ManualScheduler time;
     FakeMouseButtons buttons;
-    NotchViewModel vm{NotchGeometry{QRectF(0, 0, 1920, 1080), NotchGeometry::plainNotchWidth,
-                                    NotchGeometry::plainNotchHeight, false},
-                      time, buttons};
+    NotchViewModel vm{
+        NotchGeometry{QRectF(0, 0, 1920, 1080), NotchGeometry::plainNotchWidth, NotchGeometry::plainNotchHeight, false},
+        time, buttons};
     MusicManager music;
     FakeUPowerClient upower;
     FakeKeepAwakeLock keepAwake;
@@ -75,7 +75,8 @@ protected:
     FakeSystemClipboard clipboard;
     FakeThumbnailer thumbnailer;
     FakeScreenshotSource screenshots;
-    ShelfManager shelf{nullptr, {clipboard, thumbnailer, screenshots, time, time},
+    ShelfManager shelf{nullptr,
+                       {clipboard, thumbnailer, screenshots, time, time},
                        {dir.filePath("shelf.json"), dir.filePath("ShelfDrops")}};
     QQuickView view;
 };

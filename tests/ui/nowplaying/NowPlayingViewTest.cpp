@@ -317,8 +317,8 @@ TEST_F(NowPlayingView, TheOutputMenuOffersThePlayableOutputsAndChoosesOne)
     CatalogFeatures set{clock};
     FakeAudioServer &audio = set.layers.audio;
     audio.setConnected(true);
-    audio.replaceSinks({sink(0, "speakers", "Speakers", 2), sink(1, "silent", "Silent", 0),
-                        sink(2, "headset", "Headset", 2)});
+    audio.replaceSinks(
+        {sink(0, "speakers", "Speakers", 2), sink(1, "silent", "Silent", 0), sink(2, "headset", "Headset", 2)});
     audio.setDefaults(QStringLiteral("headset"), {});
     AudioOutput &output = set.get<AudioOutput>();
     output.warmUp();
@@ -437,7 +437,8 @@ TEST_F(NowPlayingView, ATrackWithoutArtShowsThePlaceholderNotThePreviousCover)
     QQuickItem *subtitle = findItem(view.rootObject(), QStringLiteral("subtitle"));
     QQuickItem *progress = findItem(view.rootObject(), QStringLiteral("progressSection"));
     ASSERT_TRUE(subtitle && progress);
-    const double gap = progress->mapToScene(QPointF(0, 0)).y() - subtitle->mapToScene(QPointF(0, subtitle->height())).y();
+    const double gap =
+        progress->mapToScene(QPointF(0, 0)).y() - subtitle->mapToScene(QPointF(0, subtitle->height())).y();
     EXPECT_GE(gap, 6);
     EXPECT_LE(gap, 30);
     releaseQuickContent(view);

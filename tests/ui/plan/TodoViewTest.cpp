@@ -219,7 +219,8 @@ TEST_F(TodoView, ANewListIsCreatedFromItsBarAndChosen)
     ASSERT_TRUE(item("listField")->hasActiveFocus());
     type("Errands");
     key(Qt::Key_Return);
-    EXPECT_TRUE(std::any_of(source.lists.begin(), source.lists.end(), [](const auto &l) { return l.title == "Errands"; }));
+    EXPECT_TRUE(
+        std::any_of(source.lists.begin(), source.lists.end(), [](const auto &l) { return l.title == "Errands"; }));
     EXPECT_FALSE(item("newListBar"));
     EXPECT_EQ(segment()->addListText(), "Errands");
 }

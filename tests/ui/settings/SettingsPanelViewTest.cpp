@@ -86,9 +86,8 @@ protected:
     bool onList() { return view.rootObject()->property("model").value<QObject *>()->property("onList").toBool(); }
 
     ManualScheduler time;
-    CatalogFeatures features{time, [](FakePlatformLayers &layers) {
-                                 layers.background = [] { return std::make_shared<InlineRunner>(); };
-                             }};
+    CatalogFeatures features{
+        time, [](FakePlatformLayers &layers) { layers.background = [] { return std::make_shared<InlineRunner>(); }; }};
     QQuickView view;
 };
 
@@ -142,8 +141,8 @@ TEST_F(SettingsPanelView, EverySwitchWritesItsKey)
         ASSERT_TRUE(toggle) << row.row;
         EXPECT_EQ(toggle->property("on").toBool(), row.before) << row.row;
         std::optional<bool> seen;
-        auto connection = QObject::connect(&features.settings, &SettingsStore::changed,
-                                           [&] { seen = defaults.boolValue(key); });
+        auto connection =
+            QObject::connect(&features.settings, &SettingsStore::changed, [&] { seen = defaults.boolValue(key); });
         click(toggle);
         QObject::disconnect(connection);
         EXPECT_EQ(defaults.boolValue(key), !row.before) << row.row;

@@ -26,8 +26,9 @@ protected:
         clock.setNow(QDateTime(QDate(2026, 1, 14), QTime(20, 30, 30), QTimeZone::utc()));
         FrameTicker::setDefaultTimeSource(&clock, &clock);
         zones.localId = "Europe/London";
-        defaults.setData(WorldClockStore::key,
-                         R"([{"timeZoneID":"Europe/London"},{"timeZoneID":"Asia/Tokyo"},{"timeZoneID":"America/New_York"}])");
+        defaults.setData(
+            WorldClockStore::key,
+            R"([{"timeZoneID":"Europe/London"},{"timeZoneID":"Asia/Tokyo"},{"timeZoneID":"America/New_York"}])");
     }
 
     void SetUp() override
