@@ -13,11 +13,24 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <atomic>
+#include <optional>
+
 // Touched by one scan at a time, on the runner's thread; the heartbeat and answers use only
 // the folder's path.
 struct AgentMonitor::ScanState {
+    ScanState(AgentSessionScanner scanner, ApprovalsFolder approvals)
+        : scanner(std::move(scanner)), approvals(std::move(approvals))
+    {}
+
     AgentSessionScanner scanner;
     ApprovalsFolder approvals;
+    // Set by the main thread when a scan starts; cleared where its outcome ends: on the runner
+    // when the scan found what it last sent (nothing comes back to the main thread, which
+    // would wake it each cycle at rest for nothing), else when the main thread publishes.
+    std::atomic<bool> scanning = false;
+    // What the last scan that came back sent, kept on the runner's side to compare with.
+    std::optional<std::pair<QList<AgentSession>, QList<PendingApproval>>> sent;
 };
 
 AgentMonitorBackend AgentMonitorBackend::standard(FolderWatcher *folders, Scheduler &scheduler)
@@ -34,9 +47,9 @@ AgentMonitor::AgentMonitor(AgentMonitorBackend backend, LiveActivityCoordinator 
                            Clock &clock, QObject *parent)
     : QObject(parent),
       m_backend(std::move(backend)),
-      m_state(std::make_shared<ScanState>(
-          ScanState{AgentSessionScanner(m_backend.files.projectsDir(), m_backend.files.eventsFile()),
-                    ApprovalsFolder(m_backend.files.approvals())})),
+      m_state(
+          std::make_shared<ScanState>(AgentSessionScanner(m_backend.files.projectsDir(), m_backend.files.eventsFile()),
+                                      ApprovalsFolder(m_backend.files.approvals()))),
       m_coordinator(coordinator),
       m_scheduler(scheduler),
       m_clock(clock),
@@ -64,6 +77,11 @@ AgentMonitor::AgentMonitor(AgentMonitorBackend backend, LiveActivityCoordinator 
 }
 
 AgentMonitor::~AgentMonitor() = default;
+
+bool AgentMonitor::isScanning() const
+{
+    return m_state->scanning.load();
+}
 
 void AgentMonitor::invalidateTimer()
 {
@@ -119,9 +137,9 @@ void AgentMonitor::wake()
 void AgentMonitor::refresh()
 {
     m_state->approvals.touchHeartbeat(m_clock.now());
-    if (m_scanning)
+    if (m_state->scanning.load())
         return;
-    m_scanning = true;
+    m_state->scanning.store(true);
     m_answeredDuringScan.clear();
     // A walk now and then catches what the watcher could not have seen (a folder written to
     // before its watch was set).
@@ -136,6 +154,12 @@ void AgentMonitor::refresh()
     m_backend.runner->run([state = m_state, now = m_clock.now(), self, hints]() -> BackgroundRunner::MainPart {
         QList<AgentSession> sessions = state->scanner.scan(now, hints);
         QList<PendingApproval> pending = state->approvals.scan(now);
+        // A walk always comes back: its folders' watches may need setting again.
+        if (!hints.walk && state->sent && state->sent->first == sessions && state->sent->second == pending) {
+            state->scanning.store(false);
+            return {};
+        }
+        state->sent.emplace(sessions, pending);
         const QStringList folders = hints.walk ? state->scanner.projectFolders() : QStringList();
         return [self, sessions = std::move(sessions), pending = std::move(pending), folders,
                 walked = hints.walk]() mutable {
@@ -176,7 +200,7 @@ void AgentMonitor::folderChanged(const QString &folder, const QString &name, boo
 
 void AgentMonitor::publish(QList<AgentSession> sessions, QList<PendingApproval> pending)
 {
-    m_scanning = false;
+    m_state->scanning.store(false);
     pending.removeIf([this](const PendingApproval &p) { return m_answeredDuringScan.contains(p.id); });
     m_answeredDuringScan.clear();
     if (sessions != m_sessions) {
@@ -242,7 +266,7 @@ void AgentMonitor::answerInTerminal(const QString &id)
 
 void AgentMonitor::dropEntry(const QString &id)
 {
-    if (m_scanning)
+    if (m_state->scanning.load())
         m_answeredDuringScan.insert(id);
     const auto it =
         std::find_if(m_pending.cbegin(), m_pending.cend(), [&](const PendingApproval &p) { return p.id == id; });

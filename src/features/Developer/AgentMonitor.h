@@ -79,7 +79,7 @@ public:
     bool needsAccessibility() const { return m_needsAccessibility; }
     QString answerProblem() const { return m_answerProblem; }
     bool isTimerRunning() const { return m_timer.isActive(); }
-    bool isScanning() const { return m_scanning; }
+    bool isScanning() const;
     const AgentFiles &files() const { return m_backend.files; }
     AgentSessionListModel *sessionList() const { return m_sessionList; }
     PendingApprovalListModel *pendingList() const { return m_pendingList; }
@@ -138,7 +138,6 @@ private:
     TaskHandle m_timer;
     // Between start or wake and sleep or quit.
     bool m_running = false;
-    bool m_scanning = false;
     // Set when the watcher cannot tell what changed: the next scan walks every folder.
     bool m_walk = true;
     int m_cyclesSinceWalk = 0;

@@ -346,6 +346,44 @@ TEST_F(AgentMonitorTest, WithAFolderWatcherACycleLooksOnlyAtWhatChangedAndWalksN
     EXPECT_EQ(monitor->sessions().size(), 4);
 }
 
+// At rest a cycle wakes the main thread only for its timer: a scan that found what the last one
+// sent says nothing back, and still lets the next cycle scan.
+TEST_F(AgentMonitorTest, AnUnchangedScanDoesNotComeBackToTheMainThread)
+{
+    FakeFolderWatcher watcher;
+    const QString project = files.projectsDir() + QStringLiteral("/p");
+    AgentTestFiles::write(project + QStringLiteral("/a.jsonl"), "{}\n", clock.now());
+    auto monitor = std::make_unique<AgentMonitor>(AgentMonitorBackend{files, runner, injector, &watcher}, &activities,
+                                                  clock, clock);
+    monitor->start();
+    runner->finishNext();
+    EXPECT_EQ(runner->mainParts(), 1);
+
+    for (int i = 0; i < 3; ++i) {
+        clock.advance(AgentMonitor::refreshInterval);
+        ASSERT_EQ(runner->held(), 1) << "cycle " << i << " scans again";
+        runner->finishNext();
+        EXPECT_FALSE(monitor->isScanning());
+    }
+    EXPECT_EQ(runner->mainParts(), 1);
+
+    QSignalSpy pending(monitor.get(), &AgentMonitor::pendingChanged);
+    request(QStringLiteral("a"), 1);
+    cycle();
+    EXPECT_EQ(runner->mainParts(), 2);
+    EXPECT_EQ(pending.count(), 1);
+
+    // Answered while nothing scans: an unchanged folder does not bring the entry back.
+    ASSERT_TRUE(monitor->allow(QStringLiteral("a")));
+    cycle();
+    EXPECT_TRUE(monitor->pending().isEmpty());
+
+    AgentTestFiles::write(project + QStringLiteral("/b.jsonl"), "{}\n", clock.now());
+    watcher.report(project, QStringLiteral("b.jsonl"));
+    cycle();
+    EXPECT_EQ(monitor->sessions().size(), 2);
+}
+
 // The agent's folder made after launch (enabling the hooks writes its settings there): the
 // monitor starts on the home folder's report of that one name, with no restart and no polling.
 TEST_F(AgentMonitorTest, TheAgentsFolderAppearingStartsTheMonitorAtOnce)
