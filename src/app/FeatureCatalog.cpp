@@ -73,9 +73,10 @@ void FeatureCatalog::build(FeatureSet &f, const FeatureContext &c, const Platfor
     f.add(std::make_unique<DeviceBatteryManager>(&c.activities, p.bluetooth, p.receivers, c.scheduler));
     f.add(std::make_unique<BluetoothManager>(p.bluetooth, c.scheduler));
     f.add(std::make_unique<BatteryHealthStore>(*power, c.scheduler));
-    f.add(std::make_unique<AgentMonitor>(
-        AgentMonitorBackend{AgentFiles{p.paths.home, p.paths.support}, p.background(), p.keystrokes(), &p.folders},
-        &c.activities, c.scheduler, c.clock));
+    f.add(std::make_unique<AgentMonitor>(AgentMonitorBackend{AgentFiles{p.paths.home, p.paths.support},
+                                                             p.recurring(AgentMonitor::refreshPeriod), p.keystrokes(),
+                                                             &p.folders},
+                                         &c.activities, c.scheduler, c.clock));
     auto *reminders = f.add(std::make_unique<RemindersStore>(p.reminders, c.settings.defaults(), c.clock));
     f.add(std::make_unique<DueAlertMonitor>(reminders, &c.activities, c.scheduler, c.clock, p.sound));
     f.add(std::make_unique<QuickNotesStore>(c.scheduler, c.clock, p.paths.notes));

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QTimeZone>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -144,6 +145,10 @@ struct PlatformLayers {
     // A runner of its own for each feature that works off the main thread, so a feature's late
     // results end with it.
     std::function<std::shared_ptr<BackgroundRunner>()> background;
+    // For work that recurs every `period` at rest (the agent monitor's scan): a thread of its
+    // own kept between runs, since a pool thread started and ended each period costs more than
+    // a small job.
+    std::function<std::shared_ptr<BackgroundRunner>(std::chrono::milliseconds period)> recurring;
     FeaturePaths paths;
 };
 

@@ -199,6 +199,7 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
                                                                UpdateChecker::installedVersion(), scheduler);
             },
             .background = background,
+            .recurring = [](std::chrono::milliseconds period) { return ThreadPoolRunner::ownThread(2 * period); },
             .paths =
                 FeaturePaths{
                     .support = agentFiles.support,

@@ -1,3 +1,4 @@
+#include "AgentMonitor.h"
 #include "FakePlatformLayers.h"
 #include "FeatureCatalog.h"
 #include "FeatureSet.h"
@@ -105,6 +106,13 @@ TEST_F(FeatureCatalogTest, SnappingIsTrustedOnX11AndUnavailableWithoutIt)
     EXPECT_FALSE(other.get<WindowSnapper>()->isAvailable());
     EXPECT_EQ(log, QStringList{QStringLiteral("Halyn: window snapping needs an X11 session; it stays off")});
     EXPECT_EQ(scheduler.pendingCount(), 0);
+}
+
+// Work that recurs every few seconds at rest runs on a thread kept between runs (the program's
+// `recurring` runner), not the shared pool, which starts and ends a thread for each run.
+TEST_F(FeatureCatalogTest, WorkThatRecursAtRestAsksForARunnerThatKeepsItsThread)
+{
+    EXPECT_EQ(fakes.recurringPeriods, std::vector<std::chrono::milliseconds>{AgentMonitor::refreshPeriod});
 }
 
 // The benchmark's way of pricing features at rest: parked ones are built (others may be built

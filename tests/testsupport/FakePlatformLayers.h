@@ -148,6 +148,11 @@ public:
             .keystrokes = keystrokes,
             .updater = updater,
             .background = background,
+            .recurring =
+                [this](std::chrono::milliseconds period) {
+                    recurringPeriods.push_back(period);
+                    return background();
+                },
             .paths = paths,
         };
     }
@@ -213,6 +218,8 @@ public:
         return made;
     };
     std::function<std::shared_ptr<BackgroundRunner>()> background = [] { return std::make_shared<ThreadPoolRunner>(); };
+    // The periods features asked a recurring runner for (it hands out `background()`'s runner).
+    std::vector<std::chrono::milliseconds> recurringPeriods;
     FeaturePaths paths;
 
 private:

@@ -8,7 +8,6 @@
 #include "Clock.h"
 #include "FolderWatcher.h"
 #include "LiveActivityCoordinator.h"
-#include "TerminalKeystrokeInjector.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -32,16 +31,6 @@ struct AgentMonitor::ScanState {
     // What the last scan that came back sent, kept on the runner's side to compare with.
     std::optional<std::pair<QList<AgentSession>, QList<PendingApproval>>> sent;
 };
-
-AgentMonitorBackend AgentMonitorBackend::standard(FolderWatcher *folders, Scheduler &scheduler)
-{
-    // A thread of its own that outlives the gap between cycles: starting and ending a pool
-    // thread each cycle (its stack mapped, then unmapped and every core's TLB flushed) cost more
-    // than the unchanged scan itself.
-    return {AgentFiles::standard(),
-            ThreadPoolRunner::ownThread(std::chrono::milliseconds(int(2000 * AgentMonitor::refreshInterval))),
-            TerminalKeystrokeInjector::x11(scheduler), folders};
-}
 
 AgentMonitor::AgentMonitor(AgentMonitorBackend backend, LiveActivityCoordinator *coordinator, Scheduler &scheduler,
                            Clock &clock, QObject *parent)

@@ -10,9 +10,11 @@
 
 #include <QObject>
 #include <QSet>
+#include <chrono>
 
 #include <QtQml/qqmlregistration.h>
 #include <functional>
+#include <chrono>
 #include <memory>
 
 class BackgroundRunner;
@@ -29,10 +31,6 @@ struct AgentMonitorBackend {
     // Tells which transcripts changed, so a cycle need not look at every one; without it each
     // scan walks all project folders.
     FolderWatcher *folders = nullptr;
-
-    // $HOME, the support folder, the thread pool, the program's folder watcher; answers typed
-    // into the agent's terminal through X11 (refused as untrusted elsewhere).
-    static AgentMonitorBackend standard(FolderWatcher *folders, Scheduler &scheduler);
 };
 
 // The coding-agent monitor: every 3 s it refreshes the heartbeat the hook scripts check and,
@@ -62,6 +60,7 @@ class AgentMonitor : public QObject, public AppFeature {
 
 public:
     static constexpr double refreshInterval = 3.0;
+    static constexpr std::chrono::milliseconds refreshPeriod{int(refreshInterval * 1000)};
     // With a folder watcher, every this many cycles the scan walks all folders all the same.
     static constexpr int walkEvery = 20;
 
