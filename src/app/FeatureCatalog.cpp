@@ -95,7 +95,7 @@ void FeatureCatalog::build(FeatureSet &f, const FeatureContext &c, const Platfor
     f.add(std::make_unique<CodeHostService>(
         CodeHostMonitor::Environment{p.http, *integrations, CodeHostMonitor::standardApiRoot(), c.scheduler, c.clock},
         p.opener));
-    f.add(std::make_unique<ColorPickerStore>(p.colorSampler, p.clipboard, c.clock, p.paths.colorHistory));
+    f.add(std::make_unique<ColorPickerStore>(p.colorSampler, p.clipboard, c.scheduler, c.clock, p.paths.colorHistory));
     f.add(std::make_unique<WorldClockStore>(c.settings.defaults(), p.timeZones, c.clock));
     f.add(std::make_unique<SystemMonitor>(p.systemCounters, c.scheduler, c.clock));
     f.add(std::make_unique<WeatherService>(p.http, WeatherService::Endpoints::standard(), c.scheduler, c.clock));

@@ -2,7 +2,9 @@
 
 #include "Log.h"
 
+#include <QMetaObject>
 #include <QMutex>
+#include <QObject>
 
 #include <atomic>
 #include <QThreadPool>
@@ -24,6 +26,17 @@ struct StoreWriter::Shared {
     QStringList queuedSyncFirst;
     quint64 queuedGeneration = 0;
     bool running = false;
+
+    QMutex notifyMutex; // the two below; the receiver is deleted only with it held
+    QObject *receiver = nullptr;
+    std::function<void()> failed;
+
+    void notifyFailure()
+    {
+        QMutexLocker lock(&notifyMutex);
+        if (receiver && failed)
+            QMetaObject::invokeMethod(receiver, failed, Qt::QueuedConnection);
+    }
 
     // With fileMutex held.
     bool write(quint64 generation, const QByteArray &bytes, const QStringList &syncFirst)
@@ -47,6 +60,7 @@ struct StoreWriter::Shared {
 
     void drain()
     {
+        bool lastFailed = false;
         for (;;) {
             QByteArray bytes;
             QStringList syncFirst;
@@ -55,6 +69,10 @@ struct StoreWriter::Shared {
                 QMutexLocker lock(&queueMutex);
                 if (queuedGeneration == 0) {
                     running = false;
+                    lock.unlock();
+                    // Told only once the pool is done with the file, so the owner sees it idle.
+                    if (lastFailed)
+                        notifyFailure();
                     return;
                 }
                 bytes = std::move(queued);
@@ -62,8 +80,8 @@ struct StoreWriter::Shared {
                 generation = std::exchange(queuedGeneration, 0);
             }
             QMutexLocker lock(&fileMutex);
-            if (generation > tried)
-                write(generation, bytes, syncFirst);
+            // Passed over when a write at quit already took a newer document.
+            lastFailed = generation > tried && !write(generation, bytes, syncFirst);
         }
     }
 };
@@ -77,7 +95,23 @@ const QString &StoreWriter::path() const
     return m_shared->file.path();
 }
 
-StoreWriter::~StoreWriter() = default;
+StoreWriter::~StoreWriter()
+{
+    // A write still under way may want to report; it must find no receiver once this is gone.
+    QMutexLocker lock(&m_shared->notifyMutex);
+    m_shared->receiver = nullptr;
+    m_shared->failed = nullptr;
+    m_receiver.reset();
+}
+
+void StoreWriter::whenWriteFails(std::function<void()> failed)
+{
+    if (!m_receiver)
+        m_receiver = std::make_unique<QObject>();
+    QMutexLocker lock(&m_shared->notifyMutex);
+    m_shared->receiver = m_receiver.get();
+    m_shared->failed = std::move(failed);
+}
 
 std::optional<QByteArray> StoreWriter::loadBytes()
 {

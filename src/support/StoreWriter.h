@@ -4,10 +4,12 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class Clock;
+class QObject;
 
 // A store's file, written off the main thread: the atomic write and its fsync take milliseconds
 // on an idle disk and far longer on a busy one, and the main thread must not wait for them.
@@ -38,9 +40,14 @@ public:
     bool hasUnsavedDocument() const;
     // True while the pool has a write of this file waiting or running.
     bool isWriting() const;
+    // `failed` runs on this thread's event loop after a write on the pool failed with nothing
+    // newer left to write (a newer document reports its own outcome). Never after the writer
+    // is gone. Set before the first save.
+    void whenWriteFails(std::function<void()> failed);
 
 private:
     struct Shared;
     std::shared_ptr<Shared> m_shared;
+    std::unique_ptr<QObject> m_receiver;
     quint64 m_generation = 0;
 };

@@ -46,14 +46,22 @@ QJsonValue fromVariant(const QVariant &v)
 }
 
 UserDefaults::UserDefaults(const QString &filePath, QObject *parent)
-    : QObject(parent), m_writer(filePath, Clock::system(), QStringLiteral("preferences"))
+    : UserDefaults(filePath, QtScheduler::shared(), parent)
+{}
+
+UserDefaults::UserDefaults(const QString &filePath, Scheduler &scheduler, QObject *parent)
+    : QObject(parent),
+      m_document(
+          filePath, scheduler, Clock::system(),
+          [this] { return QJsonDocument(m_values).toJson(QJsonDocument::Compact); },
+          StoreDocument::Options::oncePerEventLoopTurn(QStringLiteral("preferences")))
 {
-    if (const auto bytes = m_writer.loadBytes()) {
-        if (auto values = decode(*bytes))
+    m_document.load([this](const QByteArray &bytes) {
+        auto values = decode(bytes);
+        if (values)
             m_values = std::move(*values);
-        else
-            m_writer.markUnreadable();
-    }
+        return values.has_value();
+    });
 }
 
 std::optional<QJsonObject> UserDefaults::decode(const QByteArray &bytes)
@@ -83,7 +91,7 @@ QString UserDefaults::standardPath()
 
 QString UserDefaults::filePath() const
 {
-    return m_writer.path();
+    return m_document.path();
 }
 
 bool UserDefaults::contains(const QString &key) const
@@ -219,37 +227,21 @@ void UserDefaults::store(const QString &key, const QJsonValue &value)
 
 void UserDefaults::scheduleSave()
 {
-    m_dirty = true;
     if (!m_quitHooked) {
         if (auto *app = QCoreApplication::instance()) {
             connect(app, &QCoreApplication::aboutToQuit, this, [this] { synchronize(); });
             m_quitHooked = true;
         }
     }
-    if (m_savePosted)
-        return;
-    m_savePosted = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_savePosted = false;
-            if (!m_dirty)
-                return;
-            m_dirty = false;
-            m_writer.save(QJsonDocument(m_values).toJson(QJsonDocument::Compact));
-        },
-        Qt::QueuedConnection);
+    m_document.changed();
 }
 
 bool UserDefaults::synchronize()
 {
-    if (!m_dirty && !m_writer.hasUnsavedDocument())
-        return true; // nothing changed, or the newest save is already on disk
-    m_dirty = false;
-    return m_writer.saveNow(QJsonDocument(m_values).toJson(QJsonDocument::Compact));
+    return m_document.flush();
 }
 
 bool UserDefaults::hasUnsavedChanges() const
 {
-    return m_dirty || m_writer.hasUnsavedDocument();
+    return m_document.hasUnsavedChanges();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StoreWriter.h"
+#include "StoreDocument.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -16,20 +16,21 @@
 // {"$data": "<Base64>"}). A typed read of a value of another type reads as absent. The
 // registration domain is in memory only and answers a typed read when the file lacks the key.
 //
-// Writes are coalesced and leave the main thread: a change marks the document dirty and posts
-// one save to the event loop, which encodes the values there (cheap) and hands the bytes to the
-// store's StoreWriter, which does the atomic write and its fsync (about 4 ms on an SSD, far more
-// on a busy disk) off the main thread. A slider dragged through sixty values so makes one write
-// per event-loop turn at most, and the panel never waits for the disk; an older document never
-// lands over a newer one. Reads always see the new
-// value at once. synchronize(), QCoreApplication::aboutToQuit and the destructor write on the
-// calling thread.
+// Writes are coalesced and leave the main thread: the file is a StoreDocument saved once per
+// event-loop turn, which encodes the values there (cheap) and hands the bytes to the thread
+// pool for the atomic write and its fsync (about 4 ms on an SSD, far more on a busy disk). A
+// slider dragged through sixty values so makes one write per event-loop turn at most, and the
+// panel never waits for the disk; an older document never lands over a newer one. Reads always
+// see the new value at once. synchronize(), QCoreApplication::aboutToQuit and the destructor
+// write on the calling thread. A failed save is tried again after a while on `scheduler` (the
+// program's timers unless given).
 //
 // Main thread only (the background save touches nothing but its own copy of the bytes).
 class UserDefaults : public QObject {
     Q_OBJECT
 public:
     explicit UserDefaults(const QString &filePath, QObject *parent = nullptr);
+    UserDefaults(const QString &filePath, Scheduler &scheduler, QObject *parent = nullptr);
     ~UserDefaults() override;
 
     // The process-wide store at standardPath(), made on first use.
@@ -85,10 +86,8 @@ private:
     void store(const QString &key, const QJsonValue &value);
     void scheduleSave();
 
-    StoreWriter m_writer;
     QJsonObject m_values;
     QJsonObject m_registered;
-    bool m_dirty = false;
-    bool m_savePosted = false;
+    StoreDocument m_document;
     bool m_quitHooked = false;
 };

@@ -4,6 +4,7 @@
 #include "HotkeyManager.h"
 #include "ScreenChangeWatcher.h"
 #include "SleepWakeEvents.h"
+#include "StoreDocument.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -382,5 +383,20 @@ TEST_F(StoreOwnership, QuitLeavesFilesOfUnchangedStoresByteForByte)
                     << name.toStdString() << when;
             }
         }
+    }
+}
+
+// Every file a store owns through a StoreDocument is in the kill -9 table, and has one owner.
+TEST_F(StoreOwnership, EveryStoreFileIsInTheCrashSafetyTable)
+{
+    launch();
+    QStringList table;
+    for (const CrashSafetyStore &store : crashSafetyStores(*delegate))
+        table.append(store.file);
+    const QStringList open = StoreDocument::openFiles();
+    ASSERT_GE(open.size(), 7);
+    for (const QString &file : open) {
+        EXPECT_TRUE(table.contains(file)) << file.toStdString() << " has no entry in crashSafetyStores()";
+        EXPECT_EQ(open.count(file), 1) << file.toStdString() << " has two owners";
     }
 }

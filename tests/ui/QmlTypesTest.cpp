@@ -121,7 +121,7 @@ TEST(QmlTypes, ViewsSeeTheInstalledFeatureNotOneOfTheirOwn)
     FakeColorSampler sampler;
     FakeSystemClipboard clipboard;
     ManualScheduler time;
-    expectInstalledOneIsSeen<ColorPickerStore>("ColorPickerStore", sampler, clipboard, time, QString());
+    expectInstalledOneIsSeen<ColorPickerStore>("ColorPickerStore", sampler, clipboard, time, time, QString());
     DesktopEntries entries;
     DesktopLauncher launcher;
     expectInstalledOneIsSeen<AppLauncher>("AppLauncher", entries, launcher, std::make_shared<HeldRunner>());

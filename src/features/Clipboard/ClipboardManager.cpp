@@ -71,8 +71,10 @@ ClipboardManager::ClipboardManager(SettingsStore *settings, SystemClipboard &cli
       m_scheduler(scheduler),
       m_clock(clock),
       m_files(std::move(files)),
-      m_writer(m_files.history, clock),
       m_model(new ClipboardItemModel(clock, m_files.images, this)),
+      m_document(
+          m_files.history, scheduler, clock, [this] { return ClipboardItemCoding::encodeList(items()); },
+          StoreDocument::Options::delayed(saveDelay)),
       m_changeCount(clipboard.changeCount())
 {}
 
@@ -105,32 +107,33 @@ void ClipboardManager::start()
 
 void ClipboardManager::load()
 {
-    m_loaded = true;
-    const auto bytes = m_writer.loadBytes();
-    if (!bytes) {
+    bool read = false;
+    m_document.load([this, &read](const QByteArray &bytes) {
+        read = true;
+        const auto decoded = ClipboardItemCoding::decodeList(bytes);
+        if (!decoded) {
+            removeOrphanPictures(std::nullopt);
+            return false;
+        }
+        // Entries this version cannot read are lost at the next save: keep the file as it was.
+        if (decoded->skipped > 0)
+            m_document.markUnreadable();
+        removeOrphanPictures(decoded->skipped > 0 ? std::nullopt : std::optional(decoded->items));
+        QList<ClipboardItem> kept;
+        for (const ClipboardItem &item : decoded->items) {
+            if (item.kind == ClipboardKind::Image
+                && (!item.imageFile || !QFileInfo(QDir(m_files.images).filePath(*item.imageFile)).isFile()))
+                continue;
+            kept.append(item);
+        }
+        m_model->reset(std::move(kept));
+        Q_EMIT itemsChanged();
+        return true;
+    });
+    if (!read) {
         const bool missing = !QFileInfo::exists(m_files.history) && !QFileInfo(m_files.history).isSymLink();
         removeOrphanPictures(missing ? std::optional(QList<ClipboardItem>()) : std::nullopt);
-        return;
     }
-    const auto decoded = ClipboardItemCoding::decodeList(*bytes);
-    if (!decoded) {
-        m_writer.markUnreadable();
-        removeOrphanPictures(std::nullopt);
-        return;
-    }
-    // Entries this version cannot read are lost at the next save: keep the file as it was.
-    if (decoded->skipped > 0)
-        m_writer.markUnreadable();
-    removeOrphanPictures(decoded->skipped > 0 ? std::nullopt : std::optional(decoded->items));
-    QList<ClipboardItem> kept;
-    for (const ClipboardItem &item : decoded->items) {
-        if (item.kind == ClipboardKind::Image
-            && (!item.imageFile || !QFileInfo(QDir(m_files.images).filePath(*item.imageFile)).isFile()))
-            continue;
-        kept.append(item);
-    }
-    m_model->reset(std::move(kept));
-    Q_EMIT itemsChanged();
 }
 
 // Changes are read on the next turn of the event loop, so a burst of them is read once, and
@@ -288,7 +291,7 @@ void ClipboardManager::readImage(Reading reading)
             }
             item.contentHash = image.hash;
             if (image.written) {
-                m_unsyncedPictures.append(path);
+                m_document.syncBeforeSave(path);
                 record(dated(std::move(item)));
             }
             readingDone();
@@ -313,7 +316,7 @@ void ClipboardManager::storeImage(QByteArray bytes, qint64 hash)
         return AtomicFile::writeNew(path, bytes);
     }).then(this, [this, item, path](bool written) mutable {
         if (written && !m_flushed) {
-            m_unsyncedPictures.append(path);
+            m_document.syncBeforeSave(path);
             record(dated(std::move(item)));
         } else if (written) {
             QFile::remove(path);
@@ -369,18 +372,7 @@ void ClipboardManager::applyLimit()
 
 void ClipboardManager::schedulePersist()
 {
-    m_dirty = true;
-    m_persistWork = m_scheduler.after(saveDelay, [this] { save(); });
-}
-
-void ClipboardManager::save()
-{
-    if (!m_loaded || !m_dirty)
-        return;
-    // Encoding is quick; the write (and its wait for the disk) happens on the thread pool. One
-    // that fails leaves the document unsaved: the next change or the flush writes it again.
-    m_dirty = false;
-    m_writer.save(ClipboardItemCoding::encodeList(items()), std::exchange(m_unsyncedPictures, {}));
+    m_document.changed();
 }
 
 void ClipboardManager::flush()
@@ -392,10 +384,7 @@ void ClipboardManager::flush()
         disconnect(m_settings, nullptr, this, nullptr);
     m_pollWork.cancel();
     m_settingsWork.cancel();
-    m_persistWork.cancel();
-    if (m_loaded && (m_dirty || m_writer.hasUnsavedDocument())
-        && m_writer.saveNow(ClipboardItemCoding::encodeList(items()), std::exchange(m_unsyncedPictures, {})))
-        m_dirty = false;
+    m_document.flush();
 }
 
 void ClipboardManager::copy(const ClipboardItem &item)

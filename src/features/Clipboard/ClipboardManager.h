@@ -5,7 +5,7 @@
 #include "ClipboardItemModel.h"
 #include "FeatureRegistry.h"
 #include "Scheduler.h"
-#include "StoreWriter.h"
+#include "StoreDocument.h"
 
 #include <QObject>
 #include <QUuid>
@@ -111,7 +111,6 @@ private:
     void record(ClipboardItem item);
     void bumpFirst();
     void schedulePersist();
-    void save();
     // Their pictures (only a bare "<UUID>.png" inside the images folder), deleted off the main thread.
     void removeOrphanPictures(const std::optional<QList<ClipboardItem>> &named);
     void removeBackingFiles(const QList<ClipboardItem> &gone);
@@ -124,23 +123,18 @@ private:
     Scheduler &m_scheduler;
     const Clock &m_clock;
     Files m_files;
-    StoreWriter m_writer;
     ClipboardItemModel *m_model;
+    StoreDocument m_document;
 
     quint64 m_changeCount;
     bool m_started = false;
-    bool m_loaded = false;
-    bool m_dirty = false;
     bool m_flushed = false;
-    // Pictures written since the last save, synced before the history file that names them.
-    QStringList m_unsyncedPictures;
     bool m_reading = false;
     bool m_pollAfterWork = false;
     bool m_copyJob = false;
     quint64 m_copyGeneration = 0;
     std::optional<QUuid> m_copiedItemID;
     TaskHandle m_pollWork;
-    TaskHandle m_persistWork;
     TaskHandle m_copiedReset;
     TaskHandle m_settingsWork;
 };

@@ -7,13 +7,14 @@
 
 #include <QDir>
 
-ColorPickerStore::ColorPickerStore(ColorSampler &sampler, SystemClipboard &clipboard, const Clock &clock, QString file,
-                                   QObject *parent)
+ColorPickerStore::ColorPickerStore(ColorSampler &sampler, SystemClipboard &clipboard, Scheduler &scheduler,
+                                   const Clock &clock, QString file, QObject *parent)
     : QObject(parent),
       m_sampler(sampler),
       m_clipboard(clipboard),
-      m_file(std::move(file)),
-      m_writer(m_file, clock, QStringLiteral("the colour history")),
+      m_document(
+          std::move(file), scheduler, clock, [this] { return ColorHistoryCoding::encode(m_history); },
+          StoreDocument::Options::atOnce(QStringLiteral("the colour history"))),
       m_model(new KeyedListModel({"hex", "rgb", "hsl", "color", "light"}, this))
 {}
 
@@ -58,18 +59,12 @@ void ColorPickerStore::start()
 
 void ColorPickerStore::load()
 {
-    if (m_loaded)
-        return;
-    m_loaded = true;
-    const auto bytes = m_writer.loadBytes();
-    if (!bytes)
-        return;
-    const auto decoded = ColorHistoryCoding::decode(*bytes);
-    if (!decoded) {
-        m_writer.markUnreadable();
-        return;
-    }
-    apply(decoded->mid(0, maxColors));
+    m_document.load([this](const QByteArray &bytes) {
+        const auto decoded = ColorHistoryCoding::decode(bytes);
+        if (decoded)
+            apply(decoded->mid(0, maxColors));
+        return decoded.has_value();
+    });
 }
 
 void ColorPickerStore::pick()
@@ -111,14 +106,12 @@ void ColorPickerStore::apply(QList<SampledColor> history)
 void ColorPickerStore::changed(QList<SampledColor> history)
 {
     apply(std::move(history));
-    // A failed write leaves the document unsaved; the next change or the flush writes it again.
-    m_writer.save(ColorHistoryCoding::encode(m_history));
+    m_document.changed();
 }
 
 void ColorPickerStore::flush()
 {
-    if (m_loaded && m_writer.hasUnsavedDocument())
-        m_writer.saveNow(ColorHistoryCoding::encode(m_history));
+    m_document.flush();
 }
 
 void ColorPickerStore::copy(const QString &text)

@@ -4,7 +4,7 @@
 #include "FeatureRegistry.h"
 #include "KeyedListModel.h"
 #include "SampledColor.h"
-#include "StoreWriter.h"
+#include "StoreDocument.h"
 
 #include <QColor>
 #include <QList>
@@ -16,6 +16,7 @@
 
 class Clock;
 class ColorSampler;
+class Scheduler;
 class SystemClipboard;
 
 // The colour picker: samples one pixel anywhere on screen, puts its hex text on the clipboard
@@ -35,8 +36,8 @@ class ColorPickerStore : public QObject, public AppFeature {
 public:
     static constexpr int maxColors = 24;
 
-    ColorPickerStore(ColorSampler &sampler, SystemClipboard &clipboard, const Clock &clock, QString file,
-                     QObject *parent = nullptr);
+    ColorPickerStore(ColorSampler &sampler, SystemClipboard &clipboard, Scheduler &scheduler, const Clock &clock,
+                     QString file, QObject *parent = nullptr);
     ~ColorPickerStore() override;
     static ColorPickerStore *create(QQmlEngine *engine, QJSEngine *)
     {
@@ -51,7 +52,7 @@ public:
     QVariantMap current() const;
     KeyedListModel *historyModel() const { return m_model; }
     bool canPick() const;
-    const QString &file() const { return m_file; }
+    const QString &file() const { return m_document.path(); }
 
     // The history with `color` at its front, any entry of the same hex gone, cut to `max`.
     static QList<SampledColor> updatedHistory(const QList<SampledColor> &history, const SampledColor &color, int max);
@@ -77,10 +78,8 @@ private:
 
     ColorSampler &m_sampler;
     SystemClipboard &m_clipboard;
-    QString m_file;
-    StoreWriter m_writer;
+    StoreDocument m_document;
     KeyedListModel *m_model;
     QList<SampledColor> m_history;
-    bool m_loaded = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

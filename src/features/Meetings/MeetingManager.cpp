@@ -36,8 +36,8 @@ MeetingManager::MeetingManager(Environment environment, LiveActivityCoordinator 
     : QObject(parent),
       m_env(std::move(environment)),
       m_coordinator(coordinator),
-      m_file(m_env.file, m_env.clock),
-      m_upcomingList(this)
+      m_upcomingList(this),
+      m_document(m_env.file, m_env.scheduler, m_env.clock, [this] { return ManualMeetingsFile::encode(m_manual); })
 {
     // Queued onto this thread should a store ever announce from another one.
     connect(&m_env.calendars, &CalendarStore::changed, this, [this] {
@@ -57,34 +57,23 @@ QString MeetingManager::standardPath()
 
 void MeetingManager::load()
 {
-    const auto bytes = m_file.loadBytes();
-    if (!bytes)
-        return;
-    const auto decoded = ManualMeetingsFile::decode(*bytes);
-    if (!decoded) {
-        m_file.markUnreadable();
-        return;
-    }
-    m_manual = *decoded;
+    m_document.load([this](const QByteArray &bytes) {
+        const auto decoded = ManualMeetingsFile::decode(bytes);
+        if (decoded)
+            m_manual = *decoded;
+        return decoded.has_value();
+    });
 }
 
 void MeetingManager::saveManual()
 {
-    // A failed write keeps the change in memory and dirty: the next change and the flush at
-    // quit write it again.
-    m_manualDirty = true;
-    QString error;
-    if (m_file.save(ManualMeetingsFile::encode(m_manual), &error))
-        m_manualDirty = false;
-    else
-        Log::write(QStringLiteral("saving %1 failed: %2").arg(m_file.path(), error));
+    m_document.changed();
 }
 
 void MeetingManager::flush()
 {
     stop();
-    if (m_manualDirty)
-        saveManual();
+    m_document.flush();
 }
 
 void MeetingManager::start()

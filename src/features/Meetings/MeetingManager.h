@@ -1,7 +1,6 @@
 #pragma once
 
 #include "AppFeature.h"
-#include "AtomicFile.h"
 #include "CalendarStore.h"
 #include "EventInfo.h"
 #include "EventListModel.h"
@@ -9,6 +8,7 @@
 #include "ManualMeetingsFile.h"
 #include "Meeting.h"
 #include "Scheduler.h"
+#include "StoreDocument.h"
 
 #include <QColor>
 #include <QVariantList>
@@ -71,7 +71,7 @@ public:
     // meetings.json in the support folder.
     static QString standardPath();
     // The file the store owns.
-    const QString &file() const { return m_file.path(); }
+    const QString &file() const { return m_document.path(); }
 
     // Begins refreshing: the calendars' changes, a first refresh, and every 15 s while there
     // is something to show (a calendar or a manual meeting). Idempotent.
@@ -84,7 +84,7 @@ public:
     void stop();
     // At quit: stops, and writes the meetings made by hand when a change of them is not on disk.
     void flush() override;
-    bool hasUnsavedManualMeetings() const { return m_manualDirty; }
+    bool hasUnsavedManualMeetings() const { return m_document.hasUnsavedChanges(); }
     bool isRunning() const { return m_running; }
 
     const std::optional<Meeting> &current() const { return m_current; }
@@ -158,13 +158,12 @@ private:
 
     Environment m_env;
     LiveActivityCoordinator *m_coordinator;
-    JsonStoreFile m_file;
-    bool m_manualDirty = false;
     std::optional<Meeting> m_current;
     QList<EventInfo> m_upcoming;
     EventListModel m_upcomingList;
     int m_lastTicket = 0;
     QList<ManualMeeting> m_manual;
+    StoreDocument m_document;
     CalendarAccess m_access = CalendarAccess::unknown;
     std::optional<QString> m_publishedKey;
     bool m_running = false;

@@ -3,7 +3,6 @@
 #include "AppPaths.h"
 #include "Clock.h"
 #include "JsonCoding.h"
-#include "Log.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -16,7 +15,11 @@ const QString general = QStringLiteral("General");
 }
 
 QuickNotesStore::QuickNotesStore(Scheduler &scheduler, const Clock &clock, QString path, QObject *parent)
-    : QObject(parent), m_scheduler(scheduler), m_clock(clock), m_file(std::move(path), clock)
+    : QObject(parent),
+      m_clock(clock),
+      m_document(
+          std::move(path), scheduler, clock, [this] { return encode(m_notes); },
+          StoreDocument::Options::delayed(saveDelay))
 {}
 
 QuickNotesStore::~QuickNotesStore() = default;
@@ -33,25 +36,19 @@ void QuickNotesStore::start()
 
 void QuickNotesStore::load()
 {
-    if (m_loaded)
-        return;
-    m_loaded = true;
-    const auto bytes = m_file.loadBytes();
-    if (!bytes)
-        return;
-    const auto decoded = decode(*bytes);
-    if (!decoded) {
-        m_file.markUnreadable();
-        return;
-    }
-    m_notes = *decoded;
-    Q_EMIT notesChanged();
+    m_document.load([this](const QByteArray &bytes) {
+        const auto decoded = decode(bytes);
+        if (!decoded)
+            return false;
+        m_notes = *decoded;
+        Q_EMIT notesChanged();
+        return true;
+    });
 }
 
 void QuickNotesStore::flush()
 {
-    m_saveWork.cancel();
-    save();
+    m_document.flush();
 }
 
 QStringList QuickNotesStore::categories() const
@@ -117,21 +114,9 @@ void QuickNotesStore::deleteCategory(const QString &category)
 
 void QuickNotesStore::changed()
 {
-    m_dirty = true;
+    m_document.markDirty();
     Q_EMIT notesChanged();
-    m_saveWork = m_scheduler.after(saveDelay, [this] { save(); });
-}
-
-void QuickNotesStore::save()
-{
-    if (!m_loaded || !m_dirty)
-        return;
-    // A failed write stays dirty: the next change and the flush at quit write it again.
-    QString error;
-    if (m_file.save(encode(m_notes), &error))
-        m_dirty = false;
-    else
-        Log::write(QStringLiteral("saving %1 failed: %2").arg(m_file.path(), error));
+    m_document.changed();
 }
 
 QByteArray QuickNotesStore::encode(const QList<Note> &notes)

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "AppFeature.h"
-#include "AtomicFile.h"
 #include "FeatureRegistry.h"
-#include "Scheduler.h"
+#include "StoreDocument.h"
 
 #include <QDateTime>
 #include <QList>
@@ -16,10 +15,9 @@
 class Clock;
 
 // The quick notes, each filed under a category, kept in notes.json (an array of
-// {"id", "text", "category", "updatedAt"}). It owns the file: loaded at start, written 0.4 s
-// after the last change and at flush when a change is not on disk yet (a failed write is
-// logged and tried again then), never otherwise; a file it cannot decode is set aside before
-// the first write. Main thread only.
+// {"id", "text", "category", "updatedAt"}). It owns the file through a StoreDocument: loaded at
+// start, written off the main thread 0.4 s after the last change and at flush when a change is
+// not on disk yet, never otherwise. Main thread only.
 class QuickNotesStore : public QObject, public AppFeature {
     Q_OBJECT
     QML_ELEMENT
@@ -47,7 +45,7 @@ public:
     // notes.json in the support folder.
     static QString standardPath();
     // The file the store owns.
-    const QString &file() const { return m_file.path(); }
+    const QString &file() const { return m_document.path(); }
 
     // Loads the file (once).
     void start() override;
@@ -58,9 +56,9 @@ public:
     int count() const { return int(m_notes.size()); }
     // The distinct categories and "General", in code-point order.
     QStringList categories() const;
-    bool hasPendingSave() const { return m_saveWork.isActive(); }
+    bool hasPendingSave() const { return m_document.hasPendingSave(); }
     // A change that is not on disk: waiting for its write, or its write failed.
-    bool hasUnsavedChanges() const { return m_dirty; }
+    bool hasUnsavedChanges() const { return m_document.hasUnsavedChanges(); }
 
     QUuid add(const QString &text, const QString &category);
     void update(const QUuid &id, const QString &text);
@@ -79,13 +77,8 @@ Q_SIGNALS:
 private:
     void load();
     void changed();
-    void save();
 
-    Scheduler &m_scheduler;
     const Clock &m_clock;
-    JsonStoreFile m_file;
     QList<Note> m_notes;
-    bool m_loaded = false;
-    bool m_dirty = false;
-    TaskHandle m_saveWork;
+    StoreDocument m_document;
 };

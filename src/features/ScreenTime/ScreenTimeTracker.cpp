@@ -21,7 +21,7 @@ ScreenTimeTracker::ScreenTimeTracker(Backends backends, Scheduler &scheduler, co
       m_scheduler(scheduler),
       m_clock(clock),
       m_zone(std::move(zone)),
-      m_writer(std::move(path), clock),
+      m_document(std::move(path), scheduler, clock, [this] { return UsageStore::encode(m_store); }),
       m_segmentStart(clock.now()),
       m_windowIcons(new AppIconImages(this)),
       m_categories(new KeyedListModel(categoryRoles, this)),
@@ -82,25 +82,18 @@ void ScreenTimeTracker::flush()
     m_tick.cancel();
     m_dayStart.cancel();
     flushAt(m_clock.now());
-    if (m_loaded && hasUnsavedChanges()) {
-        m_dirty = false;
-        m_writer.saveNow(UsageStore::encode(m_store));
-    }
+    m_document.flush();
 }
 
 void ScreenTimeTracker::load()
 {
-    if (m_loaded)
-        return;
-    m_loaded = true;
-    const auto bytes = m_writer.loadBytes();
-    if (!bytes)
-        return;
     // Unreadable or missing a member: start empty; the file is set aside before the first save.
-    if (auto decoded = UsageStore::decode(*bytes))
-        m_store = std::move(*decoded);
-    else
-        m_writer.markUnreadable();
+    m_document.load([this](const QByteArray &bytes) {
+        auto decoded = UsageStore::decode(bytes);
+        if (decoded)
+            m_store = std::move(*decoded);
+        return decoded.has_value();
+    });
 }
 
 void ScreenTimeTracker::prune()
@@ -110,7 +103,7 @@ void ScreenTimeTracker::prune()
     if (!cutOff.isValid())
         return;
     if (m_store.keepDaysFrom(UsageDays::key(cutOff, m_zone)))
-        m_dirty = true;
+        m_document.markDirty();
 }
 
 void ScreenTimeTracker::updateTicking()
@@ -173,7 +166,7 @@ void ScreenTimeTracker::switchTo(const ActiveApplication &application, bool coun
     // Counted before the credit is published, so a view shown sees the switch as it happens.
     if (count && !application.id.isEmpty()) {
         m_store.switches[UsageDays::key(now, m_zone)] += 1;
-        m_dirty = true;
+        m_document.markDirty();
     }
     flushAt(now);
     m_current = application.id.isEmpty() ? std::nullopt : std::optional<QString>(application.id);
@@ -183,7 +176,7 @@ void ScreenTimeTracker::switchTo(const ActiveApplication &application, bool coun
         return;
     if (!application.name.isEmpty() && m_store.names.value(application.id) != application.name) {
         m_store.names.insert(application.id, application.name);
-        m_dirty = true;
+        m_document.markDirty();
     }
     ActiveApplication seen = application;
     seen.windowIcon = QImage();
@@ -211,26 +204,18 @@ void ScreenTimeTracker::flushAt(const QDateTime &now)
                 m_store.credit(UsageDays::key(start, m_zone), *m_current, double(start.msecsTo(pieceEnd)) / 1000.0);
                 start = pieceEnd;
             }
-            m_dirty = true;
+            m_document.markDirty();
         }
     }
     m_segmentStart = now;
     publish();
-    if (m_dirty)
-        save();
+    if (m_document.isDirty())
+        m_document.save();
 }
 
 void ScreenTimeTracker::flushNow()
 {
     flushAt(m_clock.now());
-}
-
-void ScreenTimeTracker::save()
-{
-    if (!m_loaded)
-        return;
-    m_dirty = false;
-    m_writer.save(UsageStore::encode(m_store));
 }
 
 void ScreenTimeTracker::pause(Pause cause)

@@ -7,7 +7,7 @@
 #include "KeyedListModel.h"
 #include "Scheduler.h"
 #include "ScreenTimeSummary.h"
-#include "StoreWriter.h"
+#include "StoreDocument.h"
 #include "UsageStore.h"
 
 #include <QDateTime>
@@ -73,7 +73,7 @@ public:
     }
     // usage.json in the support folder's ScreenTime folder.
     static QString standardPath();
-    const QString &file() const { return m_writer.path(); }
+    const QString &file() const { return m_document.path(); }
 
     // Loads the file, drops days older than 30 days, starts watching and the 30 s flush (once).
     void start() override;
@@ -111,8 +111,8 @@ public:
     // The local days now begin and end in `zone`: the time up to now is credited in the old
     // one, then the figures and the midnight wake follow the new one.
     void setZone(const QTimeZone &zone);
-    bool hasUnsavedChanges() const { return m_dirty || m_writer.hasUnsavedDocument(); }
-    bool isWriting() const { return m_writer.isWriting(); }
+    bool hasUnsavedChanges() const { return m_document.hasUnsavedChanges(); }
+    bool isWriting() const { return m_document.isWriting(); }
 
     // Credits the interval from the last credit to `now` (the 30 s tick, switches, pauses).
     void flushAt(const QDateTime &now);
@@ -130,7 +130,6 @@ private:
     void load();
     void prune();
     void publish();
-    void save();
     void switchTo(const ActiveApplication &application, bool count);
     void pause(Pause cause);
     void resume(Pause cause);
@@ -149,17 +148,15 @@ private:
     Scheduler &m_scheduler;
     const Clock &m_clock;
     QTimeZone m_zone;
-    StoreWriter m_writer;
-
     UsageStore m_store;
+    StoreDocument m_document;
+
     QList<AppUsage> m_today;
     int m_switchCount = 0;
     std::optional<QString> m_current;
     QDateTime m_segmentStart;
     int m_paused = 0;
-    bool m_dirty = false;
     bool m_started = false;
-    bool m_loaded = false;
     // What the activations of this run said of each application (its name, icon, categories).
     QHash<QString, ActiveApplication> m_seen;
     AppIconImages *m_windowIcons;

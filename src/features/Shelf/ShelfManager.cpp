@@ -117,8 +117,10 @@ ShelfManager::ShelfManager(SettingsStore *settings, Services services, Files fil
       m_scheduler(services.scheduler),
       m_clock(services.clock),
       m_files(std::move(files)),
-      m_file(m_files.shelf, services.clock),
       m_model(new ShelfItemModel(this)),
+      m_document(
+          m_files.shelf, services.scheduler, services.clock, [this] { return ShelfItemCoding::encodeList(items()); },
+          StoreDocument::Options::delayed(saveDelay)),
       m_launchDate(services.clock.now())
 {}
 
@@ -132,21 +134,21 @@ void ShelfManager::start()
 
 void ShelfManager::load()
 {
-    if (m_loaded)
+    if (m_document.isLoaded())
         return;
-    m_loaded = true;
     QList<ShelfItem> kept;
-    if (const auto bytes = m_file.loadBytes()) {
-        const auto decoded = ShelfItemCoding::decodeList(*bytes);
+    m_document.load([this, &kept](const QByteArray &bytes) {
+        const auto decoded = ShelfItemCoding::decodeList(bytes);
+        if (!decoded)
+            return false;
         // What this version cannot read is set aside before the next save replaces it.
-        if (!decoded || decoded->skipped > 0)
-            m_file.markUnreadable();
-        if (decoded) {
-            for (const ShelfItem &item : decoded->items)
-                if (QFileInfo::exists(item.path) || QFileInfo(item.path).isSymLink())
-                    kept.append(item);
-        }
-    }
+        if (decoded->skipped > 0)
+            m_document.markUnreadable();
+        for (const ShelfItem &item : decoded->items)
+            if (QFileInfo::exists(item.path) || QFileInfo(item.path).isSymLink())
+                kept.append(item);
+        return true;
+    });
     const qsizetype before = kept.size();
     kept = adoptOrphans(std::move(kept));
     const bool adopted = kept.size() != before;
@@ -287,28 +289,14 @@ void ShelfManager::requestThumbnail(const ShelfItem &item)
 
 void ShelfManager::schedulePersist()
 {
-    m_dirty = true;
-    m_persistWork = m_scheduler.after(saveDelay, [this] { save(); });
-}
-
-void ShelfManager::save()
-{
-    if (!m_loaded || !m_dirty)
-        return;
-    // A failed write stays dirty: the next change or the flush tries again.
-    QString error;
-    if (m_file.save(ShelfItemCoding::encodeList(items()), &error))
-        m_dirty = false;
-    else
-        Log::write(QStringLiteral("saving %1 failed: %2").arg(m_file.path(), error));
+    m_document.changed();
 }
 
 void ShelfManager::flush()
 {
     m_flushed = true;
-    m_persistWork.cancel();
     m_screenshotWork.clear();
-    save();
+    m_document.flush();
 }
 
 bool ShelfManager::addProviders(const QList<ShelfProvider> &providers)

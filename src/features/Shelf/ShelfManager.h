@@ -1,13 +1,13 @@
 #pragma once
 
 #include "AppFeature.h"
-#include "AtomicFile.h"
 #include "FeatureRegistry.h"
 #include "Scheduler.h"
 #include "ScreenshotSource.h"
 #include "ShelfItem.h"
 #include "ShelfItemModel.h"
 #include "ShelfProvider.h"
+#include "StoreDocument.h"
 
 #include <QHash>
 #include <QImage>
@@ -26,8 +26,8 @@ class Thumbnailer;
 // The file shelf: files at hand, newest first; an addition past 40 pushes the oldest out (a
 // load keeps every entry it can read, so nothing shelved is lost to a load). Entries refer
 // to files where they lie; the shelf owns (and deletes when their entry leaves) only what lies in its drops folder:
-// dropped images, saved links, captures. It owns shelf.json (written 0.8 s after the last
-// change and at flush, only once loaded), takes drops, and shelves new screenshots.
+// dropped images, saved links, captures. It owns shelf.json (written off the main thread 0.8 s
+// after the last change and at flush, only once loaded), takes drops, and shelves new screenshots.
 // Main thread; file writes and image work run on the thread pool.
 class ShelfManager : public QObject, public AppFeature {
     Q_OBJECT
@@ -73,7 +73,7 @@ public:
     ShelfItemModel *itemModel() const { return m_model; }
     int count() const { return int(items().size()); }
     const Files &files() const { return m_files; }
-    bool isLoaded() const { return m_loaded; }
+    bool isLoaded() const { return m_document.isLoaded(); }
 
     // Reads shelf.json (entry by entry; entries whose file is gone are dropped) and takes back
     // files in the drops folder that no entry names (left by a quit before the save). Once.
@@ -125,7 +125,7 @@ public:
     void flush() override;
 
     // File writes or image work under way (tests wait for them).
-    bool hasPendingWork() const { return m_pendingJobs > 0; }
+    bool hasPendingWork() const { return m_pendingJobs > 0 || m_document.isWriting(); }
 
 Q_SIGNALS:
     void itemsChanged();
@@ -137,7 +137,6 @@ private:
     void requestThumbnail(const ShelfItem &item);
     void deleteBackingFileIfOwned(const ShelfItem &item);
     void schedulePersist();
-    void save();
     void writeDrop(const QString &stem, const QString &ext, const QByteArray &bytes);
     void screenshotsGathered(const QList<ScreenshotSource::File> &files);
     void screenshotFound(const ScreenshotSource::File &file);
@@ -151,17 +150,14 @@ private:
     Scheduler &m_scheduler;
     const Clock &m_clock;
     Files m_files;
-    JsonStoreFile m_file;
     ShelfItemModel *m_model;
+    StoreDocument m_document;
     QDateTime m_launchDate;
 
-    bool m_loaded = false;
-    bool m_dirty = false;
     bool m_watching = false;
     bool m_flushed = false;
     int m_pendingJobs = 0;
     QSet<QString> m_knownScreenshotPaths;
-    TaskHandle m_persistWork;
     TaskHandle m_copiedReset;
     bool m_copiedAll = false;
     std::vector<TaskHandle> m_screenshotWork;

@@ -54,7 +54,8 @@ protected:
     QTemporaryDir dir;
     X11ColorSampler sampler;
     QtSystemClipboard clipboard{QGuiApplication::clipboard()};
-    ColorPickerStore store{sampler, clipboard, Clock::system(), dir.filePath("colorPickerHistory.json")};
+    ColorPickerStore store{sampler, clipboard, QtScheduler::shared(), Clock::system(),
+                           dir.filePath("colorPickerHistory.json")};
 };
 }
 

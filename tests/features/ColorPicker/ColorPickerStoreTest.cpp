@@ -24,7 +24,7 @@ protected:
 
     std::unique_ptr<ColorPickerStore> make()
     {
-        auto store = std::make_unique<ColorPickerStore>(sampler, clipboard, time, file);
+        auto store = std::make_unique<ColorPickerStore>(sampler, clipboard, time, time, file);
         store->start();
         return store;
     }

@@ -24,7 +24,7 @@ protected:
     ManualScheduler time;
     FakeColorSampler sampler;
     FakeSystemClipboard clipboard;
-    ColorPickerStore store{sampler, clipboard, time, folder.filePath("colors.json")};
+    ColorPickerStore store{sampler, clipboard, time, time, folder.filePath("colors.json")};
     ColorPickerViewState state{&store, time};
 };
 }

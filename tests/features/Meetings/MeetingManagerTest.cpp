@@ -14,11 +14,14 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 namespace {
 class MeetingManagerTest : public testing::Test {
 protected:
+    // meetings.json is written on the pool: done before its folder goes.
+    ~MeetingManagerTest() override { QThreadPool::globalInstance()->waitForDone(); }
     void SetUp() override
     {
         calendars.holdAnswers = true;
@@ -30,6 +33,19 @@ protected:
         return QDateTime(QDate(2026, 3, 10).addDays(days), QTime(hour, minute), zone);
     }
     QString path() const { return dir.filePath(QStringLiteral("meetings.json")); }
+    // meetings.json once the writes handed to the pool are done.
+    QByteArray onDisk() const
+    {
+        QThreadPool::globalInstance()->waitForDone();
+        return TestFiles::readAll(path());
+    }
+    bool written() const { return !onDisk().isNull(); }
+    // Removes meetings.json once no write of it is under way.
+    void removeFile() const
+    {
+        QThreadPool::globalInstance()->waitForDone();
+        QFile::remove(path());
+    }
     MeetingManager &make()
     {
         model = std::make_unique<MeetingManager>(
@@ -186,22 +202,22 @@ TEST_F(MeetingManagerTest, ManualMeetingsOldOverAWeekAreTheOnlyRefreshTimeWrite)
     auto &m = make();
     m.addManualMeeting("Six days ago", at(9, 0, -6), 30, std::nullopt);
     m.addManualMeeting("Eight days ago", at(9, 0, -8), 30, std::nullopt);
-    QFile::remove(path());
+    removeFile();
 
     m.start();
     calendars.answer();
     ASSERT_EQ(m.manualMeetings().size(), 1);
     EXPECT_EQ(m.manualMeetings()[0].title, "Six days ago");
     EXPECT_TRUE(m.upcomingEvents().isEmpty());
-    const auto saved = ManualMeetingsFile::decode(TestFiles::readAll(path()));
+    const auto saved = ManualMeetingsFile::decode(onDisk());
     ASSERT_TRUE(saved);
     EXPECT_EQ(*saved, m.manualMeetings());
 
-    QFile::remove(path());
+    removeFile();
     tick();
     time.advance(3600);
     calendars.answer();
-    EXPECT_FALSE(QFile::exists(path())) << "nothing old: a refresh writes nothing";
+    EXPECT_FALSE(written()) << "nothing old: a refresh writes nothing";
 }
 
 TEST_F(MeetingManagerTest, TheLaterMergeWinsAndAMergeAfterStopIsDropped)
@@ -272,11 +288,11 @@ TEST_F(MeetingManagerTest, EditsNormaliseLinksSaveAndRefreshAndIgnoreUnknownIds)
     EXPECT_EQ(m.manualMeetings()[0].title, "B");
     EXPECT_EQ(m.manualMeetings()[0].id, id);
     EXPECT_FALSE(MeetingManager::eventInfo(m.manualMeetings()[0]).joinURL);
-    EXPECT_EQ(ManualMeetingsFile::decode(TestFiles::readAll(path())), m.manualMeetings());
+    EXPECT_EQ(ManualMeetingsFile::decode(onDisk()), m.manualMeetings());
 
-    QFile::remove(path());
+    removeFile();
     m.deleteManualMeeting(JsonCoding::uuidString(QUuid::createUuid()));
-    EXPECT_TRUE(QFile::exists(path())) << "an unknown UUID still saves";
+    EXPECT_TRUE(written()) << "an unknown UUID still saves";
     m.deleteManualMeeting(JsonCoding::uuidString(id).toLower());
     EXPECT_TRUE(m.manualMeetings().isEmpty());
     EXPECT_EQ(calendars.pendingCount(), 4);
@@ -292,38 +308,41 @@ TEST_F(MeetingManagerTest, AnUndecodableFileIsSetAsideUnchangedBeforeTheFirstSav
 
     auto &m = started();
     EXPECT_TRUE(m.manualMeetings().isEmpty());
-    EXPECT_EQ(TestFiles::readAll(path()), old) << "nothing written at start";
+    EXPECT_EQ(onDisk(), old) << "nothing written at start";
     m.addManualMeeting("New", at(10, 0), 30, std::nullopt);
+    QThreadPool::globalInstance()->waitForDone();
     const QStringList aside = QDir(dir.path()).entryList({"meetings.json.unreadable-*"});
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(TestFiles::readAll(dir.filePath(aside[0])), old);
-    EXPECT_EQ(ManualMeetingsFile::decode(TestFiles::readAll(path()))->size(), 1);
+    EXPECT_EQ(ManualMeetingsFile::decode(onDisk())->size(), 1);
 }
 
 TEST_F(MeetingManagerTest, AFailedSaveIsLoggedAndRetriedAtTheNextChangeAndAtQuit)
 {
     auto &m = make();
     m.addManualMeeting("A", at(10, 0), 30, std::nullopt);
-    const QByteArray saved = TestFiles::readAll(path());
+    const QByteArray saved = onDisk();
     QStringList logged;
     Log::setSinkForTesting([&](const QString &line) { logged << line; });
     {
         TestFiles::FileSizeLimit full(16);
         m.addManualMeeting("B", at(11, 0), 30, std::nullopt);
+        QThreadPool::globalInstance()->waitForDone(); // written while the disk is full
     }
-    EXPECT_EQ(TestFiles::readAll(path()), saved) << "the old file stays whole";
+    EXPECT_EQ(onDisk(), saved) << "the old file stays whole";
     EXPECT_TRUE(m.hasUnsavedManualMeetings());
     m.flush();
-    EXPECT_EQ(ManualMeetingsFile::decode(TestFiles::readAll(path()))->size(), 2);
+    EXPECT_EQ(ManualMeetingsFile::decode(onDisk())->size(), 2);
     EXPECT_FALSE(m.hasUnsavedManualMeetings());
 
     {
         TestFiles::FileSizeLimit full(16);
         m.addManualMeeting("C", at(12, 0), 30, std::nullopt);
+        QThreadPool::globalInstance()->waitForDone();
     }
     m.addManualMeeting("D", at(13, 0), 30, std::nullopt);
     Log::setSinkForTesting({});
-    EXPECT_EQ(ManualMeetingsFile::decode(TestFiles::readAll(path()))->size(), 4);
+    EXPECT_EQ(ManualMeetingsFile::decode(onDisk())->size(), 4);
     ASSERT_EQ(logged.size(), 2);
     EXPECT_EQ(logged[0], "Halyn: saving " + path() + " failed: File too large");
 }

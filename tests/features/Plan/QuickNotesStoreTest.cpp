@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,8 +22,11 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
+    ~QuickNotesStoreTest() override { QThreadPool::globalInstance()->waitForDone(); }
+    // What is on disk once the writes handed to the pool are done.
     QByteArray read() const
     {
+        QThreadPool::globalInstance()->waitForDone();
         QFile file(path());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
@@ -83,6 +87,7 @@ TEST_F(QuickNotesStoreTest, AnUndecodableFileStartsEmptyAndIsSetAsideBeforeTheFi
 
     store.add("new", "General");
     scheduler.advance(0.4);
+    QThreadPool::globalInstance()->waitForDone();
     ASSERT_EQ(setAside().size(), 1);
     QFile aside(dir.filePath(setAside().first()));
     ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
@@ -162,7 +167,7 @@ TEST_F(QuickNotesStoreTest, QuitBeforeLoadingLeavesTheFile)
     EXPECT_TRUE(setAside().isEmpty());
 }
 
-// A failed write (a full disk) keeps the notes dirty: it is said once per failure, tried again
+// A failed write (a full disk) keeps the notes dirty: it is said once per cause, tried again
 // at the next change and at quit, and the old file stays whole meanwhile.
 TEST_F(QuickNotesStoreTest, AFailedSaveIsLoggedAndRetriedAtTheNextChangeAndAtQuit)
 {
@@ -176,10 +181,10 @@ TEST_F(QuickNotesStoreTest, AFailedSaveIsLoggedAndRetriedAtTheNextChangeAndAtQui
         scheduler.advance(QuickNotesStore::saveDelay);
         EXPECT_EQ(read(), oneNote);
         EXPECT_TRUE(store.hasUnsavedChanges());
-        store.flush(); // quit while the disk is still full: tried, still dirty
+        store.flush(); // quit while the disk is still full: tried, still dirty, not said again
         EXPECT_EQ(read(), oneNote);
     }
-    ASSERT_EQ(logged.size(), 2);
+    ASSERT_EQ(logged.size(), 1);
     EXPECT_EQ(logged[0], "Halyn: saving " + path() + " failed: File too large");
 
     store.add("second", "General"); // room again: the next change writes both
@@ -191,11 +196,12 @@ TEST_F(QuickNotesStoreTest, AFailedSaveIsLoggedAndRetriedAtTheNextChangeAndAtQui
         TestFiles::FileSizeLimit full(16);
         store.add("third", "General");
         scheduler.advance(QuickNotesStore::saveDelay);
+        QThreadPool::globalInstance()->waitForDone(); // written while the disk is full
     }
     EXPECT_TRUE(store.hasUnsavedChanges());
     store.flush(); // no timer pending any more, but the change is not on disk
     Log::setSinkForTesting({});
     EXPECT_EQ(QuickNotesStore::decode(read())->size(), 4);
     EXPECT_FALSE(store.hasUnsavedChanges());
-    EXPECT_EQ(logged.size(), 3);
+    EXPECT_EQ(logged.size(), 2);
 }

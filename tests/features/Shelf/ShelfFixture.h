@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 // A real shelf over fakes, with its file and drops folder in a temporary folder.
@@ -29,6 +30,9 @@ protected:
     ShelfManager::Files files{dir.filePath(QStringLiteral("shelf.json")), dir.filePath(QStringLiteral("ShelfDrops"))};
     std::unique_ptr<ShelfManager> shelf;
     std::unique_ptr<QAbstractItemModelTester> tester;
+
+    // The shelf's file is written on the pool: done before its folder goes.
+    ~ShelfFixture() override { QThreadPool::globalInstance()->waitForDone(); }
 
     void SetUp() override
     {

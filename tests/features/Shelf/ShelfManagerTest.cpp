@@ -124,6 +124,7 @@ TEST_F(ShelfManager, RemoveAndClearDeleteOnlyFilesNoEntryStillNames)
     EXPECT_FALSE(QFile::exists(QDir(files.drops).filePath("drop.png")));
     EXPECT_TRUE(QFile::exists(dir.filePath("elsewhere/kept.txt")));
     time.advance(1);
+    settle();
     EXPECT_EQ(TestFiles::readAll(files.shelf), QByteArray("[]"));
 }
 
@@ -190,8 +191,10 @@ TEST_F(ShelfManager, SavesOnce0Point8SecondsAfterTheLastChangeAndOnlyOnceLoaded)
     time.advance(0.3);
     s.add({dir.filePath("missing")}, false); // changes nothing, still re-arms the save
     time.advance(0.79);
+    settle();
     EXPECT_FALSE(QFile::exists(files.shelf));
     time.advance(0.02);
+    settle();
     const auto decoded = ShelfItemCoding::decodeList(TestFiles::readAll(files.shelf));
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->items, s.items());
@@ -277,6 +280,7 @@ TEST_F(ShelfManager, LoadKeepsWhatItCanReadSetsTheRestAsideAndAdoptsOrphans)
 
     // Taking the orphan back is a change: saved, after the unreadable file was set aside.
     time.advance(::ShelfManager::saveDelay);
+    settle();
     EXPECT_EQ(ShelfItemCoding::decodeList(TestFiles::readAll(files.shelf))->items.size(), 2);
     const QStringList aside = QDir(dir.path()).entryList({"shelf.json.unreadable-*"});
     ASSERT_EQ(aside.size(), 1);
