@@ -8,28 +8,37 @@
 #include "BluetoothManager.h"
 #include "CaptureService.h"
 #include "CaptureTools.h"
+#include "ClipboardHomeTiles.h"
 #include "ClipboardManager.h"
 #include "AppLauncher.h"
 #include "CodeHostService.h"
 #include "ColorPickerStore.h"
 #include "DashboardLayoutStore.h"
 #include "DeviceBatteryManager.h"
+#include "DevicesHomeTiles.h"
 #include "DisplayTuning.h"
 #include "DownloadManager.h"
 #include "DueAlertMonitor.h"
 #include "FeatureSet.h"
 #include "HUDManager.h"
+#include "panel/HomeTiles.h"
 #include "HttpClient.h"
 #include "IntegrationsStore.h"
 #include "KeystrokeInjector.h"
 #include "LLMClient.h"
 #include "MeetingManager.h"
+#include "MeetingsHomeTiles.h"
+#include "MusicHomeTiles.h"
 #include "MusicManager.h"
 #include "NotchTab.h"
+#include "PlanHomeTiles.h"
+#include "PowerHomeTiles.h"
 #include "PowerMonitor.h"
 #include "QuickAIService.h"
 #include "QuickNotesStore.h"
+#include "QuickTogglesHomeTiles.h"
 #include "RemindersStore.h"
+#include "ScreenTimeHomeTiles.h"
 #include "ScreenTimeTracker.h"
 #include "SettingsStore.h"
 #include "ShelfFileActions.h"
@@ -38,11 +47,15 @@
 #include "QuickToggles.h"
 #include "QuickTogglesStore.h"
 #include "SystemMonitor.h"
+#include "SystemMonitorHomeTiles.h"
+#include "TimerHomeTiles.h"
 #include "TimerManager.h"
 #include "TranslationService.h"
 #include "UpdateChecker.h"
+#include "WeatherHomeTiles.h"
 #include "WeatherService.h"
 #include "WindowSnapper.h"
+#include "WorldClockHomeTiles.h"
 #include "WorldClockStore.h"
 
 #include <QDBusConnection>
@@ -97,12 +110,35 @@ void FeatureCatalog::build(FeatureSet &f, const FeatureContext &c, const Platfor
         p.opener));
     f.add(std::make_unique<ColorPickerStore>(p.colorSampler, p.clipboard, c.scheduler, c.clock, p.paths.colorHistory));
     f.add(std::make_unique<WorldClockStore>(c.settings.defaults(), p.timeZones, c.clock));
-    f.add(std::make_unique<SystemMonitor>(p.systemCounters, c.scheduler, c.clock));
-    f.add(std::make_unique<WeatherService>(p.http, WeatherService::Endpoints::standard(), c.scheduler, c.clock));
+    auto *monitor = f.add(std::make_unique<SystemMonitor>(p.systemCounters, c.scheduler, c.clock));
+    auto *weather =
+        f.add(std::make_unique<WeatherService>(p.http, WeatherService::Endpoints::standard(), c.scheduler, c.clock));
     auto *toggles = f.add(std::make_unique<QuickToggles>(
         QuickToggles::Backends{p.appearance, p.levels, p.processes, p.desktopIcons, p.panes, p.currentDesktop}));
     f.add(std::make_unique<QuickTogglesStore>(*toggles, c.scheduler));
     f.add(std::make_unique<DisplayTuning>(DisplayTuning::standardSchema(), &p.appearance));
     f.add(std::make_unique<DashboardLayoutStore>(c.settings.defaults(), c.clock));
     f.add(std::make_unique<AppLauncher>(p.desktopEntries, p.desktopLauncher, p.background()));
+    // The Home dashboard's tiles, each declared by its feature and offered only where that feature
+    // is shared (a parked one offers none); this order is the add picker's.
+    QList<HomeTile> tiles;
+    const auto offer = [&tiles](const void *feature, HomeTile tile) {
+        if (feature)
+            tiles.append(std::move(tile));
+    };
+    offer(f.get<MusicManager>(), nowPlayingTile());
+    offer(f.get<WeatherService>(), weatherTile(*weather));
+    offer(f.get<WorldClockStore>(), clockTile());
+    offer(f.get<SystemMonitor>(), systemTile(*monitor));
+    offer(f.get<QuickToggles>(), quickTogglesTile());
+    offer(f.get<MeetingManager>(), agendaTile());
+    offer(f.get<TimerManager>(), pomodoroTile());
+    offer(f.get<DeviceBatteryManager>(), devicesTile());
+    offer(f.get<PowerMonitor>(), batteryTile());
+    offer(f.get<WorldClockStore>(), worldClocksTile());
+    offer(f.get<ScreenTimeTracker>(), screenTimeTile());
+    offer(f.get<RemindersStore>(), todosTile(*reminders));
+    offer(f.get<QuickNotesStore>(), notesTile());
+    offer(f.get<ClipboardManager>(), clipboardTile());
+    f.add(std::make_unique<HomeTiles>(std::move(tiles)));
 }

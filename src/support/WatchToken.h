@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 // One watcher's claim on a model that works only while somebody looks at it (the system
 // monitor's sampling, the weather's refreshes, the toggles' poll). Move-only: destroying,
@@ -80,6 +83,7 @@ public:
         update();
     }
     bool isWatching() const { return m_token.isActive(); }
+    Watchable *target() const { return m_target; }
 
 private:
     void update()
@@ -92,6 +96,57 @@ private:
     bool m_active = false;
     WatchToken m_token;
 };
+
+// A view model's claims on the models its view shows: every target is watched while the group
+// is active, in the order given. A target replaced by another is let go and the new one watched
+// in its place; a target that stays keeps its claim (no stop and start again). Every claim goes
+// with the group.
+class WatchGroup {
+public:
+    void setTargets(const QList<Watchable *> &targets)
+    {
+        m_slots.resize(std::min(m_slots.size(), size_t(targets.size())));
+        for (qsizetype i = 0; i < targets.size(); ++i) {
+            if (i == qsizetype(m_slots.size())) {
+                m_slots.emplace_back();
+                m_slots.back().setActive(m_active);
+            }
+            m_slots[i].setTarget(targets.at(i));
+        }
+    }
+    void setTarget(qsizetype index, Watchable *target)
+    {
+        QList<Watchable *> targets = this->targets();
+        targets.resize(std::max(targets.size(), index + 1));
+        targets[index] = target;
+        setTargets(targets);
+    }
+    void setActive(bool active)
+    {
+        if (active == m_active)
+            return;
+        m_active = active;
+        for (WatchSlot &slot : m_slots)
+            slot.setActive(active);
+    }
+    bool isActive() const { return m_active; }
+    bool isWatching() const
+    {
+        return std::any_of(m_slots.begin(), m_slots.end(), [](const WatchSlot &s) { return s.isWatching(); });
+    }
+    QList<Watchable *> targets() const
+    {
+        QList<Watchable *> targets;
+        for (const WatchSlot &slot : m_slots)
+            targets.append(slot.target());
+        return targets;
+    }
+
+private:
+    std::vector<WatchSlot> m_slots;
+    bool m_active = false;
+};
+
 Q_DECLARE_INTERFACE(Watchable, Watchable_iid)
 
 // QML's hold on a watchable model while a view shows:

@@ -12,6 +12,7 @@
 #include "QuickAIService.h"
 #include "TimerManager.h"
 #include "WindowSnapper.h"
+#include "panel/HomeTiles.h"
 
 #include <QSet>
 #include <set>
@@ -129,6 +130,10 @@ TEST_F(FeatureCatalogTest, ParkedFeaturesAreBuiltButNeverSharedOrStarted)
     EXPECT_EQ(parked.get<LLMClient>(), nullptr);
     // Built on a parked one, and still there.
     EXPECT_NE(parked.get<QuickAIService>(), nullptr);
+    // A parked feature offers the dashboard no tile; the others still do.
+    EXPECT_EQ(parked.get<HomeTiles>()->find(QStringLiteral("pomodoro")), nullptr);
+    EXPECT_NE(parked.get<HomeTiles>()->find(QStringLiteral("clock")), nullptr);
+    EXPECT_NE(features.get<HomeTiles>()->find(QStringLiteral("pomodoro")), nullptr);
     EXPECT_EQ(parked.shared().size() + names.size(), features.shared().size());
     const auto className = [](AppFeature *f) {
         return QString::fromLatin1(dynamic_cast<QObject *>(f)->metaObject()->className());

@@ -1,12 +1,6 @@
 #include "DashboardViewModel.h"
 
-#include "DesktopAppearance.h"
-#include "Lucide.h"
 #include "NotchViewModel.h"
-#include "QuickToggles.h"
-#include "RemindersStore.h"
-#include "SystemMonitor.h"
-#include "WeatherService.h"
 
 namespace {
 using TileList = DashboardLayoutStore::TileList;
@@ -23,21 +17,20 @@ DashboardViewModel::DashboardViewModel(QObject *parent)
           new KeyedList<Tile>([](const Tile &t) { return DashboardWidgets::rawValue(t.kind); },
                               {
                                   {"kind", [](const Tile &t) { return QVariant(DashboardWidgets::rawValue(t.kind)); }},
-                                  {"glyph", [](const Tile &t) { return QVariant(glyph(t.kind)); }},
+                                  {"glyph", [](const Tile &t) { return QVariant(t.home.glyph); }},
                                   {"canMoveLeft", [](const Tile &t) { return QVariant(t.index > 0); }},
                                   {"canMoveRight", [](const Tile &t) { return QVariant(t.index < t.count - 1); }},
                                   {"dimmed", [](const Tile &t) { return QVariant(t.dimmed); }},
-                                  {"opens", [](const Tile &t) { return QVariant(openTab(t.kind).has_value()); }},
+                                  {"opens", [](const Tile &t) { return QVariant(t.home.opens.has_value()); }},
                               },
                               this)),
-      m_options(new KeyedList<DashboardWidget>(
-          [](DashboardWidget kind) { return DashboardWidgets::rawValue(kind); },
-          {
-              {"kind", [](DashboardWidget kind) { return QVariant(DashboardWidgets::rawValue(kind)); }},
-              {"title", [](DashboardWidget kind) { return QVariant(DashboardWidgets::title(kind)); }},
-              {"glyph", [](DashboardWidget kind) { return QVariant(glyph(kind)); }},
-          },
-          this))
+      m_options(new KeyedList<HomeTile>([](const HomeTile &tile) { return tile.id; },
+                                        {
+                                            {"kind", [](const HomeTile &tile) { return QVariant(tile.id); }},
+                                            {"title", [](const HomeTile &tile) { return QVariant(tile.titleText()); }},
+                                            {"glyph", [](const HomeTile &tile) { return QVariant(tile.glyph); }},
+                                        },
+                                        this))
 {}
 
 DashboardViewModel::~DashboardViewModel()
@@ -77,48 +70,21 @@ void DashboardViewModel::setLayout(DashboardLayoutStore *layout)
     refreshList();
 }
 
-void DashboardViewModel::setMonitor(SystemMonitor *monitor)
+void DashboardViewModel::setHomeTiles(HomeTiles *tiles)
 {
-    if (monitor == m_monitor)
+    if (tiles == m_homeTiles)
         return;
-    m_monitor = monitor;
-    m_monitorWatch.setTarget(monitor);
-    Q_EMIT monitorChanged();
-}
-
-void DashboardViewModel::setWeather(WeatherService *weather)
-{
-    if (weather == m_weather)
-        return;
-    m_weather = weather;
-    m_weatherWatch.setTarget(weather);
-    Q_EMIT weatherChanged();
-}
-
-void DashboardViewModel::setReminders(RemindersStore *reminders)
-{
-    if (reminders == m_reminders)
-        return;
-    m_reminders = reminders;
-    Q_EMIT remindersChanged();
-}
-
-void DashboardViewModel::setToggles(QuickToggles *toggles)
-{
-    if (toggles == m_toggles)
-        return;
-    disconnect(m_theme);
-    disconnect(m_themeApplied);
-    m_toggles = toggles;
-    if (toggles) {
-        // The desktop's notice is read on a later turn of the event loop.
-        m_theme = connect(&toggles->appearance(), &DesktopAppearance::changed, this, &DashboardViewModel::readDarkMode,
-                          Qt::QueuedConnection);
-        // Dark reads light where nothing applies it: a service coming or going changes it.
-        m_themeApplied = connect(toggles, &QuickToggles::availabilityChanged, this, &DashboardViewModel::readDarkMode);
+    m_homeTiles = tiles;
+    QList<Watchable *> watched;
+    if (tiles) {
+        for (const HomeTile &tile : tiles->all()) {
+            if (tile.watch)
+                watched.append(tile.watch);
+        }
     }
-    readDarkMode();
-    Q_EMIT togglesChanged();
+    m_watches.setTargets(watched);
+    Q_EMIT homeTilesChanged();
+    refreshList();
 }
 
 void DashboardViewModel::setShown(bool shown)
@@ -144,20 +110,20 @@ void DashboardViewModel::update()
 
 void DashboardViewModel::startWatching()
 {
-    if (m_watching)
+    if (m_watches.isActive())
         return;
-    m_watching = true;
-    m_monitorWatch.setActive(true);
-    m_weatherWatch.setActive(true);
-    if (m_reminders && m_reminders->access() != RemindersStore::Access::Granted && m_reminders->sourceAccessGranted())
-        m_reminders->start();
+    m_watches.setActive(true);
+    if (!m_homeTiles)
+        return;
+    for (const HomeTile &tile : m_homeTiles->all()) {
+        if (tile.shown)
+            tile.shown();
+    }
 }
 
 void DashboardViewModel::stopWatching()
 {
-    m_watching = false;
-    m_monitorWatch.setActive(false);
-    m_weatherWatch.setActive(false);
+    m_watches.setActive(false);
 }
 
 DashboardViewModel::Mode DashboardViewModel::mode() const
@@ -174,13 +140,14 @@ QString DashboardViewModel::draggingId() const
 
 TileList DashboardViewModel::list() const
 {
-    return m_layout ? m_layout->widgets(m_layout->profile()) : TileList();
+    return m_layout ? registeredOnly(m_layout->widgets(m_layout->profile())) : TileList();
 }
 
 bool DashboardViewModel::canAddMore() const
 {
     const TileList current = list();
-    return current.size() < DashboardLayoutStore::maxTiles && !DashboardLayoutStore::available(current).isEmpty();
+    return current.size() < DashboardLayoutStore::maxTiles
+           && !registeredOnly(DashboardLayoutStore::available(current)).isEmpty();
 }
 
 QString DashboardViewModel::pickerMessage() const
@@ -190,71 +157,19 @@ QString DashboardViewModel::pickerMessage() const
     return {};
 }
 
-std::optional<NotchTab> DashboardViewModel::openTab(DashboardWidget kind)
+const HomeTile *DashboardViewModel::registered(DashboardWidget kind) const
 {
-    switch (kind) {
-    case DashboardWidget::NowPlaying:
-        return NotchTab::NowPlaying;
-    case DashboardWidget::Weather:
-    case DashboardWidget::System:
-        return NotchTab::Glances;
-    case DashboardWidget::Clock:
-    case DashboardWidget::WorldClock:
-        return NotchTab::WorldClock;
-    case DashboardWidget::Toggles:
-        return std::nullopt;
-    case DashboardWidget::Agenda:
-        return NotchTab::Calendar;
-    case DashboardWidget::Pomodoro:
-        return NotchTab::Timer;
-    case DashboardWidget::Devices:
-        return NotchTab::Bluetooth;
-    case DashboardWidget::Battery:
-        return NotchTab::BatteryHealth;
-    case DashboardWidget::ScreenTime:
-        return NotchTab::ScreenTime;
-    case DashboardWidget::Todos:
-        return NotchTab::Todo;
-    case DashboardWidget::Notes:
-        return NotchTab::Notes;
-    case DashboardWidget::Clipboard:
-        return NotchTab::Clipboard;
-    }
-    return std::nullopt;
+    return m_homeTiles ? m_homeTiles->find(DashboardWidgets::rawValue(kind)) : nullptr;
 }
 
-const QStringList &DashboardViewModel::glyph(DashboardWidget kind)
+TileList DashboardViewModel::registeredOnly(const TileList &list) const
 {
-    switch (kind) {
-    case DashboardWidget::NowPlaying:
-        return Lucide::music();
-    case DashboardWidget::Weather:
-        return Lucide::weather();
-    case DashboardWidget::Clock:
-    case DashboardWidget::WorldClock:
-        return Lucide::clock();
-    case DashboardWidget::System:
-        return Lucide::cpu();
-    case DashboardWidget::Toggles:
-        return Lucide::sliders();
-    case DashboardWidget::Agenda:
-        return Lucide::calendar();
-    case DashboardWidget::Pomodoro:
-        return Lucide::timer();
-    case DashboardWidget::Devices:
-        return Lucide::bt();
-    case DashboardWidget::Battery:
-        return Lucide::battery();
-    case DashboardWidget::ScreenTime:
-        return Lucide::pie();
-    case DashboardWidget::Todos:
-        return Lucide::checklist();
-    case DashboardWidget::Notes:
-        return Lucide::note();
-    case DashboardWidget::Clipboard:
-        return Lucide::clip();
+    TileList kept;
+    for (DashboardWidget kind : list) {
+        if (registered(kind))
+            kept.append(kind);
     }
-    return Lucide::clock();
+    return kept;
 }
 
 void DashboardViewModel::toggleEditing()
@@ -280,7 +195,8 @@ void DashboardViewModel::closePicker()
 
 void DashboardViewModel::add(const QString &kind)
 {
-    if (const auto widget = kindOf(kind))
+    const auto widget = kindOf(kind);
+    if (widget && registered(*widget))
         store(DashboardLayoutStore::added(list(), *widget, DashboardLayoutStore::maxTiles));
     closePicker();
 }
@@ -344,19 +260,9 @@ void DashboardViewModel::activate(const QString &kind)
     const auto widget = kindOf(kind);
     if (m_editing || !widget || !m_vm)
         return;
-    if (const auto tab = openTab(*widget))
-        m_vm->setTab(*tab);
-}
-
-void DashboardViewModel::setDarkMode(bool on)
-{
-    if (!m_toggles)
-        return;
-    assignDark(on);
-    m_toggles->setDarkMode(on, [self = QPointer(this)] {
-        if (self)
-            self->readDarkMode();
-    });
+    const HomeTile *tile = registered(*widget);
+    if (tile && tile->opens)
+        m_vm->setTab(*tile->opens);
 }
 
 void DashboardViewModel::store(const TileList &next)
@@ -370,10 +276,14 @@ void DashboardViewModel::refreshList()
     const TileList current = list();
     QList<Tile> rows;
     for (qsizetype i = 0; i < current.size(); ++i)
-        rows.append({current.at(i), i, current.size(), m_dragging == current.at(i)});
+        rows.append({current.at(i), i, current.size(), m_dragging == current.at(i), *registered(current.at(i))});
     m_tiles->setItems(rows);
-    m_options->setItems(current.size() >= DashboardLayoutStore::maxTiles ? TileList()
-                                                                         : DashboardLayoutStore::available(current));
+    QList<HomeTile> options;
+    if (current.size() < DashboardLayoutStore::maxTiles) {
+        for (DashboardWidget kind : registeredOnly(DashboardLayoutStore::available(current)))
+            options.append(*registered(kind));
+    }
+    m_options->setItems(options);
     Q_EMIT listChanged();
     const bool shows = showsAddTile();
     if (shows != m_showsAddTile) {
@@ -400,18 +310,4 @@ void DashboardViewModel::setDragging(std::optional<DashboardWidget> kind)
     m_dragging = kind;
     Q_EMIT draggingChanged();
     refreshList();
-}
-
-void DashboardViewModel::readDarkMode()
-{
-    if (m_toggles)
-        assignDark(m_toggles->isDarkMode());
-}
-
-void DashboardViewModel::assignDark(bool dark)
-{
-    if (dark == m_darkMode)
-        return;
-    m_darkMode = dark;
-    Q_EMIT darkModeChanged();
 }

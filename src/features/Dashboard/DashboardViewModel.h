@@ -2,14 +2,11 @@
 
 #include "DashboardLayoutStore.h"
 #include "DashboardWidget.h"
+#include "panel/HomeTiles.h"
 #include "KeyedListModel.h"
 #include "NotchTab.h"
 #include "NotchViewModel.h"
-#include "QuickToggles.h"
-#include "RemindersStore.h"
-#include "SystemMonitor.h"
 #include "WatchToken.h"
-#include "WeatherService.h"
 
 #include <QObject>
 #include <QPointer>
@@ -21,26 +18,23 @@
 #include <optional>
 
 // The dashboard board, made anew on every visit by DashboardView:
-// `DashboardViewModel { vm: view.vm; layout: DashboardLayoutStore; monitor: SystemMonitor;
-// weather: WeatherService; reminders: RemindersStore; toggles: QuickToggles; shown: view.visible }`.
+// `DashboardViewModel { vm: view.vm; layout: DashboardLayoutStore; homeTiles: HomeTiles;
+// shown: view.visible }`.
 // It holds the current profile's tile row and the add picker's options, the three modes
 // (normal, edit, picking) and the tile being dragged; every edit reads the profile's list,
-// applies one list operation of the store and stores the result. While shown it watches the
-// system monitor and the weather (tokens, so a view that goes without being hidden lets go of
-// both) and starts the reminders when their folder is already usable; it never asks for access.
-// Hidden, edit mode and the picker end (a drag's dimming stays until the next drop). Dark mode
-// is read when made and on every theme change, and the switch asks for the value shown.
-// Main thread only.
+// applies one list operation of the store and stores the result. It knows tiles only as the
+// catalog registered them: the row and the picker hold registered tiles alone, and the title,
+// glyph, body and module of each come from its feature. While shown it watches what the tiles
+// sample (tokens, so a view that goes without being hidden lets go of them) and runs each
+// tile's `shown`. Hidden, edit mode and the picker end (a drag's dimming stays until the next
+// drop). Main thread only.
 class DashboardViewModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(NotchViewModel *vm READ vm WRITE setVm NOTIFY vmChanged)
     Q_PROPERTY(DashboardLayoutStore *layout READ layout WRITE setLayout NOTIFY layoutChanged)
-    Q_PROPERTY(SystemMonitor *monitor READ monitor WRITE setMonitor NOTIFY monitorChanged)
-    Q_PROPERTY(WeatherService *weather READ weather WRITE setWeather NOTIFY weatherChanged)
-    Q_PROPERTY(RemindersStore *reminders READ reminders WRITE setReminders NOTIFY remindersChanged)
-    Q_PROPERTY(QuickToggles *toggles READ toggles WRITE setToggles NOTIFY togglesChanged)
+    Q_PROPERTY(HomeTiles *homeTiles READ homeTiles WRITE setHomeTiles NOTIFY homeTilesChanged)
     Q_PROPERTY(bool shown READ isShown WRITE setShown NOTIFY shownChanged)
     Q_PROPERTY(Mode mode READ mode NOTIFY modeChanged)
     Q_PROPERTY(bool editing READ editing NOTIFY modeChanged)
@@ -55,7 +49,6 @@ class DashboardViewModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool showsAddTile READ showsAddTile NOTIFY showsAddTileChanged)
     // The picker's one line instead of its choices, empty while there are choices.
     Q_PROPERTY(QString pickerMessage READ pickerMessage NOTIFY listChanged)
-    Q_PROPERTY(bool darkMode READ darkMode NOTIFY darkModeChanged)
 
 public:
     enum Mode { Normal, Edit, Picking };
@@ -66,6 +59,8 @@ public:
         qsizetype index = 0;
         qsizetype count = 0;
         bool dimmed = false;
+        // The registered tile of that kind.
+        HomeTile home;
     };
 
     explicit DashboardViewModel(QObject *parent = nullptr);
@@ -75,19 +70,13 @@ public:
     void setVm(NotchViewModel *vm);
     DashboardLayoutStore *layout() const { return m_layout; }
     void setLayout(DashboardLayoutStore *layout);
-    SystemMonitor *monitor() const { return m_monitor; }
-    void setMonitor(SystemMonitor *monitor);
-    WeatherService *weather() const { return m_weather; }
-    void setWeather(WeatherService *weather);
-    RemindersStore *reminders() const { return m_reminders; }
-    void setReminders(RemindersStore *reminders);
-    QuickToggles *toggles() const { return m_toggles; }
-    void setToggles(QuickToggles *toggles);
+    HomeTiles *homeTiles() const { return m_homeTiles; }
+    void setHomeTiles(HomeTiles *tiles);
     bool isShown() const { return m_shown; }
-    // Shown: the monitor and then the weather are watched, the reminders started when usable.
-    // Hidden: both are let go, and edit mode and the picker end.
+    // Shown: what the registered tiles sample is watched, in catalogue order, then each tile's
+    // `shown` runs. Hidden: the watches are let go, and edit mode and the picker end.
     void setShown(bool shown);
-    bool isWatching() const { return m_monitorWatch.isWatching() || m_weatherWatch.isWatching(); }
+    bool isWatching() const { return m_watches.isWatching(); }
 
     Mode mode() const;
     bool editing() const { return m_editing; }
@@ -97,17 +86,12 @@ public:
     KeyedListModel *tilesModel() const { return m_tiles; }
     KeyedListModel *optionsModel() const { return m_options; }
     const QList<Tile> &tiles() const { return m_tiles->items(); }
-    // The current profile's list, read afresh.
+    // The current profile's list, read afresh, of the registered tiles alone: what the row
+    // shows and what an edit stores.
     DashboardLayoutStore::TileList list() const;
     bool canAddMore() const;
     bool showsAddTile() const { return m_editing && canAddMore(); }
     QString pickerMessage() const;
-    bool darkMode() const { return m_darkMode; }
-
-    // The module a click on the tile opens (none for the switches tile).
-    static std::optional<NotchTab> openTab(DashboardWidget kind);
-    // The kind's glyph, drawn in the picker and in the tile's head.
-    static const QStringList &glyph(DashboardWidget kind);
 
     // "Customize" / "Done": leaving edit mode also closes the picker and ends a drag.
     Q_INVOKABLE void toggleEditing();
@@ -128,9 +112,6 @@ public:
     Q_INVOKABLE void endDrag();
     // A click on a tile: outside edit mode, the tile's module becomes the panel's tab.
     Q_INVOKABLE void activate(const QString &kind);
-    // The Dark Mode switch: shows `on` at once, asks the desktop for it, and shows what the
-    // desktop holds once it answered.
-    Q_INVOKABLE void setDarkMode(bool on);
 
     void classBegin() override {}
     void componentComplete() override;
@@ -138,16 +119,12 @@ public:
 Q_SIGNALS:
     void vmChanged();
     void layoutChanged();
-    void monitorChanged();
-    void weatherChanged();
-    void remindersChanged();
-    void togglesChanged();
+    void homeTilesChanged();
     void shownChanged();
     void modeChanged();
     void draggingChanged();
     void listChanged();
     void showsAddTileChanged();
-    void darkModeChanged();
 
 private:
     void update();
@@ -157,28 +134,22 @@ private:
     void refreshList();
     void setModes(bool editing, bool picking);
     void setDragging(std::optional<DashboardWidget> kind);
-    void readDarkMode();
-    void assignDark(bool dark);
+    // The registered tile of that kind, or null.
+    const HomeTile *registered(DashboardWidget kind) const;
+    DashboardLayoutStore::TileList registeredOnly(const DashboardLayoutStore::TileList &list) const;
 
     QPointer<NotchViewModel> m_vm;
     QPointer<DashboardLayoutStore> m_layout;
-    QPointer<SystemMonitor> m_monitor;
-    QPointer<WeatherService> m_weather;
-    QPointer<RemindersStore> m_reminders;
-    QPointer<QuickToggles> m_toggles;
+    QPointer<HomeTiles> m_homeTiles;
     bool m_complete = false;
     bool m_shown = false;
-    bool m_watching = false;
     bool m_editing = false;
     bool m_picking = false;
-    bool m_darkMode = false;
     bool m_showsAddTile = false;
     std::optional<DashboardWidget> m_dragging;
     KeyedList<Tile> *m_tiles;
-    KeyedList<DashboardWidget> *m_options;
+    KeyedList<HomeTile> *m_options;
     QMetaObject::Connection m_layoutConnections[2];
-    QMetaObject::Connection m_theme;
-    QMetaObject::Connection m_themeApplied;
-    WatchSlot m_monitorWatch;
-    WatchSlot m_weatherWatch;
+    // What the registered tiles sample, in catalogue order.
+    WatchGroup m_watches;
 };

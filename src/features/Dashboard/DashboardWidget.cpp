@@ -1,30 +1,27 @@
 #include "DashboardWidget.h"
 
-#include <QCoreApplication>
-
 namespace {
 struct Entry {
     DashboardWidget kind;
     const char *rawValue;
-    const char *title;
 };
 
 // clang-format off
 constexpr Entry entries[] = {
-    {DashboardWidget::NowPlaying, "nowPlaying", QT_TRANSLATE_NOOP("DashboardWidget", "Now Playing")},
-    {DashboardWidget::Weather, "weather", QT_TRANSLATE_NOOP("DashboardWidget", "Weather")},
-    {DashboardWidget::Clock, "clock", QT_TRANSLATE_NOOP("DashboardWidget", "Clock")},
-    {DashboardWidget::System, "system", QT_TRANSLATE_NOOP("DashboardWidget", "System")},
-    {DashboardWidget::Toggles, "toggles", QT_TRANSLATE_NOOP("DashboardWidget", "Quick Toggles")},
-    {DashboardWidget::Agenda, "agenda", QT_TRANSLATE_NOOP("DashboardWidget", "Up Next")},
-    {DashboardWidget::Pomodoro, "pomodoro", QT_TRANSLATE_NOOP("DashboardWidget", "Pomodoro")},
-    {DashboardWidget::Devices, "devices", QT_TRANSLATE_NOOP("DashboardWidget", "Devices")},
-    {DashboardWidget::Battery, "battery", QT_TRANSLATE_NOOP("DashboardWidget", "Battery")},
-    {DashboardWidget::WorldClock, "worldClock", QT_TRANSLATE_NOOP("DashboardWidget", "World Clocks")},
-    {DashboardWidget::ScreenTime, "screenTime", QT_TRANSLATE_NOOP("DashboardWidget", "Screen Time")},
-    {DashboardWidget::Todos, "todos", QT_TRANSLATE_NOOP("DashboardWidget", "Tasks")},
-    {DashboardWidget::Notes, "notes", QT_TRANSLATE_NOOP("DashboardWidget", "Notes")},
-    {DashboardWidget::Clipboard, "clipboard", QT_TRANSLATE_NOOP("DashboardWidget", "Clipboard")},
+    {DashboardWidget::NowPlaying, "nowPlaying"},
+    {DashboardWidget::Weather, "weather"},
+    {DashboardWidget::Clock, "clock"},
+    {DashboardWidget::System, "system"},
+    {DashboardWidget::Toggles, "toggles"},
+    {DashboardWidget::Agenda, "agenda"},
+    {DashboardWidget::Pomodoro, "pomodoro"},
+    {DashboardWidget::Devices, "devices"},
+    {DashboardWidget::Battery, "battery"},
+    {DashboardWidget::WorldClock, "worldClock"},
+    {DashboardWidget::ScreenTime, "screenTime"},
+    {DashboardWidget::Todos, "todos"},
+    {DashboardWidget::Notes, "notes"},
+    {DashboardWidget::Clipboard, "clipboard"},
 };
 // clang-format on
 
@@ -57,9 +54,4 @@ std::optional<DashboardWidget> DashboardWidgets::fromRawValue(const QString &raw
             return e.kind;
     }
     return std::nullopt;
-}
-
-QString DashboardWidgets::title(DashboardWidget kind)
-{
-    return QCoreApplication::translate("DashboardWidget", entry(kind).title);
 }

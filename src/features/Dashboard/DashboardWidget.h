@@ -5,9 +5,10 @@
 
 #include <optional>
 
-// The fourteen tile kinds of the dashboard, in catalogue order (the order of every "all kinds"
-// list, the add picker's included). A kind is stored and dragged as its raw id, the case name
-// ("nowPlaying"), and is its own identity in a tile list.
+// The fourteen tile ids a stored layout may hold, in catalogue order (the order of every "all
+// kinds" list, the add picker's included). A kind is stored and dragged as its raw id, the case
+// name ("nowPlaying"), and is its own identity in a tile list. What a tile is (title, glyph,
+// body, module) its feature declares (HomeTile); the board shows only registered kinds.
 enum class DashboardWidget {
     NowPlaying,
     Weather,
@@ -30,6 +31,4 @@ const QList<DashboardWidget> &all();
 QString rawValue(DashboardWidget kind);
 // Exact and case-sensitive: "NowPlaying" is no kind.
 std::optional<DashboardWidget> fromRawValue(const QString &rawValue);
-// The kind's name in the add picker.
-QString title(DashboardWidget kind);
 }

@@ -49,7 +49,7 @@ void GlancesViewModel::setMonitor(SystemMonitor *monitor)
         m_monitorConnections[3] =
             connect(monitor, &SystemMonitor::networkChanged, this, &GlancesViewModel::networkChanged);
     }
-    m_monitorWatch.setTarget(monitor);
+    m_watches.setTarget(0, monitor);
     Q_EMIT monitorChanged();
     Q_EMIT gaugesChanged();
     Q_EMIT networkChanged();
@@ -60,7 +60,7 @@ void GlancesViewModel::setWeather(WeatherService *weather)
     if (weather == m_weather)
         return;
     m_weather = weather;
-    m_weatherWatch.setTarget(weather);
+    m_watches.setTarget(1, weather);
     Q_EMIT weatherChanged();
 }
 
@@ -105,13 +105,11 @@ void GlancesViewModel::update()
 
 void GlancesViewModel::startWatching()
 {
-    if (m_watching)
+    if (m_watches.isActive())
         return;
-    m_watching = true;
     if (m_toggles)
         m_toggles->refresh();
-    m_monitorWatch.setActive(true);
-    m_weatherWatch.setActive(true);
+    m_watches.setActive(true);
     m_tick = m_scheduler.every(toggleRefreshInterval, [this] {
         if (m_toggles)
             m_toggles->refresh();
@@ -120,10 +118,8 @@ void GlancesViewModel::startWatching()
 
 void GlancesViewModel::stopWatching()
 {
-    m_watching = false;
     m_tick.cancel();
-    m_monitorWatch.setActive(false);
-    m_weatherWatch.setActive(false);
+    m_watches.setActive(false);
 }
 
 QVariant GlancesViewModel::gaugeValue(std::optional<double> fraction)

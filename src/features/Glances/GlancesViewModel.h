@@ -90,7 +90,7 @@ public:
     // Shown: the toggles are read, then the monitor and then the weather are watched, and the
     // 2 s toggle refresh runs. Hidden: the monitor and then the weather are let go.
     void setShown(bool shown);
-    bool isWatching() const { return m_monitorWatch.isWatching() || m_weatherWatch.isWatching(); }
+    bool isWatching() const { return m_watches.isWatching(); }
     bool isRefreshingToggles() const { return m_tick.isActive(); }
 
     QVariant cpuFraction() const;
@@ -154,10 +154,9 @@ private:
     Scheduler &m_scheduler;
     bool m_complete = false;
     bool m_shown = false;
-    bool m_watching = false;
     QMetaObject::Connection m_monitorConnections[4];
     QMetaObject::Connection m_powerConnection;
     TaskHandle m_tick;
-    WatchSlot m_monitorWatch;
-    WatchSlot m_weatherWatch;
+    // The monitor, then the weather.
+    WatchGroup m_watches;
 };

@@ -48,8 +48,6 @@ Item {
                     kind: tile.kind
                     glyph: tile.glyph
                     editing: tile.board.editing
-                    darkMode: tile.board.darkMode
-                    onDarkModeRequested: (on) => tile.board.setDarkMode(on)
                 }
             }
         }

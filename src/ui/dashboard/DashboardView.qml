@@ -6,8 +6,8 @@ import Halyn.Ui
 
 // The Home hub's board: the current profile's row of up to five tiles under the edit bar, or
 // the add picker in its place. A click on a tile opens its module; in edit mode the tiles carry
-// remove and move controls and reorder by dragging. DashboardViewModel decides; while shown it
-// keeps the system monitor and the weather sampling.
+// remove and move controls and reorder by dragging. DashboardViewModel decides over the tiles
+// the catalog registered; while shown it keeps what they sample watched.
 Item {
     id: view
     objectName: "dashboard"
@@ -17,10 +17,7 @@ Item {
         id: board
         vm: view.vm
         layout: DashboardLayoutStore
-        monitor: SystemMonitor
-        weather: WeatherService
-        reminders: RemindersStore
-        toggles: QuickToggles
+        homeTiles: HomeTiles
         shown: view.visible
     }
 

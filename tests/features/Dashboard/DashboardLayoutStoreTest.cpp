@@ -230,7 +230,7 @@ TEST(DashboardLayoutStore, ListOperations)
         EXPECT_EQ(k.result, k.expected) << k.name;
 }
 
-TEST(DashboardWidget, RawValuesAndTitles)
+TEST(DashboardWidget, RawValues)
 {
     ASSERT_EQ(DashboardWidgets::all().size(), 14);
     QStringList ids;
@@ -242,8 +242,4 @@ TEST(DashboardWidget, RawValuesAndTitles)
                                 "battery", "worldClock", "screenTime", "todos", "notes", "clipboard"}));
     EXPECT_EQ(DashboardWidgets::fromRawValue("NowPlaying"), std::nullopt);
     EXPECT_EQ(DashboardWidgets::fromRawValue(""), std::nullopt);
-    EXPECT_EQ(DashboardWidgets::title(W::Agenda), "Up Next");
-    EXPECT_EQ(DashboardWidgets::title(W::Todos), "Tasks");
-    EXPECT_EQ(DashboardWidgets::title(W::Toggles), "Quick Toggles");
-    EXPECT_EQ(DashboardWidgets::title(W::WorldClock), "World Clocks");
 }

@@ -1,17 +1,16 @@
 #include "DashboardViewModel.h"
 
 #include "CatalogFeatures.h"
-#include "DesktopAppearance.h"
 #include "FakeMouseButtons.h"
+#include "panel/HomeTiles.h"
+#include "Lucide.h"
 #include "ManualScheduler.h"
 #include "NotchViewModel.h"
-#include "QuickToggles.h"
 #include "RemindersStore.h"
 #include "SystemMonitor.h"
+#include "Views.h"
 #include "WeatherService.h"
 
-#include <QDBusConnection>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,10 +41,7 @@ struct Board {
         auto made = std::make_unique<DashboardViewModel>();
         made->setVm(&vm);
         made->setLayout(&features.get<DashboardLayoutStore>());
-        made->setMonitor(&features.get<SystemMonitor>());
-        made->setWeather(&features.get<WeatherService>());
-        made->setReminders(&features.get<RemindersStore>());
-        made->setToggles(&features.get<QuickToggles>());
+        made->setHomeTiles(&features.get<HomeTiles>());
         made->setShown(shown);
         made->componentComplete();
         return made;
@@ -235,23 +231,120 @@ TEST(DashboardViewModel, AProfileSwitchWhilePickingReadsTheNewProfilesList)
     EXPECT_EQ(b.row(), QStringList({"clock", "notes", "todos", "battery", "devices"}));
 }
 
-TEST(DashboardViewModel, TapTableAndGlyphs)
+// The program's catalog registers every feature's tile under the id layouts store, in the
+// picker's order, with its title, glyph and module.
+TEST(HomeTiles, TheCatalogRegistersEveryTileUnderItsStoredIdInPickerOrder)
 {
+    ManualScheduler time;
+    CatalogFeatures features(time);
+    const HomeTiles &tiles = features.get<HomeTiles>();
+    QStringList stored;
+    for (W kind : DashboardWidgets::all())
+        stored << DashboardWidgets::rawValue(kind);
+    EXPECT_EQ(tiles.ids(), stored);
+
     using T = NotchTab;
-    const std::pair<W, std::optional<T>> table[] = {
-        {W::NowPlaying, T::NowPlaying}, {W::Weather, T::Glances},       {W::Clock, T::WorldClock},
-        {W::System, T::Glances},        {W::Toggles, std::nullopt},     {W::Agenda, T::Calendar},
-        {W::Pomodoro, T::Timer},        {W::Devices, T::Bluetooth},     {W::Battery, T::BatteryHealth},
-        {W::WorldClock, T::WorldClock}, {W::ScreenTime, T::ScreenTime}, {W::Todos, T::Todo},
-        {W::Notes, T::Notes},           {W::Clipboard, T::Clipboard},
+    struct Row {
+        const char *id;
+        std::optional<T> opens;
+        const char *title;
     };
-    for (const auto &[kind, tab] : table) {
-        EXPECT_EQ(DashboardViewModel::openTab(kind), tab) << DashboardWidgets::rawValue(kind).toStdString();
-        EXPECT_FALSE(DashboardViewModel::glyph(kind).isEmpty());
+    const Row table[] = {
+        {"nowPlaying", T::NowPlaying, "Now Playing"},
+        {"weather", T::Glances, "Weather"},
+        {"clock", T::WorldClock, "Clock"},
+        {"system", T::Glances, "System"},
+        {"toggles", std::nullopt, "Quick Toggles"},
+        {"agenda", T::Calendar, "Up Next"},
+        {"pomodoro", T::Timer, "Pomodoro"},
+        {"devices", T::Bluetooth, "Devices"},
+        {"battery", T::BatteryHealth, "Battery"},
+        {"worldClock", T::WorldClock, "World Clocks"},
+        {"screenTime", T::ScreenTime, "Screen Time"},
+        {"todos", T::Todo, "Tasks"},
+        {"notes", T::Notes, "Notes"},
+        {"clipboard", T::Clipboard, "Clipboard"},
+    };
+    for (const Row &r : table) {
+        const HomeTile *tile = tiles.find(r.id);
+        ASSERT_TRUE(tile) << r.id;
+        EXPECT_EQ(tile->opens, r.opens) << r.id;
+        EXPECT_EQ(tile->titleText(), r.title) << r.id;
+        EXPECT_FALSE(tile->glyph.isEmpty()) << r.id;
+        EXPECT_TRUE(tile->body.isValid()) << r.id;
+        EXPECT_EQ(tiles.body(r.id), tile->body) << r.id;
     }
-    EXPECT_EQ(DashboardViewModel::glyph(W::WorldClock), DashboardViewModel::glyph(W::Clock));
-    EXPECT_EQ(DashboardViewModel::glyph(W::Devices), QStringList({"M7 7l10 10-5 5V2l5 5L7 17"}));
-    EXPECT_EQ(DashboardViewModel::glyph(W::Notes), QStringList({"M3 4h18v12a2 2 0 0 1-2 2h-9l-6 4z"}));
+    EXPECT_EQ(tiles.find("worldClock")->glyph, tiles.find("clock")->glyph);
+    EXPECT_EQ(tiles.find("devices")->glyph, QStringList({"M7 7l10 10-5 5V2l5 5L7 17"}));
+    EXPECT_EQ(tiles.find("notes")->glyph, QStringList({"M3 4h18v12a2 2 0 0 1-2 2h-9l-6 4z"}));
+    // What the board watches while shown: the system tile's monitor and the weather tile's service.
+    EXPECT_EQ(tiles.find("system")->watch, static_cast<Watchable *>(&features.get<SystemMonitor>()));
+    EXPECT_EQ(tiles.find("weather")->watch, static_cast<Watchable *>(&features.get<WeatherService>()));
+    EXPECT_EQ(tiles.body("NowPlaying"), QUrl()) << "ids match exactly";
+}
+
+namespace {
+// A model a fake tile samples: counts its watchers.
+struct FakeWatched : Watchable {
+    int watchers = 0;
+    WatchToken watch() override
+    {
+        ++watchers;
+        return WatchToken([this] { --watchers; });
+    }
+};
+}
+
+// A catalog of one fake tile: the board shows that tile as its feature declared it and nothing
+// of a feature that registered none, while the stored layout keeps every id.
+TEST(DashboardViewModel, ShowsExactlyTheTilesTheCatalogRegistered)
+{
+    Board b;
+    FakeWatched sampled;
+    int shown = 0;
+    HomeTiles only(
+        {HomeTile{QStringLiteral("notes"), "Scratch", Lucide::pie(), NotchTab::Timer,
+                  Views::url(QStringLiteral("plan"), QStringLiteral("NotesTile")), &sampled, [&] { ++shown; }}});
+    b.layout().set({W::Weather, W::Notes, W::Clock}, "Quick");
+    b.model = b.make(false);
+    b.model->setHomeTiles(&only);
+    DashboardViewModel &m = *b.model;
+
+    EXPECT_EQ(b.row(), QStringList({"notes"}));
+    EXPECT_EQ(b.role("notes", "glyph").toStringList(), Lucide::pie());
+    EXPECT_TRUE(b.role("notes", "opens").toBool());
+    m.activate("weather");
+    EXPECT_EQ(b.vm.tab(), NotchTab::Dashboard) << "an unregistered tile opens nothing";
+    m.activate("notes");
+    EXPECT_EQ(b.vm.tab(), NotchTab::Timer);
+    m.toggleEditing();
+    EXPECT_FALSE(m.canAddMore()) << "the one registered tile is on the row";
+    EXPECT_EQ(m.optionsModel()->count(), 0);
+    EXPECT_EQ(b.layout().widgets("Quick"), (List{W::Weather, W::Notes, W::Clock})) << "showing stores nothing";
+
+    m.remove("notes");
+    EXPECT_EQ(b.row(), QStringList());
+    EXPECT_EQ(m.optionsModel()->count(), 1);
+    EXPECT_EQ(m.optionsModel()->get(0).value("title"), "Scratch");
+    EXPECT_EQ(m.optionsModel()->get(0).value("glyph").toStringList(), Lucide::pie());
+    m.openPicker();
+    m.add("clock");
+    EXPECT_EQ(b.row(), QStringList()) << "a kind no feature registered is never added";
+    m.add("notes");
+    EXPECT_EQ(b.row(), QStringList({"notes"}));
+
+    // What the tile samples is watched only while the board shows, and `shown` runs each time.
+    EXPECT_EQ(sampled.watchers, 0);
+    EXPECT_EQ(shown, 0);
+    m.setShown(true);
+    EXPECT_EQ(sampled.watchers, 1);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(b.features.get<SystemMonitor>().watchers(), 0) << "no system tile registered";
+    m.setShown(false);
+    m.setShown(true);
+    EXPECT_EQ(shown, 2);
+    b.model.reset();
+    EXPECT_EQ(sampled.watchers, 0);
 }
 
 // A click opens the tile's module outside edit mode; the switches tile and edit mode do nothing.
@@ -309,40 +402,4 @@ TEST(DashboardViewModel, StartsTheRemindersOnlyWithAccess)
             << access;
         EXPECT_EQ(b.features.layers.reminders.watchStarts, access ? 1 : 0);
     }
-}
-
-// The switch shows the asked value at once and what the desktop holds once it answered.
-TEST(DashboardViewModel, TheDarkModeSwitchAsksForTheValueAndReadsBack)
-{
-    Board b;
-    DashboardViewModel &m = *b.model;
-    auto &appearance = b.features.layers.appearance;
-    ASSERT_FALSE(m.darkMode());
-    m.setDarkMode(true);
-    EXPECT_TRUE(m.darkMode());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return appearance.isDarkMode(); }, 5000));
-    EXPECT_TRUE(m.darkMode());
-
-    // A desktop that refuses (no such key): the switch springs back once the attempt ended.
-    DesktopAppearance bare(QDBusConnection(QStringLiteral("halyn-dashboard-no-bus")), b.time,
-                           QStringLiteral("org.example.no-such-schema"));
-    auto &layers = b.features.layers;
-    QuickToggles refusing(QuickToggles::Backends{bare, layers.levels, layers.processes, layers.desktopIcons,
-                                                 layers.panes, layers.currentDesktop});
-    m.setToggles(&refusing);
-    EXPECT_FALSE(m.darkMode());
-    QList<bool> shown;
-    QObject::connect(&m, &DashboardViewModel::darkModeChanged, [&] { shown << m.darkMode(); });
-    m.setDarkMode(true);
-    EXPECT_EQ(shown, QList<bool>({true, false}));
-    m.setToggles(&b.features.get<QuickToggles>());
-
-    // Back to light for the next test, through the desktop: a theme change is read again.
-    shown.clear();
-    b.features.get<QuickToggles>().setDarkMode(false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m.darkMode(); }, 5000));
-    b.features.get<QuickToggles>().setDarkMode(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m.darkMode(); }, 5000));
-    b.features.get<QuickToggles>().setDarkMode(false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m.darkMode(); }, 5000));
 }

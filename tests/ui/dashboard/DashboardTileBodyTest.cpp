@@ -1,5 +1,6 @@
 #include "CatalogFeatures.h"
 #include "ClipboardManager.h"
+#include "DesktopAppearance.h"
 #include "DashboardTiles.h"
 #include "FakeMediaBackend.h"
 #include "QmlRegistration.h"
@@ -18,6 +19,13 @@
 #include <gtest/gtest.h>
 
 namespace dashboardtiles_tests {
+
+// The switches tile writes the desktop's style: keep it in memory, never the machine's.
+class MemorySettings : public testing::Environment {
+public:
+    void SetUp() override { qputenv("GSETTINGS_BACKEND", "memory"); }
+};
+const auto *const memorySettings = testing::AddGlobalTestEnvironment(new MemorySettings);
 
 // One tile body at the board's size in a window of its own, over the program's features on
 // fake layers. The host makes the body afresh for each kind, as the board does.
@@ -39,8 +47,6 @@ Item {
     height: 124
     property string kind
     property bool editing: false
-    property bool darkMode: false
-    property var requested: []
     Loader {
         anchors.fill: parent
         active: host.kind.length > 0
@@ -48,9 +54,7 @@ Item {
             DashboardTileBody {
                 kind: host.kind
                 editing: host.editing
-                darkMode: host.darkMode
                 glyph: Lucide.clock
-                onDarkModeRequested: on => host.requested = host.requested.concat([on])
             }
         }
     }
@@ -216,16 +220,22 @@ TEST_F(DashboardTileBody, AClipboardRowCopiesItsItemAgainExceptInEditMode)
     EXPECT_TRUE(rows().at(0)->property("copied").toBool());
 }
 
+// The switch shows the asked value at once and the desktop's once it answered; keep awake
+// writes the setting; in edit mode neither does anything.
 TEST_F(DashboardTileBody, TheDarkModeSwitchAsksForTheValueAndKeepAwakeWritesTheSetting)
 {
     show("toggles");
     QQuickItem *dark = item("darkModeRow");
     ASSERT_TRUE(dark);
+    DesktopAppearance &appearance = set.layers.appearance;
+    ASSERT_FALSE(appearance.isDarkMode());
     click(findItem(dark, QStringLiteral("toggle")));
-    EXPECT_EQ(view.rootObject()->property("requested").toList(), QVariantList({true}));
-    view.rootObject()->setProperty("darkMode", true);
+    EXPECT_TRUE(dark->property("on").toBool());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return appearance.isDarkMode(); }, 5000));
+    EXPECT_TRUE(dark->property("on").toBool());
     click(findItem(dark, QStringLiteral("toggle")));
-    EXPECT_EQ(view.rootObject()->property("requested").toList(), QVariantList({true, false}));
+    EXPECT_FALSE(dark->property("on").toBool());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !appearance.isDarkMode(); }, 5000));
 
     click(findItem(item("keepAwakeRow"), QStringLiteral("toggle")));
     EXPECT_TRUE(set.settings.keepAwake());
@@ -233,7 +243,7 @@ TEST_F(DashboardTileBody, TheDarkModeSwitchAsksForTheValueAndKeepAwakeWritesTheS
     view.rootObject()->setProperty("editing", true);
     click(findItem(dark, QStringLiteral("toggle")));
     click(findItem(item("keepAwakeRow"), QStringLiteral("toggle")));
-    EXPECT_EQ(view.rootObject()->property("requested").toList().size(), 2);
+    EXPECT_FALSE(dark->property("on").toBool()) << "the switch asks at once, so it did not";
     EXPECT_TRUE(set.settings.keepAwake());
 }
 

@@ -45,7 +45,6 @@ Item {
                     DashboardTileBody {
                         kind: cell.modelData.kind
                         glyph: cell.modelData.glyph
-                        darkMode: dashboardTilesFixture.darkMode
                     }
                 }
             }

@@ -2,14 +2,17 @@ import QtQuick
 import Halyn
 import Halyn.Ui
 
-// Two switches: the desktop's dark style (the board owns its state) and keep awake.
+// Two switches: the desktop's dark style and keep awake.
 Item {
     id: tile
     objectName: "togglesTile"
     property var glyph: []
     property bool editing: false
-    property bool darkMode: false
-    signal darkModeRequested(bool on)
+
+    DarkModeSwitch {
+        id: darkMode
+        toggles: QuickToggles
+    }
 
     DashboardTileHead {
         id: head
@@ -27,10 +30,10 @@ Item {
             width: parent.width
             glyph: Lucide.moon
             title: qsTr("Dark Mode")
-            on: tile.darkMode
+            on: darkMode.on
             available: QuickToggles.darkModeAvailable
             note: QuickToggles.darkModeNote
-            onToggled: on => tile.darkModeRequested(on)
+            onToggled: on => darkMode.set(on)
         }
         DashboardToggleRow {
             objectName: "keepAwakeRow"

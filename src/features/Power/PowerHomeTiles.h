@@ -1,0 +1,12 @@
+#pragma once
+
+#include "panel/HomeTiles.h"
+#include "Lucide.h"
+#include "Views.h"
+
+// The Home dashboard's tile of this feature; the catalog registers it.
+inline HomeTile batteryTile()
+{
+    return {QStringLiteral("battery"), QT_TRANSLATE_NOOP("DashboardWidget", "Battery"), Lucide::battery(),
+            NotchTab::BatteryHealth, Views::url(QStringLiteral("battery"), QStringLiteral("BatteryTile"))};
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "panel/HomeTiles.h"
+#include "Lucide.h"
+#include "Views.h"
+
+// The Home dashboard's tile of this feature; the catalog registers it.
+inline HomeTile quickTogglesTile()
+{
+    return {QStringLiteral("toggles"), QT_TRANSLATE_NOOP("DashboardWidget", "Quick Toggles"), Lucide::sliders(),
+            std::nullopt, Views::url(QStringLiteral("quicktoggles"), QStringLiteral("QuickTogglesTile"))};
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "panel/HomeTiles.h"
+#include "Lucide.h"
+#include "Views.h"
+
+// The Home dashboard's tiles of this feature; the catalog registers them.
+inline HomeTile clockTile()
+{
+    return {QStringLiteral("clock"), QT_TRANSLATE_NOOP("DashboardWidget", "Clock"), Lucide::clock(),
+            NotchTab::WorldClock, Views::url(QStringLiteral("worldclock"), QStringLiteral("ClockTile"))};
+}
+
+inline HomeTile worldClocksTile()
+{
+    return {QStringLiteral("worldClock"), QT_TRANSLATE_NOOP("DashboardWidget", "World Clocks"), Lucide::clock(),
+            NotchTab::WorldClock, Views::url(QStringLiteral("worldclock"), QStringLiteral("WorldClocksTile"))};
+}
