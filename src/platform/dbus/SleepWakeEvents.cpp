@@ -1,5 +1,7 @@
 #include "SleepWakeEvents.h"
 
+#include "DBusPropertyMirror.h"
+
 #include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -12,7 +14,6 @@ const QString Login1Service = QStringLiteral("org.freedesktop.login1");
 const QString Login1Path = QStringLiteral("/org/freedesktop/login1");
 const QString Login1Manager = QStringLiteral("org.freedesktop.login1.Manager");
 const QString Login1Session = QStringLiteral("org.freedesktop.login1.Session");
-const QString Properties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString TimeDate = QStringLiteral("org.freedesktop.timedate1");
 
 struct ScreenSaverName {
@@ -37,9 +38,7 @@ DBusSleepWakeWatcher::DBusSleepWakeWatcher(QDBusConnection systemBus, QDBusConne
         m_system.connect(Login1Service, Login1Path, Login1Manager, QStringLiteral("PrepareForSleep"), this,
                          SLOT(prepareForSleep(bool)));
         watchSession();
-        m_system.connect(TimeDate, QStringLiteral("/org/freedesktop/timedate1"), Properties,
-                         QStringLiteral("PropertiesChanged"), this,
-                         SLOT(timeDatePropertiesChanged(QString, QVariantMap, QStringList)));
+        watchTimeZone();
     }
     if (m_session.isConnected()) {
         // Any sender: the screen saver's well-known name differs from desktop to desktop.
@@ -82,52 +81,39 @@ void DBusSleepWakeWatcher::watchSession()
         const QDBusPendingReply<QDBusObjectPath> reply = *w;
         if (reply.isError() || reply.value().path().isEmpty())
             return;
-        m_sessionPath = reply.value().path();
-        m_system.connect(Login1Service, m_sessionPath, Properties, QStringLiteral("PropertiesChanged"), this,
-                         SLOT(sessionPropertiesChanged(QString, QVariantMap, QStringList)));
-        readSessionActive();
+        m_loginSession = new DBusPropertyMirror(
+            m_system, {.service = Login1Service, .path = reply.value().path(), .interface = Login1Session}, this);
+        connect(m_loginSession, &DBusPropertyMirror::loaded, this, [this] {
+            if (const auto active = m_loginSession->flag(QStringLiteral("Active")))
+                setSessionActive(*active);
+        });
+        connect(m_loginSession, &DBusPropertyMirror::changed, this, [this](const DBusPropertyChange &change) {
+            const auto active = change.values.constFind(QStringLiteral("Active"));
+            if (active != change.values.constEnd() && active->typeId() == QMetaType::Bool)
+                setSessionActive(active->toBool());
+            else if (change.invalidated.contains(QStringLiteral("Active")))
+                m_loginSession->load();
+        });
+        m_loginSession->load();
     });
 }
 
-void DBusSleepWakeWatcher::readSessionActive()
+void DBusSleepWakeWatcher::watchTimeZone()
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(Login1Service, m_sessionPath, Properties, QStringLiteral("Get"));
-    call << Login1Session << QStringLiteral("Active");
-    auto *watcher = new QDBusPendingCallWatcher(m_system.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
-        w->deleteLater();
-        const QDBusPendingReply<QDBusVariant> reply = *w;
-        if (!reply.isError() && reply.value().variant().typeId() == QMetaType::Bool)
-            setSessionActive(reply.value().variant().toBool());
+    auto *timeDate = new DBusPropertyMirror(
+        m_system, {.service = TimeDate, .path = QStringLiteral("/org/freedesktop/timedate1"), .interface = TimeDate},
+        this);
+    connect(timeDate, &DBusPropertyMirror::changed, this, [this](const DBusPropertyChange &change) {
+        const auto id = change.values.constFind(QStringLiteral("Timezone"));
+        if (id != change.values.constEnd() && id->typeId() == QMetaType::QString) {
+            // A name no zone has is dropped, not taken for UTC.
+            const QTimeZone zone(id->toString().left(64).toUtf8());
+            if (zone.isValid())
+                Q_EMIT timeZoneChanged(zone);
+        } else if (change.invalidated.contains(QStringLiteral("Timezone"))) {
+            Q_EMIT timeZoneChanged(QTimeZone::systemTimeZone());
+        }
     });
-}
-
-void DBusSleepWakeWatcher::sessionPropertiesChanged(const QString &interface, const QVariantMap &changed,
-                                                    const QStringList &invalidated)
-{
-    if (interface != Login1Session)
-        return;
-    const auto active = changed.constFind(QStringLiteral("Active"));
-    if (active != changed.constEnd() && active->typeId() == QMetaType::Bool)
-        setSessionActive(active->toBool());
-    else if (invalidated.contains(QStringLiteral("Active")))
-        readSessionActive();
-}
-
-void DBusSleepWakeWatcher::timeDatePropertiesChanged(const QString &interface, const QVariantMap &changed,
-                                                     const QStringList &invalidated)
-{
-    if (interface != TimeDate)
-        return;
-    const auto id = changed.constFind(QStringLiteral("Timezone"));
-    if (id != changed.constEnd() && id->typeId() == QMetaType::QString) {
-        // A name no zone has is dropped, not taken for UTC.
-        const QTimeZone zone(id->toString().left(64).toUtf8());
-        if (zone.isValid())
-            Q_EMIT timeZoneChanged(zone);
-    } else if (invalidated.contains(QStringLiteral("Timezone"))) {
-        Q_EMIT timeZoneChanged(QTimeZone::systemTimeZone());
-    }
 }
 
 void DBusSleepWakeWatcher::setSessionActive(bool active)

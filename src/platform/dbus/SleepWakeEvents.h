@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QTimeZone>
 
+class DBusPropertyMirror;
+
 // The moments the program pauses and resumes its pollers. Tests emit the signals themselves.
 class SleepWakeEvents : public QObject {
     Q_OBJECT
@@ -37,19 +39,17 @@ public:
 private Q_SLOTS:
     void prepareForSleep(bool start);
     void screenSaverActiveChanged(bool active);
-    void sessionPropertiesChanged(const QString &interface, const QVariantMap &changed, const QStringList &invalidated);
-    void timeDatePropertiesChanged(const QString &interface, const QVariantMap &changed,
-                                   const QStringList &invalidated);
 
 private:
     void watchSession();
-    void readSessionActive();
+    void watchTimeZone();
     void setSessionActive(bool active);
 
     QDBusConnection m_system;
     QDBusConnection m_session;
     bool m_screensAsleep = false;
-    QString m_sessionPath;
+    // The Session interface of this process's logind session, once logind named it.
+    DBusPropertyMirror *m_loginSession = nullptr;
     bool m_sessionActive = true;
 };
 
