@@ -38,7 +38,12 @@ DBusSleepWakeWatcher::DBusSleepWakeWatcher(QDBusConnection systemBus, QDBusConne
         m_system.connect(Login1Service, Login1Path, Login1Manager, QStringLiteral("PrepareForSleep"), this,
                          SLOT(prepareForSleep(bool)));
         watchSession();
-        watchTimeZone();
+        auto *timeDate = new DBusPropertyMirror(
+            m_system,
+            {.service = TimeDate, .path = QStringLiteral("/org/freedesktop/timedate1"), .interface = TimeDate}, this);
+        connect(timeDate, &DBusPropertyMirror::changed, this, [this](const DBusPropertyChange &change) {
+            timeDatePropertiesChanged(change.interface, change.values, change.invalidated);
+        });
     }
     if (m_session.isConnected()) {
         // Any sender: the screen saver's well-known name differs from desktop to desktop.
@@ -81,39 +86,54 @@ void DBusSleepWakeWatcher::watchSession()
         const QDBusPendingReply<QDBusObjectPath> reply = *w;
         if (reply.isError() || reply.value().path().isEmpty())
             return;
-        m_loginSession = new DBusPropertyMirror(
-            m_system, {.service = Login1Service, .path = reply.value().path(), .interface = Login1Session}, this);
-        connect(m_loginSession, &DBusPropertyMirror::loaded, this, [this] {
-            if (const auto active = m_loginSession->flag(QStringLiteral("Active")))
+        m_sessionPath = reply.value().path();
+        // Named by its path, so a later read finds it.
+        auto *session = new DBusPropertyMirror(
+            m_system, {.service = Login1Service, .path = m_sessionPath, .interface = Login1Session}, this);
+        session->setObjectName(m_sessionPath);
+        connect(session, &DBusPropertyMirror::loaded, this, [this, session] {
+            if (const auto active = session->flag(QStringLiteral("Active")))
                 setSessionActive(*active);
         });
-        connect(m_loginSession, &DBusPropertyMirror::changed, this, [this](const DBusPropertyChange &change) {
-            const auto active = change.values.constFind(QStringLiteral("Active"));
-            if (active != change.values.constEnd() && active->typeId() == QMetaType::Bool)
-                setSessionActive(active->toBool());
-            else if (change.invalidated.contains(QStringLiteral("Active")))
-                m_loginSession->load();
+        connect(session, &DBusPropertyMirror::changed, this, [this](const DBusPropertyChange &change) {
+            sessionPropertiesChanged(change.interface, change.values, change.invalidated);
         });
-        m_loginSession->load();
+        readSessionActive();
     });
 }
 
-void DBusSleepWakeWatcher::watchTimeZone()
+void DBusSleepWakeWatcher::readSessionActive()
 {
-    auto *timeDate = new DBusPropertyMirror(
-        m_system, {.service = TimeDate, .path = QStringLiteral("/org/freedesktop/timedate1"), .interface = TimeDate},
-        this);
-    connect(timeDate, &DBusPropertyMirror::changed, this, [this](const DBusPropertyChange &change) {
-        const auto id = change.values.constFind(QStringLiteral("Timezone"));
-        if (id != change.values.constEnd() && id->typeId() == QMetaType::QString) {
-            // A name no zone has is dropped, not taken for UTC.
-            const QTimeZone zone(id->toString().left(64).toUtf8());
-            if (zone.isValid())
-                Q_EMIT timeZoneChanged(zone);
-        } else if (change.invalidated.contains(QStringLiteral("Timezone"))) {
-            Q_EMIT timeZoneChanged(QTimeZone::systemTimeZone());
-        }
-    });
+    if (auto *session = findChild<DBusPropertyMirror *>(m_sessionPath, Qt::FindDirectChildrenOnly))
+        session->load();
+}
+
+void DBusSleepWakeWatcher::sessionPropertiesChanged(const QString &interface, const QVariantMap &changed,
+                                                    const QStringList &invalidated)
+{
+    if (interface != Login1Session)
+        return;
+    const auto active = changed.constFind(QStringLiteral("Active"));
+    if (active != changed.constEnd() && active->typeId() == QMetaType::Bool)
+        setSessionActive(active->toBool());
+    else if (invalidated.contains(QStringLiteral("Active")))
+        readSessionActive();
+}
+
+void DBusSleepWakeWatcher::timeDatePropertiesChanged(const QString &interface, const QVariantMap &changed,
+                                                     const QStringList &invalidated)
+{
+    if (interface != TimeDate)
+        return;
+    const auto id = changed.constFind(QStringLiteral("Timezone"));
+    if (id != changed.constEnd() && id->typeId() == QMetaType::QString) {
+        // A name no zone has is dropped, not taken for UTC.
+        const QTimeZone zone(id->toString().left(64).toUtf8());
+        if (zone.isValid())
+            Q_EMIT timeZoneChanged(zone);
+    } else if (invalidated.contains(QStringLiteral("Timezone"))) {
+        Q_EMIT timeZoneChanged(QTimeZone::systemTimeZone());
+    }
 }
 
 void DBusSleepWakeWatcher::setSessionActive(bool active)

@@ -5,8 +5,6 @@
 #include <QObject>
 #include <QTimeZone>
 
-class DBusPropertyMirror;
-
 // The moments the program pauses and resumes its pollers. Tests emit the signals themselves.
 class SleepWakeEvents : public QObject {
     Q_OBJECT
@@ -39,17 +37,19 @@ public:
 private Q_SLOTS:
     void prepareForSleep(bool start);
     void screenSaverActiveChanged(bool active);
+    void sessionPropertiesChanged(const QString &interface, const QVariantMap &changed, const QStringList &invalidated);
+    void timeDatePropertiesChanged(const QString &interface, const QVariantMap &changed,
+                                   const QStringList &invalidated);
 
 private:
     void watchSession();
-    void watchTimeZone();
+    void readSessionActive();
     void setSessionActive(bool active);
 
     QDBusConnection m_system;
     QDBusConnection m_session;
     bool m_screensAsleep = false;
-    // The Session interface of this process's logind session, once logind named it.
-    DBusPropertyMirror *m_loginSession = nullptr;
+    QString m_sessionPath;
     bool m_sessionActive = true;
 };
 

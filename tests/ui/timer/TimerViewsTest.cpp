@@ -155,7 +155,8 @@ protected:
     UserDefaults defaults{dir.filePath("defaults.json")};
     FakeReminderSource source;
     RemindersStore reminders{source, defaults, time};
-    QQuickView view;
+    QuickViewHarness ui;
+    QQuickView &view = ui.view;
 };
 
 // The set-up face is taller than the module with the task list open: the list comes into view
