@@ -1,5 +1,6 @@
 #include "MprisBusPlayers.h"
 
+#include "DBusPropertyMirror.h"
 #include "MprisBus.h"
 
 #include <QDBusArgument>
@@ -98,8 +99,16 @@ MprisBusPlayers::MprisBusPlayers(QDBusConnection bus, QObject *parent) : MprisPl
     const QString dbus = QStringLiteral("org.freedesktop.DBus");
     m_bus.connect(dbus, QStringLiteral("/org/freedesktop/DBus"), dbus, QStringLiteral("NameOwnerChanged"), this,
                   SLOT(onNameOwnerChanged(QString, QString, QString)));
-    m_bus.connect(QString(), MprisBus::kPath, MprisBus::kProperties, QStringLiteral("PropertiesChanged"), this,
-                  SLOT(onPropertiesChanged(QDBusMessage)));
+    // Any sender: a player is known by its unique name, which sends its changes.
+    auto *changes = new DBusPropertyMirror(m_bus, {.path = MprisBus::kPath}, this);
+    connect(changes, &DBusPropertyMirror::changed, this, [this](const DBusPropertyChange &change) {
+        if (change.interface != MprisBus::kPlayer && change.interface != kTrackList)
+            return;
+        for (const Player &player : std::as_const(m_players)) {
+            if (!player.owner.isEmpty() && player.owner == change.sender)
+                Q_EMIT changed(player.ids);
+        }
+    });
     QDBusMessage list = QDBusMessage::createMethodCall(dbus, QStringLiteral("/org/freedesktop/DBus"), dbus,
                                                        QStringLiteral("ListNames"));
     send(list, kStatusTimeoutMs, [this](const QDBusMessage &reply) {
@@ -144,17 +153,6 @@ void MprisBusPlayers::add(const QString &busName, const QString &owner)
             Q_EMIT changed(it->ids);
         }
     });
-}
-
-void MprisBusPlayers::onPropertiesChanged(const QDBusMessage &message)
-{
-    const QString interface = message.arguments().value(0).toString();
-    if (interface != MprisBus::kPlayer && interface != kTrackList)
-        return;
-    for (const Player &player : std::as_const(m_players)) {
-        if (!player.owner.isEmpty() && player.owner == message.service())
-            Q_EMIT changed(player.ids);
-    }
 }
 
 QString MprisBusPlayers::busNameFor(const QString &id) const

@@ -31,7 +31,6 @@ public:
 
 private Q_SLOTS:
     void onNameOwnerChanged(const QString &name, const QString &oldOwner, const QString &newOwner);
-    void onPropertiesChanged(const QDBusMessage &message);
 
 private:
     struct Player {

@@ -1,5 +1,7 @@
 #include "BluezClient.h"
 
+#include "DBusPropertyMirror.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -10,7 +12,6 @@
 
 namespace {
 const QString objectManager = QStringLiteral("org.freedesktop.DBus.ObjectManager");
-const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
 
 // a{sa{sv}}: an object's interfaces with their properties.
 QMap<QString, QVariantMap> readInterfaces(const QDBusArgument &argument)
@@ -64,8 +65,11 @@ void BluezClient::start()
                          SLOT(onInterfacesAdded(QDBusMessage)));
     m_connection.connect(Bluez::service, QString(), objectManager, QStringLiteral("InterfacesRemoved"), this,
                          SLOT(onInterfacesRemoved(QDBusMessage)));
-    m_connection.connect(Bluez::service, QString(), properties, QStringLiteral("PropertiesChanged"), this,
-                         SLOT(onPropertiesChanged(QDBusMessage)));
+    // The model keeps the objects: the mirror only passes their changes on.
+    auto *changes = new DBusPropertyMirror(m_connection, {.service = Bluez::service}, this);
+    connect(changes, &DBusPropertyMirror::changed, this, [this](const DBusPropertyChange &change) {
+        changeProperties(change.path, change.interface, change.values, change.invalidated);
+    });
     m_watcher = new QDBusServiceWatcher(
         Bluez::service, m_connection,
         QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration, this);
@@ -129,16 +133,6 @@ void BluezClient::onInterfacesRemoved(const QDBusMessage &message)
     if (message.signature() != QLatin1String("oas"))
         return;
     removeInterfaces(pathAt(message, 0), message.arguments().at(1).toStringList());
-}
-
-void BluezClient::onPropertiesChanged(const QDBusMessage &message)
-{
-    if (message.signature() != QLatin1String("sa{sv}as"))
-        return;
-    const QList<QVariant> arguments = message.arguments();
-    QVariantMap changed;
-    argumentAt(message, 1) >> changed;
-    changeProperties(message.path(), arguments.at(0).toString(), changed, arguments.at(2).toStringList());
 }
 
 void BluezClient::setConnected(const QString &path, bool connect, ConnectDone done)

@@ -8,8 +8,8 @@ class QDBusMessage;
 class QDBusServiceWatcher;
 
 // BlueZ on an injected connection (the system bus in the program, a private bus in tests). One
-// subscription each to InterfacesAdded, InterfacesRemoved and PropertiesChanged from org.bluez on
-// any path, then one GetManagedObjects, answered asynchronously. A service watcher empties the
+// subscription each to InterfacesAdded and InterfacesRemoved from org.bluez on any path, a
+// property mirror of every object's interfaces passing on their changes, then one GetManagedObjects, answered asynchronously. A service watcher empties the
 // mirror when bluetoothd leaves and loads the tree again when it returns; without the service
 // the mirror is simply empty (the load never starts the service).
 class BluezClient final : public BluetoothBus {
@@ -25,7 +25,6 @@ public:
 private Q_SLOTS:
     void onInterfacesAdded(const QDBusMessage &message);
     void onInterfacesRemoved(const QDBusMessage &message);
-    void onPropertiesChanged(const QDBusMessage &message);
 
 private:
     void load();

@@ -1,5 +1,7 @@
 #include "SleepWakeEvents.h"
 
+#include "DBusPropertyMirror.h"
+
 #include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -12,7 +14,6 @@ const QString Login1Service = QStringLiteral("org.freedesktop.login1");
 const QString Login1Path = QStringLiteral("/org/freedesktop/login1");
 const QString Login1Manager = QStringLiteral("org.freedesktop.login1.Manager");
 const QString Login1Session = QStringLiteral("org.freedesktop.login1.Session");
-const QString Properties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString TimeDate = QStringLiteral("org.freedesktop.timedate1");
 
 struct ScreenSaverName {
@@ -37,9 +38,12 @@ DBusSleepWakeWatcher::DBusSleepWakeWatcher(QDBusConnection systemBus, QDBusConne
         m_system.connect(Login1Service, Login1Path, Login1Manager, QStringLiteral("PrepareForSleep"), this,
                          SLOT(prepareForSleep(bool)));
         watchSession();
-        m_system.connect(TimeDate, QStringLiteral("/org/freedesktop/timedate1"), Properties,
-                         QStringLiteral("PropertiesChanged"), this,
-                         SLOT(timeDatePropertiesChanged(QString, QVariantMap, QStringList)));
+        auto *timeDate = new DBusPropertyMirror(
+            m_system,
+            {.service = TimeDate, .path = QStringLiteral("/org/freedesktop/timedate1"), .interface = TimeDate}, this);
+        connect(timeDate, &DBusPropertyMirror::changed, this, [this](const DBusPropertyChange &change) {
+            timeDatePropertiesChanged(change.interface, change.values, change.invalidated);
+        });
     }
     if (m_session.isConnected()) {
         // Any sender: the screen saver's well-known name differs from desktop to desktop.
@@ -83,23 +87,25 @@ void DBusSleepWakeWatcher::watchSession()
         if (reply.isError() || reply.value().path().isEmpty())
             return;
         m_sessionPath = reply.value().path();
-        m_system.connect(Login1Service, m_sessionPath, Properties, QStringLiteral("PropertiesChanged"), this,
-                         SLOT(sessionPropertiesChanged(QString, QVariantMap, QStringList)));
+        // Named by its path, so a later read finds it.
+        auto *session = new DBusPropertyMirror(
+            m_system, {.service = Login1Service, .path = m_sessionPath, .interface = Login1Session}, this);
+        session->setObjectName(m_sessionPath);
+        connect(session, &DBusPropertyMirror::loaded, this, [this, session] {
+            if (const auto active = session->flag(QStringLiteral("Active")))
+                setSessionActive(*active);
+        });
+        connect(session, &DBusPropertyMirror::changed, this, [this](const DBusPropertyChange &change) {
+            sessionPropertiesChanged(change.interface, change.values, change.invalidated);
+        });
         readSessionActive();
     });
 }
 
 void DBusSleepWakeWatcher::readSessionActive()
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(Login1Service, m_sessionPath, Properties, QStringLiteral("Get"));
-    call << Login1Session << QStringLiteral("Active");
-    auto *watcher = new QDBusPendingCallWatcher(m_system.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
-        w->deleteLater();
-        const QDBusPendingReply<QDBusVariant> reply = *w;
-        if (!reply.isError() && reply.value().variant().typeId() == QMetaType::Bool)
-            setSessionActive(reply.value().variant().toBool());
-    });
+    if (auto *session = findChild<DBusPropertyMirror *>(m_sessionPath, Qt::FindDirectChildrenOnly))
+        session->load();
 }
 
 void DBusSleepWakeWatcher::sessionPropertiesChanged(const QString &interface, const QVariantMap &changed,

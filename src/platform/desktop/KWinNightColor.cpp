@@ -1,16 +1,14 @@
 #include "KWinNightColor.h"
 
+#include "DBusPropertyMirror.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
-#include <QDBusVariant>
-
-#include <array>
 
 namespace {
 const QString kService = QStringLiteral("org.kde.KWin");
-const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 
 struct Place {
     QString path;
@@ -20,39 +18,34 @@ const std::array<Place, 2> places{{
     {QStringLiteral("/ColorCorrect"), QStringLiteral("org.kde.kwin.ColorCorrect")},
     {QStringLiteral("/org/kde/KWin/NightLight"), QStringLiteral("org.kde.KWin.NightLight")},
 }};
-
-QVariantMap readMap(const QVariant &value)
-{
-    QVariantMap map;
-    if (value.canConvert<QDBusArgument>()) {
-        const QDBusArgument argument = value.value<QDBusArgument>();
-        if (argument.currentType() == QDBusArgument::MapType)
-            argument >> map;
-    } else if (value.metaType() == QMetaType::fromType<QVariantMap>()) {
-        map = value.toMap();
-    }
-    for (auto it = map.begin(); it != map.end(); ++it)
-        if (it->metaType() == QMetaType::fromType<QDBusVariant>())
-            *it = it->value<QDBusVariant>().variant();
-    return map;
-}
-
-std::optional<bool> flag(const QVariantMap &properties, const QString &name)
-{
-    const QVariant v = properties.value(name);
-    if (v.metaType().id() != QMetaType::Bool)
-        return std::nullopt;
-    return v.toBool();
-}
 }
 
 KWinNightColor::KWinNightColor(QDBusConnection bus, QObject *parent) : QObject(parent), m_bus(std::move(bus))
 {
     if (!m_bus.isConnected())
         return;
-    for (const Place &place : places)
-        m_bus.connect(kService, place.path, kProperties, QStringLiteral("PropertiesChanged"), this,
-                      SLOT(onPropertiesChanged(QDBusMessage)));
+    for (int i = 0; i < int(places.size()); ++i) {
+        auto *mirror = new DBusPropertyMirror(m_bus,
+                                              {.service = kService,
+                                               .path = places[size_t(i)].path,
+                                               .interface = places[size_t(i)].interface,
+                                               .timeoutMs = 5000},
+                                              this);
+        m_places[size_t(i)] = mirror;
+        connect(mirror, &DBusPropertyMirror::loaded, this, [this, i, mirror] {
+            m_place = i;
+            take(*mirror);
+        });
+        // Plasma 6 keeps it elsewhere; without either KWin has no Night Color to offer.
+        connect(mirror, &DBusPropertyMirror::failed, this, [this, i] {
+            if (m_place < 0)
+                load(i + 1);
+        });
+        connect(mirror, &DBusPropertyMirror::changed, this, [this, i, mirror] {
+            if (m_place == i)
+                take(*mirror);
+        });
+    }
     auto *watcher = new QDBusServiceWatcher(kService, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString &, const QString &, const QString &owner) {
@@ -72,39 +65,19 @@ KWinNightColor::~KWinNightColor()
 
 void KWinNightColor::load(int place)
 {
-    if (place >= int(places.size()))
-        return;
-    const quint64 generation = m_generation;
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(kService, places[size_t(place)].path, kProperties, QStringLiteral("GetAll"));
-    call << places[size_t(place)].interface;
-    call.setAutoStartService(false);
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, 5000), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, place, generation] {
-        watcher->deleteLater();
-        if (generation != m_generation)
-            return;
-        const QDBusMessage reply = watcher->reply();
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-            // Plasma 6 keeps it elsewhere; without either KWin has no Night Color to offer.
-            if (m_place < 0)
-                load(place + 1);
-            return;
-        }
-        m_place = place;
-        take(readMap(reply.arguments().constFirst()));
-    });
+    if (place < int(places.size()))
+        m_places[size_t(place)]->load();
 }
 
-void KWinNightColor::take(const QVariantMap &properties)
+void KWinNightColor::take(const DBusPropertyMirror &mirror)
 {
     bool any = !m_present;
     m_present = true;
-    if (const auto enabled = flag(properties, QStringLiteral("enabled")); enabled && *enabled != m_enabled) {
+    if (const auto enabled = mirror.flag(QStringLiteral("enabled")); enabled && *enabled != m_enabled) {
         m_enabled = *enabled;
         any = true;
     }
-    if (const auto running = flag(properties, QStringLiteral("running")); running && *running != m_running) {
+    if (const auto running = mirror.flag(QStringLiteral("running")); running && *running != m_running) {
         m_running = *running;
         any = true;
     }
@@ -115,6 +88,9 @@ void KWinNightColor::take(const QVariantMap &properties)
 void KWinNightColor::forget()
 {
     ++m_generation;
+    for (DBusPropertyMirror *mirror : m_places)
+        if (mirror)
+            mirror->forget();
     m_place = -1;
     m_cookie.reset();
     m_inhibiting = false;
@@ -123,14 +99,6 @@ void KWinNightColor::forget()
     m_present = m_enabled = m_running = false;
     if (was)
         Q_EMIT changed();
-}
-
-void KWinNightColor::onPropertiesChanged(const QDBusMessage &message)
-{
-    if (m_place < 0 || message.path() != places[size_t(m_place)].path || message.arguments().size() < 2
-        || message.arguments().at(0).toString() != places[size_t(m_place)].interface)
-        return;
-    take(readMap(message.arguments().at(1)));
 }
 
 bool KWinNightColor::setOn(bool on)

@@ -4,9 +4,10 @@
 #include <QObject>
 #include <QString>
 
+#include <array>
 #include <optional>
 
-class QDBusMessage;
+class DBusPropertyMirror;
 
 // KDE's Night Color as KWin offers it on the session bus: org.kde.KWin at /ColorCorrect
 // (org.kde.kwin.ColorCorrect, Plasma 5), else at /org/kde/KWin/NightLight
@@ -32,17 +33,16 @@ public:
 Q_SIGNALS:
     void changed();
 
-private Q_SLOTS:
-    void onPropertiesChanged(const QDBusMessage &message);
-
 private:
     void load(int place);
-    void take(const QVariantMap &properties);
+    void take(const DBusPropertyMirror &mirror);
     void forget();
     void inhibit();
     void uninhibit();
 
     QDBusConnection m_bus;
+    // Night Color's properties at each of the two places.
+    std::array<DBusPropertyMirror *, 2> m_places{};
     // Which of the two places answered; -1 before one did.
     int m_place = -1;
     quint64 m_generation = 0;

@@ -1,18 +1,14 @@
 #include "BusUPowerClient.h"
 
-#include <QDBusArgument>
+#include "DBusPropertyMirror.h"
+
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
-#include <QDBusVariant>
-
-#include <array>
 
 namespace {
-const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
-
 struct ProfileService {
     QString name;
     QString path;
@@ -21,31 +17,13 @@ const std::array<ProfileService, 2> profileServices{{
     {QStringLiteral("net.hadess.PowerProfiles"), QStringLiteral("/net/hadess/PowerProfiles")},
     {QStringLiteral("org.freedesktop.UPower.PowerProfiles"), QStringLiteral("/org/freedesktop/UPower/PowerProfiles")},
 }};
-
-QVariantMap readMap(const QVariant &value)
-{
-    QVariantMap map;
-    if (value.canConvert<QDBusArgument>()) {
-        const QDBusArgument argument = value.value<QDBusArgument>();
-        if (argument.currentType() == QDBusArgument::MapType)
-            argument >> map;
-    } else if (value.metaType() == QMetaType::fromType<QVariantMap>()) {
-        map = value.toMap();
-    }
-    for (auto it = map.begin(); it != map.end(); ++it)
-        if (it->metaType() == QMetaType::fromType<QDBusVariant>())
-            *it = it->value<QDBusVariant>().variant();
-    return map;
-}
+const QString activeProfileName = QStringLiteral("ActiveProfile");
 
 std::optional<QString> profileFrom(const QVariant &value)
 {
-    QVariant v = value;
-    if (v.metaType() == QMetaType::fromType<QDBusVariant>())
-        v = v.value<QDBusVariant>().variant();
-    if (v.metaType().id() != QMetaType::QString)
+    if (value.metaType().id() != QMetaType::QString)
         return std::nullopt;
-    return v.toString();
+    return value.toString();
 }
 }
 
@@ -55,27 +33,61 @@ BusUPowerClient::BusUPowerClient(QDBusConnection connection, QObject *parent)
 
 BusUPowerClient::~BusUPowerClient() = default;
 
+int BusUPowerClient::callCount() const
+{
+    int calls = m_calls;
+    if (m_devices)
+        calls += m_devices->callCount();
+    for (const DBusPropertyMirror *profile : m_profiles)
+        if (profile)
+            calls += profile->callCount();
+    return calls;
+}
+
 void BusUPowerClient::start()
 {
     if (m_started || !m_connection.isConnected())
         return;
     m_started = true;
-    // An empty path matches every object of the service.
-    m_connection.connect(UPower::service, QString(), properties, QStringLiteral("PropertiesChanged"), this,
-                         SLOT(onPropertiesChanged(QDBusMessage)));
+    // Reading a device may start UPower, as any call to it does.
+    m_devices = new DBusPropertyMirror(
+        m_connection, {.service = UPower::service, .interface = UPower::deviceInterface, .startsService = true}, this);
+    connect(m_devices, &DBusPropertyMirror::loaded, this,
+            [this](const QString &path, const QVariantMap &properties) { deviceRead(path, properties); });
+    connect(m_devices, &DBusPropertyMirror::failed, this,
+            [this](const QString &path) { deviceRead(path, std::nullopt); });
+    connect(m_devices, &DBusPropertyMirror::changed, this,
+            [this](const DBusPropertyChange &change) { changeDevice(change.path, change.values, change.invalidated); });
     m_connection.connect(UPower::service, UPower::path, UPower::service, QStringLiteral("DeviceAdded"), this,
                          SLOT(onDeviceAdded(QDBusMessage)));
     m_connection.connect(UPower::service, UPower::path, UPower::service, QStringLiteral("DeviceRemoved"), this,
                          SLOT(onDeviceRemoved(QDBusMessage)));
-    for (const ProfileService &s : profileServices)
-        m_connection.connect(s.name, s.path, properties, QStringLiteral("PropertiesChanged"), this,
-                             SLOT(onPropertiesChanged(QDBusMessage)));
+    for (int i = 0; i < int(profileServices.size()); ++i) {
+        const ProfileService &s = profileServices[size_t(i)];
+        auto *mirror = new DBusPropertyMirror(
+            m_connection, {.service = s.name, .path = s.path, .interface = s.name, .startsService = true}, this);
+        m_profiles[size_t(i)] = mirror;
+        connect(mirror, &DBusPropertyMirror::loaded, this, [this, i](const QString &, const QVariantMap &properties) {
+            profileRead(i, properties.contains(activeProfileName) ? profileFrom(properties.value(activeProfileName))
+                                                                  : std::nullopt);
+        });
+        connect(mirror, &DBusPropertyMirror::failed, this, [this, i] { profileRead(i, std::nullopt); });
+        connect(mirror, &DBusPropertyMirror::changed, this, [this](const DBusPropertyChange &change) {
+            if (!change.values.contains(activeProfileName))
+                return;
+            // What the service says now outranks an answer still on its way.
+            for (DBusPropertyMirror *profile : m_profiles)
+                profile->forget();
+            setActiveProfile(profileFrom(change.values.value(activeProfileName)));
+        });
+    }
 
     const auto mode = QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration;
     auto *upower = new QDBusServiceWatcher(UPower::service, m_connection, mode, this);
     connect(upower, &QDBusServiceWatcher::serviceRegistered, this, [this] { loadDevices(); });
     connect(upower, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
         ++m_generation;
+        m_devices->forget();
         m_pending = 0;
         replaceDevices({});
     });
@@ -97,6 +109,7 @@ void BusUPowerClient::reload()
 void BusUPowerClient::loadDevices()
 {
     const quint64 generation = ++m_generation;
+    m_devices->forget();
     m_loading.clear();
     m_pending = 0;
     ++m_calls;
@@ -119,81 +132,42 @@ void BusUPowerClient::loadDevices()
                 paths << p.path();
         m_pending = int(paths.size());
         for (const QString &path : paths)
-            readDevice(path, generation);
+            m_devices->load(path);
     });
 }
 
-void BusUPowerClient::readDevice(const QString &path, quint64 generation)
+void BusUPowerClient::deviceRead(const QString &path, const std::optional<QVariantMap> &properties)
 {
-    ++m_calls;
-    QDBusMessage call = QDBusMessage::createMethodCall(UPower::service, path, properties, QStringLiteral("GetAll"));
-    call << UPower::deviceInterface;
-    auto *watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, path, generation] {
-        watcher->deleteLater();
-        if (generation != m_generation)
-            return;
-        const QDBusMessage reply = watcher->reply();
-        const bool ok = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty();
-        // A device added after the load: its own answer goes straight into the mirror.
-        if (m_pending == 0) {
-            if (ok)
-                setDevice(path, readMap(reply.arguments().constFirst()));
-            return;
-        }
-        if (ok)
-            m_loading.insert(path, readMap(reply.arguments().constFirst()));
-        if (--m_pending == 0)
-            replaceDevices(std::exchange(m_loading, {}));
-    });
+    // A device added after the load: its own answer goes straight into the mirror.
+    if (m_pending == 0) {
+        if (properties)
+            setDevice(path, *properties);
+        return;
+    }
+    if (properties)
+        m_loading.insert(path, *properties);
+    if (--m_pending == 0)
+        replaceDevices(std::exchange(m_loading, {}));
 }
 
 void BusUPowerClient::loadProfile(int nameIndex)
 {
     if (nameIndex == 0)
-        ++m_profileGeneration;
-    const quint64 generation = m_profileGeneration;
+        for (DBusPropertyMirror *profile : m_profiles)
+            profile->forget();
     if (nameIndex >= int(profileServices.size())) {
         setActiveProfile(std::nullopt);
         return;
     }
-    const ProfileService &s = profileServices[size_t(nameIndex)];
-    ++m_calls;
-    QDBusMessage call = QDBusMessage::createMethodCall(s.name, s.path, properties, QStringLiteral("Get"));
-    call << s.name << QStringLiteral("ActiveProfile");
-    auto *watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, generation, nameIndex] {
-        watcher->deleteLater();
-        if (generation != m_profileGeneration)
-            return;
-        const QDBusMessage reply = watcher->reply();
-        const auto profile = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
-                                 ? profileFrom(reply.arguments().constFirst())
-                                 : std::nullopt;
-        if (profile)
-            setActiveProfile(profile);
-        else
-            loadProfile(nameIndex + 1);
-    });
+    m_profiles[size_t(nameIndex)]->load();
 }
 
-void BusUPowerClient::onPropertiesChanged(const QDBusMessage &message)
+void BusUPowerClient::profileRead(int nameIndex, const std::optional<QString> &profile)
 {
-    if (message.signature() != QLatin1String("sa{sv}as"))
-        return;
-    const QList<QVariant> arguments = message.arguments();
-    const QString interface = arguments.at(0).toString();
-    const QVariantMap changedValues = readMap(arguments.at(1));
-    if (interface == UPower::deviceInterface) {
-        changeDevice(message.path(), changedValues, arguments.at(2).toStringList());
-        return;
-    }
-    for (const ProfileService &s : profileServices) {
-        if (interface == s.name && changedValues.contains(QStringLiteral("ActiveProfile"))) {
-            ++m_profileGeneration;
-            setActiveProfile(profileFrom(changedValues.value(QStringLiteral("ActiveProfile"))));
-        }
-    }
+    if (profile)
+        setActiveProfile(profile);
+    else
+        loadProfile(nameIndex + 1);
 }
 
 void BusUPowerClient::onDeviceAdded(const QDBusMessage &message)
@@ -202,7 +176,7 @@ void BusUPowerClient::onDeviceAdded(const QDBusMessage &message)
         return;
     const QString path = message.arguments().constFirst().value<QDBusObjectPath>().path();
     if (!path.isEmpty())
-        readDevice(path, m_generation);
+        m_devices->load(path);
 }
 
 void BusUPowerClient::onDeviceRemoved(const QDBusMessage &message)

@@ -4,13 +4,15 @@
 
 #include <QDBusConnection>
 
+#include <array>
+
+class DBusPropertyMirror;
 class QDBusMessage;
-class QDBusServiceWatcher;
 
 // UPower and power-profiles-daemon on an injected connection (the system bus in the program, a
-// private bus in tests). One PropertiesChanged subscription per service on any path, plus
-// UPower's DeviceAdded and DeviceRemoved; then one EnumerateDevices and one GetAll per device,
-// all answered asynchronously. Service watchers empty the mirror when a service leaves and load
+// private bus in tests). One property mirror per service (UPower's devices on any path, each
+// profile name), plus UPower's DeviceAdded and DeviceRemoved; then one EnumerateDevices and one
+// GetAll per device, all answered asynchronously. Service watchers empty the mirror when a service leaves and load
 // it again when it returns. The profile comes from net.hadess.PowerProfiles, else from its newer
 // name org.freedesktop.UPower.PowerProfiles.
 class BusUPowerClient final : public UPowerClient {
@@ -21,23 +23,24 @@ public:
 
     void start() override;
     void reload() override;
-    int callCount() const override { return m_calls; }
+    int callCount() const override;
 
 private Q_SLOTS:
-    void onPropertiesChanged(const QDBusMessage &message);
     void onDeviceAdded(const QDBusMessage &message);
     void onDeviceRemoved(const QDBusMessage &message);
 
 private:
     void loadDevices();
     void loadProfile(int nameIndex);
-    void readDevice(const QString &path, quint64 generation);
+    void deviceRead(const QString &path, const std::optional<QVariantMap> &properties);
+    void profileRead(int nameIndex, const std::optional<QString> &profile);
 
     QDBusConnection m_connection;
+    DBusPropertyMirror *m_devices = nullptr;
+    std::array<DBusPropertyMirror *, 2> m_profiles{};
     bool m_started = false;
     // Bumped by every load and whenever UPower leaves: older answers are dropped.
     quint64 m_generation = 0;
-    quint64 m_profileGeneration = 0;
     int m_calls = 0;
     // Devices of the load in progress, and how many answers it still waits for.
     Devices m_loading;

@@ -24,27 +24,6 @@ Item {
 
     function tint(color, alpha) { return Qt.rgba(color.r, color.g, color.b, alpha) }
 
-    component PaneBox: Item {
-        default property alias content: holder.data
-        Rectangle {
-            anchors.fill: parent
-            radius: 11
-            color: DS.Depth.l1Fill
-        }
-        Item {
-            id: holder
-            anchors.fill: parent
-        }
-        Rectangle {
-            anchors.fill: parent
-            radius: 11
-            color: "transparent"
-            border.width: 1
-            border.color: DS.Depth.l1Rim
-            opacity: 0.8
-        }
-    }
-
     component Chip: Item {
         id: chip
         required property int index
@@ -127,109 +106,19 @@ Item {
             }
         }
 
-        RowLayout {
+        InputResultPanes {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            spacing: 10
-
-            PaneBox {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                Layout.preferredWidth: 1
-                InsetTextEditor {
-                    id: input
-                    objectName: "quickAIInput"
-                    anchors.fill: parent
-                    inset: Qt.size(12, 11)
-                    text: quick.input
-                    onTextEdited: (text) => quick.input = text
-                }
-                HalynText {
-                    x: 12
-                    y: 11
-                    width: parent.width - 24
-                    visible: quick.input.length === 0
-                    text: qsTr("Paste or type text, then pick an action above…")
-                    pixelSize: 12
-                    color: DS.textTertiary
-                    wrapMode: Text.WordWrap
-                }
-            }
-
-            LucideIcon {
-                Layout.preferredWidth: 16
-                Layout.preferredHeight: 16
-                size: 16
-                weight: 2
-                paths: Lucide.arrowRight
-                color: DS.textTertiary
-            }
-
-            PaneBox {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                Layout.preferredWidth: 1
-                Flickable {
-                    anchors.fill: parent
-                    contentWidth: width
-                    contentHeight: paneText.implicitHeight + 22
-                    clip: true
-                    boundsBehavior: Flickable.StopAtBounds
-                    HalynText {
-                        id: paneText
-                        objectName: "resultText"
-                        x: 12
-                        y: 11
-                        width: parent.width - 24
-                        text: quick.paneText
-                        textFormat: Text.PlainText
-                        pixelSize: 12
-                        wrapMode: Text.Wrap
-                        color: quick.pane === QuickAIViewModel.Error ? root.tint(DS.recordingRed, 0.9)
-                             : quick.pane === QuickAIViewModel.Result ? DS.textPrimary : DS.textTertiary
-                    }
-                }
-                Item {
-                    objectName: "copyButton"
-                    visible: quick.showsCopy
-                    anchors.right: parent.right
-                    anchors.bottom: parent.bottom
-                    anchors.margins: 8
-                    implicitWidth: copyRow.implicitWidth + 16
-                    implicitHeight: 22
-                    width: implicitWidth
-                    height: implicitHeight
-                    Rectangle {
-                        anchors.fill: parent
-                        radius: height / 2
-                        color: Qt.rgba(0, 0, 0, 0.4)
-                        border.width: 0.5
-                        border.color: Qt.rgba(1, 1, 1, 0.1)
-                    }
-                    Row {
-                        id: copyRow
-                        anchors.centerIn: parent
-                        spacing: 4
-                        LucideIcon {
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: 11; height: 11; size: 11; weight: 2
-                            paths: quick.copied ? Lucide.check : Lucide.copy2
-                            color: quick.copied ? DS.batteryGreen : DS.textSecondary
-                        }
-                        HalynText {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: quick.copied ? qsTr("Copied") : qsTr("Copy")
-                            pixelSize: 10
-                            font.weight: Font.DemiBold
-                            color: quick.copied ? DS.batteryGreen : DS.textSecondary
-                        }
-                    }
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: quick.copy()
-                    }
-                }
-            }
+            inputName: "quickAIInput"
+            inputText: quick.input
+            placeholder: qsTr("Paste or type text, then pick an action above…")
+            resultText: quick.paneText
+            resultIsError: quick.pane === QuickAIViewModel.Error
+            resultIsAnswer: quick.pane === QuickAIViewModel.Result
+            showsCopy: quick.showsCopy
+            copied: quick.copied
+            onInputEdited: (text) => quick.input = text
+            onCopyClicked: quick.copy()
         }
     }
 

@@ -56,27 +56,6 @@ Item {
         }
     }
 
-    component PaneBox: Item {
-        default property alias content: holder.data
-        Rectangle {
-            anchors.fill: parent
-            radius: 11
-            color: DS.Depth.l1Fill
-        }
-        Item {
-            id: holder
-            anchors.fill: parent
-        }
-        Rectangle {
-            anchors.fill: parent
-            radius: 11
-            color: "transparent"
-            border.width: 1
-            border.color: DS.Depth.l1Rim
-            opacity: 0.8
-        }
-    }
-
     ColumnLayout {
         id: content
         anchors.fill: parent
@@ -197,112 +176,21 @@ Item {
             }
         }
 
-        RowLayout {
+        InputResultPanes {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            spacing: 10
-
-            PaneBox {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                Layout.preferredWidth: 1
-                InsetTextEditor {
-                    objectName: "sourceEditor"
-                    anchors.fill: parent
-                    inset: Qt.size(12, 11)
-                    text: root.engine ? root.engine.source : ""
-                    onTextEdited: (text) => { if (root.engine) root.engine.source = text }
-                    onCommandReturn: root.scaffold.commandReturn()
-                }
-                HalynText {
-                    x: 12
-                    y: 11
-                    width: parent.width - 24
-                    visible: root.engine !== null && root.engine.source.length === 0
-                    text: root.scaffold ? root.scaffold.placeholder : ""
-                    pixelSize: 12
-                    color: DS.textTertiary
-                    wrapMode: Text.WordWrap
-                }
-            }
-
-            LucideIcon {
-                Layout.preferredWidth: 16
-                Layout.preferredHeight: 16
-                size: 16
-                weight: 2
-                paths: Lucide.arrowRight
-                color: DS.textTertiary
-            }
-
-            PaneBox {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                Layout.preferredWidth: 1
-                Flickable {
-                    anchors.fill: parent
-                    contentWidth: width
-                    contentHeight: resultText.implicitHeight + 22
-                    clip: true
-                    boundsBehavior: Flickable.StopAtBounds
-                    HalynText {
-                        id: resultText
-                        objectName: "resultText"
-                        x: 12
-                        y: 11
-                        width: parent.width - 24
-                        text: root.scaffold ? root.scaffold.paneText : ""
-                        textFormat: Text.PlainText
-                        pixelSize: 12
-                        wrapMode: Text.Wrap
-                        color: !root.scaffold ? DS.textTertiary
-                             : root.scaffold.pane === TranslateScaffold.Error ? root.tint(DS.recordingRed, 0.9)
-                             : root.scaffold.pane === TranslateScaffold.Result ? DS.textPrimary : DS.textTertiary
-                    }
-                }
-                Item {
-                    id: copyButton
-                    objectName: "copyButton"
-                    visible: root.scaffold !== null && root.scaffold.showsCopy
-                    anchors.right: parent.right
-                    anchors.bottom: parent.bottom
-                    anchors.margins: 8
-                    implicitWidth: copyRow.implicitWidth + 16
-                    implicitHeight: 22
-                    width: implicitWidth
-                    height: implicitHeight
-                    readonly property bool copied: root.scaffold !== null && root.scaffold.copied
-                    Rectangle {
-                        anchors.fill: parent
-                        radius: height / 2
-                        color: Qt.rgba(0, 0, 0, 0.4)
-                        border.width: 0.5
-                        border.color: Qt.rgba(1, 1, 1, 0.1)
-                    }
-                    Row {
-                        id: copyRow
-                        anchors.centerIn: parent
-                        spacing: 4
-                        LucideIcon {
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: 11; height: 11; size: 11; weight: 2
-                            paths: copyButton.copied ? Lucide.check : Lucide.copy2
-                            color: copyButton.copied ? DS.batteryGreen : DS.textSecondary
-                        }
-                        HalynText {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: copyButton.copied ? qsTr("Copied") : qsTr("Copy")
-                            pixelSize: 10
-                            font.weight: Font.DemiBold
-                            color: copyButton.copied ? DS.batteryGreen : DS.textSecondary
-                        }
-                    }
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: root.scaffold.copy()
-                    }
-                }
-            }
+            inputName: "sourceEditor"
+            inputText: root.engine ? root.engine.source : ""
+            placeholder: root.scaffold ? root.scaffold.placeholder : ""
+            placeholderShown: root.engine !== null && root.engine.source.length === 0
+            resultText: root.scaffold ? root.scaffold.paneText : ""
+            resultIsError: root.scaffold !== null && root.scaffold.pane === TranslateScaffold.Error
+            resultIsAnswer: root.scaffold !== null && root.scaffold.pane === TranslateScaffold.Result
+            showsCopy: root.scaffold !== null && root.scaffold.showsCopy
+            copied: root.scaffold !== null && root.scaffold.copied
+            onInputEdited: (text) => { if (root.engine) root.engine.source = text }
+            onCommandReturn: root.scaffold.commandReturn()
+            onCopyClicked: root.scaffold.copy()
         }
     }
 

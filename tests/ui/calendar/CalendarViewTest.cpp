@@ -7,6 +7,7 @@
 #include "QuickItems.h"
 #include "QuickTeardown.h"
 #include "design/FrameTicker.h"
+#include "QuickViewHarness.h"
 
 #include <QQuickItem>
 #include <QQuickView>
@@ -26,19 +27,14 @@ protected:
         FrameTicker::setDefaultTimeSource(&time, &time);
         calendars.add("cal/review", "Review", QDateTime(QDate(2026, 12, 20), QTime(9, 30)),
                       QDateTime(QDate(2026, 12, 20), QTime(10, 0)));
-        registerHalynQmlTypes();
-        addHalynImportPaths(*view.engine());
-        FeatureRegistry::of(view.engine()).install(&meetings);
+        ui.install(&meetings);
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(560, 300);
-        view.setSource(QUrl("qrc:/qt/qml/Halyn/Ui/calendar/CalendarView.qml"));
-        ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
-        view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(ui.load(QStringLiteral("calendar/CalendarView")));
     }
     void TearDown() override
     {
-        releaseQuickContent(view);
+        ui.release();
         FrameTicker::setDefaultTimeSource(nullptr, nullptr);
     }
 
@@ -80,7 +76,8 @@ protected:
     FakeCalendarStore calendars;
     FakeUrlOpener opener;
     MeetingManager meetings{{calendars, opener, time, time, dir.filePath("meetings.json")}, nullptr};
-    QQuickView view;
+    QuickViewHarness ui;
+    QQuickView &view = ui.view;
 };
 
 TEST_F(CalendarView, ChevronsTodayAndDayTapsAskTheModelForWhatChanged)

@@ -8,11 +8,10 @@
 #include "QuickTeardown.h"
 #include "TimerManager.h"
 #include "design/FrameTicker.h"
+#include "QuickViewHarness.h"
 
-#include <QFile>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 #include <QtQuickTest/quicktest.h>
@@ -35,12 +34,7 @@ protected:
     {
         time.setNow(QDateTime(QDate(2026, 12, 15), QTime(9, 5), QTimeZone::utc()));
         FrameTicker::setDefaultTimeSource(&time, &time);
-        QFile host(dir.filePath(QStringLiteral("Host.qml")));
-        ASSERT_TRUE(host.open(QIODevice::WriteOnly));
-        host.write(R"(
-import QtQuick
-import Halyn
-import Halyn.Ui
+        const QByteArray host = R"(
 Item {
     id: host
     width: 112
@@ -59,19 +53,13 @@ Item {
         }
     }
 }
-)");
-        host.close();
-        registerHalynQmlTypes();
-        addHalynImportPaths(*view.engine());
+)";
         set.features.installInto(view.engine());
-        view.setSource(QUrl::fromLocalFile(host.fileName()));
-        ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
-        view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(ui.loadHost(host));
     }
     void TearDown() override
     {
-        releaseQuickContent(view);
+        ui.release();
         QThreadPool::globalInstance()->waitForDone();
         FrameTicker::setDefaultTimeSource(nullptr, nullptr);
     }
@@ -93,11 +81,11 @@ Item {
         return found ? found->property("text").toString() : QStringLiteral("<missing %1>").arg(name);
     }
 
-    QTemporaryDir dir;
     ManualScheduler time;
     std::shared_ptr<FakeMediaSources> media = std::make_shared<FakeMediaSources>();
     CatalogFeatures set{time, [this](FakePlatformLayers &layers) { layers.music.sources = media; }};
-    QQuickView view;
+    QuickViewHarness ui;
+    QQuickView &view = ui.view;
 };
 
 TEST_F(DashboardTileBody, MakesOnlyTheBodyOfItsKind)

@@ -9,6 +9,7 @@
 #include "QuickItems.h"
 #include "QuickTeardown.h"
 #include "design/FrameTicker.h"
+#include "QuickViewHarness.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -29,20 +30,15 @@ protected:
     void SetUp() override
     {
         FrameTicker::setDefaultTimeSource(&time, &time);
-        registerHalynQmlTypes();
-        addHalynImportPaths(*view.engine());
         features.features.installInto(view.engine());
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(560, 250);
         view.setInitialProperties({{"vm", QVariant::fromValue(&vm)}});
-        view.setSource(QUrl("qrc:/qt/qml/Halyn/Ui/dashboard/DashboardView.qml"));
-        ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
-        view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(ui.load(QStringLiteral("dashboard/DashboardView")));
     }
     void TearDown() override
     {
-        releaseQuickContent(view);
+        ui.release();
         FrameTicker::setDefaultTimeSource(nullptr, nullptr);
     }
     QQuickItem *item(const QString &name)
@@ -97,7 +93,8 @@ protected:
     NotchViewModel vm{
         NotchGeometry::probe({QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0, std::nullopt, std::nullopt}), time,
         buttons};
-    QQuickView view;
+    QuickViewHarness ui;
+    QQuickView &view = ui.view;
 };
 
 TEST_F(DashboardView, CustomizeTheAddTileAndAnOptionStoreTheKind)

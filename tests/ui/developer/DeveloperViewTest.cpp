@@ -6,6 +6,7 @@
 #include "QuickItems.h"
 #include "QuickTeardown.h"
 #include "TestFiles.h"
+#include "QuickViewHarness.h"
 
 #include <QQuickItem>
 #include <QtQuickTest/quicktest.h>
@@ -19,19 +20,13 @@ namespace developerview_tests {
 // The agents module over the real monitor, its requests written as the hook scripts write them.
 class DeveloperView : public ::testing::Test {
 protected:
-    void TearDown() override { releaseQuickContent(view); }
     void SetUp() override
     {
         QDir().mkpath(files.projectsDir());
-        registerHalynQmlTypes();
-        addHalynImportPaths(*view.engine());
-        FeatureRegistry::of(view.engine()).install(&monitor);
+        ui.install(&monitor);
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(560, 900);
-        view.setSource(QUrl("qrc:/qt/qml/Halyn/Ui/developer/DeveloperView.qml"));
-        ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
-        view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(ui.load(QStringLiteral("developer/DeveloperView")));
     }
 
     QString approvals(const QString &name) const { return files.approvals() + u'/' + name; }
@@ -80,7 +75,8 @@ protected:
     std::shared_ptr<HeldRunner> runner = std::make_shared<HeldRunner>();
     std::shared_ptr<FakeKeystrokeInjector> injector = std::make_shared<FakeKeystrokeInjector>();
     AgentMonitor monitor{AgentMonitorBackend{files, runner, injector, nullptr}, nullptr, clock, clock};
-    QQuickView view;
+    QuickViewHarness ui;
+    QQuickView &view = ui.view;
 };
 
 TEST_F(DeveloperView, EveryButtonAnswersItsOwnRequest)

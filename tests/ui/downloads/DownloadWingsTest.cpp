@@ -6,6 +6,7 @@
 #include "QmlRegistration.h"
 #include "QuickItems.h"
 #include "QuickTeardown.h"
+#include "QuickViewHarness.h"
 
 #include <QQuickItem>
 #include <QQuickView>
@@ -16,26 +17,20 @@ namespace downloadwings_tests {
 // The finished download's trailing wing, over the real monitor.
 class DownloadWings : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        registerHalynQmlTypes();
-        addHalynImportPaths(*view.engine());
-        FeatureRegistry::of(view.engine()).install(&monitor);
-    }
-    void TearDown() override { releaseQuickContent(view); }
+    void SetUp() override { ui.install(&monitor); }
 
     QQuickItem *show(const QString &name)
     {
         view.setInitialProperties({{"name", name}});
-        view.setSource(QUrl("qrc:/qt/qml/Halyn/Ui/downloads/DownloadDoneTrailing.qml"));
-        EXPECT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
+        EXPECT_TRUE(ui.load(QStringLiteral("downloads/DownloadDoneTrailing")));
         return view.rootObject();
     }
 
     ManualScheduler time;
     FakeFolderWatcher folders;
     DownloadManager monitor{nullptr, folders, std::make_shared<HeldRunner>(), time, QStringLiteral("/nonexistent")};
-    QQuickView view;
+    QuickViewHarness ui;
+    QQuickView &view = ui.view;
 };
 
 TEST_F(DownloadWings, TheWordStaysWholeAndALongNameLosesOnlyItsMiddle)

@@ -7,6 +7,7 @@
 #include "SystemMonitor.h"
 #include "WeatherService.h"
 #include "design/FrameTicker.h"
+#include "QuickViewHarness.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -26,19 +27,14 @@ protected:
     void SetUp() override
     {
         FrameTicker::setDefaultTimeSource(&time, &time);
-        registerHalynQmlTypes();
-        addHalynImportPaths(*view.engine());
         features.features.installInto(view.engine());
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(560, 250);
-        view.setSource(QUrl("qrc:/qt/qml/Halyn/Ui/glances/GlancesView.qml"));
-        ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
-        view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(ui.load(QStringLiteral("glances/GlancesView")));
     }
     void TearDown() override
     {
-        releaseQuickContent(view);
+        ui.release();
         FrameTicker::setDefaultTimeSource(nullptr, nullptr);
     }
     QQuickItem *item(const QString &name) { return findItem(view.rootObject(), name); }
@@ -62,7 +58,8 @@ protected:
 
     ManualScheduler time;
     CatalogFeatures features{time, &GlancesView::zeros};
-    QQuickView view;
+    QuickViewHarness ui;
+    QQuickView &view = ui.view;
 };
 
 // Readings of zeros and an empty forecast draw without a warning (the test main fails on any).

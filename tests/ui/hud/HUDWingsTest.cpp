@@ -13,6 +13,7 @@
 #include "SettingsStore.h"
 #include "ShelfManager.h"
 #include "UserDefaults.h"
+#include "QuickViewHarness.h"
 
 #include <QQuickItem>
 #include <QQuickView>
@@ -28,11 +29,8 @@ namespace hudwings_tests {
 // The closed notch showing the HUD's notices, posted by the real manager over fake levels.
 class HUDWings : public ::testing::Test {
 protected:
-    void TearDown() override { releaseQuickContent(view); }
     void SetUp() override
     {
-        registerHalynQmlTypes();
-        addHalynImportPaths(*view.engine());
         levels.setVolume(OutputVolume{0.5f, false});
         features.share(&settings);
         features.share(&coordinator);
@@ -40,9 +38,7 @@ protected:
         features.installInto(view.engine());
         view.setInitialProperties({{"vm", QVariant::fromValue<QObject *>(&vm)}});
         view.resize(400, 40);
-        view.setSource(QUrl("qrc:/qt/qml/Halyn/Ui/notch/ClosedView.qml"));
-        ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
-        view.show();
+        ASSERT_TRUE(ui.load(QStringLiteral("notch/ClosedView")));
         hud().startSystemHUD();
         time.advance(HUDManager::settlingTime);
     }
@@ -62,7 +58,8 @@ protected:
     FakePlatformLayers layers{time, dir.path()};
     FakeSystemLevels &levels = layers.levels;
     FeatureSet features;
-    QQuickView view;
+    QuickViewHarness ui;
+    QQuickView &view = ui.view;
 };
 
 TEST_F(HUDWings, AVolumeNoticePostedAgainMovesTheBarItAlreadyShows)

@@ -11,6 +11,7 @@
 #include "QuickItems.h"
 #include "QuickTeardown.h"
 #include "design/FrameTicker.h"
+#include "QuickViewHarness.h"
 
 #include <QQuickItem>
 #include <QQuickView>
@@ -43,21 +44,15 @@ protected:
         calendars.holdAnswers = true;
         meetings.start();
         calendars.answer();
-        registerHalynQmlTypes();
-        addHalynImportPaths(*view.engine());
-        FeatureRegistry::of(view.engine()).install(&meetings);
+        ui.install(&meetings);
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(540, 420);
         view.setInitialProperties({{"vm", QVariant::fromValue(&vm)}});
-        view.setSource(QUrl("qrc:/qt/qml/Halyn/Ui/meetings/MeetingsSegment.qml"));
-        ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
-        view.show();
-        view.requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+        ASSERT_TRUE(ui.load(QStringLiteral("meetings/MeetingsSegment"), QuickViewHarness::Show::Active));
     }
     void TearDown() override
     {
-        releaseQuickContent(view);
+        ui.release();
         FrameTicker::setDefaultTimeSource(nullptr, nullptr);
     }
 
@@ -93,7 +88,8 @@ protected:
     NotchViewModel vm{
         NotchGeometry::probe({QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0, std::nullopt, std::nullopt}),
         clock, buttons};
-    QQuickView view;
+    QuickViewHarness ui;
+    QQuickView &view = ui.view;
 };
 
 TEST_F(MeetingsSegment, AddTypeAndSubmitAddsOnceAndClosesTheForm)

@@ -14,6 +14,7 @@
 #include "SettingsStore.h"
 #include "ShelfManager.h"
 #include "UserDefaults.h"
+#include "QuickViewHarness.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,8 +31,6 @@ class PanelDrop : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        registerHalynQmlTypes();
-        addHalynImportPaths(*view.engine());
         FeatureRegistry &features = FeatureRegistry::of(view.engine());
         features.install<SettingsStore>(&settings);
         features.install<MusicManager>(&music);
@@ -42,11 +41,8 @@ protected:
         vm.open(NotchTab::Notes);
         view.setInitialProperties({{"vm", QVariant::fromValue<QObject *>(&vm)}});
         view.resize(vm.panelSize().toSize());
-        view.setSource(QUrl("qrc:/qt/qml/Halyn/Ui/notch/NotchRootView.qml"));
-        ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
-        view.show();
+        ASSERT_TRUE(ui.load(QStringLiteral("notch/NotchRootView")));
     }
-    void TearDown() override { releaseQuickContent(view); }
 
     QString file(const QString &name)
     {
@@ -78,7 +74,8 @@ protected:
     ShelfManager shelf{nullptr,
                        {clipboard, thumbnailer, screenshots, time, time},
                        {dir.filePath("shelf.json"), dir.filePath("ShelfDrops")}};
-    QQuickView view;
+    QuickViewHarness ui;
+    QQuickView &view = ui.view;
 };
 
 TEST_F(PanelDrop, AFileDroppedOnTheHeaderLandsOnTheShelfAndTheDragHoldsThePanel)

@@ -16,6 +16,7 @@
 #include "PlaybackProgress.h"
 #include "QueuePane.h"
 #include "SyncedLyrics.h"
+#include "QuickViewHarness.h"
 
 #include <QQuickItem>
 #include <QQuickView>
@@ -329,19 +330,15 @@ TEST_F(NowPlayingView, TheOutputMenuOffersThePlayableOutputsAndChoosesOne)
     vm.open(NotchTab::NowPlaying);
     play(track(QStringLiteral("Song"), 200, 0, true));
 
-    registerHalynQmlTypes();
-    QQuickView view;
-    addHalynImportPaths(*view.engine());
-    FeatureRegistry::of(view.engine()).install(music.get());
-    FeatureRegistry::of(view.engine()).install(&output);
+    QuickViewHarness ui;
+    QQuickView &view = ui.view;
+    ui.install(music.get());
+    ui.install(&output);
     view.setInitialProperties({{"vm", QVariant::fromValue(&vm)}});
     vm.showIn(&view);
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(560, 202);
-    view.setSource(QUrl("qrc:/qt/qml/Halyn/Ui/nowplaying/NowPlayingView.qml"));
-    ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(ui.load(QStringLiteral("nowplaying/NowPlayingView")));
     const auto click = [&](QQuickItem *target) {
         ASSERT_TRUE(target);
         ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
@@ -389,7 +386,7 @@ TEST_F(NowPlayingView, TheOutputMenuOffersThePlayableOutputsAndChoosesOne)
     QMetaObject::invokeMethod(shown, "itemAt", Q_RETURN_ARG(QQuickItem *, first), Q_ARG(int, 0));
     EXPECT_EQ(first->objectName(), QStringLiteral("noOutputs"));
     EXPECT_FALSE(first->isEnabled());
-    releaseQuickContent(view);
+    ui.release();
 }
 
 }
@@ -409,16 +406,14 @@ TEST_F(NowPlayingView, ATrackWithoutArtShowsThePlaceholderNotThePreviousCover)
     FakeAudioServer audio;
     AudioOutput output(audio);
 
-    registerHalynQmlTypes();
-    QQuickView view;
-    addHalynImportPaths(*view.engine());
-    FeatureRegistry::of(view.engine()).install(music.get());
-    FeatureRegistry::of(view.engine()).install(&output);
+    QuickViewHarness ui;
+    QQuickView &view = ui.view;
+    ui.install(music.get());
+    ui.install(&output);
     view.setInitialProperties({{"vm", QVariant::fromValue(&vm)}});
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(560, 202);
-    view.setSource(QUrl("qrc:/qt/qml/Halyn/Ui/nowplaying/NowPlayingView.qml"));
-    ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
+    ASSERT_TRUE(ui.load(QStringLiteral("nowplaying/NowPlayingView")));
     QQuickItem *art = findItem(view.rootObject(), QStringLiteral("artworkImage"));
     ASSERT_TRUE(art);
     EXPECT_TRUE(art->property("hasImage").toBool());
@@ -441,6 +436,6 @@ TEST_F(NowPlayingView, ATrackWithoutArtShowsThePlaceholderNotThePreviousCover)
         progress->mapToScene(QPointF(0, 0)).y() - subtitle->mapToScene(QPointF(0, subtitle->height())).y();
     EXPECT_GE(gap, 6);
     EXPECT_LE(gap, 30);
-    releaseQuickContent(view);
+    ui.release();
 }
 }

@@ -10,8 +10,8 @@
 #include "UserDefaults.h"
 #include "design/FrameTicker.h"
 #include "design/HoverBus.h"
+#include "QuickViewHarness.h"
 
-#include <QFile>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTemporaryDir>
@@ -27,12 +27,7 @@ class PlanViewHarness : public ::testing::Test {
 protected:
     void load(const QString &viewType)
     {
-        QFile host(dir.filePath(QStringLiteral("Host.qml")));
-        ASSERT_TRUE(host.open(QIODevice::WriteOnly));
-        host.write(QStringLiteral(R"(
-import QtQuick
-import Halyn
-import Halyn.Ui
+        const QByteArray host = QStringLiteral(R"(
 FocusScope {
     id: host
     width: 440
@@ -51,24 +46,16 @@ FocusScope {
     }
 }
 )")
-                       .arg(viewType)
-                       .toUtf8());
-        host.close();
-        registerHalynQmlTypes();
-        addHalynImportPaths(*view.engine());
-        FeatureRegistry::of(view.engine()).install(&reminders);
-        FeatureRegistry::of(view.engine()).install(&notes);
-        view.setSource(QUrl::fromLocalFile(host.fileName()));
-        ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
-        view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-        view.requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+                                    .arg(viewType)
+                                    .toUtf8();
+        ui.install(&reminders);
+        ui.install(&notes);
+        ASSERT_TRUE(ui.loadHost(host, QuickViewHarness::Show::Active));
     }
 
     void TearDown() override
     {
-        releaseQuickContent(view);
+        ui.release();
         FrameTicker::setDefaultTimeSource(nullptr, nullptr);
     }
 
@@ -133,7 +120,8 @@ FocusScope {
     FakeReminderSource source;
     RemindersStore reminders{source, defaults, clock};
     QuickNotesStore notes{clock, clock, dir.filePath(QStringLiteral("notes.json"))};
-    QQuickView view;
+    QuickViewHarness ui;
+    QQuickView &view = ui.view;
 
     PlanViewHarness() { FrameTicker::setDefaultTimeSource(&clock, &clock); }
 };

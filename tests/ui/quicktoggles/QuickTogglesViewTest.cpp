@@ -4,6 +4,7 @@
 #include "QuickItems.h"
 #include "QuickTeardown.h"
 #include "QuickTogglesStore.h"
+#include "QuickViewHarness.h"
 
 #include <QQuickItem>
 #include <QQuickView>
@@ -20,19 +21,13 @@ class QuickTogglesView : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        registerHalynQmlTypes();
-        addHalynImportPaths(*view.engine());
         features.layers.panes.installed = {QStringLiteral("gnome-control-center")};
         features.layers.levels.setVolume(OutputVolume{0.4f, false});
         features.features.installInto(view.engine());
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(560, 250);
-        view.setSource(QUrl("qrc:/qt/qml/Halyn/Ui/quicktoggles/QuickTogglesView.qml"));
-        ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
-        view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(ui.load(QStringLiteral("quicktoggles/QuickTogglesView")));
     }
-    void TearDown() override { releaseQuickContent(view); }
     QQuickItem *item(const QString &name) { return findItem(view.rootObject(), name); }
     QString subtitle(const QString &tile)
     {
@@ -49,7 +44,8 @@ protected:
 
     ManualScheduler time;
     CatalogFeatures features{time};
-    QQuickView view;
+    QuickViewHarness ui;
+    QQuickView &view = ui.view;
 };
 
 TEST_F(QuickTogglesView, MuteAnywhereOnTheTileAndPanesOpenTheirPage)

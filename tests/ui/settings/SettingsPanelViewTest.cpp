@@ -6,6 +6,7 @@
 #include "QuickItems.h"
 #include "QuickTeardown.h"
 #include "SettingsCategory.h"
+#include "QuickViewHarness.h"
 
 #include <QQuickItem>
 #include <QQuickView>
@@ -31,17 +32,11 @@ class SettingsPanelView : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        registerHalynQmlTypes();
-        addHalynImportPaths(*view.engine());
         features.features.installInto(view.engine());
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(560, 260);
-        view.setSource(QUrl("qrc:/qt/qml/Halyn/Ui/settings/SettingsPanelView.qml"));
-        ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
-        view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(ui.load(QStringLiteral("settings/SettingsPanelView")));
     }
-    void TearDown() override { releaseQuickContent(view); }
     QQuickItem *item(const QString &name) { return findItem(view.rootObject(), name); }
     void click(QQuickItem *target, QPointF at = {-1, -1})
     {
@@ -88,7 +83,8 @@ protected:
     ManualScheduler time;
     CatalogFeatures features{
         time, [](FakePlatformLayers &layers) { layers.background = [] { return std::make_shared<InlineRunner>(); }; }};
-    QQuickView view;
+    QuickViewHarness ui;
+    QQuickView &view = ui.view;
 };
 
 // Every page opens from its row and is left by its header, without a warning; the version line

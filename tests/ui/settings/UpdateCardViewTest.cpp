@@ -8,11 +8,10 @@
 #include "UpdateChecker.h"
 #include "design/FrameTicker.h"
 #include "design/HoverBus.h"
+#include "QuickViewHarness.h"
 
-#include <QFile>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QTemporaryDir>
 #include <QTimeZone>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
@@ -26,12 +25,7 @@ protected:
     void load(bool installs)
     {
         FrameTicker::setDefaultTimeSource(&clock, &clock);
-        QFile host(dir.filePath(QStringLiteral("Host.qml")));
-        ASSERT_TRUE(host.open(QIODevice::WriteOnly));
-        host.write(R"(
-import QtQuick
-import Halyn
-import Halyn.Ui
+        const QByteArray host = R"(
 Item {
     width: 440
     height: 900
@@ -40,25 +34,19 @@ Item {
     UpdateCard { id: card; objectName: "card"; width: 420 }
     ReleaseNotesView { objectName: "notes"; y: 80; width: 420 }
 }
-)");
-        host.close();
+)";
         auto made = std::make_unique<FakeUpdaterController>();
         made->installs = installs;
         controller = made.get();
         checker = std::make_unique<UpdateChecker>(std::move(made), opener);
-        registerHalynQmlTypes();
-        addHalynImportPaths(*view.engine());
-        FeatureRegistry::of(view.engine()).install(checker.get());
-        view.setSource(QUrl::fromLocalFile(host.fileName()));
-        ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
-        view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ui.install(checker.get());
+        ASSERT_TRUE(ui.loadHost(host));
         settle();
     }
 
     void TearDown() override
     {
-        releaseQuickContent(view);
+        ui.release();
         FrameTicker::setDefaultTimeSource(nullptr, nullptr);
     }
 
@@ -98,12 +86,12 @@ Item {
         return on;
     }
 
-    QTemporaryDir dir;
     ManualScheduler clock;
     FakeUrlOpener opener;
     FakeUpdaterController *controller = nullptr;
     std::unique_ptr<UpdateChecker> checker;
-    QQuickView view;
+    QuickViewHarness ui;
+    QQuickView &view = ui.view;
 };
 }
 

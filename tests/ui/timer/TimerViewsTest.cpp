@@ -11,6 +11,7 @@
 #include "UserDefaults.h"
 #include "design/FrameTicker.h"
 #include "timer/TimerRing.h"
+#include "QuickViewHarness.h"
 
 #include <QQuickItem>
 #include <QQuickView>
@@ -43,21 +44,17 @@ protected:
     {
         time.setNow(QDateTime(QDate(2026, 12, 15), QTime(9, 0), QTimeZone::utc()));
         FrameTicker::setDefaultTimeSource(&time, &time);
-        registerHalynQmlTypes();
-        addHalynImportPaths(*view.engine());
-        FeatureRegistry::of(view.engine()).install(&timer);
+        ui.install(&timer);
     }
     void TearDown() override
     {
-        releaseQuickContent(view);
+        ui.release();
         FrameTicker::setDefaultTimeSource(nullptr, nullptr);
     }
     QQuickItem *show(const char *file)
     {
         view.setInitialProperties({{"timer", QVariant::fromValue<QObject *>(&timer)}});
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Halyn/Ui/timer/%1.qml").arg(QLatin1String(file))));
-        EXPECT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
-        view.show();
+        EXPECT_TRUE(ui.load(QStringLiteral("timer/%1").arg(QLatin1String(file))));
         return view.rootObject();
     }
 
@@ -65,7 +62,8 @@ protected:
     LiveActivityCoordinator activities{time};
     FakeEventSound sound;
     TimerManager timer{&activities, time, time, sound};
-    QQuickView view;
+    QuickViewHarness ui;
+    QQuickView &view = ui.view;
 };
 
 TEST_F(TimerWings, TheTimeLeftIsTruncatedAndFreezesWhilePaused)
@@ -112,20 +110,15 @@ protected:
         source.addList("inbox", "Reminders", "#5EA0FF");
         for (int i = 0; i < 5; ++i)
             source.addItem(QStringLiteral("inbox/%1.ics").arg(i), "inbox", QStringLiteral("Task %1").arg(i));
-        registerHalynQmlTypes();
-        addHalynImportPaths(*view.engine());
-        FeatureRegistry::of(view.engine()).install(&timer);
-        FeatureRegistry::of(view.engine()).install(&reminders);
+        ui.install(&timer);
+        ui.install(&reminders);
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(567, 220);
-        view.setSource(QUrl("qrc:/qt/qml/Halyn/Ui/timer/TimerTabView.qml"));
-        ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
-        view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(ui.load(QStringLiteral("timer/TimerTabView")));
     }
     void TearDown() override
     {
-        releaseQuickContent(view);
+        ui.release();
         FrameTicker::setDefaultTimeSource(nullptr, nullptr);
     }
     QQuickItem *item(const char *name)
@@ -162,7 +155,8 @@ protected:
     UserDefaults defaults{dir.filePath("defaults.json")};
     FakeReminderSource source;
     RemindersStore reminders{source, defaults, time};
-    QQuickView view;
+    QuickViewHarness ui;
+    QQuickView &view = ui.view;
 };
 
 // The set-up face is taller than the module with the task list open: the list comes into view

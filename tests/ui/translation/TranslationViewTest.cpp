@@ -5,8 +5,8 @@
 #include "TranslationEngineModel.h"
 #include "TranslationModule.h"
 #include "../../features/Translation/TranslationFixture.h"
+#include "QuickViewHarness.h"
 
-#include <QFile>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -19,30 +19,18 @@ class TranslationViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QFile host(f.dir.filePath(QStringLiteral("Host.qml")));
-        ASSERT_TRUE(host.open(QIODevice::WriteOnly));
-        host.write(R"(
-import QtQuick
-import Halyn
-import Halyn.Ui
+        const QByteArray host = R"(
 Item {
     width: 560
     height: 262
     TranslationView { anchors.fill: parent }
 }
-)");
-        host.close();
+)";
         f.service.onDeviceAvailable = [] { return false; };
-        registerHalynQmlTypes();
-        addHalynImportPaths(*view.engine());
-        FeatureRegistry::of(view.engine()).install(&f.service);
-        view.setSource(QUrl::fromLocalFile(host.fileName()));
-        ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
-        view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ui.install(&f.service);
+        ASSERT_TRUE(ui.loadHost(host));
         settle();
     }
-    void TearDown() override { releaseQuickContent(view); }
     void settle()
     {
         ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
@@ -68,7 +56,8 @@ Item {
     }
 
     TranslationFixture f;
-    QQuickView view;
+    QuickViewHarness ui;
+    QQuickView &view = ui.view;
 };
 
 TEST_F(TranslationViewTest, AnUnrelatedAnnouncementKeepsTheTextsAnEngineChangeStartsFresh)

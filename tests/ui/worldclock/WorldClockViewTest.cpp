@@ -7,8 +7,8 @@
 #include "WorldClockStore.h"
 #include "design/FrameTicker.h"
 #include "design/HoverBus.h"
+#include "QuickViewHarness.h"
 
-#include <QFile>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTemporaryDir>
@@ -33,12 +33,7 @@ protected:
 
     void SetUp() override
     {
-        QFile host(dir.filePath(QStringLiteral("Host.qml")));
-        ASSERT_TRUE(host.open(QIODevice::WriteOnly));
-        host.write(R"(
-import QtQuick
-import Halyn
-import Halyn.Ui
+        const QByteArray host = R"(
 Item {
     width: 560
     height: 262
@@ -46,24 +41,16 @@ Item {
     property alias shown: module.visible
     WorldClockView { id: module; anchors.fill: parent; accent: "#5EA0FF" }
 }
-)");
-        host.close();
-        registerHalynQmlTypes();
-        addHalynImportPaths(*view.engine());
+)";
         store = std::make_unique<WorldClockStore>(defaults, zones, clock);
-        FeatureRegistry::of(view.engine()).install(store.get());
-        view.setSource(QUrl::fromLocalFile(host.fileName()));
-        ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
-        view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-        view.requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+        ui.install(store.get());
+        ASSERT_TRUE(ui.loadHost(host, QuickViewHarness::Show::Active));
         settle();
     }
 
     void TearDown() override
     {
-        releaseQuickContent(view);
+        ui.release();
         FrameTicker::setDefaultTimeSource(nullptr, nullptr);
     }
 
@@ -110,7 +97,8 @@ Item {
     UserDefaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
     FakeTimeZones zones;
     std::unique_ptr<WorldClockStore> store;
-    QQuickView view;
+    QuickViewHarness ui;
+    QQuickView &view = ui.view;
 };
 }
 
