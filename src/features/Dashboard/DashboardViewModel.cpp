@@ -415,3 +415,12 @@ void DashboardViewModel::assignDark(bool dark)
     m_darkMode = dark;
     Q_EMIT darkModeChanged();
 }
+
+void DashboardViewModel::takeFeatures(FeatureRegistry &features)
+{
+    setLayout(features.get<DashboardLayoutStore>());
+    setMonitor(features.get<SystemMonitor>());
+    setWeather(features.get<WeatherService>());
+    setReminders(features.get<RemindersStore>());
+    setToggles(features.get<QuickToggles>());
+}

@@ -8,12 +8,12 @@
 #include "QuickToggles.h"
 #include "RemindersStore.h"
 #include "SystemMonitor.h"
+#include "TakesFeatures.h"
 #include "WatchToken.h"
 #include "WeatherService.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QQmlParserStatus>
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -21,8 +21,8 @@
 #include <optional>
 
 // The dashboard board, made anew on every visit by DashboardView:
-// `DashboardViewModel { vm: view.vm; layout: DashboardLayoutStore; monitor: SystemMonitor;
-// weather: WeatherService; reminders: RemindersStore; toggles: QuickToggles; shown: view.visible }`.
+// `DashboardViewModel { vm: view.vm; shown: view.visible }`, the layout store, monitor, weather,
+// reminders and toggles taken from its engine.
 // It holds the current profile's tile row and the add picker's options, the three modes
 // (normal, edit, picking) and the tile being dragged; every edit reads the profile's list,
 // applies one list operation of the store and stores the result. While shown it watches the
@@ -31,16 +31,16 @@
 // Hidden, edit mode and the picker end (a drag's dimming stays until the next drop). Dark mode
 // is read when made and on every theme change, and the switch asks for the value shown.
 // Main thread only.
-class DashboardViewModel : public QObject, public QQmlParserStatus {
+class DashboardViewModel : public QObject, public TakesFeatures<DashboardViewModel> {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(NotchViewModel *vm READ vm WRITE setVm NOTIFY vmChanged)
-    Q_PROPERTY(DashboardLayoutStore *layout READ layout WRITE setLayout NOTIFY layoutChanged)
-    Q_PROPERTY(SystemMonitor *monitor READ monitor WRITE setMonitor NOTIFY monitorChanged)
-    Q_PROPERTY(WeatherService *weather READ weather WRITE setWeather NOTIFY weatherChanged)
-    Q_PROPERTY(RemindersStore *reminders READ reminders WRITE setReminders NOTIFY remindersChanged)
-    Q_PROPERTY(QuickToggles *toggles READ toggles WRITE setToggles NOTIFY togglesChanged)
+    Q_PROPERTY(DashboardLayoutStore *layout READ layout NOTIFY layoutChanged)
+    Q_PROPERTY(SystemMonitor *monitor READ monitor NOTIFY monitorChanged)
+    Q_PROPERTY(WeatherService *weather READ weather NOTIFY weatherChanged)
+    Q_PROPERTY(RemindersStore *reminders READ reminders NOTIFY remindersChanged)
+    Q_PROPERTY(QuickToggles *toggles READ toggles NOTIFY togglesChanged)
     Q_PROPERTY(bool shown READ isShown WRITE setShown NOTIFY shownChanged)
     Q_PROPERTY(Mode mode READ mode NOTIFY modeChanged)
     Q_PROPERTY(bool editing READ editing NOTIFY modeChanged)
@@ -74,6 +74,7 @@ public:
     NotchViewModel *vm() const { return m_vm; }
     void setVm(NotchViewModel *vm);
     DashboardLayoutStore *layout() const { return m_layout; }
+    void takeFeatures(FeatureRegistry &features);
     void setLayout(DashboardLayoutStore *layout);
     SystemMonitor *monitor() const { return m_monitor; }
     void setMonitor(SystemMonitor *monitor);
@@ -132,7 +133,6 @@ public:
     // desktop holds once it answered.
     Q_INVOKABLE void setDarkMode(bool on);
 
-    void classBegin() override {}
     void componentComplete() override;
 
 Q_SIGNALS:

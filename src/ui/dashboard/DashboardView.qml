@@ -16,11 +16,6 @@ Item {
     DashboardViewModel {
         id: board
         vm: view.vm
-        layout: DashboardLayoutStore
-        monitor: SystemMonitor
-        weather: WeatherService
-        reminders: RemindersStore
-        toggles: QuickToggles
         shown: view.visible
     }
 

@@ -15,7 +15,6 @@ Item {
 
     TimeZonePicker {
         id: picker
-        store: WorldClockStore
         query: field.text
         onDone: card.closeClicked()
     }
