@@ -3,7 +3,6 @@
 #include "AppServices.h"
 #include "CaptureService.h"
 #include "Clock.h"
-#include "ClipboardManager.h"
 #include "FeatureCatalog.h"
 #include "HotkeyManager.h"
 #include "LiveActivityCoordinator.h"
@@ -160,8 +159,6 @@ void AppDelegate::applySettings()
         m_windowManager->applyAllDisplays();
     applyKeepAwake();
     m_hotkey->setScreenshotEnabled(m_settings->screenshotHotkey());
-    if (auto *clipboard = m_features.get<ClipboardManager>())
-        clipboard->applyLimit();
 }
 
 void AppDelegate::applyKeepAwake()

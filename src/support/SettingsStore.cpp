@@ -14,19 +14,19 @@
 
 const QList<ExternalNotchStyle> &ExternalNotchStyles::allCases()
 {
-    static const QList<ExternalNotchStyle> cases{ExternalNotchStyle::hidden, ExternalNotchStyle::pill,
-                                                 ExternalNotchStyle::full};
+    static const QList<ExternalNotchStyle> cases{ExternalNotchStyle::Hidden, ExternalNotchStyle::Pill,
+                                                 ExternalNotchStyle::Full};
     return cases;
 }
 
 QString ExternalNotchStyles::rawValue(ExternalNotchStyle style)
 {
     switch (style) {
-    case ExternalNotchStyle::hidden:
+    case ExternalNotchStyle::Hidden:
         return QStringLiteral("hidden");
-    case ExternalNotchStyle::pill:
+    case ExternalNotchStyle::Pill:
         return QStringLiteral("pill");
-    case ExternalNotchStyle::full:
+    case ExternalNotchStyle::Full:
         return QStringLiteral("full");
     }
     return QStringLiteral("pill");
@@ -36,6 +36,15 @@ std::optional<ExternalNotchStyle> ExternalNotchStyles::fromRaw(const QString &ra
 {
     for (ExternalNotchStyle style : allCases()) {
         if (rawValue(style) == raw)
+            return style;
+    }
+    return std::nullopt;
+}
+
+std::optional<ExternalNotchStyle> ExternalNotchStyles::fromInt(int value)
+{
+    for (ExternalNotchStyle style : allCases()) {
+        if (int(style) == value)
             return style;
     }
     return std::nullopt;
@@ -217,24 +226,15 @@ void SettingsStore::setClipboardLimit(int value)
 ExternalNotchStyle SettingsStore::externalNotchStyle() const
 {
     const auto raw = m_defaults.stringValue(kExternalNotchStyle);
-    return raw ? ExternalNotchStyles::fromRaw(*raw).value_or(ExternalNotchStyle::pill) : ExternalNotchStyle::pill;
+    return raw ? ExternalNotchStyles::fromRaw(*raw).value_or(ExternalNotchStyle::Pill) : ExternalNotchStyle::Pill;
 }
 
 void SettingsStore::setExternalNotchStyle(ExternalNotchStyle value)
 {
+    if (!ExternalNotchStyles::allCases().contains(value))
+        return;
     m_defaults.setString(kExternalNotchStyle, ExternalNotchStyles::rawValue(value));
     Q_EMIT changed();
-}
-
-QString SettingsStore::externalNotchStyleRaw() const
-{
-    return ExternalNotchStyles::rawValue(externalNotchStyle());
-}
-
-void SettingsStore::setExternalNotchStyleRaw(const QString &raw)
-{
-    if (const auto style = ExternalNotchStyles::fromRaw(raw))
-        setExternalNotchStyle(*style);
 }
 
 double SettingsStore::bloomIntensity() const

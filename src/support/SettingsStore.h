@@ -3,12 +3,20 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 class UserDefaults;
 
-// How the idle notch looks on a screen without a physical notch. Stored as its raw string.
-enum class ExternalNotchStyle { hidden, pill, full };
+// How the idle notch looks on a screen without a physical notch. Stored as its raw string;
+// views read the enum as "ExternalNotchStyle" (ExternalNotchStyle.Pill).
+namespace ExternalNotchStyleEnum {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(ExternalNotchStyle)
+enum class ExternalNotchStyle { Hidden, Pill, Full };
+Q_ENUM_NS(ExternalNotchStyle)
+}
+using ExternalNotchStyleEnum::ExternalNotchStyle;
 
 namespace ExternalNotchStyles {
 // In declaration order.
@@ -16,6 +24,8 @@ const QList<ExternalNotchStyle> &allCases();
 QString rawValue(ExternalNotchStyle style);
 // nullopt for anything but "hidden", "pill" and "full".
 std::optional<ExternalNotchStyle> fromRaw(const QString &raw);
+// nullopt for a number that is no style (QML hands ints).
+std::optional<ExternalNotchStyle> fromInt(int value);
 }
 
 // The user's preferences for the shell and several features, each under its own key (the
@@ -34,8 +44,8 @@ class SettingsStore : public QObject {
     Q_PROPERTY(bool windowSnapping READ windowSnapping WRITE setWindowSnapping NOTIFY changed)
     Q_PROPERTY(bool showMusicInNotch READ showMusicInNotch WRITE setShowMusicInNotch NOTIFY changed)
     Q_PROPERTY(bool autoHidePausedMedia READ autoHidePausedMedia WRITE setAutoHidePausedMedia NOTIFY changed)
-    // QML sees the style as its raw string ("hidden", "pill", "full").
-    Q_PROPERTY(QString externalNotchStyle READ externalNotchStyleRaw WRITE setExternalNotchStyleRaw NOTIFY changed)
+    Q_PROPERTY(ExternalNotchStyleEnum::ExternalNotchStyle externalNotchStyle READ externalNotchStyle WRITE
+                   setExternalNotchStyle NOTIFY changed)
     Q_PROPERTY(double bloomIntensity READ bloomIntensity WRITE setBloomIntensity NOTIFY changed)
     Q_PROPERTY(bool hasLaunchedBefore READ hasLaunchedBefore WRITE setHasLaunchedBefore NOTIFY changed)
 public:
@@ -73,10 +83,8 @@ public:
     bool autoHidePausedMedia() const;
     void setAutoHidePausedMedia(bool value);
     ExternalNotchStyle externalNotchStyle() const;
+    // A number that is no style (from QML) is ignored.
     void setExternalNotchStyle(ExternalNotchStyle value);
-    QString externalNotchStyleRaw() const;
-    // A string that is no style is ignored.
-    void setExternalNotchStyleRaw(const QString &raw);
     double bloomIntensity() const;
     void setBloomIntensity(double value);
     bool hasLaunchedBefore() const;
@@ -104,5 +112,3 @@ private:
     UserDefaults &m_defaults;
     QString m_autostartFile;
 };
-
-Q_DECLARE_METATYPE(ExternalNotchStyle)

@@ -32,7 +32,8 @@ const PropertyCase kProperties[] = {
     {"windowSnapping", true, "{}", false},
     {"showMusicInNotch", false, "1", true},
     {"autoHidePausedMedia", true, "\"false\"", false},
-    {"externalNotchStyle", QString("pill"), "\"oval\"", QString("full")},
+    {"externalNotchStyle", QVariant::fromValue(ExternalNotchStyle::Pill), "\"oval\"",
+     QVariant::fromValue(ExternalNotchStyle::Full)},
     {"bloomIntensity", 1.0, "true", 0.25},
     {"hasLaunchedBefore", false, "1", true},
 };
@@ -117,9 +118,9 @@ TEST_F(SettingsStore, StyleIsStoredAsItsRawStringAndUnknownStringsReadAsPill)
         QByteArray stored;
         ExternalNotchStyle expected;
     };
-    const Case cases[] = {{"\"hidden\"", ExternalNotchStyle::hidden}, {"\"full\"", ExternalNotchStyle::full},
-                          {"\"pill\"", ExternalNotchStyle::pill},     {"\"Full\"", ExternalNotchStyle::pill},
-                          {"\"\"", ExternalNotchStyle::pill},         {"2", ExternalNotchStyle::pill}};
+    const Case cases[] = {{"\"hidden\"", ExternalNotchStyle::Hidden}, {"\"full\"", ExternalNotchStyle::Full},
+                          {"\"pill\"", ExternalNotchStyle::Pill},     {"\"Full\"", ExternalNotchStyle::Pill},
+                          {"\"\"", ExternalNotchStyle::Pill},         {"2", ExternalNotchStyle::Pill}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.stored.toStdString());
         storeRaw("externalNotchStyle", c.stored);
@@ -129,12 +130,14 @@ TEST_F(SettingsStore, StyleIsStoredAsItsRawStringAndUnknownStringsReadAsPill)
 
     UserDefaults defaults(defaultsPath());
     Store store(defaults, autostartPath());
-    store.setExternalNotchStyle(ExternalNotchStyle::hidden);
+    store.setExternalNotchStyle(ExternalNotchStyle::Hidden);
     EXPECT_EQ(defaults.stringValue("externalNotchStyle"), QString("hidden"));
     QSignalSpy spy(&store, &Store::changed);
-    store.setExternalNotchStyleRaw("oval"); // not a style: ignored
+    // Not a style, as QML could write it: ignored.
+    store.setProperty("externalNotchStyle", 7);
+    store.setExternalNotchStyle(ExternalNotchStyle(-1));
     EXPECT_EQ(spy.count(), 0);
-    EXPECT_EQ(store.externalNotchStyle(), ExternalNotchStyle::hidden);
+    EXPECT_EQ(store.externalNotchStyle(), ExternalNotchStyle::Hidden);
 }
 
 TEST(ExternalNotchStyle, RawValuesRoundTripAndNothingElseParses)
@@ -143,7 +146,10 @@ TEST(ExternalNotchStyle, RawValuesRoundTripAndNothingElseParses)
     for (ExternalNotchStyle s : ExternalNotchStyles::allCases()) {
         raws << ExternalNotchStyles::rawValue(s);
         EXPECT_EQ(ExternalNotchStyles::fromRaw(raws.last()), s);
+        EXPECT_EQ(ExternalNotchStyles::fromInt(int(s)), s);
     }
+    EXPECT_EQ(ExternalNotchStyles::fromInt(-1), std::nullopt);
+    EXPECT_EQ(ExternalNotchStyles::fromInt(3), std::nullopt);
     EXPECT_EQ(raws, (QStringList{"hidden", "pill", "full"}));
     for (const char *other : {"", "Pill", " pill", "oval"})
         EXPECT_EQ(ExternalNotchStyles::fromRaw(other), std::nullopt) << other;

@@ -24,17 +24,20 @@ TEST(SettingsStoreQml, ViewsReadWriteAndFollowTheStoreByType)
         import Halyn
         QtObject {
             property bool hover: SettingsStore.openOnHover
-            property string style: SettingsStore.externalNotchStyle
-            function apply() { SettingsStore.clipboardLimit = 100; SettingsStore.externalNotchStyle = "full" }
+            property int style: SettingsStore.externalNotchStyle
+            readonly property bool full: style === ExternalNotchStyle.Full
+            function apply() { SettingsStore.clipboardLimit = 100; SettingsStore.externalNotchStyle = ExternalNotchStyle.Full }
         })",
                       QUrl("qrc:/SettingsStoreQmlTest.qml"));
     std::unique_ptr<QObject> view(component.create());
     ASSERT_TRUE(view) << component.errorString().toStdString();
-    EXPECT_EQ(view->property("style").toString(), "pill");
+    EXPECT_EQ(view->property("style").toInt(), int(ExternalNotchStyle::Pill));
+    EXPECT_FALSE(view->property("full").toBool());
     store.setOpenOnHover(false);
     EXPECT_EQ(view->property("hover").toBool(), false);
     QMetaObject::invokeMethod(view.get(), "apply");
     EXPECT_EQ(store.clipboardLimit(), 100);
-    EXPECT_EQ(store.externalNotchStyle(), ExternalNotchStyle::full);
-    EXPECT_EQ(view->property("style").toString(), "full");
+    EXPECT_EQ(store.externalNotchStyle(), ExternalNotchStyle::Full);
+    EXPECT_EQ(view->property("style").toInt(), int(ExternalNotchStyle::Full));
+    EXPECT_TRUE(view->property("full").toBool());
 }

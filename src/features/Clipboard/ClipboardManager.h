@@ -67,7 +67,6 @@ public:
     // At quit: stops following the clipboard and writes the history when it was loaded and
     // changed since the last write.
     void flush() override;
-    void applyLimit();
 
     // Puts the entry's content back on the clipboard (not recorded again), moves the entry to
     // the front and marks it copied for 1.2 s. An image whose file is gone, or files none of
@@ -93,6 +92,10 @@ Q_SIGNALS:
     void copiedItemIdChanged();
 
 private:
+    // Trims to effectiveLimit(); run after each insert and once per settings change (debounced),
+    // by this class alone.
+    void applyLimit();
+
     // One change being read: the formats still to try, in order.
     struct Reading {
         quint64 change = 0;

@@ -212,3 +212,8 @@ void CodeHostingViewModel::openRow(int row)
     if (m_service && row >= 0 && row < items.size())
         m_service->openPage(items.at(row).url);
 }
+
+void CodeHostingViewModel::takeFeatures(FeatureRegistry &features)
+{
+    setService(features.get<CodeHostService>());
+}

@@ -2,8 +2,9 @@
 
 #include "CodeHostMonitor.h"
 #include "CodeHostService.h"
-#include "NotchViewModel.h"
 #include "KeyedListModel.h"
+#include "NotchViewModel.h"
+#include "TakesFeatures.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,10 +15,11 @@
 // What the code-hosting module shows: the content for the monitor's state and list, the
 // header's count, the rows with their CI badges, and the buttons' actions. Lives while the
 // module is on screen, with its own monitor; its loop runs while `shown`.
-class CodeHostingViewModel : public QObject {
+class CodeHostingViewModel : public QObject, public TakesFeatures<CodeHostingViewModel> {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(CodeHostService *service READ service WRITE setService NOTIFY serviceChanged)
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(CodeHostService *service READ service NOTIFY serviceChanged)
     Q_PROPERTY(NotchViewModel *vm READ vm WRITE setVm NOTIFY vmChanged)
     Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
     Q_PROPERTY(Content content READ content NOTIFY contentChanged)
@@ -43,6 +45,7 @@ public:
     static QString detailLine(const CodeHostMonitor::PR &pr);
 
     CodeHostService *service() const { return m_service; }
+    void takeFeatures(FeatureRegistry &features);
     void setService(CodeHostService *service);
     NotchViewModel *vm() const { return m_vm; }
     void setVm(NotchViewModel *vm);

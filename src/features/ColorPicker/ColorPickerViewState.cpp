@@ -58,3 +58,8 @@ void ColorPickerViewState::setCopied(const QString &text)
     m_copied = text;
     Q_EMIT copiedChanged();
 }
+
+void ColorPickerViewState::takeFeatures(FeatureRegistry &features)
+{
+    setStore(features.get<ColorPickerStore>());
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Scheduler.h"
+#include "TakesFeatures.h"
 
 #include <QList>
 #include <QObject>
@@ -16,10 +17,11 @@ class ColorPickerStore;
 // 1.4 s after its click, unless another copy replaced it first; a second click on the same
 // text does not extend it. The view makes one per visit (`ColorPickerViewState { store:
 // ColorPickerStore }`). Main thread only.
-class ColorPickerViewState : public QObject {
+class ColorPickerViewState : public QObject, public TakesFeatures<ColorPickerViewState> {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(ColorPickerStore *store READ store WRITE setStore NOTIFY storeChanged)
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(ColorPickerStore *store READ store NOTIFY storeChanged)
     Q_PROPERTY(QString copied READ copied NOTIFY copiedChanged)
     Q_PROPERTY(bool showsEmpty READ showsEmpty NOTIFY sectionsChanged)
     Q_PROPERTY(bool showsCard READ showsCard NOTIFY sectionsChanged)
@@ -39,6 +41,7 @@ public:
     ~ColorPickerViewState() override;
 
     ColorPickerStore *store() const { return m_store; }
+    void takeFeatures(FeatureRegistry &features);
     void setStore(ColorPickerStore *store);
     QString copied() const { return m_copied; }
     bool showsEmpty() const { return count() == 0; }

@@ -163,3 +163,8 @@ void ConverterState::unitsUpdated()
     Q_EMIT unitsChanged();
     Q_EMIT resultChanged();
 }
+
+void ConverterState::takeFeatures(FeatureRegistry &features)
+{
+    setSettings(features.get<SettingsStore>());
+}

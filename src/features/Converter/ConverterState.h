@@ -2,6 +2,7 @@
 
 #include "Calc.h"
 #include "SettingsStore.h"
+#include "TakesFeatures.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,12 +15,13 @@ class UserDefaults;
 // What the converter view shows and does: the dimension chips, the typed number, the two units
 // (kept in the preferences under convDimension2, convFrom2 and convTo2, so they outlive the view
 // and the process), the result line and which side's unit picker is open. The view makes one
-// per visit (`ConverterState { settings: SettingsStore }`), so a visit starts with "1" typed and
+// per visit (`ConverterState {}`, the settings from its engine), so a visit starts with "1" typed and
 // no picker open. Main thread only.
-class ConverterState : public QObject {
+class ConverterState : public QObject, public TakesFeatures<ConverterState> {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(SettingsStore *settings READ settings WRITE setSettings NOTIFY settingsChanged)
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(SettingsStore *settings READ settings NOTIFY settingsChanged)
     Q_PROPERTY(int dimension READ dimensionValue NOTIFY unitsChanged)
     Q_PROPERTY(QString input READ input WRITE setInput NOTIFY inputChanged)
     Q_PROPERTY(QString fromUnit READ fromUnit NOTIFY unitsChanged)
@@ -44,6 +46,7 @@ public:
     explicit ConverterState(UserDefaults *defaults, QObject *parent = nullptr);
 
     SettingsStore *settings() const { return m_settings; }
+    void takeFeatures(FeatureRegistry &features);
     void setSettings(SettingsStore *settings);
 
     // The stored dimension, or length when the stored text names none.

@@ -311,3 +311,9 @@ void DashboardViewModel::setDragging(std::optional<DashboardWidget> kind)
     Q_EMIT draggingChanged();
     refreshList();
 }
+
+void DashboardViewModel::takeFeatures(FeatureRegistry &features)
+{
+    setLayout(features.get<DashboardLayoutStore>());
+    setHomeTiles(features.get<HomeTiles>());
+}

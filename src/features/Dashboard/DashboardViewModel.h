@@ -6,11 +6,11 @@
 #include "KeyedListModel.h"
 #include "NotchTab.h"
 #include "NotchViewModel.h"
+#include "TakesFeatures.h"
 #include "WatchToken.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QQmlParserStatus>
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -18,8 +18,8 @@
 #include <optional>
 
 // The dashboard board, made anew on every visit by DashboardView:
-// `DashboardViewModel { vm: view.vm; layout: DashboardLayoutStore; homeTiles: HomeTiles;
-// shown: view.visible }`.
+// `DashboardViewModel { vm: view.vm; shown: view.visible }`,
+// the layout store and the registered tiles taken from its engine.
 // It holds the current profile's tile row and the add picker's options, the three modes
 // (normal, edit, picking) and the tile being dragged; every edit reads the profile's list,
 // applies one list operation of the store and stores the result. It knows tiles only as the
@@ -28,13 +28,13 @@
 // sample (tokens, so a view that goes without being hidden lets go of them) and runs each
 // tile's `shown`. Hidden, edit mode and the picker end (a drag's dimming stays until the next
 // drop). Main thread only.
-class DashboardViewModel : public QObject, public QQmlParserStatus {
+class DashboardViewModel : public QObject, public TakesFeatures<DashboardViewModel> {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(NotchViewModel *vm READ vm WRITE setVm NOTIFY vmChanged)
-    Q_PROPERTY(DashboardLayoutStore *layout READ layout WRITE setLayout NOTIFY layoutChanged)
-    Q_PROPERTY(HomeTiles *homeTiles READ homeTiles WRITE setHomeTiles NOTIFY homeTilesChanged)
+    Q_PROPERTY(DashboardLayoutStore *layout READ layout NOTIFY layoutChanged)
+    Q_PROPERTY(HomeTiles *homeTiles READ homeTiles NOTIFY homeTilesChanged)
     Q_PROPERTY(bool shown READ isShown WRITE setShown NOTIFY shownChanged)
     Q_PROPERTY(Mode mode READ mode NOTIFY modeChanged)
     Q_PROPERTY(bool editing READ editing NOTIFY modeChanged)
@@ -69,6 +69,7 @@ public:
     NotchViewModel *vm() const { return m_vm; }
     void setVm(NotchViewModel *vm);
     DashboardLayoutStore *layout() const { return m_layout; }
+    void takeFeatures(FeatureRegistry &features);
     void setLayout(DashboardLayoutStore *layout);
     HomeTiles *homeTiles() const { return m_homeTiles; }
     void setHomeTiles(HomeTiles *tiles);
@@ -113,7 +114,6 @@ public:
     // A click on a tile: outside edit mode, the tile's module becomes the panel's tab.
     Q_INVOKABLE void activate(const QString &kind);
 
-    void classBegin() override {}
     void componentComplete() override;
 
 Q_SIGNALS:

@@ -403,3 +403,43 @@ QString DashboardTilesQml::worldTime(const QString &zoneId, double time) const
 {
     return DashboardTiles::worldTime(zoneId, fromTimelineTime(time), QTimeZone::systemTimeZone());
 }
+
+void NowPlayingTileSource::takeFeatures(FeatureRegistry &features)
+{
+    setMusic(features.get<MusicManager>());
+}
+
+void WeatherTileSource::takeFeatures(FeatureRegistry &features)
+{
+    setService(features.get<WeatherService>());
+}
+
+void AgendaTileSource::takeFeatures(FeatureRegistry &features)
+{
+    setMeetings(features.get<MeetingManager>());
+}
+
+void TodosTileSource::takeFeatures(FeatureRegistry &features)
+{
+    setReminders(features.get<RemindersStore>());
+}
+
+void NotesTileSource::takeFeatures(FeatureRegistry &features)
+{
+    setNotes(features.get<QuickNotesStore>());
+}
+
+void ClipboardTileSource::takeFeatures(FeatureRegistry &features)
+{
+    setClipboard(features.get<ClipboardManager>());
+}
+
+void DevicesTileSource::takeFeatures(FeatureRegistry &features)
+{
+    setDevices(features.get<DeviceBatteryManager>());
+}
+
+void ScreenTimeTileSource::takeFeatures(FeatureRegistry &features)
+{
+    setTracker(features.get<ScreenTimeTracker>());
+}

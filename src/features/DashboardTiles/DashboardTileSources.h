@@ -8,6 +8,7 @@
 #include "QuickNotesStore.h"
 #include "RemindersStore.h"
 #include "ScreenTimeTracker.h"
+#include "TakesFeatures.h"
 #include "WeatherService.h"
 
 #include <QColor>
@@ -16,22 +17,24 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
-// What the tiles show of one model, for a tile's body: it follows the model it is given (the
-// view hands it the model singleton) and publishes the tile's texts and rows, decided by
+// What the tiles show of one model, for a tile's body: it follows its model (taken from the
+// engine, TakesFeatures) and publishes the tile's texts and rows, decided by
 // DashboardTiles. Each publishes all it shows through one `changed`, since each follows one
 // model's change; rows are keyed lists, so a row keeps its delegate (and its animation) when
 // another comes or goes.
 
-class NowPlayingTileSource : public QObject {
+class NowPlayingTileSource : public QObject, public TakesFeatures<NowPlayingTileSource> {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(MusicManager *music READ music WRITE setMusic NOTIFY musicChanged)
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(MusicManager *music READ music NOTIFY musicChanged)
     Q_PROPERTY(bool hasSession READ hasSession NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString secondLine READ secondLine NOTIFY changed)
 public:
     explicit NowPlayingTileSource(QObject *parent = nullptr) : QObject(parent) {}
     MusicManager *music() const { return m_music; }
+    void takeFeatures(FeatureRegistry &features);
     void setMusic(MusicManager *music);
     bool hasSession() const;
     QString title() const;
@@ -44,10 +47,11 @@ private:
     QPointer<MusicManager> m_music;
 };
 
-class WeatherTileSource : public QObject {
+class WeatherTileSource : public QObject, public TakesFeatures<WeatherTileSource> {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(WeatherService *service READ service WRITE setService NOTIFY serviceChanged)
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(WeatherService *service READ service NOTIFY serviceChanged)
     Q_PROPERTY(bool unavailable READ unavailable NOTIFY changed)
     Q_PROPERTY(QString temperature READ temperature NOTIFY changed)
     // Whether the temperature is a reading, not the placeholder.
@@ -58,6 +62,7 @@ class WeatherTileSource : public QObject {
 public:
     explicit WeatherTileSource(QObject *parent = nullptr) : QObject(parent) {}
     WeatherService *service() const { return m_service; }
+    void takeFeatures(FeatureRegistry &features);
     void setService(WeatherService *service);
     bool unavailable() const;
     QString temperature() const;
@@ -74,16 +79,18 @@ private:
 
 // The first two upcoming events. Their time lines are taken against the clock when the list
 // changes: the tile has no timer of its own.
-class AgendaTileSource : public QObject {
+class AgendaTileSource : public QObject, public TakesFeatures<AgendaTileSource> {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(MeetingManager *meetings READ meetings WRITE setMeetings NOTIFY meetingsChanged)
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(MeetingManager *meetings READ meetings NOTIFY meetingsChanged)
     // Rows: eventId (key), title, timeText.
     Q_PROPERTY(KeyedListModel *rows READ rows CONSTANT)
 public:
     static constexpr int shown = 2;
     explicit AgendaTileSource(QObject *parent = nullptr);
     MeetingManager *meetings() const { return m_meetings; }
+    void takeFeatures(FeatureRegistry &features);
     void setMeetings(MeetingManager *meetings);
     KeyedListModel *rows() const { return m_rows; }
 Q_SIGNALS:
@@ -95,10 +102,11 @@ private:
     KeyedListModel *m_rows;
 };
 
-class TodosTileSource : public QObject {
+class TodosTileSource : public QObject, public TakesFeatures<TodosTileSource> {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(RemindersStore *reminders READ reminders WRITE setReminders NOTIFY remindersChanged)
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(RemindersStore *reminders READ reminders NOTIFY remindersChanged)
     Q_PROPERTY(State state READ state NOTIFY changed)
     // Rows: reminderId (key), title, color.
     Q_PROPERTY(KeyedListModel *rows READ rows CONSTANT)
@@ -110,6 +118,7 @@ public:
     static constexpr int shown = 3;
     explicit TodosTileSource(QObject *parent = nullptr);
     RemindersStore *reminders() const { return m_reminders; }
+    void takeFeatures(FeatureRegistry &features);
     void setReminders(RemindersStore *reminders);
     State state() const { return m_state; }
     KeyedListModel *rows() const { return m_rows; }
@@ -126,10 +135,11 @@ private:
     QString m_more;
 };
 
-class NotesTileSource : public QObject {
+class NotesTileSource : public QObject, public TakesFeatures<NotesTileSource> {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QuickNotesStore *notes READ notes WRITE setNotes NOTIFY notesChanged)
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(QuickNotesStore *notes READ notes NOTIFY notesChanged)
     Q_PROPERTY(bool hasNote READ hasNote NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     // Empty: no snippet line.
@@ -137,6 +147,7 @@ class NotesTileSource : public QObject {
 public:
     explicit NotesTileSource(QObject *parent = nullptr) : QObject(parent) {}
     QuickNotesStore *notes() const { return m_notes; }
+    void takeFeatures(FeatureRegistry &features);
     void setNotes(QuickNotesStore *notes);
     bool hasNote() const { return m_hasNote; }
     QString title() const { return m_title; }
@@ -154,16 +165,18 @@ private:
 };
 
 // The three newest clipboard items; a row's copied state follows the manager's copiedItemID.
-class ClipboardTileSource : public QObject {
+class ClipboardTileSource : public QObject, public TakesFeatures<ClipboardTileSource> {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(ClipboardManager *clipboard READ clipboard WRITE setClipboard NOTIFY clipboardChanged)
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(ClipboardManager *clipboard READ clipboard NOTIFY clipboardChanged)
     // Rows: itemId (key), glyph, label, copied.
     Q_PROPERTY(KeyedListModel *rows READ rows CONSTANT)
 public:
     static constexpr int shown = 3;
     explicit ClipboardTileSource(QObject *parent = nullptr);
     ClipboardManager *clipboard() const { return m_clipboard; }
+    void takeFeatures(FeatureRegistry &features);
     void setClipboard(ClipboardManager *clipboard);
     KeyedListModel *rows() const { return m_rows; }
     // A row's click: the item goes back on the clipboard.
@@ -177,16 +190,18 @@ private:
     KeyedListModel *m_rows;
 };
 
-class DevicesTileSource : public QObject {
+class DevicesTileSource : public QObject, public TakesFeatures<DevicesTileSource> {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(DeviceBatteryManager *devices READ devices WRITE setDevices NOTIFY devicesChanged)
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(DeviceBatteryManager *devices READ devices NOTIFY devicesChanged)
     // Rows: address (key), name, levelText, levelColor, hasLevel.
     Q_PROPERTY(KeyedListModel *rows READ rows CONSTANT)
 public:
     static constexpr int shown = 3;
     explicit DevicesTileSource(QObject *parent = nullptr);
     DeviceBatteryManager *devices() const { return m_devices; }
+    void takeFeatures(FeatureRegistry &features);
     void setDevices(DeviceBatteryManager *devices);
     KeyedListModel *rows() const { return m_rows; }
 Q_SIGNALS:
@@ -198,10 +213,11 @@ private:
     KeyedListModel *m_rows;
 };
 
-class ScreenTimeTileSource : public QObject {
+class ScreenTimeTileSource : public QObject, public TakesFeatures<ScreenTimeTileSource> {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(ScreenTimeTracker *tracker READ tracker WRITE setTracker NOTIFY trackerChanged)
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(ScreenTimeTracker *tracker READ tracker NOTIFY trackerChanged)
     Q_PROPERTY(bool hasUsage READ hasUsage NOTIFY changed)
     Q_PROPERTY(QString total READ total NOTIFY changed)
     // "Most: <name>", or "No usage yet today".
@@ -209,6 +225,7 @@ class ScreenTimeTileSource : public QObject {
 public:
     explicit ScreenTimeTileSource(QObject *parent = nullptr) : QObject(parent) {}
     ScreenTimeTracker *tracker() const { return m_tracker; }
+    void takeFeatures(FeatureRegistry &features);
     void setTracker(ScreenTimeTracker *tracker);
     bool hasUsage() const;
     QString total() const;

@@ -164,3 +164,8 @@ void DeveloperViewState::toggleApprovals()
     }
     Q_EMIT switchChanged();
 }
+
+void DeveloperViewState::takeFeatures(FeatureRegistry &features)
+{
+    setMonitor(features.get<AgentMonitor>());
+}

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "AgentRecords.h"
 #include "design/Motion.h"
+#include "TakesFeatures.h"
 
 #include <optional>
 
@@ -9,17 +11,16 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
-#include "AgentRecords.h"
-
 class AgentMonitor;
 
 // What the Dev hub's agents module decides: the status badge, the approvals switch and its
 // texts, and the hint shown when an answer could not be typed. Lives as long as the module is
 // on screen; every action is a call on the monitor or the hook installer.
-class DeveloperViewState : public QObject {
+class DeveloperViewState : public QObject, public TakesFeatures<DeveloperViewState> {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(AgentMonitor *monitor READ monitor WRITE setMonitor NOTIFY monitorChanged)
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(AgentMonitor *monitor READ monitor NOTIFY monitorChanged)
 
     Q_PROPERTY(bool hasBadge READ hasBadge NOTIFY listsChanged)
     // The status dot's kind (`Looks.DotKind`): waiting, running or idle.
@@ -53,6 +54,7 @@ public:
     explicit DeveloperViewState(QObject *parent = nullptr);
 
     AgentMonitor *monitor() const { return m_monitor; }
+    void takeFeatures(FeatureRegistry &features);
     void setMonitor(AgentMonitor *monitor);
 
     bool hasBadge() const { return currentBadge().kind.has_value(); }

@@ -210,3 +210,9 @@ void BluetoothRows::rebuild()
     m_idsKey = ids.join(QChar(0x1f));
     Q_EMIT rowsChanged();
 }
+
+void BluetoothRows::takeFeatures(FeatureRegistry &features)
+{
+    setBluetooth(features.get<BluetoothManager>());
+    setBatteries(features.get<DeviceBatteryManager>());
+}

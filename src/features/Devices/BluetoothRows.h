@@ -3,6 +3,7 @@
 #include "BluetoothManager.h"
 #include "DeviceBatteryManager.h"
 #include "KeyedListModel.h"
+#include "TakesFeatures.h"
 
 #include <QColor>
 #include <QObject>
@@ -14,11 +15,12 @@
 // The Bluetooth screen's rows: the paired devices joined by name with the battery list (which
 // also holds devices behind a receiver), in a "Connected" and an "Other" section sorted by name,
 // with each row's status, pill and percentage looks.
-class BluetoothRows : public QObject {
+class BluetoothRows : public QObject, public TakesFeatures<BluetoothRows> {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(BluetoothManager *bluetooth READ bluetooth WRITE setBluetooth NOTIFY sourcesChanged)
-    Q_PROPERTY(DeviceBatteryManager *batteries READ batteries WRITE setBatteries NOTIFY sourcesChanged)
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(BluetoothManager *bluetooth READ bluetooth NOTIFY sourcesChanged)
+    Q_PROPERTY(DeviceBatteryManager *batteries READ batteries NOTIFY sourcesChanged)
     // Rows: key (the row's id), name, headphones (the glyph), connected, battery (-1 without a
     // level), percentText, percentColor, charge (int), statusText, statusColor, toggleId ("" without
     // a pill), pillText, pillTip, pillTextColor, pillFill, pillBorder.
@@ -62,6 +64,7 @@ public:
     explicit BluetoothRows(QObject *parent = nullptr);
 
     BluetoothManager *bluetooth() const { return m_bluetooth; }
+    void takeFeatures(FeatureRegistry &features);
     void setBluetooth(BluetoothManager *bluetooth);
     DeviceBatteryManager *batteries() const { return m_batteries; }
     void setBatteries(DeviceBatteryManager *batteries);

@@ -243,3 +243,9 @@ void GlancesToggles::assign(bool &field, bool value, void (GlancesToggles::*chan
     field = value;
     Q_EMIT(this->*changed)();
 }
+
+void GlancesToggles::takeFeatures(FeatureRegistry &features)
+{
+    setQuickToggles(features.get<QuickToggles>());
+    setDisplayTuning(features.get<DisplayTuning>());
+}

@@ -2,9 +2,9 @@
 
 #include "DisplayTuning.h"
 #include "QuickToggles.h"
+#include "TakesFeatures.h"
 #include <QObject>
 #include <QPointer>
-#include <QQmlParserStatus>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -17,13 +17,13 @@
 // never (no Linux counterpart). Dark mode is always listed, unavailable (with its note as the
 // row's help) where nothing applies it. The rows are read again when those services come or go.
 // Main thread only.
-// QML: `GlancesToggles { quickToggles: QuickToggles; displayTuning: DisplayTuning }`.
-class GlancesToggles : public QObject, public QQmlParserStatus {
+// QML: `GlancesToggles {}`, both services taken from its engine.
+class GlancesToggles : public QObject, public TakesFeatures<GlancesToggles> {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(QuickToggles *quickToggles READ quickToggles WRITE setQuickToggles NOTIFY backendsChanged)
-    Q_PROPERTY(DisplayTuning *displayTuning READ displayTuning WRITE setDisplayTuning NOTIFY backendsChanged)
+    Q_PROPERTY(QuickToggles *quickToggles READ quickToggles NOTIFY backendsChanged)
+    Q_PROPERTY(DisplayTuning *displayTuning READ displayTuning NOTIFY backendsChanged)
     Q_PROPERTY(bool darkMode READ darkMode NOTIFY darkModeChanged)
     // A dark-mode change is under way.
     Q_PROPERTY(bool darkModeFlipping READ darkModeFlipping NOTIFY darkModeFlippingChanged)
@@ -44,6 +44,7 @@ public:
     ~GlancesToggles() override;
 
     QuickToggles *quickToggles() const { return m_quickToggles; }
+    void takeFeatures(FeatureRegistry &features);
     void setQuickToggles(QuickToggles *toggles);
     DisplayTuning *displayTuning() const { return m_displayTuning; }
     void setDisplayTuning(DisplayTuning *tuning);
@@ -71,7 +72,6 @@ public:
     // Reads every state again; dark mode only while no change of it is under way.
     Q_INVOKABLE void refresh();
 
-    void classBegin() override {}
     void componentComplete() override;
 
 Q_SIGNALS:

@@ -267,3 +267,10 @@ std::optional<GlancesViewModel::BatteryGroup> GlancesViewModel::batteryGroup(std
     return BatteryGroup{*percent, charging || onACPower, *percent <= lowBattery,
                         macChargeState(*percent, charging, onACPower)};
 }
+
+void GlancesViewModel::takeFeatures(FeatureRegistry &features)
+{
+    setMonitor(features.get<SystemMonitor>());
+    setWeather(features.get<WeatherService>());
+    setPower(features.get<PowerMonitor>());
+}

@@ -5,13 +5,13 @@
 #include "PowerMonitor.h"
 #include "Scheduler.h"
 #include "SystemMonitor.h"
+#include "TakesFeatures.h"
 #include "WatchToken.h"
 #include "WeatherService.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QQmlParserStatus>
 #include <QString>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -23,15 +23,15 @@
 // card every 2 s; it turns the monitor's readings into the gauges' values and details and the
 // network strip, and the computer's own battery into the strip's battery group. Unsound
 // readings (not finite) show as no reading. Made anew on every visit:
-// `GlancesViewModel { monitor: SystemMonitor; weather: WeatherService; power: PowerMonitor;
-// toggles: toggleState; shown: view.visible }`. Main thread only.
-class GlancesViewModel : public QObject, public QQmlParserStatus {
+// `GlancesViewModel { toggles: toggleState; shown: view.visible }`, the monitor, weather and
+// power taken from its engine. Main thread only.
+class GlancesViewModel : public QObject, public TakesFeatures<GlancesViewModel> {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(SystemMonitor *monitor READ monitor WRITE setMonitor NOTIFY monitorChanged)
-    Q_PROPERTY(WeatherService *weather READ weather WRITE setWeather NOTIFY weatherChanged)
-    Q_PROPERTY(PowerMonitor *power READ power WRITE setPower NOTIFY powerChanged)
+    Q_PROPERTY(SystemMonitor *monitor READ monitor NOTIFY monitorChanged)
+    Q_PROPERTY(WeatherService *weather READ weather NOTIFY weatherChanged)
+    Q_PROPERTY(PowerMonitor *power READ power NOTIFY powerChanged)
     Q_PROPERTY(GlancesToggles *toggles READ toggles WRITE setToggles NOTIFY togglesChanged)
     Q_PROPERTY(bool shown READ isShown WRITE setShown NOTIFY shownChanged)
     // Gauges: shares of 0…1 (undefined: no reading), histories, detail lines (undefined: none).
@@ -79,6 +79,7 @@ public:
     ~GlancesViewModel() override;
 
     SystemMonitor *monitor() const { return m_monitor; }
+    void takeFeatures(FeatureRegistry &features);
     void setMonitor(SystemMonitor *monitor);
     WeatherService *weather() const { return m_weather; }
     void setWeather(WeatherService *weather);
@@ -129,7 +130,6 @@ public:
     static QVariant gaugeValue(std::optional<double> fraction);
     static QList<double> finiteOnly(const QList<double> &values);
 
-    void classBegin() override {}
     void componentComplete() override;
 
 Q_SIGNALS:

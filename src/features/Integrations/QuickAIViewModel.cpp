@@ -203,3 +203,8 @@ void QuickAIViewModel::openSettings()
     if (m_vm)
         m_vm->setTab(NotchTab::Settings);
 }
+
+void QuickAIViewModel::takeFeatures(FeatureRegistry &features)
+{
+    setService(features.get<QuickAIService>());
+}

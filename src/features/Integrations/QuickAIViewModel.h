@@ -4,6 +4,7 @@
 #include "NotchViewModel.h"
 #include "QuickAIService.h"
 #include "Scheduler.h"
+#include "TakesFeatures.h"
 
 #include <QObject>
 #include <QPointer>
@@ -22,10 +23,11 @@ struct QuickAIAction {
 
 // The Quick AI module's state while it is on screen: the input, the action running, the last
 // reply or error, the Copy label, and the chips' looks. One request at a time; nothing cancels it.
-class QuickAIViewModel : public QObject {
+class QuickAIViewModel : public QObject, public TakesFeatures<QuickAIViewModel> {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QuickAIService *service READ service WRITE setService NOTIFY serviceChanged)
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(QuickAIService *service READ service NOTIFY serviceChanged)
     Q_PROPERTY(NotchViewModel *vm READ vm WRITE setVm NOTIFY vmChanged)
     // Set when the view comes on screen (an empty input takes the clipboard's text).
     Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
@@ -52,6 +54,7 @@ public:
     ~QuickAIViewModel() override;
 
     QuickAIService *service() const { return m_service; }
+    void takeFeatures(FeatureRegistry &features);
     void setService(QuickAIService *service);
     NotchViewModel *vm() const { return m_vm; }
     void setVm(NotchViewModel *vm);

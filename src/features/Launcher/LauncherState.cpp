@@ -74,3 +74,8 @@ void LauncherState::open(const QString &id)
     if (m_launcher)
         m_launcher->open(id);
 }
+
+void LauncherState::takeFeatures(FeatureRegistry &features)
+{
+    setLauncher(features.get<AppLauncher>());
+}

@@ -2,6 +2,7 @@
 
 #include "AppLauncher.h"
 #include "KeyedListModel.h"
+#include "TakesFeatures.h"
 
 #include <QObject>
 #include <QPointer>
@@ -10,12 +11,13 @@
 
 // What the Launcher view shows over the application list: the search text (as typed, not
 // trimmed; names containing it ignoring case), the tiles it lets through, their count and which
-// content shows. The view makes one per visit (`LauncherState { launcher: AppLauncher }`), so
+// content shows. The view makes one per visit (`LauncherState {}`, the launcher from its engine), so
 // a visit starts with an empty search. Main thread only.
-class LauncherState : public QObject {
+class LauncherState : public QObject, public TakesFeatures<LauncherState> {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(AppLauncher *launcher READ launcher WRITE setLauncher NOTIFY launcherChanged)
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(AppLauncher *launcher READ launcher NOTIFY launcherChanged)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     // Rows keyed by id: appId, name, iconName.
     Q_PROPERTY(KeyedListModel *filtered READ filteredModel CONSTANT)
@@ -31,6 +33,7 @@ public:
     explicit LauncherState(AppLauncher *launcher, QObject *parent = nullptr);
 
     AppLauncher *launcher() const { return m_launcher; }
+    void takeFeatures(FeatureRegistry &features);
     void setLauncher(AppLauncher *launcher);
     QString query() const { return m_query; }
     void setQuery(const QString &query);

@@ -236,3 +236,8 @@ void CalendarViewState::reloadDay()
         self->m_dayEvents->setItems(std::move(rows));
     });
 }
+
+void CalendarViewState::takeFeatures(FeatureRegistry &features)
+{
+    setMeetings(features.get<MeetingManager>());
+}

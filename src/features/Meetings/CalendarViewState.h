@@ -2,6 +2,7 @@
 
 #include "KeyedListModel.h"
 #include "MeetingManager.h"
+#include "TakesFeatures.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -17,14 +18,15 @@ class Clock;
 
 // What the calendar module shows and does: "List" (the meetings segment) or "Month" (a month
 // grid with dots on days that hold events, and the agenda of one selected day). All of it is
-// view state, made anew on every visit (QML: `CalendarViewState { meetings: MeetingManager }`),
+// view state, made anew on every visit (QML: `CalendarViewState {}`, the meetings from its engine),
 // so a visit starts in "List" on today. The month's dots and the day's rows come from the
 // meetings model's two queries; only the answer to the latest query of each kind is kept, so
 // rapid clicks never show a month or day passed over. Main thread only.
-class CalendarViewState : public QObject {
+class CalendarViewState : public QObject, public TakesFeatures<CalendarViewState> {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(MeetingManager *meetings READ meetings WRITE setMeetings NOTIFY meetingsChanged)
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(MeetingManager *meetings READ meetings NOTIFY meetingsChanged)
     Q_PROPERTY(Mode mode READ mode WRITE setMode NOTIFY modeChanged)
     // 1 = Sunday … 7 = Saturday; 0 takes the locale's first weekday.
     Q_PROPERTY(int firstWeekday READ firstWeekday WRITE setFirstWeekday NOTIFY gridChanged)
@@ -62,6 +64,7 @@ public:
     ~CalendarViewState() override;
 
     MeetingManager *meetings() const { return m_meetings; }
+    void takeFeatures(FeatureRegistry &features);
     void setMeetings(MeetingManager *meetings);
     Mode mode() const { return m_mode; }
     // A change to Month reloads the month and the day; a change to List keeps everything.

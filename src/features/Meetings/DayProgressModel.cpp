@@ -195,3 +195,9 @@ QColor DayProgressModel::nodeColor(Node node)
     }
     return QColor::fromRgbF(1, 1, 1, 0.3);
 }
+
+void DayProgressModel::takeFeatures(FeatureRegistry &features)
+{
+    setMeetings(features.get<MeetingManager>());
+    setReminders(features.get<RemindersStore>());
+}

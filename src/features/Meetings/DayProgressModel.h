@@ -3,6 +3,7 @@
 #include "KeyedListModel.h"
 #include "MeetingManager.h"
 #include "RemindersStore.h"
+#include "TakesFeatures.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -18,14 +19,15 @@ class Clock;
 // The day-progress screen's timeline: today's events of the meetings model and today's (or
 // undated) reminders of the reminders store on one list ordered by time, and the summary beside
 // it (today's date, reminders done of total, the counts). Owns nothing and writes nothing but
-// the store's start(): the view makes one per visit (QML: `DayProgressModel { meetings:
-// MeetingManager; reminders: RemindersStore }`) and it follows both models' publications; the
+// the store's start(): the view makes one per visit (QML: `DayProgressModel {}`, both
+// models from its engine) and it follows both models' publications; the
 // rows are keyed by id and updated in place, so an expanded row stays expanded. Main thread only.
-class DayProgressModel : public QObject {
+class DayProgressModel : public QObject, public TakesFeatures<DayProgressModel> {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(MeetingManager *meetings READ meetings WRITE setMeetings NOTIFY sourcesChanged)
-    Q_PROPERTY(RemindersStore *reminders READ reminders WRITE setReminders NOTIFY sourcesChanged)
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(MeetingManager *meetings READ meetings NOTIFY sourcesChanged)
+    Q_PROPERTY(RemindersStore *reminders READ reminders NOTIFY sourcesChanged)
     // Roles itemId, timeText, title, kindText, done, soon, nodeColor.
     Q_PROPERTY(KeyedListModel *items READ itemsModel CONSTANT)
     Q_PROPERTY(int count READ count NOTIFY changed)
@@ -64,6 +66,7 @@ public:
     ~DayProgressModel() override;
 
     MeetingManager *meetings() const { return m_meetings; }
+    void takeFeatures(FeatureRegistry &features);
     void setMeetings(MeetingManager *meetings);
     RemindersStore *reminders() const { return m_reminders; }
     void setReminders(RemindersStore *reminders);

@@ -153,3 +153,8 @@ void MeetingsSegmentState::submitted(const AddMeetingFormState::Submission &s)
     }
     setComposer(Composer::Closed);
 }
+
+void MeetingsSegmentState::takeFeatures(FeatureRegistry &features)
+{
+    setMeetings(features.get<MeetingManager>());
+}

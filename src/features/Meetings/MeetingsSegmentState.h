@@ -3,6 +3,7 @@
 #include "AddMeetingFormState.h"
 #include "MeetingManager.h"
 #include "NotchViewModel.h"
+#include "TakesFeatures.h"
 
 #include <QLocale>
 #include <QObject>
@@ -15,11 +16,12 @@ class Clock;
 // The upcoming-meetings segment's view state: what the composing area shows (nothing, the
 // blank form or the form of the manual meeting being edited), the header, the content, and
 // the panel held open while composing. The view makes one per visit
-// (QML: `MeetingsSegmentState { meetings: MeetingManager; vm: … }`). Main thread only.
-class MeetingsSegmentState : public QObject {
+// (QML: `MeetingsSegmentState { vm: … }`, the meetings from its engine). Main thread only.
+class MeetingsSegmentState : public QObject, public TakesFeatures<MeetingsSegmentState> {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(MeetingManager *meetings READ meetings WRITE setMeetings NOTIFY meetingsChanged)
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(MeetingManager *meetings READ meetings NOTIFY meetingsChanged)
     Q_PROPERTY(NotchViewModel *vm READ vm WRITE setVm NOTIFY vmChanged)
     Q_PROPERTY(int composer READ composerInt NOTIFY composerChanged)
     Q_PROPERTY(QString editingId READ editingId NOTIFY composerChanged)
@@ -47,6 +49,7 @@ public:
     ~MeetingsSegmentState() override;
 
     MeetingManager *meetings() const { return m_meetings; }
+    void takeFeatures(FeatureRegistry &features);
     void setMeetings(MeetingManager *meetings);
     NotchViewModel *vm() const { return m_vm; }
     void setVm(NotchViewModel *vm);

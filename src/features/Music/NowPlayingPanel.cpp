@@ -125,3 +125,8 @@ QString NowPlayingPanel::badgeText(const QString &sourceAppName)
         sourceAppName.isEmpty() ? QCoreApplication::translate("NowPlayingPanel", "Now Playing") : sourceAppName;
     return name.toUpper();
 }
+
+void NowPlayingPanel::takeFeatures(FeatureRegistry &features)
+{
+    setMusic(features.get<MusicManager>());
+}

@@ -2,6 +2,7 @@
 
 #include "MusicManager.h"
 #include "NotchViewModel.h"
+#include "TakesFeatures.h"
 
 #include <QObject>
 #include <QPointer>
@@ -10,14 +11,15 @@
 
 // The Now Playing view's own decisions: which of its four panes shows, the texts of its title,
 // subtitle and source badge, and the pane switches the pills make. The view hands it the
-// panel's view model and the now-playing model; either may be missing. The lyrics or queue
+// panel's view model, the now-playing model comes from the engine; either may be missing. The lyrics or queue
 // choice is kept in the view model's module memory, so it outlives the view while the tab
 // stays, and either pane makes the panel `extraHeight` taller.
-class NowPlayingPanel : public QObject {
+class NowPlayingPanel : public QObject, public TakesFeatures<NowPlayingPanel> {
     Q_OBJECT
     QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(NotchViewModel *vm READ vm WRITE setVm NOTIFY modelsChanged)
-    Q_PROPERTY(MusicManager *music READ music WRITE setMusic NOTIFY modelsChanged)
+    Q_PROPERTY(MusicManager *music READ music NOTIFY modelsChanged)
     Q_PROPERTY(Pane pane READ pane NOTIFY paneChanged)
     Q_PROPERTY(QString title READ title NOTIFY textsChanged)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY textsChanged)
@@ -32,6 +34,7 @@ public:
     NotchViewModel *vm() const { return m_vm; }
     void setVm(NotchViewModel *vm);
     MusicManager *music() const { return m_music; }
+    void takeFeatures(FeatureRegistry &features);
     void setMusic(MusicManager *music);
 
     Pane pane() const { return m_pane; }

@@ -106,3 +106,8 @@ void PlaybackProgress::refresh()
 {
     Q_EMIT changed();
 }
+
+void PlaybackProgress::takeFeatures(FeatureRegistry &features)
+{
+    setMusic(features.get<MusicManager>());
+}

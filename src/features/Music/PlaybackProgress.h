@@ -2,6 +2,7 @@
 
 #include "MusicManager.h"
 #include "Scheduler.h"
+#include "TakesFeatures.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,10 +14,11 @@
 // labels show the dragged fraction and the player is not asked to seek; the release seeks once,
 // to fraction × duration, and the released fraction stays shown for half a second, the time a
 // player takes to report its new position. The view calls refresh() on its timeline's ticks.
-class PlaybackProgress : public QObject {
+class PlaybackProgress : public QObject, public TakesFeatures<PlaybackProgress> {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(MusicManager *music READ music WRITE setMusic NOTIFY musicChanged)
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(MusicManager *music READ music NOTIFY musicChanged)
     Q_PROPERTY(bool hasDuration READ hasDuration NOTIFY trackChanged)
     Q_PROPERTY(double fraction READ fraction NOTIFY changed)
     Q_PROPERTY(bool held READ isHeld NOTIFY changed)
@@ -30,6 +32,7 @@ public:
     PlaybackProgress(Scheduler &scheduler, QObject *parent = nullptr);
 
     MusicManager *music() const { return m_music; }
+    void takeFeatures(FeatureRegistry &features);
     void setMusic(MusicManager *music);
 
     bool hasDuration() const;

@@ -129,3 +129,8 @@ QString QueuePane::durationText(double seconds)
         return {};
     return Format::asPlaybackTime(seconds);
 }
+
+void QueuePane::takeFeatures(FeatureRegistry &features)
+{
+    setMusic(features.get<MusicManager>());
+}

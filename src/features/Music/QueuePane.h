@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MusicManager.h"
+#include "TakesFeatures.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,10 +14,11 @@
 // again whenever the track's title or the player changes (no timer: the same track playing
 // with the pane open is not read again), and gives the texts of the header, the rows and the
 // private-queue state. The view sets `shown` while it is on screen.
-class QueuePane : public QObject {
+class QueuePane : public QObject, public TakesFeatures<QueuePane> {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(MusicManager *music READ music WRITE setMusic NOTIFY musicChanged)
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(MusicManager *music READ music NOTIFY musicChanged)
     Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
     Q_PROPERTY(QString header READ header NOTIFY contentChanged)
     // [{position, title ("—" when empty), artist, duration ("" when unknown or 0)}]
@@ -29,6 +31,7 @@ public:
     explicit QueuePane(QObject *parent = nullptr);
 
     MusicManager *music() const { return m_music; }
+    void takeFeatures(FeatureRegistry &features);
     void setMusic(MusicManager *music);
     bool shown() const { return m_shown; }
     void setShown(bool shown);

@@ -81,3 +81,8 @@ void SyncedLyrics::seekTo(int line)
         return;
     m_music->seek(std::max(0.0, m_lines[line].time));
 }
+
+void SyncedLyrics::takeFeatures(FeatureRegistry &features)
+{
+    setMusic(features.get<MusicManager>());
+}

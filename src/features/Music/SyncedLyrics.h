@@ -2,6 +2,7 @@
 
 #include "LrcParser.h"
 #include "MusicManager.h"
+#include "TakesFeatures.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,10 +13,11 @@
 // The lyrics pane's rows and, for time-synced lyrics, the line being sung. The view calls
 // sync() when it comes on screen and on each tick of its timeline; the highlight moves only
 // when sync() says it changed, so the list redraws only then.
-class SyncedLyrics : public QObject {
+class SyncedLyrics : public QObject, public TakesFeatures<SyncedLyrics> {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(MusicManager *music READ music WRITE setMusic NOTIFY musicChanged)
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(MusicManager *music READ music NOTIFY musicChanged)
     // synced: [{line, text}] with "♪" for an empty line; plain: [{line, text}] with " ".
     Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
     // The highlighted line's index, -1 for none.
@@ -25,6 +27,7 @@ public:
     explicit SyncedLyrics(QObject *parent = nullptr);
 
     MusicManager *music() const { return m_music; }
+    void takeFeatures(FeatureRegistry &features);
     void setMusic(MusicManager *music);
     QVariantList rows() const { return m_rows; }
     int active() const { return m_active; }

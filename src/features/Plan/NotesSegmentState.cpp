@@ -275,3 +275,8 @@ bool NotesSegmentState::openLink(const QString &destination) const
 {
     return isOpenableLink(destination) && QDesktopServices::openUrl(QUrl(destination, QUrl::StrictMode));
 }
+
+void NotesSegmentState::takeFeatures(FeatureRegistry &features)
+{
+    setStore(features.get<QuickNotesStore>());
+}

@@ -2,6 +2,7 @@
 
 #include "KeyedListModel.h"
 #include "QuickNotesStore.h"
+#include "TakesFeatures.h"
 
 #include <QColor>
 #include <QObject>
@@ -15,12 +16,13 @@ class Clock;
 
 // What the notes view shows and does: the composer (draft and category), the category filter
 // with its chips, and the one note open in the editor, over the quick-notes store. The view
-// makes one per visit (QML: `NotesSegmentState { store: QuickNotesStore }`), so a visit starts
+// makes one per visit (QML: `NotesSegmentState {}`, the store from its engine), so a visit starts
 // on "All" with empty fields and no editor. Main thread only.
-class NotesSegmentState : public QObject {
+class NotesSegmentState : public QObject, public TakesFeatures<NotesSegmentState> {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QuickNotesStore *store READ store WRITE setStore NOTIFY storeChanged)
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(QuickNotesStore *store READ store NOTIFY storeChanged)
     Q_PROPERTY(QString draft READ draft WRITE setDraft NOTIFY draftChanged)
     Q_PROPERTY(QString category READ category WRITE setCategory NOTIFY categoryChanged)
     Q_PROPERTY(QString filter READ filter NOTIFY filterChanged)
@@ -50,6 +52,7 @@ public:
     ~NotesSegmentState() override;
 
     QuickNotesStore *store() const { return m_store; }
+    void takeFeatures(FeatureRegistry &features);
     void setStore(QuickNotesStore *store);
     QString draft() const { return m_draft; }
     void setDraft(const QString &draft);

@@ -161,3 +161,9 @@ void QuickTogglesViewModel::openPane(SystemSettingsPaneEnum::SystemSettingsPane 
     if (m_toggles)
         m_toggles->openPane(pane);
 }
+
+void QuickTogglesViewModel::takeFeatures(FeatureRegistry &features)
+{
+    setStore(features.get<QuickTogglesStore>());
+    setToggles(features.get<QuickToggles>());
+}

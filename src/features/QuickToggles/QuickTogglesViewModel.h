@@ -3,11 +3,11 @@
 #include "QuickToggles.h"
 #include "QuickTogglesStore.h"
 #include "SystemSettingsPane.h"
+#include "TakesFeatures.h"
 #include "WatchToken.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QQmlParserStatus>
 #include <QString>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -15,13 +15,13 @@
 // The Quick Toggles module as it shows: the Dark Mode and Mute tiles over the store, then one
 // shortcut tile per settings page. While shown it watches the store (whose poll runs only then)
 // and reads both states once as it comes on screen. Made anew on every visit:
-// `QuickTogglesViewModel { store: QuickTogglesStore; toggles: QuickToggles; shown: view.visible }`.
-class QuickTogglesViewModel : public QObject, public QQmlParserStatus {
+// `QuickTogglesViewModel { shown: view.visible }`, the store and toggles from its engine.
+class QuickTogglesViewModel : public QObject, public TakesFeatures<QuickTogglesViewModel> {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(QuickTogglesStore *store READ store WRITE setStore NOTIFY storeChanged)
-    Q_PROPERTY(QuickToggles *toggles READ toggles WRITE setToggles NOTIFY togglesChanged)
+    Q_PROPERTY(QuickTogglesStore *store READ store NOTIFY storeChanged)
+    Q_PROPERTY(QuickToggles *toggles READ toggles NOTIFY togglesChanged)
     Q_PROPERTY(bool shown READ isShown WRITE setShown NOTIFY shownChanged)
     // The switch tiles, in order: { kind (Tile), title, available, note (why not) }.
     Q_PROPERTY(QVariantList toggleTiles READ toggleTileList NOTIFY tilesChanged)
@@ -41,6 +41,7 @@ public:
     ~QuickTogglesViewModel() override;
 
     QuickTogglesStore *store() const { return m_store; }
+    void takeFeatures(FeatureRegistry &features);
     void setStore(QuickTogglesStore *store);
     QuickToggles *toggles() const { return m_toggles; }
     void setToggles(QuickToggles *toggles);
@@ -66,7 +67,6 @@ public:
     Q_INVOKABLE void tapMute();
     Q_INVOKABLE void openPane(SystemSettingsPaneEnum::SystemSettingsPane pane);
 
-    void classBegin() override {}
     void componentComplete() override;
 
 Q_SIGNALS:

@@ -209,3 +209,8 @@ void IntegrationSettings::choose(int engine)
         return;
     m_store->setTranslationEngine(Engine(engine));
 }
+
+void IntegrationSettings::takeFeatures(FeatureRegistry &features)
+{
+    setStore(features.get<IntegrationsStore>());
+}

@@ -2,6 +2,7 @@
 
 #include "CredentialFieldModel.h"
 #include "IntegrationsStore.h"
+#include "TakesFeatures.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,10 +15,11 @@
 // the four credential fields, which save into IntegrationsStore as typed. The view makes one
 // each time the page shows, so the fields start from what is stored and the on-device engine is
 // asked for anew.
-class IntegrationSettings : public QObject {
+class IntegrationSettings : public QObject, public TakesFeatures<IntegrationSettings> {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(IntegrationsStore *store READ store WRITE setStore NOTIFY storeChanged)
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(IntegrationsStore *store READ store NOTIFY storeChanged)
     // One map per chip, in order: engine (IntegrationsStore::TranslationEngine), title.
     Q_PROPERTY(QVariantList engines READ engines NOTIFY storeChanged)
     // The chip shown selected; -1 when the stored engine has no chip here.
@@ -53,6 +55,7 @@ public:
     static QString gitHubTokenPlaceholder();
 
     IntegrationsStore *store() const { return m_store; }
+    void takeFeatures(FeatureRegistry &features);
     void setStore(IntegrationsStore *store);
 
     QVariantList engines() const;

@@ -236,3 +236,9 @@ void SettingsPanel::quit()
 {
     QCoreApplication::quit();
 }
+
+void SettingsPanel::takeFeatures(FeatureRegistry &features)
+{
+    setSettings(features.get<SettingsStore>());
+    setSnapper(features.get<WindowSnapper>());
+}

@@ -3,6 +3,7 @@
 #include "ScreenDescription.h"
 #include "SettingsCategory.h"
 #include "SettingsStore.h"
+#include "TakesFeatures.h"
 #include "WindowSnapper.h"
 
 #include <QList>
@@ -17,11 +18,12 @@
 // The Settings panel's state while it is on screen (the view makes one, so every showing starts
 // on the list): the open page, the login item as last read, and what its rows decide. The
 // settings themselves stay in SettingsStore; a row writes there and the store announces it.
-class SettingsPanel : public QObject {
+class SettingsPanel : public QObject, public TakesFeatures<SettingsPanel> {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(SettingsStore *settings READ settings WRITE setSettings NOTIFY settingsChanged)
-    Q_PROPERTY(WindowSnapper *snapper READ snapper WRITE setSnapper NOTIFY snapperChanged)
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(SettingsStore *settings READ settings NOTIFY settingsChanged)
+    Q_PROPERTY(WindowSnapper *snapper READ snapper NOTIFY snapperChanged)
     // A SettingsCategory, or -1 on the list page.
     Q_PROPERTY(int category READ categoryValue NOTIFY categoryChanged)
     Q_PROPERTY(bool onList READ onList NOTIFY categoryChanged)
@@ -48,6 +50,7 @@ public:
     ~SettingsPanel() override;
 
     SettingsStore *settings() const { return m_settings; }
+    void takeFeatures(FeatureRegistry &features);
     void setSettings(SettingsStore *settings);
     WindowSnapper *snapper() const { return m_snapper; }
     void setSnapper(WindowSnapper *snapper);

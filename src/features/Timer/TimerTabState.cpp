@@ -335,3 +335,9 @@ void TimerTabState::refreshRunning()
     }
     m_runningTargets->setItems(targets);
 }
+
+void TimerTabState::takeFeatures(FeatureRegistry &features)
+{
+    setTimer(features.get<TimerManager>());
+    setReminders(features.get<RemindersStore>());
+}

@@ -2,6 +2,7 @@
 
 #include "KeyedListModel.h"
 #include "RemindersStore.h"
+#include "TakesFeatures.h"
 #include "TimerManager.h"
 
 #include <QColor>
@@ -14,14 +15,15 @@
 // The timer module's view state and every decision drawn from it: the set-up face's mode,
 // countdown length, presets and Start, the focus targets being composed (chips, draft, the
 // limit hint) and the reminders offered as targets, and the running face's checklist. The view
-// makes one per visit (`TimerTabState { timer: TimerManager; reminders: RemindersStore }`);
+// makes one per visit (`TimerTabState {}`, the timer and reminders from its engine);
 // nothing of it is kept. Picking a reminder only copies its title: the store is never changed.
 // Main thread only.
-class TimerTabState : public QObject {
+class TimerTabState : public QObject, public TakesFeatures<TimerTabState> {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(TimerManager *timer READ timer WRITE setTimer NOTIFY timerChanged)
-    Q_PROPERTY(RemindersStore *reminders READ reminders WRITE setReminders NOTIFY remindersChanged)
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(TimerManager *timer READ timer NOTIFY timerChanged)
+    Q_PROPERTY(RemindersStore *reminders READ reminders NOTIFY remindersChanged)
     Q_PROPERTY(Mode mode READ mode WRITE setMode NOTIFY modeChanged)
     Q_PROPERTY(int hours READ hours WRITE setHours NOTIFY hoursChanged)
     Q_PROPERTY(int minutes READ minutes WRITE setMinutes NOTIFY minutesChanged)
@@ -68,6 +70,7 @@ public:
     ~TimerTabState() override;
 
     TimerManager *timer() const { return m_timer; }
+    void takeFeatures(FeatureRegistry &features);
     void setTimer(TimerManager *timer);
     RemindersStore *reminders() const { return m_reminders; }
     void setReminders(RemindersStore *reminders);

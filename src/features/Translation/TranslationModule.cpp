@@ -97,3 +97,8 @@ void TranslationModule::choose()
     m_scaffold = new TranslateScaffold(*m_engine, m_service->scheduler, &m_service->clipboard, this);
     Q_EMIT engineChanged();
 }
+
+void TranslationModule::takeFeatures(FeatureRegistry &features)
+{
+    setService(features.get<TranslationService>());
+}

@@ -2,6 +2,7 @@
 
 #include "IntegrationsStore.h"
 #include "NotchViewModel.h"
+#include "TakesFeatures.h"
 #include "TranslateScaffold.h"
 #include "TranslationEngineModel.h"
 #include "TranslationService.h"
@@ -23,10 +24,11 @@ Kind choose(bool onDeviceAvailable, IntegrationsStore::TranslationEngine engine,
 // The translation tab while it is shown: the engine chosen now and its editor. Each change of
 // the integration settings chooses again; another engine starts afresh ("Auto" to "German",
 // empty panes), the same one keeps its texts. Made by the view; what it made ends with it.
-class TranslationModule : public QObject {
+class TranslationModule : public QObject, public TakesFeatures<TranslationModule> {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(TranslationService *service READ service WRITE setService NOTIFY serviceChanged)
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(TranslationService *service READ service NOTIFY serviceChanged)
     Q_PROPERTY(NotchViewModel *vm READ vm WRITE setVm NOTIFY vmChanged)
     Q_PROPERTY(TranslationEngineChoice::Kind kind READ kind NOTIFY engineChanged)
     Q_PROPERTY(TranslationEngineModel *engine READ engine NOTIFY engineChanged)
@@ -37,6 +39,7 @@ public:
     ~TranslationModule() override;
 
     TranslationService *service() const { return m_service; }
+    void takeFeatures(FeatureRegistry &features);
     void setService(TranslationService *service);
     NotchViewModel *vm() const { return m_vm; }
     void setVm(NotchViewModel *vm);

@@ -159,3 +159,8 @@ void TimeZonePicker::refresh()
     }
     m_results->setZones(matches(m_store->entries(), m_store->search(m_query)), m_store->allZones());
 }
+
+void TimeZonePicker::takeFeatures(FeatureRegistry &features)
+{
+    setStore(features.get<WorldClockStore>());
+}

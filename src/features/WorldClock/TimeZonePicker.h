@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TakesFeatures.h"
 #include "WorldClockStore.h"
 
 #include <QAbstractListModel>
@@ -37,10 +38,11 @@ private:
 
 // What the time-zone picker shows and does over the world-clock store. The card makes one
 // each time it opens, so it starts with an empty query. Main thread only.
-class TimeZonePicker : public QObject {
+class TimeZonePicker : public QObject, public TakesFeatures<TimeZonePicker> {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(WorldClockStore *store READ store WRITE setStore NOTIFY storeChanged)
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(WorldClockStore *store READ store NOTIFY storeChanged)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(TimeZoneResults *results READ results CONSTANT)
 
@@ -50,6 +52,7 @@ public:
     TimeZonePicker(WorldClockStore *store, const Clock &clock, QObject *parent = nullptr);
 
     WorldClockStore *store() const { return m_store; }
+    void takeFeatures(FeatureRegistry &features);
     void setStore(WorldClockStore *store);
     QString query() const { return m_query; }
     void setQuery(const QString &query);

@@ -67,3 +67,8 @@ void WorldClockRows::rebuild()
     }
     m_rows->setItems(std::move(rows));
 }
+
+void WorldClockRows::takeFeatures(FeatureRegistry &features)
+{
+    setStore(features.get<WorldClockStore>());
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KeyedListModel.h"
+#include "TakesFeatures.h"
 #include "WorldClockRow.h"
 #include "WorldClockStore.h"
 
@@ -12,10 +13,11 @@
 // stored twice shows once; removing it drops both), keyed by the zone id, so a row's hover
 // lives on while others come and go. The view makes one per visit and moves `time` on its
 // timeline. Main thread only.
-class WorldClockRows : public QObject {
+class WorldClockRows : public QObject, public TakesFeatures<WorldClockRows> {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(WorldClockStore *store READ store WRITE setStore NOTIFY storeChanged)
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(WorldClockStore *store READ store NOTIFY storeChanged)
     // Seconds since 2001-01-01 UTC (a FrameTimeline's time).
     Q_PROPERTY(double time READ time WRITE setTime NOTIFY timeChanged)
     // Roles: zoneId, city, sub, time, removable, hourAngle, minuteAngle, day.
@@ -24,6 +26,7 @@ class WorldClockRows : public QObject {
 public:
     explicit WorldClockRows(QObject *parent = nullptr);
     WorldClockStore *store() const { return m_store; }
+    void takeFeatures(FeatureRegistry &features);
     void setStore(WorldClockStore *store);
     double time() const { return m_time; }
     void setTime(double time);

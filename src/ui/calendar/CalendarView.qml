@@ -13,7 +13,6 @@ Item {
 
     CalendarViewState {
         id: calendarState
-        meetings: MeetingManager
     }
     Component.onCompleted: calendarState.shown()
 

@@ -12,8 +12,6 @@ Item {
 
     DayProgressModel {
         id: day
-        meetings: MeetingManager
-        reminders: RemindersStore
     }
     Component.onCompleted: day.show()
 

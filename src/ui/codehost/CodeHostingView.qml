@@ -16,7 +16,6 @@ Item {
 
     CodeHostingViewModel {
         id: pulls
-        service: CodeHostService
         vm: root.vm
         shown: root.visible
     }

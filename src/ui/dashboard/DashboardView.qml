@@ -16,8 +16,6 @@ Item {
     DashboardViewModel {
         id: board
         vm: view.vm
-        layout: DashboardLayoutStore
-        homeTiles: HomeTiles
         shown: view.visible
     }
 

@@ -16,7 +16,6 @@ Item {
 
     DeveloperViewState {
         id: agents
-        monitor: AgentMonitor
     }
     Component.onCompleted: agents.appear()
 

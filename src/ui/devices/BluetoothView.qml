@@ -17,8 +17,6 @@ Item {
     }
     BluetoothRows {
         id: rows
-        bluetooth: BluetoothManager
-        batteries: DeviceBatteryManager
     }
 
     EmptyStateView {

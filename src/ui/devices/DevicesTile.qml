@@ -11,7 +11,6 @@ Item {
 
     DevicesTileSource {
         id: source
-        devices: DeviceBatteryManager
     }
     DashboardTileHead {
         id: head

@@ -24,7 +24,6 @@ bool validTab(int tab)
 
 ExpandedPanel::ExpandedPanel(QObject *parent) : QObject(parent)
 {
-    setUserDefaults(&UserDefaults::standard());
     refreshHeader();
 }
 
@@ -52,11 +51,19 @@ void ExpandedPanel::setSettings(SettingsStore *settings)
         return;
     if (m_settings)
         disconnect(m_settings, nullptr, this, nullptr);
+    disconnect(m_defaultsConnection);
     m_settings = settings;
-    if (m_settings)
+    if (m_settings) {
         connect(m_settings, &SettingsStore::changed, this, &ExpandedPanel::keepAwakeChanged);
+        m_defaultsConnection =
+            connect(&m_settings->defaults(), &UserDefaults::changed, this, [this](const QString &key) {
+                if (key == QLatin1String(DashboardProfile::key))
+                    Q_EMIT dashboardProfileChanged();
+            });
+    }
     Q_EMIT modelsChanged();
     Q_EMIT keepAwakeChanged();
+    Q_EMIT dashboardProfileChanged();
 }
 
 void ExpandedPanel::setPower(PowerMonitor *power)
@@ -109,36 +116,21 @@ void ExpandedPanel::setMeetings(MeetingManager *meetings)
     Q_EMIT modelsChanged();
 }
 
-void ExpandedPanel::setUserDefaults(UserDefaults *defaults)
-{
-    disconnect(m_defaultsConnection);
-    m_defaults = defaults;
-    m_defaultsConnection = connect(m_defaults, &UserDefaults::changed, this, [this](const QString &key) {
-        if (key == QLatin1String(DashboardProfile::key))
-            Q_EMIT dashboardProfileChanged();
-    });
-    Q_EMIT dashboardProfileChanged();
-}
-
 void ExpandedPanel::setHubNavStore(HubNavStore *store)
 {
     m_hubNav = store;
 }
 
-UserDefaults &ExpandedPanel::defaults() const
+void ExpandedPanel::takeFeatures(FeatureRegistry &features)
 {
-    return *m_defaults;
-}
-
-HubNavStore *ExpandedPanel::hubNav() const
-{
+    setSettings(features.get<SettingsStore>());
+    setPower(features.get<PowerMonitor>());
+    setCapture(features.get<CaptureService>());
+    setUpdater(features.get<UpdateChecker>());
+    setMeetings(features.get<MeetingManager>());
     // The program's one memory of tabs, so every screen's panel agrees. Without one installed
     // (the registry has logged it) a hub opens on its first module and nothing is remembered.
-    if (!m_hubNav) {
-        if (QQmlEngine *engine = qmlEngine(this))
-            m_hubNav = FeatureRegistry::of(engine).get<HubNavStore>();
-    }
-    return m_hubNav;
+    setHubNavStore(features.get<HubNavStore>());
 }
 
 NotchTab ExpandedPanel::currentTab() const
@@ -152,8 +144,8 @@ void ExpandedPanel::tabChanged()
     if (tab == m_lastTab)
         return;
     m_lastTab = tab;
-    if (HubNavStore *nav = hubNav())
-        nav->remember(tab);
+    if (m_hubNav)
+        m_hubNav->remember(tab);
     setCaptureMenuOpen(false, false);
     refreshHeader();
 }
@@ -199,9 +191,9 @@ QString ExpandedPanel::captureHelp() const
 
 QString ExpandedPanel::dashboardProfile() const
 {
-    return defaults()
-        .stringValue(QLatin1String(DashboardProfile::key))
-        .value_or(QLatin1String(DashboardProfile::defaultValue));
+    const auto stored =
+        m_settings ? m_settings->defaults().stringValue(QLatin1String(DashboardProfile::key)) : std::nullopt;
+    return stored.value_or(QLatin1String(DashboardProfile::defaultValue));
 }
 
 int ExpandedPanel::hub() const
@@ -254,14 +246,16 @@ QList<int> ExpandedPanel::railTop() const
 
 void ExpandedPanel::cycleProfile()
 {
-    defaults().setString(QLatin1String(DashboardProfile::key), DashboardProfile::next(dashboardProfile()));
+    if (m_settings)
+        m_settings->defaults().setString(QLatin1String(DashboardProfile::key),
+                                         DashboardProfile::next(dashboardProfile()));
 }
 
 void ExpandedPanel::selectHub(int hub)
 {
     if (!m_vm || hub < 0 || hub >= Tabs::allHubs().size())
         return;
-    HubNavStore *nav = hubNav();
+    HubNavStore *nav = m_hubNav;
     m_vm->setTab(nav ? HubNavigation::select(ModuleHub(hub), m_vm->tab(), *nav)
                      : HubNavigation::select(ModuleHub(hub), m_vm->tab()));
 }

@@ -6,6 +6,7 @@
 #include "NotchViewModel.h"
 #include "PowerMonitor.h"
 #include "SettingsStore.h"
+#include "TakesFeatures.h"
 #include "UpdateChecker.h"
 #include "panel/CaptureMenu.h"
 #include "panel/PanelHeader.h"
@@ -19,21 +20,22 @@
 #include <QtQml/qqmlregistration.h>
 
 class HubNavStore;
-class UserDefaults;
 
 // The open panel's own state and actions, one per ExpandedView: the capture menu flag, the
 // dashboard profile, which header controls show, and every navigation the header, rail and tab
 // bar make. It records each tab change in the hub memory and closes the capture menu on it,
-// whoever changed the tab. The view hands it the panel's models; any of them may be missing.
-class ExpandedPanel : public QObject {
+// whoever changed the tab. The view hands it the panel's `vm`; the features come from the engine
+// (TakesFeatures), and any of them may be missing.
+class ExpandedPanel : public QObject, public TakesFeatures<ExpandedPanel> {
     Q_OBJECT
     QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(NotchViewModel *vm READ vm WRITE setVm NOTIFY modelsChanged)
-    Q_PROPERTY(SettingsStore *settings READ settings WRITE setSettings NOTIFY modelsChanged)
-    Q_PROPERTY(PowerMonitor *power READ power WRITE setPower NOTIFY modelsChanged)
-    Q_PROPERTY(CaptureService *capture READ capture WRITE setCapture NOTIFY modelsChanged)
-    Q_PROPERTY(UpdateChecker *updater READ updater WRITE setUpdater NOTIFY modelsChanged)
-    Q_PROPERTY(MeetingManager *meetings READ meetings WRITE setMeetings NOTIFY modelsChanged)
+    Q_PROPERTY(SettingsStore *settings READ settings NOTIFY modelsChanged)
+    Q_PROPERTY(PowerMonitor *power READ power NOTIFY modelsChanged)
+    Q_PROPERTY(CaptureService *capture READ capture NOTIFY modelsChanged)
+    Q_PROPERTY(UpdateChecker *updater READ updater NOTIFY modelsChanged)
+    Q_PROPERTY(MeetingManager *meetings READ meetings NOTIFY modelsChanged)
 
     Q_PROPERTY(bool captureMenuOpen READ captureMenuOpen NOTIFY captureMenuOpenChanged)
     // Whether the last open/close of the capture menu fades (button and scrim) or is instant
@@ -72,6 +74,7 @@ public:
 
     NotchViewModel *vm() const { return m_vm; }
     void setVm(NotchViewModel *vm);
+    void takeFeatures(FeatureRegistry &features);
     SettingsStore *settings() const { return m_settings; }
     void setSettings(SettingsStore *settings);
     PowerMonitor *power() const { return m_power; }
@@ -82,8 +85,7 @@ public:
     void setUpdater(UpdateChecker *updater);
     MeetingManager *meetings() const { return m_meetings; }
     void setMeetings(MeetingManager *meetings);
-    // The process-wide stores unless a test hands others.
-    void setUserDefaults(UserDefaults *defaults);
+    // The profile pill reads and writes the settings' user defaults.
     void setHubNavStore(HubNavStore *store);
 
     bool captureMenuOpen() const { return m_captureMenuOpen; }
@@ -156,8 +158,6 @@ private:
     void tabChanged();
     void refreshHeader();
     void setCaptureMenuOpen(bool open, bool animated);
-    UserDefaults &defaults() const;
-    HubNavStore *hubNav() const;
 
     QPointer<NotchViewModel> m_vm;
     QPointer<SettingsStore> m_settings;
@@ -165,8 +165,7 @@ private:
     QPointer<CaptureService> m_capture;
     QPointer<UpdateChecker> m_updater;
     QPointer<MeetingManager> m_meetings;
-    UserDefaults *m_defaults = nullptr;
-    mutable HubNavStore *m_hubNav = nullptr;
+    HubNavStore *m_hubNav = nullptr;
     QMetaObject::Connection m_defaultsConnection;
 
     NotchTab m_lastTab = NotchTab::Dashboard;

@@ -25,11 +25,6 @@ Item {
     ExpandedPanel {
         id: panelState
         vm: view.vm
-        settings: SettingsStore
-        power: PowerMonitor
-        capture: CaptureService
-        updater: UpdateChecker
-        meetings: MeetingManager
     }
 
     // While a dragged window is being snapped the panel shows only the snap zones.

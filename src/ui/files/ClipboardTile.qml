@@ -13,7 +13,6 @@ Item {
 
     ClipboardTileSource {
         id: source
-        clipboard: ClipboardManager
     }
     DashboardTileHead {
         id: head

@@ -13,14 +13,9 @@ Item {
 
     GlancesToggles {
         id: toggleState
-        quickToggles: QuickToggles
-        displayTuning: DisplayTuning
     }
     GlancesViewModel {
         id: glances
-        monitor: SystemMonitor
-        weather: WeatherService
-        power: PowerMonitor
         toggles: toggleState
         shown: view.visible
     }

@@ -10,7 +10,6 @@ Item {
 
     WeatherTileSource {
         id: source
-        service: WeatherService
     }
     DashboardTileHead {
         id: head

@@ -11,7 +11,6 @@ Item {
 
     AgendaTileSource {
         id: source
-        meetings: MeetingManager
     }
     DashboardTileHead {
         id: head

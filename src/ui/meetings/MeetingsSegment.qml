@@ -11,7 +11,6 @@ Item {
     objectName: "meetingsSegment"
     property NotchViewModel vm: null
     readonly property MeetingsSegmentState segment: MeetingsSegmentState {
-        meetings: MeetingManager
         vm: root.vm
     }
 

@@ -12,8 +12,8 @@ NotchLook NotchLook::of(bool isOpen, bool hasPhysicalNotch, bool widened, Extern
     } else if (hasPhysicalNotch) {
         look.filled = true;
     } else {
-        look.filled = style == ExternalNotchStyle::full;
-        look.showHint = style == ExternalNotchStyle::pill;
+        look.filled = style == ExternalNotchStyle::Full;
+        look.showHint = style == ExternalNotchStyle::Pill;
     }
     look.shadowOpacity = look.bodyVisible ? (isOpen ? 0.6 : 0.4) : 0;
     look.shadowRadius = isOpen ? 20 : 7;
@@ -33,12 +33,12 @@ NotchLook::Wing NotchLook::wingContent(bool hasActivity, bool showMusicInNotch, 
     return Wing::None;
 }
 
-QVariantMap NotchLooks::look(bool isOpen, bool hasPhysicalNotch, double closedWidth, double notchWidth,
-                             const QString &style, bool reduceTransparency) const
+QVariantMap NotchLooks::look(bool isOpen, bool hasPhysicalNotch, double closedWidth, double notchWidth, int style,
+                             bool reduceTransparency) const
 {
     const NotchLook l =
         NotchLook::of(isOpen, hasPhysicalNotch, NotchLook::isWidened(closedWidth, notchWidth),
-                      ExternalNotchStyles::fromRaw(style).value_or(ExternalNotchStyle::pill), reduceTransparency);
+                      ExternalNotchStyles::fromInt(style).value_or(ExternalNotchStyle::Pill), reduceTransparency);
     return {{QStringLiteral("filled"), l.filled},
             {QStringLiteral("bodyVisible"), l.bodyVisible},
             {QStringLiteral("showHint"), l.showHint},

@@ -51,8 +51,8 @@ class NotchLooks : public QObject {
 public:
     // Keys: filled, bodyVisible, showHint, shadowOpacity, shadowRadius, shadowOffsetY,
     // glowOpacity, glowRadius.
-    Q_INVOKABLE QVariantMap look(bool isOpen, bool hasPhysicalNotch, double closedWidth, double notchWidth,
-                                 const QString &style, bool reduceTransparency) const;
+    Q_INVOKABLE QVariantMap look(bool isOpen, bool hasPhysicalNotch, double closedWidth, double notchWidth, int style,
+                                 bool reduceTransparency) const;
     // A Wing.
     Q_INVOKABLE int wing(bool hasActivity, bool showMusicInNotch, bool hasActiveSession) const;
 

@@ -13,7 +13,6 @@ Item {
 
     SyncedLyrics {
         id: follower
-        music: MusicManager
     }
 
     StatusMessage {

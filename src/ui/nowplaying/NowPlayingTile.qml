@@ -10,7 +10,6 @@ Item {
 
     NowPlayingTileSource {
         id: source
-        music: MusicManager
     }
     DashboardTileHead {
         id: head

@@ -16,7 +16,6 @@ Item {
     NowPlayingPanel {
         id: nowPlaying
         vm: root.vm
-        music: MusicManager
         onPaneChanged: root.show(true)
     }
 

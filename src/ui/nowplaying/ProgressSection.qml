@@ -12,7 +12,6 @@ Item {
 
     PlaybackProgress {
         id: progress
-        music: MusicManager
     }
     // Twice a second while playing, once a minute while paused; still while hidden.
     FrameTimeline {

@@ -13,7 +13,6 @@ Item {
 
     QueuePane {
         id: pane
-        music: MusicManager
         shown: root.visible
     }
 

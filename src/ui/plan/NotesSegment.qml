@@ -9,7 +9,6 @@ Item {
     id: root
     objectName: "notesSegment"
     readonly property NotesSegmentState segment: NotesSegmentState {
-        store: QuickNotesStore
     }
     readonly property var bubble: ["M3 4h18v12a2 2 0 0 1-2 2h-9l-6 4z"]
 

@@ -10,7 +10,6 @@ Item {
 
     NotesTileSource {
         id: source
-        notes: QuickNotesStore
     }
     DashboardTileHead {
         id: head

@@ -11,7 +11,6 @@ Item {
 
     TodosTileSource {
         id: source
-        reminders: RemindersStore
     }
     DashboardTileHead {
         id: head

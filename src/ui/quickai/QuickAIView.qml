@@ -17,7 +17,6 @@ Item {
 
     QuickAIViewModel {
         id: quick
-        service: QuickAIService
         vm: root.vm
         shown: root.visible
     }

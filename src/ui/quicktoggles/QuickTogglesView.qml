@@ -12,8 +12,6 @@ Item {
 
     QuickTogglesViewModel {
         id: toggles
-        store: QuickTogglesStore
-        toggles: QuickToggles
         shown: view.visible
     }
 

@@ -10,7 +10,6 @@ Item {
 
     ScreenTimeTileSource {
         id: source
-        tracker: ScreenTimeTracker
     }
     DashboardTileHead {
         id: head

@@ -6,8 +6,8 @@ import Halyn.Ui
 // title; highlighted in the tone while selected.
 Item {
     id: root
-    // "hidden", "pill" or "full".
-    property string style
+    // An ExternalNotchStyle.
+    property int style: ExternalNotchStyle.Pill
     property string title
     property bool selected: false
     property color tone
@@ -56,19 +56,19 @@ Item {
             anchors.margins: -padding
             radius: mark.radius
             blur: 5
-            color: root.style === "pill" ? Qt.rgba(root.tone.r, root.tone.g, root.tone.b, 0.7)
+            color: root.style === ExternalNotchStyle.Pill ? Qt.rgba(root.tone.r, root.tone.g, root.tone.b, 0.7)
                                          : Qt.rgba(root.tone.r, root.tone.g, root.tone.b, 0.6)
-            visible: root.selected && root.style !== "hidden"
+            visible: root.selected && root.style !== ExternalNotchStyle.Hidden
         }
         RoundedSurface {
             id: mark
             anchors.horizontalCenter: parent.horizontalCenter
-            y: root.style === "hidden" ? 0 : 4
-            width: root.style === "hidden" ? 24 : root.style === "pill" ? 26 : parent.width - 8
-            height: root.style === "hidden" ? 5 : root.style === "pill" ? 7 : 13
-            radius: root.style === "hidden" ? 3 : root.style === "pill" ? 3.5 : 4
-            color: root.style === "hidden" ? "black"
-                 : root.style === "pill" ? (root.selected ? root.tone : Qt.rgba(1, 1, 1, 0.5))
+            y: root.style === ExternalNotchStyle.Hidden ? 0 : 4
+            width: root.style === ExternalNotchStyle.Hidden ? 24 : root.style === ExternalNotchStyle.Pill ? 26 : parent.width - 8
+            height: root.style === ExternalNotchStyle.Hidden ? 5 : root.style === ExternalNotchStyle.Pill ? 7 : 13
+            radius: root.style === ExternalNotchStyle.Hidden ? 3 : root.style === ExternalNotchStyle.Pill ? 3.5 : 4
+            color: root.style === ExternalNotchStyle.Hidden ? "black"
+                 : root.style === ExternalNotchStyle.Pill ? (root.selected ? root.tone : Qt.rgba(1, 1, 1, 0.5))
                  : (root.selected ? Qt.rgba(root.tone.r, root.tone.g, root.tone.b, 0.85) : Qt.rgba(1, 1, 1, 0.32))
         }
     }

@@ -7,10 +7,10 @@ import Halyn.Ui
 // a click reports its style by `picked`, and the host writes the setting.
 Column {
     id: root
-    // "hidden", "pill" or "full".
-    property string selection
+    // An ExternalNotchStyle.
+    property int selection: ExternalNotchStyle.Pill
     readonly property color purple: Qt.rgba(180 / 255, 130 / 255, 235 / 255, 1)
-    signal picked(string style)
+    signal picked(int style)
 
     spacing: 7
 
@@ -28,13 +28,13 @@ Column {
         spacing: 8
         Repeater {
             model: [
-                { style: "hidden", title: qsTr("Hidden") },
-                { style: "pill", title: qsTr("Pill") },
-                { style: "full", title: qsTr("Full") }
+                { style: ExternalNotchStyle.Hidden, name: "hidden", title: qsTr("Hidden") },
+                { style: ExternalNotchStyle.Pill, name: "pill", title: qsTr("Pill") },
+                { style: ExternalNotchStyle.Full, name: "full", title: qsTr("Full") }
             ]
             ExtCard {
                 required property var modelData
-                objectName: "extCard-" + modelData.style
+                objectName: "extCard-" + modelData.name
                 width: (cards.width - 2 * cards.spacing) / 3
                 height: implicitHeight
                 style: modelData.style

@@ -11,7 +11,6 @@ Column {
 
     IntegrationSettings {
         id: page
-        store: IntegrationsStore
     }
     readonly property IntegrationSettings model: page
 

@@ -12,8 +12,6 @@ Item {
 
     SettingsPanel {
         id: panel
-        settings: SettingsStore
-        snapper: WindowSnapper
     }
     readonly property SettingsPanel model: panel
     readonly property color purple: Qt.rgba(180 / 255, 130 / 255, 235 / 255, 1)

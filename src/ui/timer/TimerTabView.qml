@@ -7,8 +7,6 @@ Item {
     id: root
     objectName: "timerTabView"
     readonly property TimerTabState tab: TimerTabState {
-        timer: TimerManager
-        reminders: RemindersStore
     }
 
     // Each face is made with the state already set, so none of its bindings sees it missing.

@@ -25,7 +25,6 @@ Item {
 
     ColorPickerViewState {
         id: picker
-        store: ColorPickerStore
     }
 
     Column {

@@ -14,7 +14,6 @@ Item {
 
     ConverterState {
         id: converter
-        settings: SettingsStore
     }
 
     function tint(alpha) {

@@ -15,7 +15,6 @@ Item {
 
     LauncherState {
         id: filter
-        launcher: AppLauncher
     }
 
     Column {

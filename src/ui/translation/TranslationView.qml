@@ -12,7 +12,6 @@ Item {
 
     TranslationModule {
         id: translation
-        service: TranslationService
         vm: root.vm
     }
 

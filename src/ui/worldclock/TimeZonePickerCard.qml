@@ -19,7 +19,6 @@ SearchPickerCard {
 
     TimeZonePicker {
         id: picker
-        store: WorldClockStore
         query: card.query
         onDone: card.closeClicked()
     }

@@ -21,7 +21,6 @@ Item {
     }
     WorldClockRows {
         id: clocks
-        store: WorldClockStore
         time: timeline.time
     }
 

@@ -8,13 +8,17 @@
 #include "PowerMonitor.h"
 #include "FeatureSet.h"
 #include "LiveActivityCoordinator.h"
+#include "Log.h"
 #include "ManualScheduler.h"
 #include "MeetingManager.h"
 #include "SettingsStore.h"
 #include "UpdateChecker.h"
 #include "UserDefaults.h"
+#include "QmlRegistration.h"
 #include "panel/CaptureMenu.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -53,7 +57,6 @@ protected:
     {
         // The view exists only while the panel is open.
         vm.open(NotchTab::Notes);
-        panel.setUserDefaults(&defaults);
         panel.setHubNavStore(&hubNav);
         panel.setVm(&vm);
         panel.setSettings(&settings);
@@ -259,6 +262,69 @@ TEST_F(ExpandedPanel, JoiningAMeetingJoinsThenClosesThePanel)
     EXPECT_EQ(layers.opener.web.size(), 1);
     EXPECT_TRUE(panelOpenAtJoin);
     EXPECT_FALSE(vm.isOpen());
+}
+
+// An ExpandedPanel as QML makes it in `engine`.
+std::unique_ptr<Panel> madeByQml(QQmlEngine &engine)
+{
+    registerHalynQmlTypes();
+    addHalynImportPaths(engine);
+    QQmlComponent component(&engine);
+    component.setData("import Halyn\nExpandedPanel {}", QUrl());
+    std::unique_ptr<Panel> made(qobject_cast<Panel *>(component.create()));
+    EXPECT_TRUE(made) << component.errorString().toStdString();
+    return made;
+}
+
+TEST_F(ExpandedPanel, MadeByQmlItTakesTheFeaturesOfItsEngine)
+{
+    QQmlEngine engine;
+    features.share(&settings);
+    features.installInto(&engine);
+    const std::unique_ptr<Panel> made = madeByQml(engine);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->settings(), &settings);
+    EXPECT_EQ(made->power(), features.get<PowerMonitor>());
+    EXPECT_EQ(made->capture(), &capture);
+    EXPECT_EQ(made->updater(), &updater);
+    EXPECT_EQ(made->meetings(), &meetings);
+
+    // The profile goes to the settings' defaults, and the hub memory is the engine's.
+    made->cycleProfile();
+    EXPECT_EQ(defaults.stringValue("dashboardProfile"), "Work");
+    panel.setVm(nullptr);
+    made->setVm(&vm);
+    vm.setTab(NotchTab::Timer);
+    vm.setTab(NotchTab::Dashboard);
+    made->selectHub(int(ModuleHub::Plan));
+    EXPECT_EQ(vm.tab(), NotchTab::Timer);
+}
+
+TEST_F(ExpandedPanel, MadeByQmlWithoutFeaturesItDoesWithout)
+{
+    QStringList logged;
+    Log::setSinkForTesting([&](const QString &line) { logged << line; });
+    QQmlEngine engine;
+    const std::unique_ptr<Panel> made = madeByQml(engine);
+    Log::setSinkForTesting({});
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(logged.contains("Halyn: SettingsStore was never installed in this QML engine"))
+        << logged.join('\n').toStdString();
+    EXPECT_EQ(made->settings(), nullptr);
+    EXPECT_EQ(made->power(), nullptr);
+
+    // No stand-in: the profile stays the default and nothing is written anywhere.
+    EXPECT_EQ(made->dashboardProfile(), "Quick");
+    made->cycleProfile();
+    EXPECT_EQ(made->dashboardProfile(), "Quick");
+    EXPECT_FALSE(defaults.stringValue("dashboardProfile"));
+    // Without the hub memory a hub opens on its first module.
+    panel.setVm(nullptr);
+    made->setVm(&vm);
+    vm.setTab(NotchTab::Timer);
+    vm.setTab(NotchTab::Dashboard);
+    made->selectHub(int(ModuleHub::Plan));
+    EXPECT_EQ(vm.tab(), Tabs::modules(ModuleHub::Plan).value(0));
 }
 
 }

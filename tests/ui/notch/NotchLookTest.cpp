@@ -11,13 +11,13 @@ TEST(NotchLook, FillRimAndHintPerScreenKindAndStyle)
         S style;
         bool filled, bodyVisible, showHint;
     } cases[] = {
-        {"open", true, false, false, S::hidden, true, true, false},
-        {"bare hardware notch", false, true, false, S::hidden, true, false, false},
-        {"widened, any screen", false, false, true, S::hidden, true, true, false},
-        {"widened hardware notch", false, true, true, S::pill, true, true, false},
-        {"external, full", false, false, false, S::full, true, false, false},
-        {"external, pill", false, false, false, S::pill, false, false, true},
-        {"external, hidden", false, false, false, S::hidden, false, false, false},
+        {"open", true, false, false, S::Hidden, true, true, false},
+        {"bare hardware notch", false, true, false, S::Hidden, true, false, false},
+        {"widened, any screen", false, false, true, S::Hidden, true, true, false},
+        {"widened hardware notch", false, true, true, S::Pill, true, true, false},
+        {"external, full", false, false, false, S::Full, true, false, false},
+        {"external, pill", false, false, false, S::Pill, false, false, true},
+        {"external, hidden", false, false, false, S::Hidden, false, false, false},
     };
     for (const Case &c : cases) {
         const NotchLook look = NotchLook::of(c.open, c.physical, c.widened, c.style, false);
@@ -31,21 +31,21 @@ TEST(NotchLook, FillRimAndHintPerScreenKindAndStyle)
 
 TEST(NotchLook, ShadowsAndGlow)
 {
-    const NotchLook open = NotchLook::of(true, false, false, ExternalNotchStyle::pill, false);
+    const NotchLook open = NotchLook::of(true, false, false, ExternalNotchStyle::Pill, false);
     EXPECT_DOUBLE_EQ(open.shadowOpacity, 0.6);
     EXPECT_DOUBLE_EQ(open.shadowRadius, 20);
     EXPECT_DOUBLE_EQ(open.shadowOffsetY, 8);
     EXPECT_DOUBLE_EQ(open.glowOpacity, 0.42);
     EXPECT_DOUBLE_EQ(open.glowRadius, 36);
 
-    const NotchLook wings = NotchLook::of(false, false, true, ExternalNotchStyle::pill, false);
+    const NotchLook wings = NotchLook::of(false, false, true, ExternalNotchStyle::Pill, false);
     EXPECT_DOUBLE_EQ(wings.shadowOpacity, 0.4);
     EXPECT_DOUBLE_EQ(wings.shadowRadius, 7);
     EXPECT_DOUBLE_EQ(wings.shadowOffsetY, 2);
     EXPECT_DOUBLE_EQ(wings.glowOpacity, 0);
 
     // Reduced transparency drops the glow, not the shadow.
-    const NotchLook reduced = NotchLook::of(true, false, false, ExternalNotchStyle::pill, true);
+    const NotchLook reduced = NotchLook::of(true, false, false, ExternalNotchStyle::Pill, true);
     EXPECT_DOUBLE_EQ(reduced.glowOpacity, 0);
     EXPECT_DOUBLE_EQ(reduced.shadowOpacity, 0.6);
 }
