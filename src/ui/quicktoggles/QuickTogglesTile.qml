@@ -11,7 +11,6 @@ Item {
 
     DarkModeSwitch {
         id: darkMode
-        toggles: QuickToggles
     }
 
     DashboardTileHead {
