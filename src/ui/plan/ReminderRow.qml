@@ -5,11 +5,11 @@ import Halyn.Ui
 // One reminder of the tasks list: the check button, the title with its due line, copy and
 // delete. An incomplete row drags to a new place and takes the list's own drags; a click on the
 // text shows the title in full. The list makes rows only while they are in view, so what must
-// outlast the row (copied, expanded) is the segment's, kept by reminder id.
+// outlast the row (copied, expanded) is the list state's, kept by reminder id.
 Item {
     id: row
     objectName: "reminderRow:" + title
-    property TasksSegmentState segment: null
+    property TasksListState taskList: null
     property Item dragProxy: null
     property string reminderId
     property string title
@@ -19,7 +19,7 @@ Item {
     property bool copied: false
     property bool expanded: false
     readonly property bool hovering: hover.hovered
-    readonly property bool dragged: segment !== null && segment.draggingTaskID === reminderId && reminderId !== ""
+    readonly property bool dragged: taskList !== null && taskList.draggingTaskID === reminderId && reminderId !== ""
     // A right-click: the list shows its one row menu ("Copy", "Move to top") for this row.
     signal menuRequested()
 
@@ -41,26 +41,26 @@ Item {
         enabled: !row.completed
         target: null
         onActiveChanged: {
-            if (!row.segment)
+            if (!row.taskList)
                 return
             if (active) {
                 // Under the pointer first: the proxy still lies where the last drag ended,
                 // and a drag starting there would reorder the row that is there now.
                 row.moveProxy()
-                row.segment.beginDrag(row.reminderId)
+                row.taskList.beginDrag(row.reminderId)
             } else {
                 if (row.dragProxy)
                     row.dragProxy.Drag.drop()
-                row.segment.endDrag()
+                row.taskList.endDrag()
             }
         }
-        onCanceled: if (row.segment) row.segment.endDrag()
+        onCanceled: if (row.taskList) row.taskList.endDrag()
         onCentroidChanged: if (active) row.moveProxy()
     }
 
     // Scrolled out of reach mid-drag, the row and its handler go: the drag ends with them
     // rather than leave the list dragging a row no release can reach.
-    Component.onDestruction: if (row.segment && row.dragged) row.segment.endDrag()
+    Component.onDestruction: if (row.taskList && row.dragged) row.taskList.endDrag()
 
     function moveProxy() {
         if (!dragProxy || !dragProxy.parent)
@@ -74,10 +74,10 @@ Item {
         anchors.fill: parent
         enabled: !row.completed
         onEntered: (drag) => {
-            if (row.segment)
-                row.segment.dragEntered(row.reminderId, drag.source)
+            if (row.taskList)
+                row.taskList.dragEntered(row.reminderId, drag.source)
         }
-        onDropped: if (row.segment) row.segment.drop()
+        onDropped: if (row.taskList) row.taskList.drop()
     }
 
     Row {
@@ -125,7 +125,7 @@ Item {
                 paths: Lucide.check
                 color: row.completed ? PlanLooks.greenInk : DS.textSecondary
             }
-            MouseArea { anchors.fill: parent; onClicked: if (row.segment) row.segment.toggle(row.reminderId) }
+            MouseArea { anchors.fill: parent; onClicked: if (row.taskList) row.taskList.toggle(row.reminderId) }
         }
 
         // The title and the due line.
@@ -155,7 +155,7 @@ Item {
             }
             TapHandler {
                 acceptedButtons: Qt.LeftButton
-                onTapped: if (row.segment) row.segment.toggleExpanded(row.reminderId)
+                onTapped: if (row.taskList) row.taskList.toggleExpanded(row.reminderId)
             }
         }
 
@@ -169,7 +169,7 @@ Item {
             size: 32
             fullStrength: row.hovering
             help: qsTr("Copy task text")
-            onClicked: if (row.segment) row.segment.copyTitle(row.reminderId)
+            onClicked: if (row.taskList) row.taskList.copyTitle(row.reminderId)
         }
         DestructiveIconButton {
             id: deleteButton
@@ -178,7 +178,7 @@ Item {
             icon: Lucide.trash
             size: 32
             help: qsTr("Delete reminder")
-            onClicked: if (row.segment) row.segment.trash(row.reminderId)
+            onClicked: if (row.taskList) row.taskList.trash(row.reminderId)
         }
     }
 

@@ -89,14 +89,14 @@ TEST_F(ReminderRow, DraggingOneRowOverAnotherPutsItThereAndEveryEndUndims)
     ASSERT_EQ(order(), (QStringList{"Alpha", "Bravo", "Charlie"}));
     drag(row("Charlie"), centre(row("Alpha")));
     EXPECT_EQ(order(), (QStringList{"Charlie", "Alpha", "Bravo"}));
-    EXPECT_EQ(segment()->draggingTaskIdText(), "");
+    EXPECT_EQ(segment()->taskList()->draggingTaskIdText(), "");
     EXPECT_EQ(row("Charlie")->opacity(), 1.0);
 
     // Released where no row is: nothing moves, and no row stays dimmed as the dragged one.
     QQuickItem *bravo = row("Bravo");
     drag(bravo, QPoint(centre(bravo).x(), int(view.height()) - 4));
     EXPECT_EQ(order(), (QStringList{"Charlie", "Alpha", "Bravo"}));
-    EXPECT_EQ(segment()->draggingTaskIdText(), "");
+    EXPECT_EQ(segment()->taskList()->draggingTaskIdText(), "");
     for (const char *title : {"Alpha", "Bravo", "Charlie"})
         EXPECT_EQ(row(title)->opacity(), 1.0) << title;
 }
@@ -107,7 +107,7 @@ TEST_F(ReminderRow, CopyPutsTheTitleAloneOnTheClipboardAndShowsItForAWhile)
     click(inRow("Bravo", "copyButton"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "Bravo");
     EXPECT_TRUE(row("Bravo")->property("copied").toBool());
-    clock.advance(TasksSegmentState::copiedDuration);
+    clock.advance(TasksListState::copiedDuration);
     EXPECT_FALSE(row("Bravo")->property("copied").toBool());
 }
 
@@ -215,14 +215,14 @@ TEST_F(TodoView, ANewListIsCreatedFromItsBarAndChosen)
     click("detailsButton");
     click("newListButton");
     ASSERT_TRUE(item("newListBar"));
-    clock.advance(TasksSegmentState::listFieldFocusDelay);
+    clock.advance(TasksNewListState::listFieldFocusDelay);
     ASSERT_TRUE(item("listField")->hasActiveFocus());
     type("Errands");
     key(Qt::Key_Return);
     EXPECT_TRUE(
         std::any_of(source.lists.begin(), source.lists.end(), [](const auto &l) { return l.title == "Errands"; }));
     EXPECT_FALSE(item("newListBar"));
-    EXPECT_EQ(segment()->addListText(), "Errands");
+    EXPECT_EQ(segment()->addBar()->addListText(), "Errands");
 }
 
 TEST_F(TodoView, AFailedAddFlashesForItsTimeAndKeepsTheText)
@@ -231,12 +231,12 @@ TEST_F(TodoView, AFailedAddFlashesForItsTimeAndKeepsTheText)
     click("taskField");
     type("Plan the offsite");
     key(Qt::Key_Return);
-    EXPECT_TRUE(segment()->addFailed());
+    EXPECT_TRUE(segment()->addBar()->addFailed());
     EXPECT_EQ(item("taskField")->property("text").toString(), "Plan the offsite");
-    clock.advance(TasksSegmentState::addFailureFlash - 0.1);
-    EXPECT_TRUE(segment()->addFailed());
+    clock.advance(TasksAddBarState::addFailureFlash - 0.1);
+    EXPECT_TRUE(segment()->addBar()->addFailed());
     clock.advance(0.1);
-    EXPECT_FALSE(segment()->addFailed());
+    EXPECT_FALSE(segment()->addBar()->addFailed());
 
     source.failAdds = false;
     key(Qt::Key_Return);
@@ -262,7 +262,7 @@ TEST_F(LongTodoList, OnlyRowsNearTheViewAreMadeAndARowMadeAgainKeepsItsState)
     EXPECT_TRUE(row("Bravo")->property("expanded").toBool());
     EXPECT_FALSE(row("Alpha")->property("expanded").toBool());
     EXPECT_TRUE(row("Charlie")->property("copied").toBool());
-    clock.advance(TasksSegmentState::copiedDuration);
+    clock.advance(TasksListState::copiedDuration);
     EXPECT_FALSE(row("Charlie")->property("copied").toBool());
 }
 
@@ -270,17 +270,17 @@ TEST_F(LongTodoList, DragsReorderInAListThatScrollsAndEndWhenTheDraggedRowScroll
 {
     drag(row("Charlie"), centre(row("Alpha")));
     EXPECT_EQ(order().mid(0, 3), (QStringList{"Charlie", "Alpha", "Bravo"})) << "the drag moved the row, not the list";
-    EXPECT_EQ(segment()->draggingTaskIdText(), "");
+    EXPECT_EQ(segment()->taskList()->draggingTaskIdText(), "");
 
     // The wheel takes the list far down while a row is held.
     const QPoint start = centre(row("Bravo"));
     QTest::mousePress(&view, Qt::LeftButton, {}, start);
     for (int i = 1; i <= 4; ++i)
         QTest::mouseMove(&view, start + QPoint(0, 3 * i));
-    ASSERT_EQ(segment()->draggingTaskIdText(), "inbox/b.ics");
+    ASSERT_EQ(segment()->taskList()->draggingTaskIdText(), "inbox/b.ics");
     scrollTo("positionViewAtEnd");
     ASSERT_FALSE(row("Bravo"));
-    EXPECT_EQ(segment()->draggingTaskIdText(), "") << "no release can reach the row that was dragged";
+    EXPECT_EQ(segment()->taskList()->draggingTaskIdText(), "") << "no release can reach the row that was dragged";
     QTest::mouseRelease(&view, Qt::LeftButton, {}, start + QPoint(0, 12));
     settle();
 
@@ -319,8 +319,8 @@ namespace todoview_tests {
 // The custom due picker starts at the state's today, not the machine's.
 TEST_F(TodoView, TheCustomDuePickerCountsFromTheInjectedToday)
 {
-    segment()->toggleDetails();
-    segment()->openCustomDue();
+    segment()->addBar()->toggleDetails();
+    segment()->cards()->openCustomDue();
     settle();
     QQuickItem *today = item("day14");
     QQuickItem *yesterday = item("day13");
@@ -339,7 +339,7 @@ TEST_F(TodoView, TheCustomDuePageStaysInsideAShortModuleAndClosesQuietly)
     const auto whole = [](QQuickItem *i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
     host()->setHeight(220);
     click("detailsButton");
-    segment()->openCustomDue();
+    segment()->cards()->openCustomDue();
     settle();
     QQuickItem *card = item("detailsCard");
     ASSERT_TRUE(card);

@@ -13,7 +13,7 @@ Item {
         x: 10
         y: 10
         width: parent.width - 20
-        segment: planFixture.segment
+        taskList: planFixture.taskList
         reminderId: planFixture.row.taskId
         title: planFixture.row.title
         completed: planFixture.row.completed

@@ -1,0 +1,207 @@
+#include "TasksAddBarState.h"
+
+#include "Clock.h"
+#include "DS.h"
+#include "design/PlanLooks.h"
+
+TasksAddBarState::TasksAddBarState(Scheduler &scheduler, const Clock &clock, QTimeZone zone, QLocale locale,
+                                   QObject *parent)
+    : QObject(parent), m_scheduler(scheduler), m_clock(clock), m_zone(std::move(zone)), m_locale(std::move(locale))
+{
+    connect(this, &TasksAddBarState::addListChanged, this, &TasksAddBarState::summaryChanged);
+    connect(this, &TasksAddBarState::addDueChanged, this, &TasksAddBarState::summaryChanged);
+    connect(this, &TasksAddBarState::addListChanged, this, &TasksAddBarState::listChipsChanged);
+    connect(this, &TasksAddBarState::addDueChanged, this, &TasksAddBarState::dueChipsChanged);
+}
+
+TasksAddBarState::~TasksAddBarState() = default;
+
+void TasksAddBarState::setStore(RemindersStore *store)
+{
+    if (store == m_store)
+        return;
+    if (m_store)
+        disconnect(m_store, nullptr, this, nullptr);
+    m_store = store;
+    if (m_store) {
+        connect(m_store, &RemindersStore::listsChanged, this, &TasksAddBarState::listChipsChanged);
+        connect(m_store, &RemindersStore::remindersChanged, this, &TasksAddBarState::storeRemindersChanged);
+        connect(m_store, &RemindersStore::manualOrderChanged, this, &TasksAddBarState::storeRemindersChanged);
+        connect(m_store, &RemindersStore::accessChanged, this, &TasksAddBarState::barEnabledChanged);
+    }
+    Q_EMIT barEnabledChanged();
+    storeRemindersChanged();
+}
+
+void TasksAddBarState::storeRemindersChanged()
+{
+    // Group colours colour the chips and the summary's dot.
+    Q_EMIT listChipsChanged();
+    Q_EMIT summaryChanged();
+}
+
+void TasksAddBarState::setDraft(const QString &draft)
+{
+    if (draft == m_draft)
+        return;
+    m_draft = draft;
+    Q_EMIT draftChanged();
+}
+
+void TasksAddBarState::setAddList(const std::optional<QString> &list)
+{
+    if (list == m_addList)
+        return;
+    m_addList = list;
+    Q_EMIT addListChanged();
+}
+
+void TasksAddBarState::setAddDue(DueChoice::Case choice)
+{
+    if (choice == m_addDue)
+        return;
+    m_addDue = choice;
+    Q_EMIT addDueChanged();
+}
+
+void TasksAddBarState::setCustomDueValue(const std::optional<QDateTime> &due)
+{
+    if (due == m_customDue)
+        return;
+    m_customDue = due;
+    Q_EMIT summaryChanged();
+    Q_EMIT dueChipsChanged();
+}
+
+void TasksAddBarState::chooseCustomDue(const QDateTime &due)
+{
+    setCustomDueValue(due);
+    setAddDue(DueChoice::Custom);
+}
+
+void TasksAddBarState::setPickingDetails(bool picking)
+{
+    if (picking == m_pickingDetails)
+        return;
+    m_pickingDetails = picking;
+    Q_EMIT pickingDetailsChanged();
+}
+
+void TasksAddBarState::setAddFailed(bool failed)
+{
+    if (failed == m_addFailed)
+        return;
+    m_addFailed = failed;
+    Q_EMIT addFailedChanged();
+}
+
+bool TasksAddBarState::barEnabled() const
+{
+    return m_store && m_store->access() == RemindersStore::Access::Granted;
+}
+
+QString TasksAddBarState::detailsSummary() const
+{
+    const QString list = m_addList.value_or(tr("Inbox"));
+    if (m_addDue == DueChoice::None)
+        return list;
+    const QString due = m_addDue == DueChoice::Custom ? customDueLabel() : DueChoice::text(m_addDue);
+    return list + QStringLiteral(" \u00B7 ") + due;
+}
+
+QString TasksAddBarState::customDueLabel() const
+{
+    return DueChoice::customDueLabel(m_customDue, m_locale, m_zone);
+}
+
+QColor TasksAddBarState::listColor(const std::optional<QString> &name) const
+{
+    if (!name)
+        return DS::textTertiary();
+    if (m_store) {
+        for (const RemindersStore::Group &group : m_store->groups()) {
+            if (group.name == *name)
+                return group.color;
+        }
+    }
+    return noteAccent(*name);
+}
+
+QVariantList TasksAddBarState::listChips() const
+{
+    QVariantList chips;
+    chips.append(QVariantMap{{QStringLiteral("title"), QString()},
+                             {QStringLiteral("label"), tr("Inbox")},
+                             {QStringLiteral("inbox"), true},
+                             {QStringLiteral("selected"), !m_addList.has_value()},
+                             {QStringLiteral("color"), listColor(std::nullopt)},
+                             {QStringLiteral("toolTip"), tr("The default Reminders list")}});
+    if (!m_store)
+        return chips;
+    for (const QString &title : m_store->lists()) {
+        chips.append(QVariantMap{{QStringLiteral("title"), title},
+                                 {QStringLiteral("label"), title},
+                                 {QStringLiteral("inbox"), false},
+                                 {QStringLiteral("selected"), m_addList == title},
+                                 {QStringLiteral("color"), listColor(title)},
+                                 {QStringLiteral("toolTip"), tr("Right-click to delete this list")}});
+    }
+    return chips;
+}
+
+QVariantList TasksAddBarState::dueChips() const
+{
+    QVariantList chips;
+    for (const DueChoice::Case choice : DueChoice::allCases()) {
+        chips.append(QVariantMap{
+            {QStringLiteral("choice"), int(choice)},
+            {QStringLiteral("label"), choice == DueChoice::Custom ? customDueLabel() : DueChoice::text(choice)},
+            {QStringLiteral("selected"), choice == m_addDue},
+            {QStringLiteral("toolTip"), choice == DueChoice::Custom ? tr("Pick an exact day and time") : QString()}});
+    }
+    return chips;
+}
+
+void TasksAddBarState::commit()
+{
+    const QString title = m_draft.trimmed();
+    if (title.isEmpty() || !m_store)
+        return;
+    const auto due = DueChoice::date(m_addDue, m_customDue, m_clock.now(), m_zone);
+    if (!m_store->addReminder(title, m_addList, due)) {
+        flashAddFailure();
+        return;
+    }
+    setDraft(QString());
+    setAddDue(DueChoice::None);
+    setCustomDueValue(std::nullopt);
+    setPickingDetails(false);
+}
+
+void TasksAddBarState::toggleDetails()
+{
+    setPickingDetails(!m_pickingDetails);
+}
+
+void TasksAddBarState::selectList(const QString &title, bool inbox)
+{
+    setAddList(inbox ? std::nullopt : std::optional(title));
+}
+
+void TasksAddBarState::chooseDue(int choice)
+{
+    if (choice < DueChoice::None || choice > DueChoice::Custom)
+        return;
+    if (choice == DueChoice::Custom) {
+        Q_EMIT customDueAsked();
+        return;
+    }
+    setAddDue(DueChoice::Case(choice));
+}
+
+void TasksAddBarState::flashAddFailure()
+{
+    setAddFailed(true);
+    std::erase_if(m_flashResets, [](const TaskHandle &h) { return !h.isActive(); });
+    m_flashResets.push_back(m_scheduler.after(addFailureFlash, [this] { setAddFailed(false); }));
+}

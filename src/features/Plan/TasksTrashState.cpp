@@ -1,0 +1,80 @@
+#include "TasksTrashState.h"
+
+TasksTrashState::TasksTrashState(QObject *parent) : QObject(parent)
+{
+    m_trashItems = new KeyedList<RemindersStore::Trashed>(
+        [](const RemindersStore::Trashed &t) { return t.id; },
+        {
+            {"recordId", [](const RemindersStore::Trashed &t) { return QVariant(t.id); }},
+            {"title", [](const RemindersStore::Trashed &t) { return QVariant(t.title); }},
+        },
+        this);
+}
+
+TasksTrashState::~TasksTrashState() = default;
+
+void TasksTrashState::setStore(RemindersStore *store)
+{
+    if (store == m_store)
+        return;
+    if (m_store)
+        disconnect(m_store, nullptr, this, nullptr);
+    m_store = store;
+    if (m_store) {
+        connect(m_store, &RemindersStore::accessChanged, this, &TasksTrashState::trashChanged);
+        connect(m_store, &RemindersStore::trashChanged, this, &TasksTrashState::trashChanged);
+        connect(m_store, &RemindersStore::trashChanged, this, &TasksTrashState::rebuildTrash);
+    }
+    rebuildTrash();
+    Q_EMIT trashChanged();
+}
+
+void TasksTrashState::rebuildTrash()
+{
+    m_trashItems->setItems(m_store ? m_store->trash() : QList<RemindersStore::Trashed>());
+}
+
+bool TasksTrashState::showsTrashSection() const
+{
+    return m_store && m_store->access() != RemindersStore::Access::Denied && trashCount() > 0;
+}
+
+int TasksTrashState::trashCount() const
+{
+    return m_store ? m_store->trashCount() : 0;
+}
+
+std::optional<RemindersStore::Trashed> TasksTrashState::record(const QString &id) const
+{
+    if (!m_store)
+        return std::nullopt;
+    for (const auto &t : m_store->trash()) {
+        if (t.id == id)
+            return t;
+    }
+    return std::nullopt;
+}
+
+void TasksTrashState::toggleTrash()
+{
+    m_showTrash = !m_showTrash;
+    Q_EMIT showTrashChanged();
+}
+
+void TasksTrashState::restore(const QString &recordId)
+{
+    if (const auto t = record(recordId))
+        m_store->restore(*t);
+}
+
+void TasksTrashState::deleteForever(const QString &recordId)
+{
+    if (const auto t = record(recordId))
+        m_store->deleteForever(*t);
+}
+
+void TasksTrashState::emptyTrash()
+{
+    if (m_store)
+        m_store->emptyTrash();
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "KeyedListModel.h"
+#include "RemindersStore.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+// The trash below the list (or below the all-clear state): whether it shows, opened or not,
+// its records and what restores or deletes them. Main thread only.
+class TasksTrashState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by TasksSegmentState")
+    Q_PROPERTY(bool showTrash READ showTrash NOTIFY showTrashChanged)
+    Q_PROPERTY(bool showsTrashSection READ showsTrashSection NOTIFY trashChanged)
+    Q_PROPERTY(int trashCount READ trashCount NOTIFY trashChanged)
+    // The trash's records (roles recordId, title), newest first.
+    Q_PROPERTY(KeyedListModel *trashItems READ trashItems CONSTANT)
+
+public:
+    explicit TasksTrashState(QObject *parent = nullptr);
+    ~TasksTrashState() override;
+
+    void setStore(RemindersStore *store);
+
+    bool showTrash() const { return m_showTrash; }
+    // Whenever the trash holds records, also in the all-clear state, so the last deleted
+    // tasks can always be restored; never while the reminders folder is out of reach.
+    bool showsTrashSection() const;
+    int trashCount() const;
+    KeyedListModel *trashItems() const { return m_trashItems; }
+
+    Q_INVOKABLE void toggleTrash();
+    Q_INVOKABLE void restore(const QString &recordId);
+    Q_INVOKABLE void deleteForever(const QString &recordId);
+    Q_INVOKABLE void emptyTrash();
+
+Q_SIGNALS:
+    void showTrashChanged();
+    // The records or the folder's access changed.
+    void trashChanged();
+
+private:
+    std::optional<RemindersStore::Trashed> record(const QString &id) const;
+    void rebuildTrash();
+
+    QPointer<RemindersStore> m_store;
+    bool m_showTrash = false;
+    KeyedList<RemindersStore::Trashed> *m_trashItems;
+};

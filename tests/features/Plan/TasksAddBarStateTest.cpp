@@ -1,0 +1,107 @@
+#include "DS.h"
+#include "TasksSegmentFixture.h"
+#include "design/PlanLooks.h"
+
+namespace {
+using TasksAddBarStateTest = TasksSegmentFixture;
+}
+
+TEST_F(TasksAddBarStateTest, CommitAddsTheTrimmedTitleAndResetsAllButTheList)
+{
+    addBar.setDraft("   ");
+    addBar.commit();
+    EXPECT_TRUE(source.items.isEmpty());
+    EXPECT_EQ(addBar.draft(), "   ");
+    EXPECT_FALSE(addBar.addFailed());
+
+    addBar.selectList("Work", false);
+    addBar.toggleDetails();
+    addBar.chooseDue(DueChoice::Today);
+    addBar.setDraft("  Call Ann \n");
+    scheduler.advance(120); // chosen at 17:59, added at 18:01: still today 18:00
+    addBar.commit();
+    ASSERT_EQ(source.items.size(), 1);
+    EXPECT_EQ(source.items[0].title, "Call Ann");
+    EXPECT_EQ(source.items[0].listId, "work");
+    EXPECT_EQ(dueOf("Call Ann"), QDateTime(QDate(2026, 6, 10), QTime(18, 0), QTimeZone::utc()));
+    EXPECT_EQ(addBar.draft(), "");
+    EXPECT_EQ(addBar.addDueChoice(), DueChoice::None);
+    EXPECT_FALSE(addBar.customDue());
+    EXPECT_FALSE(addBar.pickingDetails());
+    EXPECT_EQ(addBar.addList(), QString("Work"));
+    EXPECT_EQ(addBar.detailsSummary(), "Work");
+}
+
+TEST_F(TasksAddBarStateTest, RefusedAddFlashesAndKeepsEveryInput)
+{
+    source.failAdds = true;
+    addBar.selectList("Work", false);
+    addBar.chooseDue(DueChoice::Tomorrow);
+    addBar.setDraft("Pay rent");
+    addBar.commit();
+    EXPECT_TRUE(addBar.addFailed());
+    EXPECT_EQ(addBar.draft(), "Pay rent");
+    EXPECT_EQ(addBar.addDueChoice(), DueChoice::Tomorrow);
+    EXPECT_EQ(addBar.addList(), QString("Work"));
+
+    // A second failure 1 s later: the first reset still ends the flash, 2.2 s after the first.
+    scheduler.advance(1.0);
+    addBar.commit();
+    scheduler.advance(1.19);
+    EXPECT_TRUE(addBar.addFailed());
+    scheduler.advance(0.02);
+    EXPECT_FALSE(addBar.addFailed());
+    scheduler.advance(1.0);
+    EXPECT_FALSE(addBar.addFailed());
+}
+
+TEST_F(TasksAddBarStateTest, SummaryNamesTheListAndTheDueChoice)
+{
+    EXPECT_EQ(addBar.detailsSummary(), "Inbox");
+    addBar.chooseDue(DueChoice::Tomorrow);
+    EXPECT_EQ(addBar.detailsSummary(), QString::fromUtf8("Inbox \u00B7 Tomorrow"));
+    addBar.selectList("Work", false);
+    addBar.chooseDue(DueChoice::NextWeek);
+    EXPECT_EQ(addBar.detailsSummary(), QString::fromUtf8("Work \u00B7 Next week"));
+
+    // The custom page starts on tomorrow 09:00, then on the set date; closing keeps the choice.
+    addBar.toggleDetails();
+    addBar.chooseDue(DueChoice::Custom);
+    EXPECT_EQ(cards.card(), TasksCardState::Card::CustomDue);
+    EXPECT_EQ(addBar.addDueChoice(), DueChoice::NextWeek);
+    EXPECT_EQ(cards.customDueDraft(), QDateTime(QDate(2026, 6, 11), QTime(9, 0), QTimeZone::utc()));
+    cards.setCustomDueDraft(QDateTime(QDate(2026, 6, 20), QTime(14, 30), QTimeZone::utc()));
+    cards.setCustomDue();
+    EXPECT_EQ(cards.card(), TasksCardState::Card::Rows);
+    EXPECT_EQ(addBar.detailsSummary(), QString::fromUtf8("Work \u00B7 Jun 20, 2:30\u202fPM"));
+    addBar.chooseDue(DueChoice::Today);
+    cards.openCustomDue();
+    EXPECT_EQ(cards.customDueDraft(), QDateTime(QDate(2026, 6, 20), QTime(14, 30), QTimeZone::utc()));
+    cards.setCustomDueDraft(QDateTime(QDate(2026, 7, 1), QTime(8, 0), QTimeZone::utc()));
+    cards.closeCustomDue();
+    EXPECT_EQ(addBar.addDueChoice(), DueChoice::Today);
+    EXPECT_EQ(*addBar.customDue(), QDateTime(QDate(2026, 6, 20), QTime(14, 30), QTimeZone::utc()));
+}
+
+TEST_F(TasksAddBarStateTest, ListColoursAndChips)
+{
+    EXPECT_EQ(addBar.listColor(std::nullopt), DS::textTertiary());
+    EXPECT_EQ(addBar.listColor(QString("Work")), noteAccent("Work")); // nothing of it shown yet
+    source.addItem("work/a.ics", "work", "A");
+    store.refresh();
+    EXPECT_EQ(addBar.listColor(QString("Work")), QColor(0, 255, 0)); // its group's colour
+
+    addBar.selectList("Work", false);
+    const QVariantList chips = addBar.listChips();
+    ASSERT_EQ(chips.size(), 3);
+    EXPECT_EQ(chips[0].toMap().value("label").toString(), "Inbox");
+    EXPECT_FALSE(chips[0].toMap().value("selected").toBool());
+    EXPECT_EQ(chips[2].toMap().value("title").toString(), "Work");
+    EXPECT_TRUE(chips[2].toMap().value("selected").toBool());
+    // A selected list that went away: no chip selected, the summary keeps the title.
+    source.deleteList("work");
+    store.refresh();
+    for (const QVariant &chip : addBar.listChips())
+        EXPECT_FALSE(chip.toMap().value("selected").toBool());
+    EXPECT_EQ(addBar.detailsSummary(), "Work");
+}
