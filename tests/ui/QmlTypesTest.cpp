@@ -76,6 +76,10 @@ TEST(QmlTypes, ViewsSeeTheInstalledFeatureNotOneOfTheirOwn)
     CatalogFeatures catalog(time);
     QQmlEngine engine;
     catalog.features.installInto(&engine);
+    // The module's names are known to qmlTypeId once an engine has imported it.
+    QQmlComponent importer(&engine);
+    importer.setData("import QtQml\nimport Halyn\nQtObject {}", QUrl(QStringLiteral("qrc:/test/Import.qml")));
+    std::unique_ptr<QObject>(importer.create());
     QSet<QString> checked;
     for (const FeatureSet::Shared &entry : catalog.features.shared()) {
         const char *name = entry.object->metaObject()->className();
