@@ -1,12 +1,41 @@
 # cmake -DROOT=<source dir> -P CheckSourcesListed.cmake
 # Fails when a .cpp, .h or .qml under src/, tools/ or tests/ is not named in the CMakeLists.txt
-# of its folder (the nearest one above it): such a file is silently never built, and a test
-# in it never runs.
+# of its folder (the nearest one above it), or, for a file a feature brings to a shared folder,
+# in that feature's halyn_feature() declaration (src/features/<Feature>/CMakeLists.txt) under the
+# keyword of that folder: such a file is silently never built, and a test in it never runs.
 cmake_minimum_required(VERSION 3.25)
 file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/src/* ${ROOT}/tools/* ${ROOT}/tests/*)
 list(FILTER files INCLUDE REGEX "\\.(cpp|h|qml)$")
+
+# The folder each halyn_feature keyword names its files from (cmake/Halyn.cmake).
+set(root_QML src/ui)
+set(root_VIEW_SOURCES src/ui)
+set(root_VIEW_TESTS tests/ui)
+set(root_GALLERY tools/gallery)
+set(root_TEST_SUPPORT tests/testsupport)
+set(declared "")
+file(GLOB declarations ${ROOT}/src/features/*/CMakeLists.txt)
+foreach(declaration ${declarations})
+  file(READ ${declaration} text)
+  string(REGEX MATCH "halyn_feature\\([^)]*\\)" call "${text}")
+  string(REGEX REPLACE "[() \t\r\n]+" ";" words "${call}")
+  set(root "")
+  foreach(word ${words})
+    if(DEFINED root_${word})
+      set(root ${root_${word}})
+    elseif(word MATCHES "^[A-Z_]+$")
+      set(root "")
+    elseif(root)
+      list(APPEND declared ${root}/${word})
+    endif()
+  endforeach()
+endforeach()
+
 set(missing "")
 foreach(file ${files})
+  if(file IN_LIST declared)
+    continue()
+  endif()
   get_filename_component(dir ${file} DIRECTORY)
   set(listed FALSE)
   while(dir)
@@ -26,5 +55,5 @@ foreach(file ${files})
   endif()
 endforeach()
 if(missing)
-  message(FATAL_ERROR "Not listed in their folder's CMakeLists.txt:\n${missing}")
+  message(FATAL_ERROR "Not listed in their folder's CMakeLists.txt nor in a feature's halyn_feature():\n${missing}")
 endif()

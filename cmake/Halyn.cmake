@@ -77,3 +77,48 @@ function(halyn_test target)
   endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()
+
+# halyn_feature(<name> SOURCES <files…> [LIBS …] [QML …] [VIEW_SOURCES …] [VIEW_TESTS …]
+#               [GALLERY …] [TEST_SUPPORT …]): everything one feature brings, declared in its own
+# folder (src/features/<Feature>/CMakeLists.txt). SOURCES and LIBS make halyn_feature_<name>
+# (halyn_library). The rest stay where they are and are named relative to the folder that
+# builds them: QML views and VIEW_SOURCES (the C++ items they draw with) under src/ui, VIEW_TESTS
+# under tests/ui (they run in tst_ui, beside tests/features/<Feature> on the include path),
+# GALLERY fixtures and scenes under tools/gallery, TEST_SUPPORT fakes under tests/testsupport.
+# Those folders are configured after src/features and take what was declared here, so a new
+# feature edits none of them. Its fuzz targets are halyn_fuzz_target lines beside this call.
+function(halyn_feature name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;QML;VIEW_SOURCES;VIEW_TESTS;GALLERY;TEST_SUPPORT" ${ARGN})
+  set(target halyn_feature_${name})
+  halyn_library(${target} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS})
+  set_property(GLOBAL APPEND PROPERTY HALYN_FEATURE_QML ${ARG_QML})
+  set_property(GLOBAL APPEND PROPERTY HALYN_FEATURE_VIEW_SOURCES ${ARG_VIEW_SOURCES})
+  set_property(GLOBAL APPEND PROPERTY HALYN_FEATURE_VIEW_TESTS ${ARG_VIEW_TESTS})
+  if(ARG_VIEW_TESTS)
+    get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+    if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/tests/features/${folder})
+      set_property(GLOBAL APPEND PROPERTY HALYN_FEATURE_VIEW_TEST_INCLUDES
+                                          ${PROJECT_SOURCE_DIR}/tests/features/${folder})
+    endif()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY HALYN_FEATURE_GALLERY ${ARG_GALLERY})
+  if(ARG_TEST_SUPPORT)
+    set_property(GLOBAL APPEND PROPERTY HALYN_FEATURE_TEST_SUPPORT ${ARG_TEST_SUPPORT})
+    set_property(GLOBAL APPEND PROPERTY HALYN_FEATURE_TEST_SUPPORT_LIBS ${target})
+  endif()
+endfunction()
+
+# halyn_fuzz_target(<name> SOURCES <paths under src/>… [LIBS …]) in a feature's folder declares
+# fuzz/<name>.cpp over the feature's parsers. The fuzz build (fuzz/CMakeLists.txt, clang) makes
+# the target; here the line only has to be read.
+function(halyn_fuzz_target name)
+  if(NOT EXISTS ${PROJECT_SOURCE_DIR}/fuzz/${name}.cpp)
+    message(FATAL_ERROR "halyn_fuzz_target(${name}): fuzz/${name}.cpp does not exist")
+  endif()
+endfunction()
+
+# The declarations of one kind, in the order features were added (the collecting folders' lists).
+function(halyn_feature_files kind out)
+  get_property(files GLOBAL PROPERTY HALYN_FEATURE_${kind})
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()

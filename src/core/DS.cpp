@@ -1,5 +1,7 @@
 #include "DS.h"
 
+#include "TabTable.h"
+
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -132,56 +134,8 @@ const DSAnimation &DS::Accent::crossfade()
 
 QColor DS::panelAccent(NotchTab tab, bool hasMusic, const QColor &albumAccent)
 {
-    switch (tab) {
-    case NotchTab::Dashboard:
-    case NotchTab::NowPlaying:
-        return hasMusic ? albumAccent : Accent::coral();
-    case NotchTab::Calendar:
-        return Accent::plan();
-    case NotchTab::DayProgress:
-        return Accent::plan();
-    case NotchTab::Todo:
-        return Accent::developer();
-    case NotchTab::Notes:
-        return Accent::plan();
-    case NotchTab::Timer:
-        return Accent::timer();
-    case NotchTab::Developer:
-        return Accent::developer();
-    case NotchTab::CodeHosting:
-        return Accent::codeHost();
-    case NotchTab::Glances:
-        return Accent::glances();
-    case NotchTab::Bluetooth:
-        return Accent::glances();
-    case NotchTab::ScreenTime:
-        return Accent::timer();
-    case NotchTab::AudioSwitcher:
-        return Accent::coral();
-    case NotchTab::BatteryHealth:
-        return Accent::glances();
-    case NotchTab::QuickToggles:
-        return Accent::coral();
-    case NotchTab::Shelf:
-        return Accent::shelf();
-    case NotchTab::Clipboard:
-        return Accent::clipboard();
-    case NotchTab::Launcher:
-        return Accent::clipboard();
-    case NotchTab::Translation:
-        return Accent::translation();
-    case NotchTab::QuickAI:
-        return Accent::translation();
-    case NotchTab::ColorPicker:
-        return Accent::plan();
-    case NotchTab::Calculator:
-        return Accent::glances();
-    case NotchTab::WorldClock:
-        return Accent::plan();
-    case NotchTab::Settings:
-        return Accent::coral();
-    }
-    return Accent::coral(); // unreachable for a valid tab
+    const TabRow &row = Tabs::row(tab);
+    return row.accentFollowsMusic && hasMusic ? albumAccent : row.accent();
 }
 
 QColor DS::panelAccent(int tab, bool hasMusic, const QColor &albumAccent) const

@@ -1,79 +1,112 @@
 #include "NotchTab.h"
 
+#include "DS.h"
 #include "Lucide.h"
+#include "TabTable.h"
 
 #include <QCoreApplication>
+#include <QMetaEnum>
 
 namespace {
-// Labels are marked for translation here and translated when asked for.
-struct TabInfo {
-    const char *label;
-    const QStringList *glyph; // a catalogue member, shared
-};
-
-const QList<TabInfo> &tabTable()
+// Columns: tab, hub, label, glyph, panel accent, accent follows the music, module route
+// (view folder under src/ui, view, the panel's objects it gets, fixed module accent).
+QList<TabRow> tabTable()
 {
-    static const QList<TabInfo> table = {
-        {QT_TRANSLATE_NOOP("Tabs", "Dashboard"), &Lucide::glance()},
-        {QT_TRANSLATE_NOOP("Tabs", "Now Playing"), &Lucide::music()},
-        {QT_TRANSLATE_NOOP("Tabs", "Calendar"), &Lucide::calendar()},
-        {QT_TRANSLATE_NOOP("Tabs", "Day Progress"), &Lucide::activity()},
-        {QT_TRANSLATE_NOOP("Tabs", "Todo"), &Lucide::checklist()},
-        {QT_TRANSLATE_NOOP("Tabs", "Notes"), &Lucide::note()},
-        {QT_TRANSLATE_NOOP("Tabs", "Pomodoro"), &Lucide::timer()},
-        {QT_TRANSLATE_NOOP("Tabs", "AI Coding"), &Lucide::dev()},
-        {QT_TRANSLATE_NOOP("Tabs", "Code Hosting"), &Lucide::pr()},
-        {QT_TRANSLATE_NOOP("Tabs", "System"), &Lucide::cpu()},
-        {QT_TRANSLATE_NOOP("Tabs", "Bluetooth"), &Lucide::bt()},
-        {QT_TRANSLATE_NOOP("Tabs", "Screen Time"), &Lucide::pie()},
-        {QT_TRANSLATE_NOOP("Tabs", "Audio"), &Lucide::headphones()},
-        {QT_TRANSLATE_NOOP("Tabs", "Battery"), &Lucide::battery()},
-        {QT_TRANSLATE_NOOP("Tabs", "Toggles"), &Lucide::sliders()},
-        {QT_TRANSLATE_NOOP("Tabs", "Shelf"), &Lucide::shelf()},
-        {QT_TRANSLATE_NOOP("Tabs", "Clipboard"), &Lucide::clip()},
-        {QT_TRANSLATE_NOOP("Tabs", "Launcher"), &Lucide::apps()},
-        {QT_TRANSLATE_NOOP("Tabs", "Translation"), &Lucide::globe()},
-        {QT_TRANSLATE_NOOP("Tabs", "Quick AI"), &Lucide::spark()},
-        {QT_TRANSLATE_NOOP("Tabs", "Color Picker"), &Lucide::pipette()},
-        {QT_TRANSLATE_NOOP("Tabs", "Converter"), &Lucide::convert()},
-        {QT_TRANSLATE_NOOP("Tabs", "World Clocks"), &Lucide::clock()},
-        {QT_TRANSLATE_NOOP("Tabs", "Settings"), &Lucide::gear()},
+    using H = ModuleHub;
+    using T = NotchTab;
+    using A = DS::Accent;
+    // The panel's objects a router hands its view (ModuleRoutes::Route::arguments).
+    const QString vm = QStringLiteral("vm");
+    const QString artwork = QStringLiteral("artworkNamespace");
+    const QString accent = QStringLiteral("accent");
+    // clang-format off
+    return {
+        {T::Dashboard, H::Home, QT_TRANSLATE_NOOP("Tabs", "Dashboard"), &Lucide::glance(), &A::coral, true, {"dashboard", "DashboardView", {vm}, {}}},
+        {T::NowPlaying, H::Media, QT_TRANSLATE_NOOP("Tabs", "Now Playing"), &Lucide::music(), &A::coral, true, {"nowplaying", "NowPlayingView", {vm, artwork}, {}}},
+        {T::Calendar, H::Plan, QT_TRANSLATE_NOOP("Tabs", "Calendar"), &Lucide::calendar(), &A::plan, false, {"calendar", "CalendarView", {vm}, {}}},
+        {T::DayProgress, H::Plan, QT_TRANSLATE_NOOP("Tabs", "Day Progress"), &Lucide::activity(), &A::plan, false, {"calendar", "DayProgressView", {}, {}}},
+        {T::Todo, H::Plan, QT_TRANSLATE_NOOP("Tabs", "Todo"), &Lucide::checklist(), &A::developer, false, {"plan", "TodoView", {}, {}}},
+        {T::Notes, H::Plan, QT_TRANSLATE_NOOP("Tabs", "Notes"), &Lucide::note(), &A::plan, false, {"plan", "NotesModuleView", {}, {}}},
+        {T::Timer, H::Plan, QT_TRANSLATE_NOOP("Tabs", "Pomodoro"), &Lucide::timer(), &A::timer, false, {"timer", "TimerTabView", {}, {}}},
+        {T::Developer, H::Dev, QT_TRANSLATE_NOOP("Tabs", "AI Coding"), &Lucide::dev(), &A::developer, false, {"developer", "DeveloperView", {}, {}}},
+        {T::CodeHosting, H::Dev, QT_TRANSLATE_NOOP("Tabs", "Code Hosting"), &Lucide::pr(), &A::codeHost, false, {"codehost", "CodeHostingView", {vm}, {}}},
+        {T::Glances, H::System, QT_TRANSLATE_NOOP("Tabs", "System"), &Lucide::cpu(), &A::glances, false, {"glances", "GlancesView", {}, {}}},
+        {T::Bluetooth, H::System, QT_TRANSLATE_NOOP("Tabs", "Bluetooth"), &Lucide::bt(), &A::glances, false, {"devices", "BluetoothView", {}, {}}},
+        {T::ScreenTime, H::System, QT_TRANSLATE_NOOP("Tabs", "Screen Time"), &Lucide::pie(), &A::timer, false, {"screentime", "ScreenTimeView", {}, {}}},
+        {T::AudioSwitcher, H::System, QT_TRANSLATE_NOOP("Tabs", "Audio"), &Lucide::headphones(), &A::coral, false, {"audio", "AudioSwitcherView", {accent}, "coral"}},
+        {T::BatteryHealth, H::System, QT_TRANSLATE_NOOP("Tabs", "Battery"), &Lucide::battery(), &A::glances, false, {"battery", "BatteryHealthView", {}, {}}},
+        {T::QuickToggles, H::System, QT_TRANSLATE_NOOP("Tabs", "Toggles"), &Lucide::sliders(), &A::coral, false, {"quicktoggles", "QuickTogglesView", {}, {}}},
+        {T::Shelf, H::Files, QT_TRANSLATE_NOOP("Tabs", "Shelf"), &Lucide::shelf(), &A::shelf, false, {"shelf", "ShelfView", {vm}, {}}},
+        {T::Clipboard, H::Files, QT_TRANSLATE_NOOP("Tabs", "Clipboard"), &Lucide::clip(), &A::clipboard, false, {"files", "ClipboardView", {}, {}}},
+        {T::Launcher, H::Tools, QT_TRANSLATE_NOOP("Tabs", "Launcher"), &Lucide::apps(), &A::clipboard, false, {"tools", "LauncherView", {}, {}}},
+        {T::Translation, H::Tools, QT_TRANSLATE_NOOP("Tabs", "Translation"), &Lucide::globe(), &A::translation, false, {"translation", "TranslationView", {vm}, {}}},
+        {T::QuickAI, H::Tools, QT_TRANSLATE_NOOP("Tabs", "Quick AI"), &Lucide::spark(), &A::translation, false, {"quickai", "QuickAIView", {vm}, {}}},
+        {T::ColorPicker, H::Tools, QT_TRANSLATE_NOOP("Tabs", "Color Picker"), &Lucide::pipette(), &A::plan, false, {"tools", "ColorPickerView", {accent}, "translation"}},
+        {T::Calculator, H::Tools, QT_TRANSLATE_NOOP("Tabs", "Converter"), &Lucide::convert(), &A::glances, false, {"tools", "ConverterView", {}, {}}},
+        {T::WorldClock, H::Tools, QT_TRANSLATE_NOOP("Tabs", "World Clocks"), &Lucide::clock(), &A::plan, false, {"worldclock", "WorldClockView", {accent}, "plan"}},
+        {T::Settings, H::Settings, QT_TRANSLATE_NOOP("Tabs", "Settings"), &Lucide::gear(), &A::coral, false, {"settings", "SettingsPanelView", {}, {}}},
     };
-    return table;
+    // clang-format on
 }
 
-struct HubInfo {
-    const char *label;
-    QList<NotchTab> modules;
-};
-
-const QList<HubInfo> &hubTable()
+// The hubs' labels in rail order; a hub's tabs are the rows that name it, in enum order.
+const QList<const char *> &hubLabels()
 {
-    static const QList<HubInfo> table = {
-        {QT_TRANSLATE_NOOP("Tabs", "Home"), {NotchTab::Dashboard}},
-        {QT_TRANSLATE_NOOP("Tabs", "Media"), {NotchTab::NowPlaying}},
-        {QT_TRANSLATE_NOOP("Tabs", "Plan"),
-         {NotchTab::Calendar, NotchTab::DayProgress, NotchTab::Todo, NotchTab::Notes, NotchTab::Timer}},
-        {QT_TRANSLATE_NOOP("Tabs", "Dev"), {NotchTab::Developer, NotchTab::CodeHosting}},
-        {QT_TRANSLATE_NOOP("Tabs", "System"),
-         {NotchTab::Glances, NotchTab::Bluetooth, NotchTab::ScreenTime, NotchTab::AudioSwitcher,
-          NotchTab::BatteryHealth, NotchTab::QuickToggles}},
-        {QT_TRANSLATE_NOOP("Tabs", "Files"), {NotchTab::Shelf, NotchTab::Clipboard}},
-        {QT_TRANSLATE_NOOP("Tabs", "Tools"),
-         {NotchTab::Launcher, NotchTab::Translation, NotchTab::QuickAI, NotchTab::ColorPicker, NotchTab::Calculator,
-          NotchTab::WorldClock}},
-        {QT_TRANSLATE_NOOP("Tabs", "Settings"), {NotchTab::Settings}},
+    static const QList<const char *> labels = {
+        QT_TRANSLATE_NOOP("Tabs", "Home"),  QT_TRANSLATE_NOOP("Tabs", "Media"),    QT_TRANSLATE_NOOP("Tabs", "Plan"),
+        QT_TRANSLATE_NOOP("Tabs", "Dev"),   QT_TRANSLATE_NOOP("Tabs", "System"),   QT_TRANSLATE_NOOP("Tabs", "Files"),
+        QT_TRANSLATE_NOOP("Tabs", "Tools"), QT_TRANSLATE_NOOP("Tabs", "Settings"),
     };
-    return table;
+    return labels;
 }
+
+const QList<QList<NotchTab>> &hubModules()
+{
+    static const QList<QList<NotchTab>> modules = [] {
+        QList<QList<NotchTab>> lists(hubLabels().size());
+        for (const TabRow &row : Tabs::rows())
+            lists[int(row.hub)].append(row.tab);
+        return lists;
+    }();
+    return modules;
+}
+}
+
+const QList<TabRow> &Tabs::rows()
+{
+    static const QList<TabRow> ordered = [] {
+        const QMetaEnum tabs = QMetaEnum::fromType<NotchTab>();
+        const QList<TabRow> table = tabTable();
+        QList<TabRow> byTab;
+        for (int value = 0; value < tabs.keyCount(); ++value) {
+            int found = 0;
+            for (const TabRow &row : table) {
+                if (int(row.tab) == value) {
+                    byTab.append(row);
+                    ++found;
+                }
+            }
+            if (found != 1)
+                qFatal("Tab %s has %d rows in the tab table, not one", tabs.valueToKey(value), found);
+        }
+        if (table.size() != byTab.size())
+            qFatal("The tab table has a row for no tab");
+        return byTab;
+    }();
+    return ordered;
+}
+
+const TabRow &Tabs::row(NotchTab tab)
+{
+    return rows().at(int(tab));
 }
 
 const QList<NotchTab> &Tabs::allCases()
 {
     static const QList<NotchTab> all = [] {
         QList<NotchTab> list;
-        for (int i = 0; i < tabTable().size(); ++i)
-            list.append(NotchTab(i));
+        for (const TabRow &row : rows())
+            list.append(row.tab);
         return list;
     }();
     return all;
@@ -83,7 +116,7 @@ const QList<ModuleHub> &Tabs::allHubs()
 {
     static const QList<ModuleHub> all = [] {
         QList<ModuleHub> list;
-        for (int i = 0; i < hubTable().size(); ++i)
+        for (int i = 0; i < hubLabels().size(); ++i)
             list.append(ModuleHub(i));
         return list;
     }();
@@ -92,22 +125,22 @@ const QList<ModuleHub> &Tabs::allHubs()
 
 QString Tabs::moduleLabel(NotchTab tab)
 {
-    return QCoreApplication::translate("Tabs", tabTable().at(int(tab)).label);
+    return QCoreApplication::translate("Tabs", row(tab).label);
 }
 
 const QStringList &Tabs::glyph(NotchTab tab)
 {
-    return *tabTable().at(int(tab)).glyph;
+    return *row(tab).glyph;
 }
 
 QString Tabs::label(ModuleHub hub)
 {
-    return QCoreApplication::translate("Tabs", hubTable().at(int(hub)).label);
+    return QCoreApplication::translate("Tabs", hubLabels().at(int(hub)));
 }
 
 const QList<NotchTab> &Tabs::modules(ModuleHub hub)
 {
-    return hubTable().at(int(hub)).modules;
+    return hubModules().at(int(hub));
 }
 
 const QStringList &Tabs::glyph(ModuleHub hub)

@@ -1,4 +1,7 @@
 #include "NotchTab.h"
+#include "TabTable.h"
+
+#include <QMetaEnum>
 
 #include <gtest/gtest.h>
 
@@ -10,7 +13,22 @@ TEST(ModuleHub, EveryTabBelongsToExactlyOneHubInDeclarationOrder)
         walked += Tabs::modules(hub);
     }
     EXPECT_EQ(walked, Tabs::allCases());
-    EXPECT_EQ(Tabs::allCases().size(), 24);
+    EXPECT_EQ(Tabs::allCases().size(), QMetaEnum::fromType<NotchTab>().keyCount());
+}
+
+// One row per tab carries all that differs by tab (label, glyph, hub, accent, route), found by
+// the tab it names; rows are kept in enum order so the table reads like the enum.
+TEST(TabTable, EveryTabHasOneRowNamingIt)
+{
+    const QMetaEnum tabs = QMetaEnum::fromType<NotchTab>();
+    ASSERT_EQ(Tabs::rows().size(), tabs.keyCount());
+    for (int value = 0; value < tabs.keyCount(); ++value) {
+        const TabRow &row = Tabs::row(NotchTab(value));
+        EXPECT_EQ(int(row.tab), value) << tabs.valueToKey(value);
+        EXPECT_TRUE(row.label && *row.label) << tabs.valueToKey(value);
+        EXPECT_FALSE(row.glyph->isEmpty()) << tabs.valueToKey(value);
+        EXPECT_FALSE(row.route.view.isEmpty()) << tabs.valueToKey(value);
+    }
 }
 
 TEST(ModuleHub, ContainingAndHubIcons)

@@ -2,6 +2,7 @@
 #include "NotchTab.h"
 #include "TabsQml.h"
 
+#include <QMetaEnum>
 #include <gtest/gtest.h>
 
 // Every tab's glyph is its catalogue member (the very same list), and every hub's icon is its
@@ -51,7 +52,7 @@ TEST(ModuleHubs, AnswerForIntTabsAndHubs)
 {
     NotchTabs tabs;
     ModuleHubs hubs;
-    EXPECT_EQ(tabs.all().size(), 24);
+    EXPECT_EQ(tabs.all().size(), QMetaEnum::fromType<NotchTab>().keyCount());
     EXPECT_EQ(tabs.label(int(NotchTab::Timer)), QStringLiteral("Pomodoro"));
     EXPECT_EQ(tabs.glyph(int(NotchTab::Settings)), Lucide::gear());
     EXPECT_EQ(tabs.hub(int(NotchTab::Clipboard)), int(ModuleHub::Files));

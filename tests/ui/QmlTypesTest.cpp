@@ -1,39 +1,16 @@
+#include "CatalogFeatures.h"
 #include "FakeMouseButtons.h"
+#include "FeatureRegistry.h"
 #include "LiveActivityCoordinator.h"
 #include "ManualScheduler.h"
-#include "FeatureRegistry.h"
-#include "QmlRegistration.h"
 #include "NotchTab.h"
 #include "NotchViewModel.h"
-#include "AudioOutput.h"
-#include "AudioSwitcherStore.h"
-#include "FakeAudioServer.h"
-#include "AppLauncher.h"
-#include "ColorPickerStore.h"
-#include "DesktopEntries.h"
-#include "FakeColorSampler.h"
-#include "FakeSecretStore.h"
-#include "FakeSystemClipboard.h"
-#include "HeldRunner.h"
-#include "ManualScheduler.h"
-#include "IntegrationsStore.h"
-#include "UserDefaults.h"
-#include "MusicManager.h"
-#include "FakeUPowerClient.h"
-#include "PowerMonitor.h"
-#include "ScreenTimeTracker.h"
-#include "FakeActiveApplicationSource.h"
-#include "SleepWakeEvents.h"
-#include "UpdateChecker.h"
-#include "FakeUpdaterController.h"
-#include "FakeUrlOpener.h"
-#include "WorldClockStore.h"
-#include "FakeTimeZones.h"
-#include "UserDefaults.h"
+#include "QmlRegistration.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QTemporaryDir>
+#include <QSet>
+#include <QtQml/qqml.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -89,62 +66,33 @@ TEST(QmlTypes, ViewsBindToTheViewModelAndTheCoordinator)
     EXPECT_EQ(root->property("shown").toString(), QString());
 }
 
-namespace {
-template <typename T>
-QObject *seenByQml(QQmlEngine &engine, const char *name)
-{
-    QQmlComponent component(&engine);
-    component.setData(QByteArray("import QtQml\nimport Halyn\nQtObject { readonly property QtObject it: ") + name
-                          + " }",
-                      QUrl(QStringLiteral("qrc:/test/Seen.qml")));
-    std::unique_ptr<QObject> root(component.create());
-    return root ? root->property("it").value<QObject *>() : nullptr;
-}
-
-template <typename T, typename... Args>
-void expectInstalledOneIsSeen(const char *name, Args &&...args)
-{
-    T feature(std::forward<Args>(args)...);
-    QQmlEngine engine;
-    FeatureRegistry::of(&engine).install(&feature);
-    EXPECT_EQ(seenByQml<T>(engine, name), &feature) << name;
-}
-}
-
-// Qt builds a default-constructible singleton itself unless a wrapper hands it the installed one.
+// Qt builds a default-constructible singleton itself unless a wrapper hands it the installed one:
+// every feature the catalog shares that views know as a singleton of the same name is, in an
+// engine the set was installed into, the very object the catalog built.
 TEST(QmlTypes, ViewsSeeTheInstalledFeatureNotOneOfTheirOwn)
 {
     registerHalynQmlTypes();
-    FakeAudioServer audio;
-    expectInstalledOneIsSeen<AudioOutput>("AudioOutput", audio);
-    expectInstalledOneIsSeen<AudioSwitcherStore>("AudioSwitcherStore", audio);
-    FakeColorSampler sampler;
-    FakeSystemClipboard clipboard;
     ManualScheduler time;
-    expectInstalledOneIsSeen<ColorPickerStore>("ColorPickerStore", sampler, clipboard, time, time, QString());
-    DesktopEntries entries;
-    DesktopLauncher launcher;
-    expectInstalledOneIsSeen<AppLauncher>("AppLauncher", entries, launcher, std::make_shared<HeldRunner>());
-    QTemporaryDir dir;
-    UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
-    FakeSecretStore secrets;
-    expectInstalledOneIsSeen<IntegrationsStore>("IntegrationsStore", defaults, secrets, std::make_shared<HeldRunner>());
-    expectInstalledOneIsSeen<MusicManager>("MusicManager");
-    FakeUPowerClient upower;
-    FakeKeepAwakeLock keepAwake;
-    expectInstalledOneIsSeen<PowerMonitor>("PowerMonitor", upower, keepAwake);
-    FakeActiveApplicationSource frontmost;
-    FakeIdleTime idle;
-    SleepWakeEvents pauses;
-    ManualScheduler scheduler;
-    expectInstalledOneIsSeen<ScreenTimeTracker>("ScreenTimeTracker",
-                                                ScreenTimeTracker::Backends{frontmost, idle, pauses}, scheduler,
-                                                scheduler, QString(), QTimeZone::utc());
-    FakeUrlOpener opener;
-    expectInstalledOneIsSeen<UpdateChecker>("UpdateChecker", std::make_unique<FakeUpdaterController>(), opener);
-    FakeTimeZones zones;
-    ManualScheduler clock;
-    expectInstalledOneIsSeen<WorldClockStore>("WorldClockStore", defaults, zones, clock);
+    CatalogFeatures catalog(time);
+    QQmlEngine engine;
+    catalog.features.installInto(&engine);
+    // The module's names are known to qmlTypeId once an engine has imported it.
+    QQmlComponent importer(&engine);
+    importer.setData("import QtQml\nimport Halyn\nQtObject {}", QUrl(QStringLiteral("qrc:/test/Import.qml")));
+    std::unique_ptr<QObject>(importer.create());
+    QSet<QString> checked;
+    for (const FeatureSet::Shared &entry : catalog.features.shared()) {
+        const char *name = entry.object->metaObject()->className();
+        const int type = qmlTypeId("Halyn", 1, 0, name);
+        QObject *seen = type >= 0 ? engine.singletonInstance<QObject *>(type) : nullptr;
+        if (!seen)
+            continue;
+        EXPECT_EQ(seen, entry.object) << name;
+        checked.insert(QString::fromLatin1(name));
+    }
+    // Guards the walk itself: a name scheme that found nothing would pass the loop above.
+    EXPECT_GE(checked.size(), 10) << checked.size();
+    EXPECT_TRUE(checked.contains(QStringLiteral("MusicManager"))) << "the QML_FOREIGN wrapper kind";
 }
 
 // Views name tabs and hubs by the one C++ enum of each: "Settings" is a tab and a hub, each

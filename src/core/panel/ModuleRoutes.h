@@ -23,7 +23,7 @@ struct Route {
     bool operator==(const Route &) const = default;
 };
 
-// Defined for all 24 tabs.
+// Defined for every tab: its row in the tab table (TabTable.h).
 Route route(NotchTab tab);
 // The view's file (Views::url), empty while the module is not built.
 QUrl url(const Route &route);
