@@ -28,16 +28,12 @@ QStringList featureAssignments(const QString &root, const QSet<QString> &feature
     static const QRegularExpression binding(QStringLiteral(R"re(\b([a-z]\w*)\s*:\s*([A-Z]\w*)\s*(?:[;},]|//|$))re"));
     // A watcher or Connections follows its target; it holds no model of its own.
     static const QSet<QString> allowedProperties{QStringLiteral("target")};
-    // Still hands its store in while its state class is being split up.
-    static const QSet<QString> notYetMoved{QStringLiteral("plan/TasksSegment.qml")};
 
     QStringList found;
     QDirIterator it(root, {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         const QString relative = path.mid(root.size());
-        if (notYetMoved.contains(relative))
-            continue;
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
         const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');

@@ -2,6 +2,7 @@
 
 #include "RemindersStore.h"
 #include "Scheduler.h"
+#include "TakesFeatures.h"
 #include "TasksAddBarState.h"
 #include "TasksCardState.h"
 #include "TasksListState.h"
@@ -18,13 +19,14 @@ class Clock;
 
 // The tasks view's state, one part per part of the screen: the add bar, the new-list bar, the
 // card below them, the list and the trash. The view makes one per visit (QML:
-// `TasksSegmentState { store: RemindersStore }`); the store set here is the one every part
+// `TasksSegmentState {}`, the reminders store taken from its engine); the store set here is the one every part
 // works on, and every change goes to it, whose published values the view redraws from. Main
 // thread only.
-class TasksSegmentState : public QObject {
+class TasksSegmentState : public QObject, public TakesFeatures<TasksSegmentState> {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(RemindersStore *store READ store WRITE setStore NOTIFY storeChanged)
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(RemindersStore *store READ store NOTIFY storeChanged)
     Q_PROPERTY(TasksAddBarState *addBar READ addBar CONSTANT)
     Q_PROPERTY(TasksNewListState *newList READ newList CONSTANT)
     Q_PROPERTY(TasksCardState *cards READ cards CONSTANT)
@@ -40,6 +42,7 @@ public:
 
     RemindersStore *store() const { return m_store; }
     void setStore(RemindersStore *store);
+    void takeFeatures(FeatureRegistry &features) { setStore(features.get<RemindersStore>()); }
 
     TasksAddBarState *addBar() { return &m_addBar; }
     TasksNewListState *newList() { return &m_newList; }

@@ -8,9 +8,7 @@ import Halyn.Ui
 Item {
     id: root
     objectName: "tasksSegment"
-    readonly property TasksSegmentState segment: TasksSegmentState {
-        store: RemindersStore
-    }
+    readonly property TasksSegmentState segment: TasksSegmentState {}
 
     readonly property color accent: DS.Accent.developer
 
