@@ -101,11 +101,14 @@ void DBusPropertyMirror::store(const QVariantMap &values)
 
 void DBusPropertyMirror::onPropertiesChanged(const QDBusMessage &message)
 {
-    if (message.signature() != QLatin1String("sa{sv}as"))
+    // Some senders leave out the invalidated names; the changed values still count.
+    const QString signature = message.signature();
+    if (signature != QLatin1String("sa{sv}as") && signature != QLatin1String("sa{sv}"))
         return;
     const QList<QVariant> arguments = message.arguments();
     DBusPropertyChange change{message.service(), message.path(), arguments.at(0).toString(),
-                              DBusProperties::plainMap(arguments.at(1)), arguments.at(2).toStringList()};
+                              DBusProperties::plainMap(arguments.at(1)),
+                              arguments.size() > 2 ? arguments.at(2).toStringList() : QStringList()};
     if (!m_source.interface.isEmpty() && change.interface != m_source.interface)
         return;
     if (caches()) {

@@ -140,21 +140,29 @@ TEST_F(DBusPropertyMirrorTest, TheCacheKeepsAtMostItsBoundOfProperties)
     EXPECT_FALSE(mirror.value(QStringLiteral("P%1").arg(DBusPropertyMirror::maxProperties + 49)).isValid());
 }
 
-TEST_F(DBusPropertyMirrorTest, PassesOnOnlyItsInterfaceInTheStandardShape)
+// A sender may leave out the invalidated names (older players do); a signal of another shape,
+// interface or object is passed over.
+TEST_F(DBusPropertyMirrorTest, PassesOnOnlyItsInterfaceAndTakesAChangeWithoutInvalidatedNames)
 {
     DBusPropertyMirror mirror(client, {.service = thingService, .path = path, .interface = thingInterface});
     listen(mirror);
     announce(path, QStringLiteral("com.example.Other"), {{QStringLiteral("Powered"), false}});
+    QDBusMessage wrongShape =
+        QDBusMessage::createSignal(path, propertiesInterface, QStringLiteral("PropertiesChanged"));
+    wrongShape << thingInterface << QStringLiteral("Powered");
+    service.send(wrongShape);
     QDBusMessage shortOne = QDBusMessage::createSignal(path, propertiesInterface, QStringLiteral("PropertiesChanged"));
     shortOne << thingInterface << QVariantMap{{QStringLiteral("Powered"), false}};
     service.send(shortOne);
-    announce(QStringLiteral("/things/other"), thingInterface, {{QStringLiteral("Powered"), false}});
+    announce(QStringLiteral("/things/other"), thingInterface, {{QStringLiteral("Powered"), true}});
     // Signals from one sender arrive in order: once the last is here, the others were seen.
     announce(path, thingInterface, {{QStringLiteral("Level"), 7}});
-    ASSERT_TRUE(DBusMock::waitFor([&] { return !changes.isEmpty(); }));
-    ASSERT_EQ(changes.size(), 1);
-    EXPECT_EQ(changes.at(0).values, (QVariantMap{{QStringLiteral("Level"), 7}}));
-    EXPECT_EQ(mirror.flag(QStringLiteral("Powered")), std::nullopt);
+    ASSERT_TRUE(DBusMock::waitFor([&] { return changes.size() >= 2; }));
+    ASSERT_EQ(changes.size(), 2);
+    EXPECT_EQ(changes.at(0).values, (QVariantMap{{QStringLiteral("Powered"), false}}));
+    EXPECT_TRUE(changes.at(0).invalidated.isEmpty());
+    EXPECT_EQ(changes.at(1).values, (QVariantMap{{QStringLiteral("Level"), 7}}));
+    EXPECT_EQ(mirror.flag(QStringLiteral("Powered")), std::optional<bool>(false));
 }
 
 TEST_F(DBusPropertyMirrorTest, ForgetDropsTheCacheAndAnAnswerStillOnItsWay)
