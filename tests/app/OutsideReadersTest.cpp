@@ -20,12 +20,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <ctime>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <ctime>
 #include <future>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -91,6 +93,13 @@ struct Reader {
     // True when the reader gave its "unreadable" answer.
     std::function<bool(const QString &folder)> unreadable;
 };
+
+std::chrono::nanoseconds threadCpuTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 
 // Runs `read` on a thread of its own and waits a while: a reader stuck in open(2) on a FIFO
 // can be neither joined nor cancelled, so a reader that does not come back ends the program.
@@ -213,9 +222,16 @@ TEST(OutsideReaders, NoFifoDeviceLinkLoopOrHugeFileStopsOrSwampsAReader)
             place(obstacle, at);
             if (HasFatalFailure())
                 return;
-            const auto started = std::chrono::steady_clock::now();
-            EXPECT_TRUE(promptly(what, [&] { return reader.unreadable(dir.path()); }));
-            const auto took = std::chrono::steady_clock::now() - started;
+            // The reading thread's own CPU time, not the wall clock: on a loaded machine a capped
+            // read can wait seconds for a core, while reading a huge file through costs seconds
+            // of work wherever it runs.
+            std::chrono::nanoseconds took{};
+            EXPECT_TRUE(promptly(what, [&] {
+                const auto started = threadCpuTime();
+                const bool result = reader.unreadable(dir.path());
+                took = threadCpuTime() - started;
+                return result;
+            }));
             EXPECT_LT(took, std::chrono::seconds(2)) << "read on and on";
         }
     }
