@@ -4,6 +4,7 @@
 
 #include <QMetaObject>
 #include <QMutex>
+#include <QWaitCondition>
 #include <QObject>
 
 #include <atomic>
@@ -26,6 +27,7 @@ struct StoreWriter::Shared {
     QStringList queuedSyncFirst;
     quint64 queuedGeneration = 0;
     bool running = false;
+    QWaitCondition idle; // woken, with queueMutex, when running ends
 
     QMutex notifyMutex; // the two below; the receiver is deleted only with it held
     QObject *receiver = nullptr;
@@ -69,6 +71,7 @@ struct StoreWriter::Shared {
                 QMutexLocker lock(&queueMutex);
                 if (queuedGeneration == 0) {
                     running = false;
+                    idle.wakeAll();
                     lock.unlock();
                     // Told only once the pool is done with the file, so the owner sees it idle.
                     if (lastFailed)
@@ -97,6 +100,14 @@ const QString &StoreWriter::path() const
 
 StoreWriter::~StoreWriter()
 {
+    // What was handed over reaches the file before the writer goes, so a store that is gone
+    // leaves no write behind in a folder its owner may remove next. Only a write under way is
+    // waited for; at quit flush() has already written.
+    {
+        QMutexLocker lock(&m_shared->queueMutex);
+        while (m_shared->running)
+            m_shared->idle.wait(&m_shared->queueMutex);
+    }
     // A write still under way may want to report; it must find no receiver once this is gone.
     QMutexLocker lock(&m_shared->notifyMutex);
     m_shared->receiver = nullptr;

@@ -16,7 +16,8 @@ class QObject;
 // save() hands the newest document to the thread pool, where one write of the file runs at a
 // time; a document handed over while one is written replaces the one still waiting, so a burst
 // of saves costs at most one more write, and an older document never lands over a newer one.
-// saveNow() (at quit) writes on the calling thread once the write under way is done. A write
+// saveNow() (at quit) writes on the calling thread once the write under way is done. The writer's end
+// waits for writes under way, so none outlives it. A write
 // that fails leaves the document unsaved until a later save gets it to disk. The file is read
 // (loadBytes) before the first save; an unreadable one is set aside then, as JsonStoreFile does.
 // Main thread only (the pool touches only the shared writer).

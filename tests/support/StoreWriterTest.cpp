@@ -38,6 +38,23 @@ TEST(StoreWriter, WritesInTheBackgroundAndTheNewestDocumentWins)
     EXPECT_EQ(TestFiles::readAll(path), QByteArray("202"));
 }
 
+// A store destroyed right after a change leaves no write behind: its owner may remove the
+// folder next (a test's temporary folder, a profile being reset).
+TEST(StoreWriter, ItsEndWaitsForTheWriteUnderWay)
+{
+    QTemporaryDir dir;
+    ManualScheduler time;
+    const QString path = dir.filePath(QStringLiteral("store.json"));
+    for (int round = 0; round < 20; ++round) {
+        {
+            StoreWriter writer(path, time);
+            writer.save(QByteArray::number(round));
+        }
+        EXPECT_EQ(TestFiles::readAll(path), QByteArray::number(round)) << "round " << round;
+        ASSERT_TRUE(QFile::remove(path));
+    }
+}
+
 TEST(StoreWriter, AFailedWriteStaysUnsavedAndAnUnreadableFileIsSetAside)
 {
     QTemporaryDir dir;
