@@ -109,3 +109,33 @@ QString TimerLabels::timeText(double seconds) const
 {
     return Format::asPlaybackTime(seconds);
 }
+
+QString TimerLabels::tilePhaseLabel(bool paused, Phase phase)
+{
+    if (paused)
+        return tr("Paused");
+    switch (phase) {
+    case Phase::ShortBreak:
+        return tr("Break");
+    case Phase::LongBreak:
+        return tr("Long Break");
+    case Phase::Work:
+    case Phase::None:
+        break;
+    }
+    return tr("Focus");
+}
+
+QString TimerLabels::tilePhase(bool paused, int phase) const
+{
+    return tilePhaseLabel(paused, Phase(std::clamp(phase, 0, 3)));
+}
+
+QVariantList TimerLabels::tileTargets(const QStringList &targets, const QStringList &completed) const
+{
+    QVariantList rows;
+    for (const QString &target : targets.mid(0, 2))
+        rows.append(
+            QVariantMap{{QStringLiteral("text"), target}, {QStringLiteral("done"), completed.contains(target)}});
+    return rows;
+}

@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 // What the timer's views show of a run, decided from the timer's published state and the
@@ -47,6 +49,8 @@ public:
     // min(count × 20, 70) + 16: 36, 56, 76, then 86 for four or five.
     static double checklistHeight(int count);
     static double refreshInterval(bool paused, double runningInterval);
+    // The dashboard tile's phase: "Paused", "Focus" (a countdown too), "Break", "Long Break".
+    static QString tilePhaseLabel(bool paused, Phase phase);
 
     Q_INVOKABLE double remainingAt(bool paused, double pausedRemaining, double endTime, double time) const
     {
@@ -72,4 +76,7 @@ public:
     Q_INVOKABLE double checklistHeightOf(int count) const { return checklistHeight(count); }
     Q_INVOKABLE double wingRefresh(bool paused) const { return refreshInterval(paused, wingInterval); }
     Q_INVOKABLE double faceRefresh(bool paused) const { return refreshInterval(paused, faceInterval); }
+    Q_INVOKABLE QString tilePhase(bool paused, int phase) const;
+    // The tile's first two focus targets: {text, done}.
+    Q_INVOKABLE QVariantList tileTargets(const QStringList &targets, const QStringList &completed) const;
 };

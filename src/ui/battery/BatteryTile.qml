@@ -22,7 +22,7 @@ Item {
         visible: tile.hasBattery
         HalynText {
             objectName: "batteryPercent"
-            text: tile.hasBattery ? DashboardTiles.percentText(PowerMonitor.batteryPercent) : ""
+            text: tile.hasBattery ? BatteryTileText.percentText(PowerMonitor.batteryPercent) : ""
             pixelSize: 28
             font.weight: Font.DemiBold
         }
@@ -40,9 +40,9 @@ Item {
             }
             HalynText {
                 anchors.verticalCenter: parent.verticalCenter
-                text: DashboardTiles.powerText(PowerMonitor.isCharging, PowerMonitor.onACPower)
+                text: BatteryTileText.powerText(PowerMonitor.isCharging, PowerMonitor.onACPower)
                 pixelSize: 10.5
-                color: DashboardTiles.powerColor(PowerMonitor.isCharging)
+                color: BatteryTileText.powerColor(PowerMonitor.isCharging)
             }
         }
     }

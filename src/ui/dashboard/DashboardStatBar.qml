@@ -9,7 +9,7 @@ Item {
     // A fraction, or undefined while there is none.
     property var value
 
-    readonly property var bar: DashboardTiles.statBar(value)
+    readonly property var bar: TileText.statBar(value)
     implicitHeight: Math.max(name.implicitHeight, 5)
 
     HalynText {
@@ -38,7 +38,7 @@ Item {
         Rectangle {
             objectName: "statFill"
             visible: row.bar.hasValue
-            width: DashboardTiles.statFill(row.value, track.width)
+            width: TileText.statFill(row.value, track.width)
             height: parent.height
             radius: height / 2
             color: row.bar.color

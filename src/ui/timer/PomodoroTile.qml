@@ -54,13 +54,13 @@ Item {
             }
             HalynText {
                 objectName: "pomodoroRemaining"
-                text: DashboardTiles.remainingText(TimerManager.remainingAt(timeline.time))
+                text: TimerLabels.timeText(TimerManager.remainingAt(timeline.time))
                 pixelSize: 26
                 font.weight: Font.DemiBold
             }
             HalynText {
                 objectName: "pomodoroPhase"
-                text: DashboardTiles.phaseLabel(TimerManager.isPaused, TimerManager.pomodoroPhase)
+                text: TimerLabels.tilePhase(TimerManager.isPaused, TimerManager.pomodoroPhase)
                 pixelSize: 10.5
                 color: DS.textSecondary
             }
@@ -70,7 +70,7 @@ Item {
                 spacing: 3
                 visible: TimerManager.focusTargets.length > 0
                 Repeater {
-                    model: DashboardTiles.targetRows(TimerManager.focusTargets, TimerManager.completedTargets)
+                    model: TimerLabels.tileTargets(TimerManager.focusTargets, TimerManager.completedTargets)
                     delegate: Item {
                         id: target
                         required property var modelData
@@ -103,7 +103,7 @@ Item {
                 }
                 HalynText {
                     visible: text.length > 0
-                    text: DashboardTiles.moreText(TimerManager.focusTargets.length, 2)
+                    text: TileText.moreText(TimerManager.focusTargets.length, 2)
                     pixelSize: 9
                     color: DS.textTertiary
                 }

@@ -25,12 +25,12 @@ Item {
         spacing: 1
         HalynText {
             objectName: "clockTime"
-            text: DashboardTiles.clockTime(timeline.time)
+            text: ClockTileText.clockTime(timeline.time)
             pixelSize: 26
             font.weight: Font.DemiBold
         }
         HalynText {
-            text: DashboardTiles.clockDate(timeline.time)
+            text: ClockTileText.clockDate(timeline.time)
             pixelSize: 10
             color: DS.textSecondary
         }

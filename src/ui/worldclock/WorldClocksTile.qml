@@ -38,7 +38,7 @@ Item {
                     anchors.right: timeText.left
                     anchors.rightMargin: 4
                     anchors.verticalCenter: parent.verticalCenter
-                    text: DashboardTiles.placeName(zone.zoneId)
+                    text: ClockTileText.placeName(zone.zoneId)
                     pixelSize: 11
                     color: DS.textSecondary
                     elide: Text.ElideRight
@@ -48,7 +48,7 @@ Item {
                     id: timeText
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    text: DashboardTiles.worldTime(zone.zoneId, timeline.time)
+                    text: ClockTileText.worldTime(zone.zoneId, timeline.time)
                     pixelSize: 11
                     font.weight: Font.DemiBold
                 }

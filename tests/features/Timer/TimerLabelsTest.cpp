@@ -1,4 +1,5 @@
 #include "DS.h"
+#include "Format.h"
 #include "TimerLabels.h"
 
 #include <gtest/gtest.h>
@@ -99,5 +100,37 @@ TEST(TimerLabels, RefreshSlowsToThirtySecondsWhilePaused)
     EXPECT_EQ(labels.timeText(1499.9), "24:59");
     EXPECT_EQ(labels.timeText(5399.5), "1:29:59");
     EXPECT_EQ(labels.timeText(0), "0:00");
+}
+
+// The dashboard's focus-timer tile: its remaining time, phase and first two targets.
+TEST(TimerLabels, TheTileShowsTheRemainingTimeThePhaseAndTwoTargets)
+{
+    TimerLabels labels;
+    EXPECT_EQ(labels.timeText(59), "0:59");
+    EXPECT_EQ(labels.timeText(3725), "1:02:05");
+    EXPECT_EQ(labels.timeText(nan), "0:00");
+    EXPECT_EQ(labels.timeText(-4), "0:00");
+    EXPECT_EQ(labels.timeText(1e300), Format::asPlaybackTime(1e300));
+    const struct {
+        bool paused;
+        Phase phase;
+        const char *label;
+    } phases[] = {
+        {true, Phase::Work, "Paused"},       {true, Phase::None, "Paused"},           {false, Phase::Work, "Focus"},
+        {false, Phase::ShortBreak, "Break"}, {false, Phase::LongBreak, "Long Break"}, {false, Phase::None, "Focus"},
+    };
+    for (const auto &c : phases) {
+        EXPECT_EQ(TimerLabels::tilePhaseLabel(c.paused, c.phase), c.label) << c.label;
+        EXPECT_EQ(labels.tilePhase(c.paused, int(c.phase)), c.label) << c.label;
+    }
+    // A phase from QML out of range reads as the nearest.
+    EXPECT_EQ(labels.tilePhase(false, 9), "Long Break");
+    EXPECT_EQ(labels.tilePhase(false, -1), "Focus");
+
+    const QVariantList rows = labels.tileTargets({"Write", "Read", "Rest"}, {"Read", "Gone"});
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(0).toMap(), QVariantMap({{"text", "Write"}, {"done", false}}));
+    EXPECT_EQ(rows.at(1).toMap(), QVariantMap({{"text", "Read"}, {"done", true}}));
+    EXPECT_TRUE(labels.tileTargets({}, {"Read"}).isEmpty());
 }
 }

@@ -1,7 +1,7 @@
 #include "CatalogFeatures.h"
 #include "ClipboardManager.h"
+#include "ClockTileText.h"
 #include "DesktopAppearance.h"
-#include "DashboardTiles.h"
 #include "FakeMediaBackend.h"
 #include "QmlRegistration.h"
 #include "QuickItems.h"
@@ -113,7 +113,7 @@ TEST_F(DashboardTileBody, TimelinesRunOnlyWhileTheirTileExists)
 
     show("clock");
     EXPECT_EQ(time.pendingCount(), atRest + 1);
-    EXPECT_EQ(text("clockTime"), DashboardTiles::clockTime(time.now(), QTimeZone::systemTimeZone()));
+    EXPECT_EQ(text("clockTime"), ClockTileText::clockTime(time.now(), QTimeZone::systemTimeZone()));
     const double before = item("clockTimeline")->property("time").toDouble();
     time.advance(1);
     EXPECT_DOUBLE_EQ(item("clockTimeline")->property("time").toDouble(), before + 1);

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "KeyedListModel.h"
+#include "MeetingManager.h"
+#include "TakesFeatures.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QObject>
+#include <QPointer>
+#include <QTimeZone>
+#include <QtQml/qqmlregistration.h>
+
+// The dashboard's agenda tile (meetings/AgendaTile.qml): the first two upcoming events. Their
+// time lines are taken against the clock when the list changes: the tile has no timer of its own.
+class AgendaTileSource : public QObject, public TakesFeatures<AgendaTileSource> {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(MeetingManager *meetings READ meetings NOTIFY meetingsChanged)
+    // Rows: eventId (key), title, timeText.
+    Q_PROPERTY(KeyedListModel *rows READ rows CONSTANT)
+public:
+    static constexpr int shown = 2;
+    explicit AgendaTileSource(QObject *parent = nullptr);
+    MeetingManager *meetings() const { return m_meetings; }
+    void takeFeatures(FeatureRegistry &features);
+    void setMeetings(MeetingManager *meetings);
+    KeyedListModel *rows() const { return m_rows; }
+
+    // An event's time line: "now" within the minute or after the start, "in 12m" up to 59
+    // minutes, else the start in the locale's short time style.
+    static QString timeLabel(const QDateTime &start, const QDateTime &now, const QTimeZone &zone,
+                             const QLocale &locale = QLocale());
+Q_SIGNALS:
+    void meetingsChanged();
+
+private:
+    void refresh();
+    QPointer<MeetingManager> m_meetings;
+    KeyedListModel *m_rows;
+};
