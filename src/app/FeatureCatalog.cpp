@@ -20,6 +20,7 @@
 #include "DownloadManager.h"
 #include "DueAlertMonitor.h"
 #include "FeatureSet.h"
+#include "panel/GlancesParts.h"
 #include "HUDManager.h"
 #include "panel/HomeTiles.h"
 #include "HttpClient.h"
@@ -32,10 +33,12 @@
 #include "MusicManager.h"
 #include "NotchTab.h"
 #include "PlanHomeTiles.h"
+#include "PowerGlancesParts.h"
 #include "PowerHomeTiles.h"
 #include "PowerMonitor.h"
 #include "QuickAIService.h"
 #include "QuickNotesStore.h"
+#include "QuickTogglesGlancesParts.h"
 #include "QuickTogglesHomeTiles.h"
 #include "RemindersStore.h"
 #include "ScreenTimeHomeTiles.h"
@@ -47,11 +50,13 @@
 #include "QuickToggles.h"
 #include "QuickTogglesStore.h"
 #include "SystemMonitor.h"
+#include "SystemMonitorGlancesParts.h"
 #include "SystemMonitorHomeTiles.h"
 #include "TimerHomeTiles.h"
 #include "TimerManager.h"
 #include "TranslationService.h"
 #include "UpdateChecker.h"
+#include "WeatherGlancesParts.h"
 #include "WeatherHomeTiles.h"
 #include "WeatherService.h"
 #include "WindowSnapper.h"
@@ -141,4 +146,16 @@ void FeatureCatalog::build(FeatureSet &f, const FeatureContext &c, const Platfor
     offer(f.get<QuickNotesStore>(), notesTile());
     offer(f.get<ClipboardManager>(), clipboardTile());
     f.add(std::make_unique<HomeTiles>(std::move(tiles)));
+    // The Glances screen's parts, likewise; this order is the order their models are watched in.
+    QList<GlancesPart> parts;
+    const auto place = [&parts](const void *feature, GlancesPart part) {
+        if (feature)
+            parts.append(std::move(part));
+    };
+    place(f.get<SystemMonitor>(), gaugesPart(*monitor));
+    place(f.get<WeatherService>(), weatherCardPart(*weather));
+    place(f.get<QuickToggles>(), togglesCardPart());
+    place(f.get<SystemMonitor>(), networkPart(*monitor));
+    place(f.get<PowerMonitor>(), batteryPart());
+    f.add(std::make_unique<GlancesParts>(std::move(parts)));
 }

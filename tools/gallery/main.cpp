@@ -19,6 +19,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
@@ -133,12 +134,25 @@ void waitFor(int ms)
 // openings): a scene is drawn as it rests, not mid-way. Endless ones (spinners) never settle.
 bool animating(const QObject *root)
 {
-    for (const QObject *object : root->findChildren<QObject *>()) {
+    // What a Repeater makes is no QObject child of the scene: it is reached through the items.
+    QSet<const QObject *> seen;
+    QList<const QObject *> pending{root};
+    while (!pending.isEmpty()) {
+        const QObject *object = pending.takeLast();
+        if (seen.contains(object))
+            continue;
+        seen.insert(object);
         bool isAnimation = false;
         for (const QMetaObject *m = object->metaObject(); m && !isAnimation; m = m->superClass())
             isAnimation = qstrcmp(m->className(), "QQuickAbstractAnimation") == 0;
         if (isAnimation && object->property("running").toBool() && object->property("loops").toInt() >= 0)
             return true;
+        for (const QObject *child : object->children())
+            pending.append(child);
+        if (const auto *item = qobject_cast<const QQuickItem *>(object)) {
+            for (const QQuickItem *child : item->childItems())
+                pending.append(child);
+        }
     }
     return false;
 }

@@ -12,6 +12,6 @@ inline HomeTile systemTile(SystemMonitor &monitor)
             QT_TRANSLATE_NOOP("DashboardWidget", "System"),
             Lucide::cpu(),
             NotchTab::Glances,
-            Views::url(QStringLiteral("glances"), QStringLiteral("SystemTile")),
+            Views::url(QStringLiteral("systemmonitor"), QStringLiteral("SystemTile")),
             &monitor};
 }

@@ -12,6 +12,6 @@ inline HomeTile weatherTile(WeatherService &service)
             QT_TRANSLATE_NOOP("DashboardWidget", "Weather"),
             Lucide::weather(),
             NotchTab::Glances,
-            Views::url(QStringLiteral("glances"), QStringLiteral("WeatherTile")),
+            Views::url(QStringLiteral("weather"), QStringLiteral("WeatherTile")),
             &service};
 }

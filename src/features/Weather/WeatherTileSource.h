@@ -10,7 +10,7 @@
 
 #include <optional>
 
-// What the dashboard's weather tile (glances/WeatherTile.qml) shows of the weather.
+// What the dashboard's weather tile (weather/WeatherTile.qml) shows of the weather.
 class WeatherTileSource : public QObject, public TakesFeatures<WeatherTileSource> {
     Q_OBJECT
     QML_ELEMENT

@@ -2,28 +2,17 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Halyn
-import Halyn.Ui
 
-// The glances module: the CPU, memory and disk gauges, the weather card beside the desktop
-// switches, and the network and battery strip. While shown it watches the system monitor and
-// the weather and re-reads the switches every 2 s; GlancesViewModel decides what each row shows.
+// The glances module: the gauges, the cards row and the strip, each holding the parts the
+// features registered for it, left to right. Only registered parts are made; while shown the
+// frame watches what they sample, and each part reads and refreshes its own state.
 Item {
     id: view
     objectName: "glances"
 
-    GlancesToggles {
-        id: toggleState
-    }
     GlancesViewModel {
         id: glances
-        toggles: toggleState
         shown: view.visible
-    }
-    GlancesWeatherCard {
-        id: weatherState
-        weather: WeatherService.weather
-        place: WeatherService.placeName
-        status: WeatherService.status
     }
 
     ColumnLayout {
@@ -32,59 +21,65 @@ Item {
 
         RowLayout {
             objectName: "gauges"
+            visible: gaugeParts.count > 0
             Layout.fillWidth: true
             spacing: 8
-            GaugeRing {
-                objectName: "cpuGauge"
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
-                icon: Lucide.cpu
-                label: qsTr("CPU")
-                fraction: glances.cpuFraction
-                history: glances.cpuHistory
-            }
-            GaugeRing {
-                objectName: "memoryGauge"
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
-                icon: Lucide.ram
-                label: qsTr("Memory")
-                fraction: glances.memoryFraction
-                history: glances.memoryHistory
-                detail: glances.memoryDetail
-            }
-            GaugeRing {
-                objectName: "diskGauge"
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
-                icon: Lucide.disk
-                label: qsTr("Disk")
-                fraction: glances.diskFraction
-                detail: glances.diskDetail
+            Repeater {
+                id: gaugeParts
+                model: GlancesParts.bodies(GlancesSlot.Gauges)
+                delegate: Loader {
+                    required property url modelData
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    source: modelData
+                }
             }
         }
         RowLayout {
             objectName: "cards"
+            visible: cardParts.count > 0
             Layout.fillWidth: true
             Layout.fillHeight: true
             spacing: 8
-            GlancesWeatherView {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                Layout.preferredWidth: 1
-                card: weatherState
-            }
-            GlancesTogglesCard {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                Layout.preferredWidth: 1
-                toggles: toggleState
+            Repeater {
+                id: cardParts
+                model: GlancesParts.bodies(GlancesSlot.Cards)
+                delegate: Loader {
+                    required property url modelData
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.preferredWidth: 1
+                    source: modelData
+                }
             }
         }
-        GlancesNetStrip {
+        RowLayout {
+            objectName: "strip"
+            visible: leadingParts.count + trailingParts.count > 0
             Layout.fillWidth: true
+            // Its parts fill its height, yet it keeps its own: the cards row takes the rest.
+            Layout.fillHeight: false
             Layout.preferredHeight: 20
-            glances: glances
+            spacing: 11
+            Repeater {
+                id: leadingParts
+                model: GlancesParts.bodies(GlancesSlot.StripLeading)
+                delegate: Loader {
+                    required property url modelData
+                    Layout.fillHeight: true
+                    source: modelData
+                }
+            }
+            Item { Layout.fillWidth: true }
+            Repeater {
+                id: trailingParts
+                model: GlancesParts.bodies(GlancesSlot.StripTrailing)
+                delegate: Loader {
+                    required property url modelData
+                    Layout.fillHeight: true
+                    source: modelData
+                }
+            }
         }
     }
 }

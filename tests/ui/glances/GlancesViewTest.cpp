@@ -1,9 +1,11 @@
 #include "CatalogFeatures.h"
 #include "FeatureRegistry.h"
 #include "ManualScheduler.h"
+#include "panel/GlancesParts.h"
 #include "QmlRegistration.h"
 #include "QuickItems.h"
 #include "QuickTeardown.h"
+#include "QuickTogglesGlancesParts.h"
 #include "SystemMonitor.h"
 #include "WeatherService.h"
 #include "design/FrameTicker.h"
@@ -30,6 +32,14 @@ protected:
         features.features.installInto(view.engine());
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(560, 250);
+    }
+    // The screen over the catalog's parts, or over `parts` alone.
+    void show(QList<GlancesPart> parts = {})
+    {
+        if (!parts.isEmpty()) {
+            only = std::make_unique<GlancesParts>(std::move(parts));
+            ui.install(only.get());
+        }
         ASSERT_TRUE(ui.load(QStringLiteral("glances/GlancesView")));
     }
     void TearDown() override
@@ -58,6 +68,7 @@ protected:
 
     ManualScheduler time;
     CatalogFeatures features{time, &GlancesView::zeros};
+    std::unique_ptr<GlancesParts> only;
     QuickViewHarness ui;
     QQuickView &view = ui.view;
 };
@@ -65,6 +76,7 @@ protected:
 // Readings of zeros and an empty forecast draw without a warning (the test main fails on any).
 TEST_F(GlancesView, DrawsZerosAndAnEmptyForecastAndLetsGoOfTheServicesWhenGone)
 {
+    ASSERT_NO_FATAL_FAILURE(show());
     auto &monitor = features.get<SystemMonitor>();
     auto &weather = features.get<WeatherService>();
     EXPECT_EQ(monitor.watchers(), 1);
@@ -81,12 +93,29 @@ TEST_F(GlancesView, DrawsZerosAndAnEmptyForecastAndLetsGoOfTheServicesWhenGone)
     EXPECT_EQ(item("temperature")->property("text").toString(), "0°");
     EXPECT_EQ(item("toggleRow0") != nullptr, true);
     EXPECT_FALSE(item("battery"));
+    ASSERT_TRUE(item("netStrip"));
+    EXPECT_EQ(item("netStrip")->height(), 20) << "the strip's height, its rows centred in it";
 
     // The module goes without being hidden first (the panel closes): both watches end.
     view.setSource(QUrl());
     EXPECT_EQ(monitor.watchers(), 0);
     EXPECT_EQ(weather.watchers(), 0);
     EXPECT_FALSE(monitor.isSampling());
+}
+
+// Only the registered parts are made: with the switches card alone there is no gauge, weather
+// card, strip or battery, nothing is watched, and the card takes the whole cards row.
+TEST_F(GlancesView, MakesOnlyTheRegisteredParts)
+{
+    ASSERT_NO_FATAL_FAILURE(show({togglesCardPart()}));
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
+    EXPECT_EQ(features.get<SystemMonitor>().watchers(), 0);
+    EXPECT_EQ(features.get<WeatherService>().watchers(), 0);
+    for (const char *absent : {"gauges", "cpuGauge", "temperature", "netStrip", "strip", "battery"})
+        EXPECT_FALSE(item(QString::fromLatin1(absent))) << absent;
+    ASSERT_TRUE(item("togglesCard"));
+    EXPECT_TRUE(item("toggleRow0"));
+    EXPECT_DOUBLE_EQ(item("togglesCard")->width(), view.width());
 }
 
 }

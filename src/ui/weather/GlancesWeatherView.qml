@@ -4,13 +4,20 @@ import QtQuick.Layouts
 import Halyn
 import Halyn.Ui
 
-// The glances weather card: the sky and sun of the weather code, a cloud drifting along the
+// The Glances weather card: the sky and sun of the weather code, a cloud drifting along the
 // leading edge (still under reduce motion), the temperature, condition, high and low, the
 // coming hours as bars when they fit, and the place. `card` decides every colour and text.
 Item {
     id: root
-    required property GlancesWeatherCard card
+    readonly property GlancesWeatherCard card: weatherState
     property bool reduceMotion: DS.reduceMotion
+
+    GlancesWeatherCard {
+        id: weatherState
+        weather: WeatherService.weather
+        place: WeatherService.placeName
+        status: WeatherService.status
+    }
 
     SkyBackdrop {
         anchors.fill: parent

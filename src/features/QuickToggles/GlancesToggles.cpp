@@ -1,14 +1,24 @@
 #include "GlancesToggles.h"
 
 #include "DesktopAppearance.h"
+#include "design/FrameTicker.h"
 #include "DisplayTuning.h"
 #include "Lucide.h"
 #include "QuickToggles.h"
 
-GlancesToggles::GlancesToggles(QObject *parent) : QObject(parent) {}
+GlancesToggles::GlancesToggles(QObject *parent) : QObject(parent), m_scheduler(FrameTicker::defaultScheduler()) {}
 
 GlancesToggles::GlancesToggles(QuickToggles &quickToggles, DisplayTuning &displayTuning, QObject *parent)
-    : QObject(parent), m_quickToggles(&quickToggles), m_displayTuning(&displayTuning), m_complete(true)
+    : GlancesToggles(quickToggles, displayTuning, FrameTicker::defaultScheduler(), parent)
+{}
+
+GlancesToggles::GlancesToggles(QuickToggles &quickToggles, DisplayTuning &displayTuning, Scheduler &scheduler,
+                               QObject *parent)
+    : QObject(parent),
+      m_quickToggles(&quickToggles),
+      m_displayTuning(&displayTuning),
+      m_scheduler(scheduler),
+      m_complete(true)
 {
     build();
 }
@@ -37,6 +47,30 @@ void GlancesToggles::componentComplete()
 {
     m_complete = true;
     build();
+    updateRefresh();
+}
+
+void GlancesToggles::setShown(bool shown)
+{
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    Q_EMIT shownChanged();
+    updateRefresh();
+}
+
+void GlancesToggles::updateRefresh()
+{
+    if (!m_complete)
+        return;
+    if (!m_shown) {
+        m_tick.cancel();
+        return;
+    }
+    if (m_tick.isActive())
+        return;
+    refresh();
+    m_tick = m_scheduler.every(refreshInterval, [this] { refresh(); });
 }
 
 void GlancesToggles::build()

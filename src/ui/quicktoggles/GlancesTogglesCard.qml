@@ -4,12 +4,17 @@ import QtQuick.Layouts
 import Halyn
 import Halyn.Ui
 
-// The glances switches: one row per switch the desktop has, sharing the card's height equally.
+// The Glances switches card: one row per switch the desktop has, sharing the card's height
+// equally; the switches are read again every 2 s while the card shows.
 DepthCard {
     id: card
     objectName: "togglesCard"
-    required property GlancesToggles toggles
     radius: 16
+
+    GlancesToggles {
+        id: toggleState
+        shown: card.visible
+    }
 
     Item {
         anchors.fill: parent
@@ -23,7 +28,7 @@ DepthCard {
             anchors.bottomMargin: 2
             spacing: 0
             Repeater {
-                model: card.toggles.rows
+                model: toggleState.rows
                 delegate: GlanceToggleRow {
                     id: toggleRow
                     required property var modelData
@@ -36,11 +41,11 @@ DepthCard {
                     label: modelData.label
                     help: modelData.help
                     available: modelData.available
-                    on: kind === GlancesToggles.DarkMode ? card.toggles.darkMode
-                        : kind === GlancesToggles.HideDesktopIcons ? card.toggles.iconsHidden
-                        : kind === GlancesToggles.NightLight ? card.toggles.nightLight
-                        : card.toggles.trueTone
-                    onToggled: value => card.toggles.write(toggleRow.kind, value)
+                    on: kind === GlancesToggles.DarkMode ? toggleState.darkMode
+                        : kind === GlancesToggles.HideDesktopIcons ? toggleState.iconsHidden
+                        : kind === GlancesToggles.NightLight ? toggleState.nightLight
+                        : toggleState.trueTone
+                    onToggled: value => toggleState.write(toggleRow.kind, value)
                 }
             }
         }
