@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QSignalSpy>
 
 #include <cmath>
@@ -43,10 +44,10 @@ TEST(DS, PanelAccentOfEveryTab)
         {NotchTab::WorldClock, DS::Accent::plan()},
         {NotchTab::Settings, DS::Accent::coral()},
     };
-    ASSERT_EQ(std::size(table), size_t(Tabs::allCases().size()));
-    for (size_t i = 0; i < std::size(table); ++i) {
-        const Row &row = table[i];
-        EXPECT_EQ(row.tab, Tabs::allCases().at(qsizetype(i)));
+    QSet<NotchTab> pinned;
+    for (const Row &row : table) {
+        EXPECT_FALSE(pinned.contains(row.tab));
+        pinned.insert(row.tab);
         const std::string name = Tabs::moduleLabel(row.tab).toStdString();
         if (!row.accent.isValid()) {
             EXPECT_EQ(DS::panelAccent(row.tab, true, album), album) << name;
@@ -56,6 +57,12 @@ TEST(DS, PanelAccentOfEveryTab)
             EXPECT_EQ(DS::panelAccent(row.tab, false, album), row.accent) << name;
         }
     }
+    // A tab added later is held to the palette, not to a row here.
+    const QList<QColor> palette = {DS::Accent::coral(), DS::Accent::timer(),       DS::Accent::developer(),
+                                   DS::Accent::plan(),  DS::Accent::glances(),     DS::Accent::clipboard(),
+                                   DS::Accent::shelf(), DS::Accent::translation(), DS::Accent::codeHost()};
+    for (NotchTab tab : Tabs::allCases())
+        EXPECT_TRUE(palette.contains(DS::panelAccent(tab, false, album))) << Tabs::moduleLabel(tab).toStdString();
 }
 
 TEST(DS, PanelAccentFromViewsTakesIntsAndToleratesStrayOnes)
@@ -64,7 +71,7 @@ TEST(DS, PanelAccentFromViewsTakesIntsAndToleratesStrayOnes)
     EXPECT_EQ(ds.panelAccent(int(NotchTab::NowPlaying), true, album), album);
     EXPECT_EQ(ds.panelAccent(int(NotchTab::Shelf), true, album), DS::Accent::shelf());
     EXPECT_EQ(ds.panelAccent(-1, true, album), DS::Accent::coral());
-    EXPECT_EQ(ds.panelAccent(24, true, album), DS::Accent::coral());
+    EXPECT_EQ(ds.panelAccent(int(Tabs::allCases().size()), true, album), DS::Accent::coral());
 }
 
 TEST(DS, ColourTokens)

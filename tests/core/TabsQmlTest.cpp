@@ -5,20 +5,49 @@
 #include <QMetaEnum>
 #include <gtest/gtest.h>
 
-// Every tab's glyph is its catalogue member (the very same list), and every hub's icon is its
-// first tab's glyph.
+#include <algorithm>
+
+// Every tab's glyph is a catalogue member (the tabs below: the very same list), and every hub's
+// icon is its first tab's glyph.
 TEST(ModuleHub, GlyphsAreCatalogueMembers)
 {
-    const QList<const QStringList *> expected = {
-        &Lucide::glance(),  &Lucide::music(),   &Lucide::calendar(),   &Lucide::activity(), &Lucide::checklist(),
-        &Lucide::note(),    &Lucide::timer(),   &Lucide::dev(),        &Lucide::pr(),       &Lucide::cpu(),
-        &Lucide::bt(),      &Lucide::pie(),     &Lucide::headphones(), &Lucide::battery(),  &Lucide::sliders(),
-        &Lucide::shelf(),   &Lucide::clip(),    &Lucide::apps(),       &Lucide::globe(),    &Lucide::spark(),
-        &Lucide::pipette(), &Lucide::convert(), &Lucide::clock(),      &Lucide::gear(),
+    const struct {
+        NotchTab tab;
+        const QStringList &glyph;
+    } pinned[] = {
+        {NotchTab::Dashboard, Lucide::glance()},
+        {NotchTab::NowPlaying, Lucide::music()},
+        {NotchTab::Calendar, Lucide::calendar()},
+        {NotchTab::DayProgress, Lucide::activity()},
+        {NotchTab::Todo, Lucide::checklist()},
+        {NotchTab::Notes, Lucide::note()},
+        {NotchTab::Timer, Lucide::timer()},
+        {NotchTab::Developer, Lucide::dev()},
+        {NotchTab::CodeHosting, Lucide::pr()},
+        {NotchTab::Glances, Lucide::cpu()},
+        {NotchTab::Bluetooth, Lucide::bt()},
+        {NotchTab::ScreenTime, Lucide::pie()},
+        {NotchTab::AudioSwitcher, Lucide::headphones()},
+        {NotchTab::BatteryHealth, Lucide::battery()},
+        {NotchTab::QuickToggles, Lucide::sliders()},
+        {NotchTab::Shelf, Lucide::shelf()},
+        {NotchTab::Clipboard, Lucide::clip()},
+        {NotchTab::Launcher, Lucide::apps()},
+        {NotchTab::Translation, Lucide::globe()},
+        {NotchTab::QuickAI, Lucide::spark()},
+        {NotchTab::ColorPicker, Lucide::pipette()},
+        {NotchTab::Calculator, Lucide::convert()},
+        {NotchTab::WorldClock, Lucide::clock()},
+        {NotchTab::Settings, Lucide::gear()},
     };
-    ASSERT_EQ(expected.size(), Tabs::allCases().size());
-    for (NotchTab tab : Tabs::allCases())
-        EXPECT_EQ(&Tabs::glyph(tab), expected.at(int(tab))) << Tabs::moduleLabel(tab).toStdString();
+    for (const auto &p : pinned)
+        EXPECT_EQ(&Tabs::glyph(p.tab), &p.glyph) << Tabs::moduleLabel(p.tab).toStdString();
+    for (NotchTab tab : Tabs::allCases()) {
+        const QStringList &glyph = Tabs::glyph(tab);
+        EXPECT_TRUE(std::any_of(Lucide::all().begin(), Lucide::all().end(), [&](const Lucide::Member &m) {
+            return m.paths == glyph;
+        })) << Tabs::moduleLabel(tab).toStdString();
+    }
     for (ModuleHub hub : Tabs::allHubs())
         EXPECT_EQ(&Tabs::glyph(hub), &Tabs::glyph(Tabs::modules(hub).first()));
     EXPECT_EQ(Tabs::glyph(ModuleHub::Plan), Lucide::calendar());
@@ -28,13 +57,33 @@ TEST(ModuleHub, GlyphsAreCatalogueMembers)
 TEST(ModuleHub, LabelsAndMembership)
 {
     const QStringList hubLabels = {"Home", "Media", "Plan", "Dev", "System", "Files", "Tools", "Settings"};
-    const QList<int> hubSizes = {1, 1, 5, 2, 6, 2, 6, 1};
+    // Each hub opens with these tabs in this order; a tab added later joins its hub's end.
+    const QList<QList<NotchTab>> members = {
+        {NotchTab::Dashboard},
+        {NotchTab::NowPlaying},
+        {NotchTab::Calendar, NotchTab::DayProgress, NotchTab::Todo, NotchTab::Notes, NotchTab::Timer},
+        {NotchTab::Developer, NotchTab::CodeHosting},
+        {NotchTab::Glances, NotchTab::Bluetooth, NotchTab::ScreenTime, NotchTab::AudioSwitcher, NotchTab::BatteryHealth,
+         NotchTab::QuickToggles},
+        {NotchTab::Shelf, NotchTab::Clipboard},
+        {NotchTab::Launcher, NotchTab::Translation, NotchTab::QuickAI, NotchTab::ColorPicker, NotchTab::Calculator,
+         NotchTab::WorldClock},
+        {NotchTab::Settings},
+    };
+    ASSERT_EQ(members.size(), Tabs::allHubs().size());
+    QList<NotchTab> seen;
     for (ModuleHub hub : Tabs::allHubs()) {
         EXPECT_EQ(Tabs::label(hub), hubLabels.at(int(hub)));
-        EXPECT_EQ(Tabs::modules(hub).size(), hubSizes.at(int(hub)));
-        for (NotchTab tab : Tabs::modules(hub))
+        const QList<NotchTab> &expected = members.at(int(hub));
+        EXPECT_EQ(Tabs::modules(hub).mid(0, expected.size()), expected) << hubLabels.at(int(hub)).toStdString();
+        for (NotchTab tab : Tabs::modules(hub)) {
             EXPECT_EQ(Tabs::containing(tab), hub);
+            EXPECT_FALSE(seen.contains(tab));
+            seen.append(tab);
+        }
     }
+    // Every tab is in exactly one hub.
+    EXPECT_EQ(seen.size(), Tabs::allCases().size());
     const struct {
         NotchTab tab;
         const char *label;

@@ -51,7 +51,10 @@ QtObject {
     EXPECT_EQ(object->property("gear").toStringList(), Lucide::gear());
     EXPECT_EQ(object->property("label").toString(), QStringLiteral("Pomodoro"));
     EXPECT_EQ(object->property("hub").toInt(), int(ModuleHub::System));
-    EXPECT_EQ(object->property("toolTabs").value<QList<int>>().size(), 6);
+    QList<int> toolTabs;
+    for (NotchTab tab : Tabs::modules(ModuleHub::Tools))
+        toolTabs.append(int(tab));
+    EXPECT_EQ(object->property("toolTabs").value<QList<int>>(), toolTabs);
     EXPECT_EQ(object->property("crossfade").toInt(), 700);
 
     auto *animation = object->property("animation").value<QObject *>();
