@@ -31,8 +31,9 @@ Item {
             delegate: Rectangle {
                 id: cell
                 required property var modelData
-                width: 112
-                height: 124
+                // A board of five tiles in the open panel: 105 by 218.
+                width: 105
+                height: 218
                 radius: 12
                 color: Qt.rgba(1, 1, 1, 0.06)
                 border.color: Qt.rgba(1, 1, 1, 0.08)
