@@ -13,6 +13,8 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <limits>
+#include <vector>
 
 const QString RemindersStore::trashKey = QStringLiteral("taskTrash");
 const QString RemindersStore::orderKey = QStringLiteral("taskManualOrder");
@@ -27,6 +29,39 @@ QDateTime farFuture()
 QDateTime dueOrFar(const RemindersStore::Reminder &r)
 {
     return r.due ? *r.due : farFuture();
+}
+
+// The order's key, read once per reminder: a local date-time's comparison converts both sides
+// to UTC, which a sort of thousands would do tens of thousands of times on the main thread.
+// An invalid date sorts first, as QDateTime compares it.
+qint64 dueKey(const RemindersStore::Reminder &r)
+{
+    const QDateTime due = dueOrFar(r);
+    return due.isValid() ? due.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+}
+
+// Sorted as `RemindersStore::order` sorts, stably, each key taken once.
+void sortByOrder(QList<RemindersStore::Reminder> &reminders)
+{
+    struct Keyed {
+        bool completed;
+        qint64 due;
+        qsizetype at;
+    };
+    std::vector<Keyed> keys;
+    keys.reserve(size_t(reminders.size()));
+    for (qsizetype i = 0; i < reminders.size(); ++i)
+        keys.push_back({reminders[i].completed, dueKey(reminders[i]), i});
+    std::stable_sort(keys.begin(), keys.end(), [](const Keyed &a, const Keyed &b) {
+        if (a.completed != b.completed)
+            return !a.completed;
+        return a.due < b.due;
+    });
+    QList<RemindersStore::Reminder> sorted;
+    sorted.reserve(reminders.size());
+    for (const Keyed &k : keys)
+        sorted.append(std::move(reminders[k.at]));
+    reminders = std::move(sorted);
 }
 
 // A list's colour as vdir folders store it: "#RRGGBB" or "#RRGGBBAA".
@@ -79,16 +114,19 @@ void RemindersStore::merge(const ReminderSnapshot &snapshot)
     m_sourceLists = snapshot.lists;
     QStringList titles;
     QHash<QString, const ReminderList *> byId;
+    QHash<QString, QColor> colorById;
     for (const ReminderList &list : m_sourceLists) {
         titles.append(list.title);
         byId.insert(list.id, &list);
+        colorById.insert(list.id, listColor(list.color).value_or(DS::batteryGreen()));
     }
     if (titles != m_lists) {
         m_lists = titles;
         Q_EMIT listsChanged();
     }
 
-    const QDateTime windowStart = m_clock.now().toLocalTime().addDays(-completedWindowDays);
+    // Counted in local days, compared in UTC: a local date-time converts itself on every comparison.
+    const QDateTime windowStart = m_clock.now().toLocalTime().addDays(-completedWindowDays).toUTC();
     QList<Reminder> incomplete;
     QList<Reminder> completed;
     for (const ReminderItem &item : snapshot.items) {
@@ -99,7 +137,7 @@ void RemindersStore::merge(const ReminderSnapshot &snapshot)
         r.completed = item.completed;
         const ReminderList *list = byId.value(item.listId);
         r.listName = list ? list->title : tr("Reminders");
-        r.listColor = (list ? listColor(list->color) : std::nullopt).value_or(DS::batteryGreen());
+        r.listColor = list ? colorById.value(item.listId) : DS::batteryGreen();
         if (!r.completed)
             incomplete.append(r);
         else if (item.completedAt && *item.completedAt >= windowStart)
@@ -133,11 +171,11 @@ QList<RemindersStore::Reminder> RemindersStore::assemble(QList<Reminder> incompl
                                                          int cap)
 {
     // Sorted before the cap, so the kept ones are the soonest.
-    std::stable_sort(incomplete.begin(), incomplete.end(), &RemindersStore::order);
+    sortByOrder(incomplete);
     if (incomplete.size() > cap)
         incomplete.resize(cap);
     incomplete.append(completed);
-    std::stable_sort(incomplete.begin(), incomplete.end(), &RemindersStore::order);
+    sortByOrder(incomplete);
     return incomplete;
 }
 

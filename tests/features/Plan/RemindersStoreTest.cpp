@@ -150,6 +150,18 @@ TEST_F(RemindersStoreTest, StandardOrderKeepsTiesInFetchOrder)
     for (const auto &r : sorted)
         out.append(r.id);
     EXPECT_EQ(out, QStringList({"t1", "t1b", "t2", "none1", "none2", "done"}));
+
+    // Dues in other zones sort by the instant; an unreadable one first, as the date-time compares.
+    const QDateTime noon(QDate(2026, 12, 14), QTime(12, 0), Qt::UTC);
+    const auto zoned = RemindersStore::assemble(
+        {make("utc13", noon.addSecs(3600)),
+         make("east", QDateTime(QDate(2026, 12, 14), QTime(17, 30), Qt::OffsetFromUTC, 5 * 3600)),
+         make("local", noon.toLocalTime()), make("bad", QDateTime())},
+        {}, 80);
+    out.clear();
+    for (const auto &r : zoned)
+        out.append(r.id);
+    EXPECT_EQ(out, QStringList({"bad", "local", "east", "utc13"}));
 }
 
 TEST(RemindersStoreRules, DisplayOrderRanksIncompleteByHand)
