@@ -7,6 +7,9 @@ idle_levels() {
     before_pulse=$(thread_ticks halyn-pulse)
     sleep "$bench_idle_seconds"
     figure "idle CPU ticks, ${bench_idle_seconds} s, sound-server thread" "0" "$(( $(thread_ticks halyn-pulse) - before_pulse ))"
-    figure "idle CPU ticks, ${bench_idle_seconds} s, levels unchanged" "0" "$(( $(cpu_ticks) - before_all ))"
+    # A playing track's bars are not "unchanged": that home's idle rows carry its goal.
+    local goal=0
+    case "${bench_home:-}" in music | all) goal="" ;; esac
+    figure "idle CPU ticks, ${bench_idle_seconds} s, levels unchanged" "$goal" "$(( $(cpu_ticks) - before_all ))"
 }
 bench_idle_case idle_levels
