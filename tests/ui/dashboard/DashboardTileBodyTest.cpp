@@ -26,8 +26,9 @@ public:
 };
 const auto *const memorySettings = testing::AddGlobalTestEnvironment(new MemorySettings);
 
-// One tile body at the board's size in a window of its own, over the program's features on
-// fake layers. The host makes the body afresh for each kind, as the board does.
+// One tile body at its size on a five-tile board (a tile of 105 by 218 less its padding) in a
+// window of its own, over the program's features on fake layers. The host makes the body afresh
+// for each kind, as the board does.
 class DashboardTileBody : public ::testing::Test {
 protected:
     void SetUp() override
@@ -37,8 +38,8 @@ protected:
         const QByteArray host = R"(
 Item {
     id: host
-    width: 112
-    height: 124
+    width: 89
+    height: 198
     property string kind
     property bool editing: false
     Loader {
