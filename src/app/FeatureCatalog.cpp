@@ -126,11 +126,12 @@ void FeatureCatalog::build(FeatureSet &f, const FeatureContext &c, const Platfor
     f.add(std::make_unique<AppLauncher>(p.desktopEntries, p.desktopLauncher, p.background()));
     // The Home dashboard's tiles, each declared by its feature and offered only where that feature
     // is shared (a parked one offers none); this order is the add picker's.
-    QList<HomeTile> tiles;
-    const auto offer = [&tiles](const void *feature, HomeTile tile) {
+    const auto ifShared = [](auto &list, const void *feature, auto item) {
         if (feature)
-            tiles.append(std::move(tile));
+            list.append(std::move(item));
     };
+    QList<HomeTile> tiles;
+    const auto offer = [&](const void *feature, HomeTile tile) { ifShared(tiles, feature, std::move(tile)); };
     offer(f.get<MusicManager>(), nowPlayingTile());
     offer(f.get<WeatherService>(), weatherTile(*weather));
     offer(f.get<WorldClockStore>(), clockTile());
@@ -148,10 +149,7 @@ void FeatureCatalog::build(FeatureSet &f, const FeatureContext &c, const Platfor
     f.add(std::make_unique<HomeTiles>(std::move(tiles)));
     // The Glances screen's parts, likewise; this order is the order their models are watched in.
     QList<GlancesPart> parts;
-    const auto place = [&parts](const void *feature, GlancesPart part) {
-        if (feature)
-            parts.append(std::move(part));
-    };
+    const auto place = [&](const void *feature, GlancesPart part) { ifShared(parts, feature, std::move(part)); };
     place(f.get<SystemMonitor>(), gaugesPart(*monitor));
     place(f.get<WeatherService>(), weatherCardPart(*weather));
     place(f.get<QuickToggles>(), togglesCardPart());
