@@ -3,11 +3,10 @@
 #include "BackgroundRunner.h"
 #include "Scheduler.h"
 
-#include "HttpResponseParser.h"
+#include "HttpTransfers.h"
 
 #include <QCoreApplication>
 #include <QLocale>
-#include <QPointer>
 #include <QPromise>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -99,10 +98,24 @@ QString HttpClient::redirectRefusedText()
 }
 
 NetworkHttpClient::NetworkHttpClient(Scheduler &scheduler, std::shared_ptr<BackgroundRunner> runner)
-    : m_scheduler(scheduler), m_runner(std::move(runner)), m_sockets(std::make_unique<QObject>())
+    : NetworkHttpClient(scheduler, std::move(runner), Options{})
 {}
 
-NetworkHttpClient::~NetworkHttpClient() = default;
+NetworkHttpClient::NetworkHttpClient(Scheduler &scheduler, std::shared_ptr<BackgroundRunner> runner, Options options)
+    : m_scheduler(scheduler),
+      m_runner(std::move(runner)),
+      m_options(std::move(options)),
+      m_home(std::make_unique<QObject>())
+{
+    if (!m_options.proxyFor)
+        m_options.proxyFor = HttpProxy::system();
+}
+
+NetworkHttpClient::~NetworkHttpClient()
+{
+    // The thread ends first, so nothing it delivers outlives m_home.
+    m_transfers.reset();
+}
 
 NetworkHttpClient &NetworkHttpClient::shared()
 {
@@ -119,98 +132,48 @@ HttpResponse failure(HttpResponse::Error error, QString text)
     return response;
 }
 
-QString tooLargeText(qint64 limit)
+// Whether `name` is an HTTP token (a field name or method): visible ASCII, no separator.
+bool isToken(QByteArrayView name)
 {
-    return QCoreApplication::translate("HttpClient", "The answer is larger than %1; it was not read.")
-        .arg(QLocale().formattedDataSize(limit, 0, QLocale::DataSizeSIFormat));
+    return !name.isEmpty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return c > ' ' && c < 127 && !QByteArrayView("()<>@,;:\\\"/[]?={}").contains(c);
+    });
 }
 
-// The request as it goes on the wire, or nothing when a field would break its framing (a line
-// end or NUL in a value, a name that is no token): outside text never adds a field of its own.
-std::optional<QByteArray> wireRequest(const HttpRequest &request, const QByteArray &method, const QUrl &url,
-                                      const QByteArray &body)
+// The request as it goes out, or nothing when a field would break its framing (a line end or
+// NUL in a value, a name that is no token): outside text never adds a field of its own.
+std::optional<HttpRequest> prepared(const HttpRequest &request)
 {
-    if (!HttpResponseParser::isToken(method))
+    if (!isToken(request.method))
         return std::nullopt;
-    QByteArray target = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
-    if (!target.startsWith('/'))
-        target.prepend('/');
-    QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
-    if (host.contains(':'))
-        host = '[' + host + ']';
-    const int port = url.port();
-    if (port >= 0 && port != (url.scheme() == QLatin1String("https") ? 443 : 80))
-        host += ':' + QByteArray::number(port);
-
-    QByteArray out = method + ' ' + target + " HTTP/1.1\r\nHost: " + host + "\r\n";
+    HttpRequest out = request;
     bool agent = false;
     bool language = false;
     for (const auto &[name, value] : request.headers) {
-        if (!HttpResponseParser::isToken(name) || value.contains('\r') || value.contains('\n') || value.contains('\0'))
+        if (!isToken(name) || value.contains('\r') || value.contains('\n') || value.contains('\0'))
             return std::nullopt;
-        // The framing is this client's own.
-        bool framing = false;
-        for (const char *own : {"Host", "Content-Length", "Transfer-Encoding", "Connection"})
-            framing = framing || name.compare(own, Qt::CaseInsensitive) == 0;
-        if (framing)
-            continue;
         agent = agent || name.compare("User-Agent", Qt::CaseInsensitive) == 0;
         language = language || name.compare("Accept-Language", Qt::CaseInsensitive) == 0;
-        out += name + ": " + value + "\r\n";
     }
     // What servers got from Qt's client before, so their answers stay as they were.
     if (!agent)
-        out += "User-Agent: Mozilla/5.0\r\n";
+        out.headers.append({QByteArray("User-Agent"), QByteArray("Mozilla/5.0")});
     if (!language) {
         const QByteArray locale = QLocale().name().replace(u'_', u'-').toLatin1();
-        QByteArray languages = locale == "C" ? QByteArray("en,*") : locale + (locale.startsWith("en") ? ",*" : ",en,*");
-        out += "Accept-Language: " + languages + "\r\n";
+        const QByteArray languages =
+            locale == "C" ? QByteArray("en,*") : locale + (locale.startsWith("en") ? ",*" : ",en,*");
+        out.headers.append({QByteArray("Accept-Language"), languages});
     }
-    if (!body.isEmpty() || (method != "GET" && method != "HEAD" && method != "DELETE"))
-        out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
-    // One exchange per connection: a closed connection never leaves a request to send again.
-    out += "Connection: close\r\n\r\n";
-    out += body;
     return out;
 }
 }
 
-struct NetworkHttpClient::Exchange {
-    HttpRequest request; // as the caller sent it
-    Completion completion;
-    TaskHandle timeout;
-    bool delivered = false;
-    QPointer<QSslSocket> socket; // the current hop's
-    std::optional<HttpResponseParser> parser;
-    QUrl at; // where the current hop went
-    int redirects = 0;
-
-    void dropSocket()
-    {
-        if (QSslSocket *gone = socket.data()) {
-            socket = nullptr; // its handlers see they are no longer the current hop
-            gone->abort();
-            gone->deleteLater();
-        }
-    }
-
-    void finish(HttpResponse response)
-    {
-        if (delivered)
-            return;
-        delivered = true;
-        timeout.cancel();
-        dropSocket();
-        if (auto done = std::move(completion))
-            done(std::move(response));
-    }
-};
-
 void NetworkHttpClient::send(const HttpRequest &request, Completion completion)
 {
-    // The first HTTPS request would load the TLS library and Qt's plugin for it on this thread
-    // (15 ms and more, e.g. mid-way through the panel's opening), so the runner loads them first
-    // and the requests go out after, in order.
+    // libcurl reads the system's authorities itself, on its thread; Qt's TLS backend, whose
+    // default configuration may add some, would load on this thread with the first read of
+    // it (15 ms and more, e.g. mid-way through the panel's opening), so the runner loads it
+    // first and HTTPS requests go out after, in order.
     if (m_tlsLoaded || request.url.scheme() != QLatin1String("https")) {
         start(request, std::move(completion));
         return;
@@ -234,115 +197,46 @@ void NetworkHttpClient::send(const HttpRequest &request, Completion completion)
 
 void NetworkHttpClient::start(const HttpRequest &request, Completion completion)
 {
-    auto exchange = std::make_shared<Exchange>();
-    exchange->request = request;
-    exchange->completion = std::move(completion);
-    exchange->timeout = m_scheduler.after(request.timeoutSeconds, [exchange] {
-        exchange->finish(failure(HttpResponse::Error::timedOut,
-                                 QCoreApplication::translate("HttpClient", "The request timed out.")));
+    const quint64 id = ++m_lastId;
+    Exchange &exchange = m_exchanges[id];
+    exchange.completion = std::move(completion);
+    exchange.timeout = m_scheduler.after(request.timeoutSeconds, [this, id] {
+        finish(id, failure(HttpResponse::Error::timedOut,
+                           QCoreApplication::translate("HttpClient", "The request timed out.")));
+        if (m_transfers)
+            m_transfers->cancel(id);
     });
-    // Never inside send(): even a request refused at once answers from the event loop.
+    const QUrl &url = request.url;
+    const QString scheme = url.scheme();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+        return finishLater(id, failure(HttpResponse::Error::network,
+                                       QCoreApplication::translate("HttpClient", "The address is not valid.")));
+    std::optional<HttpRequest> out = prepared(request);
+    if (!out)
+        return finishLater(id, failure(HttpResponse::Error::network,
+                                       QCoreApplication::translate("HttpClient", "The request could not be sent.")));
+    if (!m_transfers) {
+        m_transfers = std::make_unique<HttpTransfers>(
+            HttpTransfers::Settings{m_options.proxyFor, m_options.pinnedAddresses},
+            [this](quint64 done, HttpResponse response) { finishLater(done, std::move(response)); });
+    }
+    m_transfers->start(id, std::move(*out));
+}
+
+void NetworkHttpClient::finishLater(quint64 id, HttpResponse response)
+{
     QMetaObject::invokeMethod(
-        m_sockets.get(),
-        [this, exchange] {
-            if (!exchange->delivered)
-                issue(exchange, exchange->request.method, exchange->request.url, exchange->request.body);
-        },
+        m_home.get(), [this, id, response = std::move(response)]() mutable { finish(id, std::move(response)); },
         Qt::QueuedConnection);
 }
 
-void NetworkHttpClient::issue(const std::shared_ptr<Exchange> &exchange, const QByteArray &method, const QUrl &url,
-                              const QByteArray &body)
+void NetworkHttpClient::finish(quint64 id, HttpResponse response)
 {
-    const HttpRequest &request = exchange->request;
-    const bool secure = url.scheme() == QLatin1String("https");
-    if (!url.isValid() || url.host().isEmpty() || (!secure && url.scheme() != QLatin1String("http")))
-        return exchange->finish(failure(HttpResponse::Error::network,
-                                        QCoreApplication::translate("HttpClient", "The address is not valid.")));
-    const std::optional<QByteArray> wire = wireRequest(request, method, url, body);
-    if (!wire)
-        return exchange->finish(failure(HttpResponse::Error::network,
-                                        QCoreApplication::translate("HttpClient", "The request could not be sent.")));
-
-    // Read here, not by Qt's client: that one keeps a whole header block in memory before it
-    // tells anything, so a cap on it could only be checked after the fact.
-    const qint64 limit = std::max<qint64>(request.maxBodyBytes, 0);
-    exchange->parser.emplace(limit, std::min(limit, HttpRequest::kMaxHeaderBytes), method == "HEAD");
-    exchange->at = url;
-    auto *socket = new QSslSocket(m_sockets.get());
-    exchange->socket = socket;
-    // Qt's own buffer stays small; what is kept is the parser's, within the caps.
-    socket->setReadBufferSize(64 * 1024);
-
-    const auto current = [exchange, socket] { return !exchange->delivered && exchange->socket == socket; };
-    // What the parser ended with: the response, a redirect to follow or refuse, or a failure.
-    const auto conclude = [this, exchange, method, body, limit](HttpResponseParser::State state) {
-        HttpResponseParser &parser = *exchange->parser;
-        switch (state) {
-        case HttpResponseParser::State::reading:
-            return;
-        case HttpResponseParser::State::tooLarge:
-            return exchange->finish(failure(HttpResponse::Error::tooLarge, tooLargeText(limit)));
-        case HttpResponseParser::State::malformed:
-            return exchange->finish(
-                failure(HttpResponse::Error::network,
-                        QCoreApplication::translate("HttpClient", "The server's answer could not be read.")));
-        case HttpResponseParser::State::cutShort:
-            return exchange->finish(failure(
-                HttpResponse::Error::network,
-                QCoreApplication::translate("HttpClient", "The connection closed before the answer was complete.")));
-        case HttpResponseParser::State::done:
-            break;
-        }
-        HttpResponse response;
-        response.error = HttpResponse::Error::none;
-        response.status = parser.status();
-        response.headers = parser.headers();
-        response.body = parser.takeBody();
-        const QByteArray location = response.header("Location");
-        const int status = response.status;
-        const bool redirect = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-        if (!redirect || location.isEmpty())
-            return exchange->finish(std::move(response));
-        const QUrl to = exchange->at.resolved(QUrl::fromEncoded(location));
-        if (exchange->redirects >= HttpRequest::kMaxRedirects || !mayFollow(exchange->request, exchange->at, to))
-            return exchange->finish(failure(HttpResponse::Error::redirectRefused, redirectRefusedText()));
-        ++exchange->redirects;
-        exchange->dropSocket();
-        // 307 and 308 repeat the request as it was; the others fetch what they point at.
-        const bool same = status == 307 || status == 308;
-        issue(exchange, same ? method : QByteArray("GET"), to, same ? body : QByteArray());
-    };
-    const auto drain = [exchange, socket, current, conclude] {
-        char chunk[16 * 1024];
-        while (current()) {
-            const qint64 got = socket->read(chunk, sizeof chunk);
-            if (got <= 0)
-                return;
-            conclude(exchange->parser->feed(QByteArrayView(chunk, got)));
-        }
-    };
-    const auto ended = [exchange, socket, current, conclude, drain] {
-        drain();
-        if (!current())
-            return;
-        if (socket->error() != QAbstractSocket::RemoteHostClosedError
-            && socket->error() != QAbstractSocket::UnknownSocketError)
-            return exchange->finish(failure(HttpResponse::Error::network, socket->errorString()));
-        conclude(exchange->parser->closed());
-    };
-    const auto sendRequest = [socket, current, request = *wire] {
-        if (current())
-            socket->write(request);
-    };
-    QObject::connect(socket, &QIODevice::readyRead, socket, drain);
-    QObject::connect(socket, &QAbstractSocket::errorOccurred, socket, ended);
-    QObject::connect(socket, &QAbstractSocket::disconnected, socket, ended);
-    if (secure) {
-        QObject::connect(socket, &QSslSocket::encrypted, socket, sendRequest);
-        socket->connectToHostEncrypted(url.host(), quint16(url.port(443)));
-    } else {
-        QObject::connect(socket, &QAbstractSocket::connected, socket, sendRequest);
-        socket->connectToHost(url.host(), quint16(url.port(80)));
-    }
+    const auto found = m_exchanges.find(id);
+    if (found == m_exchanges.end())
+        return;
+    Completion done = std::move(found->second.completion);
+    m_exchanges.erase(found); // its time-out goes with it
+    if (done)
+        done(std::move(response));
 }

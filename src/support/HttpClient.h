@@ -1,5 +1,8 @@
 #pragma once
 
+#include "HttpProxy.h"
+#include "Scheduler.h"
+
 #include <QByteArray>
 #include <QFuture>
 #include <QList>
@@ -7,12 +10,13 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 class BackgroundRunner;
+class HttpTransfers;
 class QObject;
-class Scheduler;
 
 using HttpHeaders = QList<std::pair<QByteArray, QByteArray>>;
 
@@ -86,13 +90,24 @@ public:
     static QString redirectRefusedText();
 };
 
-// The program's client: HTTP/1.1 over its own TCP or TLS connection per request (TLS peers
-// verified against the system's certificates), read within the request's caps as the bytes
-// arrive. The time-out goes through the scheduler.
+// The program's client: libcurl (HTTP/1.1 and HTTP/2, connections reused, compressed answers
+// decoded, TLS peers verified against the system's certificates) on a thread of its own, made on
+// the first request; completions come back on the main thread. Each request goes through the
+// proxy `Options::proxyFor` gives for its URL, read within its caps as the bytes arrive. The
+// time-out goes through the scheduler.
 class NetworkHttpClient final : public HttpClient {
 public:
-    // `runner` loads the TLS library before the first HTTPS request (the thread pool's when none).
+    struct Options {
+        // Each request's proxy, asked on the client's thread; none: HttpProxy::system().
+        HttpProxy::Lookup proxyFor = {};
+        // Names pinned to addresses tried in the order given ("name:port:[::1],127.0.0.1", as
+        // curl's --resolve), so a test can put a broken address first.
+        QList<QByteArray> pinnedAddresses = {};
+    };
+
+    // `runner` readies Qt's TLS backend before the first HTTPS request (the thread pool's when none).
     explicit NetworkHttpClient(Scheduler &scheduler, std::shared_ptr<BackgroundRunner> runner = nullptr);
+    NetworkHttpClient(Scheduler &scheduler, std::shared_ptr<BackgroundRunner> runner, Options options);
     ~NetworkHttpClient() override;
 
     // The process-wide client on the Qt scheduler, made on first use (main thread).
@@ -101,17 +116,26 @@ public:
     void send(const HttpRequest &request, Completion completion) override;
 
 private:
-    struct Exchange;
+    struct Exchange {
+        Completion completion;
+        TaskHandle timeout;
+    };
     void start(const HttpRequest &request, Completion completion);
-    // One hop of an exchange: the request itself, or where a redirect led it.
-    void issue(const std::shared_ptr<Exchange> &exchange, const QByteArray &method, const QUrl &url,
-               const QByteArray &body);
+    // Delivers one exchange's outcome, if it is still waiting.
+    void finish(quint64 id, HttpResponse response);
+    // The same from the event loop, never inside send().
+    void finishLater(quint64 id, HttpResponse response);
 
     Scheduler &m_scheduler;
     std::shared_ptr<BackgroundRunner> m_runner;
-    // Parent of the connections under way, so none outlives the client.
-    std::unique_ptr<QObject> m_sockets;
+    Options m_options;
+    // Where outcomes arrive on the main thread; outlives the transfers' thread.
+    std::unique_ptr<QObject> m_home;
+    std::unordered_map<quint64, Exchange> m_exchanges;
+    quint64 m_lastId = 0;
     bool m_tlsLoaded = false;
-    // HTTPS requests sent while the TLS library loads.
+    // HTTPS requests sent while Qt's TLS backend loads.
     std::vector<std::pair<HttpRequest, Completion>> m_waitingForTls;
+    // Made on the first request.
+    std::unique_ptr<HttpTransfers> m_transfers;
 };

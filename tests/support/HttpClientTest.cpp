@@ -16,6 +16,10 @@
 
 #include <optional>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 constexpr int kWaitMs = 10000; // waiting for network events on the loop, never sleeping
 
@@ -547,4 +551,182 @@ TEST(FakeHttpClient, RecordsRequestsAndAnswersLater)
     EXPECT_FALSE(future.isFinished());
     ASSERT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 1000));
     EXPECT_EQ(future.result().body, "hi");
+}
+
+namespace httpclient_tests {
+TEST_F(HttpClient, AResetInsideAnAnswerFramedByTheConnectionsEndIsAnError)
+{
+    // No length, so the body runs until the connection ends; a reset ends it unfinished.
+    QTcpServer resetting;
+    ASSERT_TRUE(resetting.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&resetting, &QTcpServer::newConnection, &resetting, [&] {
+        QTcpSocket *socket = resetting.nextPendingConnection();
+        QObject::connect(socket, &QIODevice::readyRead, socket, [socket] {
+            if (!socket->readAll().contains("\r\n\r\n"))
+                return;
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\nthe first half of");
+            socket->flush();
+            const linger reset{1, 0};
+            ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+            socket->abort();
+        });
+    });
+    HttpRequest request;
+    request.url = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(resetting.serverPort()));
+    const HttpResponse response = exchange(request);
+    EXPECT_EQ(response.error, HttpResponse::Error::network);
+    EXPECT_EQ(response.status, 0);
+    EXPECT_TRUE(response.body.isEmpty());
+    EXPECT_FALSE(response.isSuccess());
+}
+
+TEST_F(HttpClient, ARedirectKeepsTheMethodUnlessItIsAPostOrA303)
+{
+    server.setHandler([&](const FakeHttpServer::Request &r) {
+        if (r.target.startsWith("/from/"))
+            return FakeHttpServer::redirect(r.target.mid(6).toInt(), server.url("/to"));
+        return FakeHttpServer::Reply{.headers = {{"X-Arrived", r.method}}, .body = r.method == "HEAD" ? "" : "arrived"};
+    });
+    struct Case {
+        QByteArray method;
+        int status;
+        QByteArray arrivesAs;
+        bool keepsBody;
+    };
+    const Case cases[] = {
+        {"HEAD", 301, "HEAD", false}, {"HEAD", 302, "HEAD", false},     {"HEAD", 303, "HEAD", false},
+        {"PUT", 301, "PUT", true},    {"DELETE", 302, "DELETE", false}, {"POST", 301, "GET", false},
+        {"POST", 302, "GET", false},  {"POST", 303, "GET", false},      {"PUT", 303, "GET", false},
+        {"POST", 307, "POST", true},  {"PUT", 308, "PUT", true},        {"GET", 303, "GET", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.method.toStdString() + " " + std::to_string(c.status));
+        HttpRequest request;
+        request.method = c.method;
+        request.url = server.url(QStringLiteral("/from/%1").arg(c.status));
+        request.body = c.method == "PUT" || c.method == "POST" ? QByteArray("{\"v\":1}") : QByteArray();
+        const HttpResponse response = exchange(request);
+        EXPECT_EQ(response.error, HttpResponse::Error::none);
+        EXPECT_EQ(response.status, 200);
+        EXPECT_EQ(response.header("x-arrived"), c.arrivesAs);
+        const FakeHttpServer::Request &arrived = server.requests().last();
+        EXPECT_EQ(arrived.target, "/to");
+        EXPECT_EQ(arrived.method, c.arrivesAs);
+        EXPECT_EQ(arrived.body, c.keepsBody ? request.body : QByteArray());
+    }
+}
+
+TEST_F(HttpClient, ACompressedAnswerArrivesDecodedWithinTheCapOrNotAtAll)
+{
+    // "hello decoded world", gzipped.
+    const QByteArray gzipped = QByteArray::fromHex("1f8b08000000000002"
+                                                   "03cb48cdc9c95748494dce4f494d5128cf2fca490100"
+                                                   "2a89bd9213000000");
+    const QByteArray chunked = QByteArray::number(gzipped.size(), 16) + "\r\n" + gzipped + "\r\n0\r\n\r\n";
+    // A megabyte of one letter in a kilobyte (zlib's format, as "deflate" has it).
+    const QByteArray bomb = qCompress(QByteArray(1000 * 1000, 'x'), 9).mid(4);
+    struct Case {
+        const char *name;
+        FakeHttpServer::Reply reply;
+        HttpResponse::Error error;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {"gzip, chunked",
+         {.body = chunked, .rawHeaders = "Transfer-Encoding: gzip, chunked\r\n", .withoutLength = true},
+         HttpResponse::Error::none,
+         "hello decoded world"},
+        {"Content-Encoding: gzip",
+         {.headers = {{"Content-Encoding", "gzip"}}, .body = gzipped},
+         HttpResponse::Error::none,
+         "hello decoded world"},
+        {"decoded past the cap",
+         {.headers = {{"Content-Encoding", "deflate"}}, .body = bomb},
+         HttpResponse::Error::tooLarge,
+         {}},
+        {"not what it claims",
+         {.headers = {{"Content-Encoding", "gzip"}}, .body = "plain text"},
+         HttpResponse::Error::network,
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.setHandler([&](const FakeHttpServer::Request &) { return c.reply; });
+        HttpRequest request;
+        request.url = server.url("/z");
+        request.maxBodyBytes = 100 * 1000;
+        const HttpResponse response = exchange(request);
+        EXPECT_EQ(response.error, c.error);
+        EXPECT_EQ(response.body, c.body);
+        EXPECT_TRUE(server.requests().last().header("accept-encoding").contains("gzip"));
+    }
+}
+
+namespace {
+// A listening socket on [::1] whose queue is full, so the system drops every further attempt
+// unanswered: IPv6 announced but broken on the way.
+class BlackHole {
+public:
+    BlackHole()
+    {
+        m_listener = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in6 address{};
+        address.sin6_family = AF_INET6;
+        address.sin6_addr = in6addr_loopback;
+        const int only = 1;
+        ::setsockopt(m_listener, IPPROTO_IPV6, IPV6_V6ONLY, &only, sizeof only);
+        socklen_t length = sizeof address;
+        if (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+            || ::listen(m_listener, 0) != 0
+            || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return;
+        // The one connection a queue of none still takes.
+        m_filler = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (::connect(m_filler, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0)
+            m_port = ntohs(address.sin6_port);
+    }
+    ~BlackHole()
+    {
+        ::close(m_filler);
+        ::close(m_listener);
+    }
+    quint16 port() const { return m_port; }
+
+private:
+    int m_listener = -1;
+    int m_filler = -1;
+    quint16 m_port = 0;
+};
+}
+
+TEST_F(HttpClient, ABrokenIPv6AddressGivesWayToIPv4AndNoConnectWaitOutlastsTheTimeOut)
+{
+    BlackHole broken;
+    ASSERT_NE(broken.port(), 0);
+    FakeHttpServer v4;
+    ASSERT_TRUE(v4.start(QHostAddress(QHostAddress::LocalHost), broken.port()));
+    v4.setHandler([](const FakeHttpServer::Request &) { return FakeHttpServer::Reply{.body = "over IPv4"}; });
+    // The name gives the broken IPv6 address first, as a resolver on such a network does.
+    NetworkHttpClient dual{
+        scheduler,
+        nullptr,
+        {.proxyFor = HttpProxy::environmentOnly({}),
+         .pinnedAddresses = {"halyn-dual.test:" + QByteArray::number(broken.port()) + ":[::1],127.0.0.1"}}};
+    std::optional<HttpResponse> got;
+    HttpRequest request;
+    request.url = QUrl(QStringLiteral("http://halyn-dual.test:%1/").arg(broken.port()));
+    dual.send(request, [&](HttpResponse r) { got = std::move(r); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return got.has_value(); }, kWaitMs)) << "never fell back to IPv4";
+    EXPECT_EQ(got->error, HttpResponse::Error::none);
+    EXPECT_EQ(got->body, "over IPv4");
+
+    // Where the broken address is all there is, the wait ends with the request's time-out,
+    // whatever the scheduler does.
+    got.reset();
+    request.url = QUrl(QStringLiteral("http://[::1]:%1/").arg(broken.port()));
+    request.timeoutSeconds = 0.5;
+    dual.send(request, [&](HttpResponse r) { got = std::move(r); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return got.has_value(); }, kWaitMs)) << "a connect wait past the time-out";
+    EXPECT_EQ(got->error, HttpResponse::Error::timedOut);
+}
 }

@@ -16,9 +16,9 @@ FakeHttpServer::FakeHttpServer(QObject *parent) : QObject(parent)
     connect(&m_server, &QTcpServer::newConnection, this, &FakeHttpServer::onConnection);
 }
 
-bool FakeHttpServer::start(const QHostAddress &address)
+bool FakeHttpServer::start(const QHostAddress &address, quint16 port)
 {
-    return address.isLoopback() && m_server.listen(address, 0);
+    return address.isLoopback() && m_server.listen(address, port);
 }
 
 quint16 FakeHttpServer::port() const

@@ -35,8 +35,9 @@ public:
 
     explicit FakeHttpServer(QObject *parent = nullptr);
 
-    // Listens on a free port of a loopback address; false when it cannot (or `address` is not loopback).
-    bool start(const QHostAddress &address = QHostAddress(QHostAddress::LocalHost));
+    // Listens on a free port (or `port`) of a loopback address; false when it cannot (or
+    // `address` is not loopback).
+    bool start(const QHostAddress &address = QHostAddress(QHostAddress::LocalHost), quint16 port = 0);
     quint16 port() const;
     // http://<address>:<port><pathAndQuery>
     QUrl url(const QString &pathAndQuery = QStringLiteral("/")) const;

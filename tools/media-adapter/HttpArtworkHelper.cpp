@@ -1,13 +1,13 @@
 // halyn-media-adapter-http URL MAX_BYTES TIMEOUT_MS: the adapter's web artwork, started only
 // when a player names an http(s) picture. Writes the byte count in decimal, a line feed and the
-// bytes to standard output and exits 0; on any failure it writes nothing and exits 1.
+// bytes to standard output and exits 0; on any failure it writes nothing and exits 1. It asks
+// through the program's own HTTP client: the same proxy, redirect rules and caps.
 #include "StdoutWrite.h"
 
+#include "HttpClient.h"
+#include "Scheduler.h"
+
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
 #include <QUrl>
 
 int main(int argc, char **argv)
@@ -25,29 +25,20 @@ int main(int argc, char **argv)
         || timeoutMs <= 0)
         return 2;
 
-    QNetworkAccessManager network;
-    QNetworkRequest request(url);
-    request.setTransferTimeout(timeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setMaximumRedirectsAllowed(3);
-    QNetworkReply *reply = network.get(request);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes](qint64 received, qint64 total) {
-        if (received > maxBytes || total > maxBytes)
-            reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::finished, &app, [reply, maxBytes] {
-        QByteArray bytes;
-        if (reply->error() == QNetworkReply::NoError)
-            bytes = reply->readAll();
-        if (bytes.isEmpty() || bytes.size() > maxBytes) {
+    // The whole run, redirects included, stays within the time-out.
+    HttpRequest request;
+    request.url = url;
+    request.maxBodyBytes = maxBytes;
+    request.timeoutSeconds = timeoutMs / 1000.0;
+    NetworkHttpClient http(QtScheduler::shared());
+    http.send(request, [](const HttpResponse &response) {
+        if (!response.isSuccess() || response.body.isEmpty()) {
             QCoreApplication::exit(1);
             return;
         }
-        const QByteArray answer = QByteArray::number(bytes.size()) + '\n' + bytes;
+        const QByteArray answer = QByteArray::number(response.body.size()) + '\n' + response.body;
         const bool written = writeAllToStdout(std::string_view(answer.constData(), size_t(answer.size())));
         QCoreApplication::exit(written ? 0 : 1);
     });
-    // The whole run, redirects included, stays within the time-out.
-    QTimer::singleShot(timeoutMs, &app, [] { QCoreApplication::exit(1); });
     return app.exec();
 }

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "HttpClient.h"
+#include "HttpProxy.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+// NetworkHttpClient's transfers: libcurl's multi interface on a thread of its own, so neither a
+// name look-up, a proxy look-up, a TLS handshake nor reading an answer ever runs on the main
+// thread. Each exchange follows its redirects by HttpClient::mayFollow (libcurl's own following
+// is off) and is read within its caps as the bytes arrive: the header block in the header
+// callback, the body (decoded, when compressed) in the write callback.
+class HttpTransfers {
+public:
+    struct Settings {
+        HttpProxy::Lookup proxyFor; // called on this thread; none: straight to every server
+        QList<QByteArray> pinnedAddresses; // "name:port:address,address", as curl's --resolve
+    };
+    // Called on this object's thread with each exchange's outcome, once, never after cancel().
+    using Deliver = std::function<void(quint64 id, HttpResponse response)>;
+
+    HttpTransfers(Settings settings, Deliver deliver);
+    // Ends the thread; what is under way is dropped undelivered.
+    ~HttpTransfers();
+    HttpTransfers(const HttpTransfers &) = delete;
+    HttpTransfers &operator=(const HttpTransfers &) = delete;
+
+    // `request` has passed NetworkHttpClient's checks (a valid http(s) URL, fields that keep
+    // the request's framing).
+    void start(quint64 id, HttpRequest request);
+    void cancel(quint64 id);
+
+private:
+    struct Transfer;
+    struct Command {
+        quint64 id;
+        std::unique_ptr<HttpRequest> request; // none: cancel
+    };
+
+    void run();
+    void post(Command command);
+    void begin(quint64 id, HttpRequest request);
+    // Sends the hop the transfer stands at (its first, or where a redirect led it).
+    void hop(Transfer &transfer);
+    void ended(Transfer &transfer, int code);
+    void finish(Transfer &transfer, HttpResponse response);
+    void drop(quint64 id);
+
+    static size_t onHeader(char *data, size_t size, size_t count, void *context);
+    static size_t onBody(char *data, size_t size, size_t count, void *context);
+
+    const Settings m_settings;
+    const Deliver m_deliver;
+    std::mutex m_mutex;
+    std::vector<Command> m_inbox; // under m_mutex
+    bool m_quit = false; // under m_mutex
+    std::atomic<void *> m_multi{nullptr}; // the CURLM, once the thread made it
+    // Owned by the thread.
+    std::unordered_map<quint64, std::unique_ptr<Transfer>> m_transfers;
+    void *m_pins = nullptr; // curl_slist of pinnedAddresses
+    std::thread m_thread;
+};
