@@ -94,11 +94,12 @@ HttpTransfers::HttpTransfers(Settings settings, Deliver deliver)
 HttpTransfers::~HttpTransfers()
 {
     {
+        // Woken under the lock: the thread sees the end only after, so its multi handle is still there.
         std::lock_guard lock(m_mutex);
         m_quit = true;
+        if (void *multi = m_multi.load())
+            curl_multi_wakeup(multiOf(multi));
     }
-    if (void *multi = m_multi.load())
-        curl_multi_wakeup(multiOf(multi));
     m_thread.join();
     curl_slist_free_all(static_cast<curl_slist *>(m_pins));
 }
@@ -115,10 +116,8 @@ void HttpTransfers::cancel(quint64 id)
 
 void HttpTransfers::post(Command command)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_inbox.push_back(std::move(command));
-    }
+    std::lock_guard lock(m_mutex);
+    m_inbox.push_back(std::move(command));
     // Before the thread made its multi handle it has not yet looked at the inbox either.
     if (void *multi = m_multi.load())
         curl_multi_wakeup(multiOf(multi));
