@@ -363,6 +363,9 @@ QString describe(CURL *easy, CURLcode code, bool proxied, const char *detail)
 {
     long refused = 0;
     curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &refused);
+    if (proxied && refused == 407)
+        return QCoreApplication::translate("HttpClient",
+                                           "The proxy wants a user name and password (give them in its address).");
     if (proxied && refused >= 300)
         return QCoreApplication::translate("HttpClient", "The proxy refused to reach the server (HTTP %1).")
             .arg(refused);
