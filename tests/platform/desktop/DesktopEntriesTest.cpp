@@ -2,6 +2,7 @@
 // they are set here, before its first use, to a system folder and a user folder of the test's.
 #include "ApplicationMatch.h"
 #include "DesktopEntries.h"
+#include "ManualScheduler.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,6 +69,12 @@ protected:
               "[Added Associations]\naudio/x-halyn-test=org.example.HalynPlayer.desktop;\n");
     }
 
+    void SetUp() override { ASSERT_TRUE(read(entries)); }
+    static bool read(const DesktopEntries &catalogue)
+    {
+        return QTest::qWaitFor([&] { return catalogue.availability() == DesktopEntries::Availability::Read; }, 10000);
+    }
+
     QList<DesktopEntry> allWithId(const QString &id) const
     {
         QList<DesktopEntry> found;
@@ -77,7 +84,8 @@ protected:
         return found;
     }
 
-    DesktopEntries entries;
+    ManualScheduler scheduler;
+    DesktopCatalogue entries{scheduler, std::make_shared<GioDesktopDatabase>()};
 };
 }
 
@@ -201,8 +209,9 @@ TEST_F(DesktopEntriesTest, AnAddedFileIsToldAndListed)
 
 TEST_F(DesktopEntriesTest, LaunchingAMissingEntryFails)
 {
-    DesktopLauncher launcher;
-    EXPECT_FALSE(launcher.launch("no-such-entry"));
-    EXPECT_FALSE(launcher.launch("../etc/passwd"));
-    EXPECT_FALSE(launcher.launch("halyn-tryexec-missing"));
+    CatalogueLauncher launcher(entries);
+    QList<bool> answers;
+    for (const char *id : {"no-such-entry", "../etc/passwd", "halyn-tryexec-missing"})
+        launcher.launch(id, [&](bool launched) { answers << launched; });
+    EXPECT_EQ(answers, (QList<bool>{false, false, false}));
 }
