@@ -60,9 +60,9 @@ std::unique_ptr<MediaBackend> StandardMediaSources::adapter()
     return std::make_unique<AdapterBackend>(*launch, m_scheduler, m_clock, m_runner);
 }
 
-DesktopPlayerApps::DesktopPlayerApps(QDBusConnection bus, std::unique_ptr<DesktopEntries> entries,
-                                     std::unique_ptr<DesktopLauncher> launcher, QObject *parent)
-    : QObject(parent), m_bus(std::move(bus)), m_entries(entries), m_launcher(std::move(launcher))
+DesktopPlayerApps::DesktopPlayerApps(QDBusConnection bus, DesktopEntries &entries, DesktopLauncher &launcher,
+                                     QObject *parent)
+    : QObject(parent), m_bus(std::move(bus)), m_entries(entries), m_launcher(launcher)
 {
     if (!m_bus.isConnected())
         return; // without a bus every player counts as running

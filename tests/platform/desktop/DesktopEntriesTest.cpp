@@ -104,14 +104,18 @@ TEST_F(DesktopEntriesTest, EntryByIdWithNameAndIcon)
 
 TEST_F(DesktopEntriesTest, TheNameInTheUsersLanguage)
 {
+    // The names are localised as the catalogue reads them.
     const QByteArray before = qgetenv("LANGUAGE");
     qputenv("LANGUAGE", "de");
-    const auto german = entries.entry("org.example.HalynPlayer");
+    DesktopCatalogue inGerman(scheduler, std::make_shared<GioDesktopDatabase>());
+    const bool wasRead = read(inGerman);
+    qputenv("LANGUAGE", before);
+    ASSERT_TRUE(wasRead);
+    const auto german = inGerman.entry("org.example.HalynPlayer");
     QString fromCatalogue;
-    for (const DesktopEntry &each : entries.all())
+    for (const DesktopEntry &each : inGerman.all())
         if (each.id == "org.example.HalynPlayer")
             fromCatalogue = each.name;
-    qputenv("LANGUAGE", before);
     ASSERT_TRUE(german.has_value());
     EXPECT_EQ(german->name, "Beispiel");
     EXPECT_EQ(fromCatalogue, "Beispiel");

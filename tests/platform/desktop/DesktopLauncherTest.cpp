@@ -149,5 +149,5 @@ TEST_F(DesktopLauncherTest, AMissingProgramOrEntryFailsQuietly)
 {
     EXPECT_FALSE(launched(launcher, "halyn-missing"));
     EXPECT_FALSE(launched(launcher, "halyn-no-such-entry"));
-    EXPECT_FALSE(launcher.launch("../etc/passwd"));
+    EXPECT_FALSE(launched(launcher, "../etc/passwd"));
 }
