@@ -2,6 +2,7 @@
 
 #include "CodeHostHarness.h"
 #include "CodeHostService.h"
+#include "FakeHttpClient.h"
 #include "FakeMouseButtons.h"
 #include "FakeUrlOpener.h"
 #include "NotchTab.h"
@@ -142,6 +143,49 @@ TEST(CodeHostingViewModel, WithoutATokenOffersSettings)
     EXPECT_EQ(m.model->messageButton(), QStringLiteral("Open Settings → Integrations"));
     m.model->openSettings();
     EXPECT_EQ(m.vm.tab(), NotchTab::Settings);
+    EXPECT_EQ(m.vm.moduleMemory(), QVariant(IntegrationsStore::settingsPage()));
+}
+
+// Until the keyring answers (a daemon slow to start, its unlock prompt up) the module says it
+// waits for it and sends nothing; "All clear" only comes from GitHub's answer.
+TEST(CodeHostingViewModel, WhileTheKeyringHasNotAnsweredItWaitsRatherThanAllClear)
+{
+    QTemporaryDir dir;
+    UserDefaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
+    FakeSecretStore secrets;
+    secrets.items.insert(QStringLiteral("githubToken"), "ghp_secret");
+    auto runner = std::make_shared<HeldRunner>();
+    IntegrationsStore store{defaults, secrets, runner};
+    FakeHttpClient http;
+    ManualScheduler time;
+    FakeUrlOpener opener;
+    CodeHostService service{{http, store, QUrl(QStringLiteral("https://api.example")), time, time}, opener};
+    CodeHostingViewModel model;
+    model.setService(&service);
+    model.setShown(true);
+    EXPECT_EQ(model.content(), Content::WaitingForKeyring);
+    EXPECT_EQ(model.messageTitle(), QStringLiteral("Waiting for the keyring"));
+    EXPECT_EQ(model.messageButton(), QString());
+    EXPECT_TRUE(http.sent().isEmpty());
+
+    runner->finishNext();
+    ASSERT_EQ(http.sent().size(), 1);
+    EXPECT_EQ(model.content(), Content::Spinner);
+    http.reply(0, FakeHttpClient::response(200, R"({"total_count":0,"items":[]})"));
+    EXPECT_EQ(model.content(), Content::AllClear);
+
+    // Locked: the button asks to unlock, and while its prompt is up the module waits again.
+    secrets.setLockedElsewhere(true);
+    runner->finishNext();
+    ASSERT_EQ(store.keyringState(), IntegrationsStore::KeyringState::Locked);
+    time.advance(CodeHostMonitor::refreshInterval);
+    runner->finishNext();
+    EXPECT_EQ(model.content(), Content::KeyringLocked);
+    model.pressMessageButton();
+    EXPECT_EQ(model.content(), Content::WaitingForKeyring);
+    runner->finishNext();
+    EXPECT_EQ(model.content(), Content::Spinner);
+    EXPECT_EQ(http.sent().size(), 2);
 }
 
 // The keyring daemon restarted with the keyring locked: the token is there but unreadable, so the
