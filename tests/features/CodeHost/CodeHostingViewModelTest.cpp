@@ -128,6 +128,32 @@ TEST(CodeHostingViewModel, ShowsWhatTheMonitorFoundWithTheCountOnlyWhenIdle)
     EXPECT_EQ(monitor, nullptr);
 }
 
+// Showing the tab sends one round: the search, then each row's detail and check runs (seven
+// requests for three rows), and nothing more until the loop's next turn 90 s after it ended.
+TEST(CodeHostingViewModel, ShowingTheTabSendsOneRound)
+{
+    Module m;
+    m.gh.search({m.gh.item(1), m.gh.item(2), m.gh.item(3)});
+    for (int n = 1; n <= 3; ++n)
+        m.gh.checks(n, {GitHub::run("completed", "success")});
+    m.model->setShown(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m.model->content() == Content::List; }, 10000));
+    EXPECT_EQ(m.gh.server.requests().size(), 7);
+    for (double step : {0.5, 0.5, 1.0, 30.0}) {
+        m.gh.time.advance(step);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m.gh.server.requests().size(), 7) << "after " << step << " s more";
+    }
+    // Hidden and shown again within the minute: the list is fresh, nothing is sent.
+    m.model->setShown(false);
+    m.model->setShown(true);
+    EXPECT_TRUE(m.settle());
+    EXPECT_EQ(m.gh.server.requests().size(), 7);
+    m.gh.time.advance(CodeHostMonitor::refreshInterval);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m.gh.server.requests().size() == 14; }, 10000));
+    ASSERT_TRUE(m.settle());
+}
+
 TEST(CodeHostingViewModel, WithoutATokenOffersSettings)
 {
     Module m;
