@@ -44,7 +44,7 @@ QList<TabRow> tabTable()
         {T::ColorPicker, H::Tools, QT_TRANSLATE_NOOP("Tabs", "Color Picker"), &Lucide::pipette(), &A::plan, false, {"tools", "ColorPickerView", {accent}, "translation"}},
         {T::Calculator, H::Tools, QT_TRANSLATE_NOOP("Tabs", "Converter"), &Lucide::convert(), &A::glances, false, {"tools", "ConverterView", {}, {}}},
         {T::WorldClock, H::Tools, QT_TRANSLATE_NOOP("Tabs", "World Clocks"), &Lucide::clock(), &A::plan, false, {"worldclock", "WorldClockView", {accent}, "plan"}},
-        {T::Settings, H::Settings, QT_TRANSLATE_NOOP("Tabs", "Settings"), &Lucide::gear(), &A::coral, false, {"settings", "SettingsPanelView", {}, {}}},
+        {T::Settings, H::Settings, QT_TRANSLATE_NOOP("Tabs", "Settings"), &Lucide::gear(), &A::coral, false, {"settings", "SettingsPanelView", {vm}, {}}},
     };
     // clang-format on
 }

@@ -36,13 +36,20 @@ void NotchViewModel::refreshOpenSize()
 
 void NotchViewModel::setTab(NotchTab tab)
 {
+    showModule(tab, {});
+}
+
+void NotchViewModel::showModule(NotchTab tab, const QVariant &memory)
+{
     const bool changed = tab != m_tab;
     m_tab = tab;
     if (changed) {
-        // Before the signal: the new tab's module starts from nothing.
-        setModuleMemory({});
+        // Before the signal: the new tab's module starts from what it is handed, else nothing.
+        setModuleMemory(memory);
         setModuleExtraHeight(0);
         Q_EMIT tabChanged();
+    } else if (memory.isValid()) {
+        setModuleMemory(memory);
     }
     refreshOpenSize();
 }

@@ -71,6 +71,9 @@ public:
     NotchTab tab() const { return m_tab; }
     // A change of tab drops the module's memory and extra height.
     void setTab(NotchTab tab);
+    // Switches to `tab` with its module's memory already set, so the module's view finds it
+    // when it is made (Settings opened on one of its pages).
+    void showModule(NotchTab tab, const QVariant &memory);
     const QVariant &moduleMemory() const { return m_moduleMemory; }
     void setModuleMemory(const QVariant &memory);
     double moduleExtraHeight() const { return m_moduleExtraHeight; }

@@ -343,6 +343,17 @@ TEST(NotchViewModel, BannerAndModuleGrowThePanelAndATabChangeDropsTheModulesShar
     EXPECT_EQ(heightAtTabChange, 358);
     EXPECT_EQ(p.vm.currentOpenSize(), QSizeF(660, 358));
 
+    // A module shown with its memory finds it when its tab is announced (its view is made then).
+    QVariant memoryAtTabChange;
+    QObject::connect(&p.vm, &NotchViewModel::tabChanged, &p.vm, [&] { memoryAtTabChange = p.vm.moduleMemory(); });
+    p.vm.setModuleExtraHeight(24);
+    p.vm.showModule(NotchTab::Settings, QStringLiteral("integrations"));
+    EXPECT_EQ(memoryAtTabChange, QVariant(QStringLiteral("integrations")));
+    EXPECT_EQ(p.vm.currentOpenSize(), QSizeF(660, 358));
+    p.vm.setModuleMemory({});
+    p.vm.showModule(NotchTab::Settings, QStringLiteral("tools"));
+    EXPECT_EQ(p.vm.moduleMemory(), QVariant(QStringLiteral("tools")));
+
     // Snapping has its own size; a negative height asks for nothing.
     p.vm.setBannerHeight(-5);
     EXPECT_EQ(p.vm.currentOpenSize(), QSizeF(660, 308));

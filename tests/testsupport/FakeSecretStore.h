@@ -1,6 +1,7 @@
 #pragma once
 // A keyring in memory: items by account as bytes, switches to make it unavailable, locked (with
-// whether the unlock prompt unlocks) or to refuse writes (with a code), the service's coming and
+// whether the unlock prompt unlocks), without a default collection (with whether making one is
+// allowed) or to refuse writes (with a code), the service's coming and
 // going told to the watcher, and a count of every call. It is asked from the thread pool, so it
 // waits for the pool before it goes.
 
@@ -19,6 +20,10 @@ public:
     bool unlockAnswer = true;
     // Writes fail with this code while set; the old item stays, as in one-step replacing.
     std::optional<int> failWrites;
+    // A fresh daemon without a default collection: a store asks to make one (the desktop's
+    // prompt), which makes it when the user lets it.
+    bool hasDefaultCollection = true;
+    bool createAnswer = true;
 
     ~FakeSecretStore() override { QThreadPool::globalInstance()->waitForDone(); }
 
@@ -64,6 +69,15 @@ public:
         ++writes;
         if (auto refused = refusal())
             return {false, refused};
+        if (!hasDefaultCollection) {
+            ++creations;
+            if (!createAnswer)
+                return {false,
+                        Error{QStringLiteral("g-dbus-error-quark"), 19,
+                              QStringLiteral("No such secret collection at path: /")},
+                        true};
+            hasDefaultCollection = true;
+        }
         items.insert(account, secret);
         return {true, std::nullopt};
     }
@@ -99,11 +113,12 @@ public:
         available = true;
         tell(Change::appeared);
     }
-    // Locked or unlocked elsewhere (the desktop's own prompt, the screen lock).
+    // Locked or unlocked elsewhere (the desktop's own prompt, the screen lock), as the
+    // collection's Locked property tells the watcher.
     void setLockedElsewhere(bool lockedNow)
     {
         locked = lockedNow;
-        tell(Change::collectionChanged);
+        tell(lockedNow ? Change::locked : Change::collectionChanged);
     }
     void tell(Change change)
     {
@@ -118,6 +133,7 @@ public:
     int prompts = 0;
     int resets = 0;
     int watches = 0;
+    int creations = 0;
 
 private:
     State current() const

@@ -49,9 +49,17 @@ void CodeHostMonitor::refresh(bool force, std::function<void()> finished)
         return end();
     // The token may still be on its way from the keyring.
     m_loading = true;
+    auto answered = std::make_shared<bool>(false);
     m_env.integrations.whenLoaded(
-        this, [this, finished = std::move(finished)]() mutable { proceed(std::move(finished)); },
+        this,
+        [this, answered, finished = std::move(finished)]() mutable {
+            *answered = true;
+            proceed(std::move(finished));
+        },
         force ? IntegrationsStore::Ask::ToUnlock : IntegrationsStore::Ask::Quietly);
+    // Not "all clear" while the keyring has not said what it holds.
+    if (!*answered && (!m_env.integrations.secretsLoaded() || m_env.integrations.unlocking()))
+        setState({LoadKind::waitingForKeyring, {}});
 }
 
 void CodeHostMonitor::proceed(std::function<void()> finished)

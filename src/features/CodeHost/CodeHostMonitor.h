@@ -24,8 +24,10 @@ class CodeHostMonitor : public QObject {
 public:
     using CIState = CodeHostAnswers::CIState;
     using PR = CodeHostAnswers::Row;
-    // keyringLocked / keyringUnavailable: the token cannot be read now, which is not "no token".
-    enum class LoadKind { idle, loading, needsToken, error, keyringLocked, keyringUnavailable };
+    // keyringLocked / keyringUnavailable: the token cannot be read now, which is not "no token";
+    // waitingForKeyring: the keyring has not answered yet (its first look of the run, or an
+    // unlock prompt that is up), so nothing is known.
+    enum class LoadKind { idle, loading, needsToken, error, keyringLocked, keyringUnavailable, waitingForKeyring };
     struct LoadState {
         LoadKind kind = LoadKind::idle;
         QString message; // the error's text

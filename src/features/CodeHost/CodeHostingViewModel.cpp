@@ -34,6 +34,8 @@ CodeHostingViewModel::Content CodeHostingViewModel::contentFor(const CodeHostMon
         return Content::KeyringLocked;
     if (state.kind == Kind::keyringUnavailable && !hasRows)
         return Content::KeyringUnavailable;
+    if (state.kind == Kind::waitingForKeyring && !hasRows)
+        return Content::WaitingForKeyring;
     if (state.kind == Kind::error && !hasRows)
         return Content::Error;
     return hasRows ? Content::List : Content::AllClear;
@@ -134,6 +136,8 @@ QString CodeHostingViewModel::messageTitle() const
         return tr("Keyring locked");
     case Content::KeyringUnavailable:
         return tr("Keyring not available");
+    case Content::WaitingForKeyring:
+        return tr("Waiting for the keyring");
     case Content::AllClear:
         return tr("All clear");
     default:
@@ -153,6 +157,9 @@ QString CodeHostingViewModel::messageSubtitle() const
         return IntegrationsStore::keyringLockedText();
     case Content::KeyringUnavailable:
         return tr("Your GitHub token is kept in the keyring, which is not running.");
+    case Content::WaitingForKeyring:
+        return tr("Your GitHub token is kept in the keyring, which has not answered yet. If it asks to be "
+                  "unlocked, answer its prompt.");
     case Content::AllClear:
         return tr("No open pull requests right now.");
     default:
@@ -191,7 +198,7 @@ void CodeHostingViewModel::retry()
 void CodeHostingViewModel::openSettings()
 {
     if (m_vm)
-        m_vm->setTab(NotchTab::Settings);
+        IntegrationsStore::openSettingsPage(*m_vm);
 }
 
 void CodeHostingViewModel::pressMessageButton()

@@ -34,7 +34,16 @@ class CodeHostingViewModel : public QObject, public TakesFeatures<CodeHostingVie
     Q_PROPERTY(QString openProblem READ openProblem NOTIFY openProblemChanged)
 
 public:
-    enum class Content { Spinner, NeedsToken, Error, List, AllClear, KeyringLocked, KeyringUnavailable };
+    enum class Content {
+        Spinner,
+        NeedsToken,
+        Error,
+        List,
+        AllClear,
+        KeyringLocked,
+        KeyringUnavailable,
+        WaitingForKeyring
+    };
     Q_ENUM(Content)
     enum class Badge { None, Running, Passed, Failed };
     Q_ENUM(Badge)

@@ -3,6 +3,8 @@
 #include "BackgroundRunner.h"
 #include "LLMAnswer.h"
 #include "Log.h"
+#include "NotchTab.h"
+#include "NotchViewModel.h"
 #include "Secrets.h"
 #include "UserDefaults.h"
 
@@ -149,6 +151,17 @@ void IntegrationsStore::serviceChanged(int change)
         if (m_state == KeyringState::Locked)
             look(Ask::Quietly);
         break;
+    case SecretStore::Change::locked:
+        // Locked elsewhere (the screen lock, another program): what was read is not used, nor
+        // kept, until the keyring is unlocked and read again. A look under way read it before
+        // the lock; a quiet look tells whether the lock was on our items at all.
+        ++m_generation;
+        m_llmKey.stored.clear();
+        m_gitHubToken.stored.clear();
+        if (!setState(KeyringState::Locked, QStringLiteral("locked on the session bus")))
+            Q_EMIT changed();
+        look(Ask::Quietly);
+        break;
     }
 }
 
@@ -252,6 +265,11 @@ QString IntegrationsStore::plainHttpRefusedText()
               "Integrations to send it.");
 }
 
+void IntegrationsStore::openSettingsPage(NotchViewModel &vm)
+{
+    vm.showModule(NotchTab::Settings, settingsPage());
+}
+
 QString IntegrationsStore::llmBaseURL() const
 {
     return m_defaults.stringValue(QString::fromLatin1(baseURLKey)).value_or(defaultBaseURL());
@@ -312,6 +330,33 @@ IntegrationsStore::Account &IntegrationsStore::account(const QString &name)
     return name == QLatin1String(Secrets::llmKeyAccount) ? m_llmKey : m_gitHubToken;
 }
 
+const IntegrationsStore::Account &IntegrationsStore::account(const QString &name) const
+{
+    return name == QLatin1String(Secrets::llmKeyAccount) ? m_llmKey : m_gitHubToken;
+}
+
+QString IntegrationsStore::saveFailure(const QString &name) const
+{
+    return account(name).failure;
+}
+
+namespace {
+// Why a write stored nothing, in the user's words: never "stored".
+QString failureText(const SecretStore::Outcome &outcome, std::optional<SecretStore::State> after)
+{
+    if (outcome.noDefaultCollection)
+        return IntegrationsStore::tr("Not saved: there is no default keyring to keep it in, and creating one was "
+                                     "cancelled or its prompt could not be shown.");
+    if (after == SecretStore::State::locked)
+        return IntegrationsStore::tr("Not saved: your keyring is locked.");
+    if (after == SecretStore::State::unavailable)
+        return IntegrationsStore::tr("Not saved: your keyring is not available.");
+    if (outcome.error && !outcome.error->brief().trimmed().isEmpty())
+        return IntegrationsStore::tr("Not saved: the keyring refused it (%1).").arg(outcome.error->brief().trimmed());
+    return IntegrationsStore::tr("Not saved: the keyring refused it.");
+}
+}
+
 void IntegrationsStore::commitLLMKey(const QString &value, Done done)
 {
     commit(QString::fromLatin1(Secrets::llmKeyAccount), value, std::move(done));
@@ -351,20 +396,25 @@ void IntegrationsStore::writeNext()
         if (reset)
             store.reset();
         Secrets secrets(store);
-        const bool stored = secrets.set(value, name);
+        const SecretStore::Outcome outcome = secrets.write(value, name);
+        const bool stored = outcome.ok;
         const std::optional<SecretStore::Status> after = stored ? std::nullopt : std::optional(store.state());
-        return [this, stored, after, generation, name, value, done] {
+        const QString failure =
+            stored ? QString() : failureText(outcome, after ? std::optional(after->state) : std::nullopt);
+        return [this, stored, after, failure, generation, name, value, done] {
             m_writing = false;
             Account &secret = account(name);
             const QString before = secret.mirror();
+            const QString failedBefore = secret.failure;
             --secret.pending;
+            secret.failure = failure;
             if (stored) {
                 secret.stored = value;
                 ++secret.landed;
             }
             if (after && generation == m_generation)
                 setState(stateOf(after->state), after->error ? after->error->text() : QString());
-            if (secret.mirror() != before)
+            if (secret.mirror() != before || secret.failure != failedBefore)
                 Q_EMIT changed();
             if (done)
                 done(stored);

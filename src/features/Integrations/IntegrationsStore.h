@@ -16,6 +16,7 @@
 #include <vector>
 
 class BackgroundRunner;
+class NotchViewModel;
 class SecretStore;
 class UserDefaults;
 
@@ -24,7 +25,8 @@ class UserDefaults;
 // code-hosting token in the keyring, read off the main thread on first use and kept here, and
 // read again whenever the keyring comes back, is unlocked, or a new keyring daemon owns the
 // service. The keyring's state is followed on the bus: a locked or vanished keyring is said as
-// such, never taken for "no secret". Settings is the only writer. One change notification, sent
+// such, never taken for "no secret", and a keyring locked during the run drops what was read
+// from it until it is unlocked and read again. Settings is the only writer. One change notification, sent
 // by whoever changes a value, after the change.
 class IntegrationsStore : public QObject {
     Q_OBJECT
@@ -114,6 +116,11 @@ public:
     Q_INVOKABLE void allowPlainHttp();
     static QString plainHttpRefusedText();
 
+    // Where "Open Settings" of a feature that needs the key or the token lands: the Settings
+    // module on its Integrations page (the page's raw value, handed as the module's memory).
+    static QString settingsPage() { return QStringLiteral("integrations"); }
+    static void openSettingsPage(NotchViewModel &vm);
+
     // Settings' side. The text is stored as typed (an empty text too).
     void setLLMBaseURL(const QString &text);
     void setLLMModel(const QString &text);
@@ -123,6 +130,9 @@ public:
     using Done = std::function<void(bool stored)>;
     void commitLLMKey(const QString &value, Done done = {});
     void commitGitHubToken(const QString &value, Done done = {});
+    // Why the newest write of the account (Secrets::llmKeyAccount, gitHubTokenAccount) stored
+    // nothing, in the user's words ("Not saved: …"); empty since one stored, or before any.
+    QString saveFailure(const QString &account) const;
 
 Q_SIGNALS:
     void changed();
@@ -136,6 +146,7 @@ private:
         int pending = 0;
         quint64 landed = 0;
         QString mirror() const { return pending > 0 ? assigned : stored; }
+        QString failure;
     };
     struct Write {
         QString account;
@@ -147,6 +158,7 @@ private:
     // Logs and notifies a change; false when the state stays.
     bool setState(KeyringState state, const QString &why);
     Account &account(const QString &name);
+    const Account &account(const QString &name) const;
     void commit(const QString &account, const QString &value, Done done);
     void writeNext();
 

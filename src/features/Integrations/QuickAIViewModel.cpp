@@ -107,6 +107,17 @@ bool QuickAIViewModel::hasLLM() const
     return m_service && m_service->integrations.hasLLM();
 }
 
+QuickAIViewModel::Page QuickAIViewModel::page() const
+{
+    if (!m_service)
+        return Page::Setup;
+    const IntegrationsStore &store = m_service->integrations;
+    // Until the keyring answers, a model that needs a key may or may not be set up.
+    if (!store.secretsLoaded() && !IntegrationsStore::hasLLM(QString(), store.llmBaseURL()))
+        return Page::WaitingForKeyring;
+    return hasLLM() ? Page::Workspace : Page::Setup;
+}
+
 void QuickAIViewModel::setInput(const QString &input)
 {
     if (input == m_input)
@@ -201,7 +212,7 @@ void QuickAIViewModel::setCopied(bool copied)
 void QuickAIViewModel::openSettings()
 {
     if (m_vm)
-        m_vm->setTab(NotchTab::Settings);
+        IntegrationsStore::openSettingsPage(*m_vm);
 }
 
 void QuickAIViewModel::takeFeatures(FeatureRegistry &features)

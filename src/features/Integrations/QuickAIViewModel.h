@@ -32,6 +32,9 @@ class QuickAIViewModel : public QObject, public TakesFeatures<QuickAIViewModel> 
     // Set when the view comes on screen (an empty input takes the clipboard's text).
     Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
     Q_PROPERTY(bool hasLLM READ hasLLM NOTIFY hasLLMChanged)
+    // What the module shows: the workspace, the setup prompt, or that the keyring has not
+    // answered yet (so whether a model is set up is not known).
+    Q_PROPERTY(Page page READ page NOTIFY hasLLMChanged)
     Q_PROPERTY(QString input READ input WRITE setInput NOTIFY inputChanged)
     // The running action's id, "" while idle.
     Q_PROPERTY(QString running READ running NOTIFY runningChanged)
@@ -48,6 +51,8 @@ class QuickAIViewModel : public QObject, public TakesFeatures<QuickAIViewModel> 
 public:
     enum class Pane { Placeholder, Result, Error };
     Q_ENUM(Pane)
+    enum class Page { Workspace, Setup, WaitingForKeyring };
+    Q_ENUM(Page)
     static constexpr double copiedFor = 1.4;
 
     explicit QuickAIViewModel(QObject *parent = nullptr);
@@ -62,6 +67,7 @@ public:
     void setShown(bool shown);
 
     bool hasLLM() const;
+    Page page() const;
     QString input() const { return m_input; }
     void setInput(const QString &input);
     QString running() const { return m_running; }

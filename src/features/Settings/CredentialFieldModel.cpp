@@ -58,6 +58,14 @@ void CredentialFieldModel::setNotice(const QString &notice)
     Q_EMIT changed();
 }
 
+void CredentialFieldModel::setFailure(const QString &failure)
+{
+    if (failure == m_failure)
+        return;
+    m_failure = failure;
+    Q_EMIT changed();
+}
+
 void CredentialFieldModel::setEnabled(bool enabled)
 {
     if (enabled == m_enabled)
@@ -106,6 +114,7 @@ void CredentialFieldModel::commit(const QString &text)
         return;
     m_committing = true;
     m_committingText = text;
+    setFailure({});
     QPointer<CredentialFieldModel> self(this);
     m_commit(text, [self, text](bool stored) {
         if (!self)

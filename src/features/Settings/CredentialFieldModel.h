@@ -22,6 +22,8 @@ class CredentialFieldModel : public QObject {
     Q_PROPERTY(bool dirty READ dirty NOTIFY changed)
     Q_PROPERTY(Trailing trailing READ trailing NOTIFY changed)
     Q_PROPERTY(bool enabled READ enabled NOTIFY changed)
+    // Why the last commit stored nothing, said beside the field; "" otherwise.
+    Q_PROPERTY(QString failure READ failure NOTIFY changed)
 
 public:
     enum class Trailing { Nothing, Save, Saved, SavedRemovable };
@@ -46,6 +48,9 @@ public:
     Trailing trailing() const;
     bool enabled() const { return m_enabled; }
     bool isCommitting() const { return m_committing; }
+    QString failure() const { return m_failure; }
+    // The owner's words for a commit that stored nothing; a new commit clears them.
+    void setFailure(const QString &failure);
 
     // A secure field whose secret was learnt meanwhile (the keyring answers late), unless typed in.
     void setStored(bool stored);
@@ -79,6 +84,7 @@ private:
     bool m_stored = false;
     bool m_enabled = true;
     QString m_notice;
+    QString m_failure;
     bool m_committing = false;
     // The text the commit under way stores; a second commit of it waits for that one's answer.
     QString m_committingText;

@@ -1,6 +1,7 @@
 #include "IntegrationSettings.h"
 
 #include "OnDeviceTranslation.h"
+#include "Secrets.h"
 
 #include <QVariantMap>
 
@@ -63,12 +64,32 @@ void IntegrationSettings::build()
             done(true);
         },
         this);
-    m_apiKey = new CredentialFieldModel(
-        tr("API key"), apiKeyPlaceholder(), true, store->cachedLLMKey(),
-        [store](const QString &text, auto done) { store->commitLLMKey(text, done); }, this);
-    m_gitHubToken = new CredentialFieldModel(
-        tr("GitHub token"), gitHubTokenPlaceholder(), true, store->cachedGitHubToken(),
-        [store](const QString &text, auto done) { store->commitGitHubToken(text, done); }, this);
+    // A refused write says why beside its field, in the store's words.
+    const auto secretCommit = [this, store](const QString &account) {
+        return [self = QPointer<IntegrationSettings>(this), store, account](const QString &text,
+                                                                            std::function<void(bool)> done) {
+            auto answered = [self, account, done = std::move(done)](bool stored) {
+                done(stored);
+                if (stored || !self || !self->m_store)
+                    return;
+                CredentialFieldModel *field =
+                    account == QLatin1String(Secrets::llmKeyAccount) ? self->m_apiKey : self->m_gitHubToken;
+                if (field)
+                    field->setFailure(self->m_store->saveFailure(account));
+            };
+            if (account == QLatin1String(Secrets::llmKeyAccount))
+                store->commitLLMKey(text, std::move(answered));
+            else
+                store->commitGitHubToken(text, std::move(answered));
+        };
+    };
+    m_apiKey = new CredentialFieldModel(tr("API key"), apiKeyPlaceholder(), true, store->cachedLLMKey(),
+                                        secretCommit(QString::fromLatin1(Secrets::llmKeyAccount)), this);
+    m_gitHubToken =
+        new CredentialFieldModel(tr("GitHub token"), gitHubTokenPlaceholder(), true, store->cachedGitHubToken(),
+                                 secretCommit(QString::fromLatin1(Secrets::gitHubTokenAccount)), this);
+    // The key's failure takes the keyring note's place.
+    connect(m_apiKey, &CredentialFieldModel::changed, this, &IntegrationSettings::changed);
     follow();
 }
 
@@ -151,6 +172,10 @@ IntegrationsStore::KeyringState IntegrationSettings::keyringState() const
 
 QString IntegrationSettings::keyringNote() const
 {
+    // Beside the key: why its last save stored nothing, never that it is stored (a locked or
+    // absent keyring says so below, with what to do).
+    if (keyringState() == IntegrationsStore::KeyringState::Available && m_apiKey && !m_apiKey->failure().isEmpty())
+        return m_apiKey->failure();
     switch (keyringState()) {
     case IntegrationsStore::KeyringState::Available:
         return tr("Stored in your keyring. Requests go straight from your computer to your endpoint — Halyn ships no "
@@ -166,7 +191,7 @@ QString IntegrationSettings::keyringNote() const
 
 bool IntegrationSettings::keyringNoteWarns() const
 {
-    return keyringState() != IntegrationsStore::KeyringState::Available;
+    return keyringState() != IntegrationsStore::KeyringState::Available || (m_apiKey && !m_apiKey->failure().isEmpty());
 }
 
 bool IntegrationSettings::showsUnlock() const

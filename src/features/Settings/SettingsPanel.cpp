@@ -53,6 +53,33 @@ void SettingsPanel::setSnapper(WindowSnapper *snapper)
     Q_EMIT snappingLineChanged();
 }
 
+void SettingsPanel::setVm(NotchViewModel *vm)
+{
+    if (vm == m_vm)
+        return;
+    disconnect(m_vmConnection);
+    m_vm = vm;
+    if (vm)
+        m_vmConnection = connect(vm, &NotchViewModel::moduleMemoryChanged, this, &SettingsPanel::openAskedPage);
+    openAskedPage();
+    Q_EMIT vmChanged();
+}
+
+// A page asked for (its raw value in the module memory, IntegrationsStore::openSettingsPage) opens
+// once: the ask is taken, so the panel shown again later starts on the list as usual.
+void SettingsPanel::openAskedPage()
+{
+    if (!m_vm)
+        return;
+    const QVariant &memory = m_vm->moduleMemory();
+    if (memory.metaType().id() != QMetaType::QString)
+        return;
+    const std::optional<SettingsCategory> page = SettingsCategories::fromRaw(memory.toString());
+    m_vm->setModuleMemory({});
+    if (page)
+        setCategory(page);
+}
+
 QString SettingsPanel::title() const
 {
     return m_category ? SettingsCategories::info(*m_category).title : QString();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NotchViewModel.h"
 #include "ScreenDescription.h"
 #include "SettingsCategory.h"
 #include "SettingsStore.h"
@@ -16,7 +17,7 @@
 #include <optional>
 
 // The Settings panel's state while it is on screen (the view makes one, so every showing starts
-// on the list): the open page, the login item as last read, and what its rows decide. The
+// on the list, unless whoever switched to it asked for a page through the module memory): the open page, the login item as last read, and what its rows decide. The
 // settings themselves stay in SettingsStore; a row writes there and the store announces it.
 class SettingsPanel : public QObject, public TakesFeatures<SettingsPanel> {
     Q_OBJECT
@@ -24,6 +25,8 @@ class SettingsPanel : public QObject, public TakesFeatures<SettingsPanel> {
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(SettingsStore *settings READ settings NOTIFY settingsChanged)
     Q_PROPERTY(WindowSnapper *snapper READ snapper NOTIFY snapperChanged)
+    // The panel's view model: a page asked for in its module memory opens (once).
+    Q_PROPERTY(NotchViewModel *vm READ vm WRITE setVm NOTIFY vmChanged)
     // A SettingsCategory, or -1 on the list page.
     Q_PROPERTY(int category READ categoryValue NOTIFY categoryChanged)
     Q_PROPERTY(bool onList READ onList NOTIFY categoryChanged)
@@ -54,6 +57,8 @@ public:
     void setSettings(SettingsStore *settings);
     WindowSnapper *snapper() const { return m_snapper; }
     void setSnapper(WindowSnapper *snapper);
+    NotchViewModel *vm() const { return m_vm; }
+    void setVm(NotchViewModel *vm);
 
     std::optional<SettingsCategory> category() const { return m_category; }
     int categoryValue() const { return m_category ? int(*m_category) : -1; }
@@ -93,6 +98,7 @@ public:
 Q_SIGNALS:
     void settingsChanged();
     void snapperChanged();
+    void vmChanged();
     void categoryChanged();
     void launchAtLoginChanged();
     void snappingLineChanged();
@@ -103,9 +109,12 @@ private:
     void setCategory(std::optional<SettingsCategory> category);
     void readLaunchAtLogin();
     void watchScreens();
+    void openAskedPage();
 
     QPointer<SettingsStore> m_settings;
     QPointer<WindowSnapper> m_snapper;
+    QPointer<NotchViewModel> m_vm;
+    QMetaObject::Connection m_vmConnection;
     std::optional<SettingsCategory> m_category;
     bool m_launchAtLogin = false;
     QMetaObject::Connection m_settingsConnection;

@@ -25,13 +25,13 @@ void CloudTranslation::translate()
     setTranslating(true);
     setErrorText({});
     m_translator.translate(source(), translationCode(target()), sourceCode(), this,
-                           [this, request](const std::optional<QString> &text) {
+                           [this, request](const CloudTranslator::Answer &answer) {
                                if (!isNewest(request))
                                    return;
-                               if (text)
-                                   setResult(*text);
+                               if (answer.text)
+                                   setResult(*answer.text);
                                else
-                                   setErrorText(failureText());
+                                   setErrorText(answer.failure.isEmpty() ? failureText() : answer.failure);
                                setTranslating(false);
                            });
 }

@@ -24,7 +24,7 @@ void CloudTranslator::translate(const QString &text, const QString &target, cons
 {
     const QUrl url = requestUrl(m_base, text, target, source);
     if (!url.isValid() || url.host().isEmpty()) {
-        done(std::nullopt);
+        done({});
         return;
     }
     HttpRequest request;
@@ -35,15 +35,20 @@ void CloudTranslator::translate(const QString &text, const QString &target, cons
     m_http.send(request, [guard, done = std::move(done)](const HttpResponse &response) {
         if (!guard)
             return;
+        // Not the connection's fault: said as the client words it.
+        if (response.error == HttpResponse::Error::tooLarge) {
+            done({std::nullopt, response.errorString});
+            return;
+        }
         // Exactly 200: a 204 has nothing to read, a 201 is no answer of this endpoint.
         if (response.error != HttpResponse::Error::none || response.status != 200) {
-            done(std::nullopt);
+            done({});
             return;
         }
         const CloudAnswer::Parsed parsed = CloudAnswer::parse(response.body);
         if (parsed.kind == CloudAnswer::Parsed::Kind::Text)
-            done(parsed.text);
+            done({parsed.text, {}});
         else
-            done(std::nullopt);
+            done({});
     });
 }

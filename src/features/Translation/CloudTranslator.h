@@ -23,9 +23,15 @@ public:
     // The request's address: items client, sl, tl, dt, q in that order, values encoded byte-exactly.
     static QUrl requestUrl(const QUrl &base, const QString &text, const QString &target, const QString &source);
 
-    // `done` gets the translation, or nothing on any failure (the callers choose their own words);
-    // once, on the main thread, and not at all once `context` is gone.
-    using Done = std::function<void(std::optional<QString>)>;
+    // What came back: the translation, or nothing with, for an answer too large to read, the
+    // HTTP client's own words for it (as Quick AI shows them); other failures leave `failure`
+    // empty and the callers choose their own words.
+    struct Answer {
+        std::optional<QString> text;
+        QString failure;
+    };
+    // `done` gets the answer once, on the main thread, and not at all once `context` is gone.
+    using Done = std::function<void(const Answer &)>;
     void translate(const QString &text, const QString &target, const QString &source, QObject *context, Done done);
 
 private:

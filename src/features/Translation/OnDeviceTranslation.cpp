@@ -113,14 +113,14 @@ void OnDeviceTranslation::run(quint64 request)
 void OnDeviceTranslation::fallback(quint64 request)
 {
     m_service.cloud.translate(source(), translationCode(target()), sourceCode(), this,
-                              [this, request](const std::optional<QString> &text) {
+                              [this, request](const CloudTranslator::Answer &answer) {
                                   if (!isNewest(request))
                                       return;
-                                  if (text) {
-                                      setResult(*text);
+                                  if (answer.text) {
+                                      setResult(*answer.text);
                                       setUsedCloud(true);
                                   } else {
-                                      setErrorText(failureText());
+                                      setErrorText(answer.failure.isEmpty() ? failureText() : answer.failure);
                                   }
                                   finish();
                               });

@@ -271,8 +271,42 @@ SecretStore::Read LibsecretStore::lookup(const QString &account)
     return {State::available, secret, std::nullopt};
 }
 
+namespace {
+// A keyring daemon started without a login keyring (D-Bus activation in a fresh home) has no
+// default collection, and a write into it fails with "Object does not exist". The service is
+// asked to make one (it prompts for the new keyring's password through the desktop); refused,
+// the write fails saying so. Never the session collection: a key there is gone at logout.
+std::optional<SecretStore::Outcome> makeDefaultCollection()
+{
+    Service service;
+    if (!service.proxy)
+        return std::nullopt; // the write says why
+    GError *error = nullptr;
+    gchar *path = secret_service_read_alias_dbus_path_sync(service.proxy, SECRET_COLLECTION_DEFAULT, nullptr, &error);
+    const bool missing = !error && (!path || g_str_equal(path, "/"));
+    g_free(path);
+    if (error) {
+        g_error_free(error);
+        return std::nullopt;
+    }
+    if (!missing)
+        return std::nullopt;
+    SecretCollection *made = secret_collection_create_sync(service.proxy, "Default keyring", SECRET_COLLECTION_DEFAULT,
+                                                           SECRET_COLLECTION_CREATE_NONE, nullptr, &error);
+    if (made) {
+        g_object_unref(made);
+        return std::nullopt;
+    }
+    SecretStore::Outcome refused{false, take(error), true};
+    return refused;
+}
+}
+
 SecretStore::Outcome LibsecretStore::store(const QString &account, const QByteArray &secret)
 {
+    if (reachable())
+        if (std::optional<Outcome> refused = makeDefaultCollection())
+            return *refused;
     const QByteArray name = account.toUtf8();
     const QByteArray label = QStringLiteral("Halyn: %1").arg(account).toUtf8();
     SecretValue *value = secret_value_new(secret.constData(), secret.size(), "text/plain");

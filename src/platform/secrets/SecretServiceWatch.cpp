@@ -1,5 +1,7 @@
 #include "SecretServiceWatch.h"
 
+#include "DBusPropertyMirror.h"
+
 #include <QDBusObjectPath>
 #include <QDBusServiceWatcher>
 
@@ -21,6 +23,18 @@ SecretServiceWatch::SecretServiceWatch(QDBusConnection bus, std::function<void(S
     bus.connect(QString::fromLatin1(serviceName), QStringLiteral("/org/freedesktop/secrets"),
                 QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("CollectionChanged"), this,
                 SLOT(collectionChanged(QDBusObjectPath)));
+    // Every collection: which one holds our items is the store's to find out.
+    m_collections = new DBusPropertyMirror(
+        bus, {QString::fromLatin1(serviceName), {}, QStringLiteral("org.freedesktop.Secret.Collection")}, this);
+    connect(m_collections, &DBusPropertyMirror::changed, this, &SecretServiceWatch::propertiesChanged);
+}
+
+void SecretServiceWatch::propertiesChanged(const DBusPropertyChange &change)
+{
+    const auto locked = change.values.constFind(QStringLiteral("Locked"));
+    if (locked == change.values.constEnd() || locked->metaType().id() != QMetaType::Bool)
+        return;
+    m_changed(locked->toBool() ? SecretStore::Change::locked : SecretStore::Change::collectionChanged);
 }
 
 void SecretServiceWatch::collectionChanged(const QDBusObjectPath &)

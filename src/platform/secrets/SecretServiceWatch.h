@@ -7,12 +7,15 @@
 
 #include <functional>
 
+class DBusPropertyMirror;
+struct DBusPropertyChange;
 class QDBusObjectPath;
 class QDBusServiceWatcher;
 
 // Follows the Secret Service on a bus: its name gaining or losing an owner (a keyring daemon
-// started, killed or replaced) and its CollectionChanged signal (a collection locked or unlocked
-// elsewhere). Lives on the main thread.
+// started, killed or replaced), its CollectionChanged signal, and each collection's `Locked`
+// property through a DBusPropertyMirror (a collection locked elsewhere: the screen lock, another
+// program). Lives on the main thread.
 class SecretServiceWatch : public QObject {
     Q_OBJECT
 public:
@@ -25,6 +28,9 @@ private Q_SLOTS:
     void collectionChanged(const QDBusObjectPath &collection);
 
 private:
+    void propertiesChanged(const DBusPropertyChange &change);
+
     std::function<void(SecretStore::Change)> m_changed;
     QDBusServiceWatcher *m_watcher;
+    DBusPropertyMirror *m_collections;
 };

@@ -22,6 +22,8 @@ public:
         QString message;
         // "<domain> <code>: <message>", for a log line.
         QString text() const;
+        // The message alone, one line of at most 240 characters, for the user.
+        QString brief() const;
     };
     struct Status {
         State state = State::available;
@@ -37,10 +39,14 @@ public:
     struct Outcome {
         bool ok = false;
         std::optional<Error> error;
+        // The service has no default collection to keep it in, and making one was refused (the
+        // prompt dismissed, or no desktop to show it on).
+        bool noDefaultCollection = false;
     };
-    // What `watch` reports: the service's bus name gained or lost its owner, or a collection
-    // changed (locked or unlocked elsewhere).
-    enum class Change { appeared, vanished, collectionChanged };
+    // What `watch` reports: the service's bus name gained or lost its owner, a collection
+    // changed (unlocked elsewhere, or any other change), or a collection was locked (the screen
+    // lock, another program): what was read from it may no longer be used.
+    enum class Change { appeared, vanished, collectionChanged, locked };
 
     virtual ~SecretStore() = default;
 
@@ -51,7 +57,8 @@ public:
     virtual Status unlock() = 0;
     // The account's item; never prompts: a locked item reads as `locked` without bytes.
     virtual Read lookup(const QString &account) = 0;
-    // Replaces the account's item in one step: when it fails the old item is still there.
+    // Replaces the account's item in one step: when it fails the old item is still there. A
+    // service without a default collection is asked to make one first (the desktop prompts).
     virtual Outcome store(const QString &account, const QByteArray &secret) = 0;
     // Removes the account's item; having none is no failure.
     virtual Outcome clear(const QString &account) = 0;

@@ -21,6 +21,11 @@ QString SecretStore::Error::text() const
     return QStringLiteral("%1 %2: %3").arg(bounded(domain)).arg(code).arg(bounded(message));
 }
 
+QString SecretStore::Error::brief() const
+{
+    return bounded(message);
+}
+
 Secrets::Text Secrets::read(const QString &account) const
 {
     const SecretStore::Read read = m_store.lookup(account);
@@ -42,13 +47,18 @@ std::optional<QString> Secrets::get(const QString &account) const
 
 bool Secrets::set(const QString &value, const QString &account)
 {
+    return write(value, account).ok;
+}
+
+SecretStore::Outcome Secrets::write(const QString &value, const QString &account)
+{
     const SecretStore::Outcome outcome =
         value.isEmpty() ? m_store.clear(account) : m_store.store(account, value.toUtf8());
     if (outcome.ok)
-        return true;
+        return outcome;
     const QString why = outcome.error ? outcome.error->text() : QStringLiteral("no reason given");
     Log::write(QStringLiteral("keyring write failed (%1) for %2").arg(why, account));
-    return false;
+    return outcome;
 }
 
 bool Secrets::isAvailable() const

@@ -32,6 +32,8 @@ public:
     // exactly that; a failure is logged (with the service's error domain, code and message,
     // never the secret) and keeps the old secret.
     bool set(const QString &value, const QString &account);
+    // The same, with what the store said.
+    SecretStore::Outcome write(const QString &value, const QString &account);
     bool isAvailable() const;
 
 private:

@@ -140,8 +140,10 @@ Item {
                          || pulls.content === CodeHostingViewModel.AllClear
                          || pulls.content === CodeHostingViewModel.KeyringLocked
                          || pulls.content === CodeHostingViewModel.KeyringUnavailable
+                         || pulls.content === CodeHostingViewModel.WaitingForKeyring
                 icon: pulls.content === CodeHostingViewModel.AllClear ? Lucide.check
-                    : pulls.content === CodeHostingViewModel.KeyringLocked ? Lucide.key : Lucide.pr
+                    : pulls.content === CodeHostingViewModel.KeyringLocked
+                      || pulls.content === CodeHostingViewModel.WaitingForKeyring ? Lucide.key : Lucide.pr
                 title: pulls.messageTitle
                 subtitle: pulls.messageSubtitle
                 button: pulls.messageButton

@@ -5,8 +5,9 @@ import Halyn
 import Halyn.Ui
 
 // The Quick AI module: seven actions over the user's text through their own model, the reply
-// beside the input with a Copy button, or a setup prompt while no model is configured. The
-// state is the view model's and lives while the module is shown.
+// beside the input with a Copy button, a setup prompt while no model is configured, or a word
+// that the keyring has not answered yet. The state is the view model's and lives while the
+// module is shown.
 Item {
     id: root
     objectName: "quickAIView"
@@ -81,7 +82,7 @@ Item {
     ColumnLayout {
         objectName: "workspace"
         anchors.fill: parent
-        visible: quick.hasLLM
+        visible: quick.page === QuickAIViewModel.Workspace
         spacing: 9
 
         // The first four actions, then the last three.
@@ -122,9 +123,37 @@ Item {
     }
 
     Column {
+        objectName: "keyringWait"
+        anchors.centerIn: parent
+        visible: quick.page === QuickAIViewModel.WaitingForKeyring
+        spacing: 10
+        LucideIcon {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 26; height: 26; size: 26; weight: 1.8
+            paths: Lucide.key
+            color: root.accent
+        }
+        HalynText {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: qsTr("Waiting for the keyring")
+            pixelSize: 13
+            font.weight: Font.DemiBold
+        }
+        HalynText {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(330, root.width)
+            text: qsTr("Your API key is kept in the keyring, which has not answered yet. If it asks to be unlocked, answer its prompt.")
+            pixelSize: 11
+            color: DS.textTertiary
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignHCenter
+        }
+    }
+
+    Column {
         objectName: "setupPrompt"
         anchors.centerIn: parent
-        visible: !quick.hasLLM
+        visible: quick.page === QuickAIViewModel.Setup
         spacing: 10
         LucideIcon {
             anchors.horizontalCenter: parent.horizontalCenter

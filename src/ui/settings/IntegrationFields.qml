@@ -106,4 +106,10 @@ Column {
     }
     Section { topPadding: 4; text: qsTr("CODE HOSTING · used by Code Hosting") }
     CredentialField { objectName: "gitHubTokenField"; width: root.width; field: page.gitHubToken }
+    Note {
+        objectName: "gitHubTokenFailure"
+        visible: text.length > 0
+        text: page.gitHubToken ? page.gitHubToken.failure : ""
+        color: DS.warningOrange
+    }
 }

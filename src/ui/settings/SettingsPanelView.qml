@@ -5,13 +5,16 @@ import Halyn.Ui
 
 // The Settings module: the list of categories under the update card with the version line and
 // "Quit Halyn" below, or one category's page behind a back header. Every row writes its setting
-// at once. Made anew each time the tab shows, so it always opens on the list.
+// at once. Made anew each time the tab shows, so it opens on the list unless a page was asked for.
 Item {
     id: root
     objectName: "settingsPanel"
 
+    property NotchViewModel vm: null
+
     SettingsPanel {
         id: panel
+        vm: root.vm
     }
     readonly property SettingsPanel model: panel
     readonly property color purple: Qt.rgba(180 / 255, 130 / 255, 235 / 255, 1)

@@ -23,7 +23,7 @@ TEST(ModuleRoutes, OnlySomeModulesTakeThePanelViewModel)
 {
     const QSet<NotchTab> withVm = {NotchTab::Dashboard,   NotchTab::NowPlaying, NotchTab::Calendar,
                                    NotchTab::CodeHosting, NotchTab::Shelf,      NotchTab::Translation,
-                                   NotchTab::QuickAI};
+                                   NotchTab::QuickAI,     NotchTab::Settings};
     for (NotchTab tab : Tabs::allCases())
         EXPECT_EQ(ModuleRoutes::route(tab).arguments.contains("vm"), withVm.contains(tab)) << int(tab);
     EXPECT_TRUE(ModuleRoutes::route(NotchTab::NowPlaying).arguments.contains("artworkNamespace"));

@@ -2,6 +2,7 @@
 
 #include "CodeHostHarness.h"
 #include "CodeHostService.h"
+#include "FakeHttpClient.h"
 #include "FakeMouseButtons.h"
 #include "FakeUrlOpener.h"
 #include "NotchTab.h"
@@ -127,6 +128,32 @@ TEST(CodeHostingViewModel, ShowsWhatTheMonitorFoundWithTheCountOnlyWhenIdle)
     EXPECT_EQ(monitor, nullptr);
 }
 
+// Showing the tab sends one round: the search, then each row's detail and check runs (seven
+// requests for three rows), and nothing more until the loop's next turn 90 s after it ended.
+TEST(CodeHostingViewModel, ShowingTheTabSendsOneRound)
+{
+    Module m;
+    m.gh.search({m.gh.item(1), m.gh.item(2), m.gh.item(3)});
+    for (int n = 1; n <= 3; ++n)
+        m.gh.checks(n, {GitHub::run("completed", "success")});
+    m.model->setShown(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m.model->content() == Content::List; }, 10000));
+    EXPECT_EQ(m.gh.server.requests().size(), 7);
+    for (double step : {0.5, 0.5, 1.0, 30.0}) {
+        m.gh.time.advance(step);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m.gh.server.requests().size(), 7) << "after " << step << " s more";
+    }
+    // Hidden and shown again within the minute: the list is fresh, nothing is sent.
+    m.model->setShown(false);
+    m.model->setShown(true);
+    EXPECT_TRUE(m.settle());
+    EXPECT_EQ(m.gh.server.requests().size(), 7);
+    m.gh.time.advance(CodeHostMonitor::refreshInterval);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m.gh.server.requests().size() == 14; }, 10000));
+    ASSERT_TRUE(m.settle());
+}
+
 TEST(CodeHostingViewModel, WithoutATokenOffersSettings)
 {
     Module m;
@@ -142,6 +169,49 @@ TEST(CodeHostingViewModel, WithoutATokenOffersSettings)
     EXPECT_EQ(m.model->messageButton(), QStringLiteral("Open Settings → Integrations"));
     m.model->openSettings();
     EXPECT_EQ(m.vm.tab(), NotchTab::Settings);
+    EXPECT_EQ(m.vm.moduleMemory(), QVariant(IntegrationsStore::settingsPage()));
+}
+
+// Until the keyring answers (a daemon slow to start, its unlock prompt up) the module says it
+// waits for it and sends nothing; "All clear" only comes from GitHub's answer.
+TEST(CodeHostingViewModel, WhileTheKeyringHasNotAnsweredItWaitsRatherThanAllClear)
+{
+    QTemporaryDir dir;
+    UserDefaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
+    FakeSecretStore secrets;
+    secrets.items.insert(QStringLiteral("githubToken"), "ghp_secret");
+    auto runner = std::make_shared<HeldRunner>();
+    IntegrationsStore store{defaults, secrets, runner};
+    FakeHttpClient http;
+    ManualScheduler time;
+    FakeUrlOpener opener;
+    CodeHostService service{{http, store, QUrl(QStringLiteral("https://api.example")), time, time}, opener};
+    CodeHostingViewModel model;
+    model.setService(&service);
+    model.setShown(true);
+    EXPECT_EQ(model.content(), Content::WaitingForKeyring);
+    EXPECT_EQ(model.messageTitle(), QStringLiteral("Waiting for the keyring"));
+    EXPECT_EQ(model.messageButton(), QString());
+    EXPECT_TRUE(http.sent().isEmpty());
+
+    runner->finishNext();
+    ASSERT_EQ(http.sent().size(), 1);
+    EXPECT_EQ(model.content(), Content::Spinner);
+    http.reply(0, FakeHttpClient::response(200, R"({"total_count":0,"items":[]})"));
+    EXPECT_EQ(model.content(), Content::AllClear);
+
+    // Locked: the button asks to unlock, and while its prompt is up the module waits again.
+    secrets.setLockedElsewhere(true);
+    runner->finishNext();
+    ASSERT_EQ(store.keyringState(), IntegrationsStore::KeyringState::Locked);
+    time.advance(CodeHostMonitor::refreshInterval);
+    runner->finishNext();
+    EXPECT_EQ(model.content(), Content::KeyringLocked);
+    model.pressMessageButton();
+    EXPECT_EQ(model.content(), Content::WaitingForKeyring);
+    runner->finishNext();
+    EXPECT_EQ(model.content(), Content::Spinner);
+    EXPECT_EQ(http.sent().size(), 2);
 }
 
 // The keyring daemon restarted with the keyring locked: the token is there but unreadable, so the

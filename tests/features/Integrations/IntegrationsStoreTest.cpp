@@ -327,3 +327,84 @@ TEST(IntegrationsStore, FollowsTheServiceAsItGoesAndComesBack)
     EXPECT_EQ(s.secrets.resets, 2);
     EXPECT_EQ(s.secrets.prompts, 0);
 }
+
+// Locked during the run (the screen lock, another program): the kept secrets are dropped at
+// once, and a request waits; unlocked elsewhere, they are read again. A lock of a collection that
+// holds none of ours (the quiet look finds the keyring open) costs a read and nothing else.
+TEST(IntegrationsStore, ALockedKeyringDropsTheKeptSecretsUntilReadAgain)
+{
+    Store s;
+    s.secrets.items.insert(QStringLiteral("llmKey"), "sk-kept");
+    s.secrets.items.insert(QStringLiteral("githubToken"), "ghp_kept");
+    s.load();
+    ASSERT_TRUE(s.store.secretsUsable());
+    QSignalSpy changed(&s.store, &IntegrationsStore::changed);
+
+    s.secrets.setLockedElsewhere(true);
+    EXPECT_EQ(s.store.keyringState(), Keyring::Locked);
+    EXPECT_FALSE(s.store.secretsUsable());
+    EXPECT_EQ(s.store.cachedLLMKey(), QString());
+    EXPECT_EQ(s.store.cachedGitHubToken(), QString());
+    EXPECT_GE(changed.count(), 1);
+    QObject context;
+    int served = 0;
+    s.store.whenLoaded(&context, [&] { ++served; });
+    s.finishAll();
+    EXPECT_EQ(served, 1);
+    EXPECT_FALSE(s.store.secretsUsable());
+    EXPECT_EQ(s.store.cachedLLMKey(), QString());
+    EXPECT_EQ(s.secrets.prompts, 0);
+
+    s.secrets.setLockedElsewhere(false);
+    s.finishAll();
+    EXPECT_TRUE(s.store.secretsUsable());
+    EXPECT_EQ(s.store.cachedLLMKey(), QStringLiteral("sk-kept"));
+    EXPECT_EQ(s.store.cachedGitHubToken(), QStringLiteral("ghp_kept"));
+
+    // Another collection locked: ours reads open again.
+    s.secrets.tell(SecretStore::Change::locked);
+    s.finishAll();
+    EXPECT_TRUE(s.store.secretsUsable());
+    EXPECT_EQ(s.store.cachedLLMKey(), QStringLiteral("sk-kept"));
+    EXPECT_EQ(s.secrets.prompts, 0);
+}
+
+// A fresh daemon without a default collection: the write asks the service to make one and
+// stores; made impossible (prompt dismissed, no desktop), it stores nothing and says why, in
+// words that never claim the key is stored.
+TEST(IntegrationsStore, AWriteWithoutADefaultCollectionMakesOneOrSaysWhyNot)
+{
+    struct Case {
+        const char *name;
+        bool createAnswer;
+        bool stored;
+    };
+    for (const Case c : {Case{"allowed", true, true}, Case{"refused", false, false}}) {
+        SCOPED_TRACE(c.name);
+        Store s;
+        s.secrets.hasDefaultCollection = false;
+        s.secrets.createAnswer = c.createAnswer;
+        s.load();
+        std::optional<bool> saved;
+        s.store.commitLLMKey(QStringLiteral("sk-new"), [&](bool ok) { saved = ok; });
+        s.finishAll();
+        EXPECT_EQ(saved, c.stored);
+        EXPECT_EQ(s.secrets.creations, 1);
+        EXPECT_EQ(s.secrets.items.contains(QStringLiteral("llmKey")), c.stored);
+        EXPECT_EQ(s.store.cachedLLMKey(), c.stored ? QStringLiteral("sk-new") : QString());
+        const QString failure = s.store.saveFailure(QStringLiteral("llmKey"));
+        if (c.stored) {
+            EXPECT_EQ(failure, QString());
+        } else {
+            EXPECT_TRUE(failure.startsWith(QStringLiteral("Not saved: there is no default keyring")))
+                << failure.toStdString();
+            EXPECT_EQ(s.store.saveFailure(QStringLiteral("githubToken")), QString());
+            // Allowed on the next try: the failure goes.
+            s.secrets.createAnswer = true;
+            s.store.commitLLMKey(QStringLiteral("sk-new"));
+            s.finishAll();
+            EXPECT_EQ(s.store.saveFailure(QStringLiteral("llmKey")), QString());
+            EXPECT_EQ(s.store.cachedLLMKey(), QStringLiteral("sk-new"));
+        }
+    }
+}

@@ -241,4 +241,50 @@ TEST(QuickAIViewModel, TheSetupPromptFollowsTheStoreAndOpensSettings)
     EXPECT_TRUE(q.model.hasLLM());
     q.model.openSettings();
     EXPECT_EQ(q.vm.tab(), NotchTab::Settings);
+    EXPECT_EQ(q.vm.moduleMemory(), QVariant(IntegrationsStore::settingsPage()));
+}
+
+// Until the keyring answers (a daemon slow to start, an unlock prompt up) the module says it
+// waits for it, not that no model is set up; an endpoint that needs no key does not wait.
+TEST(QuickAIViewModel, UntilTheKeyringAnswersItWaitsRatherThanAskingForSetup)
+{
+    using Page = QuickAIViewModel::Page;
+    const struct {
+        const char *name;
+        std::optional<QByteArray> key;
+        QString baseURL;
+        Page waiting;
+        Page answered;
+    } cases[] = {
+        {"a stored key", QByteArray("sk-test"), {}, Page::WaitingForKeyring, Page::Workspace},
+        {"no key", std::nullopt, {}, Page::WaitingForKeyring, Page::Setup},
+        {"a local endpoint", std::nullopt, QStringLiteral("http://localhost:11434/v1"), Page::Workspace,
+         Page::Workspace},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        UserDefaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
+        if (!c.baseURL.isEmpty())
+            defaults.setString(QStringLiteral("llmBaseURL"), c.baseURL);
+        FakeSecretStore secrets;
+        if (c.key)
+            secrets.items.insert(QStringLiteral("llmKey"), *c.key);
+        auto runner = std::make_shared<HeldRunner>();
+        IntegrationsStore store{defaults, secrets, runner};
+        FakeHttpClient http;
+        LLMClient client{http, store};
+        FakeSystemClipboard clipboard;
+        ManualScheduler time;
+        QuickAIService service{client, store, clipboard, time};
+        QuickAIViewModel model;
+        model.setService(&service);
+        // The keyring's look is held: it has not answered.
+        EXPECT_EQ(model.page(), c.waiting);
+        QSignalSpy told(&model, &QuickAIViewModel::hasLLMChanged);
+        while (runner->held() > 0)
+            runner->finishNext();
+        EXPECT_EQ(model.page(), c.answered);
+        EXPECT_GE(told.count(), 1);
+    }
 }

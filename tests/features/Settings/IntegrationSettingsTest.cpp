@@ -178,6 +178,40 @@ TEST(IntegrationSettings, SecretsSaveToTheKeyringAndAFailureStaysDirty)
     EXPECT_EQ(page.apiKey()->text(), QStringLiteral("sk-rejected"));
 }
 
+// A fresh keyring without a default collection, and making one refused: the save says why
+// beside its field (the key's in place of the keyring note, which never says "Stored" then), the
+// field stays "Save"; allowed on the next try, both go.
+TEST(IntegrationSettings, ARefusedSaveSaysWhyBesideItsField)
+{
+    Page p;
+    p.secrets.hasDefaultCollection = false;
+    p.secrets.createAnswer = false;
+    IntegrationSettings &page = p.show();
+    ASSERT_TRUE(page.keyringNote().startsWith(QStringLiteral("Stored in your keyring.")));
+    QSignalSpy changed(&page, &IntegrationSettings::changed);
+
+    for (CredentialFieldModel *field : {page.apiKey(), page.gitHubToken()}) {
+        field->edit(QStringLiteral("secret-typed"));
+        field->save();
+        p.finishAll();
+        EXPECT_EQ(field->trailing(), Trailing::Save);
+        EXPECT_TRUE(field->failure().startsWith(QStringLiteral("Not saved: there is no default keyring")))
+            << field->failure().toStdString();
+    }
+    EXPECT_EQ(page.keyringNote(), page.apiKey()->failure());
+    EXPECT_TRUE(page.keyringNoteWarns());
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_TRUE(p.secrets.items.isEmpty());
+
+    p.secrets.createAnswer = true;
+    page.apiKey()->save();
+    p.finishAll();
+    EXPECT_EQ(page.apiKey()->failure(), QString());
+    EXPECT_EQ(page.apiKey()->trailing(), Trailing::SavedRemovable);
+    EXPECT_TRUE(page.keyringNote().startsWith(QStringLiteral("Stored in your keyring.")));
+    EXPECT_FALSE(page.keyringNoteWarns());
+}
+
 // Without a Secret Service both secret fields are off and the page says why.
 TEST(IntegrationSettings, WithoutAKeyringTheSecretFieldsAreOff)
 {

@@ -1,7 +1,12 @@
 #include "SettingsPanel.h"
 
+#include "CodeHostingViewModel.h"
 #include "FakeDesktop.h"
+#include "FakeMouseButtons.h"
+#include "IntegrationsStore.h"
 #include "ManualScheduler.h"
+#include "NotchTab.h"
+#include "QuickAIViewModel.h"
 #include "SettingsStore.h"
 #include "UserDefaults.h"
 #include "WindowSnapper.h"
@@ -120,6 +125,59 @@ TEST(SettingsPanel, PagesMoveOnlyBetweenTheListAndOneCategory)
 
     // A fresh panel (the tab shown again) opens on the list.
     EXPECT_TRUE(SettingsPanel().onList());
+}
+
+// "Open Settings" where a key or token is missing (Quick AI, Code Hosting) lands on the
+// Integrations page; the ask is taken once, so Settings shown again later opens on the list.
+TEST(SettingsPanel, OpenSettingsFromAFeatureLandsOnTheIntegrationsPageOnce)
+{
+    const std::function<void(NotchViewModel &)> callers[] = {
+        [](NotchViewModel &vm) {
+            QuickAIViewModel quickAI;
+            quickAI.setVm(&vm);
+            quickAI.openSettings();
+        },
+        [](NotchViewModel &vm) {
+            CodeHostingViewModel codeHost;
+            codeHost.setVm(&vm);
+            codeHost.openSettings();
+        },
+    };
+    for (const auto &press : callers) {
+        ManualScheduler scheduler;
+        FakeMouseButtons buttons;
+        NotchViewModel vm(
+            NotchGeometry::probe({QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0, std::nullopt, std::nullopt}),
+            scheduler, buttons);
+        vm.open(NotchTab::QuickAI);
+        // The router makes the module's view as the tab is announced.
+        std::unique_ptr<SettingsPanel> shown;
+        QObject::connect(&vm, &NotchViewModel::tabChanged, &vm, [&] {
+            if (vm.tab() == NotchTab::Settings) {
+                shown = std::make_unique<SettingsPanel>();
+                shown->setVm(&vm);
+            }
+        });
+        press(vm);
+        EXPECT_EQ(vm.tab(), NotchTab::Settings);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->category(), SettingsCategory::Integrations);
+        SettingsPanel again;
+        again.setVm(&vm);
+        EXPECT_TRUE(again.onList());
+    }
+    // Memory that names no page is no ask.
+    ManualScheduler scheduler;
+    FakeMouseButtons buttons;
+    NotchViewModel vm(
+        NotchGeometry::probe({QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0, std::nullopt, std::nullopt}),
+        scheduler, buttons);
+    for (const QVariant &memory : {QVariant(2), QVariant(QStringLiteral("nowhere"))}) {
+        vm.showModule(NotchTab::Settings, memory);
+        SettingsPanel panel;
+        panel.setVm(&vm);
+        EXPECT_TRUE(panel.onList()) << memory.toString().toStdString();
+    }
 }
 
 // Each appearance reads the login entry and the snapping trust anew, whoever changed them.

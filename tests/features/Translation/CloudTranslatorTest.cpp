@@ -57,18 +57,23 @@ struct Web {
         translator = std::make_unique<CloudTranslator>(http, server.url(QStringLiteral("/")));
         server.setHandler([this](const FakeHttpServer::Request &) { return reply; });
     }
-    std::optional<QString> translate(const QString &text, const QString &target = QStringLiteral("de"),
-                                     const QString &source = QStringLiteral("auto"))
+    CloudTranslator::Answer ask(const QString &text, const QString &target = QStringLiteral("de"),
+                                const QString &source = QStringLiteral("auto"))
     {
         bool done = false;
-        std::optional<QString> result;
+        CloudTranslator::Answer result;
         QObject context;
-        translator->translate(text, target, source, &context, [&](std::optional<QString> r) {
-            result = std::move(r);
+        translator->translate(text, target, source, &context, [&](const CloudTranslator::Answer &r) {
+            result = r;
             done = true;
         });
         EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
         return result;
+    }
+    std::optional<QString> translate(const QString &text, const QString &target = QStringLiteral("de"),
+                                     const QString &source = QStringLiteral("auto"))
+    {
+        return ask(text, target, source).text;
     }
 };
 
@@ -136,11 +141,18 @@ TEST(CloudTranslator, FollowsAFewRedirectsAnywhereButNeverEndlessly)
 TEST(CloudTranslator, AnAnswerIsReadUpToKilobytesAndATranslationCutToReadableLength)
 {
     Web web;
-    // Megabytes are no answer, and the next translation goes on as usual.
+    // Megabytes are no answer, said as too large rather than as a connection that failed; the
+    // next translation goes on as usual.
     web.reply.body = R"([[[")" + QByteArray(9'000'000, 'x') + R"("]]])";
-    EXPECT_EQ(web.translate(QStringLiteral("Hello")), std::nullopt);
+    const CloudTranslator::Answer huge = web.ask(QStringLiteral("Hello"));
+    EXPECT_EQ(huge.text, std::nullopt);
+    EXPECT_TRUE(huge.failure.contains(QStringLiteral("larger"))) << huge.failure.toStdString();
     web.reply.body = R"([[["Hallo"]]])";
     EXPECT_EQ(web.translate(QStringLiteral("Hello")), QStringLiteral("Hallo"));
+    // Other failures leave the words to the caller.
+    web.reply.status = 500;
+    EXPECT_EQ(web.ask(QStringLiteral("Hello")).failure, QString());
+    web.reply.status = 200;
 
     web.reply.body = R"([[[")" + QByteArray(CloudAnswer::maxTextLength * 2, 'y') + R"("]]])";
     const std::optional<QString> cut = web.translate(QStringLiteral("Hello"));
@@ -157,7 +169,7 @@ TEST(CloudTranslator, FifteenSecondsAndNoAnswerForAGoneCaller)
     {
         QObject context;
         translator.translate(QStringLiteral("Hi"), QStringLiteral("de"), QStringLiteral("en"), &context,
-                             [&](std::optional<QString>) { ++calls; });
+                             [&](const CloudTranslator::Answer &) { ++calls; });
     }
     ASSERT_EQ(http.sent().size(), 1);
     EXPECT_EQ(http.sent().first().request.timeoutSeconds, 15);

@@ -55,24 +55,33 @@ TEST(CloudTranslation, OutcomesAndOverlap)
               QStringLiteral("Couldn't translate right now — check your connection and try again."));
     EXPECT_EQ(engine.result(), QStringLiteral("Hallo")) << "the old result stays behind the error";
 
+    // An answer too large to read is said as such, in the client's words (as Quick AI says it).
+    HttpResponse tooLarge = FakeHttpClient::failure(HttpResponse::Error::tooLarge);
+    tooLarge.errorString = QStringLiteral("The answer is larger than 262 kB; it was not read.");
+    engine.translate();
+    f.http.reply(2, tooLarge);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(engine.errorText(), tooLarge.errorString);
+    EXPECT_FALSE(engine.translating());
+
     // Two requests: only the newest decides, and the busy state lasts until it ends.
     engine.setSource(QStringLiteral("one"));
     engine.translate();
     EXPECT_TRUE(engine.errorText().isEmpty());
     engine.setSource(QStringLiteral("two"));
     engine.translate();
-    f.answerWeb(3, QStringLiteral("zwei"));
+    f.answerWeb(4, QStringLiteral("zwei"));
     EXPECT_FALSE(engine.translating());
-    f.answerWeb(2, QStringLiteral("eins"));
+    f.answerWeb(3, QStringLiteral("eins"));
     EXPECT_EQ(engine.result(), QStringLiteral("zwei"));
 
     engine.translate();
     engine.disappear();
     EXPECT_FALSE(engine.translating());
-    f.answerWeb(4, QStringLiteral("late"));
+    f.answerWeb(5, QStringLiteral("late"));
     EXPECT_EQ(engine.result(), QStringLiteral("zwei"));
     engine.translate();
-    EXPECT_EQ(f.http.sent().size(), 5) << "nothing is sent for a gone view";
+    EXPECT_EQ(f.http.sent().size(), 6) << "nothing is sent for a gone view";
 }
 
 TEST(LLMTranslation, PromptAndErrors)

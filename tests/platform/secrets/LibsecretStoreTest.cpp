@@ -12,6 +12,7 @@
 #include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -141,8 +142,13 @@ TEST(LibsecretOnKeyring, LockedIsNotEmptyAndANewDaemonIsMetAgain)
     Secrets secrets(store);
     ASSERT_TRUE(secrets.set(QStringLiteral("sk-kept"), QStringLiteral("llmKey")));
     ASSERT_EQ(store.state().state, SecretStore::State::available);
+    QObject context;
+    QList<SecretStore::Change> changes;
+    store.watch(&context, [&](SecretStore::Change change) { changes << change; });
 
+    // Locked as the screen lock does it: the watch hears the collection's Locked property.
     ASSERT_TRUE(lockLogin());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return changes.contains(SecretStore::Change::locked); }, 10000));
     EXPECT_EQ(store.state().state, SecretStore::State::locked);
     const SecretStore::Read locked = store.lookup(QStringLiteral("llmKey"));
     EXPECT_EQ(locked.state, SecretStore::State::locked);
@@ -155,13 +161,13 @@ TEST(LibsecretOnKeyring, LockedIsNotEmptyAndANewDaemonIsMetAgain)
     EXPECT_FALSE(refused.error->domain.isEmpty());
     EXPECT_FALSE(refused.error->message.isEmpty());
 
+    changes.clear();
     ASSERT_TRUE(unlockLogin());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return changes.contains(SecretStore::Change::collectionChanged); }, 10000));
+    EXPECT_FALSE(changes.contains(SecretStore::Change::locked));
     EXPECT_EQ(store.state().state, SecretStore::State::available);
     EXPECT_EQ(secrets.get(QStringLiteral("llmKey")), QStringLiteral("sk-kept"));
 
-    QObject context;
-    QList<SecretStore::Change> changes;
-    store.watch(&context, [&](SecretStore::Change change) { changes << change; });
     const uint daemon = QDBusConnection::sessionBus().interface()->servicePid(secretsName).value();
     ASSERT_GT(daemon, 0u);
     ASSERT_EQ(::kill(pid_t(daemon), SIGTERM), 0);
@@ -189,6 +195,50 @@ TEST(LibsecretOnKeyring, LockedIsNotEmptyAndANewDaemonIsMetAgain)
     EXPECT_EQ(secrets.get(QStringLiteral("llmKey")), QStringLiteral("sk-next"));
     next.terminate();
     next.waitForFinished(10000);
+}
+
+// A keyring daemon started in a fresh home without a login keyring (as D-Bus activation starts
+// it): its default alias names no collection. A write asks the service to make one; with no
+// desktop its prompt cannot show, so the write fails and says it was for want of a default
+// collection (never taken as stored), and nothing is left behind.
+TEST(LibsecretOnKeyring, WithoutADefaultCollectionAWriteAsksForOneAndSaysWhenRefused)
+{
+    // Whichever daemon runs now (an earlier case may have replaced keyring.sh's) goes.
+    if (serviceOwned()) {
+        const uint old = QDBusConnection::sessionBus().interface()->servicePid(secretsName).value();
+        ASSERT_GT(old, 0u);
+        ASSERT_EQ(::kill(pid_t(old), SIGTERM), 0);
+        ASSERT_TRUE(QTest::qWaitFor([] { return !serviceOwned(); }, 20000));
+    }
+    QTemporaryDir fresh;
+    QProcess daemon;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), fresh.path());
+    daemon.setProcessEnvironment(environment);
+    daemon.start(QStringLiteral("gnome-keyring-daemon"),
+                 {QStringLiteral("--foreground"), QStringLiteral("--components=secrets")});
+    ASSERT_TRUE(daemon.waitForStarted(10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return serviceOwned(); }, 20000));
+    const QDBusMessage alias = callService(QStringLiteral("org.freedesktop.Secret.Service"),
+                                           QStringLiteral("ReadAlias"), {QStringLiteral("default")});
+    ASSERT_EQ(alias.type(), QDBusMessage::ReplyMessage);
+    ASSERT_EQ(alias.arguments().value(0).value<QDBusObjectPath>().path(), QStringLiteral("/"));
+
+    LibsecretStore store;
+    store.reset();
+    Secrets secrets(store);
+    EXPECT_EQ(store.state().state, SecretStore::State::available);
+    const SecretStore::Outcome refused = store.store(QStringLiteral("llmKey"), "sk-fresh");
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.noDefaultCollection);
+    ASSERT_TRUE(refused.error.has_value());
+    EXPECT_FALSE(refused.error->message.isEmpty());
+    EXPECT_FALSE(secrets.set(QStringLiteral("ghp_fresh"), QStringLiteral("githubToken")));
+    EXPECT_EQ(secrets.get(QStringLiteral("llmKey")), std::nullopt);
+    const QString seen = searchFromOutside();
+    EXPECT_FALSE(seen.contains(QStringLiteral("account"))) << qPrintable(seen);
+    daemon.terminate();
+    daemon.waitForFinished(10000);
 }
 
 // A bus where no secret service runs and none can be started: nothing is found and a write
