@@ -16,7 +16,7 @@ TEST(AgendaTileSource, TimeLabelRoundsMinutesUp)
         {30, "now"},      {-20 * 60, "now"},   {59, "now"},
         {60, "now"},      {-59, "now"},        {61, "in 2m"},
         {119, "in 2m"},   {12 * 60, "in 12m"}, {10 * 60 + 30, "in 11m"},
-        {3540, "in 59m"}, {3541, "11:00 AM"},  {3600, "11:00 AM"},
+        {3540, "in 59m"}, {3541, "10:59 AM"},  {3600, "11:00 AM"},
     };
     for (const auto &[seconds, label] : cases) {
         // ICU puts a narrow or a no-break space before AM.

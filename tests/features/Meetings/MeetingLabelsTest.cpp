@@ -101,5 +101,5 @@ TEST(MeetingLabels, TimelineTimeIsSecondsSince2001)
     const MeetingLabels labels;
     const double time = (start.toMSecsSinceEpoch() - 978307200000LL) / 1000.0 - 120;
     EXPECT_EQ(labels.countdown(start, end, time), "Join");
-    EXPECT_EQ(labels.countdown(start, end, time - 1), "2m");
+    EXPECT_EQ(labels.countdown(start, end, time - 1), "3m"); // 2 min 1 s, rounded up
 }
