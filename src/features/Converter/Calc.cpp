@@ -77,6 +77,19 @@ const QHash<QString, Calc::Unit> &Calc::units()
     return table;
 }
 
+bool Calc::belowAbsoluteZero(double value, const QString &unit)
+{
+    const QString key = unit.toLower();
+    // Compared in the unit itself, so the limit typed exactly is never refused by a rounding.
+    if (key == u"k")
+        return value < 0;
+    if (key == u"c")
+        return value < -273.15;
+    if (key == u"f")
+        return value < -459.67;
+    return false;
+}
+
 std::optional<double> Calc::convert(double value, const QString &from, const QString &to)
 {
     const QString fromKey = from.toLower();
@@ -88,6 +101,8 @@ std::optional<double> Calc::convert(double value, const QString &from, const QSt
         return std::nullopt;
     if (f->dimension != Dimension::Temperature)
         return value * f->toBase / t->toBase;
+    if (belowAbsoluteZero(value, fromKey))
+        return std::nullopt;
     double celsius = value;
     if (fromKey == u"f")
         celsius = (value - 32) * 5 / 9;

@@ -38,7 +38,11 @@ QStringList symbols(Dimension dimension);
 // Lower-case symbol → unit; built once.
 const QHash<QString, Unit> &units();
 
-// Nothing when a symbol (any case) is unknown or the two measure different things.
+// Whether `value` is a temperature below absolute zero in its own unit (`unit`, any case): no
+// such temperature exists. False for every other unit.
+bool belowAbsoluteZero(double value, const QString &unit);
+// Nothing when a symbol (any case) is unknown, the two measure different things, or the value
+// is below absolute zero.
 std::optional<double> convert(double value, const QString &from, const QString &to);
 // "—" for non-finite values; whole numbers below 1e15 as plain integers; otherwise "%g" with a
 // full stop whatever the locale.

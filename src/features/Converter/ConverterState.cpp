@@ -70,6 +70,14 @@ QString ConverterState::result() const
     return Calc::format(*converted);
 }
 
+QString ConverterState::note() const
+{
+    const auto value = Calc::parse(m_input);
+    if (value && Calc::belowAbsoluteZero(*value, fromUnit()))
+        return tr("Below absolute zero");
+    return {};
+}
+
 QStringList ConverterState::pickerLabels() const
 {
     QStringList labels;

@@ -29,6 +29,8 @@ class ConverterState : public QObject, public TakesFeatures<ConverterState> {
     Q_PROPERTY(QString fromLabel READ fromLabel NOTIFY unitsChanged)
     Q_PROPERTY(QString toLabel READ toLabel NOTIFY unitsChanged)
     Q_PROPERTY(QString result READ result NOTIFY resultChanged)
+    // Why the result reads "—" where that is not plain from the input: "Below absolute zero".
+    Q_PROPERTY(QString note READ note NOTIFY resultChanged)
     Q_PROPERTY(Side picking READ picking NOTIFY pickingChanged)
     // The open picker's units (symbols) and their labels, in display order.
     Q_PROPERTY(QStringList pickerSymbols READ pickerSymbols NOTIFY unitsChanged)
@@ -61,6 +63,7 @@ public:
     QString fromLabel() const { return unitLabel(fromUnit()); }
     QString toLabel() const { return unitLabel(toUnit()); }
     QString result() const;
+    QString note() const;
     Side picking() const { return m_picking; }
     QStringList pickerSymbols() const { return Calc::symbols(dimension()); }
     QStringList pickerLabels() const;

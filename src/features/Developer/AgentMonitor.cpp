@@ -58,8 +58,12 @@ AgentMonitor::AgentMonitor(AgentMonitorBackend backend, LiveActivityCoordinator 
             folderChanged(e.folder, e.name, e.isFolder);
         });
         connect(folders, &FolderWatcher::folderGone, this, [this](const QString &folder) {
-            if (folder == m_backend.files.projectsDir() || folder.startsWith(m_backend.files.projectsDir() + u'/'))
+            const QString projects = m_backend.files.projectsDir();
+            if (folder == projects || folder.startsWith(projects + u'/'))
                 m_walk = true;
+            // The agent's folder may have gone with it: then nothing is left to watch.
+            if (folder == m_backend.files.agentFolder() || folder == projects)
+                followAgentFolder();
         });
         connect(folders, &FolderWatcher::overflowed, this, [this] { m_walk = true; });
     }
@@ -110,12 +114,25 @@ void AgentMonitor::watchForAgentFolder(bool watch)
 void AgentMonitor::wake()
 {
     m_running = true;
-    if (m_timer.isActive())
+    followAgentFolder();
+}
+
+void AgentMonitor::followAgentFolder()
+{
+    if (!m_running)
         return;
-    // Watched before the look, so a folder made in between is not missed.
-    watchForAgentFolder(true);
-    if (!QFileInfo(m_backend.files.agentFolder()).isDir())
+    const QString agentFolder = m_backend.files.agentFolder();
+    const bool there = QFileInfo(agentFolder).isDir();
+    if (there && m_timer.isActive())
         return;
+    if (!there) {
+        // Nothing to watch: nothing ticks.
+        invalidateTimer();
+        // Watched before the second look, so a folder made in between is not missed.
+        watchForAgentFolder(true);
+        if (!QFileInfo(agentFolder).isDir())
+            return;
+    }
     watchForAgentFolder(false);
     m_walk = true; // what happened while asleep is read afresh
     refresh();
@@ -168,8 +185,15 @@ void AgentMonitor::watchFolders(const QStringList &projectFolders)
         return;
     using C = FolderWatcher::Change;
     const QString projects = m_backend.files.projectsDir();
-    if (!watcher->isWatching(projects))
-        watcher->watch(projects, C::created | C::removed);
+    const QString agentFolder = m_backend.files.agentFolder();
+    if (watcher->isWatching(projects) || watcher->watch(projects, C::created | C::removed)) {
+        if (watcher->isWatching(agentFolder))
+            watcher->unwatch(agentFolder);
+    } else if (!watcher->isWatching(agentFolder)) {
+        // Not there yet: it is watched for as the agent's folder is in home, so the first
+        // session shows within a cycle, not at the next walk a minute later.
+        watcher->watch(agentFolder, C::created);
+    }
     for (const QString &folder : projectFolders)
         if (!watcher->isWatching(folder))
             watcher->watch(folder, C::created | C::removed | C::written | C::modified);
@@ -178,7 +202,12 @@ void AgentMonitor::watchFolders(const QStringList &projectFolders)
 void AgentMonitor::folderChanged(const QString &folder, const QString &name, bool isFolder)
 {
     const QString projects = m_backend.files.projectsDir();
-    if (folder == projects) {
+    if (folder == m_backend.files.agentFolder()) {
+        if (name == QFileInfo(projects).fileName()) {
+            m_walk = true;
+            watchFolders({});
+        }
+    } else if (folder == projects) {
         // A new project: its transcripts are unknown until a walk.
         if (isFolder)
             m_walk = true;

@@ -90,6 +90,9 @@ public:
     // Only when no timer runs and the agent's folder exists: one refresh now, then every 3 s.
     // Without the folder, waits for it to appear.
     void wake() override;
+    // While running, looks again whether the agent's folder exists: gone, the heartbeat stops
+    // and its appearance is waited for; there, the heartbeat runs. For a folder removed here.
+    void followAgentFolder();
     void flush() override { stop(); }
     void invalidateTimer();
 

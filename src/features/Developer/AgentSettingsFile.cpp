@@ -10,6 +10,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+namespace {
+// The mark's content when the agent's folder was made along with the file.
+const QByteArray madeFolderNote = QByteArrayLiteral("folder");
+}
+
 AgentSettingsFile::AgentSettingsFile(QString path, QString backupPath, QString madeHereMark)
     : m_path(std::move(path)), m_backupPath(std::move(backupPath)), m_madeHereMark(std::move(madeHereMark))
 {}
@@ -17,8 +22,12 @@ AgentSettingsFile::AgentSettingsFile(QString path, QString backupPath, QString m
 AgentSettingsFile::State AgentSettingsFile::load()
 {
     m_root = {};
-    if (!QFileInfo::exists(m_path) && !QFileInfo(m_path).isSymLink())
+    if (!QFileInfo::exists(m_path) && !QFileInfo(m_path).isSymLink()) {
+        // The file we made is gone: a file found here later is the user's.
+        if (QFileInfo::exists(m_madeHereMark))
+            QFile::remove(m_madeHereMark);
         return m_state = State::missing;
+    }
     // The agent's own file, which a user may link elsewhere; never a FIFO that would hang us.
     const OutsideFile::Read read = OutsideFile::whole(m_path, sizeLimit);
     if (!read.ok())
@@ -35,6 +44,7 @@ bool AgentSettingsFile::save()
     if (m_state == State::unusable)
         return false;
     const QFileInfo info(m_path);
+    const bool folderExisted = QFileInfo(info.absolutePath()).isDir();
     QDir().mkpath(info.absolutePath());
     // Through a link, the file it names is the one to replace.
     QString target = m_path;
@@ -55,9 +65,38 @@ bool AgentSettingsFile::save()
         return false;
     if (!existed && !QFileInfo::exists(m_backupPath)) {
         AppPaths::ensurePrivateFolder(QFileInfo(m_madeHereMark).absolutePath());
-        AtomicFile::write(m_madeHereMark, {});
+        AtomicFile::write(m_madeHereMark, folderExisted ? QByteArray() : madeFolderNote);
     }
     return true;
+}
+
+bool AgentSettingsFile::restoreOrSave()
+{
+    if (m_state == State::unusable)
+        return false;
+    const QFileInfo info(m_path);
+    if (m_root.isEmpty() && !info.isSymLink() && QFileInfo::exists(m_madeHereMark)) {
+        const bool madeFolder = OutsideFile::whole(m_madeHereMark, 64).bytes == madeFolderNote;
+        if (!QFile::remove(m_path) && QFileInfo::exists(m_path))
+            return false;
+        QFile::remove(m_madeHereMark);
+        // Fails, as it should, once anything else lives there.
+        if (madeFolder)
+            QDir().rmdir(info.absolutePath());
+        return true;
+    }
+    if (QFileInfo::exists(m_backupPath)) {
+        const OutsideFile::Read backup = OutsideFile::whole(m_backupPath, sizeLimit);
+        const QJsonDocument before = QJsonDocument::fromJson(backup.bytes);
+        if (backup.ok() && before.isObject() && before.object() == m_root) {
+            const QString target = info.isSymLink() ? info.symLinkTarget() : m_path;
+            if (target.isEmpty() || !AtomicFile::write(target, backup.bytes))
+                return false;
+            QFile::remove(m_backupPath);
+            return true;
+        }
+    }
+    return save();
 }
 
 bool AgentSettingsFile::objectAt(const QJsonObject &object, const QString &key, QJsonObject &out)

@@ -25,6 +25,11 @@ public:
     // existing file leaves a backup beside it (never refreshed); a file this class made (noted
     // in the mark) is never backed up, as all it held was ours.
     bool save();
+    // Writes back what is left once our entries went. Where that is all the file held before we
+    // first wrote it, the file is put back as it was: the backup's bytes (the backup then goes),
+    // or, for a file we made, no file at all, and no agent folder when we made that and it is
+    // left empty.
+    bool restoreOrSave();
 
     // `object[key]` as an object ("hooks"): true and the value when absent or an object,
     // false when it has another shape.

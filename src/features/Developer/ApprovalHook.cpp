@@ -42,6 +42,38 @@ QJsonArray withoutMarked(const QJsonArray &entries, const QString &marker)
             kept.append(e);
     return kept;
 }
+
+// Removes the entries carrying each event's marker; emptied keys go. A file without them is left
+// untouched; one left as it was before we first wrote it is put back byte for byte.
+bool removeMarked(const AgentFiles &files, std::initializer_list<std::pair<QString, QString>> marked)
+{
+    AgentSettingsFile settings = settingsOf(files);
+    if (settings.load() != AgentSettingsFile::State::object || !settings.root().value(kHooks).isObject())
+        return true;
+    QJsonObject hooks = settings.root().value(kHooks).toObject();
+    bool changed = false;
+    for (const auto &[event, marker] : marked) {
+        QJsonArray entries;
+        if (!hooks.value(event).isArray() || !AgentSettingsFile::objectListAt(hooks, event, entries))
+            continue;
+        const QJsonArray kept = withoutMarked(entries, marker);
+        if (kept.size() == entries.size())
+            continue;
+        changed = true;
+        if (kept.isEmpty())
+            hooks.remove(event);
+        else
+            hooks.insert(event, kept);
+    }
+    // Nothing of ours: the user's file stays exactly as it is.
+    if (!changed)
+        return true;
+    if (hooks.isEmpty())
+        settings.root().remove(kHooks);
+    else
+        settings.root().insert(kHooks, hooks);
+    return settings.restoreOrSave();
+}
 }
 
 bool ApprovalHook::isInstalled(const AgentFiles &files)
@@ -89,32 +121,7 @@ bool ApprovalHook::install(const AgentFiles &files)
 
 bool ApprovalHook::uninstall(const AgentFiles &files)
 {
-    AgentSettingsFile settings = settingsOf(files);
-    if (settings.load() != AgentSettingsFile::State::object || !settings.root().value(kHooks).isObject())
-        return true;
-    QJsonObject hooks = settings.root().value(kHooks).toObject();
-    bool changed = false;
-    for (const auto &[event, marker] : {std::pair{kPre, preMarker}, std::pair{kPost, postMarker}}) {
-        QJsonArray entries;
-        if (!hooks.value(event).isArray() || !AgentSettingsFile::objectListAt(hooks, event, entries))
-            continue;
-        const QJsonArray kept = withoutMarked(entries, marker);
-        if (kept.size() == entries.size())
-            continue;
-        changed = true;
-        if (kept.isEmpty())
-            hooks.remove(event);
-        else
-            hooks.insert(event, kept);
-    }
-    // Nothing of ours: the user's file stays exactly as it is.
-    if (!changed)
-        return true;
-    if (hooks.isEmpty())
-        settings.root().remove(kHooks);
-    else
-        settings.root().insert(kHooks, hooks);
-    return settings.save();
+    return removeMarked(files, {{kPre, preMarker}, {kPost, postMarker}});
 }
 
 bool AgentAlertsSetup::isInstalled(const AgentFiles &files)
@@ -140,4 +147,9 @@ bool AgentAlertsSetup::install(const AgentFiles &files)
     hooks.insert(kNotification, entries);
     settings.root().insert(kHooks, hooks);
     return settings.save();
+}
+
+bool AgentAlertsSetup::uninstall(const AgentFiles &files)
+{
+    return removeMarked(files, {{kNotification, marker}});
 }

@@ -19,7 +19,9 @@ bool isInstalled(const AgentFiles &files);
 bool writeScript(const AgentFiles &files, const HookScripts::Limits &limits = {});
 // Writes the scripts, then puts our two entries (fresh) at the end of their events' lists.
 bool install(const AgentFiles &files);
-// Removes our two entries; emptied keys go. A file without our hooks is left untouched.
+// Removes our two entries; emptied keys go. A file without our hooks is left untouched; one
+// that holds again just what it held before we first wrote it is put back as it was (or, made
+// by us, removed: AgentSettingsFile::restoreOrSave).
 bool uninstall(const AgentFiles &files);
 }
 
@@ -29,4 +31,6 @@ inline const QString marker = QStringLiteral("Halyn/claude-events.jsonl");
 bool isInstalled(const AgentFiles &files);
 // Adds the Notification entry unless it is there.
 bool install(const AgentFiles &files);
+// Removes it, as ApprovalHook::uninstall does ours.
+bool uninstall(const AgentFiles &files);
 }

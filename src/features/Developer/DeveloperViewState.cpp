@@ -151,7 +151,11 @@ void DeveloperViewState::toggleApprovals()
         return;
     const AgentFiles &files = m_monitor->files();
     if (m_installed) {
+        // Everything Enable added goes: the settings read as before, and a folder made for
+        // them alone goes with them, so the monitor stops its heartbeat.
         ApprovalHook::uninstall(files);
+        AgentAlertsSetup::uninstall(files);
+        m_monitor->followAgentFolder();
         // What the file holds now, not what was asked: a hook that could not be removed still
         // answers prompts, and says so.
         m_installed = ApprovalHook::isInstalled(files);

@@ -1,16 +1,15 @@
 #include "AgendaTileSource.h"
 
 #include "Format.h"
+#include "MeetingLabels.h"
 #include "panel/TileSource.h"
-#include "panel/TileText.h"
 #include "design/FrameTicker.h"
 
 QString AgendaTileSource::timeLabel(const QDateTime &start, const QDateTime &now, const QTimeZone &zone,
                                     const QLocale &locale)
 {
-    const double seconds = double(now.msecsTo(start)) / 1000;
-    const qint64 minutes = TileText::wholePart(seconds / 60, 1e15);
-    if (minutes < 1)
+    const qint64 minutes = MeetingLabels::minutesUntil(start, now);
+    if (minutes <= 1)
         return tr("now");
     if (minutes <= 59)
         return tr("in %1m").arg(minutes);
@@ -18,8 +17,15 @@ QString AgendaTileSource::timeLabel(const QDateTime &start, const QDateTime &now
 }
 
 AgendaTileSource::AgendaTileSource(QObject *parent)
-    : QObject(parent), m_rows(new KeyedListModel({"eventId", "title", "timeText"}, this))
-{}
+    : QObject(parent),
+      m_rows(new KeyedListModel({"eventId", "title", "timeText"}, this)),
+      m_frames(MeetingLabels::frameSeconds, [this](double time) {
+          m_frameTime = time;
+          refresh();
+      })
+{
+    m_frames.setAligned(true);
+}
 
 void AgendaTileSource::takeFeatures(FeatureRegistry &features)
 {
@@ -31,7 +37,11 @@ void AgendaTileSource::setMeetings(MeetingManager *meetings)
     if (TileSource::follow(this, m_meetings, meetings, [this](MeetingManager *m) {
             connect(m, &MeetingManager::upcomingEventsChanged, this, &AgendaTileSource::refresh);
         })) {
-        refresh();
+        // Running delivers a frame at once, which reads the new model's list.
+        m_frames.setRunning(false);
+        m_frames.setRunning(m_meetings != nullptr);
+        if (!m_meetings)
+            refresh();
         emit meetingsChanged();
     }
 }
@@ -40,7 +50,7 @@ void AgendaTileSource::refresh()
 {
     QList<KeyedListModel::Row> rows;
     if (m_meetings) {
-        const QDateTime now = FrameTicker::defaultClock().now();
+        const QDateTime now = MeetingLabels::dateOf(m_frameTime);
         const QTimeZone zone = QTimeZone::systemTimeZone();
         for (const EventInfo &event : m_meetings->upcomingEvents()) {
             if (rows.size() == shown)

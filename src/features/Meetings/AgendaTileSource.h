@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KeyedListModel.h"
+#include "design/FrameTicker.h"
 #include "MeetingManager.h"
 #include "TakesFeatures.h"
 
@@ -12,7 +13,9 @@
 #include <QtQml/qqmlregistration.h>
 
 // The dashboard's agenda tile (meetings/AgendaTile.qml): the first two upcoming events. Their
-// time lines are taken against the clock when the list changes: the tile has no timer of its own.
+// time lines are taken on the meeting views' frames (MeetingLabels::frameSeconds, aligned), and
+// a new list is read against the last frame's time, so the tile counts the minutes as the banner
+// does at every moment. The frames run only while the tile follows a meeting model.
 class AgendaTileSource : public QObject, public TakesFeatures<AgendaTileSource> {
     Q_OBJECT
     QML_ELEMENT
@@ -28,8 +31,8 @@ public:
     void setMeetings(MeetingManager *meetings);
     KeyedListModel *rows() const { return m_rows; }
 
-    // An event's time line: "now" within the minute or after the start, "in 12m" up to 59
-    // minutes, else the start in the locale's short time style.
+    // An event's time line: "now" within the last minute or after the start, "in 12m" up to 59
+    // minutes (MeetingLabels::minutesUntil), else the start in the locale's short time style.
     static QString timeLabel(const QDateTime &start, const QDateTime &now, const QTimeZone &zone,
                              const QLocale &locale = QLocale());
 Q_SIGNALS:
@@ -39,4 +42,6 @@ private:
     void refresh();
     QPointer<MeetingManager> m_meetings;
     KeyedListModel *m_rows;
+    FrameTicker m_frames;
+    double m_frameTime = 0;
 };

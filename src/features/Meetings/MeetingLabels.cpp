@@ -9,17 +9,16 @@
 #include <cmath>
 
 namespace {
-// Whole minutes from `at` to `start`, cut toward zero.
-qint64 minutesTo(const QDateTime &start, const QDateTime &at)
-{
-    return at.msecsTo(start) / 1000 / 60;
-}
-
 QColor withAlpha(QColor color, double alpha)
 {
     color.setAlphaF(float(alpha));
     return color;
 }
+}
+
+qint64 MeetingLabels::minutesUntil(const QDateTime &start, const QDateTime &at)
+{
+    return qint64(std::ceil(double(at.msecsTo(start)) / 60000));
 }
 
 bool MeetingLabels::isJoinable(const QDateTime &start, const QDateTime &end, const QDateTime &at)
@@ -31,15 +30,15 @@ QString MeetingLabels::wingCountdown(const QDateTime &start, const QDateTime &en
 {
     if (isJoinable(start, end, at))
         return tr("Join");
-    return tr("%1m").arg(std::max<qint64>(0, minutesTo(start, at)));
+    return tr("%1m").arg(std::max<qint64>(0, minutesUntil(start, at)));
 }
 
 QString MeetingLabels::bannerSubtitle(const QDateTime &start, const QDateTime &at)
 {
     if (at >= start)
         return tr("In progress");
-    const qint64 m = minutesTo(start, at);
-    if (m < 1)
+    const qint64 m = minutesUntil(start, at);
+    if (m <= 1)
         return tr("Starting now");
     return tr("in %1 min").arg(m);
 }
@@ -49,8 +48,8 @@ QString MeetingLabels::rowLabel(const QDateTime &start, const QDateTime &end, co
 {
     if (isJoinable(start, end, at))
         return tr("Now");
-    const qint64 m = minutesTo(start, at);
-    if (m < 1)
+    const qint64 m = minutesUntil(start, at);
+    if (m <= 1)
         return tr("Starting now");
     if (m > 59)
         return Format::shortTime(start, zone, locale);

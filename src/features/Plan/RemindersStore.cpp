@@ -229,12 +229,18 @@ QList<RemindersStore::Group> RemindersStore::groups() const
 std::optional<ReminderList> RemindersStore::defaultList() const
 {
     for (const ReminderList &list : m_sourceLists) {
-        if (list.title.compare(QLatin1String("Reminders"), Qt::CaseInsensitive) == 0)
+        if (list.title.compare(firstListName, Qt::CaseInsensitive) == 0)
             return list;
     }
     if (!m_sourceLists.isEmpty())
         return m_sourceLists.first();
     return std::nullopt;
+}
+
+QString RemindersStore::defaultListTitle() const
+{
+    const std::optional<ReminderList> list = defaultList();
+    return list ? list->title : firstListName;
 }
 
 bool RemindersStore::addReminder(const QString &title, const std::optional<QString> &list,
@@ -257,7 +263,7 @@ bool RemindersStore::addReminder(const QString &title, const std::optional<QStri
             return false;
         listId = chosen->id;
     } else {
-        const auto made = m_source.createList(QStringLiteral("Reminders"));
+        const auto made = m_source.createList(firstListName);
         if (!made)
             return false;
         listId = *made;

@@ -90,6 +90,14 @@ public:
     int trashCount() const { return int(m_trash.size()); }
     bool hasCompleted() const;
     QList<Group> groups() const;
+    // The name of the list the first add makes when the source has none.
+    static inline const QString firstListName = QStringLiteral("Reminders");
+    // Where a to-do goes when no list is chosen: the list named firstListName (any case), else
+    // the first; none before the first add makes one.
+    std::optional<ReminderList> defaultList() const;
+    // The default list's title, or the name of the list the first add will make: the one name
+    // the add bar shows for "no list chosen", so one list never shows as two chips.
+    QString defaultListTitle() const;
 
     // Editing; failures are answered by the result, or by nothing changing.
     bool addReminder(const QString &title, const std::optional<QString> &list, const std::optional<QDateTime> &due);
@@ -139,7 +147,6 @@ private:
     // Removes each reminder from the source; those whose file is gone leave the list and go
     // to the trash, the others stay where they are.
     void removeAndArchive(const QList<Reminder> &items);
-    std::optional<ReminderList> defaultList() const;
 
     ReminderSource &m_source;
     UserDefaults &m_defaults;

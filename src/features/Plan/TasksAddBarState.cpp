@@ -24,7 +24,8 @@ void TasksAddBarState::setStore(RemindersStore *store)
         disconnect(m_store, nullptr, this, nullptr);
     m_store = store;
     if (m_store) {
-        connect(m_store, &RemindersStore::listsChanged, this, &TasksAddBarState::listChipsChanged);
+        // The lists name the default chip and the summary, too.
+        connect(m_store, &RemindersStore::listsChanged, this, &TasksAddBarState::storeRemindersChanged);
         connect(m_store, &RemindersStore::remindersChanged, this, &TasksAddBarState::storeRemindersChanged);
         connect(m_store, &RemindersStore::manualOrderChanged, this, &TasksAddBarState::storeRemindersChanged);
         connect(m_store, &RemindersStore::accessChanged, this, &TasksAddBarState::barEnabledChanged);
@@ -102,7 +103,7 @@ bool TasksAddBarState::barEnabled() const
 
 QString TasksAddBarState::detailsSummary() const
 {
-    const QString list = m_addList.value_or(tr("Inbox"));
+    const QString list = m_addList.value_or(defaultListTitle());
     if (m_addDue == DueChoice::None)
         return list;
     const QString due = m_addDue == DueChoice::Custom ? customDueLabel() : DueChoice::text(m_addDue);
@@ -112,6 +113,16 @@ QString TasksAddBarState::detailsSummary() const
 QString TasksAddBarState::customDueLabel() const
 {
     return DueChoice::customDueLabel(m_customDue, m_locale, m_zone);
+}
+
+QString TasksAddBarState::defaultListTitle() const
+{
+    return m_store ? m_store->defaultListTitle() : RemindersStore::firstListName;
+}
+
+bool TasksAddBarState::defaultListExists() const
+{
+    return m_store && m_store->defaultList().has_value();
 }
 
 QColor TasksAddBarState::listColor(const std::optional<QString> &name) const
@@ -130,18 +141,30 @@ QColor TasksAddBarState::listColor(const std::optional<QString> &name) const
 QVariantList TasksAddBarState::listChips() const
 {
     QVariantList chips;
-    chips.append(QVariantMap{{QStringLiteral("title"), QString()},
-                             {QStringLiteral("label"), tr("Inbox")},
+    // "No list chosen" is the default list, named as it is (or as the first add will name it), and
+    // that list has no second chip of its own.
+    const QString defaultTitle = defaultListTitle();
+    const bool exists = defaultListExists();
+    chips.append(QVariantMap{{QStringLiteral("title"), exists ? defaultTitle : QString()},
+                             {QStringLiteral("label"), defaultTitle},
                              {QStringLiteral("inbox"), true},
+                             {QStringLiteral("deletable"), exists},
                              {QStringLiteral("selected"), !m_addList.has_value()},
-                             {QStringLiteral("color"), listColor(std::nullopt)},
-                             {QStringLiteral("toolTip"), tr("The default Reminders list")}});
+                             {QStringLiteral("color"), listColor(exists ? std::optional(defaultTitle) : std::nullopt)},
+                             {QStringLiteral("toolTip"), exists ? tr("The default list. Right-click to delete it")
+                                                                : tr("The default list, made with your first to-do")}});
     if (!m_store)
         return chips;
+    bool defaultShown = !exists;
     for (const QString &title : m_store->lists()) {
+        if (!defaultShown && title == defaultTitle) {
+            defaultShown = true;
+            continue;
+        }
         chips.append(QVariantMap{{QStringLiteral("title"), title},
                                  {QStringLiteral("label"), title},
                                  {QStringLiteral("inbox"), false},
+                                 {QStringLiteral("deletable"), true},
                                  {QStringLiteral("selected"), m_addList == title},
                                  {QStringLiteral("color"), listColor(title)},
                                  {QStringLiteral("toolTip"), tr("Right-click to delete this list")}});

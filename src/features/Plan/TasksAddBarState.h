@@ -60,14 +60,20 @@ public:
     bool addFailed() const { return m_addFailed; }
     bool barEnabled() const;
 
-    // "Inbox" or the list, then " · " and the due choice's text unless it is None.
+    // The chosen list, else the default one's title, then " · " and the due choice's text unless
+    // it is None.
     QString detailsSummary() const;
-    QColor detailsDotColor() const { return listColor(m_addList); }
+    QColor detailsDotColor() const
+    {
+        return listColor(m_addList || !defaultListExists() ? m_addList : std::optional(defaultListTitle()));
+    }
     QString customDueLabel() const;
     // The dot of a list: none tertiary, else its group's colour, else its accent.
     QColor listColor(const std::optional<QString> &name) const;
-    // {title, label, inbox, selected, color, toolTip}: "Inbox", then one per list.
+    // {title, label, inbox, deletable, selected, color, toolTip}: the default list first ("inbox":
+    // chosen, no list is named; labelled RemindersStore::defaultListTitle), then one per other list.
     QVariantList listChips() const;
+    QString defaultListTitle() const;
     // {choice, label, selected, toolTip} per due choice.
     QVariantList dueChips() const;
 
@@ -96,6 +102,7 @@ private:
     void setPickingDetails(bool picking);
     void setAddFailed(bool failed);
     void storeRemindersChanged();
+    bool defaultListExists() const;
 
     QPointer<RemindersStore> m_store;
     Scheduler &m_scheduler;

@@ -16,14 +16,14 @@ QString fmtDuration(double seconds)
     return QStringLiteral("%1h %2m").arg(m / 60).arg(m % 60);
 }
 
-QList<ScreenTimeSummary::CategorySum> ScreenTimeSummary::categories(const QList<AppUsage> &today)
+QList<ScreenTimeSummary::CategorySum> ScreenTimeSummary::categories(const QList<AppUsage> &today, double dayLength)
 {
     QHash<UsageCategory, double> sums;
     for (const AppUsage &usage : today)
         sums[usage.category] += usage.seconds;
     QList<CategorySum> result;
     for (UsageCategory category : UsageCategories::allCases()) {
-        const double sum = sums.value(category, 0);
+        const double sum = std::min(sums.value(category, 0), dayLength);
         if (sum > 0)
             result.append({category, sum});
     }
@@ -32,12 +32,12 @@ QList<ScreenTimeSummary::CategorySum> ScreenTimeSummary::categories(const QList<
     return result;
 }
 
-double ScreenTimeSummary::total(const QList<AppUsage> &today)
+double ScreenTimeSummary::total(const QList<AppUsage> &today, double dayLength)
 {
     double sum = 0;
     for (const AppUsage &usage : today)
         sum += usage.seconds;
-    return sum;
+    return std::min(sum, dayLength);
 }
 
 QList<AppUsage> ScreenTimeSummary::ranking(const QList<AppUsage> &today)

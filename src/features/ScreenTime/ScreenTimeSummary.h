@@ -34,8 +34,10 @@ constexpr double longestShown = 1.0e9;
 constexpr double minimumBarWidth = 3;
 
 // Sums per category, only those above 0, largest first; equal sums in the order of the cases.
-QList<CategorySum> categories(const QList<AppUsage> &today);
-double total(const QList<AppUsage> &today);
+// No sum exceeds the day (`dayLength` seconds), whatever a damaged file says of its applications.
+QList<CategorySum> categories(const QList<AppUsage> &today, double dayLength);
+// The day's total, by the same rule: never more than the day.
+double total(const QList<AppUsage> &today, double dayLength);
 // The first four of today's list (already largest first).
 QList<AppUsage> ranking(const QList<AppUsage> &today);
 // A ranking bar: at least 3 wide, else in proportion to the largest entry's seconds.

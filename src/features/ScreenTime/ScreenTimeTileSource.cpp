@@ -35,12 +35,7 @@ bool ScreenTimeTileSource::hasUsage() const
 
 QString ScreenTimeTileSource::total() const
 {
-    double seconds = 0;
-    if (m_tracker) {
-        for (const AppUsage &usage : m_tracker->today())
-            seconds += usage.seconds;
-    }
-    return duration(seconds);
+    return duration(m_tracker ? m_tracker->totalSeconds() : 0);
 }
 
 QString ScreenTimeTileSource::most() const

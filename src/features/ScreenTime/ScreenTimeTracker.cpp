@@ -265,13 +265,14 @@ QString ScreenTimeTracker::todayKey() const
 void ScreenTimeTracker::publish()
 {
     const QString day = todayKey();
+    m_dayLength = UsageDays::length(m_clock.now(), m_zone);
     QList<AppUsage> today;
     const QMap<QString, double> apps = m_store.seconds.value(day);
     for (auto app = apps.begin(); app != apps.end(); ++app) {
         if (app.value() < 1.0)
             continue;
         const auto application = known(app.key());
-        today.append({app.key(), m_store.names.value(app.key(), app.key()), app.value(),
+        today.append({app.key(), m_store.names.value(app.key(), app.key()), std::min(app.value(), m_dayLength),
                       UsageCategories::of(app.key(), application ? application->categories : QStringList())});
     }
     std::stable_sort(today.begin(), today.end(),
@@ -279,7 +280,7 @@ void ScreenTimeTracker::publish()
     m_today = today;
 
     QList<KeyedListModel::Row> categoryRows;
-    for (const ScreenTimeSummary::CategorySum &sum : ScreenTimeSummary::categories(m_today)) {
+    for (const ScreenTimeSummary::CategorySum &sum : ScreenTimeSummary::categories(m_today, m_dayLength)) {
         categoryRows.append({UsageCategories::rawValue(sum.category),
                              {UsageCategories::displayName(sum.category), UsageCategories::color(sum.category),
                               fmtDuration(sum.seconds)}});
@@ -311,13 +312,13 @@ QString ScreenTimeTracker::emptyText() const
 
 QString ScreenTimeTracker::totalText() const
 {
-    return fmtDuration(ScreenTimeSummary::total(m_today));
+    return fmtDuration(totalSeconds());
 }
 
 QVariantList ScreenTimeTracker::donutSegments() const
 {
     QVariantList segments;
-    for (const ScreenTimeSummary::CategorySum &sum : ScreenTimeSummary::categories(m_today)) {
+    for (const ScreenTimeSummary::CategorySum &sum : ScreenTimeSummary::categories(m_today, m_dayLength)) {
         segments.append(QVariantMap{{QStringLiteral("color"), UsageCategories::color(sum.category)},
                                     {QStringLiteral("value"), sum.seconds}});
     }

@@ -80,8 +80,10 @@ public:
     // At quit: credits up to now and writes what is not on disk yet.
     void flush() override;
 
-    // Today, largest first, those of at least one second.
+    // Today, largest first, those of at least one second, each at most the day's length.
     const QList<AppUsage> &today() const { return m_today; }
+    // Today's total as every view shows it: never more than the day.
+    double totalSeconds() const { return ScreenTimeSummary::total(m_today, m_dayLength); }
     int switchCount() const { return m_switchCount; }
     bool hasUsage() const { return !m_today.isEmpty(); }
     QString switchesText() const;
@@ -152,6 +154,7 @@ private:
     StoreDocument m_document;
 
     QList<AppUsage> m_today;
+    double m_dayLength = 24 * 3600;
     int m_switchCount = 0;
     std::optional<QString> m_current;
     QDateTime m_segmentStart;

@@ -128,3 +128,9 @@ QDateTime UsageDays::nextDayStart(const QDateTime &moment, const QTimeZone &zone
 {
     return moment.toTimeZone(zone).date().addDays(1).startOfDay(zone);
 }
+
+double UsageDays::length(const QDateTime &moment, const QTimeZone &zone)
+{
+    const QDate date = moment.toTimeZone(zone).date();
+    return double(date.startOfDay(zone).secsTo(date.addDays(1).startOfDay(zone)));
+}

@@ -40,4 +40,6 @@ QString key(const QDateTime &moment, const QTimeZone &zone);
 // The first moment of the local day after the moment's (a day whose midnight does not exist
 // starts at its first moment).
 QDateTime nextDayStart(const QDateTime &moment, const QTimeZone &zone);
+// Seconds in the moment's local day: 86400, or an hour less or more when the clocks change.
+double length(const QDateTime &moment, const QTimeZone &zone);
 }

@@ -21,7 +21,8 @@ Item {
 
     implicitHeight: 50
 
-    FrameTimeline { id: timeline; interval: 30 }
+    // Aligned, as every meeting text is (MeetingLabels::frameSeconds divides it).
+    FrameTimeline { id: timeline; interval: 30; aligned: true }
     HoverRegion { id: hover; anchors.fill: parent }
 
     RoundedSurface {

@@ -10,7 +10,9 @@ Item {
     implicitWidth: 14
     implicitHeight: 14
 
-    FrameTimeline { id: timeline; interval: 15 }
+    // The meeting texts' frames (MeetingLabels::frameSeconds, aligned): every view of a meeting
+    // changes its minute count on the same instant.
+    FrameTimeline { id: timeline; interval: 15; aligned: true }
 
     LucideIcon {
         objectName: "meetingWingIcon"

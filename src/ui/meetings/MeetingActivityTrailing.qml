@@ -12,7 +12,9 @@ Item {
     implicitWidth: label.implicitWidth
     implicitHeight: label.implicitHeight
 
-    FrameTimeline { id: timeline; interval: 15 }
+    // The meeting texts' frames (MeetingLabels::frameSeconds, aligned): every view of a meeting
+    // changes its minute count on the same instant.
+    FrameTimeline { id: timeline; interval: 15; aligned: true }
 
     HalynText {
         id: label

@@ -16,7 +16,9 @@ Item {
 
     implicitHeight: 44
 
-    FrameTimeline { id: timeline; interval: 15 }
+    // The meeting texts' frames (MeetingLabels::frameSeconds, aligned): every view of a meeting
+    // changes its minute count on the same instant.
+    FrameTimeline { id: timeline; interval: 15; aligned: true }
 
     RoundedSurface {
         anchors.fill: parent

@@ -235,7 +235,7 @@ Flickable {
                                             help: modelData.toolTip
                                             onClicked: root.bar.selectList(modelData.title, modelData.inbox)
                                             onMenuRequested: {
-                                                if (modelData.inbox)
+                                                if (!modelData.deletable)
                                                     return
                                                 listMenu.listTitle = modelData.title
                                                 listMenu.popup()

@@ -289,13 +289,16 @@ Item {
             }
         }
         HalynText {
+            id: result
             objectName: "result"
+            readonly property bool noted: converter.note.length > 0
             visible: !row.source
             anchors.left: parent.left
             anchors.leftMargin: 14
             anchors.right: unit.left
             anchors.rightMargin: 10
             anchors.verticalCenter: parent.verticalCenter
+            anchors.verticalCenterOffset: noted ? -7 : 0
             text: converter.result
             pixelSize: 24
             font.weight: Font.DemiBold
@@ -303,6 +306,19 @@ Item {
             elide: Text.ElideNone
             fontSizeMode: Text.HorizontalFit
             minimumPointSize: DS.pt(12)
+        }
+        HalynText {
+            objectName: "note"
+            visible: !row.source && result.noted
+            anchors.left: result.left
+            anchors.right: result.right
+            anchors.top: result.bottom
+            anchors.topMargin: -2
+            text: converter.note
+            pixelSize: 10
+            font.weight: Font.Medium
+            color: DS.textSecondary
+            elide: Text.ElideRight
         }
         Rectangle {
             id: unit

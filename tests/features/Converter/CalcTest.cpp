@@ -136,3 +136,34 @@ TEST(Calc, DimensionsAndTheirUnits)
     EXPECT_EQ(count, 16);
     EXPECT_EQ(Calc::units().size(), 16);
 }
+
+// No temperature lies below absolute zero: in its own unit, the limit itself converts and
+// anything under it has no result, in every direction.
+TEST(Calc, NothingBelowAbsoluteZero)
+{
+    const struct {
+        double value;
+        const char *unit;
+        bool below;
+        const char *inKelvin; // nullptr: no conversion
+    } cases[] = {
+        {0, "k", false, "0"},        {-40, "k", true, nullptr},      {-0.001, "K", true, nullptr},
+        {-273.15, "c", false, "0"},  {-273.16, "c", true, nullptr},  {-40, "c", false, "233.15"},
+        {-459.67, "f", false, "0"},  {-459.68, "F", true, nullptr},  {-40, "f", false, "233.15"},
+        {-40, "km", false, nullptr}, {-1e300, "lb", false, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.value).arg(QString::fromUtf8(c.unit)).toStdString());
+        EXPECT_EQ(Calc::belowAbsoluteZero(c.value, QString::fromUtf8(c.unit)), c.below);
+        const QString unit = QString::fromUtf8(c.unit).toLower();
+        if (unit != u"k" && unit != u"c" && unit != u"f")
+            continue;
+        const auto kelvin = Calc::convert(c.value, unit, QStringLiteral("k"));
+        ASSERT_EQ(kelvin.has_value(), c.inKelvin != nullptr);
+        if (kelvin) {
+            EXPECT_EQ(Calc::format(*kelvin), QString::fromUtf8(c.inKelvin));
+        }
+        for (const char *to : {"c", "f", "k"})
+            EXPECT_EQ(Calc::convert(c.value, unit, QString::fromUtf8(to)).has_value(), !c.below) << to;
+    }
+}

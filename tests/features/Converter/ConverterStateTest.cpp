@@ -133,3 +133,32 @@ TEST_F(ConverterStateTest, StoredUnitsTheTableDoesNotKnowShowADash)
     defaults.setString(ConverterState::fromKey, "kg");
     EXPECT_EQ(state.result(), "\u2014");
 }
+
+// Below absolute zero the result is a dash with the reason under it; a dash for text that is no
+// number needs none.
+TEST_F(ConverterStateTest, BelowAbsoluteZeroShowsADashAndSaysWhy)
+{
+    state.selectDimension(int(Calc::Dimension::Temperature));
+    const struct {
+        const char *from, *to, *input, *result, *note;
+    } cases[] = {
+        {"k", "f", "-4o", "\u2014", ""}, {"k", "f", "-40", "\u2014", "Below absolute zero"},
+        {"k", "c", "0", "-273.15", ""},  {"c", "k", "-273.15", "0", ""},
+        {"f", "k", "-459.67", "0", ""},  {"f", "c", "-500", "\u2014", "Below absolute zero"},
+        {"f", "c", "-40", "-40", ""},    {"c", "f", "-300", "\u2014", "Below absolute zero"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " " + c.input);
+        defaults.setString(ConverterState::fromKey, QString::fromUtf8(c.from));
+        defaults.setString(ConverterState::toKey, QString::fromUtf8(c.to));
+        state.setInput(QString::fromUtf8(c.input));
+        EXPECT_EQ(state.result(), QString::fromUtf8(c.result));
+        EXPECT_EQ(state.note(), QString::fromUtf8(c.note));
+    }
+    // The note goes with the result it explains: -300 °F is no such temperature.
+    QSignalSpy results(&state, &ConverterState::resultChanged);
+    state.swapUnits();
+    EXPECT_EQ(results.count(), 1);
+    EXPECT_EQ(state.result(), "-184.444");
+    EXPECT_EQ(state.note(), "");
+}

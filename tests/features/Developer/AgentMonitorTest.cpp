@@ -1,7 +1,7 @@
 #include "AgentFakes.h"
 #include "AgentMonitor.h"
 #include "AgentWaitingNotice.h"
-#include "FolderWatcher.h"
+#include "FakeFolderWatcher.h"
 #include "ApprovalsFolder.h"
 #include "LiveActivityCoordinator.h"
 #include "ManualScheduler.h"
@@ -287,28 +287,11 @@ TEST_F(AgentMonitorTest, PollsOnlyWhileTheAgentsFolderExistsAndStopsOnSleep)
 }
 
 namespace {
-// Reports what the test says changed; remembers what was watched.
-class FakeFolderWatcher final : public FolderWatcher {
-public:
-    bool watch(const QString &folder, Changes what) override
-    {
-        watched.insert(folder);
-        kinds.insert(folder, what);
-        return true;
-    }
-    void unwatch(const QString &folder) override
-    {
-        watched.remove(folder);
-        kinds.remove(folder);
-    }
-    bool isWatching(const QString &folder) const override { return watched.contains(folder); }
-    void report(const QString &folder, const QString &name, bool isFolder = false)
-    {
-        Q_EMIT changed({folder, name, Change::modified, isFolder});
-    }
-    QSet<QString> watched;
-    QHash<QString, Changes> kinds;
-};
+QSet<QString> watchedFolders(const FakeFolderWatcher &watcher)
+{
+    return QSet<QString>(watcher.watched.keyBegin(), watcher.watched.keyEnd());
+}
+using Change = FolderWatcher::Change;
 }
 
 TEST_F(AgentMonitorTest, WithAFolderWatcherACycleLooksOnlyAtWhatChangedAndWalksNowAndThen)
@@ -321,19 +304,19 @@ TEST_F(AgentMonitorTest, WithAFolderWatcherACycleLooksOnlyAtWhatChangedAndWalksN
     monitor->start();
     runner->finishNext();
     EXPECT_EQ(monitor->sessions().size(), 1);
-    EXPECT_EQ(watcher.watched, (QSet<QString>{files.projectsDir(), project}));
+    EXPECT_EQ(watchedFolders(watcher), (QSet<QString>{files.projectsDir(), project}));
 
     // Written without a report: not seen until reported.
     AgentTestFiles::write(project + QStringLiteral("/b.jsonl"), "{}\n", clock.now());
     cycle();
     EXPECT_EQ(monitor->sessions().size(), 1);
-    watcher.report(project, QStringLiteral("b.jsonl"));
+    watcher.send(project, QStringLiteral("b.jsonl"), Change::modified);
     cycle();
     EXPECT_EQ(monitor->sessions().size(), 2);
 
     // A new project folder means a walk; so does the periodic one.
     AgentTestFiles::write(files.projectsDir() + QStringLiteral("/q/c.jsonl"), "{}\n", clock.now());
-    watcher.report(files.projectsDir(), QStringLiteral("q"), true);
+    watcher.send(files.projectsDir(), QStringLiteral("q"), Change::created, true);
     cycle();
     EXPECT_EQ(monitor->sessions().size(), 3);
     EXPECT_TRUE(watcher.watched.contains(files.projectsDir() + QStringLiteral("/q")));
@@ -379,7 +362,7 @@ TEST_F(AgentMonitorTest, AnUnchangedScanDoesNotComeBackToTheMainThread)
     EXPECT_TRUE(monitor->pending().isEmpty());
 
     AgentTestFiles::write(project + QStringLiteral("/b.jsonl"), "{}\n", clock.now());
-    watcher.report(project, QStringLiteral("b.jsonl"));
+    watcher.send(project, QStringLiteral("b.jsonl"), Change::modified);
     cycle();
     EXPECT_EQ(monitor->sessions().size(), 2);
 }
@@ -397,13 +380,13 @@ TEST_F(AgentMonitorTest, TheAgentsFolderAppearingStartsTheMonitorAtOnce)
     EXPECT_FALSE(monitor->isTimerRunning());
     EXPECT_EQ(clock.pendingCount(), 0);
     // Only names appearing there: nothing of what is written in home reaches the monitor.
-    EXPECT_EQ(watcher.kinds.value(home), FolderWatcher::Changes(FolderWatcher::Change::created));
+    EXPECT_EQ(watcher.watched.value(home), FolderWatcher::Changes(Change::created));
 
-    watcher.report(home, QStringLiteral(".bash_history"));
+    watcher.send(home, QStringLiteral(".bash_history"), Change::created);
     EXPECT_FALSE(monitor->isTimerRunning());
 
     QDir().mkpath(files.agentFolder());
-    watcher.report(home, QStringLiteral(".claude"), true);
+    watcher.send(home, QStringLiteral(".claude"), Change::created, true);
     EXPECT_TRUE(monitor->isTimerRunning());
     EXPECT_TRUE(QFileInfo::exists(approvals(QStringLiteral("heartbeat"))));
     EXPECT_EQ(runner->held(), 1);
@@ -418,8 +401,63 @@ TEST_F(AgentMonitorTest, TheAgentsFolderAppearingStartsTheMonitorAtOnce)
     monitor->sleep();
     EXPECT_FALSE(watcher.watched.contains(home));
     QDir().mkpath(files.agentFolder());
-    watcher.report(home, QStringLiteral(".claude"), true);
+    // A report sent before the unwatch still arrives: asleep, it starts nothing.
+    Q_EMIT watcher.changed({home, QStringLiteral(".claude"), Change::created, true});
     EXPECT_FALSE(monitor->isTimerRunning());
     monitor->wake();
     EXPECT_TRUE(monitor->isTimerRunning());
+}
+
+// The agent's first run makes its projects folder after the monitor started: that folder is
+// watched as soon as it appears, so the first session is listed within a cycle, not at the next
+// walk a minute later; and watched for again once it goes.
+TEST_F(AgentMonitorTest, AProjectsFolderMadeAfterStartIsWatchedAtOnce)
+{
+    FakeFolderWatcher watcher;
+    QDir(files.projectsDir()).removeRecursively();
+    watcher.missing << files.projectsDir();
+    auto monitor = std::make_unique<AgentMonitor>(AgentMonitorBackend{files, runner, injector, &watcher}, &activities,
+                                                  clock, clock);
+    monitor->start();
+    runner->finishNext();
+    cycle();
+    EXPECT_EQ(watcher.watched.value(files.agentFolder()), FolderWatcher::Changes(Change::created));
+    EXPECT_FALSE(watcher.isWatching(files.projectsDir()));
+
+    watcher.missing.clear();
+    const QString project = files.projectsDir() + QStringLiteral("/-home-me-repo");
+    AgentTestFiles::write(project + QStringLiteral("/s.jsonl"), "{}\n", clock.now());
+    watcher.send(files.agentFolder(), QStringLiteral("projects"), Change::created, true);
+    EXPECT_TRUE(watcher.isWatching(files.projectsDir()));
+    EXPECT_FALSE(watcher.isWatching(files.agentFolder()));
+    cycle();
+    EXPECT_EQ(monitor->sessions().size(), 1);
+    EXPECT_TRUE(watcher.isWatching(project));
+
+    QDir(files.projectsDir()).removeRecursively();
+    watcher.missing << files.projectsDir();
+    watcher.remove(files.projectsDir());
+    cycle();
+    EXPECT_TRUE(monitor->sessions().isEmpty());
+    EXPECT_TRUE(watcher.isWatching(files.agentFolder()));
+    EXPECT_TRUE(monitor->isTimerRunning());
+}
+
+// The agent's folder removed from under a running monitor: nothing is left to watch, so nothing
+// ticks until it appears again.
+TEST_F(AgentMonitorTest, TheAgentsFolderGoneStopsTheHeartbeat)
+{
+    FakeFolderWatcher watcher;
+    auto monitor = std::make_unique<AgentMonitor>(AgentMonitorBackend{files, runner, injector, &watcher}, &activities,
+                                                  clock, clock);
+    monitor->start();
+    runner->finishNext();
+    ASSERT_EQ(clock.pendingCount(), 1);
+    QDir(files.agentFolder()).removeRecursively();
+    watcher.remove(files.projectsDir());
+    EXPECT_EQ(clock.pendingCount(), 0);
+    EXPECT_TRUE(watcher.isWatching(files.home));
+    QDir().mkpath(files.agentFolder());
+    watcher.send(files.home, QStringLiteral(".claude"), Change::created, true);
+    EXPECT_EQ(clock.pendingCount(), 1);
 }

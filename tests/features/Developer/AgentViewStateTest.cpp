@@ -6,6 +6,7 @@
 #include "LiveActivityCoordinator.h"
 #include "ManualScheduler.h"
 #include "QuestionCardState.h"
+#include "TestFiles.h"
 
 #include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>
@@ -279,6 +280,66 @@ TEST_F(DeveloperViewStateTest, SwitchTextsFailureAndReadBack)
     ApprovalHook::install(files);
     state.appear();
     EXPECT_TRUE(state.approvalsInstalled());
+}
+
+// Off takes back everything Enable added: the agent's settings read as they did before (the very
+// bytes), and a folder made for them alone goes with them, so the heartbeat stops; a folder of
+// the user's is still watched.
+TEST(DeveloperViewStateSwitch, OffLeavesTheAgentsSettingsAsEnableFoundThem)
+{
+    struct Case {
+        const char *name;
+        bool folder; // the agent's folder is there before
+        std::optional<QByteArray> settings; // none: no settings file
+    };
+    const Case cases[] = {
+        {"no folder, no file", false, std::nullopt},
+        {"the agent's folder without settings", true, std::nullopt},
+        {"the user's own hooks", true,
+         R"({ "hooks": {"Notification": [{"hooks":[{"type":"command","command":"notify-send hi"}]}],
+   "PreToolUse":[ {"matcher":"Bash","hooks":[{"type":"command","command":"mine"}]}]},
+  "model":"opus" }
+)"},
+        {"other keys only", true, "{\n\t\"model\" : \"opus\",\n\t\"env\": {\"B\": \"2\", \"A\": \"1\"}\n}"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const AgentFiles files{dir.filePath("home"), dir.filePath("Halyn")};
+        QDir().mkpath(files.home);
+        if (c.folder)
+            QDir().mkpath(files.agentFolder());
+        if (c.settings)
+            AgentTestFiles::write(files.settingsFile(), *c.settings);
+        ManualScheduler clock;
+        AgentMonitor monitor{AgentMonitorBackend{files, std::make_shared<HeldRunner>(),
+                                                 std::make_shared<FakeKeystrokeInjector>(), nullptr},
+                             nullptr, clock, clock};
+        DeveloperViewState state;
+        state.setMonitor(&monitor);
+        monitor.start();
+        // Twice: what one round leaves behind must not change the next.
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            state.toggleApprovals();
+            ASSERT_TRUE(state.approvalsInstalled());
+            ASSERT_TRUE(AgentAlertsSetup::isInstalled(files));
+            state.appear(); // as the program's watcher reports the folder appearing
+            EXPECT_EQ(clock.pendingCount(), 1) << "the heartbeat runs while enabled";
+
+            state.toggleApprovals();
+            EXPECT_FALSE(state.approvalsInstalled());
+            EXPECT_FALSE(state.installFailed());
+            EXPECT_FALSE(AgentAlertsSetup::isInstalled(files));
+            EXPECT_FALSE(QFileInfo::exists(files.settingsBackup()));
+            EXPECT_EQ(QFileInfo::exists(files.settingsFile()), c.settings.has_value());
+            if (c.settings)
+                EXPECT_EQ(TestFiles::readAll(files.settingsFile()), *c.settings);
+            EXPECT_EQ(QFileInfo(files.agentFolder()).isDir(), c.folder);
+            EXPECT_EQ(clock.pendingCount(), c.folder ? 1 : 0);
+            EXPECT_EQ(monitor.isTimerRunning(), c.folder);
+        }
+    }
 }
 
 TEST_F(DeveloperViewStateTest, TheHintNamesWhyAnAnswerWasNotTyped)

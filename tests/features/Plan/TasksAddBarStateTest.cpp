@@ -57,9 +57,9 @@ TEST_F(TasksAddBarStateTest, RefusedAddFlashesAndKeepsEveryInput)
 
 TEST_F(TasksAddBarStateTest, SummaryNamesTheListAndTheDueChoice)
 {
-    EXPECT_EQ(addBar.detailsSummary(), "Inbox");
+    EXPECT_EQ(addBar.detailsSummary(), "Reminders");
     addBar.chooseDue(DueChoice::Tomorrow);
-    EXPECT_EQ(addBar.detailsSummary(), QString::fromUtf8("Inbox \u00B7 Tomorrow"));
+    EXPECT_EQ(addBar.detailsSummary(), QString::fromUtf8("Reminders \u00B7 Tomorrow"));
     addBar.selectList("Work", false);
     addBar.chooseDue(DueChoice::NextWeek);
     EXPECT_EQ(addBar.detailsSummary(), QString::fromUtf8("Work \u00B7 Next week"));
@@ -93,15 +93,88 @@ TEST_F(TasksAddBarStateTest, ListColoursAndChips)
 
     addBar.selectList("Work", false);
     const QVariantList chips = addBar.listChips();
-    ASSERT_EQ(chips.size(), 3);
-    EXPECT_EQ(chips[0].toMap().value("label").toString(), "Inbox");
+    ASSERT_EQ(chips.size(), 2);
+    EXPECT_EQ(chips[0].toMap().value("label").toString(), "Reminders");
     EXPECT_FALSE(chips[0].toMap().value("selected").toBool());
-    EXPECT_EQ(chips[2].toMap().value("title").toString(), "Work");
-    EXPECT_TRUE(chips[2].toMap().value("selected").toBool());
+    EXPECT_EQ(chips[1].toMap().value("title").toString(), "Work");
+    EXPECT_TRUE(chips[1].toMap().value("selected").toBool());
     // A selected list that went away: no chip selected, the summary keeps the title.
     source.deleteList("work");
     store.refresh();
     for (const QVariant &chip : addBar.listChips())
         EXPECT_FALSE(chip.toMap().value("selected").toBool());
     EXPECT_EQ(addBar.detailsSummary(), "Work");
+}
+
+namespace {
+struct ChipLook {
+    QString label;
+    bool selected;
+    bool deletable;
+    bool operator==(const ChipLook &) const = default;
+    friend std::ostream &operator<<(std::ostream &out, const ChipLook &c)
+    {
+        return out << c.label.toStdString() << (c.selected ? " selected" : "") << (c.deletable ? " deletable" : "");
+    }
+};
+
+std::vector<ChipLook> chipsOf(const TasksAddBarState &bar)
+{
+    std::vector<ChipLook> out;
+    for (const QVariant &chip : bar.listChips()) {
+        const QVariantMap m = chip.toMap();
+        out.push_back({m.value("label").toString(), m.value("selected").toBool(), m.value("deletable").toBool()});
+    }
+    return out;
+}
+}
+
+// One list, one chip: the chip for "no list chosen" is the default list under its own name, or,
+// before there is any list, the name the first add gives the list it makes.
+TEST(TasksAddBarChips, OneListShowsAsOneChip)
+{
+    const struct {
+        const char *name;
+        QStringList lists; // the source's lists before the first add
+        std::vector<ChipLook> before;
+        std::vector<ChipLook> after;
+        const char *addedTo;
+    } cases[] = {
+        {"no list yet", {}, {{"Reminders", true, false}}, {{"Reminders", true, true}}, "Reminders"},
+        {"a reminders list among others",
+         {"Work", "reminders"},
+         {{"reminders", true, true}, {"Work", false, true}},
+         {{"reminders", true, true}, {"Work", false, true}},
+         "reminders"},
+        {"other lists only",
+         {"Work", "Home"},
+         {{"Work", true, true}, {"Home", false, true}},
+         {{"Work", true, true}, {"Home", false, true}},
+         "Work"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        UserDefaults defaults{dir.filePath("defaults.json")};
+        ManualScheduler scheduler;
+        FakeReminderSource source;
+        for (const QString &title : c.lists)
+            source.addList(title.toLower(), title);
+        RemindersStore store{source, defaults, scheduler};
+        store.start();
+        TasksAddBarState bar{scheduler, scheduler, QTimeZone::utc(), QLocale("en_US")};
+        bar.setStore(&store);
+        EXPECT_EQ(chipsOf(bar), c.before);
+
+        bar.setDraft("Buy milk");
+        bar.commit();
+        ASSERT_EQ(source.items.size(), 1);
+        const auto list = std::find_if(source.lists.cbegin(), source.lists.cend(),
+                                       [&](const ReminderList &l) { return l.id == source.items[0].listId; });
+        ASSERT_NE(list, source.lists.cend());
+        EXPECT_EQ(list->title, c.addedTo);
+        EXPECT_EQ(source.lists.size(), std::max<qsizetype>(c.lists.size(), 1)) << "no second list made";
+        EXPECT_EQ(chipsOf(bar), c.after);
+        EXPECT_EQ(bar.detailsSummary(), c.addedTo);
+    }
 }

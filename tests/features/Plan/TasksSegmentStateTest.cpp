@@ -63,7 +63,7 @@ TEST_F(TasksSegmentStateTest, AStoreSetLaterReachesEveryPartAndTakingItAwayEmpti
         EXPECT_FALSE(spy->isEmpty()) << spy->signal().constData();
 
     EXPECT_TRUE(bar.barEnabled());
-    EXPECT_EQ(bar.listChips().size(), 3);
+    EXPECT_EQ(bar.listChips().size(), 2); // Reminders (the default) and Work
     EXPECT_EQ(rows.content(), Content::TaskList);
     EXPECT_EQ(rows.tasks()->count(), 3); // the header, Alpha, the end
     EXPECT_EQ(bin.trashCount(), 1);

@@ -28,6 +28,7 @@ TEST(ScreenTimeSummary, Durations)
 TEST(ScreenTimeSummary, CategoriesTotalAndRanking)
 {
     using S = ScreenTimeSummary::CategorySum;
+    const double day = 86400;
     const QList<AppUsage> five{
         {"code", "Code", 500, UsageCategory::development},
         {"firefox", "Firefox", 300, UsageCategory::browsing},
@@ -35,11 +36,11 @@ TEST(ScreenTimeSummary, CategoriesTotalAndRanking)
         {"evince", "Evince", 100, UsageCategory::productivity},
         {"vlc", "VLC", 50, UsageCategory::other},
     };
-    EXPECT_EQ(ScreenTimeSummary::categories(five), (QList<S>{{UsageCategory::development, 500},
-                                                             {UsageCategory::browsing, 300},
-                                                             {UsageCategory::productivity, 300},
-                                                             {UsageCategory::other, 50}}));
-    EXPECT_EQ(ScreenTimeSummary::total(five), 1150);
+    EXPECT_EQ(ScreenTimeSummary::categories(five, day), (QList<S>{{UsageCategory::development, 500},
+                                                                  {UsageCategory::browsing, 300},
+                                                                  {UsageCategory::productivity, 300},
+                                                                  {UsageCategory::other, 50}}));
+    EXPECT_EQ(ScreenTimeSummary::total(five, day), 1150);
     const QList<AppUsage> ranked = ScreenTimeSummary::ranking(five);
     ASSERT_EQ(ranked.size(), 4);
     EXPECT_EQ(ranked.last().bundleID, "evince");
@@ -49,9 +50,49 @@ TEST(ScreenTimeSummary, CategoriesTotalAndRanking)
     const QList<AppUsage> equal{{"notes", "Notes", 60, UsageCategory::productivity},
                                 {"firefox", "Firefox", 60, UsageCategory::browsing},
                                 {"zero", "Zero", 0, UsageCategory::utilities}};
-    EXPECT_EQ(ScreenTimeSummary::categories(equal),
+    EXPECT_EQ(ScreenTimeSummary::categories(equal, day),
               (QList<S>{{UsageCategory::browsing, 60}, {UsageCategory::productivity, 60}}));
-    EXPECT_TRUE(ScreenTimeSummary::categories({}).isEmpty());
+    EXPECT_TRUE(ScreenTimeSummary::categories({}, day).isEmpty());
+}
+
+TEST(ScreenTimeSummary, NoSumExceedsTheDay)
+{
+    using S = ScreenTimeSummary::CategorySum;
+    const struct {
+        const char *name;
+        double dayLength;
+        QList<AppUsage> apps;
+        double total;
+        QList<S> categories;
+    } cases[] = {
+        {"within",
+         86400,
+         {{"code", "Code", 3600, UsageCategory::development}, {"vlc", "VLC", 60, UsageCategory::other}},
+         3660,
+         {{UsageCategory::development, 3600}, {UsageCategory::other, 60}}},
+        {"the whole day",
+         86400,
+         {{"code", "Code", 43200, UsageCategory::development}, {"vim", "Vim", 43200, UsageCategory::development}},
+         86400,
+         {{UsageCategory::development, 86400}}},
+        {"over it",
+         86400,
+         {{"code", "Code", 90000, UsageCategory::development},
+          {"vim", "Vim", 90000, UsageCategory::development},
+          {"firefox", "Firefox", 93600, UsageCategory::browsing}},
+         86400,
+         {{UsageCategory::development, 86400}, {UsageCategory::browsing, 86400}}},
+        {"over a short day",
+         82800,
+         {{"code", "Code", 90000, UsageCategory::development}},
+         82800,
+         {{UsageCategory::development, 82800}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ScreenTimeSummary::total(c.apps, c.dayLength), c.total);
+        EXPECT_EQ(ScreenTimeSummary::categories(c.apps, c.dayLength), c.categories);
+    }
 }
 
 TEST(ScreenTimeSummary, BarsAtLeastThreeAndProportional)

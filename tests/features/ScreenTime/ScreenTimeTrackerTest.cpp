@@ -1,10 +1,13 @@
 #include "FakeActiveApplicationSource.h"
 #include "ManualScheduler.h"
+#include "ScreenTimeTileSource.h"
 #include "ScreenTimeTracker.h"
 #include "SleepWakeEvents.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -367,8 +370,49 @@ TEST_F(ScreenTimeTrackerTest, HugeStoredFiguresShowBounded)
     tracker().start();
     EXPECT_EQ(tracker().switchCount(), UsageStore::mostSwitches);
     EXPECT_EQ(tracker().switchesText(), "1000000 app switches");
-    EXPECT_EQ(tracker().totalText(), "25h 0m");
+    EXPECT_EQ(tracker().totalText(), "24h 0m");
     EXPECT_TRUE(setAside().isEmpty());
+}
+
+// Each application is bounded, and so is their sum: a day's figures, in the module and on the
+// tile alike, never exceed that day, which is an hour shorter or longer when the clocks change.
+TEST(ScreenTimeDay, FiguresNeverExceedTheDay)
+{
+    const struct {
+        const char *name;
+        QDate day;
+        QList<double> seconds; // org.example.A, B, C: all three develop
+        const char *total;
+    } cases[] = {
+        {"within the day", {2026, 6, 10}, {3600, 1800, 0}, "1h 30m"},
+        {"the whole day", {2026, 6, 10}, {43200, 43200, 0}, "24h 0m"},
+        {"more than the day", {2026, 6, 10}, {90000, 90000, 93600}, "24h 0m"},
+        {"more, on a short day", {2026, 3, 29}, {82800, 3600, 0}, "23h 0m"},
+        {"more, on a long day", {2026, 10, 25}, {90000, 90000, 90000}, "25h 0m"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        rig.scheduler.setNow(QDateTime(c.day, QTime(12, 0), berlin).toUTC());
+        QJsonObject apps;
+        for (int i = 0; i < c.seconds.size(); ++i)
+            if (c.seconds[i] > 0)
+                apps.insert(QStringLiteral("org.example.%1").arg(QChar(u'A' + i)), c.seconds[i]);
+        rig.write(QJsonDocument(QJsonObject{{"seconds", QJsonObject{{rig.today(), apps}}},
+                                            {"switches", QJsonObject{}},
+                                            {"names", QJsonObject{}}})
+                      .toJson());
+        rig.tracker().start();
+        ScreenTimeTileSource tile;
+        tile.setTracker(&rig.tracker());
+        EXPECT_EQ(rig.tracker().totalText(), c.total);
+        EXPECT_EQ(tile.total(), c.total);
+        const double day = UsageDays::length(rig.scheduler.now(), berlin);
+        EXPECT_LE(rig.tracker().totalSeconds(), day);
+        EXPECT_LE(rig.tracker().largestSeconds(), day);
+        for (const QVariant &segment : rig.tracker().donutSegments())
+            EXPECT_LE(segment.toMap().value("value").toDouble(), day);
+    }
 }
 
 TEST(UsageStoreCoding, RoundTripAndIgnoredMembers)
@@ -462,7 +506,7 @@ TEST_F(ScreenTimeTrackerTest, TodayTurnsAtMidnightWithNothingTimed)
         c.before(fresh);
         fresh.scheduler.advance(c.wait);
         EXPECT_EQ(fresh.tracker().hasUsage(), !c.turned) << c.name;
-        EXPECT_DOUBLE_EQ(ScreenTimeSummary::total(fresh.tracker().today()), c.turned ? 0 : 3600) << c.name;
+        EXPECT_DOUBLE_EQ(fresh.tracker().totalSeconds(), c.turned ? 0 : 3600) << c.name;
     }
 }
 

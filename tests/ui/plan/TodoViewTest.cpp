@@ -198,8 +198,9 @@ TEST_F(TodoView, TheLastTaskTrashedCanStillBeRestoredFromTheAllClearState)
 TEST_F(TodoView, ARightClickOnAListChipAsksBeforeDeleting)
 {
     click("detailsButton");
-    click("listChip:Inbox", Qt::RightButton);
-    EXPECT_FALSE(item("deleteListItem")) << "the inbox is no list of its own";
+    // The default list shows once, under its own name.
+    EXPECT_FALSE(item("listChip:Inbox"));
+    ASSERT_TRUE(item("listChip:Reminders"));
 
     click("listChip:Work", Qt::RightButton);
     click("deleteListItem");
