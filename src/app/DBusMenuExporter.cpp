@@ -84,36 +84,6 @@ const QDBusArgument &operator>>(const QDBusArgument &argument, DBusMenuEvent &ev
 }
 
 namespace {
-// A shortcut as hosts show it: modifier names, then the key's keysym name ("Control", "q").
-QList<QStringList> shortcutKeys(const QKeySequence &sequence)
-{
-    QList<QStringList> keys;
-    for (int i = 0; i < sequence.count(); ++i) {
-        const QKeyCombination combination = sequence[i];
-        QStringList names;
-        const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
-        if (modifiers & Qt::ControlModifier)
-            names << QStringLiteral("Control");
-        if (modifiers & Qt::AltModifier)
-            names << QStringLiteral("Alt");
-        if (modifiers & Qt::ShiftModifier)
-            names << QStringLiteral("Shift");
-        if (modifiers & Qt::MetaModifier)
-            names << QStringLiteral("Super");
-        const Qt::Key key = combination.key();
-        if (key == Qt::Key_Comma)
-            names << QStringLiteral("comma");
-        else if (key == Qt::Key_Period)
-            names << QStringLiteral("period");
-        else if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
-            names << QString(QChar(key)).toLower();
-        else
-            names << QKeySequence(key).toString(QKeySequence::PortableText);
-        keys << names;
-    }
-    return keys;
-}
-
 // Underscores mark mnemonics in DBusMenu labels; ours have none, so a literal one is doubled.
 QString label(const QString &text)
 {
@@ -142,7 +112,6 @@ void DBusMenuExporter::registerTypes()
         qDBusRegisterMetaType<QList<DBusMenuItemKeys>>();
         qDBusRegisterMetaType<DBusMenuEvent>();
         qDBusRegisterMetaType<QList<DBusMenuEvent>>();
-        qDBusRegisterMetaType<QList<QStringList>>();
         return true;
     }();
     Q_UNUSED(registered);
@@ -182,8 +151,6 @@ QVariantMap DBusMenuExporter::properties(int id, const QStringList &names) const
                 all.insert(QStringLiteral("toggle-type"), QStringLiteral("checkmark"));
                 all.insert(QStringLiteral("toggle-state"), item->checked ? 1 : 0);
             }
-            if (!item->shortcut.isEmpty())
-                all.insert(QStringLiteral("shortcut"), QVariant::fromValue(shortcutKeys(item->shortcut)));
         }
     }
     if (names.isEmpty())

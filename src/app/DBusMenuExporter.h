@@ -46,8 +46,8 @@ QDBusArgument &operator<<(QDBusArgument &argument, const DBusMenuEvent &event);
 const QDBusArgument &operator>>(const QDBusArgument &argument, DBusMenuEvent &event);
 
 // Serves a TrayMenu as com.canonical.dbusmenu (version 3) on an object of its own, so a tray
-// host shows it in the desktop's style: labels, separators, the check mark and the shortcuts
-// shown beside items. The host's "clicked" runs an item; "opened"/"closed" on the root are the
+// host shows it in the desktop's style: labels, separators and the check mark. No item shows a
+// shortcut: nothing would take its keys while the host's menu holds the keyboard. The host's "clicked" runs an item; "opened"/"closed" on the root are the
 // menu's aboutToShow/aboutToHide.
 class DBusMenuExporter final : public QObject {
     Q_OBJECT
@@ -59,7 +59,7 @@ public:
 
     static void registerTypes();
     // The properties a host reads for one item ("label", "type", "toggle-type", "toggle-state",
-    // "shortcut", …), restricted to `names` unless empty.
+    // …), restricted to `names` unless empty.
     QVariantMap properties(int id, const QStringList &names = {}) const;
     DBusMenuLayout layout(int parentId, int depth, const QStringList &names) const;
     uint revision() const { return m_revision; }

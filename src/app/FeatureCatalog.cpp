@@ -83,6 +83,7 @@ void FeatureCatalog::build(FeatureSet &f, const FeatureContext &c, const Platfor
     f.add(std::make_unique<CaptureService>(p.captureTools(), c.scheduler, c.clock, shelf, &c.activities));
     auto *power = f.add(std::make_unique<PowerMonitor>(
         p.upower, p.keepAwake, PowerMonitor::KernelSupplies{c.scheduler, p.background(), p.paths.powerSupplies}));
+    power->setSettings(&c.settings);
     f.add(std::make_unique<WindowSnapper>(p.snapAccess(), p.pointer, p.windows, &c.settings, c.scheduler));
     f.add(std::make_unique<MeetingManager>(
         MeetingManager::Environment{p.calendars, p.opener, c.scheduler, c.clock, p.paths.meetings}, &c.activities));

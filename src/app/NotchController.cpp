@@ -70,9 +70,11 @@ NotchController::NotchController(const ScreenDescription &screen, const NotchPla
     m_panel->place(NotchRules::panelFrame(g.screenFrame));
 
     const QPointer<NotchController> self(this);
+    // The pointer is inside whatever its buttons do, or a close armed before (the hot key's)
+    // would fire under it; a button held (a drag passing over) only keeps hover from opening.
     m_panel->onMouseEntered = [self] {
-        if (self && !self->m_buttons.anyPressed())
-            self->m_vm->mouseEntered(self->m_settings->openOnHover());
+        if (self)
+            self->m_vm->mouseEntered(self->m_settings->openOnHover() && !self->m_buttons.anyPressed());
     };
     m_panel->onMouseExited = [self] {
         if (!self)
@@ -200,10 +202,29 @@ double NotchController::closedWing() const
     return NotchRules::closedWing(m_settings->showMusicInNotch(), m_music->hasActiveSession(), activityWing);
 }
 
+bool NotchController::windowMissesClosedClick(QPointF position) const
+{
+    if (m_vm->isOpen() || m_fullscreenSuppressed || !m_panel->isVisible())
+        return false;
+    const QPointF local = position - QPointF(m_panel->position());
+    if (!m_panel->interactiveRect().contains(local))
+        return false;
+    // Without a compositor the window's shape is what it draws, and X11 clips its input to
+    // that shape too: where it draws nothing (the hidden style, around the pill) the click
+    // passes through, so it is taken here instead.
+    return !m_platform.panels->isComposited() && !m_panel->drawnRegion().contains(local.toPoint());
+}
+
 void NotchController::clickedAnywhere(Qt::MouseButton button, QPointF position)
 {
     if (button != Qt::LeftButton && button != Qt::RightButton)
         return;
+    // The closed notch's whole strip opens the panel, whatever of it is drawn, so no style
+    // leaves the hot key the only way in.
+    if (button == Qt::LeftButton && windowMissesClosedClick(position)) {
+        tapClosed();
+        return;
+    }
     if (!m_vm->isOpen() || m_vm->pinnedOpen() || m_vm->menuOpen() || m_vm->dragHeld())
         return;
     // Clicks on the panel's own frame are the panel's; the rest of the desktop closes it.

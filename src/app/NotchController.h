@@ -27,8 +27,9 @@ class QScreen;
 
 // Runs the notch of one screen: measures it, owns its view model, panel and hover bus, takes the
 // features it needs from the engine's FeatureRegistry, and keeps them consistent: pointer and key events become
-// view-model calls, the interactive rectangle follows what is drawn, a click elsewhere closes
-// the open panel, and a full-screen window hides the panel of its screen.
+// view-model calls, the interactive rectangle follows what is drawn, a click on the closed
+// notch's rectangle opens it even where nothing is drawn, a click elsewhere closes the open
+// panel, and a full-screen window hides the panel of its screen.
 class NotchController : public QObject, public SnapPanel {
     Q_OBJECT
 public:
@@ -81,6 +82,8 @@ private:
     void scheduleFullscreenEval();
     void evaluateFullscreen();
     void clickedAnywhere(Qt::MouseButton button, QPointF position);
+    // A press on the closed notch's interactive rectangle that its window cannot take.
+    bool windowMissesClosedClick(QPointF position) const;
     // Runs `work` on the next turn of the event loop, while this controller is subscribed.
     void later(void (NotchController::*work)());
 

@@ -1,11 +1,10 @@
 #include "TrayMenu.h"
 
-int TrayMenu::addItem(const QString &text, std::function<void()> action, const QKeySequence &shortcut)
+int TrayMenu::addItem(const QString &text, std::function<void()> action)
 {
     Item item;
     item.id = int(m_items.size()) + 1;
     item.text = text;
-    item.shortcut = shortcut;
     item.action = std::move(action);
     m_items.push_back(std::move(item));
     return m_items.back().id;

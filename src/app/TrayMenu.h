@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QKeySequence>
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <vector>
 
 // The tray's menu as data: the desktop's tray host draws it (over DBusMenu), in its own style.
-// Item ids are 1, 2, … in order (separators included); 0 is the menu itself.
+// Item ids are 1, 2, … in order (separators included); 0 is the menu itself. Items carry no
+// key hints: neither the host's menu nor ours hands a key combination to an item.
 class TrayMenu final : public QObject {
     Q_OBJECT
 public:
@@ -17,12 +17,11 @@ public:
         bool separator = false;
         bool checkable = false;
         bool checked = false;
-        QKeySequence shortcut;
         std::function<void()> action;
     };
 
     // Returns the new item's id.
-    int addItem(const QString &text, std::function<void()> action, const QKeySequence &shortcut = {});
+    int addItem(const QString &text, std::function<void()> action);
     void addSeparator();
     void setCheckable(int id, bool checkable);
     void setChecked(int id, bool checked);

@@ -25,8 +25,7 @@ std::vector<PopupMenuRows::Row> TrayMenuPopup::rowsOf(const TrayMenu &menu)
 {
     std::vector<PopupMenuRows::Row> rows;
     for (const TrayMenu::Item &item : menu.items()) {
-        rows.push_back({item.id, item.text, item.separator, item.checkable, item.checked,
-                        item.shortcut.toString(QKeySequence::NativeText)});
+        rows.push_back({item.id, item.text, item.separator, item.checkable, item.checked});
     }
     return rows;
 }

@@ -68,14 +68,12 @@ TrayStatusItem::TrayStatusItem(AppDelegate &delegate, QDBusConnection bus, std::
       m_popup(std::make_unique<TrayMenuPopup>(m_menu))
 {
     m_menu.addItem(tr("Open Halyn"), [this] { m_delegate.togglePanel(); });
-    m_menu.addItem(
-        tr("Settings…"), [this] { m_delegate.openSettings(); }, QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    m_menu.addItem(tr("Settings…"), [this] { m_delegate.openSettings(); });
     m_menu.addSeparator();
     m_launchAtLogin = m_menu.addItem(tr("Launch at Login"), [this] { m_delegate.toggleLaunchAtLogin(); });
     m_menu.setCheckable(m_launchAtLogin, true);
     m_menu.addSeparator();
-    m_menu.addItem(
-        tr("Quit Halyn"), [this] { m_delegate.quit(); }, QKeySequence(Qt::CTRL | Qt::Key_Q));
+    m_menu.addItem(tr("Quit Halyn"), [this] { m_delegate.quit(); });
     // The check mark comes from the autostart entry each time the menu opens.
     connect(&m_menu, &TrayMenu::aboutToShow, this,
             [this] { m_menu.setChecked(m_launchAtLogin, m_delegate.launchAtLoginEnabled()); });

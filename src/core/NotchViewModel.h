@@ -120,7 +120,8 @@ public:
 
     void open(std::optional<NotchTab> tab = std::nullopt);
     Q_INVOKABLE void close();
-    // The controller calls this only while no mouse button is down.
+    // The pointer came in; `openOnHover` is false while a button is held, so a drag passing
+    // over never opens the panel, yet the pointer still counts as inside.
     void mouseEntered(bool openOnHover);
     void mouseExited();
     // Closes after `seconds` unless the pointer is inside, a menu is open or the panel is

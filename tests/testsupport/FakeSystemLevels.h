@@ -8,6 +8,7 @@
 // do; brightness is only read when asked, as the backlight is.
 class FakeSystemLevels final : public SystemLevels {
 public:
+    bool hasSoundServer() const override { return m_soundServer; }
     std::optional<OutputVolume> outputVolume() const override { return m_volume; }
     void setMuted(bool muted, Completion completion) override { muteRequests.append({muted, std::move(completion)}); }
     void setOutputVolume(int percent, Completion completion) override
@@ -23,6 +24,16 @@ public:
     {
         ++brightnessReads;
         return backlightPresent ? currentBrightness : std::nullopt;
+    }
+
+    // The sound server answers (the default) or has gone, which also takes the output away.
+    void setSoundServer(bool answers)
+    {
+        m_soundServer = answers;
+        if (!answers)
+            m_volume.reset();
+        Q_EMIT soundServerChanged();
+        Q_EMIT outputVolumeChanged();
     }
 
     // Sets the output volume (nothing: no output) and announces it.
@@ -50,5 +61,6 @@ public:
     int brightnessReads = 0;
 
 private:
+    bool m_soundServer = true;
     std::optional<OutputVolume> m_volume;
 };

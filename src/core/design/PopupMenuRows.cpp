@@ -12,8 +12,7 @@ QVariantList PopupMenuRows::rows() const
                             {QStringLiteral("text"), row.text},
                             {QStringLiteral("separator"), row.separator},
                             {QStringLiteral("checkable"), row.checkable},
-                            {QStringLiteral("checked"), row.checked},
-                            {QStringLiteral("shortcut"), row.shortcut}};
+                            {QStringLiteral("checked"), row.checked}};
     }
     return list;
 }

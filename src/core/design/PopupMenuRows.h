@@ -13,7 +13,7 @@ class PopupMenuRows : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the menu's owner")
-    // Each row: {id, text, separator, checkable, checked, shortcut}.
+    // Each row: {id, text, separator, checkable, checked}.
     Q_PROPERTY(QVariantList rows READ rows CONSTANT)
     // The row keys act on, -1 for none.
     Q_PROPERTY(int current READ current WRITE setCurrent NOTIFY currentChanged)
@@ -25,7 +25,6 @@ public:
         bool separator = false;
         bool checkable = false;
         bool checked = false;
-        QString shortcut;
     };
 
     explicit PopupMenuRows(std::vector<Row> rows, QObject *parent = nullptr);

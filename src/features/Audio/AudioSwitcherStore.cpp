@@ -24,6 +24,16 @@ AudioSwitcherStore::AudioSwitcherStore(AudioServer &audio, QObject *parent) : QO
 
 AudioSwitcherStore::~AudioSwitcherStore() = default;
 
+QString AudioSwitcherStore::emptyTitle()
+{
+    return tr("Sound Unavailable");
+}
+
+QString AudioSwitcherStore::emptySubtitle()
+{
+    return tr("No sound server (PulseAudio or PipeWire) answers.");
+}
+
 QVariantList AudioSwitcherStore::outputRows() const
 {
     return rows(m_outputs, m_defaultOutput);
@@ -41,7 +51,8 @@ void AudioSwitcherStore::startListening()
     refresh();
     m_listeners = {connect(&m_audio, &AudioServer::sinksChanged, this, &AudioSwitcherStore::refresh),
                    connect(&m_audio, &AudioServer::sourcesChanged, this, &AudioSwitcherStore::refresh),
-                   connect(&m_audio, &AudioServer::defaultsChanged, this, &AudioSwitcherStore::refresh)};
+                   connect(&m_audio, &AudioServer::defaultsChanged, this, &AudioSwitcherStore::refresh),
+                   connect(&m_audio, &AudioServer::connectedChanged, this, &AudioSwitcherStore::refresh)};
     m_listening = true;
     Q_EMIT listeningChanged();
 }
@@ -59,6 +70,10 @@ void AudioSwitcherStore::stopListening()
 void AudioSwitcherStore::refresh()
 {
     using Scope = AudioDevices::Scope;
+    if (m_audio.isConnected() != m_serverAnswers) {
+        m_serverAnswers = m_audio.isConnected();
+        Q_EMIT serverAnswersChanged();
+    }
     bool outputRowsChanged = false;
     bool inputRowsChanged = false;
     if (auto outputs = AudioDevices::list(m_audio, Scope::output); outputs != m_outputs) {

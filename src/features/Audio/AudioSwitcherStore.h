@@ -26,6 +26,11 @@ class AudioSwitcherStore : public QObject, public AppFeature {
     Q_PROPERTY(QVariantList outputRows READ outputRows NOTIFY outputRowsChanged)
     Q_PROPERTY(QVariantList inputRows READ inputRows NOTIFY inputRowsChanged)
     Q_PROPERTY(bool listening READ isListening NOTIFY listeningChanged)
+    // Whether a sound server answered at the last refresh; without one the module says so
+    // (emptyTitle, emptySubtitle) instead of showing empty lists.
+    Q_PROPERTY(bool serverAnswers READ serverAnswers NOTIFY serverAnswersChanged)
+    Q_PROPERTY(QString emptyTitle READ emptyTitle CONSTANT)
+    Q_PROPERTY(QString emptySubtitle READ emptySubtitle CONSTANT)
 
 public:
     explicit AudioSwitcherStore(AudioServer &audio, QObject *parent = nullptr);
@@ -41,6 +46,9 @@ public:
     std::optional<quint32> defaultOutput() const { return m_defaultOutput; }
     std::optional<quint32> defaultInput() const { return m_defaultInput; }
     bool isListening() const { return m_listening; }
+    bool serverAnswers() const { return m_serverAnswers; }
+    static QString emptyTitle();
+    static QString emptySubtitle();
     QVariantList outputRows() const;
     QVariantList inputRows() const;
 
@@ -65,6 +73,7 @@ Q_SIGNALS:
     void outputRowsChanged();
     void inputRowsChanged();
     void listeningChanged();
+    void serverAnswersChanged();
 
 private:
     void select(AudioDevices::Scope scope, qint64 deviceId);
@@ -75,5 +84,6 @@ private:
     std::optional<quint32> m_defaultOutput;
     std::optional<quint32> m_defaultInput;
     bool m_listening = false;
-    std::array<QMetaObject::Connection, 3> m_listeners;
+    bool m_serverAnswers = false;
+    std::array<QMetaObject::Connection, 4> m_listeners;
 };

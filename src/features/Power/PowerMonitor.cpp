@@ -2,6 +2,7 @@
 
 #include "BackgroundRunner.h"
 #include "KeepAwakeLock.h"
+#include "SettingsStore.h"
 #include "SysfsBattery.h"
 #include "UPowerClient.h"
 
@@ -81,6 +82,14 @@ void PowerMonitor::setKeepAwake(bool on)
 {
     m_keepAwakeWanted = on;
     m_keepAwake.setWanted(on);
+}
+
+void PowerMonitor::switchKeepAwake()
+{
+    const bool on = !(m_settings ? m_settings->keepAwake() : m_keepAwakeWanted);
+    if (m_settings)
+        m_settings->setKeepAwake(on);
+    setKeepAwake(on);
 }
 
 QString PowerMonitor::nativeName() const

@@ -15,6 +15,7 @@
 
 class BackgroundRunner;
 class KeepAwakeLock;
+class SettingsStore;
 
 // The machine's own power supply, the one answer every screen shows for "this computer's
 // battery": UPower's battery while UPower has one, else the kernel's (sysfs) battery. It gives
@@ -86,6 +87,13 @@ public:
     void flush() override;
     // Hands the wish to the lock; asking again while refused tries again.
     Q_INVOKABLE void setKeepAwake(bool on);
+    // The one path of every keep-awake switch (Settings, the header's cup, the toggles tile):
+    // it flips the wish, not what is shown, writing the setting and handing it to the lock. A
+    // refused wish shows off, so a click on it withdraws the wish; a second click asks again.
+    Q_INVOKABLE void switchKeepAwake();
+    // The setting that keeps the wish; the catalog hands it in (without one the wish is kept
+    // here alone).
+    void setSettings(SettingsStore *settings) { m_settings = settings; }
     // What the keep-awake setting last asked for.
     bool keepAwakeWanted() const { return m_keepAwakeWanted; }
     void refresh();
@@ -122,6 +130,7 @@ private:
     bool m_onACPower = false;
     std::optional<bool> m_lastPlugState;
     bool m_keepAwakeWanted = false;
+    SettingsStore *m_settings = nullptr;
     bool m_started = false;
     QMetaObject::Connection m_subscription;
     std::optional<KernelSupplies> m_kernel;

@@ -10,6 +10,17 @@
 QuickToggles::QuickToggles(Backends backends, QObject *parent) : QObject(parent), m_backends(std::move(backends))
 {
     connect(&m_backends.appearance, &DesktopAppearance::servicesChanged, this, &QuickToggles::availabilityChanged);
+    connect(&m_backends.levels, &SystemLevels::soundServerChanged, this, &QuickToggles::availabilityChanged);
+}
+
+bool QuickToggles::muteAvailable() const
+{
+    return m_backends.levels.hasSoundServer();
+}
+
+QString QuickToggles::muteNote() const
+{
+    return muteAvailable() ? QString() : tr("Unavailable: no sound server (PulseAudio or PipeWire) answers");
 }
 
 bool QuickToggles::darkModeAvailable() const
@@ -67,6 +78,11 @@ void QuickToggles::setDesktopIcons(bool hidden)
 
 void QuickToggles::toggleMute(Completion completion)
 {
+    if (!muteAvailable()) {
+        if (completion)
+            completion();
+        return;
+    }
     const auto volume = m_backends.levels.outputVolume();
     const bool mute = !(volume && volume->muted);
     m_backends.levels.setMuted(mute, [guard = QPointer(this), mute, completion = std::move(completion)](bool ok) {

@@ -18,7 +18,8 @@ class SystemLevels;
 // state of its own: the truth is the desktop's settings and the sound server. Dark mode is
 // offered only where something applies the colour scheme (DesktopAppearance::darkModeApplies):
 // elsewhere it reads light and a change writes nothing. The settings pages are offered only
-// where GNOME's or KDE's settings program is installed. Each unavailable switch has a note
+// where GNOME's or KDE's settings program is installed, mute only while a sound server
+// answers (SystemLevels::hasSoundServer). Each unavailable switch has a note
 // saying why, for the views to show.
 class QuickToggles : public QObject {
     Q_OBJECT
@@ -26,6 +27,9 @@ class QuickToggles : public QObject {
     QML_SINGLETON
     Q_PROPERTY(bool darkModeAvailable READ darkModeAvailable NOTIFY availabilityChanged)
     Q_PROPERTY(QString darkModeNote READ darkModeNote NOTIFY availabilityChanged)
+    // Mute is offered only while a sound server answers.
+    Q_PROPERTY(bool muteAvailable READ muteAvailable NOTIFY availabilityChanged)
+    Q_PROPERTY(QString muteNote READ muteNote NOTIFY availabilityChanged)
     Q_PROPERTY(bool panesAvailable READ panesAvailable CONSTANT)
     Q_PROPERTY(QString panesNote READ panesNote CONSTANT)
 
@@ -55,6 +59,8 @@ public:
 
     bool darkModeAvailable() const;
     QString darkModeNote() const;
+    bool muteAvailable() const;
+    QString muteNote() const;
     // A settings program is installed to open the pages in.
     bool panesAvailable() const;
     QString panesNote() const;
@@ -71,7 +77,8 @@ public:
     Q_INVOKABLE void setDesktopIcons(bool hidden);
 
     // Flips the default output's mute through the sound server, else through pactl; the
-    // completion runs when the attempt ended. Not muted is assumed without an output.
+    // completion runs when the attempt ended. Not muted is assumed without an output. Without
+    // a sound server nothing is tried.
     void toggleMute(Completion completion = {});
     Q_INVOKABLE void requestToggleMute() { toggleMute(); }
 

@@ -50,6 +50,7 @@ void QuickTogglesViewModel::setToggles(QuickToggles *toggles)
         m_availability = connect(toggles, &QuickToggles::availabilityChanged, this, [this] {
             Q_EMIT tilesChanged();
             Q_EMIT darkChanged();
+            Q_EMIT muteChanged();
         });
     Q_EMIT togglesChanged();
     Q_EMIT tilesChanged();
@@ -102,18 +103,40 @@ QString QuickTogglesViewModel::tileText(bool available, bool on)
     return available ? stateText(on) : tr("Unavailable");
 }
 
+bool QuickTogglesViewModel::available(Tile tile) const
+{
+    if (!m_toggles)
+        return false;
+    return tile == DarkModeTile ? m_toggles->darkModeAvailable() : m_toggles->muteAvailable();
+}
+
+QString QuickTogglesViewModel::note(Tile tile) const
+{
+    if (!m_toggles)
+        return {};
+    return tile == DarkModeTile ? m_toggles->darkModeNote() : m_toggles->muteNote();
+}
+
 QVariantList QuickTogglesViewModel::toggleTileList() const
 {
     QVariantList list;
     for (Tile tile : toggleTileKinds()) {
-        const bool available = tile != DarkModeTile || (m_toggles && m_toggles->darkModeAvailable());
-        const QString note = tile == DarkModeTile && m_toggles ? m_toggles->darkModeNote() : QString();
         list.append(QVariantMap{{QStringLiteral("kind"), int(tile)},
                                 {QStringLiteral("title"), title(tile)},
-                                {QStringLiteral("available"), available},
-                                {QStringLiteral("note"), note}});
+                                {QStringLiteral("available"), available(tile)},
+                                {QStringLiteral("note"), note(tile)}});
     }
     return list;
+}
+
+QString QuickTogglesViewModel::togglesNote() const
+{
+    QStringList lines;
+    for (Tile tile : toggleTileKinds()) {
+        if (const QString why = note(tile); !why.isEmpty())
+            lines << why;
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 QVariantList QuickTogglesViewModel::paneTileList() const
@@ -141,7 +164,7 @@ bool QuickTogglesViewModel::darkOn() const
 
 bool QuickTogglesViewModel::muteOn() const
 {
-    return m_store && m_store->isMuted();
+    return m_store && available(MuteTile) && m_store->isMuted();
 }
 
 void QuickTogglesViewModel::tapDark()
@@ -152,7 +175,7 @@ void QuickTogglesViewModel::tapDark()
 
 void QuickTogglesViewModel::tapMute()
 {
-    if (m_store)
+    if (m_store && available(MuteTile))
         m_store->toggleMute();
 }
 

@@ -25,6 +25,8 @@ class QuickTogglesViewModel : public QObject, public TakesFeatures<QuickTogglesV
     Q_PROPERTY(bool shown READ isShown WRITE setShown NOTIFY shownChanged)
     // The switch tiles, in order: { kind (Tile), title, available, note (why not) }.
     Q_PROPERTY(QVariantList toggleTiles READ toggleTileList NOTIFY tilesChanged)
+    // Why switches are unavailable, one line each; empty when all are available.
+    Q_PROPERTY(QString togglesNote READ togglesNote NOTIFY tilesChanged)
     // The shortcut tiles, in order: { pane (SystemSettingsPane), title, icon (paths), available };
     // without a settings program to open them they are unavailable and `panesNote` says why.
     Q_PROPERTY(QVariantList paneTiles READ paneTileList NOTIFY tilesChanged)
@@ -56,6 +58,7 @@ public:
     // A switch tile's second line: its state, or "Unavailable" where nothing applies it.
     Q_INVOKABLE static QString tileText(bool available, bool on);
     QVariantList toggleTileList() const;
+    QString togglesNote() const;
     QVariantList paneTileList() const;
     QString panesNote() const;
     bool darkOn() const;
@@ -64,6 +67,7 @@ public:
     // Shows the other appearance at once and asks the desktop for it.
     Q_INVOKABLE void tapDark();
     // Flips the mute; the tile shows the state read back as soon as the attempt has ended.
+    // Without a sound server the tile is unavailable and a tap does nothing.
     Q_INVOKABLE void tapMute();
     Q_INVOKABLE void openPane(SystemSettingsPaneEnum::SystemSettingsPane pane);
 
@@ -79,6 +83,8 @@ Q_SIGNALS:
 
 private:
     void update();
+    bool available(Tile tile) const;
+    QString note(Tile tile) const;
 
     QPointer<QuickTogglesStore> m_store;
     QPointer<QuickToggles> m_toggles;

@@ -12,7 +12,13 @@ LinuxSystemLevels::LinuxSystemLevels(AudioServer &audio, QString backlightRoot, 
     connect(&audio, &AudioServer::sinksChanged, this, &LinuxSystemLevels::refreshVolume);
     connect(&audio, &AudioServer::defaultsChanged, this, &LinuxSystemLevels::refreshVolume);
     connect(&audio, &AudioServer::connectedChanged, this, &LinuxSystemLevels::refreshVolume);
+    connect(&audio, &AudioServer::connectedChanged, this, &SystemLevels::soundServerChanged);
     refreshVolume();
+}
+
+bool LinuxSystemLevels::hasSoundServer() const
+{
+    return m_audio.isConnected();
 }
 
 LinuxSystemLevels::~LinuxSystemLevels() = default;

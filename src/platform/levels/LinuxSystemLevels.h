@@ -15,6 +15,7 @@ public:
                                QObject *parent = nullptr);
     ~LinuxSystemLevels() override;
 
+    bool hasSoundServer() const override;
     std::optional<OutputVolume> outputVolume() const override { return m_volume; }
     void setMuted(bool muted, Completion completion) override;
     void setOutputVolume(int percent, Completion completion) override;

@@ -24,6 +24,8 @@ public:
 
     explicit SystemLevels(QObject *parent = nullptr) : QObject(parent) {}
 
+    // A sound server answers; without one there is no output to read, mute or set.
+    virtual bool hasSoundServer() const = 0;
     // Nothing without a default output.
     virtual std::optional<OutputVolume> outputVolume() const = 0;
     // Mutes or unmutes the default output; the completion comes later on the main thread,
@@ -40,4 +42,6 @@ public:
 Q_SIGNALS:
     // The output volume or mute changed, or the default output did.
     void outputVolumeChanged();
+    // A sound server came or went.
+    void soundServerChanged();
 };

@@ -184,13 +184,20 @@ void X11PanelWindowSystem::setInputRect(QWindow &window, const QRect &rect)
 
 void X11PanelWindowSystem::setDrawnRegion(QWindow &window, const QRegion &region)
 {
+    xcb_connection_t *c = X11Connection::connection();
+    const uint32_t id = uint32_t(window.winId());
     if (m_composited) {
-        window.setMask(QRegion());
-        return;
+        // Unshaped: the compositor blends the transparent rest.
+        xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, id, 0, 0, XCB_NONE);
+    } else {
+        // Set here rather than through QWindow::setMask, which takes an empty region for
+        // "unshaped": an empty list of rectangles is an empty shape, so a notch that draws
+        // nothing (the hidden style) shows not one pixel.
+        const std::vector<xcb_rectangle_t> rects = rectangles(region, window.devicePixelRatio());
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0,
+                             uint32_t(rects.size()), rects.data());
     }
-    // An empty bounding region would mean "unshaped"; one pixel off the top corner keeps the
-    // window invisible instead.
-    window.setMask(region.isEmpty() ? QRegion(0, 0, 1, 1) : region);
+    xcb_flush(c);
 }
 
 void X11PanelWindowSystem::takeFocus(QWindow &window)

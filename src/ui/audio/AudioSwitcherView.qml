@@ -5,7 +5,7 @@ import Halyn.Ui
 
 // The audio-devices module: the outputs and inputs of the sound server, the default of each
 // marked; a click makes a device the default. While the module shows, the store follows the
-// server, so the lists and marks move by themselves.
+// server, so the lists and marks move by themselves. Without a sound server it says so.
 Item {
     id: view
     objectName: "audioSwitcher"
@@ -14,9 +14,19 @@ Item {
     Component.onCompleted: AudioSwitcherStore.startListening()
     Component.onDestruction: AudioSwitcherStore.stopListening()
 
+    EmptyStateView {
+        objectName: "audioEmpty"
+        anchors.fill: parent
+        visible: !AudioSwitcherStore.serverAnswers
+        paths: Lucide.volumeX
+        title: AudioSwitcherStore.emptyTitle
+        subtitle: AudioSwitcherStore.emptySubtitle
+    }
+
     Flickable {
         id: scroller
         anchors.fill: parent
+        visible: AudioSwitcherStore.serverAnswers
         contentWidth: width
         contentHeight: sections.implicitHeight
         clip: true

@@ -274,12 +274,11 @@ void ExpandedPanel::showSettings()
 
 void ExpandedPanel::toggleKeepAwake()
 {
-    // The button shows what is held: off asks again, even when the setting already wants it.
-    const bool on = !keepAwake();
-    if (m_settings)
-        m_settings->setKeepAwake(on);
+    // The button shows what is held; the click flips the wish, as every keep-awake switch does.
     if (m_power)
-        m_power->setKeepAwake(on);
+        m_power->switchKeepAwake();
+    else if (m_settings)
+        m_settings->setKeepAwake(!m_settings->keepAwake());
 }
 
 void ExpandedPanel::toggleCaptureMenu()

@@ -43,10 +43,7 @@ Item {
             on: PowerMonitor.keepAwakeHeld
             hostOnly: true
             note: PowerMonitor.keepAwakeNote
-            onToggled: on => {
-                SettingsStore.keepAwake = on
-                PowerMonitor.setKeepAwake(on)
-            }
+            onToggled: PowerMonitor.switchKeepAwake()
         }
     }
 }

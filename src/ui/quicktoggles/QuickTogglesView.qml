@@ -30,7 +30,7 @@ Item {
 
             Section {
                 title: qsTr("Toggles")
-                note: toggles.toggleTiles.length > 0 ? toggles.toggleTiles[0].note : ""
+                note: toggles.togglesNote
                 Repeater {
                     model: toggles.toggleTiles
                     delegate: QuickToggleTile {
@@ -99,7 +99,7 @@ Item {
             text: section.note
             pixelSize: 10.5
             color: DS.textTertiary
-            elide: Text.ElideRight
+            wrapMode: Text.Wrap
         }
         Grid {
             id: grid

@@ -163,10 +163,7 @@ Item {
                         subtitle: PowerMonitor.keepAwakeNote || qsTr("Prevent the display from sleeping")
                         on: PowerMonitor.keepAwakeHeld
                         hostOnly: true
-                        onToggled: (on) => {
-                            SettingsStore.keepAwake = on
-                            PowerMonitor.setKeepAwake(on)
-                        }
+                        onToggled: PowerMonitor.switchKeepAwake()
                     }
                 }
             }

@@ -4,7 +4,7 @@ import Halyn
 import Halyn.Ui
 
 // The tray's menu where the tray draws none of its own (an X system tray): rows of the menu's
-// items with their check marks and shortcut hints, in a window of its own at the pointer. The
+// items with their check marks, in a window of its own at the pointer. The
 // window's corners are square: without a compositor anything left unpainted would show black.
 // Keys reach the menu through its window (TrayMenuPopup), which holds the keyboard while it shows.
 Rectangle {
@@ -27,7 +27,7 @@ Rectangle {
         y: 6
         width: root.width - 12
 
-        // The widest row's natural width, so the window fits its longest label and shortcut.
+        // The widest row's natural width, so the window fits its longest label.
         property real widest: 0
 
         Repeater {
@@ -44,7 +44,7 @@ Rectangle {
 
                 Component.onCompleted: {
                     if (!row.modelData.separator)
-                        rows.widest = Math.max(rows.widest, 30 + label.implicitWidth + 28 + hint.implicitWidth + 10)
+                        rows.widest = Math.max(rows.widest, 30 + label.implicitWidth + 28)
                 }
 
                 Rectangle {
@@ -79,17 +79,6 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     text: row.modelData.text
                     pixelSize: 12.5
-                }
-
-                HalynText {
-                    id: hint
-                    visible: !row.modelData.separator
-                    anchors.right: parent.right
-                    anchors.rightMargin: 10
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: row.modelData.shortcut
-                    pixelSize: 11.5
-                    color: DS.textTertiary
                 }
 
                 MouseArea {

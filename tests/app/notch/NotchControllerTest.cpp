@@ -1,3 +1,4 @@
+#include "AppDelegate.h"
 #include "NotchController.h"
 #include "NotchFixture.h"
 #include "NotchPanel.h"
@@ -114,6 +115,34 @@ TEST_F(NotchControllerTest, HoverOpensAndLeavingClosesButNotWhileAButtonIsHeld)
     EXPECT_TRUE(f.panels.focused.isEmpty());
 }
 
+// The hot key opens the panel with a close armed for 10 s; a pointer arriving over it with a
+// button down (the click that lands as it arrives) is inside all the same, so the panel stays.
+TEST_F(NotchControllerTest, APanelUnderThePointerNeverClosesItselfWhateverTheButtonsDid)
+{
+    struct Case {
+        const char *name;
+        bool releasedInside;
+    } cases[] = {{"click lands as the pointer arrives", true}, {"button still held", false}};
+    for (const Case &k : cases) {
+        auto c = make();
+        f.pointer.moveTo(QPointF(960, 900));
+        c->vm().open(std::nullopt);
+        c->vm().scheduleIdleClose(AppDelegate::hotkeyIdleClose);
+        f.pointer.held = Qt::LeftButton;
+        f.pointer.moveTo(QPointF(960, 150));
+        if (k.releasedInside)
+            f.pointer.release(Qt::LeftButton);
+        f.scheduler.advance(AppDelegate::hotkeyIdleClose + 5);
+        EXPECT_TRUE(c->vm().isOpen()) << k.name;
+        EXPECT_TRUE(c->vm().isMouseInside()) << k.name;
+        // Leaving still closes it.
+        f.pointer.held = Qt::NoButton;
+        f.pointer.moveTo(QPointF(960, 900));
+        f.scheduler.advance(NotchViewModel::exitCloseDelay);
+        EXPECT_FALSE(c->vm().isOpen()) << k.name;
+    }
+}
+
 TEST_F(NotchControllerTest, ClicksElsewhereCloseAnOpenUnpinnedPanel)
 {
     auto c = make();
@@ -142,6 +171,44 @@ TEST_F(NotchControllerTest, ClicksElsewhereCloseAnOpenUnpinnedPanel)
         EXPECT_EQ(!c->vm().isOpen(), k.closes) << k.name;
         c->setMenuTracking(false);
         c->vm().close();
+    }
+}
+
+// Without a compositor the window shows only what it draws and X11 clips its input to that, so
+// the hidden style (nothing drawn) and the pill (a 52 x 7 mark) would let clicks on the strip
+// through to the desktop. The controller takes them: the whole strip opens the panel, with no
+// second tap where the window takes the click itself.
+TEST_F(NotchControllerTest, ClickingTheClosedStripOpensWhateverOfItIsDrawn)
+{
+    f.settings.setOpenOnHover(false);
+    struct Case {
+        const char *name;
+        ExternalNotchStyle style;
+        bool composited;
+        QPointF at;
+        Qt::MouseButton button;
+        bool opens;
+    } cases[] = {
+        {"hidden: on the strip", ExternalNotchStyle::Hidden, false, {960, 10}, Qt::LeftButton, true},
+        {"hidden: at its margin", ExternalNotchStyle::Hidden, false, {1058, 30}, Qt::LeftButton, true},
+        {"hidden: right button", ExternalNotchStyle::Hidden, false, {960, 10}, Qt::RightButton, false},
+        {"hidden: below the strip", ExternalNotchStyle::Hidden, false, {960, 40}, Qt::LeftButton, false},
+        {"hidden: elsewhere", ExternalNotchStyle::Hidden, false, {100, 500}, Qt::LeftButton, false},
+        {"pill: beside the pill", ExternalNotchStyle::Pill, false, {960, 20}, Qt::LeftButton, true},
+        {"pill: on the pill, the window's own", ExternalNotchStyle::Pill, false, {960, 4}, Qt::LeftButton, false},
+        {"full: the window's own", ExternalNotchStyle::Full, false, {960, 10}, Qt::LeftButton, false},
+        {"composited: the window's own", ExternalNotchStyle::Hidden, true, {960, 10}, Qt::LeftButton, false},
+    };
+    for (const Case &k : cases) {
+        f.settings.setExternalNotchStyle(k.style);
+        f.panels.composited = k.composited;
+        auto c = make();
+        if (k.style == ExternalNotchStyle::Hidden)
+            EXPECT_TRUE(c->panel().drawnRegion().isEmpty()) << k.name << ": nothing drawn";
+        f.pointer.moveTo(k.at);
+        f.pointer.press(k.button);
+        f.pointer.release(k.button);
+        EXPECT_EQ(c->vm().isOpen(), k.opens) << k.name;
     }
 }
 

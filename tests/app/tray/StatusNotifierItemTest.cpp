@@ -163,9 +163,9 @@ TEST_F(TrayOverDBus, HostReadsTheMenuAndItsEventsReachTheDelegate)
     const QVariantMap launch = root.children.value(3).properties;
     EXPECT_EQ(launch.value(QStringLiteral("toggle-type")).toString(), "checkmark");
     EXPECT_EQ(launch.value(QStringLiteral("toggle-state")).toInt(), 0);
-    QList<QStringList> shortcut;
-    root.children.value(1).properties.value(QStringLiteral("shortcut")).value<QDBusArgument>() >> shortcut;
-    EXPECT_EQ(shortcut, (QList<QStringList>{{"Control", "comma"}}));
+    // No item offers a key combination: nothing would take it while the host's menu has the keys.
+    for (const DBusMenuLayout &child : root.children)
+        EXPECT_FALSE(child.properties.contains(QStringLiteral("shortcut"))) << qPrintable(rows.value(child.id - 1));
 
     // Chosen items act; the open menu holds the panel open.
     menuEvent(1, "clicked");

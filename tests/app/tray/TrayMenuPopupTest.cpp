@@ -13,9 +13,9 @@ namespace {
 std::vector<PopupMenuRows::Row> sampleRows()
 {
     const auto item = [](int id, const char *text) {
-        return PopupMenuRows::Row{id, QString::fromLatin1(text), false, false, false, {}};
+        return PopupMenuRows::Row{id, QString::fromLatin1(text), false, false, false};
     };
-    const auto separator = [](int id) { return PopupMenuRows::Row{id, {}, true, false, false, {}}; };
+    const auto separator = [](int id) { return PopupMenuRows::Row{id, {}, true, false, false}; };
     return {item(1, "One"), separator(2), item(3, "Three"), separator(4), separator(5), item(6, "Six")};
 }
 
@@ -93,7 +93,8 @@ TEST(TrayMenuPopupPlacement, BelowRightOfThePointerElseTurnedIntoTheScreen)
     EXPECT_EQ(TrayMenuPopup::placement({3830, 10}, menu, QRect(1920, 0, 1920, 1080)), QPoint(3630, 10));
 }
 
-TEST_F(TrayPopup, ShowsTheMenusItemsWithCheckMarkAndShortcutsAndHoldsThePanelWhileOpen)
+// No key hint shows: nothing would take a combination while the menu, or the panel, has the keys.
+TEST_F(TrayPopup, ShowsTheMenusItemsWithCheckMarkAndNoKeyHintsAndHoldsThePanelWhileOpen)
 {
     tray->menu().trigger(tray->launchAtLoginItem()); // the autostart entry now exists
     tray->menu().trigger(item(QStringLiteral("Open Halyn"))->id);
@@ -107,26 +108,26 @@ TEST_F(TrayPopup, ShowsTheMenusItemsWithCheckMarkAndShortcutsAndHoldsThePanelWhi
         shown << (r.value(QStringLiteral("separator")).toBool()
                       ? QStringLiteral("—")
                       : r.value(QStringLiteral("text")).toString()
-                            + (r.value(QStringLiteral("checked")).toBool() ? QStringLiteral(" ✓") : QString())
-                            + (r.value(QStringLiteral("shortcut")).toString().isEmpty()
-                                   ? QString()
-                                   : QStringLiteral(" [") + r.value(QStringLiteral("shortcut")).toString() + "]"));
+                            + (r.value(QStringLiteral("checked")).toBool() ? QStringLiteral(" ✓") : QString()));
     }
-    EXPECT_EQ(shown,
-              (QStringList{"Open Halyn", "Settings… [Ctrl+,]", "—", "Launch at Login", "—", "Quit Halyn [Ctrl+Q]"}));
+    EXPECT_EQ(shown, (QStringList{"Open Halyn", "Settings…", "—", "Launch at Login", "—", "Quit Halyn"}));
     EXPECT_TRUE(tray->menu().isOpen());
     // The view draws one row per item.
     QQuickItem *root = tray->popup().window()->rootObject();
     ASSERT_NE(root, nullptr);
     QStringList drawn;
+    QStringList texts;
     const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
         if (item->objectName().startsWith(QLatin1String("trayMenuRow")))
             drawn << item->objectName();
+        if (item->isVisible() && !item->property("text").toString().isEmpty())
+            texts << item->property("text").toString();
         for (QQuickItem *child : item->childItems())
             walk(child);
     };
     walk(root);
     EXPECT_EQ(drawn, (QStringList{"trayMenuRow1", "trayMenuRow2", "trayMenuRow4", "trayMenuRow6"}));
+    EXPECT_EQ(texts, (QStringList{"Open Halyn", "Settings…", "Launch at Login", "Quit Halyn"})) << "only the labels";
     EXPECT_GE(tray->popup().window()->width(), 180);
 
     services.scheduler.advance(30);

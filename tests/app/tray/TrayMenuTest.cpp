@@ -13,8 +13,6 @@ TEST_F(TrayMenuItems, HoldsTheFourItemsInOrderWithSeparators)
     for (const TrayMenu::Item &i : tray->menu().items())
         titles << (i.separator ? QStringLiteral("—") : i.text);
     EXPECT_EQ(titles, (QStringList{"Open Halyn", "Settings…", "—", "Launch at Login", "—", "Quit Halyn"}));
-    EXPECT_EQ(item(QStringLiteral("Settings…"))->shortcut, QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    EXPECT_EQ(item(QStringLiteral("Quit Halyn"))->shortcut, QKeySequence(Qt::CTRL | Qt::Key_Q));
     EXPECT_TRUE(item(QStringLiteral("Launch at Login"))->checkable);
     EXPECT_EQ(tray->launchAtLoginItem(), item(QStringLiteral("Launch at Login"))->id);
 }

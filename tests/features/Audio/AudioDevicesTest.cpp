@@ -125,6 +125,25 @@ TEST_F(AudioDevices, TheStoreListensOnceWhileShownAndKeepsItsListsWhileHidden)
         (QVariantMap{{"deviceId", qint64(7)}, {"name", "USB Headphones"}, {"headphones", true}, {"current", false}}));
 }
 
+// Without a sound server the module says no server answers, as Bluetooth says its service is
+// missing, instead of two empty lists; it follows the server coming and going while shown.
+TEST_F(AudioDevices, WithoutASoundServerTheStoreSaysSoInsteadOfListingNothing)
+{
+    AudioSwitcherStore store(audio);
+    store.startListening();
+    EXPECT_TRUE(store.serverAnswers());
+    QSignalSpy answers(&store, &AudioSwitcherStore::serverAnswersChanged);
+    audio.setConnected(false);
+    EXPECT_FALSE(store.serverAnswers());
+    EXPECT_EQ(answers.count(), 1);
+    EXPECT_TRUE(store.outputRows().isEmpty());
+    EXPECT_EQ(AudioSwitcherStore::emptyTitle(), "Sound Unavailable");
+    EXPECT_EQ(AudioSwitcherStore::emptySubtitle(), "No sound server (PulseAudio or PipeWire) answers.");
+    audio.setConnected(true);
+    EXPECT_TRUE(store.serverAnswers());
+    EXPECT_EQ(answers.count(), 2);
+}
+
 TEST_F(AudioDevices, ChoosingADeviceAsksTheServerAndTheMarkMovesWhenItAgrees)
 {
     AudioSwitcherStore store(audio);

@@ -2,6 +2,8 @@
 #include "HeldRunner.h"
 #include "ManualScheduler.h"
 #include "PowerMonitor.h"
+#include "SettingsStore.h"
+#include "UserDefaults.h"
 
 #include <QDir>
 #include <QFile>
@@ -201,6 +203,40 @@ TEST_F(PowerMonitorTest, KeepAwakeGoesToTheLockOnce)
     power.flush();
     EXPECT_EQ(power.keepAwakeAssertion(), 0u);
     EXPECT_EQ(lock.releases, 3);
+}
+
+// Every keep-awake switch clicks through one path. Refused by every service, the wish shows off
+// with its reason; the next click withdraws it (the setting reads false, the lock is no longer
+// asked for), and the one after asks again.
+TEST_F(PowerMonitorTest, ARefusedWishShowsOffWithItsReasonAndAClickWithdrawsIt)
+{
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
+    SettingsStore settings(defaults, dir.filePath(QStringLiteral("autostart.desktop")));
+    power.setSettings(&settings);
+    lock.answerAtOnce = false;
+
+    power.switchKeepAwake();
+    EXPECT_TRUE(settings.keepAwake());
+    lock.answer(false);
+    EXPECT_FALSE(power.keepAwakeHeld());
+    EXPECT_EQ(power.keepAwakeNote(), "Unavailable: neither the desktop's screen saver nor logind allows it");
+
+    power.switchKeepAwake();
+    EXPECT_FALSE(settings.keepAwake()) << "a click on a refused wish withdraws it";
+    EXPECT_FALSE(power.keepAwakeWanted());
+    EXPECT_FALSE(lock.wanted);
+    EXPECT_EQ(lock.requests, 1);
+    EXPECT_TRUE(power.keepAwakeNote().isEmpty());
+
+    power.switchKeepAwake();
+    EXPECT_TRUE(settings.keepAwake());
+    EXPECT_EQ(lock.requests, 2);
+    lock.answer(true);
+    EXPECT_TRUE(power.keepAwakeHeld());
+    power.switchKeepAwake();
+    EXPECT_FALSE(settings.keepAwake());
+    EXPECT_FALSE(power.keepAwakeHeld());
 }
 
 TEST_F(PowerMonitorTest, APercentFromUPowerIsBoundedBeforeItShows)

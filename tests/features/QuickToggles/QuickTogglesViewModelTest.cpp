@@ -147,3 +147,35 @@ TEST(QuickTogglesViewModel, OnABareDesktopTheTilesSayWhyTheyCannotWork)
     ASSERT_EQ(m.panes.launches.size(), 1);
     EXPECT_EQ(m.panes.launches[0].program, "systemsettings");
 }
+
+// No sound server answers: the Mute tile is unavailable and says so, a tap neither asks the
+// levels nor falls back to pactl, and the tile comes back with the server.
+TEST(QuickTogglesViewModel, WithoutASoundServerMuteIsUnavailableAndSaysWhy)
+{
+    Module m;
+    m.levels.setSoundServer(false);
+    QuickTogglesViewModel module(&m.store, &m.toggles);
+    module.setShown(true);
+    const QVariantMap mute = module.toggleTileList()[1].toMap();
+    EXPECT_EQ(mute["kind"].toInt(), int(QuickTogglesViewModel::MuteTile));
+    EXPECT_FALSE(mute["available"].toBool());
+    EXPECT_EQ(mute["note"].toString(), "Unavailable: no sound server (PulseAudio or PipeWire) answers");
+    EXPECT_TRUE(module.togglesNote().contains(mute["note"].toString())) << qPrintable(module.togglesNote());
+    EXPECT_FALSE(m.toggles.muteAvailable());
+
+    module.tapMute();
+    m.toggles.toggleMute();
+    QTest::qWait(0);
+    EXPECT_TRUE(m.levels.muteRequests.isEmpty());
+    EXPECT_TRUE(m.runner.calls().isEmpty()) << "no pactl without a server to reach";
+    EXPECT_FALSE(module.muteOn());
+
+    QSignalSpy tiles(&module, &QuickTogglesViewModel::tilesChanged);
+    m.levels.setSoundServer(true);
+    EXPECT_GE(tiles.count(), 1);
+    EXPECT_TRUE(module.toggleTileList()[1].toMap()["available"].toBool());
+    EXPECT_FALSE(module.togglesNote().contains(QStringLiteral("sound server")));
+    m.levels.setVolume(OutputVolume{0.5f, false});
+    module.tapMute();
+    EXPECT_EQ(m.levels.muteRequests.size(), 1);
+}

@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <gtest/gtest.h>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
@@ -213,4 +214,47 @@ TEST(X11PanelWindowSystem, InputRegionIsTheInteractiveRectangle)
         << "input region has " << inputRegion().size() << " rectangles";
     EXPECT_TRUE(window.flags() & Qt::WindowDoesNotAcceptFocus);
     EXPECT_TRUE(window.flags() & Qt::WindowStaysOnTopHint);
+}
+
+// Without a compositor the window shows only the drawn region; a notch that draws nothing (the
+// hidden style) is an empty shape, not one black pixel in the corner and not the whole window.
+TEST(X11PanelWindowSystem, WithoutACompositorOnlyTheDrawnRegionShowsAndNothingDrawnShowsNothing)
+{
+    X11PanelWindowSystem system;
+    ASSERT_FALSE(system.isComposited());
+    QWindow window;
+    window.setGeometry(570, 0, 780, 418);
+    system.prepare(window);
+    window.show();
+    system.shown(window);
+
+    OtherClient &other = OtherClient::shared();
+    const auto boundingRegion = [&] {
+        std::optional<QList<QRect>> rects;
+        xcb_shape_get_rectangles_reply_t *reply = xcb_shape_get_rectangles_reply(
+            other.c, xcb_shape_get_rectangles(other.c, xcb_window_t(window.winId()), XCB_SHAPE_SK_BOUNDING), nullptr);
+        if (reply) {
+            rects.emplace();
+            const xcb_rectangle_t *r = xcb_shape_get_rectangles_rectangles(reply);
+            for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(reply); ++i)
+                rects->append(QRect(r[i].x, r[i].y, r[i].width, r[i].height));
+        }
+        free(reply);
+        return rects;
+    };
+    const auto shaped = [&] {
+        bool bounding = false;
+        xcb_shape_query_extents_reply_t *reply = xcb_shape_query_extents_reply(
+            other.c, xcb_shape_query_extents(other.c, xcb_window_t(window.winId())), nullptr);
+        if (reply)
+            bounding = reply->bounding_shaped;
+        free(reply);
+        return bounding;
+    };
+    system.setDrawnRegion(window, QRegion(292, 0, 196, 32));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boundingRegion() == QList<QRect>{QRect(292, 0, 196, 32)}; }, 5000));
+    system.setDrawnRegion(window, QRegion());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boundingRegion() == QList<QRect>{}; }, 5000))
+        << "bounding region has " << boundingRegion().value_or(QList<QRect>{}).size() << " rectangles";
+    EXPECT_TRUE(shaped()) << "an empty shape, not an unshaped window";
 }

@@ -209,6 +209,25 @@ TEST_F(DashboardTileBody, AClipboardRowCopiesItsItemAgainExceptInEditMode)
     EXPECT_TRUE(rows().at(0)->property("copied").toBool());
 }
 
+// Refused, keep awake shows off with the reason, and a click withdraws the wish.
+TEST_F(DashboardTileBody, ARefusedKeepAwakeShowsOffWithItsReasonAndAClickWithdrawsIt)
+{
+    FakeKeepAwakeLock &lock = set.layers.keepAwake;
+    lock.answerAtOnce = false;
+    show("toggles");
+    QQuickItem *row = item("keepAwakeRow");
+    ASSERT_TRUE(row);
+    click(findItem(row, QStringLiteral("toggle")));
+    lock.answer(false);
+    EXPECT_TRUE(set.settings.keepAwake());
+    EXPECT_FALSE(row->property("on").toBool());
+    EXPECT_EQ(row->property("note").toString(), "Unavailable: neither the desktop's screen saver nor logind allows it");
+    click(findItem(row, QStringLiteral("toggle")));
+    EXPECT_FALSE(set.settings.keepAwake());
+    EXPECT_FALSE(lock.wanted);
+    EXPECT_TRUE(row->property("note").toString().isEmpty());
+}
+
 // The switch shows the asked value at once and the desktop's once it answered; keep awake
 // writes the setting; in edit mode neither does anything.
 TEST_F(DashboardTileBody, TheDarkModeSwitchAsksForTheValueAndKeepAwakeWritesTheSetting)

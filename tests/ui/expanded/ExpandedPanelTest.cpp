@@ -203,8 +203,8 @@ TEST_F(ExpandedPanel, KeepAwakeFlipsTheSettingAndTheStoreAnnouncesIt)
     EXPECT_FALSE(panel.keepAwake());
 }
 
-// No screen saver service and no logind: the button shows what is held (nothing), says why,
-// and a tap asks again though the setting already wants it.
+// No screen saver service and no logind: the button shows what is held (nothing) and says
+// why; a tap then withdraws the wish, and the next asks again.
 TEST_F(ExpandedPanel, KeepAwakeIsOnOnlyWhileHeldAndSaysWhyNot)
 {
     panel.setPower(features.get<PowerMonitor>());
@@ -217,6 +217,10 @@ TEST_F(ExpandedPanel, KeepAwakeIsOnOnlyWhileHeldAndSaysWhyNot)
     EXPECT_FALSE(panel.keepAwake());
     EXPECT_EQ(panel.keepAwakeHelp(), "Unavailable: neither the desktop's screen saver nor logind allows it");
 
+    panel.toggleKeepAwake();
+    EXPECT_FALSE(settings.keepAwake()) << "the refused wish is withdrawn";
+    EXPECT_FALSE(lock.wanted);
+    EXPECT_EQ(panel.keepAwakeHelp(), "Keep computer awake");
     panel.toggleKeepAwake();
     EXPECT_TRUE(settings.keepAwake());
     EXPECT_EQ(lock.requests, 2);
