@@ -141,7 +141,10 @@ private:
         });
     }
 
-    QTcpServer m_server;
+    // A child, so it moves to the server's thread with it and its sockets live there too: the
+    // client sends at once from a thread of its own, and a socket served from another thread
+    // could miss the readyRead of a request already in.
+    QTcpServer m_server{this};
 };
 
 // Records the longest gap between ticks of a 1 ms timer: how long the main thread did not answer.
