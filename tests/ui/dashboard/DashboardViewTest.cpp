@@ -213,7 +213,7 @@ TEST_F(DashboardView, EditModesRemoveButtonCoversNoTitle)
     }
     QQuickItem *first = findItem(item("tile_" + kinds.first()), QStringLiteral("removeButton"));
     QTest::mouseClick(&view, Qt::LeftButton, {}, at(first));
-    EXPECT_EQ(row(), kinds.mid(1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row() == kinds.mid(1); }, 3000)) << row().join(' ').toStdString();
 }
 
 }
