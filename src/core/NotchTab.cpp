@@ -21,7 +21,7 @@ QList<TabRow> tabTable()
     const QString accent = QStringLiteral("accent");
     // clang-format off
     return {
-        {T::Dashboard, H::Home, QT_TRANSLATE_NOOP("Tabs", "Dashboard"), &Lucide::glance(), &A::coral, true, {"dashboard", "DashboardView", {vm}, {}}},
+        {T::Dashboard, H::Home, QT_TRANSLATE_NOOP("Tabs", "Dashboard"), &Lucide::home(), &A::coral, true, {"dashboard", "DashboardView", {vm}, {}}},
         {T::NowPlaying, H::Media, QT_TRANSLATE_NOOP("Tabs", "Now Playing"), &Lucide::music(), &A::coral, true, {"nowplaying", "NowPlayingView", {vm, artwork}, {}}},
         {T::Calendar, H::Plan, QT_TRANSLATE_NOOP("Tabs", "Calendar"), &Lucide::calendar(), &A::plan, false, {"calendar", "CalendarView", {vm}, {}}},
         {T::DayProgress, H::Plan, QT_TRANSLATE_NOOP("Tabs", "Day Progress"), &Lucide::activity(), &A::plan, false, {"calendar", "DayProgressView", {}, {}}},

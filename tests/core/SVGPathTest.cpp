@@ -236,7 +236,7 @@ TEST(SVGPath, EveryCatalogueStringReadsToItsEnd)
         }
     }
     EXPECT_EQ(Lucide::all().size(), 76);
-    EXPECT_EQ(strings, 223);
+    EXPECT_EQ(strings, 221);
 }
 
 // Random text never crashes, never loops and draws a bounded number of pieces.

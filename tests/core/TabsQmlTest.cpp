@@ -15,7 +15,7 @@ TEST(ModuleHub, GlyphsAreCatalogueMembers)
         NotchTab tab;
         const QStringList &glyph;
     } pinned[] = {
-        {NotchTab::Dashboard, Lucide::glance()},
+        {NotchTab::Dashboard, Lucide::home()},
         {NotchTab::NowPlaying, Lucide::music()},
         {NotchTab::Calendar, Lucide::calendar()},
         {NotchTab::DayProgress, Lucide::activity()},
@@ -52,6 +52,20 @@ TEST(ModuleHub, GlyphsAreCatalogueMembers)
         EXPECT_EQ(&Tabs::glyph(hub), &Tabs::glyph(Tabs::modules(hub).first()));
     EXPECT_EQ(Tabs::glyph(ModuleHub::Plan), Lucide::calendar());
     EXPECT_EQ(Tabs::glyph(ModuleHub::Tools), Lucide::apps());
+}
+
+// The rail tells every hub apart by its icon alone: no two hubs draw the same paths (the
+// catalogue holds one drawing under two names, `bt` and `bluetooth`). Home is the house: the
+// board's old mosaic read as the Launcher's grid of squares at the rail's 14 px.
+TEST(ModuleHub, EveryHubHasARailIconOfItsOwn)
+{
+    const QList<ModuleHub> &hubs = Tabs::allHubs();
+    for (qsizetype a = 0; a < hubs.size(); ++a) {
+        for (qsizetype b = a + 1; b < hubs.size(); ++b)
+            EXPECT_NE(Tabs::glyph(hubs.at(a)), Tabs::glyph(hubs.at(b)))
+                << Tabs::label(hubs.at(a)).toStdString() << " and " << Tabs::label(hubs.at(b)).toStdString();
+    }
+    EXPECT_EQ(Tabs::glyph(ModuleHub::Home), Lucide::home());
 }
 
 TEST(ModuleHub, LabelsAndMembership)

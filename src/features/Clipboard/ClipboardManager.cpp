@@ -20,7 +20,6 @@
 namespace {
 const QString kUriList = QStringLiteral("text/uri-list");
 const QString kGnomeFiles = QStringLiteral("x-special/gnome-copied-files");
-const QString kPng = QStringLiteral("image/png");
 const QString kTiff = QStringLiteral("image/tiff");
 
 // Content that must never be kept: a password manager's secrets (the KDE hint, also honoured
@@ -170,7 +169,7 @@ void ClipboardManager::poll()
     for (const QString &format : {kUriList, kGnomeFiles})
         if (formats.contains(format))
             reading.fileFormats.append(format);
-    reading.imageType = formats.contains(kPng) ? kPng : formats.contains(kTiff) ? kTiff : QString();
+    reading.imageType = SystemClipboard::imageFormat(formats);
     m_reading = true;
     readNext(std::move(reading));
 }

@@ -111,9 +111,14 @@ int DayProgressModel::eventCount() const
     return int(std::count_if(items().begin(), items().end(), [](const Item &i) { return i.kind == Kind::Event; }));
 }
 
-QString DayProgressModel::dateText() const
+QString DayProgressModel::weekdayText() const
 {
-    return Format::withSkeleton(m_now, QStringLiteral("EEEEMMMd"), m_zone, m_locale);
+    return Format::withSkeleton(m_now, QStringLiteral("EEEE"), m_zone, m_locale);
+}
+
+QString DayProgressModel::dayText() const
+{
+    return Format::withSkeleton(m_now, QStringLiteral("MMMMd"), m_zone, m_locale);
 }
 
 QString DayProgressModel::progressText() const

@@ -18,7 +18,7 @@ class Clock;
 
 // The day-progress screen's timeline: today's events of the meetings model and today's (or
 // undated) reminders of the reminders store on one list ordered by time, and the summary beside
-// it (today's date, reminders done of total, the counts). Owns nothing and writes nothing but
+// it (today's weekday and date, reminders done of total, the counts). Owns nothing and writes nothing but
 // the store's start(): the view makes one per visit (QML: `DayProgressModel {}`, both
 // models from its engine) and it follows both models' publications; the
 // rows are keyed by id and updated in place, so an expanded row stays expanded. Main thread only.
@@ -35,7 +35,10 @@ class DayProgressModel : public QObject, public TakesFeatures<DayProgressModel> 
     Q_PROPERTY(int total READ totalCount NOTIFY changed)
     Q_PROPERTY(double fraction READ fraction NOTIFY changed)
     Q_PROPERTY(int eventCount READ eventCount NOTIFY changed)
-    Q_PROPERTY(QString dateText READ dateText NOTIFY changed)
+    // Today on two lines, each in the locale's words: "Wednesday" over "September 30". One line
+    // of both ("Wednesday, Sep 30") is wider than the summary's column in many locales.
+    Q_PROPERTY(QString weekdayText READ weekdayText NOTIFY changed)
+    Q_PROPERTY(QString dayText READ dayText NOTIFY changed)
     Q_PROPERTY(QString progressText READ progressText NOTIFY changed)
 
 public:
@@ -78,7 +81,8 @@ public:
     int totalCount() const { return m_completion.total; }
     double fraction() const;
     int eventCount() const;
-    QString dateText() const;
+    QString weekdayText() const;
+    QString dayText() const;
     QString progressText() const;
 
     // The screen is shown: the reminders store starts (access, then a refresh).

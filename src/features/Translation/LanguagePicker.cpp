@@ -5,7 +5,8 @@ LanguagePicker::LanguagePicker(QObject *parent)
       m_rows(new KeyedList<Row>([](const Row &row) { return row.key; },
                                 {{"name", [](const Row &r) { return QVariant(r.name); }},
                                  {"detail", [](const Row &r) { return QVariant(r.detail); }},
-                                 {"selected", [](const Row &r) { return QVariant(r.selected); }}},
+                                 {"selected", [](const Row &r) { return QVariant(r.selected); }},
+                                 {"primed", [](const Row &r) { return QVariant(r.primed); }}},
                                 this))
 {
     update();
@@ -29,7 +30,16 @@ QList<LanguagePicker::Row> LanguagePicker::rowsFor(bool includeAuto, const QStri
     }
     for (const TranslationLanguage &language : filterLanguages(query))
         rows.append({language.code, language.name, language.code, current == language.name});
+    // With nothing typed, Return picks nothing: the first row is only the list's start.
+    if (!rows.isEmpty() && !normalisedLanguageQuery(query).isEmpty())
+        rows.first().primed = true;
     return rows;
+}
+
+QString LanguagePicker::returnPick() const
+{
+    const QList<Row> &rows = m_rows->items();
+    return !rows.isEmpty() && rows.first().primed ? rows.first().name : QString();
 }
 
 void LanguagePicker::setIncludeAuto(bool on)

@@ -7,7 +7,8 @@
 #include <QtQml/qqmlregistration.h>
 
 // The language picker's list: the "Auto" row (source side only, while the query fits "auto" or
-// "detect"), the languages the query finds, or "No match". It only lists; the editor applies a
+// "detect"), the languages the query finds, or "No match". Once something is typed, the first
+// row is the one Return picks (`primed`, drawn highlighted). It only lists; the editor applies a
 // choice. A fresh picker for each opening, so its search starts empty.
 class LanguagePicker : public QObject {
     Q_OBJECT
@@ -15,7 +16,7 @@ class LanguagePicker : public QObject {
     Q_PROPERTY(bool includeAuto READ includeAuto WRITE setIncludeAuto NOTIFY includeAutoChanged)
     Q_PROPERTY(QString current READ current WRITE setCurrent NOTIFY currentChanged)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
-    // Rows: name, detail, selected (check mark instead of the detail).
+    // Rows: name, detail, selected (check mark instead of the detail), primed (Return picks it).
     Q_PROPERTY(KeyedListModel *rows READ rows CONSTANT)
     Q_PROPERTY(bool noMatch READ noMatch NOTIFY rowsChanged)
 
@@ -25,6 +26,7 @@ public:
         QString name;
         QString detail;
         bool selected = false;
+        bool primed = false;
         friend bool operator==(const Row &, const Row &) = default;
     };
 
@@ -41,6 +43,9 @@ public:
     void setQuery(const QString &query);
     KeyedListModel *rows() const { return m_rows; }
     bool noMatch() const { return m_rows->rowCount() == 0; }
+    // Return in the search field: the primed row's name, "" when none is (nothing typed, or
+    // nothing found).
+    Q_INVOKABLE QString returnPick() const;
 
 Q_SIGNALS:
     void includeAutoChanged();

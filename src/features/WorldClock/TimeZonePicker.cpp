@@ -153,11 +153,21 @@ QList<WorldClockZone> TimeZonePicker::matches(const QList<WorldClockEntry> &entr
 
 void TimeZonePicker::refresh()
 {
-    if (!m_store) {
+    QList<WorldClockZone> found;
+    if (m_store) {
+        found = m_store->search(m_query);
+        m_results->setZones(matches(m_store->entries(), found), m_store->allZones());
+    } else {
         m_results->setZones({}, {});
-        return;
     }
-    m_results->setZones(matches(m_store->entries(), m_store->search(m_query)), m_store->allZones());
+    // A city the list holds is found but not offered again: say so, not "No match".
+    const QString note = m_results->count() > 0 ? QString()
+                         : found.isEmpty()      ? tr("No match")
+                                                : tr("Already in your clocks");
+    if (note != m_emptyNote) {
+        m_emptyNote = note;
+        Q_EMIT emptyNoteChanged();
+    }
 }
 
 void TimeZonePicker::takeFeatures(FeatureRegistry &features)

@@ -45,6 +45,9 @@ class TimeZonePicker : public QObject, public TakesFeatures<TimeZonePicker> {
     Q_PROPERTY(WorldClockStore *store READ store NOTIFY storeChanged)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(TimeZoneResults *results READ results CONSTANT)
+    // What shows in place of rows: "" while zones are listed, "No match" when the query finds
+    // no zone, "Already in your clocks" when every zone it finds is stored already.
+    Q_PROPERTY(QString emptyNote READ emptyNote NOTIFY emptyNoteChanged)
 
 public:
     // QML's: the default time source (FrameTicker's).
@@ -57,6 +60,7 @@ public:
     QString query() const { return m_query; }
     void setQuery(const QString &query);
     TimeZoneResults *results() const { return m_results; }
+    QString emptyNote() const { return m_emptyNote; }
 
     // Adds the zone; the query stays as it is.
     Q_INVOKABLE void add(const QString &zoneId);
@@ -69,6 +73,7 @@ public:
 Q_SIGNALS:
     void storeChanged();
     void queryChanged();
+    void emptyNoteChanged();
     void done();
 
 private:
@@ -77,5 +82,6 @@ private:
     QPointer<WorldClockStore> m_store;
     QString m_query;
     TimeZoneResults *m_results;
+    QString m_emptyNote;
     QMetaObject::Connection m_storeConnection;
 };

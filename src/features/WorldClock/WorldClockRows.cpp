@@ -25,6 +25,7 @@ void WorldClockRows::setStore(WorldClockStore *store)
         return;
     disconnect(m_storeConnection);
     m_store = store;
+    m_listed = false;
     if (store)
         m_storeConnection = connect(store, &WorldClockStore::entriesChanged, this, &WorldClockRows::rebuild);
     rebuild();
@@ -65,7 +66,17 @@ void WorldClockRows::rebuild()
         for (const WorldClockEntry &entry : m_store->entries())
             rows.append(WorldClockRow::make(entry, now, localId, local, locale));
     }
+    QString added;
+    if (m_listed) {
+        for (qsizetype i = rows.size() - 1; i >= 0 && added.isEmpty(); --i) {
+            if (m_rows->indexOf(rows.at(i).timeZoneID) < 0)
+                added = rows.at(i).timeZoneID;
+        }
+    }
+    m_listed = m_store && m_time > 0;
     m_rows->setItems(std::move(rows));
+    if (!added.isEmpty())
+        Q_EMIT rowAdded(m_rows->indexOf(added));
 }
 
 void WorldClockRows::takeFeatures(FeatureRegistry &features)

@@ -12,7 +12,8 @@
 // The world-clock list as the module shows it at one moment: one row per stored zone (a zone
 // stored twice shows once; removing it drops both), keyed by the zone id, so a row's hover
 // lives on while others come and go. The view makes one per visit and moves `time` on its
-// timeline. Main thread only.
+// timeline; a zone added while the list shows is told by `rowAdded`, so the view scrolls to
+// it. Main thread only.
 class WorldClockRows : public QObject, public TakesFeatures<WorldClockRows> {
     Q_OBJECT
     QML_ELEMENT
@@ -41,12 +42,16 @@ public:
 Q_SIGNALS:
     void storeChanged();
     void timeChanged();
+    // A zone that was not listed is now, at this row (the last one when several came at once).
+    void rowAdded(int row);
 
 private:
     void rebuild();
 
     QPointer<WorldClockStore> m_store;
     double m_time = 0;
+    // Rows have been made for this store: a zone new after that was added, not first shown.
+    bool m_listed = false;
     KeyedList<WorldClockRow> *m_rows;
     QMetaObject::Connection m_storeConnection;
 };

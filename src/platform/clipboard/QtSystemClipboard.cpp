@@ -88,6 +88,13 @@ void QtSystemClipboard::readText(qsizetype maxBytes, QObject *context,
         QTimer::singleShot(0, context, [read = std::move(read), done = std::move(done)] { done(read); });
         return;
     }
+    // An owner of a picture (xclip -t image/png) may answer a text target with the picture's
+    // bytes: only content that lists a text target, or no picture, is asked for text.
+    const QStringList offered = formats();
+    if (!imageFormat(offered).isEmpty() && !offersText(offered)) {
+        QTimer::singleShot(0, context, [done = std::move(done)] { done(std::nullopt); });
+        return;
+    }
     PoolWork::run([maxBytes]() -> std::optional<QString> {
         struct Target {
             const char *name;

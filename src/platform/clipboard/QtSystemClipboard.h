@@ -29,6 +29,7 @@ public:
                          std::function<void(const ReadView &)> work, std::function<void()> done) override;
     // On X11 another owner's text comes as readData's bytes do: UTF8_STRING, else
     // "text/plain;charset=utf-8", else STRING (Latin-1); an owner silent for 3 s is given up.
+    // Content that offers a picture and no text target has no text (nullopt).
     void readText(qsizetype maxBytes, QObject *context,
                   std::function<void(const std::optional<QString> &)> done) override;
 

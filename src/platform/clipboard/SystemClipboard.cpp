@@ -1,5 +1,7 @@
 #include "SystemClipboard.h"
 
+#include <algorithm>
+
 QString SystemClipboard::utf8Prefix(QByteArrayView bytes, qsizetype maxBytes)
 {
     if (bytes.size() > maxBytes) {
@@ -17,4 +19,20 @@ QString SystemClipboard::utf8Prefix(QByteArrayView bytes, qsizetype maxBytes)
         bytes = bytes.first(end);
     }
     return QString::fromUtf8(bytes);
+}
+
+QString SystemClipboard::imageFormat(const QStringList &formats)
+{
+    for (const QString &type : {QStringLiteral("image/png"), QStringLiteral("image/tiff")}) {
+        if (formats.contains(type))
+            return type;
+    }
+    return {};
+}
+
+bool SystemClipboard::offersText(const QStringList &formats)
+{
+    return std::any_of(formats.begin(), formats.end(), [](const QString &format) {
+        return format == u"text/plain" || format.startsWith(u"text/plain;");
+    });
 }

@@ -63,6 +63,12 @@ public:
                           std::function<void(const std::optional<QString> &)> done) = 0;
     // UTF-8 bytes as text, cut to at most maxBytes bytes at the end of a character.
     static QString utf8Prefix(QByteArrayView bytes, qsizetype maxBytes);
+    // What the offered formats say of the content. A picture is "image/png", else "image/tiff",
+    // else "" (none); text is any plain-text format (on X11 UTF8_STRING, STRING and TEXT read as
+    // "text/plain"). Some owners answer every target with their one value, so a picture without
+    // a text format is never read as text.
+    static QString imageFormat(const QStringList &formats);
+    static bool offersText(const QStringList &formats);
 
     // Each replaces the whole content and counts as one change (reported by changed() before
     // returning). False when the clipboard refused the write.

@@ -27,13 +27,27 @@ Item {
                 width: parent.width
                 title: qsTr("Today")
             }
-            HalynText {
+            // Today's weekday over its date: each fits the column on its own.
+            Column {
                 width: parent.width
-                text: day.dateText
-                pixelSize: 12.5
-                font.weight: Font.DemiBold
-                color: DS.textPrimary
-                elide: Text.ElideRight
+                HalynText {
+                    objectName: "dayProgressWeekday"
+                    width: parent.width
+                    text: day.weekdayText
+                    pixelSize: 12.5
+                    font.weight: Font.DemiBold
+                    color: DS.textPrimary
+                    elide: Text.ElideRight
+                }
+                HalynText {
+                    objectName: "dayProgressDate"
+                    width: parent.width
+                    text: day.dayText
+                    pixelSize: 12.5
+                    font.weight: Font.DemiBold
+                    color: DS.textPrimary
+                    elide: Text.ElideRight
+                }
             }
             Column {
                 width: parent.width

@@ -3,8 +3,8 @@ import QtQuick
 import Halyn
 import Halyn.Ui
 
-// One tile's chrome around its body: the flat card, padding 8 by 10, in edit mode the remove
-// button and the move bar; dimmed while dragged. A click outside edit mode opens the tile's
+// One tile's chrome around its body: the flat card, padding 8 by 10, in edit mode the bar of
+// move and remove buttons at the bottom; dimmed while dragged. A click outside edit mode opens the tile's
 // module; in edit mode the tile is dragged to reorder and takes the dragged tile's place.
 Item {
     id: tile
@@ -88,53 +88,47 @@ Item {
         }
     }
 
-    // The remove button, top right.
-    Item {
-        objectName: "removeButton"
-        visible: tile.board.editing
-        anchors.top: parent.top
-        anchors.right: parent.right
-        width: 24
-        height: 24
-        Rectangle {
-            anchors.centerIn: parent
-            width: 17
-            height: 17
-            radius: width / 2
-            color: DS.recordingRed
-            border.width: 0.5
-            border.color: Qt.rgba(0, 0, 0, 0.25)
-        }
-        LucideIcon {
-            anchors.centerIn: parent
-            width: 8.5
-            height: 8.5
-            paths: Lucide.x
-            size: 8.5
-            weight: 2.5
-            color: "white"
-        }
-        HoverRegion { id: removeHover; anchors.fill: parent }
-        MouseArea {
-            anchors.fill: parent
-            onClicked: tile.board.remove(tile.kind)
-        }
-        ToolTipText { shown: removeHover.hovered; text: qsTr("Remove widget") }
-    }
-
-    // The move bar, bottom centre.
+    // The edit bar, bottom centre: move left, remove, move right. Down here it covers no
+    // tile's title (a title runs along the top, as wide as the tile).
     Row {
         objectName: "moveBar"
         visible: tile.board.editing
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 6
-        spacing: 10
+        spacing: 8
         DashboardMoveButton {
             objectName: "moveLeft"
             paths: Lucide.chevL
             enabled: tile.canMoveLeft
             onClicked: tile.board.moveLeft(tile.kind)
+        }
+        Item {
+            objectName: "removeButton"
+            width: 20
+            height: 20
+            Rectangle {
+                anchors.fill: parent
+                radius: width / 2
+                color: DS.recordingRed
+                border.width: 0.5
+                border.color: Qt.rgba(0, 0, 0, 0.25)
+            }
+            LucideIcon {
+                anchors.centerIn: parent
+                width: 9
+                height: 9
+                paths: Lucide.x
+                size: 9
+                weight: 2.5
+                color: "white"
+            }
+            HoverRegion { id: removeHover; anchors.fill: parent }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: tile.board.remove(tile.kind)
+            }
+            ToolTipText { shown: removeHover.hovered; text: qsTr("Remove widget") }
         }
         DashboardMoveButton {
             objectName: "moveRight"

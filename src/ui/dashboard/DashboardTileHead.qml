@@ -29,6 +29,7 @@ Item {
         }
         HalynText {
             id: label
+            objectName: "tileTitle"
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, head.width - icon.width - row.spacing)
             text: head.title.toUpperCase()

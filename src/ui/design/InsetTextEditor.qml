@@ -7,8 +7,10 @@ import Halyn
 // (other modifiers allowed) runs commandReturn and inserts nothing; Return alone inserts a line
 // break. Edits reach the host through textEdited; a host write of an equal text leaves the
 // caret, selection and undo history alone. Long text wraps and scrolls without a scroller; the
-// caret stays in sight while typing. A bare TextEdit, so no view that holds one loads Qt Quick
-// Controls.
+// caret stays in sight while typing. A host's text the editor stores otherwise (CRLF and CR line
+// ends become LF) is shown as stored and not reported back as an edit: reporting it from
+// inside the host's own write loops its binding. A bare TextEdit, so no view that holds one
+// loads Qt Quick Controls.
 Item {
     id: root
     property string text
@@ -21,7 +23,14 @@ Item {
     signal commandReturn()
     signal textEdited(string text)
 
-    onTextChanged: if (area.text !== root.text) area.text = root.text
+    // True while the host's text goes into the editor.
+    property bool hostWriting: false
+    function takeHostText(text: string) {
+        hostWriting = true
+        area.text = text
+        hostWriting = false
+    }
+    onTextChanged: if (area.text !== root.text) takeHostText(root.text)
 
     Flickable {
         id: flick
@@ -75,7 +84,7 @@ Item {
             }
             onCursorRectangleChanged: if (activeFocus) flick.ensureVisible(cursorRectangle)
             onTextChanged: {
-                if (text !== root.text) {
+                if (!root.hostWriting && text !== root.text) {
                     // Reported first, so a host that binds `text` keeps its binding.
                     root.textEdited(text)
                     if (root.text !== text)
@@ -105,7 +114,7 @@ Item {
     }
 
     Component.onCompleted: {
-        area.text = root.text
+        takeHostText(root.text)
         if (focusOnAppear)
             focusLater.start()
     }

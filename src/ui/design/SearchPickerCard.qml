@@ -5,14 +5,14 @@ import Halyn.Ui
 // A floating card that searches a list: its shadow, the popover body, a search field with a
 // placeholder and a close button. The list under the field is the user's own child (laid out
 // from `listTop`, inside the body), since what a row shows and does differs per picker.
+// Return in the field is `accepted()`; Escape is taken by the field and closes the card
+// (`closeClicked()`), never the panel under it.
 Item {
     id: card
     property string placeholder
     // The field's object name, which tests and the gallery find it by.
     property string searchName
     property alias query: field.text
-    // Escape in the field closes the card (not the panel under it); otherwise it passes on.
-    property bool escapeCloses: false
     readonly property real listTop: searchBar.y + searchBar.height + 9
     default property alias content: body.data
     signal closeClicked()
@@ -73,11 +73,10 @@ Item {
                 clip: true
                 focus: true
                 onAccepted: card.accepted()
+                // Taken here: an Escape the field lets pass closes the whole panel.
                 Keys.onEscapePressed: (event) => {
-                    if (card.escapeCloses)
-                        card.closeClicked()
-                    else
-                        event.accepted = false
+                    event.accepted = true
+                    card.closeClicked()
                 }
                 HalynText {
                     anchors.verticalCenter: parent.verticalCenter

@@ -5,7 +5,7 @@ import Halyn.Ui
 
 // The floating language list: a search field (focused as the card opens), the "Auto" row on
 // the source side, the languages found, or "No match". A row reports its name; the editor
-// applies it and closes the card.
+// applies it and closes the card. Return reports the highlighted first match; Escape closes.
 SearchPickerCard {
     id: card
     objectName: "languagePicker"
@@ -14,6 +14,11 @@ SearchPickerCard {
     signal picked(string name)
     placeholder: qsTr("Search language…")
     searchName: "languageSearch"
+    onAccepted: {
+        const name = picker.returnPick()
+        if (name !== "")
+            card.picked(name)
+    }
 
     LanguagePicker {
         id: picker
@@ -39,13 +44,16 @@ SearchPickerCard {
             required property string name
             required property string detail
             required property bool selected
+            required property bool primed
+            objectName: "languageRow:" + name
             width: rows.width
             height: 32
             Rectangle {
                 anchors.fill: parent
                 radius: 7
                 color: row.selected ? Qt.rgba(DS.Accent.translation.r, DS.Accent.translation.g, DS.Accent.translation.b, 0.14)
-                                    : "transparent"
+                     : row.primed ? Qt.rgba(1, 1, 1, 0.07)
+                     : "transparent"
             }
             HalynText {
                 anchors.left: parent.left

@@ -4,16 +4,15 @@ import Halyn
 import Halyn.Ui
 
 // The floating card that adds zones to the world clocks: a search field (focused as the card
-// opens) over the matching zones not yet listed. A click on a zone adds it and leaves the card
-// open with its query, so several can be added in a row; Return adds the first and closes it,
-// Escape closes it.
+// opens) over the matching zones not yet listed, or what the picker says instead ("No match",
+// "Already in your clocks"). A click on a zone adds it and leaves the card open with its query,
+// so several can be added in a row; Return adds the first and closes it, Escape closes it.
 SearchPickerCard {
     id: card
     objectName: "timeZonePicker"
     required property color accent
     placeholder: qsTr("Search city or region…")
     searchName: "zoneSearch"
-    escapeCloses: true
     Component.onCompleted: focusSearch()
     onAccepted: picker.addFirst()
 
@@ -44,10 +43,10 @@ SearchPickerCard {
         }
         HalynText {
             objectName: "noMatch"
-            visible: results.count === 0
+            visible: picker.emptyNote !== ""
             anchors.horizontalCenter: parent.horizontalCenter
             y: 12
-            text: qsTr("No match")
+            text: picker.emptyNote
             pixelSize: 11
             color: DS.textTertiary
         }

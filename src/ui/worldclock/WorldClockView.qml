@@ -6,6 +6,7 @@ import Halyn.Ui
 // The world clocks: "CITIES" with an Add button over one row per stored zone. The rows are
 // drawn anew as each minute begins (nothing moves while the module is hidden) and whenever the
 // list changes. Add lays the time-zone picker over the dimmed list; a click beside it closes it.
+// The list scrolls to a city as it is added.
 Item {
     id: view
     objectName: "worldClock"
@@ -22,6 +23,8 @@ Item {
     WorldClockRows {
         id: clocks
         time: timeline.time
+        // A city just added shows at once, also while the picker still covers the list.
+        onRowAdded: (row) => list.positionViewAtIndex(row, ListView.Contain)
     }
 
     Item {

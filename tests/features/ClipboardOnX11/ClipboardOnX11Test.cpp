@@ -23,7 +23,10 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+#include <atomic>
 #include <memory>
+#include <poll.h>
+#include <thread>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -40,6 +43,88 @@ bool waitFor(Condition condition, int ms = 10000)
     }
     return true;
 }
+
+// Another client that owns CLIPBOARD and lists `types` as its targets, but answers every
+// target it is asked for with the same bytes, as some owners of a picture do. It serves on a
+// thread of its own until it goes.
+class EveryTargetOwner {
+public:
+    EveryTargetOwner(const QList<QByteArray> &types, QByteArray bytes) : m_bytes(std::move(bytes))
+    {
+        m_c = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(m_c))
+            return;
+        m_window = xcb_generate_id(m_c);
+        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, m_window, xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root,
+                          0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        m_targets.append(atom("TARGETS"));
+        for (const QByteArray &type : types)
+            m_targets.append(atom(type));
+        m_selection = atom("CLIPBOARD");
+        xcb_set_selection_owner(m_c, m_window, m_selection, XCB_CURRENT_TIME);
+        xcb_flush(m_c);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~EveryTargetOwner()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        xcb_disconnect(m_c);
+    }
+    EveryTargetOwner(const EveryTargetOwner &) = delete;
+    EveryTargetOwner &operator=(const EveryTargetOwner &) = delete;
+    bool serving() const { return m_thread.joinable(); }
+
+private:
+    xcb_atom_t atom(const QByteArray &name)
+    {
+        xcb_intern_atom_reply_t *reply =
+            xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 0, quint16(name.size()), name.constData()), nullptr);
+        const xcb_atom_t found = reply ? reply->atom : XCB_NONE;
+        free(reply);
+        return found;
+    }
+    void serve()
+    {
+        pollfd fd{xcb_get_file_descriptor(m_c), POLLIN, 0};
+        while (!m_stop) {
+            poll(&fd, 1, 20);
+            while (xcb_generic_event_t *event = xcb_poll_for_event(m_c)) {
+                if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST)
+                    answer(*reinterpret_cast<xcb_selection_request_event_t *>(event));
+                free(event);
+            }
+        }
+    }
+    void answer(const xcb_selection_request_event_t &request)
+    {
+        const xcb_atom_t property = request.property != XCB_NONE ? request.property : request.target;
+        if (request.target == m_targets.first())
+            xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM, 32,
+                                quint32(m_targets.size()), m_targets.constData());
+        else
+            xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, request.requestor, property, request.target, 8,
+                                quint32(m_bytes.size()), m_bytes.constData());
+        xcb_selection_notify_event_t notify{};
+        notify.response_type = XCB_SELECTION_NOTIFY;
+        notify.time = request.time;
+        notify.requestor = request.requestor;
+        notify.selection = request.selection;
+        notify.target = request.target;
+        notify.property = property;
+        xcb_send_event(m_c, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&notify));
+        xcb_flush(m_c);
+    }
+
+    QByteArray m_bytes;
+    xcb_connection_t *m_c = nullptr;
+    xcb_window_t m_window = 0;
+    xcb_atom_t m_selection = XCB_NONE;
+    QList<xcb_atom_t> m_targets;
+    std::atomic<bool> m_stop = false;
+    std::thread m_thread;
+};
 
 class ClipboardOnX11 : public ::testing::Test {
 protected:
@@ -249,4 +334,40 @@ TEST_F(ClipboardOnX11, ASilentOwnerIsToldApartFromARefusingOne)
     free(owner);
     free(atom);
     xcb_disconnect(c);
+}
+
+// A picture's owner that would answer a text target with the picture's bytes is not asked for
+// text unless it lists a text target: the text of a picture alone is none.
+TEST_F(ClipboardOnX11, APictureWithoutATextTargetHasNoText)
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(QColor(200, 40, 40));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const auto readText = [&] {
+        std::optional<std::optional<QString>> answer;
+        QObject context;
+        clipboard.readText(1000 * 1000, &context, [&](const std::optional<QString> &text) { answer = text; });
+        EXPECT_TRUE(waitFor([&] { return answer.has_value(); }));
+        return answer.value_or(std::nullopt);
+    };
+    const struct {
+        QList<QByteArray> types;
+        QByteArray bytes;
+        std::optional<QString> text;
+    } cases[] = {
+        {{"image/png"}, png, std::nullopt},
+        {{"image/tiff"}, png, std::nullopt},
+        {{"image/png", "UTF8_STRING"}, "a caption", QStringLiteral("a caption")},
+        {{"UTF8_STRING"}, "plain words", QStringLiteral("plain words")},
+    };
+    for (const auto &c : cases) {
+        const quint64 before = clipboard.changeCount();
+        EveryTargetOwner owner(c.types, c.bytes);
+        ASSERT_TRUE(owner.serving());
+        ASSERT_TRUE(waitFor([&] { return clipboard.changeCount() > before; }));
+        EXPECT_EQ(readText(), c.text) << c.types.join(' ').toStdString();
+    }
 }

@@ -101,10 +101,12 @@ TEST_F(DayProgressModelTest, PutsTodaysEventsAndRemindersOnOneTimelineInOrder)
     EXPECT_EQ(model->eventCount(), 3);
     EXPECT_EQ(model->totalCount(), 4);
     EXPECT_EQ(model->doneCount(), 2);
-    EXPECT_EQ(model->dateText(), QStringLiteral("Dienstag, 10. M\u00e4rz"));
+    EXPECT_EQ(model->weekdayText(), QStringLiteral("Dienstag"));
+    EXPECT_EQ(model->dayText(), QStringLiteral("10. M\u00e4rz"));
 
     auto english = std::make_unique<DayProgressModel>(&meetings, &reminders, time, zone, us);
-    EXPECT_EQ(english->dateText(), "Tuesday, Mar 10");
+    EXPECT_EQ(english->weekdayText(), "Tuesday");
+    EXPECT_EQ(english->dayText(), "March 10");
     EXPECT_EQ(role(*english, 3, "timeText").toString().replace(QChar(0x00A0), QLatin1Char(' ')), "12:00 PM");
 }
 

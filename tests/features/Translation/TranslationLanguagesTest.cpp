@@ -103,9 +103,9 @@ TEST(LanguagePicker, Rows)
     for (const Case &c : cases)
         EXPECT_EQ(names(LanguagePicker::rowsFor(c.includeAuto, "German", c.query)), c.names) << c.query.toStdString();
 
-    // The chosen row is marked; the others show their code.
+    // The chosen row is marked; the others show their code. The first match is primed.
     const auto german = LanguagePicker::rowsFor(false, "German", "ger");
-    EXPECT_EQ(german, (QList<LanguagePicker::Row>{{"de", "German", "de", true}}));
+    EXPECT_EQ(german, (QList<LanguagePicker::Row>{{"de", "German", "de", true, true}}));
     EXPECT_FALSE(LanguagePicker::rowsFor(false, "German", "geo").first().selected);
     const auto withAuto = LanguagePicker::rowsFor(true, "Auto", "a");
     EXPECT_TRUE(withAuto.first().selected);
@@ -117,5 +117,28 @@ TEST(LanguagePicker, Rows)
     picker.setIncludeAuto(true);
     picker.setQuery(QStringLiteral("tec"));
     EXPECT_FALSE(picker.noMatch()) << "the Auto row is a match";
+}
+
+// Return picks the first row listed once something is typed: that row alone is primed.
+TEST(LanguagePicker, ReturnPicksTheFirstMatchOfATypedQuery)
+{
+    const struct {
+        bool includeAuto;
+        const char *query;
+        const char *pick;
+    } cases[] = {
+        {true, "", ""},       {false, "", ""},         {false, "  ", ""}, {false, "fre", "French"},
+        {true, "de", "Auto"}, {false, "de", "German"}, {true, "xyz", ""}, {false, " SPA", "Spanish"},
+    };
+    for (const auto &c : cases) {
+        LanguagePicker picker;
+        picker.setIncludeAuto(c.includeAuto);
+        picker.setCurrent(QStringLiteral("German"));
+        picker.setQuery(QString::fromLatin1(c.query));
+        EXPECT_EQ(picker.returnPick(), c.pick) << c.query;
+        const auto rows = LanguagePicker::rowsFor(c.includeAuto, "German", c.query);
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(rows.at(i).primed, i == 0 && *c.pick) << c.query << " row " << i;
+    }
 }
 }

@@ -132,3 +132,36 @@ TEST_F(TimeZonePickerTest, AddFirstAddsTheFirstListedZoneAndIsDoneOnlyWhenItWasS
     EXPECT_EQ(stored(), QStringList({"Europe/Berlin"}));
     EXPECT_EQ(done.count(), 1);
 }
+
+// In place of rows: nothing while zones are listed, "No match" when the query finds no zone,
+// "Already in your clocks" when all it finds are stored; told as the query or the list changes.
+TEST_F(TimeZonePickerTest, SaysWhenTheCitiesFoundAreAlreadyListed)
+{
+    zones.ids = QList<QByteArray>{"Europe/London", "Europe/Paris", "Asia/Tokyo"};
+    defaults.setData(WorldClockStore::key, R"([{"timeZoneID":"Europe/London"},{"timeZoneID":"Asia/Tokyo"}])");
+    WorldClockStore store(defaults, zones, scheduler);
+    TimeZonePicker picker(&store, scheduler);
+    QSignalSpy told(&picker, &TimeZonePicker::emptyNoteChanged);
+    const struct {
+        const char *query;
+        const char *note;
+    } cases[] = {
+        {"", ""},
+        {"lond", "Already in your clocks"},
+        {"TOKYO ", "Already in your clocks"},
+        {"europe", ""},
+        {"qxz", "No match"},
+        {"asia", "Already in your clocks"},
+    };
+    for (const auto &c : cases) {
+        picker.setQuery(c.query);
+        EXPECT_EQ(picker.emptyNote(), c.note) << c.query;
+    }
+    EXPECT_EQ(told.count(), 4);
+
+    store.remove("Asia/Tokyo");
+    EXPECT_EQ(picker.emptyNote(), "");
+    picker.setQuery("paris");
+    picker.add("Europe/Paris");
+    EXPECT_EQ(picker.emptyNote(), "Already in your clocks");
+}

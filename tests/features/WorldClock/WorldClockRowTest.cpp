@@ -103,6 +103,7 @@ TEST(WorldClockRows, FollowTheStoreAndTheTimelineByZone)
     WorldClockRows rows;
     // 2026-01-10 20:00 UTC in seconds since 2001.
     const double time = QDateTime(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc()).secsTo(utc(1, 10, 20, 0));
+    QSignalSpy added(&rows, &WorldClockRows::rowAdded);
     rows.setTime(time);
     rows.setStore(&store);
 
@@ -128,7 +129,13 @@ TEST(WorldClockRows, FollowTheStoreAndTheTimelineByZone)
     EXPECT_EQ(model->count(), 1);
     EXPECT_EQ(store.entries().size(), 1);
 
+    // Showing the list, a new minute and a removal add no city; an add tells its row.
+    EXPECT_EQ(added.count(), 0);
     store.add("Europe/Paris");
     ASSERT_EQ(model->count(), 2);
     EXPECT_EQ(model->get(1).value("zoneId").toString(), "Europe/Paris");
+    ASSERT_EQ(added.count(), 1);
+    EXPECT_EQ(added.takeFirst().at(0).toInt(), 1);
+    rows.setTime(time + 120);
+    EXPECT_EQ(added.count(), 0);
 }

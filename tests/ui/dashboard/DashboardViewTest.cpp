@@ -189,4 +189,31 @@ TEST_F(DashboardView, AClipboardRowClickCopiesItsItem)
     EXPECT_EQ(vm.tab(), NotchTab::Dashboard) << "the row's click does not open the module";
 }
 
+// In edit mode each tile's remove button works and covers no part of any title, in a full row
+// of five whose titles run long.
+TEST_F(DashboardView, EditModesRemoveButtonCoversNoTitle)
+{
+    click("editButton");
+    click("addTile");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item("addPicker") && item("addPicker")->opacity() == 1.0; }, 3000));
+    click("option_worldClock");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !item("addPicker"); }, 3000));
+    const QStringList kinds = row();
+    ASSERT_EQ(kinds.size(), 5);
+    const auto sceneRect = [](QQuickItem *part, qreal width) {
+        return part->mapRectToScene(QRectF(0, 0, width, part->height()));
+    };
+    for (const QString &kind : kinds) {
+        QQuickItem *tile = item("tile_" + kind);
+        QQuickItem *remove = findItem(tile, QStringLiteral("removeButton"));
+        QQuickItem *title = findItem(tile, QStringLiteral("tileTitle"));
+        ASSERT_TRUE(remove && title) << kind.toStdString();
+        const QRectF drawn = sceneRect(title, std::min(title->width(), title->property("contentWidth").toReal()));
+        EXPECT_FALSE(sceneRect(remove, remove->width()).intersects(drawn)) << kind.toStdString();
+    }
+    QQuickItem *first = findItem(item("tile_" + kinds.first()), QStringLiteral("removeButton"));
+    QTest::mouseClick(&view, Qt::LeftButton, {}, at(first));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row() == kinds.mid(1); }, 3000)) << row().join(' ').toStdString();
+}
+
 }

@@ -7,6 +7,7 @@
 #include "../../features/Translation/TranslationFixture.h"
 #include "QuickViewHarness.h"
 
+#include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -28,7 +29,7 @@ Item {
 )";
         f.service.onDeviceAvailable = [] { return false; };
         ui.install(&f.service);
-        ASSERT_TRUE(ui.loadHost(host));
+        ASSERT_TRUE(ui.loadHost(host, QuickViewHarness::Show::Active));
         settle();
     }
     void settle()
@@ -47,6 +48,22 @@ Item {
             if (QQuickItem *found = item(name, child))
                 return found;
         return nullptr;
+    }
+    // As the panel's window asks: an Escape no item takes closes the whole panel.
+    bool escapeTaken()
+    {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        press.ignore();
+        QCoreApplication::sendEvent(&view, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &release);
+        return press.isAccepted();
+    }
+    void type(const QByteArray &text)
+    {
+        for (const char c : text)
+            QTest::keyClick(&view, c);
+        settle();
     }
     TranslationModule *module() { return item("translationView")->property("module").value<TranslationModule *>(); }
     QString pill(const char *name)
@@ -86,5 +103,39 @@ TEST_F(TranslationViewTest, AnUnrelatedAnnouncementKeepsTheTextsAnEngineChangeSt
     EXPECT_EQ(pill("sourcePill"), QStringLiteral("Auto"));
     EXPECT_EQ(pill("targetPill"), QStringLiteral("German"));
     EXPECT_EQ(item("engineBadge")->childItems().last()->property("text").toString(), QStringLiteral("Your model"));
+}
+
+// The language search: Return picks the first match (drawn highlighted) once something is
+// typed, and nothing without a match; Escape closes the list and goes no further, so the
+// panel under it stays open.
+TEST_F(TranslationViewTest, ReturnPicksTheFirstMatchAndEscapeClosesOnlyTheList)
+{
+    module()->scaffold()->openPicker(TranslateScaffold::Pick::Target);
+    settle();
+    ASSERT_TRUE(item("languageSearch"));
+    EXPECT_TRUE(item("languageSearch")->hasActiveFocus());
+    QTest::keyClick(&view, Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(item("languagePicker")) << "nothing typed, nothing picked";
+
+    type("fre");
+    ASSERT_TRUE(item("languageRow:French"));
+    EXPECT_TRUE(item("languageRow:French")->property("primed").toBool());
+    QTest::keyClick(&view, Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(item("languagePicker"));
+    EXPECT_EQ(pill("targetPill"), QStringLiteral("French"));
+
+    module()->scaffold()->openPicker(TranslateScaffold::Pick::Source);
+    settle();
+    type("qxz");
+    QTest::keyClick(&view, Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(item("languagePicker"));
+    EXPECT_EQ(pill("sourcePill"), QStringLiteral("Auto"));
+    EXPECT_TRUE(escapeTaken());
+    settle();
+    EXPECT_FALSE(item("languagePicker"));
+    EXPECT_EQ(pill("sourcePill"), QStringLiteral("Auto"));
 }
 }

@@ -9,6 +9,7 @@
 #include "design/HoverBus.h"
 #include "QuickViewHarness.h"
 
+#include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTemporaryDir>
@@ -84,6 +85,16 @@ Item {
         QQuickItem *r = item(row);
         return r ? r->property(line == 0 ? "time" : "sub").toString() : QString();
     }
+    // As the panel's window asks: an Escape no item takes closes the whole panel.
+    bool escapeTaken()
+    {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        press.ignore();
+        QCoreApplication::sendEvent(&view, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &release);
+        return press.isAccepted();
+    }
     QStringList ids()
     {
         QStringList list;
@@ -152,7 +163,8 @@ TEST_F(WorldClockViewTest, PickerSearchesAddsWithoutClosingAndClosesOnTheDimmedL
     EXPECT_EQ(ids().last(), "Europe/Paris");
     EXPECT_TRUE(item("timeZonePicker"));
     EXPECT_EQ(field->property("text").toString(), "paris");
-    EXPECT_TRUE(item("noMatch"));
+    ASSERT_TRUE(item("noMatch"));
+    EXPECT_EQ(item("noMatch")->property("text").toString(), "Already in your clocks");
 
     // A click on the dimmed list beside the card closes it; it opens again with no query.
     QQuickItem *dimmer = item("pickerDimmer");
@@ -197,12 +209,44 @@ TEST_F(WorldClockViewTest, ReturnAddsTheFirstMatchAndClosesThePicker)
     EXPECT_EQ(ids(), QStringList({"Europe/London", "Asia/Tokyo", "America/New_York", "Europe/Paris"}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !item("timeZonePicker"); }));
 
-    // Escape closes the card, "No match" and all.
+    // Escape closes the card, "No match" and all, and goes no further: the panel stays.
     click(item("addCity"));
     type("qxz");
-    EXPECT_TRUE(item("noMatch"));
+    ASSERT_TRUE(item("noMatch"));
+    EXPECT_EQ(item("noMatch")->property("text").toString(), "No match");
+    EXPECT_TRUE(escapeTaken());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !item("timeZonePicker"); }));
+}
+
+// A city added below the rows in view is scrolled into sight, behind the open card and once it
+// has closed.
+TEST_F(WorldClockViewTest, TheListScrollsToACityAsItIsAdded)
+{
+    const auto inView = [&](const QString &zone) {
+        QQuickItem *list = item("clockList");
+        QQuickItem *row = item("clockRow:" + zone);
+        if (!list || !row)
+            return false;
+        const QRectF shown = row->mapRectToItem(list, QRectF(0, 0, row->width(), row->height()));
+        return shown.top() >= 0 && shown.bottom() <= list->height();
+    };
+    click(item("addCity"));
+    const auto add = [&](const char *query, const QString &zone) {
+        ASSERT_TRUE(item("zoneSearch"));
+        item("zoneSearch")->setProperty("text", query);
+        settle();
+        click(item("zoneRow:" + zone));
+    };
+    add("paris", "Europe/Paris");
+    add("berlin", "Europe/Berlin");
+    add("sydney", "Australia/Sydney");
+    add("cairo", "Africa/Cairo");
+    ASSERT_EQ(ids().size(), 7);
+    EXPECT_TRUE(inView("Africa/Cairo"));
+    EXPECT_FALSE(inView("Europe/London")) << "seven rows do not fit: the list did scroll";
     QTest::keyClick(&view, Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !item("timeZonePicker"); }));
+    EXPECT_TRUE(inView("Africa/Cairo"));
 }
 
 // In a module shorter than the card, the card shortens its list and stays inside the module.
