@@ -65,7 +65,6 @@ Menu {
     // The panel's own look, not the style's light one: check marks in a column, compact rows.
     padding: 4
     contentItem: ListView {
-        id: list
         objectName: "menuRows"
         implicitHeight: contentHeight
         model: menu.contentModel
@@ -74,12 +73,14 @@ Menu {
         currentIndex: menu.currentIndex
         boundsBehavior: Flickable.StopAtBounds
 
+        // Shown while the rows are cut, so a cut menu reads as one that scrolls.
         FlickIndicator {
             objectName: "menuScrollCue"
-            flickable: list
-            active: list.contentHeight > list.height
+            flickable: menu.rowsView
+            active: menu.rowsView.contentHeight > menu.rowsView.height
         }
     }
+    readonly property ListView rowsView: menu.contentItem as ListView
     background: Rectangle {
         implicitWidth: 210
         radius: 8
