@@ -103,6 +103,23 @@ void TasksCardState::cancelDeleteList()
     setDeletingList(std::nullopt);
 }
 
+void TasksCardState::back()
+{
+    switch (card()) {
+    case Card::DeleteConfirm:
+        cancelDeleteList();
+        break;
+    case Card::CustomDue:
+        closeCustomDue();
+        break;
+    case Card::Rows:
+        m_addBar.toggleDetails();
+        break;
+    case Card::Hidden:
+        break;
+    }
+}
+
 void TasksCardState::confirmDeleteList()
 {
     if (!m_deletingList || !m_store)

@@ -57,6 +57,9 @@ public:
     Q_INVOKABLE void askDeleteList(const QString &title);
     Q_INVOKABLE void cancelDeleteList();
     Q_INVOKABLE void confirmDeleteList();
+    // Escape on the card: one page back (the confirmation or the custom due page to the page
+    // before it), and from the chips the card closes; the panel under it stays.
+    Q_INVOKABLE void back();
 
 Q_SIGNALS:
     void cardChanged();

@@ -1,9 +1,17 @@
 #include "PanelMenu.h"
 
 #include "LazyPopup.h"
+#include "ToolTipText.h"
 #include "Views.h"
+#include "design/MenuPlacement.h"
 
+#include <QCursor>
 #include <QQuickItem>
+
+namespace {
+// How far a menu keeps from the body's edges.
+constexpr double margin = 6;
+}
 
 PanelMenu::PanelMenu(QObject *parent) : QObject(parent) {}
 
@@ -28,8 +36,11 @@ bool PanelMenu::isOpened() const
 
 void PanelMenu::popup()
 {
-    if (make())
-        QMetaObject::invokeMethod(m_menu, "popupAtPointer");
+    auto *item = qobject_cast<QQuickItem *>(parent());
+    if (!item)
+        return;
+    const QPointF pointer = item->mapFromGlobal(QCursor::pos());
+    popup(item, pointer.x(), pointer.y());
 }
 
 void PanelMenu::popup(QQuickItem *item, qreal x, qreal y)
@@ -42,7 +53,7 @@ void PanelMenu::popup(QQuickItem *item, qreal x, qreal y)
 void PanelMenu::open()
 {
     if (make())
-        QMetaObject::invokeMethod(m_menu, "open");
+        QMetaObject::invokeMethod(m_menu, "reopen");
 }
 
 void PanelMenu::close()
@@ -74,4 +85,16 @@ bool PanelMenu::make()
     m_menu = menu;
     Q_EMIT menuChanged();
     return true;
+}
+
+QRectF MenuArea::place(QQuickItem *item, double x, double y, double width, double height) const
+{
+    NotchShape outline;
+    QQuickItem *bounds = HelpTextArea::around(item, &outline);
+    if (!bounds)
+        return {x, y, width, height};
+    const QPointF anchor = item->mapToItem(bounds, QPointF(x, y));
+    const QRectF placed = MenuPlacement::place(anchor, QSizeF(width, height),
+                                               QRectF(0, 0, bounds->width(), bounds->height()), outline, margin);
+    return {item->mapFromItem(bounds, placed.topLeft()), placed.size()};
 }

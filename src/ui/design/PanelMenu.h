@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRectF>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -34,11 +35,12 @@ public:
     bool isOpened() const;
     QObject *menu() const { return m_menu; }
 
-    // At the pointer, over the item the menu is declared in.
+    // At the pointer, over the item the menu is declared in. Wherever asked, the menu opens
+    // inside the panel's drawn body (MenuArea), cut to it (and scrolling) when taller.
     Q_INVOKABLE void popup();
     // At (x, y) of `item`, which becomes the menu's parent.
     Q_INVOKABLE void popup(QQuickItem *item, qreal x, qreal y);
-    // Where it was last, at its item's top left the first time.
+    // Where it was asked last, at its item's top left the first time.
     Q_INVOKABLE void open();
     Q_INVOKABLE void close();
     // Called by the shown menu when a row is chosen.
@@ -56,4 +58,18 @@ private:
 
     QVariantList m_rows;
     QPointer<QObject> m_menu;
+};
+
+// Where a menu over the panel goes, for every menu (PanelMenu's and any drawn by a view):
+// `MenuArea.place(item, x, y, width, height)` is the rectangle, in `item`'s coordinates, that a
+// menu of that size asked at (x, y) of `item` takes inside the drawn body around it
+// (`HelpTextArea`), by MenuPlacement's rule.
+class MenuArea : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    using QObject::QObject;
+    Q_INVOKABLE QRectF place(QQuickItem *item, double x, double y, double width, double height) const;
 };

@@ -5,7 +5,9 @@ import Halyn
 import Halyn.Ui
 
 // The menu itself (see PanelMenu, which makes it on first popup and owns it): one entry per
-// row of its owner, remade when the rows change; the panel stays open while it shows.
+// row of its owner, remade when the rows change; the panel stays open while it shows. It lies
+// where MenuArea puts it, inside the panel's drawn body, placed again as its rows come and go;
+// cut to the body, its rows scroll and a bar shows that they do.
 Menu {
     id: menu
     required property PanelMenu owner
@@ -15,10 +17,37 @@ Menu {
         item: menu.parent
         held: menu.visible
     }
+    // Escape closes the menu first, before a picker under it and before the panel.
+    readonly property EscapeTaker escapeTaker: EscapeTaker {
+        item: menu.parent
+        active: menu.visible
+        onEscaped: menu.close()
+    }
 
-    // popup() takes its arguments from QML only.
-    function popupAtPointer() { menu.popup() }
-    function popupAt(item, x, y) { menu.popup(item, x, y) }
+    // Where it was asked, in its parent's coordinates.
+    property point asked: Qt.point(0, 0)
+
+    function popupAt(item, x, y) {
+        if (item)
+            menu.parent = item
+        menu.asked = Qt.point(x, y)
+        menu.reopen()
+    }
+    function reopen() {
+        menu.place()
+        menu.open()
+    }
+    function place() {
+        if (!menu.parent)
+            return
+        const at = MenuArea.place(menu.parent, menu.asked.x, menu.asked.y, menu.implicitWidth, menu.implicitHeight)
+        menu.x = at.x
+        menu.y = at.y
+        menu.width = at.width
+        menu.height = at.height
+    }
+    onImplicitWidthChanged: if (menu.visible) menu.place()
+    onImplicitHeightChanged: if (menu.visible) menu.place()
 
     onRowsChanged: rebuild()
     Component.onCompleted: rebuild()
@@ -35,6 +64,23 @@ Menu {
 
     // The panel's own look, not the style's light one: check marks in a column, compact rows.
     padding: 4
+    contentItem: ListView {
+        objectName: "menuRows"
+        implicitHeight: contentHeight
+        model: menu.contentModel
+        interactive: contentHeight > height
+        clip: true
+        currentIndex: menu.currentIndex
+        boundsBehavior: Flickable.StopAtBounds
+
+        // Shown while the rows are cut, so a cut menu reads as one that scrolls.
+        FlickIndicator {
+            objectName: "menuScrollCue"
+            flickable: menu.rowsView
+            active: menu.rowsView.contentHeight > menu.rowsView.height
+        }
+    }
+    readonly property ListView rowsView: menu.contentItem as ListView
     background: Rectangle {
         implicitWidth: 210
         radius: 8

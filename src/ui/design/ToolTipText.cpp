@@ -90,6 +90,18 @@ QPointF ToolTipText::placement(double width, double height) const
     QQuickItem *item = anchor();
     if (!item)
         return {};
+    NotchShape outline;
+    QQuickItem *bounds = HelpTextArea::around(item, &outline);
+    const QRectF control = item->mapRectToItem(bounds, QRectF(0, 0, item->width(), item->height()));
+    const QPointF at = HelpTextPlacement::place(control, QSizeF(width, height),
+                                                QRectF(0, 0, bounds->width(), bounds->height()), outline, margin, gap);
+    return at - control.topLeft();
+}
+
+QQuickItem *HelpTextArea::around(QQuickItem *item, NotchShape *outline)
+{
+    if (!item)
+        return nullptr;
     // The nearest marked area, else the outermost clipping ancestor, else the whole view.
     QQuickItem *bounds = nullptr;
     QQuickItem *clipped = nullptr;
@@ -103,13 +115,8 @@ QPointF ToolTipText::placement(double width, double height) const
         if (!up->parentItem() && !bounds)
             bounds = clipped ? clipped : up;
     }
-    if (!bounds)
-        bounds = item;
-    const NotchShape outline = area ? NotchShape{area->topFillet(), area->bottomRadius()} : NotchShape{};
-    const QRectF control = item->mapRectToItem(bounds, QRectF(0, 0, item->width(), item->height()));
-    const QPointF at = HelpTextPlacement::place(control, QSizeF(width, height),
-                                                QRectF(0, 0, bounds->width(), bounds->height()), outline, margin, gap);
-    return at - control.topLeft();
+    *outline = area ? NotchShape{area->topFillet(), area->bottomRadius()} : NotchShape{};
+    return bounds ? bounds : item;
 }
 
 void HelpTextArea::setTopFillet(double fillet)

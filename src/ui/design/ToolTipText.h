@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design/NotchShape.h"
+
 #include <QMetaObject>
 #include <QObject>
 #include <QPointF>
@@ -65,9 +67,9 @@ private:
     QMetaObject::Connection m_menusChanged;
 };
 
-// Marks the item a help text inside it must stay within (the panel's body) and the outline it is
-// drawn with there: `HelpTextArea.topFillet: 11; HelpTextArea.bottomRadius: 22`. Without one,
-// a help text stays within its outermost clipping ancestor, else its window's content.
+// Marks the item a help text or a menu inside it must stay within (the panel's body) and the
+// outline it is drawn with there: `HelpTextArea.topFillet: 11; HelpTextArea.bottomRadius: 22`.
+// Without one, they stay within their outermost clipping ancestor, else the window's content.
 class HelpTextArea : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -84,6 +86,10 @@ public:
     void setTopFillet(double fillet);
     double bottomRadius() const { return m_bottomRadius; }
     void setBottomRadius(double radius);
+
+    // The item that what is shown over `item` keeps within, and the outline drawn there (null
+    // only without an item).
+    static QQuickItem *around(QQuickItem *item, NotchShape *outline);
 
 Q_SIGNALS:
     void outlineChanged();

@@ -10,6 +10,13 @@ Item {
 
     required property ExpandedPanel panel
 
+    // Escape closes the menu, not the panel.
+    EscapeTaker {
+        item: overlay
+        active: overlay.panel.captureMenuOpen
+        onEscaped: overlay.panel.dismissCaptureMenu()
+    }
+
     // Drawn in the open outline, so the dimming never spills past the panel's corners; the
     // click area stays the whole rectangle.
     NotchShapeItem {

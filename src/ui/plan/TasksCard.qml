@@ -81,6 +81,13 @@ Flickable {
         color: DS.textTertiary
     }
 
+    // Escape steps back through the card's pages and then closes it; the panel stays open.
+    EscapeTaker {
+        item: root
+        active: root.cards.card !== TasksCardState.Hidden
+        onEscaped: root.cards.back()
+    }
+
     PanelMenu {
         id: listMenu
         objectName: "listMenu"

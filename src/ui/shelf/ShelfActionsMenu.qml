@@ -4,8 +4,9 @@ import Halyn
 import Halyn.Ui
 
 // The actions of one shelved file, over the shelf view: a click on an entry performs it, a
-// click anywhere else closes the menu. Its rows come from ShelfFileActions.menu, built anew
-// each time it opens.
+// click anywhere else or Escape closes the menu. Its rows come from ShelfFileActions.menu, built
+// anew each time it opens. It lies where MenuArea puts every menu, inside the panel's drawn body;
+// cut to it, its rows scroll and a bar shows that they do.
 Item {
     id: menu
     property string itemId: ""
@@ -15,8 +16,13 @@ Item {
     property real requestedY: 0
     visible: open
 
-    // While it is open the panel stays open.
+    // While it is open the panel stays open, and Escape closes the menu, not the panel.
     PanelHold { item: menu; held: menu.open }
+    EscapeTaker {
+        item: menu
+        active: menu.open
+        onEscaped: menu.close()
+    }
 
     function openFor(id, x, y) {
         rows = ShelfFileActions.menu(id)
@@ -35,26 +41,36 @@ Item {
     Rectangle {
         id: box
         objectName: "shelfActionsMenu"
-        width: 168
-        // Where asked, moved as little as needed to stay inside the view.
-        x: Math.max(0, Math.min(menu.requestedX, menu.width - width))
-        y: Math.max(0, Math.min(menu.requestedY, menu.height - height))
-        // A long menu scrolls inside the view rather than leaving it.
-        height: Math.min(column.implicitHeight + 8, menu.height)
+        readonly property rect placed: menu.open
+                                       ? MenuArea.place(menu, menu.requestedX, menu.requestedY, 168,
+                                                        column.implicitHeight + 8)
+                                       : Qt.rect(0, 0, 0, 0)
+        x: placed.x
+        y: placed.y
+        width: placed.width
+        height: placed.height
         radius: 8
         color: Qt.rgba(0.13, 0.13, 0.14, 0.98)
         border.width: 0.5
         border.color: Qt.rgba(1, 1, 1, 0.14)
 
         Flickable {
+            id: rowsView
+            objectName: "shelfMenuRows"
             anchors.fill: parent
             anchors.margins: 4
             clip: true
             contentHeight: column.implicitHeight
             boundsBehavior: Flickable.StopAtBounds
+        FlickIndicator {
+            id: cue
+            objectName: "shelfMenuScrollCue"
+            flickable: rowsView
+            active: rowsView.contentHeight > rowsView.height
+        }
         Column {
             id: column
-            width: parent.width
+            width: rowsView.width - cue.gutter
             Repeater {
                 model: menu.rows
                 delegate: Item {

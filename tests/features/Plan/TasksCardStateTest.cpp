@@ -73,3 +73,24 @@ TEST_F(TasksCardStateTest, EveryPartThatMovesThePageTellsTheCard)
     addBar.commit();
     EXPECT_TRUE(movedTo(Card::Hidden)) << "an added task closes the details";
 }
+
+// Escape on the card goes one page back, as the pages' own close buttons do, and from the
+// chips closes the card; with no card it does nothing.
+TEST_F(TasksCardStateTest, BackStepsThroughThePagesThenClosesTheCard)
+{
+    cards.back();
+    EXPECT_EQ(cards.card(), Card::Hidden);
+    EXPECT_FALSE(addBar.pickingDetails());
+
+    addBar.toggleDetails();
+    cards.openCustomDue();
+    cards.askDeleteList("Work");
+    const Card expected[] = {Card::CustomDue, Card::Rows, Card::Hidden};
+    for (const Card card : expected) {
+        cards.back();
+        EXPECT_EQ(cards.card(), card);
+    }
+    EXPECT_FALSE(addBar.pickingDetails());
+    EXPECT_FALSE(cards.deletingList());
+    EXPECT_TRUE(store.lists().contains("Work")) << "backing out deletes nothing";
+}

@@ -3,10 +3,13 @@
 #include "NotchViewModel.h"
 #include "QmlRegistration.h"
 #include "QuickTeardown.h"
+#include "QuickViewHarness.h"
 #include "design/PanelMenu.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -166,4 +169,114 @@ TEST_F(PanelMenuScene, AChosenRowIsReportedOnceAndTheMenuCloses)
     for (int index : {2, 3, -1, 5})
         menu->pick(index);
     EXPECT_EQ(picked.count(), 2) << "no row reported that cannot be chosen";
+}
+
+namespace {
+// A host standing in for the panel: its drawn body (narrower and shorter than the window, as the
+// open panel's is) and an anchor in its bottom right; it counts the Escapes that reach it, on
+// which the panel would close.
+const QByteArray bodyHost = R"(
+FocusScope {
+    width: 400; height: 300
+    focus: true
+    property int escapes: 0
+    Keys.onEscapePressed: escapes += 1
+    Item {
+        objectName: "body"
+        x: 20; width: 360; height: 240
+        clip: true
+        HelpTextArea.topFillet: 11
+        HelpTextArea.bottomRadius: 22
+        Item {
+            objectName: "anchor"
+            x: 300; y: 200; width: 40; height: 20
+            PanelMenu { objectName: "menu"; rows: [{text: "Copy"}, {text: "Paste"}, {text: "Delete"}] }
+        }
+    }
+}
+)";
+
+class PanelMenuInBody : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ui.loadHost(bodyHost, QuickViewHarness::Show::Active));
+        menu = ui.view.rootObject()->findChild<PanelMenu *>(QStringLiteral("menu"));
+        ASSERT_TRUE(menu);
+    }
+    void popUp(qreal x, qreal y)
+    {
+        menu->popup(ui.view.rootObject()->findChild<QQuickItem *>(QStringLiteral("anchor")), x, y);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isOpened(); }, 5000));
+        ASSERT_TRUE(QQuickTest::qWaitForPolish(&ui.view));
+    }
+    // The shown menu in the body's coordinates.
+    QRectF inBody() const
+    {
+        QObject *shown = menu->menu();
+        auto *parent = shown->property("parent").value<QQuickItem *>();
+        auto *body = ui.view.rootObject()->findChild<QQuickItem *>(QStringLiteral("body"));
+        return parent->mapRectToItem(body,
+                                     QRectF(shown->property("x").toReal(), shown->property("y").toReal(),
+                                            shown->property("width").toReal(), shown->property("height").toReal()));
+    }
+    int escapes() const { return ui.view.rootObject()->property("escapes").toInt(); }
+
+    QuickViewHarness ui;
+    PanelMenu *menu = nullptr;
+};
+
+// Inside the drawn body, 6 clear of its sides (inset by the fillets) and bottom.
+bool insideBody(const QRectF &r)
+{
+    return r.left() >= 11 + 6 && r.right() <= 360 - 11 - 6 && r.top() >= 6 && r.bottom() <= 240 - 6;
+}
+}
+
+// Asked near the body's right edge and bottom, the menu opens back from the point, inside the
+// drawn body though the window has room past it; a menu taller than the body is cut to it and
+// shows that its rows scroll.
+TEST_F(PanelMenuInBody, OpensInsideTheDrawnBodyAndScrollsWhenTaller)
+{
+    popUp(30, 10); // (330, 210) of the body
+    QRectF at = inBody();
+    EXPECT_TRUE(insideBody(at)) << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
+    EXPECT_DOUBLE_EQ(at.right(), 330) << "leftwards from the point";
+    EXPECT_DOUBLE_EQ(at.bottom(), 210) << "upwards from the point";
+    auto *cue = menu->menu()->findChild<QQuickItem *>(QStringLiteral("menuScrollCue"));
+    ASSERT_TRUE(cue);
+    EXPECT_FALSE(cue->findChild<QQuickItem *>(QStringLiteral("bar"))->isVisible()) << "all of it shows";
+    menu->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible(); }, 5000));
+
+    QVariantList rows;
+    for (int i = 0; i < 20; ++i)
+        rows.append(QVariantMap{{"text", QStringLiteral("Row %1").arg(i)}});
+    menu->setRows(rows);
+    popUp(-280, -190); // (20, 10) of the body
+    at = inBody();
+    EXPECT_TRUE(insideBody(at)) << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
+    EXPECT_DOUBLE_EQ(at.height(), 240 - 12) << "cut to the body";
+    EXPECT_TRUE(cue->findChild<QQuickItem *>(QStringLiteral("bar"))->isVisible()) << "a cue that it scrolls";
+}
+
+// Escape closes the menu and goes no further, so the panel stays open; the next one reaches it.
+TEST_F(PanelMenuInBody, EscapeClosesTheMenuAndNotThePanel)
+{
+    popUp(4, 4);
+    QTest::keyClick(&ui.view, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible(); }, 5000));
+    EXPECT_EQ(escapes(), 0);
+
+    // As the panel's window has it: what no item takes closes the panel.
+    popUp(4, 4);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    escape.ignore();
+    QCoreApplication::sendEvent(&ui.view, &escape);
+    EXPECT_TRUE(escape.isAccepted()) << "taken by the menu";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible(); }, 5000));
+    QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    again.ignore();
+    QCoreApplication::sendEvent(&ui.view, &again);
+    EXPECT_TRUE(escapes() == 1 || !again.isAccepted()) << "the next one reaches the panel";
 }

@@ -365,4 +365,37 @@ TEST_F(TodoView, TheCustomDuePageStaysInsideAShortModuleAndClosesQuietly)
     click("monthGridClose");
     EXPECT_FALSE(item("day31"));
 }
+
+// Escape closes what lies over the list, one thing at a time, and the panel only after: the
+// list menu over the details card, then the card (from the custom due page, back to the chips
+// first); only then does an Escape reach the panel. The typing field keeps its text throughout.
+TEST_F(TodoView, EscapeClosesTheMenuThenTheDetailsCardBeforeThePanel)
+{
+    click("taskField");
+    type("Call Ann");
+    click("detailsButton");
+    ASSERT_TRUE(item("detailsCard"));
+    click("listChip:Work", Qt::RightButton);
+    ASSERT_TRUE(item("deleteListItem"));
+
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !item("deleteListItem"); }, 5000));
+    EXPECT_TRUE(item("detailsCard")) << "the menu closes alone";
+    EXPECT_EQ(escapesReachingThePanel(), 0);
+
+    segment()->cards()->openCustomDue();
+    settle();
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(item("listChip:Work")) << "back to the chips";
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(item("detailsCard"));
+    EXPECT_EQ(escapesReachingThePanel(), 0);
+
+    // As the panel's window has it: what no item takes closes the panel.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    escape.ignore();
+    QCoreApplication::sendEvent(&view, &escape);
+    EXPECT_TRUE(escapesReachingThePanel() == 1 || !escape.isAccepted()) << "the next one reaches the panel";
+    EXPECT_EQ(segment()->addBar()->draft(), "Call Ann");
+}
 }

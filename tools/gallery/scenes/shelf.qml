@@ -6,6 +6,8 @@ import Halyn.Ui
 Item {
     width: 560
     height: 250
+    // Its menus stay inside the scene, as inside the panel's body.
+    HelpTextArea.topFillet: 0
     ShelfView {
         anchors.fill: parent
         dropTargeted: shelfDropTargeted
