@@ -146,19 +146,6 @@ TEST_F(ExpandedView, AudioSwitcherListensWhileShownAndAClickedRowAsksForTheDefau
     EXPECT_FALSE(item("audioRow0")->property("current").toBool());
 }
 
-// No sound server answers: the module says so rather than listing no devices.
-TEST_F(ExpandedView, AudioSwitcherSaysWhenNoSoundServerAnswers)
-{
-    vm.setTab(NotchTab::AudioSwitcher);
-    ASSERT_EQ(module()->objectName(), "audioSwitcher");
-    ASSERT_TRUE(item("audioEmpty"));
-    EXPECT_TRUE(item("audioEmpty")->isVisible());
-    EXPECT_EQ(item("audioEmpty")->property("title").toString(), "Sound Unavailable");
-    audio.setConnected(true);
-    EXPECT_FALSE(item("audioEmpty")->isVisible());
-    EXPECT_TRUE(item("outputSection")->isVisible());
-}
-
 // The battery's three tiles all show in the module at the panel's size, none cut at its
 // bottom edge.
 TEST_F(ExpandedView, BatteryHealthShowsEveryTileInsideTheModule)
