@@ -84,17 +84,21 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
     m_pointer = features.keep(GlobalPointer::create());
     auto *windows = features.keep(ForeignWindows::create());
     auto *folders = features.keep(std::make_unique<InotifyFolderWatcher>());
-    auto *opener = features.keep(std::make_unique<DesktopUrlOpener>(QDBusConnection::sessionBus()));
+    // The installed applications, read once on a thread of their own and kept: nothing on the
+    // main thread asks GIO's application database, which a stuck file can hold forever.
+    auto *entries =
+        features.keep(std::make_unique<DesktopCatalogue>(context.scheduler, std::make_shared<GioDesktopDatabase>()));
+    auto *opener = features.keep(std::make_unique<DesktopUrlOpener>(QDBusConnection::sessionBus(), *entries));
     // Launches announce themselves on the root window in an X11 session (busy cursor, taskbar).
     const auto startup = std::make_shared<X11StartupAnnouncer>();
+    auto *launcher = features.keep(std::make_unique<CatalogueLauncher>(*entries, startup));
     MusicEnvironment music;
     auto players = std::make_shared<MprisBusPlayers>(QDBusConnection::sessionBus());
     music.sources = std::make_shared<StandardMediaSources>(context.scheduler, context.clock, ProcessRunner::shared(),
-                                                           players, NetworkHttpClient::shared(), background);
+                                                           players, NetworkHttpClient::shared(), background, *entries);
     music.players = players;
     music.http = &NetworkHttpClient::shared();
-    music.apps = std::make_shared<DesktopPlayerApps>(QDBusConnection::sessionBus(), std::make_unique<DesktopEntries>(),
-                                                     std::make_unique<DesktopLauncher>(startup));
+    music.apps = std::make_shared<DesktopPlayerApps>(QDBusConnection::sessionBus(), *entries, *launcher);
     music.defaults = &UserDefaults::standard();
     music.levels = levels;
     // The desktop's own switch for event sounds; without GNOME's schema they stay on.
@@ -118,8 +122,6 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
         features.keep(std::make_unique<DesktopAppearance>(QDBusConnection::sessionBus(), context.scheduler));
     auto *icons = features.keep(std::make_unique<DesktopIcons>());
     auto *panes = features.keep(std::make_unique<DetachedPaneLauncher>());
-    auto *entries = features.keep(std::make_unique<DesktopEntries>());
-    auto *launcher = features.keep(std::make_unique<DesktopLauncher>(startup));
     auto *sampler = features.keep(X11ColorSampler::create());
     auto *picker = features.keep(std::make_unique<DialogFolderPicker>(ProcessRunner::shared()));
     auto *thumbnailer = features.keep(std::make_unique<ShelfThumbnailer>(ShelfThumbnailer::standardCacheFolder()));

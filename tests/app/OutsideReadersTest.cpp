@@ -7,6 +7,7 @@
 #include "AgentSettingsFile.h"
 #include "AppIconProvider.h"
 #include "Backlight.h"
+#include "DesktopEntries.h"
 #include "ProcSystemCounters.h"
 #include "SettingsStore.h"
 #include "ShelfActions.h"
@@ -113,6 +114,16 @@ bool promptly(const std::string &what, const std::function<bool()> &read)
     }
     return done.get();
 }
+
+// The desktop catalogue's read over the test's folders (GIO itself reads the process's, fixed at
+// its first use): the file in the way is named and GIO is not asked; a loop of links, which
+// nothing opens (GIO neither), is passed over.
+bool applicationsRefuse(const QString &folder, const QString &path)
+{
+    const GioDesktopDatabase::Folders folders{folder + "/data", {}, folder + "/config", {}};
+    const QString refused = GioDesktopDatabase(folders).read().unreadable;
+    return refused == folder + path || (refused.isEmpty() && !QFileInfo::exists(folder + path));
+}
 }
 
 TEST(OutsideReaders, NoFifoDeviceLinkLoopOrHugeFileStopsOrSwampsAReader)
@@ -125,6 +136,15 @@ TEST(OutsideReaders, NoFifoDeviceLinkLoopOrHugeFileStopsOrSwampsAReader)
              UserDefaults defaults(folder + "/defaults.json");
              return !::SettingsStore(defaults, folder + "/autostart/halyn.desktop").launchAtLoginEnabled();
          }},
+        // GIO opens these with a plain open() holding its lock: the catalogue opens them first.
+        {"an installed application's entry",
+         "data/applications/x.desktop",
+         {},
+         [](const QString &folder) { return applicationsRefuse(folder, "/data/applications/x.desktop"); }},
+        {"the default applications (mimeapps.list)",
+         "config/mimeapps.list",
+         {},
+         [](const QString &folder) { return applicationsRefuse(folder, "/config/mimeapps.list"); }},
         {"a link file on the shelf",
          "drops/Example.desktop",
          {},

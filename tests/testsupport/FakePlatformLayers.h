@@ -61,10 +61,11 @@ public:
 // Records what it was asked to start; starts nothing.
 class FakeDesktopLauncher final : public DesktopLauncher {
 public:
-    bool launch(const QString &id) override
+    void launch(const QString &id, std::function<void(bool)> done) override
     {
         launched << id;
-        return true;
+        if (done)
+            done(true);
     }
     QStringList launched;
 };
@@ -188,7 +189,7 @@ public:
     FakeProcessRunner processes;
     FakePackageInstaller packages;
     DesktopEntries desktopEntries;
-    // What the set is built over: GIO's catalogue unless a test or scene hands in its own.
+    // What the set is built over: no application installed unless a test or scene hands in its own.
     DesktopEntries *desktopEntriesLayer = &desktopEntries;
     FakeDesktopLauncher desktopLauncher;
     FakeColorSampler colorSampler;

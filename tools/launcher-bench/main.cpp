@@ -1,7 +1,7 @@
 // Writes 2,000 desktop entries into a private XDG data folder and prints, in milliseconds:
 //   <scan> <filter and grid update per key>
-// The scan is what the launcher runs on the pool (GIO's catalogue, the desktop's rules, the
-// sort); a key is one character more of a typed query ("libre office") through LauncherState,
+// The scan is what the catalogue's thread and the launcher's pool job run (GIO's database with
+// the handlers of every type the entries name, the desktop's rules, the sort); a key is one character more of a typed query ("libre office") through LauncherState,
 // whose list model updates as the grid's would. Medians of the runs.
 // usage: launcher-bench [runs]
 #include "AppLauncher.h"
@@ -28,6 +28,13 @@ public:
         if (MainPart then = job())
             then();
     }
+};
+
+// The catalogue as read once.
+class ReadEntries final : public DesktopEntries {
+public:
+    QList<DesktopEntry> all() const override { return entries; }
+    QList<DesktopEntry> entries;
 };
 
 double median(std::vector<double> values)
@@ -59,17 +66,25 @@ int main(int argc, char **argv)
                    + " DE\nIcon=org.example.App\nExec=/bin/true %U\nCategories=Utility;\n"
                    + (i % 10 == 0 ? "NoDisplay=true\n" : ""));
     }
-    DesktopEntries entries;
-    DesktopLauncher opener;
+    GioDesktopDatabase database;
+    ReadEntries entries;
     std::vector<double> scans, keys;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
-        const auto listed = AppLauncher::listed(entries);
+        entries.entries = database.read().entries;
+        const auto listed = AppLauncher::listed(entries.entries);
         scans.push_back(timer.nsecsElapsed() / 1e6);
         if (listed.size() != 1800)
             return 2;
     }
+    struct NoLauncher final : DesktopLauncher {
+        void launch(const QString &, std::function<void(bool)> done) override
+        {
+            if (done)
+                done(false);
+        }
+    } opener;
     AppLauncher launcher(entries, opener, std::make_shared<InlineRunner>());
     launcher.start();
     LauncherState state(&launcher);

@@ -19,10 +19,10 @@ AppLauncher::AppLauncher(DesktopEntries &entries, DesktopLauncher &launcher, std
 
 AppLauncher::~AppLauncher() = default;
 
-QList<AppLauncher::App> AppLauncher::listed(const DesktopEntries &entries)
+QList<AppLauncher::App> AppLauncher::listed(const QList<DesktopEntry> &entries)
 {
     QList<App> apps;
-    for (const DesktopEntry &entry : entries.all()) {
+    for (const DesktopEntry &entry : entries) {
         if (!entry.shown)
             continue;
         apps.append({entry.id, entry.name,
@@ -53,17 +53,25 @@ void AppLauncher::stop()
     m_apps.clear();
     m_model->setRows({});
     Q_EMIT appsChanged();
+    m_unreadable = false;
     if (std::exchange(m_scanned, false))
         Q_EMIT scannedChanged();
 }
 
 void AppLauncher::scan()
 {
+    using Availability = DesktopEntries::Availability;
+    const Availability availability = m_entries.availability();
+    if (availability == Availability::Reading)
+        return; // the catalogue tells when it has read
     const quint64 generation = ++m_started;
-    const DesktopEntries *entries = &m_entries;
+    if (availability == Availability::Unavailable) {
+        apply(generation, {}, true);
+        return;
+    }
     QPointer<AppLauncher> self(this);
-    m_runner->run([entries, self, generation]() -> BackgroundRunner::MainPart {
-        QList<App> apps = listed(*entries);
+    m_runner->run([entries = m_entries.all(), self, generation]() -> BackgroundRunner::MainPart {
+        QList<App> apps = listed(entries);
         return [self, generation, apps = std::move(apps)]() mutable {
             if (self)
                 self->apply(generation, std::move(apps));
@@ -71,11 +79,12 @@ void AppLauncher::scan()
     });
 }
 
-void AppLauncher::apply(quint64 generation, QList<App> apps)
+void AppLauncher::apply(quint64 generation, QList<App> apps, bool unreadable)
 {
     if (generation <= m_applied)
         return;
     m_applied = generation;
+    const bool unreadableChanged = std::exchange(m_unreadable, unreadable) != unreadable;
     m_apps = std::move(apps);
     QList<KeyedListModel::Row> rows;
     rows.reserve(m_apps.size());
@@ -83,7 +92,7 @@ void AppLauncher::apply(quint64 generation, QList<App> apps)
         rows.append({app.id, {app.id, app.name, app.iconName}});
     m_model->setRows(std::move(rows));
     Q_EMIT appsChanged();
-    if (!std::exchange(m_scanned, true))
+    if (!std::exchange(m_scanned, true) || unreadableChanged)
         Q_EMIT scannedChanged();
 }
 

@@ -12,6 +12,7 @@
 
 class BackgroundRunner;
 class DesktopEntries;
+struct DesktopEntry;
 class DesktopEntriesWatch;
 class DesktopLauncher;
 
@@ -31,6 +32,8 @@ class AppLauncher : public QObject, public Watchable {
     Q_PROPERTY(KeyedListModel *apps READ appsModel CONSTANT)
     // True once a scan of this watch has been applied (an empty list then means no apps).
     Q_PROPERTY(bool scanned READ isScanned NOTIFY scannedChanged)
+    // True while the desktop's application list could not be read (it did not answer in time).
+    Q_PROPERTY(bool unreadable READ isUnreadable NOTIFY scannedChanged)
 
 public:
     struct App {
@@ -52,13 +55,14 @@ public:
     const QList<App> &apps() const { return m_apps; }
     KeyedListModel *appsModel() const { return m_model; }
     bool isScanned() const { return m_scanned; }
+    bool isUnreadable() const { return m_unreadable; }
     bool isWatchingEntries() const { return bool(m_watch); }
     int watchers() const { return m_watchers; }
 
     // The shown entries, sorted (what a scan computes off the main thread).
-    static QList<App> listed(const DesktopEntries &entries);
+    static QList<App> listed(const QList<DesktopEntry> &entries);
 
-    // One watcher more: the first scans and starts following changes.
+    // One watcher more: the first scans (once the catalogue is read) and starts following changes.
     void start();
     // One watcher fewer: the last drops the list and the change notices.
     void stop();
@@ -73,7 +77,7 @@ Q_SIGNALS:
     void scannedChanged();
 
 private:
-    void apply(quint64 generation, QList<App> apps);
+    void apply(quint64 generation, QList<App> apps, bool unreadable = false);
 
     DesktopEntries &m_entries;
     DesktopLauncher &m_launcher;
@@ -83,6 +87,7 @@ private:
     std::unique_ptr<DesktopEntriesWatch> m_watch;
     int m_watchers = 0;
     bool m_scanned = false;
+    bool m_unreadable = false;
     // The newest scan started, and the newest applied; stop() moves both past every running scan.
     quint64 m_started = 0;
     quint64 m_applied = 0;

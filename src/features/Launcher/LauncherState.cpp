@@ -47,6 +47,8 @@ QList<AppLauncher::App> LauncherState::filtered() const
 
 LauncherState::Content LauncherState::content() const
 {
+    if (m_launcher && m_launcher->isUnreadable())
+        return Content::Unreadable;
     if (!m_launcher || m_launcher->apps().isEmpty())
         return m_launcher && m_launcher->isScanned() ? Content::NoApps : Content::Loading;
     return m_filtered->count() == 0 ? Content::NoMatches : Content::Grid;

@@ -25,8 +25,9 @@ class LauncherState : public QObject, public TakesFeatures<LauncherState> {
     Q_PROPERTY(Content content READ content NOTIFY filteredChanged)
 
 public:
-    // Loading until the first scan is in; NoApps when it found none.
-    enum class Content { Loading, NoApps, NoMatches, Grid };
+    // Loading until the first scan is in; NoApps when it found none; Unreadable when the
+    // desktop's application list did not answer.
+    enum class Content { Loading, NoApps, NoMatches, Grid, Unreadable };
     Q_ENUM(Content)
 
     explicit LauncherState(QObject *parent = nullptr);

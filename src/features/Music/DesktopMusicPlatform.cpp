@@ -26,14 +26,14 @@ QString suffixId(const QString &busName)
 StandardMediaSources::StandardMediaSources(Scheduler &scheduler, Clock &clock, ProcessRunner &runner,
                                            std::shared_ptr<MprisPlayers> players, HttpClient &http,
                                            std::function<std::shared_ptr<BackgroundRunner>()> background,
-                                           std::unique_ptr<DesktopEntries> entries)
+                                           DesktopEntries &entries)
     : m_scheduler(scheduler),
       m_clock(clock),
       m_runner(runner),
       m_players(std::move(players)),
       m_http(http),
       m_background(std::move(background)),
-      m_entries(std::move(entries))
+      m_entries(entries)
 {}
 
 std::unique_ptr<MediaBackend> StandardMediaSources::fallback()
@@ -41,7 +41,7 @@ std::unique_ptr<MediaBackend> StandardMediaSources::fallback()
     if (!m_players)
         return nullptr;
     MprisPollingBackend::Players ids;
-    if (const auto music = m_entries->defaultFor(QStringLiteral("audio/mpeg")))
+    if (const auto music = m_entries.defaultFor(QStringLiteral("audio/mpeg")))
         ids.music = music->id;
     HttpClient *http = &m_http;
     return std::make_unique<MprisPollingBackend>(
@@ -60,9 +60,9 @@ std::unique_ptr<MediaBackend> StandardMediaSources::adapter()
     return std::make_unique<AdapterBackend>(*launch, m_scheduler, m_clock, m_runner);
 }
 
-DesktopPlayerApps::DesktopPlayerApps(QDBusConnection bus, std::unique_ptr<DesktopEntries> entries,
-                                     std::unique_ptr<DesktopLauncher> launcher, QObject *parent)
-    : QObject(parent), m_bus(std::move(bus)), m_entries(std::move(entries)), m_launcher(std::move(launcher))
+DesktopPlayerApps::DesktopPlayerApps(QDBusConnection bus, DesktopEntries &entries, DesktopLauncher &launcher,
+                                     QObject *parent)
+    : QObject(parent), m_bus(std::move(bus)), m_entries(entries), m_launcher(launcher)
 {
     if (!m_bus.isConnected())
         return; // without a bus every player counts as running
@@ -132,7 +132,7 @@ bool DesktopPlayerApps::isRunning(const QString &id) const
 
 std::optional<PlayerApps::App> DesktopPlayerApps::app(const QString &id) const
 {
-    const auto entry = m_entries->entry(id);
+    const auto entry = m_entries.entry(id);
     if (!entry)
         return std::nullopt;
     return App{entry->id, entry->name, entry->iconName};
@@ -142,9 +142,9 @@ QList<PlayerApps::App> DesktopPlayerApps::launchable() const
 {
     // The desktop's music player in the role of "Music", then Spotify.
     QList<App> players;
-    if (const auto music = m_entries->defaultFor(QStringLiteral("audio/mpeg")))
+    if (const auto music = m_entries.defaultFor(QStringLiteral("audio/mpeg")))
         players.append({music->id, music->name.isEmpty() ? QStringLiteral("Music") : music->name, music->iconName});
-    if (const auto spotify = m_entries->entry(QStringLiteral("spotify"));
+    if (const auto spotify = m_entries.entry(QStringLiteral("spotify"));
         spotify && (players.isEmpty() || players.first().id != spotify->id))
         players.append(
             {spotify->id, spotify->name.isEmpty() ? QStringLiteral("Spotify") : spotify->name, spotify->iconName});
@@ -153,5 +153,5 @@ QList<PlayerApps::App> DesktopPlayerApps::launchable() const
 
 void DesktopPlayerApps::launch(const QString &id)
 {
-    m_launcher->launch(id);
+    m_launcher.launch(id);
 }

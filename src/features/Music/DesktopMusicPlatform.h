@@ -24,8 +24,7 @@ class StandardMediaSources final : public MediaSources {
 public:
     StandardMediaSources(Scheduler &scheduler, Clock &clock, ProcessRunner &runner,
                          std::shared_ptr<MprisPlayers> players, HttpClient &http,
-                         std::function<std::shared_ptr<BackgroundRunner>()> background,
-                         std::unique_ptr<DesktopEntries> entries = std::make_unique<DesktopEntries>());
+                         std::function<std::shared_ptr<BackgroundRunner>()> background, DesktopEntries &entries);
     std::unique_ptr<MediaBackend> adapter() override;
     std::unique_ptr<MediaBackend> fallback() override;
 
@@ -37,7 +36,7 @@ private:
     HttpClient &m_http;
     // A runner for each polling back end's artwork, so its late pictures end with it.
     std::function<std::shared_ptr<BackgroundRunner>()> m_background;
-    std::unique_ptr<DesktopEntries> m_entries;
+    DesktopEntries &m_entries;
 };
 
 // Players as this desktop knows them: names and icons from desktop entries, launching through
@@ -48,10 +47,8 @@ private:
 class DesktopPlayerApps final : public QObject, public PlayerApps {
     Q_OBJECT
 public:
-    explicit DesktopPlayerApps(QDBusConnection bus,
-                               std::unique_ptr<DesktopEntries> entries = std::make_unique<DesktopEntries>(),
-                               std::unique_ptr<DesktopLauncher> launcher = std::make_unique<DesktopLauncher>(),
-                               QObject *parent = nullptr);
+    DesktopPlayerApps(QDBusConnection bus, DesktopEntries &entries, DesktopLauncher &launcher,
+                      QObject *parent = nullptr);
 
     bool isRunning(const QString &id) const override;
     std::optional<App> app(const QString &id) const override;
@@ -65,8 +62,8 @@ private:
     void added(const QString &busName);
 
     QDBusConnection m_bus;
-    std::unique_ptr<DesktopEntries> m_entries;
-    std::unique_ptr<DesktopLauncher> m_launcher;
+    DesktopEntries &m_entries;
+    DesktopLauncher &m_launcher;
     bool m_listed = false;
     QHash<QString, QStringList> m_ids; // bus name → the ids it stands for
     QSet<QString> m_pending; // bus names whose desktop entry is being asked for

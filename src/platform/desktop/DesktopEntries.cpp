@@ -4,11 +4,21 @@
 
 #include "DesktopEntries.h"
 
+#include "Log.h"
+#include "OutsideFile.h"
 #include "StartupAnnouncer.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QMimeDatabase>
+#include <QSet>
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -41,6 +51,7 @@ DesktopEntry describe(GAppInfo *info)
         GDesktopAppInfo *desktop = G_DESKTOP_APP_INFO(info);
         entry.startupWMClass = fromUtf8(g_desktop_app_info_get_startup_wm_class(desktop));
         entry.categories = fromUtf8(g_desktop_app_info_get_categories(desktop)).split(u';', Qt::SkipEmptyParts);
+        entry.startupNotify = g_desktop_app_info_get_boolean(desktop, "StartupNotify");
     }
     return entry;
 }
@@ -51,46 +62,133 @@ GDesktopAppInfo *find(const QString &id)
         return nullptr;
     return g_desktop_app_info_new((id + QStringLiteral(".desktop")).toUtf8().constData());
 }
+
+// Asked even where no entry names them: what the opener and the players look for.
+const char *const kAlwaysAsked[] = {"inode/directory", "x-scheme-handler/http", "x-scheme-handler/https", "audio/mpeg",
+                                    "text/plain"};
 }
 
 std::optional<DesktopEntry> DesktopEntries::entry(const QString &id) const
 {
-    GDesktopAppInfo *info = find(id);
-    if (!info)
-        return std::nullopt;
-    DesktopEntry entry = describe(G_APP_INFO(info));
-    g_object_unref(info);
-    return entry;
+    for (const DesktopEntry &each : all())
+        if (each.id == id)
+            return each;
+    return std::nullopt;
 }
 
-std::optional<DesktopEntry> DesktopEntries::defaultFor(const QString &mimeType) const
+std::optional<DesktopEntry> DesktopEntries::defaultFor(const QString &) const
 {
-    GAppInfo *info = g_app_info_get_default_for_type(mimeType.toUtf8().constData(), FALSE);
-    if (!info)
-        return std::nullopt;
-    DesktopEntry entry = describe(info);
-    g_object_unref(info);
-    return entry;
+    return std::nullopt;
 }
 
-QList<DesktopEntry> DesktopEntries::handlersFor(const QString &mimeType) const
+QList<DesktopEntry> DesktopEntries::handlersFor(const QString &) const
 {
-    QList<DesktopEntry> entries;
-    GList *infos = g_app_info_get_all_for_type(mimeType.toUtf8().constData());
-    for (GList *each = infos; each; each = each->next)
-        entries.append(describe(G_APP_INFO(each->data)));
-    g_list_free_full(infos, g_object_unref);
-    return entries;
+    return {};
 }
 
 QList<DesktopEntry> DesktopEntries::all() const
 {
-    QList<DesktopEntry> entries;
+    return {};
+}
+
+std::unique_ptr<DesktopEntriesWatch> DesktopEntries::watch(std::function<void()>)
+{
+    return nullptr;
+}
+
+namespace {
+QStringList fromGlib(const gchar *const *list)
+{
+    QStringList folders;
+    for (; list && *list; ++list)
+        folders << QString::fromLocal8Bit(*list);
+    return folders;
+}
+
+// A file that would stop or swamp a plain open() and read.
+bool inTheWay(const QString &path)
+{
+    const OutsideFile::Opened opened = OutsideFile::open(path);
+    return opened.status == OutsideFile::Read::notRegular
+           || (opened.ok() && opened.fileSize > GioDesktopDatabase::fileCap);
+}
+
+QString firstInTheWay(const QString &folder, const QStringList &names, QDirIterator::IteratorFlags flags)
+{
+    // System: FIFOs, sockets and devices are listed too.
+    QDirIterator files(folder, names, QDir::Files | QDir::System | QDir::Hidden, flags);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        if (inTheWay(path))
+            return path;
+    }
+    return {};
+}
+}
+
+GioDesktopDatabase::Folders GioDesktopDatabase::Folders::standard()
+{
+    return {QString::fromLocal8Bit(g_get_user_data_dir()), fromGlib(g_get_system_data_dirs()),
+            QString::fromLocal8Bit(g_get_user_config_dir()), fromGlib(g_get_system_config_dirs())};
+}
+
+GioDesktopDatabase::GioDesktopDatabase(Folders folders) : m_folders(std::move(folders)) {}
+
+QString GioDesktopDatabase::obstacle(const Folders &folders)
+{
+    // What GIO opens: the entries and association lists under each data folder's applications
+    // (subfolders too), and the association lists of the configuration folders.
+    const QStringList listed{QStringLiteral("*.desktop"), QStringLiteral("*mimeapps.list"),
+                             QStringLiteral("defaults.list"), QStringLiteral("mimeinfo.cache")};
+    QStringList data{folders.dataHome};
+    data << folders.dataDirs;
+    for (const QString &folder : std::as_const(data))
+        if (QString found = firstInTheWay(folder + QStringLiteral("/applications"), listed,
+                                          QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
+            !found.isEmpty())
+            return found;
+    QStringList config{folders.configHome};
+    config << folders.configDirs;
+    for (const QString &folder : std::as_const(config))
+        if (QString found = firstInTheWay(folder, {QStringLiteral("*mimeapps.list")}, QDirIterator::NoIteratorFlags);
+            !found.isEmpty())
+            return found;
+    return {};
+}
+
+DesktopSnapshot GioDesktopDatabase::read()
+{
+    DesktopSnapshot snapshot;
+    snapshot.unreadable = obstacle(m_folders);
+    if (!snapshot.unreadable.isEmpty())
+        return snapshot;
+    QSet<QString> types;
+    for (const char *type : kAlwaysAsked)
+        types.insert(QString::fromLatin1(type));
     GList *infos = g_app_info_get_all();
-    for (GList *each = infos; each; each = each->next)
-        entries.append(describe(G_APP_INFO(each->data)));
+    for (GList *each = infos; each; each = each->next) {
+        GAppInfo *info = G_APP_INFO(each->data);
+        snapshot.entries.append(describe(info));
+        if (const char **supported = g_app_info_get_supported_types(info))
+            for (; *supported; ++supported)
+                types.insert(QString::fromUtf8(*supported));
+    }
     g_list_free_full(infos, g_object_unref);
-    return entries;
+    for (const QString &type : std::as_const(types)) {
+        const QByteArray name = type.toUtf8();
+        QStringList ids;
+        GList *handlers = g_app_info_get_all_for_type(name.constData());
+        for (GList *each = handlers; each; each = each->next)
+            ids.append(idOf(G_APP_INFO(each->data)));
+        g_list_free_full(handlers, g_object_unref);
+        if (!ids.isEmpty())
+            snapshot.handlers.insert(type, ids);
+        if (GAppInfo *info = g_app_info_get_default_for_type(name.constData(), FALSE)) {
+            snapshot.defaults.insert(type, idOf(info));
+            g_object_unref(info);
+        }
+    }
+    return snapshot;
 }
 
 namespace {
@@ -116,78 +214,333 @@ private:
 };
 
 // GIO asks for a startup id only for entries with StartupNotify=true and puts it in the child's
-// DESKTOP_STARTUP_ID; the id is ours to announce, and to withdraw when the launch fails.
+// DESKTOP_STARTUP_ID; the id was made and announced on the main thread before the launch.
 struct HalynLaunchContext {
     GAppLaunchContext parent;
-    StartupAnnouncer *announcer;
+    const QByteArray *startupId;
 };
 struct HalynLaunchContextClass {
     GAppLaunchContextClass parent;
 };
 G_DEFINE_TYPE(HalynLaunchContext, halyn_launch_context, G_TYPE_APP_LAUNCH_CONTEXT)
 
-StartupAnnouncer *announcerOf(GAppLaunchContext *context)
+char *startupId(GAppLaunchContext *context, GAppInfo *, GList *)
 {
-    return reinterpret_cast<HalynLaunchContext *>(context)->announcer;
-}
-
-char *startupId(GAppLaunchContext *context, GAppInfo *info, GList *)
-{
-    StartupAnnouncer *announcer = announcerOf(context);
-    if (!announcer || !announcer->available())
-        return nullptr;
-    static std::atomic<quint64> launches{0};
-    QString name = idOf(info);
-    for (QChar &ch : name)
-        if (!(ch.isLetterOrNumber() && ch.unicode() < 128) && ch != u'.' && ch != u'-')
-            ch = u'_';
-    const QByteArray id = QStringLiteral("halyn-%1-%2-%3_TIME%4")
-                              .arg(getpid())
-                              .arg(++launches)
-                              .arg(name)
-                              .arg(QDateTime::currentMSecsSinceEpoch() & 0x7fffffff)
-                              .toUtf8();
-    announcer->announce(id, fromUtf8(g_app_info_get_display_name(info)));
-    return g_strdup(id.constData());
-}
-
-void launchFailed(GAppLaunchContext *context, const char *id)
-{
-    if (StartupAnnouncer *announcer = announcerOf(context); announcer && id)
-        announcer->end(QByteArray(id));
+    const QByteArray *id = reinterpret_cast<HalynLaunchContext *>(context)->startupId;
+    return id && !id->isEmpty() ? g_strdup(id->constData()) : nullptr;
 }
 
 void halyn_launch_context_class_init(HalynLaunchContextClass *type)
 {
-    GAppLaunchContextClass *context = G_APP_LAUNCH_CONTEXT_CLASS(type);
-    context->get_startup_notify_id = startupId;
-    context->launch_failed = launchFailed;
+    G_APP_LAUNCH_CONTEXT_CLASS(type)->get_startup_notify_id = startupId;
 }
 
 void halyn_launch_context_init(HalynLaunchContext *) {}
 }
 
-std::unique_ptr<DesktopEntriesWatch> DesktopEntries::watch(std::function<void()> changed)
+std::unique_ptr<DesktopEntriesWatch> GioDesktopDatabase::follow(std::function<void()> changed)
 {
     return std::make_unique<GioEntriesWatch>(std::move(changed));
 }
 
-DesktopLauncher::DesktopLauncher(std::shared_ptr<StartupAnnouncer> announcer) : m_announcer(std::move(announcer)) {}
-
-DesktopLauncher::~DesktopLauncher() = default;
-
-bool DesktopLauncher::launch(const QString &id)
+bool GioDesktopDatabase::launch(const QString &id, const QList<QUrl> &uris, const QByteArray &startupId)
 {
     GDesktopAppInfo *info = find(id);
     if (!info)
         return false;
     GAppLaunchContext *context = G_APP_LAUNCH_CONTEXT(g_object_new(halyn_launch_context_get_type(), nullptr));
-    reinterpret_cast<HalynLaunchContext *>(context)->announcer = m_announcer.get();
+    reinterpret_cast<HalynLaunchContext *>(context)->startupId = &startupId;
+    QList<QByteArray> encoded;
+    GList *list = nullptr;
+    for (const QUrl &uri : uris) {
+        encoded.append(uri.toEncoded());
+        list = g_list_append(list, const_cast<char *>(encoded.last().constData()));
+    }
     GError *error = nullptr;
-    const bool launched = g_app_info_launch(G_APP_INFO(info), nullptr, context, &error);
+    const bool launched = g_app_info_launch_uris(G_APP_INFO(info), list, context, &error);
     if (error)
         g_error_free(error);
+    g_list_free(list);
     g_object_unref(context);
     g_object_unref(info);
     return launched;
+}
+
+// One plain thread running the catalogue's jobs in order, started by the first. The catalogue
+// closes it when it goes: the thread ends after the job it is in, or never when that job never
+// returns; it holds the worker, so nothing it touches is freed under it.
+struct DesktopCatalogue::Worker {
+    using Job = std::function<void(Worker &)>;
+
+    static void post(const std::shared_ptr<Worker> &worker, Job job)
+    {
+        std::lock_guard lock(worker->mutex);
+        worker->jobs.push_back(std::move(job));
+        if (!std::exchange(worker->started, true))
+            std::thread(&Worker::run, worker).detach();
+        worker->wake.notify_one();
+    }
+
+    // Hands `part` to the main thread, unless the catalogue is gone.
+    void deliver(std::function<void()> part)
+    {
+        std::lock_guard lock(mutex);
+        if (receiver)
+            QMetaObject::invokeMethod(receiver, std::move(part), Qt::QueuedConnection);
+    }
+
+    void close()
+    {
+        std::deque<Job> dropped;
+        {
+            std::lock_guard lock(mutex);
+            closed = true;
+            receiver = nullptr;
+            dropped.swap(jobs);
+        }
+        wake.notify_one();
+    }
+
+    static void run(std::shared_ptr<Worker> worker)
+    {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock lock(worker->mutex);
+                worker->wake.wait(lock, [&] { return worker->closed || !worker->jobs.empty(); });
+                if (worker->closed)
+                    return;
+                job = std::move(worker->jobs.front());
+                worker->jobs.pop_front();
+            }
+            job(*worker);
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Job> jobs;
+    bool started = false;
+    bool closed = false;
+    QObject *receiver = nullptr;
+};
+
+class DesktopCatalogue::Watch final : public DesktopEntriesWatch {
+public:
+    Watch(std::weak_ptr<Watchers> watchers, quint64 id) : m_watchers(std::move(watchers)), m_id(id) {}
+    ~Watch() override
+    {
+        if (const auto watchers = m_watchers.lock())
+            watchers->erase(m_id);
+    }
+
+private:
+    std::weak_ptr<Watchers> m_watchers;
+    quint64 m_id;
+};
+
+DesktopCatalogue::DesktopCatalogue(Scheduler &scheduler, std::shared_ptr<DesktopDatabase> database)
+    : m_scheduler(scheduler), m_database(std::move(database)), m_worker(std::make_shared<Worker>())
+{
+    m_worker->receiver = &m_receiver;
+    m_following = m_database->follow([this] { read(); });
+    m_firstReadGivenUp = m_scheduler.after(giveUp, [this] {
+        if (m_availability != Availability::Reading)
+            return;
+        m_availability = Availability::Unavailable;
+        notify();
+    });
+    read();
+}
+
+DesktopCatalogue::~DesktopCatalogue()
+{
+    m_following.reset();
+    m_worker->close();
+}
+
+void DesktopCatalogue::read()
+{
+    // One read at a time: one stuck in the database must not take a second thread with it.
+    if (m_reading) {
+        m_readAgain = true;
+        return;
+    }
+    m_reading = true;
+    Worker::post(m_worker, [database = m_database, this](Worker &worker) {
+        DesktopSnapshot snapshot = database->read();
+        worker.deliver([this, snapshot = std::move(snapshot)]() mutable { apply(std::move(snapshot)); });
+    });
+}
+
+void DesktopCatalogue::apply(DesktopSnapshot snapshot)
+{
+    m_reading = false;
+    const bool refusedBefore = std::exchange(m_refused, !snapshot.unreadable.isEmpty());
+    if (m_refused) {
+        if (!refusedBefore)
+            Log::write(QStringLiteral("the installed applications cannot be read: %1 is no regular file or too large")
+                           .arg(snapshot.unreadable));
+        // What was read before stays; with nothing read, nothing is known.
+        if (!m_snapshot && m_availability != Availability::Unavailable) {
+            m_availability = Availability::Unavailable;
+            m_firstReadGivenUp = {};
+            notify();
+        }
+        if (std::exchange(m_readAgain, false))
+            read();
+        return;
+    }
+    m_byId.clear();
+    for (qsizetype i = 0; i < snapshot.entries.size(); ++i)
+        m_byId.insert(snapshot.entries.at(i).id, i);
+    m_snapshot = std::make_shared<const DesktopSnapshot>(std::move(snapshot));
+    m_availability = Availability::Read;
+    m_firstReadGivenUp = {};
+    notify();
+    if (std::exchange(m_readAgain, false))
+        read();
+}
+
+void DesktopCatalogue::notify()
+{
+    // A watcher may drop its watch, or another's, while told.
+    const std::shared_ptr<Watchers> watchers = m_watchers;
+    std::vector<quint64> ids;
+    for (const auto &[id, changed] : *watchers)
+        ids.push_back(id);
+    for (const quint64 id : ids)
+        if (const auto found = watchers->find(id); found != watchers->end())
+            found->second();
+}
+
+std::unique_ptr<DesktopEntriesWatch> DesktopCatalogue::watch(std::function<void()> changed)
+{
+    const quint64 id = ++m_nextWatcher;
+    m_watchers->emplace(id, std::move(changed));
+    // Someone looks again: a refused read may have been cleared up since (nothing tells of it).
+    if (m_refused)
+        read();
+    return std::make_unique<Watch>(m_watchers, id);
+}
+
+QList<DesktopEntry> DesktopCatalogue::all() const
+{
+    return m_snapshot ? m_snapshot->entries : QList<DesktopEntry>();
+}
+
+std::optional<DesktopEntry> DesktopCatalogue::entry(const QString &id) const
+{
+    const auto found = m_byId.constFind(id);
+    if (!m_snapshot || found == m_byId.constEnd())
+        return std::nullopt;
+    return m_snapshot->entries.at(*found);
+}
+
+QStringList DesktopCatalogue::typesOf(const QString &mimeType) const
+{
+    QStringList types{mimeType};
+    if (!m_snapshot || m_snapshot->handlers.contains(mimeType) || m_snapshot->defaults.contains(mimeType))
+        return types;
+    const QMimeType type = QMimeDatabase().mimeTypeForName(mimeType);
+    if (type.isValid())
+        types << type.allAncestors();
+    return types;
+}
+
+std::optional<DesktopEntry> DesktopCatalogue::defaultFor(const QString &mimeType) const
+{
+    if (!m_snapshot)
+        return std::nullopt;
+    for (const QString &type : typesOf(mimeType))
+        if (const auto found = m_snapshot->defaults.constFind(type); found != m_snapshot->defaults.constEnd())
+            return entry(*found);
+    return std::nullopt;
+}
+
+QList<DesktopEntry> DesktopCatalogue::handlersFor(const QString &mimeType) const
+{
+    QList<DesktopEntry> handlers;
+    if (!m_snapshot)
+        return handlers;
+    QSet<QString> seen;
+    const auto add = [&](const QString &id) {
+        if (seen.contains(id))
+            return;
+        seen.insert(id);
+        if (const auto found = entry(id))
+            handlers.append(*found);
+    };
+    if (const auto first = defaultFor(mimeType))
+        add(first->id);
+    for (const QString &type : typesOf(mimeType))
+        for (const QString &id : m_snapshot->handlers.value(type))
+            add(id);
+    return handlers;
+}
+
+void DesktopCatalogue::launch(const QString &id, const QList<QUrl> &uris, const QByteArray &startupId,
+                              std::function<void(bool)> done)
+{
+    if (m_availability == Availability::Unavailable) {
+        if (done)
+            done(false);
+        return;
+    }
+    const quint64 token = ++m_nextLaunch;
+    m_launches[token] = {std::move(done), m_scheduler.after(giveUp, [this, token] { answered(token, false); })};
+    Worker::post(m_worker, [database = m_database, this, token, id, uris, startupId](Worker &worker) {
+        const bool launched = database->launch(id, uris, startupId);
+        worker.deliver([this, token, launched] { answered(token, launched); });
+    });
+}
+
+void DesktopCatalogue::answered(quint64 token, bool launched)
+{
+    const auto found = m_launches.find(token);
+    if (found == m_launches.end())
+        return; // given up already
+    std::function<void(bool)> done = std::move(found->second.done);
+    m_launches.erase(found);
+    if (done)
+        done(launched);
+}
+
+CatalogueLauncher::CatalogueLauncher(DesktopCatalogue &catalogue, std::shared_ptr<StartupAnnouncer> announcer)
+    : m_catalogue(catalogue), m_announcer(std::move(announcer))
+{}
+
+CatalogueLauncher::~CatalogueLauncher() = default;
+
+void CatalogueLauncher::launch(const QString &id, std::function<void(bool)> done)
+{
+    const auto entry = m_catalogue.entry(id);
+    if (!entry) {
+        if (done)
+            done(false);
+        return;
+    }
+    QByteArray startup;
+    if (entry->startupNotify && m_announcer && m_announcer->available()) {
+        static std::atomic<quint64> launches{0};
+        QString name = entry->id;
+        for (QChar &ch : name)
+            if (!(ch.isLetterOrNumber() && ch.unicode() < 128) && ch != u'.' && ch != u'-')
+                ch = u'_';
+        startup = QStringLiteral("halyn-%1-%2-%3_TIME%4")
+                      .arg(getpid())
+                      .arg(++launches)
+                      .arg(name)
+                      .arg(QDateTime::currentMSecsSinceEpoch() & 0x7fffffff)
+                      .toUtf8();
+        m_announcer->announce(startup, entry->name);
+    }
+    std::weak_ptr<StartupAnnouncer> announcer = m_announcer;
+    m_catalogue.launch(id, {}, startup, [announcer, startup, done = std::move(done)](bool launched) {
+        if (!launched && !startup.isEmpty())
+            if (const auto still = announcer.lock())
+                still->end(startup);
+        if (done)
+            done(launched);
+    });
 }

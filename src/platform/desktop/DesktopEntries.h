@@ -1,11 +1,17 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+
+#include "Scheduler.h"
 
 // An installed application as its XDG desktop entry describes it. Its id is the file name
 // without ".desktop" (org.gnome.Rhythmbox3, spotify): the one id the program knows an
@@ -21,6 +27,8 @@ struct DesktopEntry {
     QString executable;
     // The freedesktop Categories ("Development", "Office", …).
     QStringList categories;
+    // StartupNotify=true: a launch is announced (busy cursor) until its window maps.
+    bool startupNotify = false;
 };
 
 // A claim on change notices of the installed entries; dropping it ends them.
@@ -29,12 +37,20 @@ public:
     virtual ~DesktopEntriesWatch() = default;
 };
 
-// The catalogue of desktop entries, read through GIO (XDG data folders, localisation,
-// the desktop's default handlers). Main thread, except all(), which also runs on the pool
-// (GIO guards its folder cache with a lock).
+// What the program knows of the installed applications. Main thread. Every answer is at hand:
+// nothing here waits on a file or a lock. This base knows no application; the program's is
+// `DesktopCatalogue`, tests and the gallery override what they need.
 class DesktopEntries {
 public:
+    enum class Availability {
+        Reading, // the first read has not come back yet
+        Read,
+        Unavailable, // the desktop database did not answer in time (a stuck file); nothing known
+    };
+
     virtual ~DesktopEntries() = default;
+    virtual Availability availability() const { return Availability::Read; }
+    // The entry of this id, shown or not.
     virtual std::optional<DesktopEntry> entry(const QString &id) const;
     // The desktop's default application for a MIME type (e.g. audio/mpeg).
     virtual std::optional<DesktopEntry> defaultFor(const QString &mimeType) const;
@@ -43,24 +59,148 @@ public:
     // Every installed entry, shown or not: one per id, a user's entry over the system's, XDG
     // folders in XDG order.
     virtual QList<DesktopEntry> all() const;
-    // `changed` runs on the main thread whenever an entry is added, changed or removed (GIO's
-    // GAppInfoMonitor), until the watch is dropped.
+    // `changed` runs on the main thread whenever what is known changes (read for the first time,
+    // an entry added, changed or removed, given up), until the watch is dropped. None where
+    // nothing ever changes.
     virtual std::unique_ptr<DesktopEntriesWatch> watch(std::function<void()> changed);
+};
+
+// One read of the desktop database: every entry, and per MIME type the applications that open it
+// (ids, the default first) and the default's id. `unreadable` names the file that kept it from
+// being read (then nothing else is filled).
+struct DesktopSnapshot {
+    QList<DesktopEntry> entries;
+    QHash<QString, QStringList> handlers;
+    QHash<QString, QString> defaults;
+    QString unreadable;
+};
+
+// What reads and launches desktop entries: GIO in the program, a fake in tests. read() and
+// launch() run on the catalogue's own thread only, and may never return (GIO blocks in open()
+// on a FIFO named like a desktop entry, holding its lock); follow() on the main thread.
+class DesktopDatabase {
+public:
+    virtual ~DesktopDatabase() = default;
+    virtual DesktopSnapshot read() = 0;
+    // Starts the entry with these URIs (may be none); `startupId` is what the child is given as
+    // DESKTOP_STARTUP_ID when the entry asks for startup notification (empty: none).
+    virtual bool launch(const QString &id, const QList<QUrl> &uris, const QByteArray &startupId) = 0;
+    // Notices of changed entries or associations, until the claim is dropped.
+    virtual std::unique_ptr<DesktopEntriesWatch> follow(std::function<void()> changed) = 0;
+};
+
+// GIO's application database (XDG data folders, localisation, mimeapps.list). GIO opens those
+// files with a plain open() and reads them whole; before it is asked, every file it would open is
+// opened here through OutsideFile, and a FIFO, device or file over `fileCap` makes the read
+// unreadable without asking GIO, so its lock is never held for good.
+class GioDesktopDatabase final : public DesktopDatabase {
+public:
+    static constexpr qint64 fileCap = 4 << 20;
+    // The folders GIO reads (GLib's XDG folders in the program).
+    struct Folders {
+        QString dataHome;
+        QStringList dataDirs;
+        QString configHome;
+        QStringList configDirs;
+        static Folders standard();
+    };
+
+    explicit GioDesktopDatabase(Folders folders = Folders::standard());
+    // The first file under `folders` that GIO would read and that is no regular file or over the
+    // cap; empty when there is none.
+    static QString obstacle(const Folders &folders);
+
+    DesktopSnapshot read() override;
+    bool launch(const QString &id, const QList<QUrl> &uris, const QByteArray &startupId) override;
+    std::unique_ptr<DesktopEntriesWatch> follow(std::function<void()> changed) override;
+
+private:
+    Folders m_folders;
+};
+
+// The program's catalogue: the database is read on ONE thread of the catalogue's own (a plain
+// thread, never the pool that quitting waits for) and the read is kept; queries answer from what
+// was kept, and a type no application names answers from its parent types (text/x-csrc from
+// text/plain). A read the database refused, or a first read that has not come back after
+// `giveUp`, leaves the catalogue Unavailable (a late read is still taken; a new watch reads again
+// when the last read was refused); while one read runs, a change only asks for one more after it. Launches run on the same thread, in order; one that has not answered after `giveUp` is
+// reported failed. Dropping the catalogue never waits: a thread stuck in the database is left to
+// the end of the process, and what it returns late is dropped.
+class DesktopCatalogue final : public DesktopEntries {
+public:
+    static constexpr double giveUp = 5.0; // seconds
+
+    DesktopCatalogue(Scheduler &scheduler, std::shared_ptr<DesktopDatabase> database);
+    ~DesktopCatalogue() override;
+
+    Availability availability() const override { return m_availability; }
+    std::optional<DesktopEntry> entry(const QString &id) const override;
+    std::optional<DesktopEntry> defaultFor(const QString &mimeType) const override;
+    QList<DesktopEntry> handlersFor(const QString &mimeType) const override;
+    QList<DesktopEntry> all() const override;
+    std::unique_ptr<DesktopEntriesWatch> watch(std::function<void()> changed) override;
+
+    // Starts the entry with `uris` on the catalogue's thread; `done` gets the answer on the main
+    // thread (false at once while the catalogue is Unavailable, or after `giveUp` without one).
+    void launch(const QString &id, const QList<QUrl> &uris, const QByteArray &startupId,
+                std::function<void(bool)> done);
+
+    struct Worker;
+
+private:
+    class Watch;
+    void read();
+    void apply(DesktopSnapshot snapshot);
+    void notify();
+    QStringList typesOf(const QString &mimeType) const;
+    void answered(quint64 launch, bool launched);
+
+    Scheduler &m_scheduler;
+    std::shared_ptr<DesktopDatabase> m_database;
+    std::shared_ptr<Worker> m_worker;
+    QObject m_receiver; // the main thread's end of the worker's answers; gone with the catalogue
+    std::shared_ptr<const DesktopSnapshot> m_snapshot;
+    QHash<QString, qsizetype> m_byId;
+    Availability m_availability = Availability::Reading;
+    bool m_reading = false;
+    bool m_readAgain = false;
+    bool m_refused = false;
+    TaskHandle m_firstReadGivenUp;
+    using Watchers = std::map<quint64, std::function<void()>>;
+    std::shared_ptr<Watchers> m_watchers = std::make_shared<Watchers>();
+    quint64 m_nextWatcher = 0;
+    std::unique_ptr<DesktopEntriesWatch> m_following;
+    struct Launch {
+        std::function<void(bool)> done;
+        TaskHandle givenUp;
+    };
+    std::map<quint64, Launch> m_launches;
+    quint64 m_nextLaunch = 0;
 };
 
 class StartupAnnouncer;
 
-// Launches desktop entries through GIO, never through a shell: GIO expands the Exec line's field
-// codes into an argument list. With an announcer that is available (an X11 session) each launch
-// of an entry that asks for startup notification gets an id of its own (the child's
-// DESKTOP_STARTUP_ID, announced), ended again when the launch fails; without one, no id.
+// Launches desktop entries, never through a shell: the database expands the Exec line's field
+// codes into an argument list. Main thread; returns at once.
 class DesktopLauncher {
 public:
-    explicit DesktopLauncher(std::shared_ptr<StartupAnnouncer> announcer = nullptr);
-    virtual ~DesktopLauncher();
-    // False when there is no such entry or it could not be launched.
-    virtual bool launch(const QString &id);
+    virtual ~DesktopLauncher() = default;
+    // `done` (may be empty) gets false when there is no such entry, it could not be launched or
+    // the desktop database did not answer in time.
+    virtual void launch(const QString &id, std::function<void(bool)> done = {}) = 0;
+};
+
+// The program's launcher, through the catalogue's thread. With an announcer that is available (an
+// X11 session) each launch of an entry that asks for startup notification gets an id of its own
+// (the child's DESKTOP_STARTUP_ID), announced on the main thread before the launch and ended again
+// when it fails; without one, no id.
+class CatalogueLauncher final : public DesktopLauncher {
+public:
+    explicit CatalogueLauncher(DesktopCatalogue &catalogue, std::shared_ptr<StartupAnnouncer> announcer = nullptr);
+    ~CatalogueLauncher() override;
+    void launch(const QString &id, std::function<void(bool)> done = {}) override;
 
 private:
+    DesktopCatalogue &m_catalogue;
     std::shared_ptr<StartupAnnouncer> m_announcer;
 };

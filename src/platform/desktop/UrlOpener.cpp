@@ -1,26 +1,13 @@
-// GLib first: its headers use the word Qt defines as a macro.
-#include <gio/gdesktopappinfo.h>
-#include <gio/gio.h>
-
 #include "UrlOpener.h"
 
 #include "AppPaths.h"
+#include "DesktopEntries.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QFileInfo>
-
-namespace {
-bool launchDefault(const QUrl &url)
-{
-    GError *error = nullptr;
-    const bool launched = g_app_info_launch_default_for_uri(url.toEncoded().constData(), nullptr, &error);
-    if (error)
-        g_error_free(error);
-    return launched;
-}
-}
+#include <QMimeDatabase>
 
 bool UrlOpener::isWebUrl(const QUrl &url)
 {
@@ -28,16 +15,38 @@ bool UrlOpener::isWebUrl(const QUrl &url)
     return url.isValid() && !url.host().isEmpty() && (scheme == u"http" || scheme == u"https");
 }
 
-DesktopUrlOpener::DesktopUrlOpener(QDBusConnection bus) : m_bus(std::move(bus)) {}
+DesktopUrlOpener::DesktopUrlOpener(QDBusConnection bus, DesktopCatalogue &catalogue)
+    : m_bus(std::move(bus)), m_catalogue(catalogue)
+{}
+
+bool DesktopUrlOpener::launchDefault(const QString &mimeType, const QUrl &url)
+{
+    const auto handler = m_catalogue.defaultFor(mimeType);
+    if (!handler)
+        return false;
+    m_catalogue.launch(handler->id, {url}, {}, {});
+    return true;
+}
+
+namespace {
+QString folderType()
+{
+    return QStringLiteral("inode/directory");
+}
+}
 
 bool DesktopUrlOpener::openWeb(const QUrl &url)
 {
-    return isWebUrl(url) && launchDefault(url);
+    return isWebUrl(url) && launchDefault(QStringLiteral("x-scheme-handler/") + url.scheme().toLower(), url);
 }
 
 bool DesktopUrlOpener::openFile(const QString &path)
 {
-    return QFileInfo::exists(path) && launchDefault(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    const QFileInfo info(path);
+    if (!info.exists())
+        return false;
+    const QString type = info.isDir() ? folderType() : QMimeDatabase().mimeTypeForFile(info).name();
+    return launchDefault(type, QUrl::fromLocalFile(info.absoluteFilePath()));
 }
 
 bool DesktopUrlOpener::openFolder(const QString &path)
@@ -45,7 +54,7 @@ bool DesktopUrlOpener::openFolder(const QString &path)
     const QFileInfo info(path);
     if (!info.exists() && QFileInfo(info.absolutePath()).isDir())
         AppPaths::ensurePrivateFolder(info.absoluteFilePath());
-    return QFileInfo(path).isDir() && launchDefault(QUrl::fromLocalFile(info.absoluteFilePath()));
+    return QFileInfo(path).isDir() && launchDefault(folderType(), QUrl::fromLocalFile(info.absoluteFilePath()));
 }
 
 void DesktopUrlOpener::reveal(const QStringList &paths)
@@ -62,28 +71,18 @@ void DesktopUrlOpener::reveal(const QStringList &paths)
     const QString folder = QFileInfo(paths.first()).absolutePath();
     // No file manager on the bus: its folder instead.
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [watcher, folder] {
-        if (watcher->isError())
-            launchDefault(QUrl::fromLocalFile(folder));
-        watcher->deleteLater();
-    });
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished,
+                     [this, life = std::weak_ptr(m_life), watcher, folder] {
+                         if (watcher->isError() && life.lock())
+                             launchDefault(folderType(), QUrl::fromLocalFile(folder));
+                         watcher->deleteLater();
+                     });
 }
 
 bool DesktopUrlOpener::openWith(const QString &path, const QString &entryId)
 {
-    if (entryId.isEmpty() || entryId.contains(u'/') || !QFileInfo::exists(path))
+    if (entryId.isEmpty() || entryId.contains(u'/') || !QFileInfo::exists(path) || !m_catalogue.entry(entryId))
         return false;
-    GDesktopAppInfo *info = g_desktop_app_info_new((entryId + QStringLiteral(".desktop")).toUtf8().constData());
-    if (!info)
-        return false;
-    GList *uris = nullptr;
-    const QByteArray uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded();
-    uris = g_list_append(uris, const_cast<char *>(uri.constData()));
-    GError *error = nullptr;
-    const bool launched = g_app_info_launch_uris(G_APP_INFO(info), uris, nullptr, &error);
-    if (error)
-        g_error_free(error);
-    g_list_free(uris);
-    g_object_unref(info);
-    return launched;
+    m_catalogue.launch(entryId, {QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())}, {}, {});
+    return true;
 }

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <memory>
+
+class DesktopCatalogue;
 
 // Opens what the user asked to see: web pages, files and folders in the desktop's default
 // applications, a file in a chosen application, files shown in the file manager. Nothing
@@ -29,11 +32,12 @@ public:
     static bool isWebUrl(const QUrl &url);
 };
 
-// GIO for launching (default handlers, desktop entries), the FileManager1 D-Bus interface of
-// the file manager for reveal.
+// The catalogue's default handlers (the MIME type of the file, inode/directory for a folder,
+// x-scheme-handler/<scheme> for a link), launched on the catalogue's thread; the FileManager1
+// D-Bus interface of the file manager for reveal. No application for the type: false at once.
 class DesktopUrlOpener final : public UrlOpener {
 public:
-    explicit DesktopUrlOpener(QDBusConnection bus);
+    DesktopUrlOpener(QDBusConnection bus, DesktopCatalogue &catalogue);
 
     bool openWeb(const QUrl &url) override;
     bool openFile(const QString &path) override;
@@ -42,5 +46,10 @@ public:
     bool openWith(const QString &path, const QString &entryId) override;
 
 private:
+    bool launchDefault(const QString &mimeType, const QUrl &url);
+
     QDBusConnection m_bus;
+    DesktopCatalogue &m_catalogue;
+    // What a late answer of the file manager checks before it touches the opener.
+    std::shared_ptr<int> m_life = std::make_shared<int>();
 };

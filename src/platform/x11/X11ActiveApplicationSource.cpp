@@ -1,6 +1,3 @@
-// GLib first: its headers use the word Qt defines as a macro.
-#include <gio/gio.h>
-
 #include "X11ActiveApplicationSource.h"
 
 #include "ApplicationMatch.h"
@@ -158,10 +155,6 @@ X11ActiveApplicationSource::X11ActiveApplicationSource(DesktopEntries &entries,
 
 X11ActiveApplicationSource::~X11ActiveApplicationSource()
 {
-    if (m_monitor) {
-        g_signal_handler_disconnect(m_monitor, m_monitorHandler);
-        g_object_unref(m_monitor);
-    }
     if (m_root && QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(this);
 }
@@ -180,35 +173,20 @@ void X11ActiveApplicationSource::start()
     m_activeAtom = X11Connection::atom("_NET_ACTIVE_WINDOW");
     X11Connection::addRootEventMask(XCB_EVENT_MASK_PROPERTY_CHANGE);
     QCoreApplication::instance()->installNativeEventFilter(this);
-    m_monitor = g_app_info_monitor_get();
-    m_monitorHandler =
-        g_signal_connect(m_monitor, "changed", G_CALLBACK(&X11ActiveApplicationSource::appsChanged), this);
+    m_entriesWatch = m_entries.watch([this] { readEntries(); });
     readEntries();
-}
-
-void X11ActiveApplicationSource::appsChanged(GAppInfoMonitor *, void *self)
-{
-    static_cast<X11ActiveApplicationSource *>(self)->readEntries();
 }
 
 void X11ActiveApplicationSource::readEntries()
 {
-    // One read at a time; a change during one gives one more after it.
-    if (m_reading) {
-        m_readAgain = true;
-        return;
-    }
-    m_reading = true;
-    DesktopEntries *entries = &m_entries;
-    m_runner->run([this, entries]() -> BackgroundRunner::MainPart {
-        QList<DesktopEntry> all = entries->all();
-        return [this, all = std::move(all)]() mutable { entriesRead(std::move(all)); };
-    });
+    // Still reading: the catalogue tells when it has. Given up: frontmost applications are still
+    // told, matched against no entries.
+    if (m_entries.availability() != DesktopEntries::Availability::Reading)
+        entriesRead(m_entries.all());
 }
 
 void X11ActiveApplicationSource::entriesRead(QList<DesktopEntry> entries)
 {
-    m_reading = false;
     m_catalogue = std::move(entries);
     m_byId.clear();
     for (qsizetype i = 0; i < m_catalogue.size(); ++i)
@@ -218,8 +196,6 @@ void X11ActiveApplicationSource::entriesRead(QList<DesktopEntry> entries)
     // The first look tells the frontmost application; later ones, with the new entries, nothing
     // unless the application changed.
     refresh();
-    if (std::exchange(m_readAgain, false))
-        readEntries();
 }
 
 std::optional<ActiveApplication> X11ActiveApplicationSource::application(const QString &id) const

@@ -9,13 +9,12 @@
 #include <memory>
 
 class BackgroundRunner;
-typedef struct _GAppInfoMonitor GAppInfoMonitor;
 
 // The frontmost application of the X11 session: woken by PropertyNotify of _NET_ACTIVE_WINDOW on
 // the root (never polled), the active window is read and matched against the desktop entries on
 // the runner, one look at a time and in order, so no reply from the X server (a window's icon
-// can be megabytes) holds up the main thread. The entries are read on the runner at start and
-// again whenever GIO says the installed applications changed. Nothing is reported until the
+// can be megabytes) holds up the main thread. The entries are the catalogue's, taken when it has
+// read them and again whenever it says they changed. Nothing is reported until the
 // entries are first read. The program's own windows never become frontmost: while one of them
 // has the focus, the application before it stays frontmost (none when it was the first seen);
 // so does it while no window is active but the keyboard focus is on one of ours (the colour
@@ -46,7 +45,6 @@ private:
     void entriesRead(QList<DesktopEntry> entries);
     void refresh();
     void looked(std::optional<ActiveApplication> application);
-    static void appsChanged(GAppInfoMonitor *monitor, void *self);
 
     DesktopEntries &m_entries;
     std::shared_ptr<BackgroundRunner> m_runner;
@@ -54,8 +52,6 @@ private:
     TaskHandle m_blank;
     bool m_started = false;
     bool m_pending = false;
-    bool m_reading = false;
-    bool m_readAgain = false;
     bool m_entriesKnown = false;
     bool m_looking = false;
     bool m_lookAgain = false;
@@ -64,8 +60,7 @@ private:
     QList<DesktopEntry> m_catalogue;
     QHash<QString, qsizetype> m_byId;
     std::optional<ActiveApplication> m_frontmost;
-    GAppInfoMonitor *m_monitor = nullptr;
-    unsigned long m_monitorHandler = 0;
+    std::unique_ptr<DesktopEntriesWatch> m_entriesWatch;
 };
 
 // Seconds since the last input from the MIT-SCREEN-SAVER extension; 0 without it.

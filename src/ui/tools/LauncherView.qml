@@ -88,8 +88,11 @@ Item {
                 systemName: filter.content === LauncherState.NoMatches ? "magnifyingglass" : "square.grid.2x2"
                 title: filter.content === LauncherState.Loading ? qsTr("Loading apps…")
                      : filter.content === LauncherState.NoApps ? qsTr("No apps found")
+                     : filter.content === LauncherState.Unreadable ? qsTr("Apps couldn't be read")
                      : qsTr("No matches")
                 subtitle: filter.content === LauncherState.Loading ? qsTr("Your installed apps appear here to launch.")
+                        : filter.content === LauncherState.Unreadable
+                          ? qsTr("Reading the applications folders didn't finish: a file there (~/.local/share/applications) or ~/.config/mimeapps.list may not be an ordinary file.")
                         : filter.content === LauncherState.NoApps
                           ? qsTr("Applications are read from the applications folders of your XDG data folders (~/.local/share/applications, /usr/share/applications).")
                           : qsTr("Try a different search.")

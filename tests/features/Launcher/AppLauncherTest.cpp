@@ -1,17 +1,20 @@
 #include "AppLauncher.h"
 #include "DesktopEntries.h"
 #include "HeldRunner.h"
+#include "ManualScheduler.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
 // A catalogue whose list the test sets, with the change notices it fires by hand.
 class ScriptedEntries final : public DesktopEntries {
 public:
+    Availability availability() const override { return state; }
     QList<DesktopEntry> all() const override { return list; }
     std::unique_ptr<DesktopEntriesWatch> watch(std::function<void()> changed) override
     {
@@ -25,8 +28,26 @@ public:
         return std::make_unique<Watch>(*this);
     }
     QList<DesktopEntry> list;
+    Availability state = Availability::Read;
     std::function<void()> notify;
     int watches = 0;
+};
+
+class RecordingLauncher final : public DesktopLauncher {
+public:
+    void launch(const QString &id, std::function<void(bool)>) override { launched << id; }
+    QStringList launched;
+};
+
+// The program's catalogue over GIO, once it has read the test's folders.
+struct ReadCatalogue {
+    ReadCatalogue()
+    {
+        EXPECT_TRUE(
+            QTest::qWaitFor([this] { return entries.availability() == DesktopEntries::Availability::Read; }, 10000));
+    }
+    ManualScheduler scheduler;
+    DesktopCatalogue entries{scheduler, std::make_shared<GioDesktopDatabase>()};
 };
 
 QStringList names(const AppLauncher &launcher)
@@ -80,10 +101,10 @@ XdgTree *tree = static_cast<XdgTree *>(testing::AddGlobalTestEnvironment(new Xdg
 
 TEST(AppLauncherOnXdg, ListsWhatTheDesktopShowsSortedByName)
 {
-    DesktopEntries entries;
-    DesktopLauncher opener;
+    ReadCatalogue catalogue;
+    RecordingLauncher opener;
     auto runner = std::make_shared<HeldRunner>();
-    AppLauncher launcher(entries, opener, runner);
+    AppLauncher launcher(catalogue.entries, opener, runner);
     launcher.start();
     ASSERT_EQ(runner->held(), 1);
     EXPECT_FALSE(launcher.isScanned());
@@ -101,9 +122,9 @@ TEST(AppLauncherOnXdg, ListsWhatTheDesktopShowsSortedByName)
 
 TEST(AppLauncherOnXdg, AddingAndRemovingAnEntryRescans)
 {
-    DesktopEntries entries;
-    DesktopLauncher opener;
-    AppLauncher launcher(entries, opener, std::make_shared<ThreadPoolRunner>());
+    ReadCatalogue catalogue;
+    RecordingLauncher opener;
+    AppLauncher launcher(catalogue.entries, opener, std::make_shared<ThreadPoolRunner>());
     QSignalSpy changed(&launcher, &AppLauncher::appsChanged);
     launcher.start();
     ASSERT_TRUE(changed.wait(10000));
@@ -120,7 +141,7 @@ TEST(AppLauncherOnXdg, AddingAndRemovingAnEntryRescans)
 TEST(AppLauncher, OneWatchPerModelWhileWatched)
 {
     ScriptedEntries entries;
-    DesktopLauncher opener;
+    RecordingLauncher opener;
     auto runner = std::make_shared<HeldRunner>();
     AppLauncher launcher(entries, opener, runner);
     {
@@ -144,16 +165,16 @@ TEST(AppLauncher, OneWatchPerModelWhileWatched)
 TEST(AppLauncher, AnOlderScanNeverReplacesANewerOne)
 {
     ScriptedEntries entries;
-    DesktopLauncher opener;
+    RecordingLauncher opener;
     auto runner = std::make_shared<HeldRunner>();
     AppLauncher launcher(entries, opener, runner);
+    entries.list = {{"old", "Old", {}, true}};
     launcher.start();
+    entries.list = {{"new", "New", {}, true}};
     entries.notify(); // a change while the first scan runs: a second scan
     ASSERT_EQ(runner->held(), 2);
-    entries.list = {{"new", "New", {}, true}};
     runner->finish(1);
     EXPECT_EQ(names(launcher), QStringList{"New"});
-    entries.list = {{"old", "Old", {}, true}};
     QSignalSpy changed(&launcher, &AppLauncher::appsChanged);
     runner->finishNext();
     EXPECT_EQ(names(launcher), QStringList{"New"});
@@ -164,7 +185,7 @@ TEST(AppLauncher, AScanThatOutlivesItsVisitOrItsModelIsDropped)
 {
     ScriptedEntries entries;
     entries.list = {{"a", "A", {}, true}};
-    DesktopLauncher opener;
+    RecordingLauncher opener;
     auto runner = std::make_shared<HeldRunner>();
     {
         AppLauncher launcher(entries, opener, runner);
@@ -182,7 +203,7 @@ TEST(AppLauncher, AScanThatOutlivesItsVisitOrItsModelIsDropped)
 TEST(AppLauncher, AScanThatFindsNothingCountsAsScanned)
 {
     ScriptedEntries entries;
-    DesktopLauncher opener;
+    RecordingLauncher opener;
     auto runner = std::make_shared<HeldRunner>();
     AppLauncher launcher(entries, opener, runner);
     QSignalSpy scanned(&launcher, &AppLauncher::scannedChanged);
@@ -191,4 +212,31 @@ TEST(AppLauncher, AScanThatFindsNothingCountsAsScanned)
     EXPECT_TRUE(launcher.isScanned());
     EXPECT_EQ(scanned.count(), 1);
     EXPECT_TRUE(launcher.apps().isEmpty());
+}
+
+// While the catalogue reads, nothing is scanned ("Loading"); its notice scans. A catalogue that
+// gave up says so at once, and a late read still lists the apps.
+TEST(AppLauncher, WaitsForTheCatalogueAndSaysWhenItCouldNotBeRead)
+{
+    ScriptedEntries entries;
+    entries.state = DesktopEntries::Availability::Reading;
+    RecordingLauncher opener;
+    auto runner = std::make_shared<HeldRunner>();
+    AppLauncher launcher(entries, opener, runner);
+    launcher.start();
+    EXPECT_EQ(runner->held(), 0);
+    EXPECT_FALSE(launcher.isScanned());
+
+    entries.state = DesktopEntries::Availability::Unavailable;
+    entries.notify();
+    EXPECT_EQ(runner->held(), 0);
+    EXPECT_TRUE(launcher.isScanned());
+    EXPECT_TRUE(launcher.isUnreadable());
+
+    entries.state = DesktopEntries::Availability::Read;
+    entries.list = {{"a", "A", {}, true}};
+    entries.notify();
+    runner->finishNext();
+    EXPECT_FALSE(launcher.isUnreadable());
+    EXPECT_EQ(names(launcher), QStringList{"A"});
 }

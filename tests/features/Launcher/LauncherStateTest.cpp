@@ -16,10 +16,11 @@ public:
 
 class RecordingLauncher final : public DesktopLauncher {
 public:
-    bool launch(const QString &id) override
+    void launch(const QString &id, std::function<void(bool)> done) override
     {
         launched << id;
-        return false; // a failure is ignored
+        if (done)
+            done(false); // a failure is ignored
     }
     QStringList launched;
 };

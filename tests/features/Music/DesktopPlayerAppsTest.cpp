@@ -22,6 +22,15 @@ public:
         return std::nullopt;
     }
 };
+
+class NoLauncher final : public DesktopLauncher {
+public:
+    void launch(const QString &, std::function<void(bool)> done) override
+    {
+        if (done)
+            done(false);
+    }
+};
 }
 
 // "Running" follows the players' bus names; on a private bus with fake players.
@@ -34,7 +43,9 @@ TEST(DesktopPlayerApps, RunningMeansTheMprisNameHasAnOwner)
     player.setDesktopEntry("org.chromium.Chromium");
     ASSERT_TRUE(player.appear());
 
-    DesktopPlayerApps apps(bus.connect("apps"), std::make_unique<FakeEntries>());
+    FakeEntries entries;
+    NoLauncher launcher;
+    DesktopPlayerApps apps(bus.connect("apps"), entries, launcher);
     // Both the name's own id and its desktop entry count, once the answers are in.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !apps.isRunning("rhythmbox"); }, 10000));
     EXPECT_TRUE(apps.isRunning("chromium"));
@@ -47,7 +58,9 @@ TEST(DesktopPlayerApps, RunningMeansTheMprisNameHasAnOwner)
 
 TEST(DesktopPlayerApps, NamesAndLaunchablePlayersFromDesktopEntries)
 {
-    DesktopPlayerApps apps(QDBusConnection(QStringLiteral("none")), std::make_unique<FakeEntries>());
+    FakeEntries entries;
+    NoLauncher launcher;
+    DesktopPlayerApps apps(QDBusConnection(QStringLiteral("none")), entries, launcher);
     EXPECT_TRUE(apps.isRunning("anything")); // no bus: nothing is hidden
     const auto spotify = apps.app("spotify");
     ASSERT_TRUE(spotify.has_value());

@@ -115,8 +115,8 @@ protected:
                                                 + QCoreApplication::applicationFilePath().toUtf8() + "\n");
     }
 
-    DesktopEntries entries;
     ManualScheduler scheduler;
+    DesktopCatalogue entries{scheduler, std::make_shared<GioDesktopDatabase>()};
     X11ActiveApplicationSource source{entries, std::make_shared<ThreadPoolRunner>(), scheduler};
     OtherClient other;
     const uint32_t ownPid = uint32_t(getpid());

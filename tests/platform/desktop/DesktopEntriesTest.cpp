@@ -2,6 +2,7 @@
 // they are set here, before its first use, to a system folder and a user folder of the test's.
 #include "ApplicationMatch.h"
 #include "DesktopEntries.h"
+#include "ManualScheduler.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,6 +69,12 @@ protected:
               "[Added Associations]\naudio/x-halyn-test=org.example.HalynPlayer.desktop;\n");
     }
 
+    void SetUp() override { ASSERT_TRUE(read(entries)); }
+    static bool read(const DesktopEntries &catalogue)
+    {
+        return QTest::qWaitFor([&] { return catalogue.availability() == DesktopEntries::Availability::Read; }, 10000);
+    }
+
     QList<DesktopEntry> allWithId(const QString &id) const
     {
         QList<DesktopEntry> found;
@@ -77,7 +84,8 @@ protected:
         return found;
     }
 
-    DesktopEntries entries;
+    ManualScheduler scheduler;
+    DesktopCatalogue entries{scheduler, std::make_shared<GioDesktopDatabase>()};
 };
 }
 
@@ -96,14 +104,18 @@ TEST_F(DesktopEntriesTest, EntryByIdWithNameAndIcon)
 
 TEST_F(DesktopEntriesTest, TheNameInTheUsersLanguage)
 {
+    // The names are localised as the catalogue reads them.
     const QByteArray before = qgetenv("LANGUAGE");
     qputenv("LANGUAGE", "de");
-    const auto german = entries.entry("org.example.HalynPlayer");
+    DesktopCatalogue inGerman(scheduler, std::make_shared<GioDesktopDatabase>());
+    const bool wasRead = read(inGerman);
+    qputenv("LANGUAGE", before);
+    ASSERT_TRUE(wasRead);
+    const auto german = inGerman.entry("org.example.HalynPlayer");
     QString fromCatalogue;
-    for (const DesktopEntry &each : entries.all())
+    for (const DesktopEntry &each : inGerman.all())
         if (each.id == "org.example.HalynPlayer")
             fromCatalogue = each.name;
-    qputenv("LANGUAGE", before);
     ASSERT_TRUE(german.has_value());
     EXPECT_EQ(german->name, "Beispiel");
     EXPECT_EQ(fromCatalogue, "Beispiel");
@@ -201,8 +213,9 @@ TEST_F(DesktopEntriesTest, AnAddedFileIsToldAndListed)
 
 TEST_F(DesktopEntriesTest, LaunchingAMissingEntryFails)
 {
-    DesktopLauncher launcher;
-    EXPECT_FALSE(launcher.launch("no-such-entry"));
-    EXPECT_FALSE(launcher.launch("../etc/passwd"));
-    EXPECT_FALSE(launcher.launch("halyn-tryexec-missing"));
+    CatalogueLauncher launcher(entries);
+    QList<bool> answers;
+    for (const char *id : {"no-such-entry", "../etc/passwd", "halyn-tryexec-missing"})
+        launcher.launch(id, [&](bool launched) { answers << launched; });
+    EXPECT_EQ(answers, (QList<bool>{false, false, false}));
 }

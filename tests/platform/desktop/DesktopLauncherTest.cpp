@@ -1,4 +1,5 @@
 #include "DesktopEntries.h"
+#include "ManualScheduler.h"
 #include "StartupAnnouncer.h"
 #include "X11StartupAnnouncer.h"
 
@@ -73,23 +74,34 @@ protected:
     {
         QFile::remove(folder() + "arguments");
         QFile::remove(folder() + "startup");
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return catalogue.availability() == DesktopEntries::Availability::Read; }, 10000));
     }
     static QString folder() { return qEnvironmentVariable("XDG_DATA_HOME") + "/bin/"; }
+    // The launch's answer, which comes back from the catalogue's thread.
+    static bool launched(DesktopLauncher &launcher, const QString &id)
+    {
+        std::optional<bool> answer;
+        launcher.launch(id, [&](bool launched) { answer = launched; });
+        return QTest::qWaitFor([&] { return answer.has_value(); }, 10000) && *answer;
+    }
 
-    DesktopLauncher launcher;
+    ManualScheduler scheduler;
+    DesktopCatalogue catalogue{scheduler, std::make_shared<GioDesktopDatabase>()};
+    CatalogueLauncher launcher{catalogue};
 };
 }
 
 TEST_F(DesktopLauncherTest, RunsTheEntryWithItsArgumentsUnchanged)
 {
-    ASSERT_TRUE(launcher.launch("halyn-recorder"));
+    ASSERT_TRUE(launched(launcher, "halyn-recorder"));
     EXPECT_TRUE(QTest::qWaitFor([] { return QFile::exists(folder() + "arguments"); }, 10000));
     EXPECT_EQ(linesOf(folder() + "arguments"), (QStringList{"a b", "it's", "x;y", "say \"hi\"", "plain"}));
 }
 
 TEST_F(DesktopLauncherTest, WithoutAnX11SessionNoStartupIdIsMade)
 {
-    ASSERT_TRUE(launcher.launch("halyn-recorder"));
+    ASSERT_TRUE(launched(launcher, "halyn-recorder"));
     EXPECT_TRUE(QTest::qWaitFor([] { return QFile::exists(folder() + "startup"); }, 10000));
     EXPECT_EQ(linesOf(folder() + "startup"), QStringList{"none"});
 }
@@ -97,8 +109,8 @@ TEST_F(DesktopLauncherTest, WithoutAnX11SessionNoStartupIdIsMade)
 TEST_F(DesktopLauncherTest, EachLaunchAnnouncesTheIdItsChildIsGiven)
 {
     auto announcer = std::make_shared<RecordingAnnouncer>(true);
-    DesktopLauncher announcing(announcer);
-    ASSERT_TRUE(announcing.launch("halyn-recorder"));
+    CatalogueLauncher announcing(catalogue, announcer);
+    ASSERT_TRUE(launched(announcing, "halyn-recorder"));
     ASSERT_TRUE(QTest::qWaitFor([] { return QFile::exists(folder() + "startup"); }, 10000));
     const QStringList seen = linesOf(folder() + "startup");
     ASSERT_EQ(announcer->announced.size(), 1);
@@ -109,7 +121,7 @@ TEST_F(DesktopLauncherTest, EachLaunchAnnouncesTheIdItsChildIsGiven)
     EXPECT_TRUE(announcer->ended.isEmpty());
 
     QFile::remove(folder() + "startup");
-    ASSERT_TRUE(announcing.launch("halyn-recorder"));
+    ASSERT_TRUE(launched(announcing, "halyn-recorder"));
     ASSERT_TRUE(QTest::qWaitFor([] { return QFile::exists(folder() + "startup"); }, 10000));
     ASSERT_EQ(announcer->announced.size(), 2);
     EXPECT_NE(announcer->announced[1].first, announcer->announced[0].first);
@@ -125,8 +137,8 @@ TEST_F(DesktopLauncherTest, AnUnavailableAnnouncerMakesNoStartupId)
          {std::shared_ptr<StartupAnnouncer>(unavailable),
           std::shared_ptr<StartupAnnouncer>(std::make_shared<X11StartupAnnouncer>())}) {
         QFile::remove(folder() + "startup");
-        DesktopLauncher quiet(announcer);
-        ASSERT_TRUE(quiet.launch("halyn-recorder"));
+        CatalogueLauncher quiet(catalogue, announcer);
+        ASSERT_TRUE(launched(quiet, "halyn-recorder"));
         ASSERT_TRUE(QTest::qWaitFor([] { return QFile::exists(folder() + "startup"); }, 10000));
         EXPECT_EQ(linesOf(folder() + "startup"), QStringList{"none"});
     }
@@ -135,7 +147,7 @@ TEST_F(DesktopLauncherTest, AnUnavailableAnnouncerMakesNoStartupId)
 
 TEST_F(DesktopLauncherTest, AMissingProgramOrEntryFailsQuietly)
 {
-    EXPECT_FALSE(launcher.launch("halyn-missing"));
-    EXPECT_FALSE(launcher.launch("halyn-no-such-entry"));
-    EXPECT_FALSE(launcher.launch("../etc/passwd"));
+    EXPECT_FALSE(launched(launcher, "halyn-missing"));
+    EXPECT_FALSE(launched(launcher, "halyn-no-such-entry"));
+    EXPECT_FALSE(launched(launcher, "../etc/passwd"));
 }

@@ -1,6 +1,7 @@
 // Runs under tests/testsupport/with-xvfb.sh: in an X11 session an entry that asks for startup
 // notification is started with an id of its own, announced on the root window.
 #include "DesktopEntries.h"
+#include "ManualScheduler.h"
 #include "X11StartupAnnouncer.h"
 
 #include <QDir>
@@ -97,9 +98,15 @@ TEST(DesktopLauncherX11, AStartupNotifyEntrysChildSeesAStartupId)
                   + "/bin/record-startup " + out.toUtf8() + id + "\n");
     StartupListener listener;
     ASSERT_TRUE(listener.ok());
-    DesktopLauncher launcher(std::make_shared<X11StartupAnnouncer>());
-    ASSERT_TRUE(launcher.launch("halyn-startup-first"));
-    ASSERT_TRUE(launcher.launch("halyn-startup-second"));
+    ManualScheduler scheduler;
+    DesktopCatalogue catalogue(scheduler, std::make_shared<GioDesktopDatabase>());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return catalogue.availability() == DesktopEntries::Availability::Read; }, 10000));
+    CatalogueLauncher launcher(catalogue, std::make_shared<X11StartupAnnouncer>());
+    QList<bool> answers;
+    launcher.launch("halyn-startup-first", [&](bool launched) { answers << launched; });
+    launcher.launch("halyn-startup-second", [&](bool launched) { answers << launched; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 2; }, 10000));
+    EXPECT_EQ(answers, (QList<bool>{true, true}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(out + "first") && QFile::exists(out + "second"); }, 10000));
     const QByteArray first = read(out + "first");
     const QByteArray second = read(out + "second");

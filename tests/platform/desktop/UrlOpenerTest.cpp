@@ -1,5 +1,8 @@
 #include "UrlOpener.h"
 
+#include "DesktopEntries.h"
+#include "ManualScheduler.h"
+
 #include "PrivateBus.h"
 #include "TestFiles.h"
 
@@ -54,6 +57,8 @@ protected:
         QFile::remove(g_log);
         ASSERT_TRUE(bus.isRunning());
         ASSERT_TRUE(files.isValid());
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return catalogue.availability() == DesktopEntries::Availability::Read; }, 10000));
     }
     // The launches recorded once `count` have arrived.
     static QStringList launched(int count)
@@ -70,7 +75,9 @@ protected:
 
     PrivateBus bus; // no file manager on it
     QTemporaryDir files;
-    DesktopUrlOpener opener{bus.connect(QStringLiteral("urlopener"))};
+    ManualScheduler scheduler;
+    DesktopCatalogue catalogue{scheduler, std::make_shared<GioDesktopDatabase>()};
+    DesktopUrlOpener opener{bus.connect(QStringLiteral("urlopener")), catalogue};
 };
 }
 

@@ -1,0 +1,238 @@
+#include "DesktopEntries.h"
+#include "ManualScheduler.h"
+#include "UrlOpener.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+// Held shut until opened: what a read or a launch stuck in open() on a FIFO looks like.
+class Gate {
+public:
+    void wait()
+    {
+        std::unique_lock lock(m_mutex);
+        m_open.wait(lock, [this] { return m_opened; });
+    }
+    void open()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_opened = true;
+        }
+        m_open.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_open;
+    bool m_opened = false;
+};
+
+DesktopEntry app(const QString &id, const QString &name)
+{
+    DesktopEntry entry;
+    entry.id = id;
+    entry.name = name;
+    return entry;
+}
+
+// A database whose reads and launches wait at their gates (open unless a test shuts them); it
+// counts what ran, and its change notices are fired by hand.
+class FakeDatabase final : public DesktopDatabase {
+public:
+    DesktopSnapshot read() override
+    {
+        ++reads;
+        if (readGate)
+            readGate->wait();
+        returned = true;
+        return snapshot;
+    }
+    bool launch(const QString &id, const QList<QUrl> &uris, const QByteArray &) override
+    {
+        if (launchGate)
+            launchGate->wait();
+        std::lock_guard lock(mutex);
+        launched << id + (uris.isEmpty() ? QString() : u' ' + uris.first().toString());
+        return true;
+    }
+    std::unique_ptr<DesktopEntriesWatch> follow(std::function<void()> changed) override
+    {
+        notify = std::move(changed);
+        return std::make_unique<DesktopEntriesWatch>();
+    }
+
+    DesktopSnapshot snapshot;
+    std::shared_ptr<Gate> readGate;
+    std::shared_ptr<Gate> launchGate;
+    std::atomic<int> reads{0};
+    std::atomic<bool> returned{false};
+    std::mutex mutex;
+    QStringList launched;
+    std::function<void()> notify;
+};
+
+bool readIn(const DesktopEntries &catalogue)
+{
+    return QTest::qWaitFor([&] { return catalogue.availability() == DesktopEntries::Availability::Read; }, 10000);
+}
+}
+
+// A read that never returns (GIO blocked in open() on a FIFO in the applications folder, holding
+// its lock): every query answers at once from nothing, the catalogue gives up and says so,
+// launches and opening fail at once, and dropping it does not wait for the stuck thread.
+TEST(DesktopCatalogue, AStuckReadNeverHoldsTheMainThreadNorItsEnd)
+{
+    ManualScheduler scheduler;
+    auto database = std::make_shared<FakeDatabase>();
+    auto gate = std::make_shared<Gate>();
+    database->readGate = gate;
+    database->snapshot.entries = {app("late", "Late")};
+    {
+        DesktopCatalogue catalogue(scheduler, database);
+        int changes = 0;
+        const auto watch = catalogue.watch([&] { ++changes; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return database->reads == 1; }, 10000));
+        EXPECT_EQ(catalogue.availability(), DesktopEntries::Availability::Reading);
+        EXPECT_TRUE(catalogue.all().isEmpty());
+        EXPECT_FALSE(catalogue.entry("late"));
+        EXPECT_FALSE(catalogue.defaultFor("inode/directory"));
+        EXPECT_TRUE(catalogue.handlersFor("text/plain").isEmpty());
+
+        scheduler.advance(DesktopCatalogue::giveUp);
+        EXPECT_EQ(catalogue.availability(), DesktopEntries::Availability::Unavailable);
+        EXPECT_EQ(changes, 1);
+        std::optional<bool> answer;
+        catalogue.launch("late", {}, {}, [&](bool launched) { answer = launched; });
+        EXPECT_EQ(answer, false);
+        DesktopUrlOpener opener(QDBusConnection(QStringLiteral("halyn-no-bus")), catalogue);
+        QTemporaryDir folder;
+        EXPECT_FALSE(opener.openFolder(folder.path()));
+        EXPECT_FALSE(opener.openWeb(QUrl("https://example.org")));
+
+        // A change notice while the read is stuck starts no second one.
+        database->notify();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(database->reads, 1);
+    }
+    EXPECT_FALSE(database->returned); // dropped while the read was still stuck
+    gate->open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(database->returned); }, 10000));
+    QCoreApplication::processEvents(); // the late answer is dropped with the catalogue
+    EXPECT_EQ(database->reads, 1);
+}
+
+// A read that comes back after the catalogue gave up is still taken.
+TEST(DesktopCatalogue, ALateReadIsStillTaken)
+{
+    ManualScheduler scheduler;
+    auto database = std::make_shared<FakeDatabase>();
+    auto gate = std::make_shared<Gate>();
+    database->readGate = gate;
+    database->snapshot.entries = {app("late", "Late")};
+    DesktopCatalogue catalogue(scheduler, database);
+    scheduler.advance(DesktopCatalogue::giveUp);
+    ASSERT_EQ(catalogue.availability(), DesktopEntries::Availability::Unavailable);
+    gate->open();
+    ASSERT_TRUE(readIn(catalogue));
+    EXPECT_EQ(catalogue.entry("late")->name, "Late");
+}
+
+// Queries answer from the kept read: the default first, a type no entry names from its parent
+// types; a change reads again, one read at a time.
+TEST(DesktopCatalogue, AnswersFromTheKeptReadAndItsParentTypes)
+{
+    ManualScheduler scheduler;
+    auto database = std::make_shared<FakeDatabase>();
+    database->snapshot.entries = {app("editor", "Editor"), app("viewer", "Viewer"), app("files", "Files")};
+    database->snapshot.handlers = {{"text/plain", {"viewer", "editor"}}, {"inode/directory", {"files"}}};
+    database->snapshot.defaults = {{"text/plain", "editor"}, {"inode/directory", "files"}};
+    DesktopCatalogue catalogue(scheduler, database);
+    ASSERT_TRUE(readIn(catalogue));
+
+    const auto ids = [](const QList<DesktopEntry> &entries) {
+        QStringList list;
+        for (const DesktopEntry &entry : entries)
+            list << entry.id;
+        return list;
+    };
+    EXPECT_EQ(ids(catalogue.handlersFor("text/plain")), (QStringList{"editor", "viewer"}));
+    EXPECT_EQ(ids(catalogue.handlersFor("text/x-csrc")), (QStringList{"editor", "viewer"}));
+    EXPECT_EQ(catalogue.defaultFor("text/x-csrc")->id, "editor");
+    EXPECT_FALSE(catalogue.defaultFor("image/png"));
+    EXPECT_TRUE(catalogue.handlersFor("image/png").isEmpty());
+    EXPECT_EQ(catalogue.entry("files")->name, "Files");
+    EXPECT_EQ(catalogue.all().size(), 3);
+
+    auto gate = std::make_shared<Gate>();
+    database->readGate = gate;
+    database->snapshot.entries.append(app("added", "Added"));
+    database->notify();
+    database->notify(); // during the read: one more after it
+    ASSERT_TRUE(QTest::qWaitFor([&] { return database->reads == 2; }, 10000));
+    gate->open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return database->reads == 3 && catalogue.entry("added"); }, 10000));
+    EXPECT_EQ(database->reads, 3);
+}
+
+// A launch runs on the catalogue's thread; one that does not answer in time is reported failed,
+// and its late answer is dropped.
+TEST(DesktopCatalogue, ALaunchThatDoesNotAnswerIsGivenUp)
+{
+    ManualScheduler scheduler;
+    auto database = std::make_shared<FakeDatabase>();
+    database->snapshot.entries = {app("files", "Files")};
+    DesktopCatalogue catalogue(scheduler, database);
+    ASSERT_TRUE(readIn(catalogue));
+
+    QList<bool> answers;
+    catalogue.launch("files", {QUrl("file:///tmp")}, {}, [&](bool launched) { answers << launched; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 1; }, 10000));
+    EXPECT_EQ(answers, QList<bool>{true});
+
+    auto gate = std::make_shared<Gate>();
+    database->launchGate = gate;
+    catalogue.launch("files", {}, {}, [&](bool launched) { answers << launched; });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answers.size(), 1);
+    scheduler.advance(DesktopCatalogue::giveUp);
+    EXPECT_EQ(answers, (QList<bool>{true, false}));
+    gate->open();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            std::lock_guard lock(database->mutex);
+            return database->launched.size() == 2;
+        },
+        10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answers, (QList<bool>{true, false}));
+    EXPECT_EQ(database->launched.first(), "files file:///tmp");
+}
+
+// A read the database refused (a FIFO where an entry was) is unavailable at once, with no wait;
+// the next look (a new watch) reads again and finds it cleared up.
+TEST(DesktopCatalogue, ARefusedReadIsUnavailableAtOnceAndTheNextLookReadsAgain)
+{
+    ManualScheduler scheduler;
+    auto database = std::make_shared<FakeDatabase>();
+    database->snapshot.unreadable = "/home/u/.local/share/applications/x.desktop";
+    DesktopCatalogue catalogue(scheduler, database);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return catalogue.availability() == DesktopEntries::Availability::Unavailable; }, 10000));
+    EXPECT_EQ(database->reads, 1);
+
+    database->snapshot = {};
+    database->snapshot.entries = {app("files", "Files")};
+    const auto watch = catalogue.watch([] {});
+    ASSERT_TRUE(readIn(catalogue));
+    EXPECT_EQ(database->reads, 2);
+    EXPECT_EQ(catalogue.entry("files")->name, "Files");
+}
