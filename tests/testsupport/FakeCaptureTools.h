@@ -2,11 +2,14 @@
 
 #include "CaptureTools.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QPointer>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 // A recording tool the test ends: end() writes `bytes` into its file first (none when
@@ -61,10 +64,10 @@ public:
     struct Screenshot {
         QString path;
         bool interactive;
-        std::function<void()> done;
+        std::function<void(bool)> done;
     };
 
-    void screenshot(const QString &path, bool interactive, std::function<void()> done) override
+    void screenshot(const QString &path, bool interactive, std::function<void(bool)> done) override
     {
         note(QStringLiteral("capture.screenshot(%1)").arg(interactive));
         screenshots.push_back({path, interactive, std::move(done)});
@@ -80,16 +83,29 @@ public:
         return process;
     }
 
-    // Ends the screenshot at `index`, leaving a file of `bytes` bytes (none when negative).
-    void finishScreenshot(int index, qint64 bytes)
+    // Ends the screenshot at `index`: the tool leaves `file` (nothing when none) and exits with
+    // status 0 when `succeeded`.
+    void finishScreenshot(int index, const std::optional<QByteArray> &file, bool succeeded = true)
     {
         const Screenshot &shot = screenshots.at(size_t(index));
-        if (bytes >= 0) {
+        if (file) {
             QFile f(shot.path);
             if (f.open(QIODevice::WriteOnly))
-                f.write(QByteArray(bytes, 's'));
+                f.write(*file);
         }
-        shot.done();
+        shot.done(succeeded);
+    }
+
+    // A PNG of `size` as maim writes one: a small region is a few hundred bytes.
+    static QByteArray png(QSize size)
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
     }
 
     bool canRecord = true;

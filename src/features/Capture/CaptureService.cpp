@@ -3,13 +3,16 @@
 #include "AppPaths.h"
 #include "Clock.h"
 #include "Format.h"
+#include "ImageDecoding.h"
 #include "LiveActivityCoordinator.h"
+#include "OutsideFile.h"
 #include "ShelfManager.h"
 #include "Views.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QLocale>
 
 #include <algorithm>
@@ -57,11 +60,11 @@ void CaptureService::runScreenshot(bool interactive)
     m_screenshotLaunches.remove_if([](const TaskHandle &launch) { return !launch.isActive(); });
     m_screenshotLaunches.push_back(m_scheduler.after(launchDelay, [this, path, interactive] {
         AppPaths::ensurePrivateFolder(m_dropsFolder);
-        m_tools->screenshot(path, interactive, [self = QPointer<CaptureService>(this), path] {
+        m_tools->screenshot(path, interactive, [self = QPointer<CaptureService>(this), path](bool succeeded) {
             if (!self)
                 return;
             self->m_reserved.remove(path);
-            self->ingest(path);
+            self->ingest(path, succeeded && isPicture(path));
         });
     }));
 }
@@ -119,7 +122,8 @@ void CaptureService::recorderExited()
     const QString path = m_recordingPath;
     m_reserved.remove(path);
     resetRecording();
-    ingest(path);
+    const QFileInfo info(path);
+    ingest(path, info.isFile() && !info.isSymLink() && info.size() > 0);
 }
 
 void CaptureService::resetRecording()
@@ -133,10 +137,23 @@ void CaptureService::resetRecording()
         Q_EMIT isRecordingChanged();
 }
 
-void CaptureService::ingest(const QString &path)
+bool CaptureService::isPicture(const QString &path)
+{
+    if (QFileInfo(path).isSymLink())
+        return false;
+    OutsideFile::Opened opened = OutsideFile::open(path);
+    QFile file;
+    if (!opened.ok() || !opened.into(file))
+        return false;
+    QImageReader reader(&file);
+    ImageDecoding::nameFormat(reader);
+    return !reader.format().isEmpty() && reader.size().isValid();
+}
+
+void CaptureService::ingest(const QString &path, bool keep)
 {
     const QFileInfo info(path);
-    if (info.isFile() && !info.isSymLink() && info.size() > minimumBytes) {
+    if (keep) {
         // The tools write with the program's umask; what Halyn keeps is the user's alone.
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         // Without a shelf the file stays where it is; the shelf takes it in at its next start.

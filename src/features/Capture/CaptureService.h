@@ -19,8 +19,11 @@ class LiveActivityCoordinator;
 class ShelfManager;
 
 // Screenshots and screen recordings into the shelf's drops folder. A capture starts 0.45 s
-// after the request (the panel that asked has closed by then); a file the tool leaves that is
-// larger than 1000 bytes goes to the shelf, anything smaller is deleted. While a recording is
+// after the request (the panel that asked has closed by then). A screenshot is kept when maim
+// exited with status 0 and left a picture (a regular file whose signature names an image format
+// and whose header reads), whatever its size; a recording when ffmpeg left a regular file with
+// anything in it (its status says nothing: the stop is a signal). What is kept goes to the shelf
+// and is never deleted; a cancelled or failed capture's leftover (empty, or no picture) is. While a recording is
 // requested the "recording" notice shows. States of a recording: idle, armed (waiting out the
 // 0.45 s), recording, stopping (interrupted, waiting for the tool to write its file).
 class CaptureService : public QObject, public AppFeature {
@@ -34,8 +37,6 @@ public:
     enum class State { idle, armed, recording, stopping };
 
     static constexpr double launchDelay = 0.45;
-    // Files of this size or less are not captures worth keeping.
-    static constexpr qint64 minimumBytes = 1000;
     // How long quitting waits for a recording to be written out.
     static constexpr double quitWait = 5.0;
 
@@ -79,7 +80,9 @@ private:
     void launchRecorder();
     void recorderExited();
     void resetRecording();
-    void ingest(const QString &path);
+    // Whether the screenshot maim left at `path` is a picture.
+    static bool isPicture(const QString &path);
+    void ingest(const QString &path, bool keep);
     void showRecordingActivity();
 
     std::unique_ptr<CaptureTools> m_tools;

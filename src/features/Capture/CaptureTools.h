@@ -27,13 +27,15 @@ Q_SIGNALS:
     void exited();
 };
 
-// The screenshot and screen-recording tools. Success is judged only by the file a tool leaves.
+// The screenshot and screen-recording tools.
 class CaptureTools {
 public:
     virtual ~CaptureTools() = default;
     // Takes one screenshot into `path` (interactive: the user selects the area). `done` runs
-    // once on the main thread when the tool has ended, or at once when it could not start.
-    virtual void screenshot(const QString &path, bool interactive, std::function<void()> done) = 0;
+    // once on the main thread when the tool has ended, with true when it exited with status 0
+    // (a cancelled selection or a failure is another status), or at once with false when it
+    // could not start.
+    virtual void screenshot(const QString &path, bool interactive, std::function<void(bool succeeded)> done) = 0;
     // Starts recording the screen into `path`; null when the tool could not start.
     virtual std::unique_ptr<CaptureProcess> startRecording(const QString &path) = 0;
 };
@@ -41,6 +43,6 @@ public:
 // No capture tools (no X11 display): nothing starts.
 class NoCaptureTools final : public CaptureTools {
 public:
-    void screenshot(const QString &, bool, std::function<void()> done) override { done(); }
+    void screenshot(const QString &, bool, std::function<void(bool)> done) override { done(false); }
     std::unique_ptr<CaptureProcess> startRecording(const QString &) override { return nullptr; }
 };

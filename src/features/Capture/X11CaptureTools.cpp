@@ -109,15 +109,16 @@ QStringList X11CaptureTools::recordingArguments(const QString &display, const QS
             QStringLiteral("-n"), QStringLiteral("file:") + path};
 }
 
-void X11CaptureTools::screenshot(const QString &path, bool interactive, std::function<void()> done)
+void X11CaptureTools::screenshot(const QString &path, bool interactive, std::function<void(bool)> done)
 {
     if (m_display.isEmpty()) {
-        done();
+        done(false);
         return;
     }
+    // maim writes nothing to its output with a path: any answer at all is exit status 0.
     m_runner.run(QStringLiteral("maim"), screenshotArguments(path, interactive),
                  interactive ? selectionTimeout : screenshotTimeout,
-                 [done = std::move(done)](const std::optional<QString> &) { done(); });
+                 [done = std::move(done)](const std::optional<QString> &output) { done(output.has_value()); });
 }
 
 std::unique_ptr<CaptureProcess> X11CaptureTools::startRecording(const QString &path)

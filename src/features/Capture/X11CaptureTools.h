@@ -19,7 +19,7 @@ public:
     static QStringList screenshotArguments(const QString &path, bool interactive);
     static QStringList recordingArguments(const QString &display, const QString &path);
 
-    void screenshot(const QString &path, bool interactive, std::function<void()> done) override;
+    void screenshot(const QString &path, bool interactive, std::function<void(bool)> done) override;
     std::unique_ptr<CaptureProcess> startRecording(const QString &path) override;
 
     // An interactive selection waits for the user; either way the tool cannot hang for ever.

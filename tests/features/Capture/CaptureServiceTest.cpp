@@ -67,18 +67,34 @@ protected:
     Service &capture = set.get<Service>();
 };
 
-TEST_F(CaptureService, ScreenshotsStartAfterTheDelayAndOnlyRealFilesReachTheShelf)
+// A screenshot is kept by maim's exit status and a picture in its file, never by its size: a
+// small region is a few hundred bytes. A cancelled selection leaves no file and another status.
+TEST_F(CaptureService, ScreenshotsStartAfterTheDelayAndAreKeptByStatusAndPictureNotSize)
 {
+    const QByteArray region = FakeCaptureTools::png({90, 18});
+    ASSERT_LT(region.size(), 1000);
     struct Case {
+        const char *what;
         bool interactive;
-        qint64 bytes; // negative: the tool leaves no file
-        bool shelvedAfter;
+        bool succeeded; // maim's exit status was 0
+        std::optional<QByteArray> file;
+        bool kept;
     };
     const Case cases[] = {
-        {false, 1001, true}, {true, 1001, true}, {false, 1000, false}, {false, 0, false}, {true, -1, false}};
+        {"a small region", true, true, region, true},
+        {"the whole screen", false, true, FakeCaptureTools::png({1920, 1080}), true},
+        {"no file", false, true, std::nullopt, false},
+        {"an empty file", false, true, QByteArray(), false},
+        {"no picture in the file", true, true, QByteArray(2000, 's'), false},
+        {"a cancelled selection", true, false, std::nullopt, false},
+        {"a failure that left an empty file", false, false, QByteArray(), false},
+        {"a failure that left something else", false, false, QByteArray(300, 's'), false},
+        {"a failure that left a picture", true, false, region, false},
+    };
     QSignalSpy recordingChanges(&capture, &Service::isRecordingChanged);
     int index = 0;
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
         shelf.clear();
         capture.runScreenshot(c.interactive);
         time.advance(Service::launchDelay - 0.01);
@@ -90,10 +106,12 @@ TEST_F(CaptureService, ScreenshotsStartAfterTheDelayAndOnlyRealFilesReachTheShel
         EXPECT_EQ(QFileInfo(shot.path).dir().path(), files.drops);
         EXPECT_TRUE(QFileInfo(shot.path).fileName().startsWith(QLatin1String("Screenshot 2025-03-07 at 14.05.")));
 
-        tools->finishScreenshot(index++, c.bytes);
-        EXPECT_EQ(shelved(), c.shelvedAfter ? QStringList{shot.path} : QStringList{}) << c.bytes;
-        // What is not worth keeping leaves nothing behind.
-        EXPECT_EQ(QFileInfo::exists(shot.path), c.shelvedAfter) << c.bytes;
+        tools->finishScreenshot(index++, c.file, c.succeeded);
+        EXPECT_EQ(shelved(), c.kept ? QStringList{shot.path} : QStringList{});
+        // What is kept stays as it was written; a failure leaves nothing behind.
+        EXPECT_EQ(QFileInfo::exists(shot.path), c.kept);
+        if (c.kept)
+            EXPECT_EQ(TestFiles::readAll(shot.path), *c.file);
     }
     EXPECT_EQ(recordingChanges.count(), 0);
     EXPECT_EQ(coordinator.count(), 0);
@@ -106,22 +124,23 @@ TEST_F(CaptureService, CapturesWithinOneSecondKeepEveryFile)
     capture.runScreenshot(false);
     time.advance(Service::launchDelay);
     ASSERT_EQ(tools->screenshots.size(), 2u);
-    tools->finishScreenshot(0, 2000);
-    tools->finishScreenshot(1, 3000);
+    const QByteArray first = FakeCaptureTools::png({20, 20});
+    tools->finishScreenshot(0, first);
+    tools->finishScreenshot(1, FakeCaptureTools::png({30, 30}));
     EXPECT_EQ(QFileInfo(tools->screenshots[0].path).fileName(), "Screenshot 2025-03-07 at 14.05.09.png");
     EXPECT_EQ(QFileInfo(tools->screenshots[1].path).fileName(), "Screenshot 2025-03-07 at 14.05.09 2.png");
     EXPECT_EQ(shelved().size(), 2);
-    EXPECT_EQ(TestFiles::readAll(tools->screenshots[0].path).size(), 2000);
+    EXPECT_EQ(TestFiles::readAll(tools->screenshots[0].path), first);
 }
 
 // The tools write with the program's umask (0644 here); a capture Halyn keeps is 0600.
 TEST_F(CaptureService, KeptCapturesAreTheUsersAlone)
 {
     const auto shared = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
-    const auto write = [&](const QString &path, qint64 bytes) {
+    const auto write = [&](const QString &path, const QByteArray &bytes) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(bytes, 'x'));
+        f.write(bytes);
         f.close();
         QFile::setPermissions(path, shared);
     };
@@ -129,13 +148,13 @@ TEST_F(CaptureService, KeptCapturesAreTheUsersAlone)
     time.advance(Service::launchDelay);
     ASSERT_EQ(tools->screenshots.size(), 1u);
     const auto &shot = tools->screenshots.front();
-    write(shot.path, 2000);
-    shot.done();
+    write(shot.path, FakeCaptureTools::png({40, 40}));
+    shot.done(true);
 
     capture.toggleRecording();
     time.advance(Service::launchDelay);
     ASSERT_EQ(tools->recordings.size(), 1);
-    write(tools->recordings.first(), 50'000);
+    write(tools->recordings.first(), QByteArray(50'000, 'm'));
     capture.stopRecording();
     tools->recorder->end(-1);
 
@@ -196,8 +215,10 @@ TEST_F(CaptureService, ARecordingEndsWithoutAStopRequest)
         qint64 bytes;
         bool shelvedAfter;
     };
-    const Case cases[] = {{"the tool ended by itself", 1001, true},
-                          {"with a file too small to keep", 1000, false},
+    // ffmpeg's status says nothing (a stop is SIGINT); a short recording is still one.
+    const Case cases[] = {{"the tool ended by itself", 5000, true},
+                          {"with a short recording", 300, true},
+                          {"with an empty file", 0, false},
                           {"without a file", -1, false}};
     for (const Case &c : cases) {
         shelf.clear();
