@@ -19,6 +19,8 @@ public:
     CalendarAccess access = CalendarAccess::granted;
     QList<CalendarOccurrence> occurrences;
     bool holdAnswers = false;
+    // Where the calendars are; a test that looks at the folder points it at one of its own.
+    QString folderPath = QStringLiteral("/calendars");
     QList<Query> queries;
     int starts = 0;
     bool watching = false;
@@ -42,7 +44,7 @@ public:
         watching = true;
     }
     void stop() override { watching = false; }
-    QString folder() const override { return QStringLiteral("/calendars"); }
+    QString folder() const override { return folderPath; }
     void events(const QDateTime &from, const QDateTime &to, const QTimeZone &zone,
                 std::function<void(CalendarAnswer)> done) override
     {

@@ -14,30 +14,44 @@ public:
     QList<QPair<QString, QString>> openedWith;
     // Runs as a web address is opened (to see the state of the moment).
     std::function<void(const QUrl &)> onWeb;
+    // What every open that is not refused ends with (told at once).
+    OpenOutcome outcome = OpenOutcome::opened;
 
-    bool openWeb(const QUrl &url) override
+    bool openWeb(const QUrl &url, OpenDone done = {}) override
     {
         if (!isWebUrl(url))
-            return false;
+            return tell(done, OpenOutcome::refused);
         web.append(url);
         if (onWeb)
             onWeb(url);
-        return true;
+        return tell(done, outcome);
     }
-    bool openFile(const QString &path) override
+    bool openFile(const QString &path, OpenDone done = {}) override
     {
         files.append(path);
-        return true;
+        return tell(done, outcome);
     }
-    bool openFolder(const QString &path) override
+    bool openFolder(const QString &path, OpenDone done = {}) override
     {
         folders.append(path);
-        return true;
+        return tell(done, outcome);
     }
-    void reveal(const QStringList &paths) override { revealed.append(paths); }
-    bool openWith(const QString &path, const QString &entryId) override
+    void reveal(const QStringList &paths, OpenDone done = {}) override
+    {
+        revealed.append(paths);
+        tell(done, outcome);
+    }
+    bool openWith(const QString &path, const QString &entryId, OpenDone done = {}) override
     {
         openedWith.append({path, entryId});
-        return true;
+        return tell(done, outcome);
+    }
+
+private:
+    static bool tell(const OpenDone &done, OpenOutcome told)
+    {
+        if (done)
+            done(told);
+        return told == OpenOutcome::opened;
     }
 };

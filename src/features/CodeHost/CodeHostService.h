@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UrlOpener.h"
+
 #include "CodeHostMonitor.h"
 #include "FeatureRegistry.h"
 
@@ -25,7 +27,7 @@ public:
 
     std::unique_ptr<CodeHostMonitor> makeMonitor() const;
     // http and https only.
-    bool openPage(const QUrl &url) const;
+    bool openPage(const QUrl &url, OpenDone done = {}) const;
 
 private:
     CodeHostMonitor::Environment m_environment;

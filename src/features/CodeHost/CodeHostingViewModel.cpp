@@ -209,8 +209,17 @@ void CodeHostingViewModel::pressMessageButton()
 void CodeHostingViewModel::openRow(int row)
 {
     const auto &items = m_rows->items();
-    if (m_service && row >= 0 && row < items.size())
-        m_service->openPage(items.at(row).url);
+    if (!m_service || row < 0 || row >= items.size())
+        return;
+    if (!std::exchange(m_openProblem, QString()).isEmpty())
+        Q_EMIT openProblemChanged();
+    const QUrl url = items.at(row).url;
+    m_service->openPage(url, [self = QPointer<CodeHostingViewModel>(this), url](OpenOutcome outcome) {
+        if (!self || outcome == OpenOutcome::opened)
+            return;
+        self->m_openProblem = UrlOpener::failureText(outcome, OpenTarget::link, url.toString());
+        Q_EMIT self->openProblemChanged();
+    });
 }
 
 void CodeHostingViewModel::takeFeatures(FeatureRegistry &features)

@@ -30,6 +30,8 @@ class CodeHostingViewModel : public QObject, public TakesFeatures<CodeHostingVie
     Q_PROPERTY(QString messageButton READ messageButton NOTIFY contentChanged)
     // Rows: title, detail ("#12 · author · owner/name"), badge (`Badge`), url.
     Q_PROPERTY(KeyedListModel *rows READ rows CONSTANT)
+    // Why the last row did not open in the browser, with its link; empty when it opened.
+    Q_PROPERTY(QString openProblem READ openProblem NOTIFY openProblemChanged)
 
 public:
     enum class Content { Spinner, NeedsToken, Error, List, AllClear, KeyringLocked, KeyringUnavailable };
@@ -45,6 +47,7 @@ public:
     static QString detailLine(const CodeHostMonitor::PR &pr);
 
     CodeHostService *service() const { return m_service; }
+    QString openProblem() const { return m_openProblem; }
     void takeFeatures(FeatureRegistry &features);
     void setService(CodeHostService *service);
     NotchViewModel *vm() const { return m_vm; }
@@ -71,6 +74,7 @@ public:
     Q_INVOKABLE void openRow(int row);
 
 Q_SIGNALS:
+    void openProblemChanged();
     void serviceChanged();
     void vmChanged();
     void shownChanged();
@@ -81,6 +85,7 @@ private:
     void onPrs();
 
     QPointer<CodeHostService> m_service;
+    QString m_openProblem;
     QPointer<NotchViewModel> m_vm;
     bool m_shown = false;
     std::unique_ptr<CodeHostMonitor> m_monitor;

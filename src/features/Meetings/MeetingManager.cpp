@@ -1,5 +1,8 @@
 #include "MeetingManager.h"
 
+#include <QFileInfo>
+#include <QPointer>
+
 #include "AppPaths.h"
 #include "Clock.h"
 #include "DS.h"
@@ -235,12 +238,27 @@ void MeetingManager::setAccess(CalendarAccess access)
         return;
     m_access = access;
     Q_EMIT calendarAccessChanged();
+    Q_EMIT calendarFolderChanged();
+}
+
+void MeetingManager::open(OpenTarget target, const QString &where, const std::function<void(OpenDone)> &opening)
+{
+    if (!std::exchange(m_openProblem, QString()).isEmpty())
+        Q_EMIT openProblemChanged();
+    opening([self = QPointer<MeetingManager>(this), target, where](OpenOutcome outcome) {
+        if (!self || outcome == OpenOutcome::opened)
+            return;
+        self->m_openProblem = UrlOpener::failureText(outcome, target, where);
+        Q_EMIT self->openProblemChanged();
+    });
 }
 
 void MeetingManager::join()
 {
-    if (m_current && MeetingLinks::isWebLink(m_current->joinURL))
-        m_env.opener.openWeb(m_current->joinURL);
+    if (m_current && MeetingLinks::isWebLink(m_current->joinURL)) {
+        const QUrl url = m_current->joinURL;
+        open(OpenTarget::link, url.toString(), [this, url](OpenDone done) { m_env.opener.openWeb(url, done); });
+    }
 }
 
 bool MeetingManager::openLink(const QString &link)
@@ -248,13 +266,26 @@ bool MeetingManager::openLink(const QString &link)
     const QUrl url(link.trimmed(), QUrl::StrictMode);
     if (!MeetingLinks::isWebLink(url))
         return false;
-    m_env.opener.openWeb(url);
+    open(OpenTarget::link, url.toString(), [this, url](OpenDone done) { m_env.opener.openWeb(url, done); });
     return true;
 }
 
 void MeetingManager::openCalendarFolder()
 {
-    m_env.opener.openFolder(m_env.calendars.folder());
+    const QString folder = m_env.calendars.folder();
+    open(OpenTarget::folder, folder, [this, folder](OpenDone done) { m_env.opener.openFolder(folder, done); });
+    // Opening makes a missing folder.
+    Q_EMIT calendarFolderChanged();
+}
+
+QString MeetingManager::calendarFolder() const
+{
+    return m_env.calendars.folder();
+}
+
+bool MeetingManager::calendarFolderExists() const
+{
+    return QFileInfo(m_env.calendars.folder()).isDir();
 }
 
 std::optional<QString> MeetingManager::normalizedLink(const std::optional<QString> &link)

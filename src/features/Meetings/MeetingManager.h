@@ -23,7 +23,7 @@
 
 class Clock;
 class LiveActivityCoordinator;
-class UrlOpener;
+#include "UrlOpener.h"
 
 // The meetings model: the timed calendar events of the coming day and the meetings added by
 // hand, merged every 15 s (and on every calendar change) into one list sorted by start, and
@@ -40,6 +40,12 @@ class MeetingManager : public QObject, public AppFeature {
     Q_PROPERTY(int calendarAccess READ calendarAccessValue NOTIFY calendarAccessChanged)
     // `upcomingEvents` as rows keyed by id, changed in place on every merge.
     Q_PROPERTY(EventListModel *upcomingList READ upcomingList CONSTANT)
+    // Why the last Join or Open Folder did not open, naming the link or the folder; empty when
+    // it opened (each new one clears it).
+    Q_PROPERTY(QString openProblem READ openProblem NOTIFY openProblemChanged)
+    // The calendars folder, and whether it is there (the card then says it holds no calendar).
+    Q_PROPERTY(QString calendarFolder READ calendarFolder NOTIFY calendarFolderChanged)
+    Q_PROPERTY(bool calendarFolderExists READ calendarFolderExists NOTIFY calendarFolderChanged)
 
 public:
     using Meeting = ::Meeting;
@@ -96,6 +102,9 @@ public:
     int calendarAccessValue() const { return int(m_access); }
 
     EventListModel *upcomingList() { return &m_upcomingList; }
+    QString openProblem() const { return m_openProblem; }
+    QString calendarFolder() const;
+    bool calendarFolderExists() const;
 
     // Opens the current meeting's join link; nothing without a current meeting.
     Q_INVOKABLE void join();
@@ -135,6 +144,9 @@ public:
     static std::optional<QString> normalizedLink(const std::optional<QString> &link);
 
 Q_SIGNALS:
+    void openProblemChanged();
+    // Opening the calendars folder may have made it (also on each change of access).
+    void calendarFolderChanged();
     void currentChanged();
     // On every merge, changed or not.
     void upcomingEventsChanged();
@@ -153,6 +165,8 @@ private:
     void merge(const QDateTime &now, const CalendarAnswer &answer);
     void apply(const std::optional<Meeting> &meeting);
     void setAccess(CalendarAccess access);
+    // Opens through the opener; its failure becomes `openProblem`.
+    void open(OpenTarget target, const QString &where, const std::function<void(OpenDone)> &opening);
     void updateTimer();
     EventInfo calendarRow(const CalendarOccurrence &occurrence) const;
 
@@ -165,6 +179,7 @@ private:
     QList<ManualMeeting> m_manual;
     StoreDocument m_document;
     CalendarAccess m_access = CalendarAccess::unknown;
+    QString m_openProblem;
     std::optional<QString> m_publishedKey;
     bool m_running = false;
     bool m_asleep = false;

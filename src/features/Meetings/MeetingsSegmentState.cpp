@@ -32,8 +32,10 @@ void MeetingsSegmentState::setMeetings(MeetingManager *meetings)
             updateForm();
             Q_EMIT contentChanged();
         };
-        m_connections = {connect(meetings, &MeetingManager::upcomingEventsChanged, this, changed),
-                         connect(meetings, &MeetingManager::calendarAccessChanged, this, changed)};
+        m_connections = {
+            connect(meetings, &MeetingManager::upcomingEventsChanged, this, changed),
+            connect(meetings, &MeetingManager::calendarAccessChanged, this, changed),
+            connect(meetings, &MeetingManager::calendarFolderChanged, this, &MeetingsSegmentState::contentChanged)};
     }
     Q_EMIT meetingsChanged();
     updateForm();
@@ -68,6 +70,13 @@ MeetingsSegmentState::Content MeetingsSegmentState::content() const
     if (m_meetings && m_meetings->calendarAccess() == CalendarAccess::denied)
         return Content::AccessCard;
     return Content::Empty;
+}
+
+QString MeetingsSegmentState::accessTitle() const
+{
+    // Calendars are folders of events inside the calendars folder.
+    return m_meetings && m_meetings->calendarFolderExists() ? tr("No Calendar in the Folder")
+                                                            : tr("No Calendar Folder");
 }
 
 void MeetingsSegmentState::setComposer(Composer composer, const QString &editingId)

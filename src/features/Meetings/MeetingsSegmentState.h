@@ -32,6 +32,8 @@ class MeetingsSegmentState : public QObject, public TakesFeatures<MeetingsSegmen
     // The header's count: the number of rows, -1 (none) when there are none.
     Q_PROPERTY(int headerCount READ headerCount NOTIFY contentChanged)
     Q_PROPERTY(int content READ contentInt NOTIFY contentChanged)
+    // The calendar card's title: whether the calendars folder is missing or holds no calendar.
+    Q_PROPERTY(QString accessTitle READ accessTitle NOTIFY contentChanged)
 
 public:
     enum class Composer { Closed, Adding, Editing };
@@ -63,6 +65,7 @@ public:
     int headerCount() const;
     Content content() const;
     int contentInt() const { return int(content()); }
+    QString accessTitle() const;
 
     // The header button: closed → adding, otherwise closed.
     Q_INVOKABLE void toggleComposer();

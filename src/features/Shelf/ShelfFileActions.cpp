@@ -39,22 +39,46 @@ std::optional<ShelfItem> ShelfFileActions::item(const QString &id) const
     return m_shelf.itemWithId(id);
 }
 
+void ShelfFileActions::opening(OpenTarget target, const QString &where, const std::function<void(OpenDone)> &open)
+{
+    if (!std::exchange(m_openProblem, QString()).isEmpty())
+        Q_EMIT openProblemChanged();
+    open([self = QPointer<ShelfFileActions>(this), target, where](OpenOutcome outcome) {
+        if (!self || outcome == OpenOutcome::opened)
+            return;
+        self->m_openProblem = UrlOpener::failureText(outcome, target, where);
+        Q_EMIT self->openProblemChanged();
+    });
+}
+
 void ShelfFileActions::open(const QString &id)
 {
     const auto found = item(id);
     if (!found)
         return;
+    const QString path = found->path;
     // A saved link opens as the web page it holds, never as a launcher.
-    if (const QUrl link = ShelfManager::linkInFile(found->path); !link.isEmpty())
-        m_opener.openWeb(link);
+    if (const QUrl link = ShelfManager::linkInFile(path); !link.isEmpty())
+        opening(OpenTarget::link, link.toString(), [this, link](OpenDone done) { m_opener.openWeb(link, done); });
     else
-        m_opener.openFile(found->path);
+        opening(OpenTarget::file, path, [this, path](OpenDone done) { m_opener.openFile(path, done); });
 }
 
 void ShelfFileActions::openWith(const QString &id, const QString &desktopEntryId)
 {
-    if (const auto found = item(id))
-        m_opener.openWith(found->path, desktopEntryId);
+    if (const auto found = item(id)) {
+        const QString path = found->path;
+        opening(OpenTarget::file, path,
+                [this, path, desktopEntryId](OpenDone done) { m_opener.openWith(path, desktopEntryId, done); });
+    }
+}
+
+void ShelfFileActions::revealPaths(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    const QString folder = QFileInfo(paths.first()).absolutePath();
+    opening(OpenTarget::folder, folder, [this, paths](OpenDone done) { m_opener.reveal(paths, done); });
 }
 
 QVariantList ShelfFileActions::applications(const QString &id) const
@@ -93,7 +117,7 @@ QVariantList ShelfFileActions::chooserMenu(const QString &id) const
 void ShelfFileActions::reveal(const QString &id)
 {
     if (const auto found = item(id))
-        m_opener.reveal({found->path});
+        revealPaths({found->path});
 }
 
 bool ShelfFileActions::isImage(const QString &id) const
@@ -154,7 +178,7 @@ void ShelfFileActions::moveTo(const ShelfItem &item, const QString &folder)
             return;
         // The file is no longer where the entry says.
         m_shelf.remove(item);
-        m_opener.reveal({*moved});
+        revealPaths({*moved});
     });
 }
 
@@ -166,7 +190,7 @@ void ShelfFileActions::copyTo(const ShelfItem &item, const QString &folder)
     }).then(this, [this](const std::optional<QString> &copied) {
         --m_pendingJobs;
         if (copied)
-            m_opener.reveal({*copied});
+            revealPaths({*copied});
     });
 }
 
@@ -182,7 +206,7 @@ void ShelfFileActions::saveAllTo(const QString &folder)
     }).then(this, [this](const QStringList &copies) {
         --m_pendingJobs;
         if (!copies.isEmpty())
-            m_opener.reveal(copies);
+            revealPaths(copies);
     });
 }
 

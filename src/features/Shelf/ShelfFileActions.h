@@ -2,6 +2,7 @@
 
 #include "FeatureRegistry.h"
 #include "ShelfItem.h"
+#include "UrlOpener.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -12,7 +13,6 @@ class DesktopEntries;
 class FolderPicker;
 class ProcessRunner;
 class ShelfManager;
-class UrlOpener;
 
 // What the shelf's tiles and header do with shelved files: open, open with, show in folder,
 // compress, convert, move or copy to a folder the user picks, save all. Blocking file work
@@ -24,6 +24,9 @@ class ShelfFileActions : public QObject {
     QML_SINGLETON
     Q_PROPERTY(bool canPickFolders READ canPickFolders CONSTANT)
     Q_PROPERTY(QStringList imageFormats READ imageFormats CONSTANT)
+    // Why the last Open, Open With or Show in Folder did not open, naming the file's place or
+    // the link; empty when it opened (each new one clears it).
+    Q_PROPERTY(QString openProblem READ openProblem NOTIFY openProblemChanged)
 
 public:
     // Seconds a zip run may take.
@@ -37,6 +40,7 @@ public:
     }
 
     bool canPickFolders() const;
+    QString openProblem() const { return m_openProblem; }
     // "PNG", "JPEG", ("HEIC",) "TIFF".
     QStringList imageFormats() const;
 
@@ -76,7 +80,13 @@ public:
 
     bool hasPendingWork() const { return m_pendingJobs > 0; }
 
+Q_SIGNALS:
+    void openProblemChanged();
+
 private:
+    // Opens through the opener; its failure becomes `openProblem`.
+    void opening(OpenTarget target, const QString &where, const std::function<void(OpenDone)> &open);
+    void revealPaths(const QStringList &paths);
     std::optional<ShelfItem> item(const QString &id) const;
     void addWhenDone(std::optional<QString> made);
 
@@ -86,4 +96,5 @@ private:
     DesktopEntries &m_entries;
     FolderPicker &m_picker;
     int m_pendingJobs = 0;
+    QString m_openProblem;
 };

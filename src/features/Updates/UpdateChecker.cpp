@@ -1,5 +1,7 @@
 #include "UpdateChecker.h"
 
+#include <QPointer>
+
 #include "UrlOpener.h"
 
 #include <QMetaObject>
@@ -51,8 +53,17 @@ void UpdateChecker::updateNow()
 
 void UpdateChecker::openReleaseNotes()
 {
-    if (m_status.kind == Status::Kind::Available && !m_status.releaseNotes.isEmpty())
-        m_opener.openWeb(m_status.releaseNotes);
+    if (m_status.kind != Status::Kind::Available || m_status.releaseNotes.isEmpty())
+        return;
+    if (!std::exchange(m_openProblem, QString()).isEmpty())
+        Q_EMIT openProblemChanged();
+    const QUrl notes = m_status.releaseNotes;
+    m_opener.openWeb(notes, [self = QPointer<UpdateChecker>(this), notes](OpenOutcome outcome) {
+        if (!self || outcome == OpenOutcome::opened)
+            return;
+        self->m_openProblem = UrlOpener::failureText(outcome, OpenTarget::link, notes.toString());
+        Q_EMIT self->openProblemChanged();
+    });
 }
 
 template <typename F>

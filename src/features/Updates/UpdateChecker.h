@@ -29,6 +29,8 @@ class UpdateChecker : public QObject, public AppFeature, public UpdaterDelegate 
     Q_PROPERTY(bool offersUpdate READ offersUpdate NOTIFY statusChanged)
     Q_PROPERTY(QString currentVersion READ currentVersion CONSTANT)
     Q_PROPERTY(UpdateCardLook card READ card NOTIFY statusChanged)
+    // Why "Release Notes" did not open in the browser, with the link; empty when it opened.
+    Q_PROPERTY(QString openProblem READ openProblem NOTIFY openProblemChanged)
 
 public:
     struct Status {
@@ -82,6 +84,7 @@ public:
     Q_INVOKABLE void updateNow();
     // The card's "Release Notes": the offered release's page, http or https only.
     Q_INVOKABLE void openReleaseNotes();
+    QString openProblem() const { return m_openProblem; }
     // Where the progress bar's segment starts (IndeterminateBar::offset).
     Q_INVOKABLE double barOffset(double time, double width) const { return IndeterminateBar::offset(time, width); }
 
@@ -93,6 +96,7 @@ public:
 Q_SIGNALS:
     // Also for a status equal to the one before: every outcome is news to the card.
     void statusChanged();
+    void openProblemChanged();
 
 private:
     void setStatus(const Status &status);
@@ -102,6 +106,7 @@ private:
     std::unique_ptr<UpdaterController> m_controller;
     UrlOpener &m_opener;
     Status m_status;
+    QString m_openProblem;
 };
 
 Q_DECLARE_METATYPE(UpdateChecker::Status)

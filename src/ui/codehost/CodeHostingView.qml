@@ -148,9 +148,24 @@ Item {
                 onPressed: pulls.pressMessageButton()
             }
 
+            // Why a pull request did not open in the browser, with its link.
+            HalynText {
+                id: openProblem
+                objectName: "prOpenProblem"
+                anchors.bottom: parent.bottom
+                width: parent.width
+                visible: prList.visible && text.length > 0
+                wrapMode: Text.Wrap
+                text: pulls.openProblem
+                pixelSize: 10
+                color: DS.textTertiary
+            }
+
             Flickable {
+                id: prList
                 objectName: "prList"
                 anchors.fill: parent
+                anchors.bottomMargin: openProblem.visible ? openProblem.height + 4 : 0
                 visible: pulls.content === CodeHostingViewModel.List
                 contentWidth: width
                 contentHeight: list.implicitHeight + 4

@@ -105,6 +105,7 @@ Item {
                 id: list
                 objectName: "eventList"
                 anchors.fill: parent
+                anchors.bottomMargin: listProblem.visible ? listProblem.height + 4 : 0
                 visible: root.segment.content === MeetingsSegmentState.List
                 clip: true
                 spacing: 5
@@ -114,6 +115,19 @@ Item {
                     width: ListView.view.width
                     segment: root.segment
                 }
+            }
+
+            // Why a row's Join did not open, with its link.
+            HalynText {
+                id: listProblem
+                objectName: "listOpenProblem"
+                anchors.bottom: parent.bottom
+                width: parent.width
+                visible: list.visible && text.length > 0
+                wrapMode: Text.Wrap
+                text: root.segment.meetings ? root.segment.meetings.openProblem : ""
+                pixelSize: 10
+                color: DS.textTertiary
             }
 
             Item {
@@ -132,7 +146,7 @@ Item {
                     }
                     HalynText {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: qsTr("No Calendar Folder")
+                        text: root.segment.accessTitle
                         pixelSize: 12.5
                         font.weight: Font.DemiBold
                         color: DS.textSecondary
@@ -158,6 +172,17 @@ Item {
                             anchors.fill: parent
                             onClicked: root.segment.openCalendarFolder()
                         }
+                    }
+                    HalynText {
+                        objectName: "openProblem"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: parent.width
+                        visible: text.length > 0
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        text: root.segment.meetings ? root.segment.meetings.openProblem : ""
+                        pixelSize: 10
+                        color: DS.textTertiary
                     }
                 }
             }

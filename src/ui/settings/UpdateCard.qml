@@ -249,6 +249,17 @@ Item {
             }
         }
 
+        // Why the release notes did not open, with their link.
+        HalynText {
+            objectName: "updateOpenProblem"
+            width: parent.width
+            visible: text.length > 0
+            wrapMode: Text.Wrap
+            text: UpdateChecker.openProblem
+            pixelSize: 10
+            color: DS.textTertiary
+        }
+
         IndeterminateBar {
             objectName: "progressBar"
             visible: root.look.progress

@@ -165,6 +165,17 @@ Item {
             }
         }
 
+        // Why the last Open or Show in Folder did not open, with where the file is.
+        HalynText {
+            objectName: "shelfOpenProblem"
+            width: parent.width
+            visible: text.length > 0
+            wrapMode: Text.Wrap
+            text: ShelfFileActions.openProblem
+            pixelSize: 10
+            color: DS.textTertiary
+        }
+
         // Content: the grid or the empty state.
         Item {
             id: content

@@ -9,6 +9,7 @@
 #include "NotchViewModel.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -225,4 +226,28 @@ TEST_F(MeetingsSegmentStateTest, AJoinOpensOnlyWebLinks)
     EXPECT_EQ(opener.web[0].host(), "zoom.us");
     state->openCalendarFolder();
     EXPECT_EQ(opener.folders, QStringList{"/calendars"});
+}
+
+// The card says whether the calendars folder is missing or holds no calendar; an Open Folder or
+// a Join that did not open says so, with the folder's place or the link, until the next one.
+TEST_F(MeetingsSegmentStateTest, TheCardTellsAMissingFolderFromAnEmptyOneAndWhyNothingOpened)
+{
+    calendars.folderPath = dir.filePath("calendars");
+    EXPECT_EQ(state->accessTitle(), "No Calendar Folder");
+    ASSERT_TRUE(QDir().mkpath(calendars.folderPath));
+    EXPECT_EQ(state->accessTitle(), "No Calendar in the Folder");
+
+    QSignalSpy problems(&meetings, &MeetingManager::openProblemChanged);
+    opener.outcome = OpenOutcome::noApplication;
+    state->openCalendarFolder();
+    EXPECT_EQ(meetings.openProblem(),
+              "Couldn't open the folder — no file manager is set up. It is at " + calendars.folderPath);
+    opener.outcome = OpenOutcome::notStarted;
+    state->join("https://meet.example.org/abc");
+    EXPECT_EQ(meetings.openProblem(),
+              "Couldn't open the link — the web browser didn't start. The link: https://meet.example.org/abc");
+    opener.outcome = OpenOutcome::opened;
+    state->join("https://meet.example.org/abc");
+    EXPECT_TRUE(meetings.openProblem().isEmpty());
+    EXPECT_EQ(problems.count(), 4);
 }

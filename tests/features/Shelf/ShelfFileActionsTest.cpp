@@ -14,6 +14,7 @@
 #include <QImageWriter>
 #include <QLocalServer>
 #include <QProcess>
+#include <QSignalSpy>
 
 #include <sys/stat.h>
 
@@ -256,6 +257,26 @@ TEST_F(ShelfFileActions, AMoveAcrossFileSystemsDeletesTheSourceOnlyAfterAComplet
     EXPECT_FALSE(ShelfActions::move(dir.filePath("elsewhere/busy"), other.path()));
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("elsewhere/busy/first.txt")));
     EXPECT_FALSE(QFileInfo::exists(other.filePath("busy")));
+}
+
+// An Open or Show in Folder that did not open says so, with where the file is (or the link);
+// the next one that opens clears it.
+TEST_F(ShelfFileActions, WhatDidNotOpenSaysWhyAndWhere)
+{
+    auto &a = ready();
+    const QString doc = outside("doc.txt");
+    shelf->add({doc}, false);
+    QSignalSpy problems(&a, &::ShelfFileActions::openProblemChanged);
+    opener.outcome = OpenOutcome::noApplication;
+    a.open(idOf(doc));
+    EXPECT_EQ(a.openProblem(), "Couldn't open the file — no application is set up for it. It is at " + doc);
+    a.reveal(idOf(doc));
+    EXPECT_EQ(a.openProblem(),
+              "Couldn't open the folder — no file manager is set up. It is at " + QFileInfo(doc).absolutePath());
+    opener.outcome = OpenOutcome::opened;
+    a.openWith(idOf(doc), "org.example.Editor");
+    EXPECT_TRUE(a.openProblem().isEmpty());
+    EXPECT_EQ(problems.count(), 4);
 }
 
 TEST_F(ShelfFileActions, OpenSaveAllAndOpenWith)

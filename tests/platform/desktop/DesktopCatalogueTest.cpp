@@ -236,3 +236,50 @@ TEST(DesktopCatalogue, ARefusedReadIsUnavailableAtOnceAndTheNextLookReadsAgain)
     EXPECT_EQ(database->reads, 2);
     EXPECT_EQ(catalogue.entry("files")->name, "Files");
 }
+
+// Opening says truthfully why it did not happen, at once when no application is set up for the
+// kind (no file manager for inode/directory), later when the application did not start.
+TEST(DesktopUrlOpener, TellsWhyAFolderFileOrLinkDidNotOpen)
+{
+    ManualScheduler scheduler;
+    auto database = std::make_shared<FakeDatabase>();
+    database->snapshot.entries = {app("browser", "Browser")};
+    database->snapshot.defaults = {{"x-scheme-handler/https", "browser"}};
+    DesktopCatalogue catalogue(scheduler, database);
+    ASSERT_TRUE(readIn(catalogue));
+    DesktopUrlOpener opener(QDBusConnection(QStringLiteral("halyn-no-bus")), catalogue);
+    QTemporaryDir folder;
+
+    std::optional<OpenOutcome> outcome;
+    const auto told = [&](OpenOutcome o) { outcome = o; };
+    EXPECT_FALSE(opener.openFolder(folder.path(), told));
+    EXPECT_EQ(outcome, OpenOutcome::noApplication);
+    EXPECT_EQ(UrlOpener::failureText(*outcome, OpenTarget::folder, folder.path()),
+              "Couldn't open the folder — no file manager is set up. It is at " + folder.path());
+    outcome.reset();
+    EXPECT_FALSE(opener.openFile(folder.filePath("gone.txt"), told));
+    EXPECT_EQ(outcome, OpenOutcome::missing);
+    outcome.reset();
+    EXPECT_FALSE(opener.openWeb(QUrl("file:///etc/passwd"), told));
+    EXPECT_EQ(outcome, OpenOutcome::refused);
+
+    outcome.reset();
+    EXPECT_TRUE(opener.openWeb(QUrl("https://example.org/x"), told));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 10000));
+    EXPECT_EQ(outcome, OpenOutcome::opened);
+    EXPECT_TRUE(UrlOpener::failureText(*outcome, OpenTarget::link, "https://example.org/x").isEmpty());
+
+    auto gate = std::make_shared<Gate>();
+    database->launchGate = gate;
+    outcome.reset();
+    opener.openWeb(QUrl("https://example.org/y"), told);
+    scheduler.advance(DesktopCatalogue::giveUp);
+    EXPECT_EQ(outcome, OpenOutcome::notStarted);
+    gate->open();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            std::lock_guard lock(database->mutex);
+            return database->launched.size() == 2;
+        },
+        10000));
+}
