@@ -9,7 +9,7 @@ QString AgendaTileSource::timeLabel(const QDateTime &start, const QDateTime &now
                                     const QLocale &locale)
 {
     const qint64 minutes = MeetingLabels::minutesUntil(start, now);
-    if (minutes <= 1)
+    if (minutes < 1)
         return tr("now");
     if (minutes <= 59)
         return tr("in %1m").arg(minutes);

@@ -18,7 +18,7 @@ QColor withAlpha(QColor color, double alpha)
 
 qint64 MeetingLabels::minutesUntil(const QDateTime &start, const QDateTime &at)
 {
-    return qint64(std::ceil(double(at.msecsTo(start)) / 60000));
+    return at.msecsTo(start) / 1000 / 60;
 }
 
 bool MeetingLabels::isJoinable(const QDateTime &start, const QDateTime &end, const QDateTime &at)
@@ -38,7 +38,7 @@ QString MeetingLabels::bannerSubtitle(const QDateTime &start, const QDateTime &a
     if (at >= start)
         return tr("In progress");
     const qint64 m = minutesUntil(start, at);
-    if (m <= 1)
+    if (m < 1)
         return tr("Starting now");
     return tr("in %1 min").arg(m);
 }
@@ -49,7 +49,7 @@ QString MeetingLabels::rowLabel(const QDateTime &start, const QDateTime &end, co
     if (isJoinable(start, end, at))
         return tr("Now");
     const qint64 m = minutesUntil(start, at);
-    if (m <= 1)
+    if (m < 1)
         return tr("Starting now");
     if (m > 59)
         return Format::shortTime(start, zone, locale);

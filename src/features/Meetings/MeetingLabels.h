@@ -24,8 +24,8 @@ public:
     // is taken on frames at whole multiples of this many seconds, so two views of one meeting
     // change their count together.
     static constexpr double frameSeconds = 15;
-    // The minutes to the start as every one of those texts counts them: rounded up, so 10 min
-    // 30 s reads 11 and the last minute reads 1; 0 or less from the start on.
+    // The whole minutes to the start as every one of those texts counts them, the fraction cut
+    // toward zero: 10 min 30 s reads 10, the last minute 0; 0 or less from the start on.
     static qint64 minutesUntil(const QDateTime &start, const QDateTime &at);
 
     // From 120 s before the start (inclusive) to the end (exclusive).
@@ -37,8 +37,8 @@ public:
     // minute, else "in N min" (N: minutesUntil).
     static QString bannerSubtitle(const QDateTime &start, const QDateTime &at);
     // An upcoming row's second line: "Now" while joinable, "in Nm" up to 59 minutes ahead, the
-    // start's short time of day from 60 minutes, "Starting now" within the last minute or after
-    // (a row that ended and waits for the next refresh).
+    // start's short time of day from 60 minutes, "Starting now" below one minute (a row that
+    // ended and waits for the next refresh).
     static QString rowLabel(const QDateTime &start, const QDateTime &end, const QDateTime &at, const QTimeZone &zone,
                             const QLocale &locale = QLocale());
     // The Join button's glow: 0.5 under reduce motion, else a pulse of 0.3 to 0.65 with a

@@ -7,16 +7,16 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
-TEST(AgendaTileSource, TimeLabelRoundsMinutesUp)
+TEST(AgendaTileSource, TimeLabelTruncatesMinutesTowardsZero)
 {
     const QTimeZone zone("Europe/Berlin");
     const QDateTime now(QDate(2026, 12, 15), QTime(10, 0), zone);
     const QLocale us(QLocale::English, QLocale::UnitedStates);
     const std::pair<qint64, QString> cases[] = {
         {30, "now"},      {-20 * 60, "now"},   {59, "now"},
-        {60, "now"},      {-59, "now"},        {61, "in 2m"},
-        {119, "in 2m"},   {12 * 60, "in 12m"}, {10 * 60 + 30, "in 11m"},
-        {3540, "in 59m"}, {3541, "10:59 AM"},  {3600, "11:00 AM"},
+        {60, "in 1m"},    {-59, "now"},        {61, "in 1m"},
+        {119, "in 1m"},   {12 * 60, "in 12m"}, {10 * 60 + 30, "in 10m"},
+        {3599, "in 59m"}, {3600, "11:00 AM"},
     };
     for (const auto &[seconds, label] : cases) {
         // ICU puts a narrow or a no-break space before AM.
@@ -72,13 +72,13 @@ TEST(AgendaTileSource, CountsTheMinutesAsTheBannerDoes)
         {0, "In progress", "now"},
         {1, "Starting now", "now"},
         {59, "Starting now", "now"},
-        {60, "Starting now", "now"},
-        {61, "in 2 min", "in 2m"},
-        {119, "in 2 min", "in 2m"},
+        {60, "in 1 min", "in 1m"},
+        {61, "in 1 min", "in 1m"},
+        {119, "in 1 min", "in 1m"},
         {120, "in 2 min", "in 2m"},
         {10 * 60, "in 10 min", "in 10m"},
-        {10 * 60 + 30, "in 11 min", "in 11m"},
-        {10 * 60 + 59, "in 11 min", "in 11m"},
+        {10 * 60 + 30, "in 10 min", "in 10m"},
+        {10 * 60 + 59, "in 10 min", "in 10m"},
         {59 * 60, "in 59 min", "in 59m"},
     };
     for (const auto &c : cases) {
@@ -119,7 +119,7 @@ TEST(AgendaTileSource, ChangesItsCountOnTheBannersFrames)
             EXPECT_EQ(shown, QString(banner).replace(QStringLiteral(" min"), QStringLiteral("m")))
                 << time.now().toString(Qt::ISODate).toStdString();
         }
-        EXPECT_EQ(banner, "in 9 min");
+        EXPECT_EQ(banner, "in 8 min");
     }
     FrameTicker::setDefaultTimeSource(nullptr, nullptr);
 }

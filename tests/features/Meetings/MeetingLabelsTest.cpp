@@ -28,10 +28,17 @@ TEST(MeetingLabels, WingCountdownAndBannerSubtitle)
         const char *wing;
         const char *subtitle;
     } cases[] = {
-        {3 * 60 + 59, "4m", "in 4 min"},    {2 * 60 + 59, "3m", "in 3 min"}, {121, "3m", "in 3 min"},
-        {120, "Join", "in 2 min"},          {90, "Join", "in 2 min"},        {61, "Join", "in 2 min"},
-        {60, "Join", "Starting now"},       {59, "Join", "Starting now"},    {0, "Join", "In progress"},
-        {59 * 60 + 59, "60m", "in 60 min"}, {61 * 60, "61m", "in 61 min"},   {75 * 60, "75m", "in 75 min"},
+        {3 * 60 + 59, "3m", "in 3 min"},
+        {2 * 60 + 59, "2m", "in 2 min"},
+        {121, "2m", "in 2 min"},
+        {120, "Join", "in 2 min"},
+        {90, "Join", "in 1 min"},
+        {60, "Join", "in 1 min"},
+        {59, "Join", "Starting now"},
+        {0, "Join", "In progress"},
+        {59 * 60 + 59, "59m", "in 59 min"},
+        {61 * 60, "61m", "in 61 min"},
+        {75 * 60, "75m", "in 75 min"},
         {-30 * 60, "0m", "In progress"}, // at the end: over, not joinable
     };
     for (const auto &c : cases) {
@@ -51,9 +58,8 @@ TEST(MeetingLabels, RowLabelInTwoLocales)
         const char *german;
     } cases[] = {
         {0, "Now", "Now"},
-        {3 * 60 + 5, "in 4m", "in 4m"},
-        {58 * 60 + 5, "in 59m", "in 59m"},
-        {59 * 60 + 5, "2:30\u00A0PM", "14:30"},
+        {3 * 60 + 5, "in 3m", "in 3m"},
+        {59 * 60 + 5, "in 59m", "in 59m"},
         {60 * 60, "2:30\u00A0PM", "14:30"},
         {5 * 3600, "2:30\u00A0PM", "14:30"},
         {-31 * 60, "Starting now", "Starting now"}, // ended, waiting for the next refresh
@@ -101,5 +107,5 @@ TEST(MeetingLabels, TimelineTimeIsSecondsSince2001)
     const MeetingLabels labels;
     const double time = (start.toMSecsSinceEpoch() - 978307200000LL) / 1000.0 - 120;
     EXPECT_EQ(labels.countdown(start, end, time), "Join");
-    EXPECT_EQ(labels.countdown(start, end, time - 1), "3m"); // 2 min 1 s, rounded up
+    EXPECT_EQ(labels.countdown(start, end, time - 1), "2m");
 }
