@@ -295,8 +295,8 @@ int main(int argc, char **argv)
         meter.start();
         QObject context;
         translator.translate(QStringLiteral("Hallo"), QStringLiteral("en"), QStringLiteral("de"), &context,
-                             [&](std::optional<QString> translation) {
-                                 shown = translation.value_or(QStringLiteral("(failed)"));
+                             [&](const CloudTranslator::Answer &answer) {
+                                 shown = answer.text.value_or(QStringLiteral("(failed: ") + answer.failure + u')');
                                  text.rootObject()->setProperty("text", *shown);
                              });
         const bool ended = waitUntil([&] { return shown.has_value(); });
