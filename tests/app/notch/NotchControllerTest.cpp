@@ -1,4 +1,6 @@
 #include "AppDelegate.h"
+#include "CodeHostMonitor.h"
+#include "IntegrationsStore.h"
 #include "NotchController.h"
 #include "NotchFixture.h"
 #include "NotchPanel.h"
@@ -9,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QQuickItem>
@@ -397,6 +402,71 @@ TEST_F(NotchControllerTest, WhatAReplacedModuleViewHeldIsGivenBackWhileOpen)
     vm.moduleViewLeft();
     f.scheduler.advance(NotchController::releaseDelay + 1);
     EXPECT_EQ(releases, 2);
+}
+
+// A visit of Code Hosting, through the whole panel (the root view's loaders, the first module
+// built across frames, a replaced module given back with the real memory release), sends one
+// round for three pull requests: the search, three details, three check runs; and nothing in the
+// seconds after. Opened on the tab, and arrived at from AI Coding.
+TEST_F(NotchControllerTest, AVisitOfCodeHostingSendsOneRound)
+{
+    const QString api = CodeHostMonitor::standardApiRoot().toString(QUrl::RemovePath);
+    const auto sha = [](int n) { return QStringLiteral("%1").arg(n, 40, 16, QLatin1Char('0')); };
+    f.layers.http.setResponder([&](const HttpRequest &request) {
+        const QString path = request.url.path();
+        QJsonObject body;
+        if (path == QStringLiteral("/search/issues")) {
+            QJsonArray items;
+            for (int n = 1; n <= 3; ++n)
+                items.append(QJsonObject{
+                    {QStringLiteral("id"), 1000 + n},
+                    {QStringLiteral("number"), n},
+                    {QStringLiteral("title"), QStringLiteral("Pull %1").arg(n)},
+                    {QStringLiteral("html_url"), QStringLiteral("https://github.com/o/r/pull/%1").arg(n)},
+                    {QStringLiteral("repository_url"), QString(api + QStringLiteral("/repos/o/r"))},
+                    {QStringLiteral("user"), QJsonObject{{QStringLiteral("login"), QStringLiteral("user%1").arg(n)}}},
+                    {QStringLiteral("pull_request"),
+                     QJsonObject{
+                         {QStringLiteral("url"), QString(api + QStringLiteral("/repos/o/r/pulls/%1").arg(n))}}}});
+            body = {{"total_count", 3}, {"items", items}};
+        } else if (path.startsWith(QStringLiteral("/repos/o/r/pulls/"))) {
+            body = {{"head", QJsonObject{{"sha", sha(path.section(QLatin1Char('/'), -1).toInt())}}}};
+        } else {
+            body = {{"total_count", 1},
+                    {"check_runs", QJsonArray{QJsonObject{{"status", "completed"}, {"conclusion", "success"}}}}};
+        }
+        return FakeHttpClient::response(200, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    });
+    // Other features of the panel may send their own; only the code host's are counted.
+    const auto sent = [&] {
+        int count = 0;
+        for (const auto &request : f.layers.http.sent())
+            count += request.request.url.host() == CodeHostMonitor::standardApiRoot().host();
+        return count;
+    };
+    bool saved = false;
+    f.features.get<IntegrationsStore>()->commitGitHubToken(QStringLiteral("ghp_secret"), [&](bool) { saved = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved; }, 10000));
+
+    auto c = std::make_unique<NotchController>(FakeScreens::screen(QStringLiteral("A"), screenFrame), f.platform());
+    NotchFixture::settle();
+    NotchViewModel &vm = c->vm();
+    const auto visit = [&](const std::function<void()> &show, int before) {
+        show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sent() >= before + 7; }, 10000));
+        for (double step : {0.3, 0.7, 1.0, 2.0}) {
+            f.scheduler.advance(step);
+            QTest::qWait(50);
+            EXPECT_EQ(sent(), before + 7) << "after " << step << " s more";
+        }
+    };
+    visit([&] { vm.open(NotchTab::CodeHosting); }, 0);
+    vm.close();
+    f.scheduler.advance(NotchController::releaseDelay + 1);
+    vm.open(NotchTab::Developer);
+    QTest::qWait(50);
+    EXPECT_EQ(sent(), 7);
+    visit([&] { vm.setTab(NotchTab::CodeHosting); }, 7);
 }
 
 // The drawn notch and the rectangle that takes the pointer follow one wing rule: for every
