@@ -79,16 +79,17 @@ function(halyn_test target)
 endfunction()
 
 # halyn_feature(<name> SOURCES <files…> [LIBS …] [QML …] [VIEW_SOURCES …] [VIEW_TESTS …]
-#               [GALLERY …] [TEST_SUPPORT …]): everything one feature brings, declared in its own
+#               [GALLERY …] [TEST_SUPPORT …] [CRASH_CASES …]): everything one feature brings, declared in its own
 # folder (src/features/<Feature>/CMakeLists.txt). SOURCES and LIBS make halyn_feature_<name>
 # (halyn_library). The rest stay where they are and are named relative to the folder that
 # builds them: QML views and VIEW_SOURCES (the C++ items they draw with) under src/ui, VIEW_TESTS
 # under tests/ui (they run in tst_ui, beside tests/features/<Feature> on the include path),
-# GALLERY fixtures and scenes under tools/gallery, TEST_SUPPORT fakes under tests/testsupport.
+# GALLERY fixtures and scenes under tools/gallery, TEST_SUPPORT fakes under tests/testsupport;
+# CRASH_CASES are in the feature's folder (halyn_crash_cases).
 # Those folders are configured after src/features and take what was declared here, so a new
 # feature edits none of them. Its fuzz targets are halyn_fuzz_target lines beside this call.
 function(halyn_feature name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;QML;VIEW_SOURCES;VIEW_TESTS;GALLERY;TEST_SUPPORT" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;QML;VIEW_SOURCES;VIEW_TESTS;GALLERY;TEST_SUPPORT;CRASH_CASES" ${ARGN})
   set(target halyn_feature_${name})
   halyn_library(${target} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS})
   set_property(GLOBAL APPEND PROPERTY HALYN_FEATURE_QML ${ARG_QML})
@@ -106,6 +107,20 @@ function(halyn_feature name)
     set_property(GLOBAL APPEND PROPERTY HALYN_FEATURE_TEST_SUPPORT ${ARG_TEST_SUPPORT})
     set_property(GLOBAL APPEND PROPERTY HALYN_FEATURE_TEST_SUPPORT_LIBS ${target})
   endif()
+  if(ARG_CRASH_CASES)
+    halyn_crash_cases(${target} ${ARG_CRASH_CASES})
+  endif()
+endfunction()
+
+# halyn_crash_cases(<library> <files…>): the kill -9 test's crash cases of the stores of
+# <library>, in the calling folder beside their stores (tests/app/CrashSafetyStores.h). They are
+# built only with the tests, into the test program halyn-crashtest and the tests
+# (tests/app/CMakeLists.txt); the program halyn links none.
+function(halyn_crash_cases library)
+  foreach(file ${ARGN})
+    set_property(GLOBAL APPEND PROPERTY HALYN_CRASH_CASES ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY HALYN_CRASH_CASE_LIBS ${library})
 endfunction()
 
 # halyn_fuzz_target(<name> SOURCES <paths under src/>… [LIBS …]) in a feature's folder declares

@@ -16,7 +16,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSocketNotifier>
-#include <QTimer>
 #include <cstdio>
 #include <unistd.h>
 
@@ -201,60 +200,14 @@ QString TestHooks::run(const QString &command)
         return QStringLiteral("ok");
     }
     const QStringList words = command.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (!words.isEmpty()
-        && (words[0] == QLatin1String("stores") || words[0] == QLatin1String("file")
-            || words[0] == QLatin1String("step") || words[0] == QLatin1String("burst")))
-        return runStoreCommand(words);
+    for (const Commands &commands : m_commands) {
+        if (const auto answer = commands(words))
+            return *answer;
+    }
     return QStringLiteral("unknown command");
 }
 
-const std::vector<CrashSafetyStore> &TestHooks::stores()
+void TestHooks::addCommands(Commands commands)
 {
-    if (!m_stores)
-        m_stores = crashSafetyStores(m_delegate);
-    return *m_stores;
-}
-
-const CrashSafetyStore *TestHooks::store(const QString &name)
-{
-    for (const CrashSafetyStore &store : stores()) {
-        if (store.name == name)
-            return &store;
-    }
-    return nullptr;
-}
-
-QString TestHooks::runStoreCommand(const QStringList &words)
-{
-    if (words[0] == QLatin1String("stores")) {
-        QStringList names;
-        for (const CrashSafetyStore &store : stores())
-            names.append(store.name);
-        return names.join(QLatin1Char(' '));
-    }
-    const CrashSafetyStore *named = words.size() > 1 ? store(words[1]) : nullptr;
-    if (!named)
-        return QStringLiteral("no store");
-    if (words[0] == QLatin1String("file"))
-        return named->file;
-    if (words[0] == QLatin1String("step")) {
-        const auto step = named->loadedStep();
-        return step ? QString::number(*step) : QStringLiteral("torn");
-    }
-    bool fromOk = false, toOk = false;
-    const int from = words.value(2).toInt(&fromOk);
-    const int to = words.value(3).toInt(&toOk);
-    if (words.size() != 4 || !fromOk || !toOk || from < 1 || to < from)
-        return QStringLiteral("unknown command");
-    auto *timer = new QTimer(this);
-    timer->setInterval(0);
-    connect(timer, &QTimer::timeout, this, [timer, change = named->change, next = from, to]() mutable {
-        change(next++);
-        if (next > to) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start();
-    return QStringLiteral("ok");
+    m_commands.push_back(std::move(commands));
 }

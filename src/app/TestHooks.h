@@ -1,11 +1,13 @@
 #pragma once
 
-#include "CrashSafetyStores.h"
-
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QString>
+#include <QStringList>
 #include <functional>
+#include <optional>
+#include <vector>
 
 class AppDelegate;
 class FrameRecorder;
@@ -32,17 +34,19 @@ class QSocketNotifier;
 //   first-frame    when any window's first frame was swapped     → "<wall µs> <CPU µs>" | "none"
 //   record         starts recording the first panel's frames     → "ok" | "none"
 //   frames         the frames recorded since                     → FrameRecorder::describe
-//   stores         the stores of the crash-safety test             → their names, space-separated
-//   file <store>   the file that store owns                        → its path | "no store"
-//   step <store>   the change its loaded state holds               → a number | "torn" | "no store"
-//   burst <store> <from> <to>   makes that store's changes from..to, one per event-loop turn,
-//                  starting after the answer                       → "ok" | "no store"
+// A test program adds commands of its own (halyn-crashtest: the kill -9 test's, in
+// tests/app/CrashSafetyHooks.h); halyn has no others.
 // Nothing listens without the variable, so a normal run takes no commands from anywhere.
 class TestHooks final : public QObject {
     Q_OBJECT
 public:
     static bool enabled();
     TestHooks(AppDelegate &delegate, std::function<TrayMenu *()> menu, QObject *parent = nullptr);
+
+    // More commands, asked in turn for a line none of the above is: the answer, or nullopt when
+    // the line is not theirs.
+    using Commands = std::function<std::optional<QString>(const QStringList &words)>;
+    void addCommands(Commands commands);
 
 protected:
     // Gives the first Quick window (the first panel) a frame recorder as its native window is
@@ -53,9 +57,6 @@ private:
     void readCommands();
     QString run(const QString &command);
     FrameRecorder *firstPanelRecorder() const;
-    QString runStoreCommand(const QStringList &words);
-    const std::vector<CrashSafetyStore> &stores();
-    const CrashSafetyStore *store(const QString &name);
     QQuickWindow *firstPanel() const;
 
     AppDelegate &m_delegate;
@@ -69,5 +70,5 @@ private:
     bool m_followsClipboard = false;
     qint64 m_clipboardChangedMs = -1;
     qint64 m_historyChangedMs = -1;
-    std::optional<std::vector<CrashSafetyStore>> m_stores;
+    std::vector<Commands> m_commands;
 };

@@ -10,6 +10,9 @@
 #include "TestHooks.h"
 #include "TrayStatusItem.h"
 #include "X11KeyGrabber.h"
+#ifdef HALYN_CRASH_CASES
+#include "CrashSafetyHooks.h"
+#endif
 
 #include <QDBusConnection>
 #include <QFont>
@@ -89,6 +92,10 @@ int main(int argc, char **argv)
     if (TestHooks::enabled()) {
         hooks = std::make_unique<TestHooks>(
             delegate, [&services]() -> TrayMenu * { return services.tray() ? &services.tray()->menu() : nullptr; });
+#ifdef HALYN_CRASH_CASES
+        // The test program halyn-crashtest only (tests/app): the kill -9 test's commands.
+        hooks->addCommands(crashSafetyCommands(delegate.features(), hooks.get()));
+#endif
     }
     return app.exec();
 }

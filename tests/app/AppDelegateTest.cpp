@@ -337,7 +337,7 @@ TEST_F(StoreOwnership, QuitLeavesFilesOfUnchangedStoresByteForByte)
          R"([{"id":"7D3C0E8A-1B2C-4D5E-8F90-A1B2C3D4E5F6","text":"keep me","date":752000000.5}])"}};
     std::vector<std::pair<QString, QString>> stores;
     launch();
-    for (const CrashSafetyStore &store : crashSafetyStores(*delegate)) {
+    for (const CrashSafetyStore &store : crashSafetyStores(delegate->features())) {
         // The test's own defaults object is not the delegate's to keep: the test writes it.
         if (store.file == defaults.filePath())
             continue;
@@ -391,7 +391,7 @@ TEST_F(StoreOwnership, EveryStoreFileIsInTheCrashSafetyTable)
 {
     launch();
     QStringList table;
-    for (const CrashSafetyStore &store : crashSafetyStores(*delegate))
+    for (const CrashSafetyStore &store : crashSafetyStores(delegate->features()))
         table.append(store.file);
     const QStringList open = StoreDocument::openFiles();
     ASSERT_GE(open.size(), 7);
@@ -399,4 +399,5 @@ TEST_F(StoreOwnership, EveryStoreFileIsInTheCrashSafetyTable)
         EXPECT_TRUE(table.contains(file)) << file.toStdString() << " has no entry in crashSafetyStores()";
         EXPECT_EQ(open.count(file), 1) << file.toStdString() << " has two owners";
     }
+    EXPECT_TRUE(table.contains(defaults.filePath())) << "the preferences have no crash case";
 }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # kill -9 in the middle of a burst of changes leaves every store's file whole: started again,
 # halyn loads either the old document or one the burst wrote, and sets no file aside. Every
-# store of halyn's crash-safety table (src/app/CrashSafetyStores.cpp) is checked; a clean quit
-# at the end still saves. Run as root, a last round fills the disk in the middle of a burst.
-#   crash-safety.sh /path/to/halyn      (run under with-xvfb.sh --wm and dbus-run-session)
+# store with a crash case (tests/app/CrashSafetyStores.h) is checked; a clean quit at the end
+# still saves. Run as root, a last round fills the disk in the middle of a burst.
+#   crash-safety.sh /path/to/halyn-crashtest   (halyn with the crash cases' commands; run under
+#                                               with-xvfb.sh --wm and dbus-run-session)
 set -euo pipefail
 halyn=$1
 rounds=${CRASH_SAFETY_ROUNDS:-3}

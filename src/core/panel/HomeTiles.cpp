@@ -43,3 +43,9 @@ QUrl HomeTiles::body(const QString &id) const
     const HomeTile *tile = find(id);
     return tile ? tile->body : QUrl();
 }
+
+bool HomeTiles::hasControls(const QString &id) const
+{
+    const HomeTile *tile = find(id);
+    return tile && tile->hasControls;
+}

@@ -7,6 +7,9 @@
 // The Home dashboard's tile of this feature; the catalog registers it.
 inline HomeTile clipboardTile()
 {
-    return {QStringLiteral("clipboard"), QT_TRANSLATE_NOOP("DashboardWidget", "Clipboard"), Lucide::clip(),
-            NotchTab::Clipboard, Views::url(QStringLiteral("files"), QStringLiteral("ClipboardTile"))};
+    HomeTile tile{QStringLiteral("clipboard"), QT_TRANSLATE_NOOP("DashboardWidget", "Clipboard"), Lucide::clip(),
+                  NotchTab::Clipboard, Views::url(QStringLiteral("files"), QStringLiteral("ClipboardTile"))};
+    // Its rows copy their item again.
+    tile.hasControls = true;
+    return tile;
 }

@@ -5,6 +5,7 @@
 #include "UserDefaults.h"
 #include "panel/DashboardProfile.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -38,22 +39,21 @@ DashboardLayoutStore::DashboardLayoutStore(UserDefaults &defaults, const Clock &
 
 const DashboardLayoutStore::Layouts &DashboardLayoutStore::defaults()
 {
-    using W = DashboardWidget;
     static const Layouts table = {
-        {QStringLiteral("Quick"), {W::NowPlaying, W::Weather, W::System, W::Toggles}},
-        {QStringLiteral("Work"), {W::Agenda, W::Pomodoro, W::System, W::Toggles}},
-        {QStringLiteral("Personal"), {W::NowPlaying, W::Weather, W::Devices, W::Agenda}},
+        {QStringLiteral("Quick"), {"nowPlaying", "weather", "system", "toggles"}},
+        {QStringLiteral("Work"), {"agenda", "pomodoro", "system", "toggles"}},
+        {QStringLiteral("Personal"), {"nowPlaying", "weather", "devices", "agenda"}},
     };
     return table;
 }
 
-DashboardLayoutStore::TileList DashboardLayoutStore::widgets(const QString &profile) const
+DashboardLayoutStore::TileList DashboardLayoutStore::widgets(const QString &profile, const QStringList &catalogue) const
 {
     if (const auto it = m_layouts.constFind(profile); it != m_layouts.cend())
         return *it;
     if (const auto it = defaults().constFind(profile); it != defaults().cend())
         return *it;
-    return DashboardWidgets::all().mid(0, 4);
+    return catalogue.mid(0, 4);
 }
 
 void DashboardLayoutStore::set(const TileList &list, const QString &profile)
@@ -76,29 +76,29 @@ QString DashboardLayoutStore::profile() const
         .value_or(QLatin1String(DashboardProfile::defaultValue));
 }
 
-DashboardLayoutStore::TileList DashboardLayoutStore::available(const TileList &list)
+DashboardLayoutStore::TileList DashboardLayoutStore::available(const QStringList &catalogue, const TileList &list)
 {
-    TileList kinds;
-    for (DashboardWidget kind : DashboardWidgets::all()) {
-        if (!list.contains(kind))
-            kinds.append(kind);
+    TileList ids;
+    for (const QString &id : catalogue) {
+        if (!list.contains(id))
+            ids.append(id);
     }
-    return kinds;
+    return ids;
 }
 
-DashboardLayoutStore::TileList DashboardLayoutStore::added(const TileList &list, DashboardWidget kind, int max)
+DashboardLayoutStore::TileList DashboardLayoutStore::added(const TileList &list, const QString &id, int max)
 {
-    if (list.contains(kind) || list.size() >= max)
+    if (list.contains(id) || list.size() >= max)
         return list;
     TileList next = list;
-    next.append(kind);
+    next.append(id);
     return next;
 }
 
-DashboardLayoutStore::TileList DashboardLayoutStore::removed(const TileList &list, DashboardWidget kind)
+DashboardLayoutStore::TileList DashboardLayoutStore::removed(const TileList &list, const QString &id)
 {
     TileList next = list;
-    next.removeAll(kind);
+    next.removeAll(id);
     return next;
 }
 
@@ -107,8 +107,28 @@ DashboardLayoutStore::TileList DashboardLayoutStore::moved(const TileList &list,
     if (from < 0 || from >= list.size())
         return list;
     TileList next = list;
-    const DashboardWidget kind = next.takeAt(from);
-    next.insert(std::clamp<qsizetype>(to, 0, list.size() - 1), kind);
+    const QString id = next.takeAt(from);
+    next.insert(std::clamp<qsizetype>(to, 0, list.size() - 1), id);
+    return next;
+}
+
+DashboardLayoutStore::TileList DashboardLayoutStore::keepingHidden(const TileList &stored, const TileList &edited,
+                                                                   const QStringList &shown)
+{
+    TileList leading;
+    QHash<QString, TileList> following;
+    const QString *anchor = nullptr;
+    for (const QString &id : stored) {
+        if (!shown.contains(id))
+            (anchor ? following[*anchor] : leading).append(id);
+        else if (edited.contains(id))
+            anchor = &id;
+    }
+    TileList next = leading;
+    for (const QString &id : edited) {
+        next.append(id);
+        next.append(following.value(id));
+    }
     return next;
 }
 
@@ -141,9 +161,8 @@ std::optional<DashboardLayoutStore::Layouts> DashboardLayoutStore::decode(const 
         }
         TileList list;
         for (const QJsonValue &id : ids) {
-            const auto kind = DashboardWidgets::fromRawValue(id.toString());
-            if (kind && !list.contains(*kind))
-                list.append(*kind);
+            if (!list.contains(id.toString()))
+                list.append(id.toString());
         }
         layouts.insert(member.key(), list);
     }
@@ -154,10 +173,7 @@ QByteArray DashboardLayoutStore::encode(const Layouts &layouts)
 {
     QJsonObject object;
     for (auto it = layouts.cbegin(); it != layouts.cend(); ++it) {
-        QJsonArray ids;
-        for (DashboardWidget kind : *it)
-            ids.append(DashboardWidgets::rawValue(kind));
-        object.insert(it.key(), ids);
+        object.insert(it.key(), QJsonArray::fromStringList(*it));
     }
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }

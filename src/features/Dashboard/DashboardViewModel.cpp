@@ -4,26 +4,20 @@
 
 namespace {
 using TileList = DashboardLayoutStore::TileList;
-
-std::optional<DashboardWidget> kindOf(const QString &rawValue)
-{
-    return DashboardWidgets::fromRawValue(rawValue);
-}
 }
 
 DashboardViewModel::DashboardViewModel(QObject *parent)
     : QObject(parent),
-      m_tiles(
-          new KeyedList<Tile>([](const Tile &t) { return DashboardWidgets::rawValue(t.kind); },
-                              {
-                                  {"kind", [](const Tile &t) { return QVariant(DashboardWidgets::rawValue(t.kind)); }},
-                                  {"glyph", [](const Tile &t) { return QVariant(t.home.glyph); }},
-                                  {"canMoveLeft", [](const Tile &t) { return QVariant(t.index > 0); }},
-                                  {"canMoveRight", [](const Tile &t) { return QVariant(t.index < t.count - 1); }},
-                                  {"dimmed", [](const Tile &t) { return QVariant(t.dimmed); }},
-                                  {"opens", [](const Tile &t) { return QVariant(t.home.opens.has_value()); }},
-                              },
-                              this)),
+      m_tiles(new KeyedList<Tile>([](const Tile &t) { return t.kind; },
+                                  {
+                                      {"kind", [](const Tile &t) { return QVariant(t.kind); }},
+                                      {"glyph", [](const Tile &t) { return QVariant(t.home.glyph); }},
+                                      {"canMoveLeft", [](const Tile &t) { return QVariant(t.index > 0); }},
+                                      {"canMoveRight", [](const Tile &t) { return QVariant(t.index < t.count - 1); }},
+                                      {"dimmed", [](const Tile &t) { return QVariant(t.dimmed); }},
+                                      {"opens", [](const Tile &t) { return QVariant(t.home.opens.has_value()); }},
+                                  },
+                                  this)),
       m_options(new KeyedList<HomeTile>([](const HomeTile &tile) { return tile.id; },
                                         {
                                             {"kind", [](const HomeTile &tile) { return QVariant(tile.id); }},
@@ -135,19 +129,19 @@ DashboardViewModel::Mode DashboardViewModel::mode() const
 
 QString DashboardViewModel::draggingId() const
 {
-    return m_dragging ? DashboardWidgets::rawValue(*m_dragging) : QString();
+    return m_dragging.value_or(QString());
 }
 
 TileList DashboardViewModel::list() const
 {
-    return m_layout ? registeredOnly(m_layout->widgets(m_layout->profile())) : TileList();
+    return m_layout ? registeredOnly(m_layout->widgets(m_layout->profile(), catalogue())) : TileList();
 }
 
 bool DashboardViewModel::canAddMore() const
 {
     const TileList current = list();
     return current.size() < DashboardLayoutStore::maxTiles
-           && !registeredOnly(DashboardLayoutStore::available(current)).isEmpty();
+           && !DashboardLayoutStore::available(catalogue(), current).isEmpty();
 }
 
 QString DashboardViewModel::pickerMessage() const
@@ -157,15 +151,20 @@ QString DashboardViewModel::pickerMessage() const
     return {};
 }
 
-const HomeTile *DashboardViewModel::registered(DashboardWidget kind) const
+const HomeTile *DashboardViewModel::registered(const QString &kind) const
 {
-    return m_homeTiles ? m_homeTiles->find(DashboardWidgets::rawValue(kind)) : nullptr;
+    return m_homeTiles ? m_homeTiles->find(kind) : nullptr;
+}
+
+QStringList DashboardViewModel::catalogue() const
+{
+    return m_homeTiles ? m_homeTiles->ids() : QStringList();
 }
 
 TileList DashboardViewModel::registeredOnly(const TileList &list) const
 {
     TileList kept;
-    for (DashboardWidget kind : list) {
+    for (const QString &kind : list) {
         if (registered(kind))
             kept.append(kind);
     }
@@ -195,32 +194,29 @@ void DashboardViewModel::closePicker()
 
 void DashboardViewModel::add(const QString &kind)
 {
-    const auto widget = kindOf(kind);
-    if (widget && registered(*widget))
-        store(DashboardLayoutStore::added(list(), *widget, DashboardLayoutStore::maxTiles));
+    if (registered(kind))
+        store(DashboardLayoutStore::added(list(), kind, DashboardLayoutStore::maxTiles));
     closePicker();
 }
 
 void DashboardViewModel::remove(const QString &kind)
 {
-    if (const auto widget = kindOf(kind))
-        store(DashboardLayoutStore::removed(list(), *widget));
+    if (registered(kind))
+        store(DashboardLayoutStore::removed(list(), kind));
 }
 
 void DashboardViewModel::moveLeft(const QString &kind)
 {
-    const auto widget = kindOf(kind);
     const TileList current = list();
-    const qsizetype i = widget ? std::max<qsizetype>(current.indexOf(*widget), 0) : 0;
+    const qsizetype i = std::max<qsizetype>(current.indexOf(kind), 0);
     if (i > 0)
         store(DashboardLayoutStore::moved(current, i, i - 1));
 }
 
 void DashboardViewModel::moveRight(const QString &kind)
 {
-    const auto widget = kindOf(kind);
     const TileList current = list();
-    const qsizetype i = widget ? std::max<qsizetype>(current.indexOf(*widget), 0) : 0;
+    const qsizetype i = std::max<qsizetype>(current.indexOf(kind), 0);
     if (i < current.size() - 1)
         store(DashboardLayoutStore::moved(current, i, i + 1));
 }
@@ -229,23 +225,22 @@ void DashboardViewModel::reset()
 {
     if (!m_layout)
         return;
-    store(DashboardLayoutStore::defaults().value(m_layout->profile()));
+    m_layout->set(DashboardLayoutStore::defaults().value(m_layout->profile()), m_layout->profile());
 }
 
 void DashboardViewModel::beginDrag(const QString &kind)
 {
-    if (m_editing)
-        setDragging(kindOf(kind));
+    if (m_editing && registered(kind))
+        setDragging(kind);
 }
 
 void DashboardViewModel::dragEntered(const QString &target)
 {
-    const auto over = kindOf(target);
-    if (!m_dragging || !over || *over == *m_dragging)
+    if (!m_dragging || target == *m_dragging)
         return;
     const TileList current = list();
     const qsizetype from = current.indexOf(*m_dragging);
-    const qsizetype to = current.indexOf(*over);
+    const qsizetype to = current.indexOf(target);
     if (from >= 0 && to >= 0)
         store(DashboardLayoutStore::moved(current, from, to));
 }
@@ -257,18 +252,20 @@ void DashboardViewModel::endDrag()
 
 void DashboardViewModel::activate(const QString &kind)
 {
-    const auto widget = kindOf(kind);
-    if (m_editing || !widget || !m_vm)
+    if (m_editing || !m_vm)
         return;
-    const HomeTile *tile = registered(*widget);
+    const HomeTile *tile = registered(kind);
     if (tile && tile->opens)
         m_vm->setTab(*tile->opens);
 }
 
 void DashboardViewModel::store(const TileList &next)
 {
-    if (m_layout)
-        m_layout->set(next, m_layout->profile());
+    if (!m_layout)
+        return;
+    const QString profile = m_layout->profile();
+    m_layout->set(DashboardLayoutStore::keepingHidden(m_layout->widgets(profile, catalogue()), next, catalogue()),
+                  profile);
 }
 
 void DashboardViewModel::refreshList()
@@ -280,7 +277,7 @@ void DashboardViewModel::refreshList()
     m_tiles->setItems(rows);
     QList<HomeTile> options;
     if (current.size() < DashboardLayoutStore::maxTiles) {
-        for (DashboardWidget kind : registeredOnly(DashboardLayoutStore::available(current)))
+        for (const QString &kind : DashboardLayoutStore::available(catalogue(), current))
             options.append(*registered(kind));
     }
     m_options->setItems(options);
@@ -303,7 +300,7 @@ void DashboardViewModel::setModes(bool editing, bool picking)
     refreshList();
 }
 
-void DashboardViewModel::setDragging(std::optional<DashboardWidget> kind)
+void DashboardViewModel::setDragging(std::optional<QString> kind)
 {
     if (kind == m_dragging)
         return;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "DashboardLayoutStore.h"
-#include "DashboardWidget.h"
 #include "panel/HomeTiles.h"
 #include "KeyedListModel.h"
 #include "NotchTab.h"
@@ -23,8 +22,9 @@
 // It holds the current profile's tile row and the add picker's options, the three modes
 // (normal, edit, picking) and the tile being dragged; every edit reads the profile's list,
 // applies one list operation of the store and stores the result. It knows tiles only as the
-// catalog registered them: the row and the picker hold registered tiles alone, and the title,
-// glyph, body and module of each come from its feature. While shown it watches what the tiles
+// catalog registered them: the row and the picker hold registered tiles alone (the picker in
+// their order), and the title, glyph, body and module of each come from its feature; a stored id
+// no feature registered is not shown, and an edit keeps it after the tile it followed. While shown it watches what the tiles
 // sample (tokens, so a view that goes without being hidden lets go of them) and runs each
 // tile's `shown`. Hidden, edit mode and the picker end (a drag's dimming stays until the next
 // drop). Main thread only.
@@ -39,9 +39,9 @@ class DashboardViewModel : public QObject, public TakesFeatures<DashboardViewMod
     Q_PROPERTY(Mode mode READ mode NOTIFY modeChanged)
     Q_PROPERTY(bool editing READ editing NOTIFY modeChanged)
     Q_PROPERTY(bool picking READ picking NOTIFY modeChanged)
-    // The raw id of the tile being dragged, empty when none.
+    // The id of the tile being dragged, empty when none.
     Q_PROPERTY(QString dragging READ draggingId NOTIFY draggingChanged)
-    // The row, in board order: { kind (raw id), glyph, canMoveLeft, canMoveRight, dimmed, opens }.
+    // The row, in board order: { kind (the tile's id), glyph, canMoveLeft, canMoveRight, dimmed, opens }.
     Q_PROPERTY(KeyedListModel *tiles READ tilesModel CONSTANT)
     // The picker's choices, in catalogue order: { kind, title, glyph }; none while the row is full.
     Q_PROPERTY(KeyedListModel *options READ optionsModel CONSTANT)
@@ -55,7 +55,7 @@ public:
     Q_ENUM(Mode)
 
     struct Tile {
-        DashboardWidget kind;
+        QString kind;
         qsizetype index = 0;
         qsizetype count = 0;
         bool dimmed = false;
@@ -82,13 +82,13 @@ public:
     Mode mode() const;
     bool editing() const { return m_editing; }
     bool picking() const { return m_picking; }
-    std::optional<DashboardWidget> dragging() const { return m_dragging; }
+    std::optional<QString> dragging() const { return m_dragging; }
     QString draggingId() const;
     KeyedListModel *tilesModel() const { return m_tiles; }
     KeyedListModel *optionsModel() const { return m_options; }
     const QList<Tile> &tiles() const { return m_tiles->items(); }
     // The current profile's list, read afresh, of the registered tiles alone: what the row
-    // shows and what an edit stores.
+    // shows and what an edit changes.
     DashboardLayoutStore::TileList list() const;
     bool canAddMore() const;
     bool showsAddTile() const { return m_editing && canAddMore(); }
@@ -133,9 +133,10 @@ private:
     void store(const DashboardLayoutStore::TileList &list);
     void refreshList();
     void setModes(bool editing, bool picking);
-    void setDragging(std::optional<DashboardWidget> kind);
+    void setDragging(std::optional<QString> kind);
     // The registered tile of that kind, or null.
-    const HomeTile *registered(DashboardWidget kind) const;
+    const HomeTile *registered(const QString &kind) const;
+    QStringList catalogue() const;
     DashboardLayoutStore::TileList registeredOnly(const DashboardLayoutStore::TileList &list) const;
 
     QPointer<NotchViewModel> m_vm;
@@ -146,7 +147,7 @@ private:
     bool m_editing = false;
     bool m_picking = false;
     bool m_showsAddTile = false;
-    std::optional<DashboardWidget> m_dragging;
+    std::optional<QString> m_dragging;
     KeyedList<Tile> *m_tiles;
     KeyedList<HomeTile> *m_options;
     QMetaObject::Connection m_layoutConnections[2];

@@ -7,6 +7,9 @@
 // The Home dashboard's tile of this feature; the catalog registers it.
 inline HomeTile quickTogglesTile()
 {
-    return {QStringLiteral("toggles"), QT_TRANSLATE_NOOP("DashboardWidget", "Quick Toggles"), Lucide::sliders(),
-            std::nullopt, Views::url(QStringLiteral("quicktoggles"), QStringLiteral("QuickTogglesTile"))};
+    HomeTile tile{QStringLiteral("toggles"), QT_TRANSLATE_NOOP("DashboardWidget", "Quick Toggles"), Lucide::sliders(),
+                  std::nullopt, Views::url(QStringLiteral("quicktoggles"), QStringLiteral("QuickTogglesTile"))};
+    // The switches are the tile.
+    tile.hasControls = true;
+    return tile;
 }

@@ -19,11 +19,12 @@ Item {
         objectName: "tileBody"
         anchors.fill: parent
         source: HomeTiles.body(root.kind)
+        // The body, when its tile says it has controls of its own: set with the body it names,
+        // so a body never meets another kind's answer while the kind changes.
+        property QtObject controlBody: null
+        onItemChanged: controlBody = item !== null && HomeTiles.hasControls(root.kind) ? item : null
     }
-    // The loaded body, as a kind that has controls of its own (a body of another kind may still
-    // be in place while the kind changes).
-    readonly property QtObject controlBody: body.item
-        && (body.item.objectName === "togglesTile" || body.item.objectName === "clipboardTile") ? body.item : null
+    readonly property QtObject controlBody: body.controlBody
 
     Binding {
         target: body.item
@@ -31,7 +32,6 @@ Item {
         value: root.glyph
         when: body.item !== null
     }
-    // Only the switches and the clipboard rows have controls of their own.
     Binding {
         target: root.controlBody
         property: "editing"

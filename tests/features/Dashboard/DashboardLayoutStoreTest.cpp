@@ -14,13 +14,14 @@
 #include <optional>
 
 namespace {
-using W = DashboardWidget;
 using List = DashboardLayoutStore::TileList;
 
-const List quickDefaults{W::NowPlaying, W::Weather, W::System, W::Toggles};
-const List workDefaults{W::Agenda, W::Pomodoro, W::System, W::Toggles};
-const List personalDefaults{W::NowPlaying, W::Weather, W::Devices, W::Agenda};
-const List firstFour{W::NowPlaying, W::Weather, W::Clock, W::System};
+const List quickDefaults{"nowPlaying", "weather", "system", "toggles"};
+const List workDefaults{"agenda", "pomodoro", "system", "toggles"};
+const List personalDefaults{"nowPlaying", "weather", "devices", "agenda"};
+// A catalogue as the registered tiles give it; the store knows no tile of its own.
+const QStringList catalogue{"clock", "notes", "weather", "colorPicker", "system"};
+const List firstFour{"clock", "notes", "weather", "colorPicker"};
 
 struct Preferences {
     QTemporaryDir folder;
@@ -77,7 +78,7 @@ TEST(DashboardLayoutStore, LoadsEachStoredValue)
         {"bad JSON", QByteArray(R"({"Quick":["clock")"), {}, "Quick", quickDefaults, true},
         {"not an object", QByteArray(R"(["clock"])"), {}, "Work", workDefaults, true},
         {"{}", QByteArray("{}"), {}, "Work", workDefaults, false},
-        {"a bad member keeps the others", QByteArray(R"({"Quick":["clock"],"Work":5})"), {}, "Quick", {W::Clock}, true},
+        {"a bad member keeps the others", QByteArray(R"({"Quick":["clock"],"Work":5})"), {}, "Quick", {"clock"}, true},
         {"the bad member follows its defaults",
          QByteArray(R"({"Quick":["clock"],"Work":5})"),
          {},
@@ -90,26 +91,26 @@ TEST(DashboardLayoutStore, LoadsEachStoredValue)
          "Quick",
          quickDefaults,
          true},
-        {"other capitalisation and unknown ids",
+        {"other capitalisation and unknown ids are kept as they are",
          QByteArray(R"({"Quick":["NowPlaying","clock","bogus","weather"]})"),
          {},
          "Quick",
-         {W::Clock, W::Weather},
+         {"NowPlaying", "clock", "bogus", "weather"},
          false},
         {"a repeated id keeps its first place",
          QByteArray(R"({"Quick":["notes","clock","notes"]})"),
          {},
          "Quick",
-         {W::Notes, W::Clock},
+         {"notes", "clock"},
          false},
         {"an empty list is kept", QByteArray(R"({"Quick":[]})"), {}, "Quick", {}, false},
         {"more than five are kept",
          QByteArray(R"({"Work":["clock","notes","todos","battery","devices","system","weather"]})"),
          {},
          "Work",
-         {W::Clock, W::Notes, W::Todos, W::Battery, W::Devices, W::System, W::Weather},
+         {"clock", "notes", "todos", "battery", "devices", "system", "weather"},
          false},
-        {"an unknown profile stored", QByteArray(R"({"Mine":["notes"]})"), {}, "Mine", {W::Notes}, false},
+        {"an unknown profile stored", QByteArray(R"({"Mine":["notes"]})"), {}, "Mine", {"notes"}, false},
         {"an unknown profile not stored", QByteArray(R"({"Mine":["notes"]})"), {}, "Yours", firstFour, false},
     };
     for (const Case &c : cases) {
@@ -124,22 +125,22 @@ TEST(DashboardLayoutStore, LoadsEachStoredValue)
         Log::setSinkForTesting([&](const QString &line) { lines << line; });
         DashboardLayoutStore store(*p.defaults, p.time);
         Log::setSinkForTesting({});
-        EXPECT_EQ(store.widgets(c.profile), c.shown);
+        EXPECT_EQ(store.widgets(c.profile, catalogue), c.shown);
         EXPECT_EQ(lines.size(), c.keptAside ? 1 : 0) << lines.join('\n').toStdString();
 
         // Nothing is written until an edit; the edit writes every profile and keeps aside
         // what could not be read.
         EXPECT_TRUE(p.asideKeys().isEmpty());
-        store.set({W::Battery}, QStringLiteral("Personal"));
+        store.set({"battery"}, QStringLiteral("Personal"));
         const QStringList aside = p.asideKeys();
         ASSERT_EQ(aside.size(), c.keptAside ? 1 : 0);
         if (c.keptAside)
             EXPECT_EQ(p.defaults->dataValue(aside.first()), c.data);
         p.restart();
         DashboardLayoutStore again(*p.defaults, p.time);
-        EXPECT_EQ(again.widgets(QStringLiteral("Personal")), List{W::Battery});
+        EXPECT_EQ(again.widgets(QStringLiteral("Personal"), catalogue), List{"battery"});
         if (c.profile != "Personal")
-            EXPECT_EQ(again.widgets(c.profile), c.shown);
+            EXPECT_EQ(again.widgets(c.profile, catalogue), c.shown);
     }
 }
 
@@ -148,12 +149,13 @@ TEST(DashboardLayoutStore, WidgetsPreferTheStoredListThenTheDefaultsThenTheFirst
     Preferences p;
     p.defaults->setData(DashboardLayoutStore::key, R"({"Work":[],"Mine":["clipboard"]})");
     DashboardLayoutStore store(*p.defaults, p.time);
-    EXPECT_EQ(store.widgets("Work"), List{});
-    EXPECT_EQ(store.widgets("Mine"), List{W::Clipboard});
-    EXPECT_EQ(store.widgets("Quick"), quickDefaults);
-    EXPECT_EQ(store.widgets("Personal"), personalDefaults);
-    EXPECT_EQ(store.widgets("quick"), firstFour);
-    EXPECT_EQ(store.widgets(""), firstFour);
+    EXPECT_EQ(store.widgets("Work", catalogue), List{});
+    EXPECT_EQ(store.widgets("Mine", catalogue), List{"clipboard"});
+    EXPECT_EQ(store.widgets("Quick", catalogue), quickDefaults);
+    EXPECT_EQ(store.widgets("Personal", catalogue), personalDefaults);
+    EXPECT_EQ(store.widgets("quick", catalogue), firstFour);
+    EXPECT_EQ(store.widgets("", catalogue), firstFour);
+    EXPECT_EQ(store.widgets("", {"clock"}), List{"clock"});
 }
 
 // On a first run the first edit writes all three profiles; an unknown profile is stored under
@@ -165,7 +167,7 @@ TEST(DashboardLayoutStore, SetWritesEveryProfileAndSurvivesARestart)
         DashboardLayoutStore store(*p.defaults, p.time);
         int changes = 0;
         QObject::connect(&store, &DashboardLayoutStore::layoutsChanged, [&] { ++changes; });
-        store.set({W::Clock, W::Notes}, "Quick");
+        store.set({"clock", "notes"}, "Quick");
         EXPECT_EQ(changes, 1);
         EXPECT_EQ(p.storedObject(),
                   QJsonDocument::fromJson(R"({"Quick":["clock","notes"],"Work":["agenda","pomodoro","system","toggles"],
@@ -177,8 +179,8 @@ TEST(DashboardLayoutStore, SetWritesEveryProfileAndSurvivesARestart)
     }
     p.restart();
     DashboardLayoutStore store(*p.defaults, p.time);
-    EXPECT_EQ(store.widgets("Quick"), (List{W::Clock, W::Notes}));
-    EXPECT_EQ(store.widgets("Side Project"), List{});
+    EXPECT_EQ(store.widgets("Quick", catalogue), (List{"clock", "notes"}));
+    EXPECT_EQ(store.widgets("Side Project", catalogue), List{});
 }
 
 TEST(DashboardLayoutStore, ProfileFollowsTheHeadersKey)
@@ -197,27 +199,30 @@ TEST(DashboardLayoutStore, ProfileFollowsTheHeadersKey)
 TEST(DashboardLayoutStore, ListOperations)
 {
     using S = DashboardLayoutStore;
-    const List abcd{W::NowPlaying, W::Weather, W::Clock, W::System};
-    const List a = {W::NowPlaying}, b = {W::Weather}, c = {W::Clock}, d = {W::System};
-    const List five{W::NowPlaying, W::Weather, W::Clock, W::System, W::Notes};
+    const List abcd{"nowPlaying", "weather", "clock", "system"};
+    const List a = {"nowPlaying"}, b = {"weather"}, c = {"clock"}, d = {"system"};
+    const List five{"nowPlaying", "weather", "clock", "system", "notes"};
+    // "x" and "y": stored ids no registered tile has.
+    const List x = {"x"}, y = {"y"};
     struct Case {
         const char *name;
         List result;
         List expected;
     };
     const Case cases[] = {
-        {"available of all fourteen", S::available(DashboardWidgets::all()), {}},
-        {"available of none", S::available({}), DashboardWidgets::all()},
+        {"available of the whole catalogue", S::available(catalogue, catalogue), {}},
+        {"available of none", S::available(catalogue, {}), catalogue},
         {"available keeps catalogue order",
-         S::available({W::Clipboard, W::Weather, W::NowPlaying}).mid(0, 3),
-         {W::Clock, W::System, W::Toggles}},
-        {"added present", S::added(abcd, W::Weather, 5), abcd},
-        {"added to five", S::added(five, W::Todos, 5), five},
-        {"added to four appends", S::added(abcd, W::Todos, 5), abcd + List{W::Todos}},
-        {"added past a smaller max", S::added(abcd, W::Todos, 4), abcd},
-        {"removed", S::removed(abcd, W::Weather), a + c + d},
-        {"removed every occurrence", S::removed({W::Clock, W::Notes, W::Clock}, W::Clock), {W::Notes}},
-        {"removed absent", S::removed(abcd, W::Notes), abcd},
+         S::available(catalogue, {"system", "x", "clock"}),
+         {"notes", "weather", "colorPicker"}},
+        {"available of no catalogue", S::available({}, abcd), {}},
+        {"added present", S::added(abcd, "weather", 5), abcd},
+        {"added to five", S::added(five, "todos", 5), five},
+        {"added to four appends", S::added(abcd, "todos", 5), abcd + List{"todos"}},
+        {"added past a smaller max", S::added(abcd, "todos", 4), abcd},
+        {"removed", S::removed(abcd, "weather"), a + c + d},
+        {"removed every occurrence", S::removed({"clock", "notes", "clock"}, "clock"), {"notes"}},
+        {"removed absent", S::removed(abcd, "notes"), abcd},
         {"moved 0 to 2", S::moved(abcd, 0, 2), b + c + a + d},
         {"moved 3 to 0", S::moved(abcd, 3, 0), d + a + b + c},
         {"moved 1 to 9", S::moved(abcd, 1, 9), a + c + d + b},
@@ -225,21 +230,16 @@ TEST(DashboardLayoutStore, ListOperations)
         {"moved 4 to 0", S::moved(abcd, 4, 0), abcd},
         {"moved -1 to 0", S::moved(abcd, -1, 0), abcd},
         {"moved in an empty list", S::moved({}, 0, 0), {}},
+        // An edit of the shown ids with the hidden ones put back, each after the tile it followed.
+        {"kept hidden, nothing hidden", S::keepingHidden(abcd, b + a, abcd), b + a},
+        {"kept hidden through a move", S::keepingHidden(a + x + b + y + c, c + a + b, abcd), c + a + x + b + y},
+        {"kept hidden, the one before it removed", S::keepingHidden(a + b + x + c, a + c, abcd), a + x + c},
+        {"kept hidden, the first removed", S::keepingHidden(a + x + b, b, abcd), x + b},
+        {"kept hidden through a remove", S::keepingHidden(a + x + b + c, a + c, abcd), a + x + c},
+        {"kept hidden through an add", S::keepingHidden(x + a + y, a + d, abcd), x + a + y + d},
+        {"kept hidden, all shown removed", S::keepingHidden(a + x + b, {}, abcd), x},
+        {"kept hidden, none shown before", S::keepingHidden(x + y, c, abcd), x + y + c},
     };
     for (const Case &k : cases)
         EXPECT_EQ(k.result, k.expected) << k.name;
-}
-
-TEST(DashboardWidget, RawValues)
-{
-    ASSERT_EQ(DashboardWidgets::all().size(), 14);
-    QStringList ids;
-    for (W kind : DashboardWidgets::all()) {
-        ids << DashboardWidgets::rawValue(kind);
-        EXPECT_EQ(DashboardWidgets::fromRawValue(DashboardWidgets::rawValue(kind)), kind);
-    }
-    EXPECT_EQ(ids, QStringList({"nowPlaying", "weather", "clock", "system", "toggles", "agenda", "pomodoro", "devices",
-                                "battery", "worldClock", "screenTime", "todos", "notes", "clipboard"}));
-    EXPECT_EQ(DashboardWidgets::fromRawValue("NowPlaying"), std::nullopt);
-    EXPECT_EQ(DashboardWidgets::fromRawValue(""), std::nullopt);
 }

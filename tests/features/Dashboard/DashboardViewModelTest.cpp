@@ -11,10 +11,13 @@
 #include "Views.h"
 #include "WeatherService.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-using W = DashboardWidget;
 using List = DashboardLayoutStore::TileList;
 using Mode = DashboardViewModel::Mode;
 
@@ -27,7 +30,10 @@ const auto *const memorySettings = testing::AddGlobalTestEnvironment(new MemoryS
 
 // The board as DashboardView makes it, over the program's features on fake layers.
 struct Board {
-    explicit Board(const CatalogFeatures::Adjust &adjust = {}) : features(time, adjust) {}
+    // Over `folder`, a second board is the program's next start.
+    explicit Board(const CatalogFeatures::Adjust &adjust = {}, const QString &folder = {})
+        : features(time, adjust, folder)
+    {}
     ManualScheduler time;
     CatalogFeatures features;
     FakeMouseButtons buttons;
@@ -55,7 +61,7 @@ struct Board {
     {
         QStringList ids;
         for (const auto &tile : model->tiles())
-            ids << DashboardWidgets::rawValue(tile.kind);
+            ids << tile.kind;
         return ids;
     }
     QVariant role(const QString &kind, const char *name) const
@@ -120,7 +126,7 @@ TEST(DashboardViewModel, LeavingEditModeEndsADragAndHidingDoesNot)
     m.setShown(false);
     EXPECT_FALSE(m.editing());
     EXPECT_FALSE(m.picking());
-    EXPECT_EQ(m.dragging(), W::System);
+    EXPECT_EQ(m.dragging(), "system");
     EXPECT_TRUE(b.role("system", "dimmed").toBool());
 }
 
@@ -140,7 +146,7 @@ TEST(DashboardViewModel, TheAddTileGoesAtFiveAndComesBackAfterARemove)
 
     m.openPicker();
     m.add("clipboard");
-    EXPECT_EQ(b.layout().widgets("Quick"), (List{W::NowPlaying, W::Weather, W::System, W::Toggles, W::Clipboard}));
+    EXPECT_EQ(b.layout().widgets("Quick", {}), (List{"nowPlaying", "weather", "system", "toggles", "clipboard"}));
     EXPECT_FALSE(m.canAddMore());
     EXPECT_FALSE(m.showsAddTile());
     EXPECT_EQ(m.optionsModel()->count(), 0);
@@ -173,7 +179,7 @@ TEST(DashboardViewModel, MoveButtonsAreDisabledAtTheEnds)
     m.moveLeft("toggles");
     EXPECT_EQ(b.row(), QStringList({"weather", "nowPlaying", "toggles", "system"}));
 
-    b.layout().set({W::Notes}, "Quick");
+    b.layout().set({"notes"}, "Quick");
     EXPECT_FALSE(b.role("notes", "canMoveLeft").toBool());
     EXPECT_FALSE(b.role("notes", "canMoveRight").toBool());
 }
@@ -183,7 +189,7 @@ TEST(DashboardViewModel, ResetStoresTheProfilesDefaultsOrNothing)
     Board b;
     DashboardViewModel &m = *b.model;
     b.setProfile("Work");
-    b.layout().set({W::Notes}, "Work");
+    b.layout().set({"notes"}, "Work");
     m.toggleEditing();
     m.reset();
     EXPECT_EQ(b.row(), QStringList({"agenda", "pomodoro", "system", "toggles"}));
@@ -192,7 +198,7 @@ TEST(DashboardViewModel, ResetStoresTheProfilesDefaultsOrNothing)
     EXPECT_EQ(b.row(), QStringList({"nowPlaying", "weather", "clock", "system"}));
     m.reset();
     EXPECT_EQ(b.row(), QStringList());
-    EXPECT_EQ(b.layout().widgets("Side Project"), List{});
+    EXPECT_EQ(b.layout().widgets("Side Project", {"clock"}), List{});
 }
 
 // The dragged tile takes each tile's place as it passes over; the drop only ends the drag.
@@ -206,7 +212,7 @@ TEST(DashboardViewModel, DraggingTheFirstOfFourOverTheThirdRearrangesBeforeTheDr
     EXPECT_EQ(b.row(), QStringList({"nowPlaying", "weather", "system", "toggles"}));
     m.dragEntered("system");
     EXPECT_EQ(b.row(), QStringList({"weather", "system", "nowPlaying", "toggles"}));
-    EXPECT_EQ(b.layout().widgets("Quick"), (List{W::Weather, W::System, W::NowPlaying, W::Toggles}));
+    EXPECT_EQ(b.layout().widgets("Quick", {}), (List{"weather", "system", "nowPlaying", "toggles"}));
     EXPECT_TRUE(b.role("nowPlaying", "dimmed").toBool());
     EXPECT_FALSE(b.role("weather", "dimmed").toBool());
     m.endDrag();
@@ -220,7 +226,7 @@ TEST(DashboardViewModel, AProfileSwitchWhilePickingReadsTheNewProfilesList)
 {
     Board b;
     DashboardViewModel &m = *b.model;
-    b.layout().set({W::Clock, W::Notes, W::Todos, W::Battery, W::Devices}, "Work");
+    b.layout().set({"clock", "notes", "todos", "battery", "devices"}, "Work");
     m.toggleEditing();
     m.openPicker();
     EXPECT_EQ(m.pickerMessage(), "");
@@ -231,45 +237,49 @@ TEST(DashboardViewModel, AProfileSwitchWhilePickingReadsTheNewProfilesList)
     EXPECT_EQ(b.row(), QStringList({"clock", "notes", "todos", "battery", "devices"}));
 }
 
-// The program's catalog registers every feature's tile under the id layouts store, in the
-// picker's order, with its title, glyph and module.
+// The program's catalog registers every feature's tile under the id layouts store (these ids are
+// in users' preferences, so they never change), in the picker's order, with its title, glyph,
+// module and whether its body has controls of its own.
 TEST(HomeTiles, TheCatalogRegistersEveryTileUnderItsStoredIdInPickerOrder)
 {
     ManualScheduler time;
     CatalogFeatures features(time);
     const HomeTiles &tiles = features.get<HomeTiles>();
-    QStringList stored;
-    for (W kind : DashboardWidgets::all())
-        stored << DashboardWidgets::rawValue(kind);
-    EXPECT_EQ(tiles.ids(), stored);
 
     using T = NotchTab;
     struct Row {
         const char *id;
         std::optional<T> opens;
         const char *title;
+        bool hasControls;
     };
     const Row table[] = {
-        {"nowPlaying", T::NowPlaying, "Now Playing"},
-        {"weather", T::Glances, "Weather"},
-        {"clock", T::WorldClock, "Clock"},
-        {"system", T::Glances, "System"},
-        {"toggles", std::nullopt, "Quick Toggles"},
-        {"agenda", T::Calendar, "Up Next"},
-        {"pomodoro", T::Timer, "Pomodoro"},
-        {"devices", T::Bluetooth, "Devices"},
-        {"battery", T::BatteryHealth, "Battery"},
-        {"worldClock", T::WorldClock, "World Clocks"},
-        {"screenTime", T::ScreenTime, "Screen Time"},
-        {"todos", T::Todo, "Tasks"},
-        {"notes", T::Notes, "Notes"},
-        {"clipboard", T::Clipboard, "Clipboard"},
+        {"nowPlaying", T::NowPlaying, "Now Playing", false},
+        {"weather", T::Glances, "Weather", false},
+        {"clock", T::WorldClock, "Clock", false},
+        {"system", T::Glances, "System", false},
+        {"toggles", std::nullopt, "Quick Toggles", true},
+        {"agenda", T::Calendar, "Up Next", false},
+        {"pomodoro", T::Timer, "Pomodoro", false},
+        {"devices", T::Bluetooth, "Devices", false},
+        {"battery", T::BatteryHealth, "Battery", false},
+        {"worldClock", T::WorldClock, "World Clocks", false},
+        {"screenTime", T::ScreenTime, "Screen Time", false},
+        {"todos", T::Todo, "Tasks", false},
+        {"notes", T::Notes, "Notes", false},
+        {"clipboard", T::Clipboard, "Clipboard", true},
     };
+    QStringList ids;
+    for (const Row &r : table)
+        ids << QString::fromLatin1(r.id);
+    EXPECT_EQ(tiles.ids(), ids) << "the fourteen, in picker order";
     for (const Row &r : table) {
         const HomeTile *tile = tiles.find(r.id);
         ASSERT_TRUE(tile) << r.id;
         EXPECT_EQ(tile->opens, r.opens) << r.id;
         EXPECT_EQ(tile->titleText(), r.title) << r.id;
+        EXPECT_EQ(tile->hasControls, r.hasControls) << r.id;
+        EXPECT_EQ(tiles.hasControls(r.id), r.hasControls) << r.id;
         EXPECT_FALSE(tile->glyph.isEmpty()) << r.id;
         EXPECT_TRUE(tile->body.isValid()) << r.id;
         EXPECT_EQ(tiles.body(r.id), tile->body) << r.id;
@@ -281,6 +291,8 @@ TEST(HomeTiles, TheCatalogRegistersEveryTileUnderItsStoredIdInPickerOrder)
     EXPECT_EQ(tiles.find("system")->watch, static_cast<Watchable *>(&features.get<SystemMonitor>()));
     EXPECT_EQ(tiles.find("weather")->watch, static_cast<Watchable *>(&features.get<WeatherService>()));
     EXPECT_EQ(tiles.body("NowPlaying"), QUrl()) << "ids match exactly";
+    EXPECT_EQ(tiles.find(""), nullptr);
+    EXPECT_FALSE(tiles.hasControls("bogus"));
 }
 
 namespace {
@@ -305,7 +317,7 @@ TEST(DashboardViewModel, ShowsExactlyTheTilesTheCatalogRegistered)
     HomeTiles only(
         {HomeTile{QStringLiteral("notes"), "Scratch", Lucide::pie(), NotchTab::Timer,
                   Views::url(QStringLiteral("plan"), QStringLiteral("NotesTile")), &sampled, [&] { ++shown; }}});
-    b.layout().set({W::Weather, W::Notes, W::Clock}, "Quick");
+    b.layout().set({"weather", "notes", "clock"}, "Quick");
     b.model = b.make(false);
     b.model->setHomeTiles(&only);
     DashboardViewModel &m = *b.model;
@@ -320,10 +332,11 @@ TEST(DashboardViewModel, ShowsExactlyTheTilesTheCatalogRegistered)
     m.toggleEditing();
     EXPECT_FALSE(m.canAddMore()) << "the one registered tile is on the row";
     EXPECT_EQ(m.optionsModel()->count(), 0);
-    EXPECT_EQ(b.layout().widgets("Quick"), (List{W::Weather, W::Notes, W::Clock})) << "showing stores nothing";
+    EXPECT_EQ(b.layout().widgets("Quick", {}), (List{"weather", "notes", "clock"})) << "showing stores nothing";
 
     m.remove("notes");
     EXPECT_EQ(b.row(), QStringList());
+    EXPECT_EQ(b.layout().widgets("Quick", {}), (List{"weather", "clock"})) << "the hidden tiles stay stored";
     EXPECT_EQ(m.optionsModel()->count(), 1);
     EXPECT_EQ(m.optionsModel()->get(0).value("title"), "Scratch");
     EXPECT_EQ(m.optionsModel()->get(0).value("glyph").toStringList(), Lucide::pie());
@@ -332,6 +345,7 @@ TEST(DashboardViewModel, ShowsExactlyTheTilesTheCatalogRegistered)
     EXPECT_EQ(b.row(), QStringList()) << "a kind no feature registered is never added";
     m.add("notes");
     EXPECT_EQ(b.row(), QStringList({"notes"}));
+    EXPECT_EQ(b.layout().widgets("Quick", {}), (List{"weather", "clock", "notes"}));
 
     // What the tile samples is watched only while the board shows, and `shown` runs each time.
     EXPECT_EQ(sampled.watchers, 0);
@@ -345,6 +359,69 @@ TEST(DashboardViewModel, ShowsExactlyTheTilesTheCatalogRegistered)
     EXPECT_EQ(shown, 2);
     b.model.reset();
     EXPECT_EQ(sampled.watchers, 0);
+}
+
+// A feature that comes later registers its tile through the catalog, and the board needs nothing
+// more: the picker offers it after the others, an add stores its id, and the next start shows it
+// where it was put. Where that feature is absent its id stays stored and goes through edits in
+// its place, but is neither shown nor offered.
+TEST(DashboardViewModel, AFifteenthRegisteredTileIsOfferedStoredAndReloaded)
+{
+    QTemporaryDir folder;
+    const HomeTile colorPicker{QStringLiteral("colorPicker"), "Color Picker", Lucide::pie(), NotchTab::ColorPicker,
+                               Views::url(QStringLiteral("plan"), QStringLiteral("NotesTile"))};
+    // The program's catalog with one more feature's tile, registered last.
+    const auto withFifteenth = [&](Board &b) {
+        QList<HomeTile> tiles = b.features.get<HomeTiles>().all();
+        tiles.append(colorPicker);
+        auto made = std::make_unique<HomeTiles>(tiles);
+        b.model->setHomeTiles(made.get());
+        return made;
+    };
+    const auto storedQuick = [](Board &b) {
+        const auto bytes = b.features.defaults.dataValue(DashboardLayoutStore::key).value_or(QByteArray());
+        return QJsonDocument::fromJson(bytes).object().value("Quick").toArray().toVariantList();
+    };
+    {
+        Board b({}, folder.path());
+        const auto catalog = withFifteenth(b);
+        DashboardViewModel &m = *b.model;
+        m.toggleEditing();
+        m.openPicker();
+        ASSERT_EQ(m.optionsModel()->count(), 11);
+        EXPECT_EQ(m.optionsModel()->keyAt(10), "colorPicker") << "after the others, in registration order";
+        EXPECT_EQ(m.optionsModel()->get(10).value("title"), "Color Picker");
+        m.add("colorPicker");
+        m.moveLeft("colorPicker");
+        EXPECT_EQ(b.row(), QStringList({"nowPlaying", "weather", "system", "colorPicker", "toggles"}));
+        EXPECT_EQ(storedQuick(b), QVariantList({"nowPlaying", "weather", "system", "colorPicker", "toggles"}));
+        m.activate("colorPicker");
+        EXPECT_EQ(b.vm.tab(), NotchTab::Dashboard) << "edit mode";
+        m.toggleEditing();
+        m.activate("colorPicker");
+        EXPECT_EQ(b.vm.tab(), NotchTab::ColorPicker);
+        ASSERT_TRUE(b.features.defaults.synchronize());
+    }
+    {
+        Board b({}, folder.path());
+        const auto catalog = withFifteenth(b);
+        EXPECT_EQ(b.row(), QStringList({"nowPlaying", "weather", "system", "colorPicker", "toggles"}));
+    }
+    {
+        Board b({}, folder.path());
+        DashboardViewModel &m = *b.model;
+        EXPECT_EQ(b.row(), QStringList({"nowPlaying", "weather", "system", "toggles"}));
+        m.toggleEditing();
+        EXPECT_EQ(m.optionsModel()->indexOf("colorPicker"), -1);
+        m.moveRight("nowPlaying");
+        m.remove("system");
+        EXPECT_EQ(b.row(), QStringList({"weather", "nowPlaying", "toggles"}));
+        EXPECT_EQ(storedQuick(b), QVariantList({"weather", "nowPlaying", "colorPicker", "toggles"}));
+        ASSERT_TRUE(b.features.defaults.synchronize());
+    }
+    Board b({}, folder.path());
+    const auto catalog = withFifteenth(b);
+    EXPECT_EQ(b.row(), QStringList({"weather", "nowPlaying", "colorPicker", "toggles"}));
 }
 
 // A click opens the tile's module outside edit mode; the switches tile and edit mode do nothing.

@@ -8,10 +8,15 @@
 #include "QuickTeardown.h"
 #include "TimerManager.h"
 #include "design/FrameTicker.h"
+#include "FeatureRegistry.h"
+#include "Lucide.h"
+#include "panel/HomeTiles.h"
 #include "QuickViewHarness.h"
 
+#include <QFile>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 #include <QtQuickTest/quicktest.h>
@@ -85,6 +90,8 @@ Item {
     ManualScheduler time;
     std::shared_ptr<FakeMediaSources> media = std::make_shared<FakeMediaSources>();
     CatalogFeatures set{time, [this](FakePlatformLayers &layers) { layers.music.sources = media; }};
+    // A catalog a test installs in place of the program's; it outlives the view.
+    std::optional<HomeTiles> catalog;
     QuickViewHarness ui;
     QQuickView &view = ui.view;
 };
@@ -104,6 +111,40 @@ TEST_F(DashboardTileBody, MakesOnlyTheBodyOfItsKind)
             EXPECT_EQ(item(QString::fromLatin1(other)) != nullptr, std::string(otherKind) == kind)
                 << kind << " shows " << other;
     }
+}
+
+// Edit mode reaches the body of a tile that says it has controls of its own, whatever that body
+// is called, and no other, as the kind changes under one host.
+TEST_F(DashboardTileBody, EditModeReachesTheBodiesOfTilesThatSayTheyHaveControls)
+{
+    QTemporaryDir folder;
+    const auto body = [&](const char *name) {
+        QFile file(folder.filePath(QString::fromLatin1(name) + ".qml"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("import QtQuick\nItem { objectName: \"") + name
+                   + "\"; property var glyph; property bool editing: false }\n");
+        return QUrl::fromLocalFile(file.fileName());
+    };
+    QList<HomeTile> tiles = set.get<HomeTiles>().all();
+    HomeTile picker{QStringLiteral("colorPicker"), "Color Picker", Lucide::pie(), std::nullopt, body("PickerBody")};
+    picker.hasControls = true;
+    tiles << picker << HomeTile{QStringLiteral("plain"), "Plain", Lucide::pie(), std::nullopt, body("PlainBody")};
+    catalog.emplace(tiles);
+    FeatureRegistry::of(view.engine()).install<HomeTiles>(&*catalog);
+
+    view.rootObject()->setProperty("editing", true);
+    const std::pair<const char *, const char *> bodies[] = {
+        {"colorPicker", "PickerBody"}, {"plain", "PlainBody"},         {"toggles", "togglesTile"},
+        {"plain", "PlainBody"},        {"clipboard", "clipboardTile"}, {"colorPicker", "PickerBody"},
+    };
+    for (const auto &[kind, name] : bodies) {
+        show(kind);
+        QQuickItem *shown = item(QString::fromLatin1(name));
+        ASSERT_TRUE(shown) << kind;
+        EXPECT_EQ(shown->property("editing").toBool(), catalog->hasControls(kind)) << kind;
+    }
+    view.rootObject()->setProperty("editing", false);
+    EXPECT_FALSE(item("PickerBody")->property("editing").toBool());
 }
 
 // Each timeline runs on the scheduler only while its tile exists, at its own period.

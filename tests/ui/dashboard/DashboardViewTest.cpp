@@ -168,7 +168,7 @@ TEST_F(DashboardView, AClipboardRowClickCopiesItsItem)
         settle();
         time.advance(5);
     }
-    features.get<DashboardLayoutStore>().set({DashboardWidget::Clipboard}, "Quick");
+    features.get<DashboardLayoutStore>().set({"clipboard"}, "Quick");
     QQuickItem *tile = item("tile_clipboard");
     ASSERT_TRUE(tile);
     QList<QQuickItem *> rows;
