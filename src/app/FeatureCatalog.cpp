@@ -96,9 +96,9 @@ void FeatureCatalog::build(FeatureSet &f, const FeatureContext &c, const Platfor
                                                              p.recurring(AgentMonitor::refreshPeriod), p.keystrokes(),
                                                              &p.folders},
                                          &c.activities, c.scheduler, c.clock));
-    auto *reminders = f.add(std::make_unique<RemindersStore>(p.reminders, c.settings.defaults(), c.clock));
+    auto *reminders = f.add(std::make_unique<RemindersStore>(p.reminders, c.settings.defaults(), c.clock, &p.opener));
     f.add(std::make_unique<DueAlertMonitor>(reminders, &c.activities, c.scheduler, c.clock, p.sound));
-    f.add(std::make_unique<QuickNotesStore>(c.scheduler, c.clock, p.paths.notes));
+    f.add(std::make_unique<QuickNotesStore>(c.scheduler, c.clock, p.paths.notes, &p.opener));
     auto *screenTime = f.add(
         std::make_unique<ScreenTimeTracker>(ScreenTimeTracker::Backends{p.activeApplication, p.idleTime, p.sleepWake},
                                             c.scheduler, c.clock, p.paths.screenTime, p.localZone));

@@ -19,7 +19,7 @@ public:
     bool failAdds = false;
     int fetchCount = 0;
     int watchStarts = 0;
-    int folderOpens = 0;
+    QString folderPath = QStringLiteral("/home/user/.local/share/halyn/reminders");
     QStringList deletedLists;
 
     void addList(const QString &id, const QString &title, const QString &color = {}, bool writable = true)
@@ -101,7 +101,7 @@ public:
         items.removeIf([&](const ReminderItem &i) { return i.listId == listId; });
         return true;
     }
-    void openFolder() override { ++folderOpens; }
+    QString folder() const override { return folderPath; }
 
 private:
     QList<std::function<void(ReminderSnapshot)>> m_pending;

@@ -94,7 +94,7 @@ public:
     bool remove(const QString &id) override { return m_inner.remove(id); }
     std::optional<QString> createList(const QString &title) override { return m_inner.createList(title); }
     bool deleteList(const QString &id) override { return m_inner.deleteList(id); }
-    void openFolder() override {}
+    QString folder() const override { return {}; }
 
     std::vector<double> merges;
 

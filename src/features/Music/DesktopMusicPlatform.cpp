@@ -40,16 +40,23 @@ std::unique_ptr<MediaBackend> StandardMediaSources::fallback()
 {
     if (!m_players)
         return nullptr;
+    const auto musicPlayer = [&entries = m_entries] {
+        const auto music = entries.defaultFor(QStringLiteral("audio/mpeg"));
+        return music ? music->id : QString();
+    };
     MprisPollingBackend::Players ids;
-    if (const auto music = m_entries.defaultFor(QStringLiteral("audio/mpeg")))
-        ids.music = music->id;
+    ids.music = musicPlayer();
     HttpClient *http = &m_http;
-    return std::make_unique<MprisPollingBackend>(
+    auto backend = std::make_unique<MprisPollingBackend>(
         m_players, ids,
         [http, runner = m_background()](const QString &url, std::function<void(QImage)> done) {
             CoverArt::fetch(runner, *http, url, std::move(done));
         },
         m_scheduler, m_clock);
+    // The catalogue reads on a thread of its own and may not have read yet (or the user picks
+    // another player later): the music player is decided again each time what it knows changes.
+    backend->hold(m_entries.watch([polling = backend.get(), musicPlayer] { polling->setMusicPlayer(musicPlayer()); }));
+    return backend;
 }
 
 std::unique_ptr<MediaBackend> StandardMediaSources::adapter()

@@ -40,7 +40,17 @@ MprisPollingBackend::MprisPollingBackend(std::shared_ptr<MprisPlayers> players, 
 
 MprisPollingBackend::~MprisPollingBackend()
 {
+    m_claim.reset();
     disconnect(m_changes);
+}
+
+void MprisPollingBackend::setMusicPlayer(const QString &id)
+{
+    const QString music = id == m_ids.spotify ? QString() : id; // one player is asked once
+    if (music == m_ids.music)
+        return;
+    m_ids.music = music;
+    poll();
 }
 
 std::optional<double> MprisPollingBackend::secondsFromMicros(const QVariant &value)

@@ -44,6 +44,12 @@ public:
     void sleep() override;
     void wake() override;
 
+    // The desktop's music player changed (or became known): asked from the next poll on, which
+    // starts now when the back end runs. An empty id: none.
+    void setMusicPlayer(const QString &id);
+    // Keeps `claim` (a claim on change notices) until the back end is gone.
+    void hold(std::shared_ptr<void> claim) { m_claim = std::move(claim); }
+
     bool isPolling() const { return m_polling; }
     bool isTicking() const { return m_timer.isActive(); }
     // The id of the player the last poll chose; empty when none.
@@ -90,4 +96,6 @@ private:
     std::optional<QString> m_lastArtworkKey;
     QImage m_lastArtwork;
     std::optional<MediaSnapshot> m_lastEmitted;
+    // Last, so its notices end before anything else of the back end goes.
+    std::shared_ptr<void> m_claim;
 };

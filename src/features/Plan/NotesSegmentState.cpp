@@ -6,8 +6,8 @@
 #include "design/FrameTicker.h"
 #include "design/PlanLooks.h"
 
-#include <QDesktopServices>
 #include <QUrl>
+#include <utility>
 
 const QString NotesSegmentState::all = QStringLiteral("All");
 const QString NotesSegmentState::general = QStringLiteral("General");
@@ -271,9 +271,21 @@ bool NotesSegmentState::isOpenableLink(const QString &destination)
     return UrlOpener::isWebUrl(QUrl(destination, QUrl::StrictMode));
 }
 
-bool NotesSegmentState::openLink(const QString &destination) const
+bool NotesSegmentState::openLink(const QString &destination)
 {
-    return isOpenableLink(destination) && QDesktopServices::openUrl(QUrl(destination, QUrl::StrictMode));
+    UrlOpener *opener = m_store ? m_store->opener() : nullptr;
+    if (!opener || !isOpenableLink(destination))
+        return false;
+    if (!std::exchange(m_openProblem, QString()).isEmpty())
+        Q_EMIT openProblemChanged();
+    const QUrl url(destination, QUrl::StrictMode);
+    opener->openWeb(url, [self = QPointer<NotesSegmentState>(this), url](OpenOutcome outcome) {
+        if (!self || outcome == OpenOutcome::opened)
+            return;
+        self->m_openProblem = UrlOpener::failureText(outcome, OpenTarget::link, url.toString());
+        Q_EMIT self->openProblemChanged();
+    });
+    return true;
 }
 
 void NotesSegmentState::takeFeatures(FeatureRegistry &features)

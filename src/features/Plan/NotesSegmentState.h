@@ -41,6 +41,8 @@ class NotesSegmentState : public QObject, public TakesFeatures<NotesSegmentState
     Q_PROPERTY(QString editorCategory READ editorCategory NOTIFY editorChanged)
     Q_PROPERTY(QColor editorAccent READ editorAccent NOTIFY editorChanged)
     Q_PROPERTY(QString editorEdited READ editorEdited NOTIFY editorChanged)
+    // Why the last link tapped did not open, naming it; empty when nothing failed.
+    Q_PROPERTY(QString openProblem READ openProblem NOTIFY openProblemChanged)
 
 public:
     static const QString all;
@@ -98,8 +100,11 @@ public:
     Q_INVOKABLE void deleteOpenNote();
     Q_INVOKABLE void deleteNote(const QString &id);
     Q_INVOKABLE void setNoteCategory(const QString &id, const QString &category);
-    // A note's link opens in the browser when it is http or https; nothing else opens.
-    Q_INVOKABLE bool openLink(const QString &destination) const;
+    // A note's link opens in the browser (through the store's opener) when it is http or https;
+    // nothing else opens. True when it was handed on: the tap was the link's. A failure becomes
+    // `openProblem`, cleared by the next link.
+    Q_INVOKABLE bool openLink(const QString &destination);
+    QString openProblem() const { return m_openProblem; }
     static bool isOpenableLink(const QString &destination);
 
 Q_SIGNALS:
@@ -112,6 +117,7 @@ Q_SIGNALS:
     void chipsChanged();
     void editorChanged();
     void notesChanged();
+    void openProblemChanged();
 
 private:
     void setFilter(const QString &filter);
@@ -124,5 +130,6 @@ private:
     QString m_category;
     QString m_filter;
     std::optional<QUuid> m_expanded;
+    QString m_openProblem;
     KeyedList<QuickNotesStore::Note> *m_notes;
 };

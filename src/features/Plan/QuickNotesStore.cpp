@@ -14,9 +14,11 @@ namespace {
 const QString general = QStringLiteral("General");
 }
 
-QuickNotesStore::QuickNotesStore(Scheduler &scheduler, const Clock &clock, QString path, QObject *parent)
+QuickNotesStore::QuickNotesStore(Scheduler &scheduler, const Clock &clock, QString path, UrlOpener *opener,
+                                 QObject *parent)
     : QObject(parent),
       m_clock(clock),
+      m_opener(opener),
       m_document(
           std::move(path), scheduler, clock, [this] { return encode(m_notes); },
           StoreDocument::Options::delayed(saveDelay))

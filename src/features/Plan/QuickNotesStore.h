@@ -13,6 +13,7 @@
 #include <optional>
 
 class Clock;
+class UrlOpener;
 
 // The quick notes, each filed under a category, kept in notes.json (an array of
 // {"id", "text", "category", "updatedAt"}). It owns the file through a StoreDocument: loaded at
@@ -36,7 +37,9 @@ public:
         bool operator==(const Note &) const = default;
     };
 
-    QuickNotesStore(Scheduler &scheduler, const Clock &clock, QString path, QObject *parent = nullptr);
+    // `opener` opens a note's links for the views over the store; without one none opens.
+    QuickNotesStore(Scheduler &scheduler, const Clock &clock, QString path, UrlOpener *opener = nullptr,
+                    QObject *parent = nullptr);
     ~QuickNotesStore() override;
     static QuickNotesStore *create(QQmlEngine *engine, QJSEngine *)
     {
@@ -46,6 +49,7 @@ public:
     static QString standardPath();
     // The file the store owns.
     const QString &file() const { return m_document.path(); }
+    UrlOpener *opener() const { return m_opener; }
 
     // Loads the file (once).
     void start() override;
@@ -79,6 +83,7 @@ private:
     void changed();
 
     const Clock &m_clock;
+    UrlOpener *m_opener;
     QList<Note> m_notes;
     StoreDocument m_document;
 };

@@ -4,16 +4,19 @@
 #include "DS.h"
 #include "design/HexColor.h"
 #include "JsonCoding.h"
+#include "UrlOpener.h"
 #include "UserDefaults.h"
 
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
 #include <QSet>
 #include <QUuid>
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 #include <vector>
 
 const QString RemindersStore::trashKey = QStringLiteral("taskTrash");
@@ -73,9 +76,26 @@ std::optional<QColor> listColor(const QString &text)
 }
 }
 
-RemindersStore::RemindersStore(ReminderSource &source, UserDefaults &defaults, const Clock &clock, QObject *parent)
-    : QObject(parent), m_source(source), m_defaults(defaults), m_clock(clock)
+RemindersStore::RemindersStore(ReminderSource &source, UserDefaults &defaults, const Clock &clock, UrlOpener *opener,
+                               QObject *parent)
+    : QObject(parent), m_source(source), m_defaults(defaults), m_clock(clock), m_opener(opener)
 {}
+
+void RemindersStore::openRemindersFolder()
+{
+    if (!std::exchange(m_openProblem, QString()).isEmpty())
+        Q_EMIT openProblemChanged();
+    if (!m_opener)
+        return;
+    m_source.checkAccess(); // makes the folder when it can
+    const QString folder = m_source.folder();
+    m_opener->openFolder(folder, [self = QPointer<RemindersStore>(this), folder](OpenOutcome outcome) {
+        if (!self || outcome == OpenOutcome::opened)
+            return;
+        self->m_openProblem = UrlOpener::failureText(outcome, OpenTarget::folder, folder);
+        Q_EMIT self->openProblemChanged();
+    });
+}
 
 RemindersStore::~RemindersStore() = default;
 

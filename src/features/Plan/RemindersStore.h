@@ -13,6 +13,7 @@
 #include <optional>
 
 class Clock;
+class UrlOpener;
 class UserDefaults;
 
 // The user's reminders: the source's lists and reminders as one list in a fixed order (at most
@@ -29,6 +30,8 @@ class RemindersStore : public QObject, public AppFeature {
     Q_PROPERTY(int count READ count NOTIFY remindersChanged)
     Q_PROPERTY(bool hasCompleted READ hasCompleted NOTIFY remindersChanged)
     Q_PROPERTY(int trashCount READ trashCount NOTIFY trashChanged)
+    // Why the reminders folder did not open, and where it is; empty when nothing failed.
+    Q_PROPERTY(QString openProblem READ openProblem NOTIFY openProblemChanged)
 
 public:
     enum class Access { Unknown, Granted, Denied };
@@ -64,7 +67,9 @@ public:
     static const QString trashKey;
     static const QString orderKey;
 
-    RemindersStore(ReminderSource &source, UserDefaults &defaults, const Clock &clock, QObject *parent = nullptr);
+    // Without an opener the folder never opens (tests that do not look at it).
+    RemindersStore(ReminderSource &source, UserDefaults &defaults, const Clock &clock, UrlOpener *opener = nullptr,
+                   QObject *parent = nullptr);
     ~RemindersStore() override;
     static RemindersStore *create(QQmlEngine *engine, QJSEngine *)
     {
@@ -115,7 +120,10 @@ public:
     void moveToTop(const Reminder &reminder);
     void move(const QString &draggedId, const QString &targetId);
 
-    Q_INVOKABLE void openRemindersFolder() { m_source.openFolder(); }
+    // Shows the reminders folder in the file manager (made first when it can be); a failure
+    // becomes `openProblem`, cleared by the next try.
+    Q_INVOKABLE void openRemindersFolder();
+    QString openProblem() const { return m_openProblem; }
 
     // The rules, apart from the store.
     static bool order(const Reminder &a, const Reminder &b);
@@ -133,6 +141,7 @@ Q_SIGNALS:
     void remindersChanged();
     void trashChanged();
     void manualOrderChanged();
+    void openProblemChanged();
 
 private:
     void setAccess(Access access);
@@ -151,6 +160,8 @@ private:
     ReminderSource &m_source;
     UserDefaults &m_defaults;
     const Clock &m_clock;
+    UrlOpener *m_opener;
+    QString m_openProblem;
     Access m_access = Access::Unknown;
     QList<ReminderList> m_sourceLists;
     QStringList m_lists;

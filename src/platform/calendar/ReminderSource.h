@@ -58,8 +58,8 @@ public:
     // A new list titled `title`; its id.
     virtual std::optional<QString> createList(const QString &title) = 0;
     virtual bool deleteList(const QString &listId) = 0;
-    // Shows where the reminders live (the file manager on the reminders folder).
-    virtual void openFolder() = 0;
+    // Where the reminders live: the folder the user is shown to see them.
+    virtual QString folder() const = 0;
 
 Q_SIGNALS:
     void changed();

@@ -7,12 +7,10 @@
 #include "VTodoMapping.h"
 #include "VdirWatcher.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
-#include <QUrl>
 #include <QUuid>
 
 #include <algorithm>
@@ -205,10 +203,9 @@ bool VdirReminderSource::deleteList(const QString &listId)
     return m_collection.trashFolder(listId);
 }
 
-void VdirReminderSource::openFolder()
+QString VdirReminderSource::folder() const
 {
-    if (m_collection.ensureAccessible())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(m_collection.root()));
+    return m_collection.root();
 }
 
 int VdirReminderSource::parseCount() const

@@ -34,7 +34,7 @@ public:
     bool remove(const QString &id) override;
     std::optional<QString> createList(const QString &title) override;
     bool deleteList(const QString &listId) override;
-    void openFolder() override;
+    QString folder() const override;
 
     // Files parsed by all fetches so far (a file read again unchanged does not count).
     int parseCount() const;

@@ -230,7 +230,10 @@ Item {
 
             ListView {
                 objectName: "notesList"
-                anchors.fill: parent
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.bottom: linkProblem.visible ? linkProblem.top : parent.bottom
                 visible: !root.segment.listEmpty
                 clip: true
                 spacing: 6
@@ -241,6 +244,17 @@ Item {
                     width: ListView.view.width
                     segment: root.segment
                 }
+            }
+            HalynText {
+                id: linkProblem
+                objectName: "linkOpenProblem"
+                anchors.bottom: parent.bottom
+                width: parent.width
+                visible: text.length > 0
+                wrapMode: Text.Wrap
+                text: root.segment.openProblem
+                pixelSize: 10
+                color: DS.textTertiary
             }
         }
     }

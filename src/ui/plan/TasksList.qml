@@ -53,6 +53,7 @@ Item {
         Column {
             objectName: "accessNeeded"
             anchors.centerIn: parent
+            width: Math.min(root.width, 260)
             spacing: 6
             LucideIcon {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -73,6 +74,17 @@ Item {
                 pixelSize: 10.5
                 tint: DS.warningOrange
                 onClicked: RemindersStore.openRemindersFolder()
+            }
+            HalynText {
+                objectName: "openProblem"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: parent.width
+                visible: text.length > 0
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: RemindersStore.openProblem
+                pixelSize: 10
+                color: DS.textTertiary
             }
         }
     }

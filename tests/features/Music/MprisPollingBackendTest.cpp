@@ -1,6 +1,9 @@
 #include "MprisPollingBackend.h"
 
+#include "DesktopMusicPlatform.h"
+#include "FakeHttpClient.h"
 #include "FakeMprisPlayers.h"
+#include "FakeProcessRunner.h"
 #include "ManualScheduler.h"
 
 #include <QDBusObjectPath>
@@ -352,4 +355,73 @@ TEST_F(MprisPollingBackendTest, TicksOnlyWhileAPlayerRunsAndTheScreensAreAwake)
     EXPECT_EQ(players->calls.size(), 3); // at once
     players->answerAll();
     EXPECT_TRUE(backend->isTicking());
+}
+
+namespace {
+// A catalogue that has not read yet when asked, and reads later: it then knows Rhythmbox as
+// the music player and tells its watchers.
+class LateCatalogue final : public DesktopEntries {
+public:
+    Availability availability() const override { return m_read ? Availability::Read : Availability::Reading; }
+    std::optional<DesktopEntry> defaultFor(const QString &mimeType) const override
+    {
+        if (!m_read || mimeType != "audio/mpeg")
+            return std::nullopt;
+        return DesktopEntry{kMusic, "Rhythmbox", "rhythmbox", true};
+    }
+    std::unique_ptr<DesktopEntriesWatch> watch(std::function<void()> changed) override
+    {
+        m_changed = std::move(changed);
+        return std::make_unique<Watch>(m_changed);
+    }
+    void finishReading()
+    {
+        m_read = true;
+        if (m_changed)
+            m_changed();
+    }
+    bool watched() const { return bool(m_changed); }
+
+private:
+    struct Watch final : DesktopEntriesWatch {
+        explicit Watch(std::function<void()> &changed) : changed(changed) {}
+        ~Watch() override { changed = nullptr; }
+        std::function<void()> &changed;
+    };
+    bool m_read = false;
+    std::function<void()> m_changed;
+};
+}
+
+// The fallback made while the desktop catalogue is still reading knows no music player; once
+// the catalogue has read, the player it names is asked, and a gone back end is told nothing.
+TEST(StandardMediaSources, TheFallbackAsksTheMusicPlayerOnceTheCatalogueHasRead)
+{
+    ManualScheduler clock;
+    FakeProcessRunner runner;
+    FakeHttpClient http;
+    LateCatalogue catalogue;
+    auto players = std::make_shared<FakeMprisPlayers>();
+    players->running << kMusic;
+    players->state[kMusic] = player("Playing", "M");
+    StandardMediaSources sources(
+        clock, clock, runner, players, http, [] { return std::shared_ptr<BackgroundRunner>(); }, catalogue);
+
+    auto backend = sources.fallback();
+    ASSERT_TRUE(backend);
+    QList<MediaSnapshot> delivered;
+    backend->start([&](const MediaSnapshot &s) { delivered.append(s); }, [] {});
+    players->answerAll();
+    ASSERT_FALSE(delivered.isEmpty());
+    EXPECT_TRUE(players->calls.isEmpty()) << "no music player known yet";
+    EXPECT_FALSE(delivered.last().hasSession);
+
+    catalogue.finishReading();
+    players->answerAll();
+    EXPECT_EQ(players->calls, QStringList{"properties " + kMusic});
+    ASSERT_FALSE(delivered.isEmpty());
+    EXPECT_EQ(delivered.last().titleText(), "M");
+
+    backend.reset();
+    EXPECT_FALSE(catalogue.watched());
 }

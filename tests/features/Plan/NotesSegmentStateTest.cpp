@@ -1,8 +1,10 @@
+#include "FakeUrlOpener.h"
 #include "ManualScheduler.h"
 #include "NotesSegmentState.h"
 #include "QuickNotesStore.h"
 #include "design/PlanLooks.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -35,7 +37,8 @@ protected:
 
     QTemporaryDir dir;
     ManualScheduler scheduler;
-    QuickNotesStore store{scheduler, scheduler, dir.filePath("notes.json")};
+    FakeUrlOpener opener;
+    QuickNotesStore store{scheduler, scheduler, dir.filePath("notes.json"), &opener};
     NotesSegmentState state{&store, scheduler};
 };
 }
@@ -163,6 +166,27 @@ TEST_F(NotesSegmentStateTest, OnlyWebLinksOpen)
         {"https://", false},
         {"docs/readme", false},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(NotesSegmentState::isOpenableLink(c.link), c.opens) << c.link;
+        opener.web.clear();
+        EXPECT_EQ(state.openLink(c.link), c.opens) << c.link;
+        EXPECT_EQ(opener.web.size(), c.opens ? 1 : 0) << c.link;
+    }
+}
+
+// With no browser set up the notes say the link did not open, and name it; the next link that
+// opens clears the line.
+TEST_F(NotesSegmentStateTest, ALinkThatDidNotOpenIsNamed)
+{
+    QSignalSpy problems(&state, &NotesSegmentState::openProblemChanged);
+    opener.outcome = OpenOutcome::noApplication;
+    EXPECT_TRUE(state.openLink("https://example.org/plan"));
+    EXPECT_EQ(state.openProblem(),
+              "Couldn't open the link — no web browser is set up. The link: https://example.org/plan");
+    EXPECT_FALSE(state.openLink("file:///etc/passwd"));
+    EXPECT_EQ(problems.count(), 1) << "a refused link leaves the line as it was";
+    opener.outcome = OpenOutcome::opened;
+    EXPECT_TRUE(state.openLink("https://example.org/plan"));
+    EXPECT_TRUE(state.openProblem().isEmpty());
+    EXPECT_EQ(problems.count(), 2);
 }

@@ -1,5 +1,6 @@
 #include "DS.h"
 #include "FakeReminderSource.h"
+#include "FakeUrlOpener.h"
 #include "JsonCoding.h"
 #include "ManualScheduler.h"
 #include "RemindersStore.h"
@@ -47,7 +48,8 @@ protected:
     UserDefaults defaults{dir.filePath("defaults.json")};
     ManualScheduler scheduler;
     FakeReminderSource source;
-    RemindersStore store{source, defaults, scheduler};
+    FakeUrlOpener opener;
+    RemindersStore store{source, defaults, scheduler, &opener};
 };
 
 Reminder make(const QString &id, std::optional<QDateTime> due, bool completed = false)
@@ -87,6 +89,24 @@ TEST_F(RemindersStoreTest, AccessFollowsTheFolderAndWatchesOnce)
     source.addItem("a/2.ics", "a", "Two");
     source.announceChange();
     EXPECT_EQ(store.count(), 2);
+}
+
+// "Open Folder" goes through the opener; when nothing opens, the card says why and where the
+// folder is, until the next try opens it.
+TEST_F(RemindersStoreTest, AFolderThatDidNotOpenIsNamed)
+{
+    source.folderPath = dir.filePath("reminders");
+    QSignalSpy problems(&store, &RemindersStore::openProblemChanged);
+    opener.outcome = OpenOutcome::noApplication;
+    store.openRemindersFolder();
+    EXPECT_EQ(opener.folders, QStringList{source.folderPath});
+    EXPECT_EQ(store.openProblem(),
+              "Couldn't open the folder — no file manager is set up. It is at " + source.folderPath);
+    opener.outcome = OpenOutcome::opened;
+    store.openRemindersFolder();
+    EXPECT_EQ(opener.folders.size(), 2);
+    EXPECT_TRUE(store.openProblem().isEmpty());
+    EXPECT_EQ(problems.count(), 2);
 }
 
 TEST_F(RemindersStoreTest, DeniedFromTheStartFetchesNothing)

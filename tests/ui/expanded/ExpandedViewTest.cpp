@@ -21,6 +21,7 @@
 #include "expanded/ExpandedPanel.h"
 #include "panel/ModuleRoutes.h"
 
+#include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QSignalSpy>
@@ -144,6 +145,23 @@ TEST_F(ExpandedView, AudioSwitcherListensWhileShownAndAClickedRowAsksForTheDefau
     audio.answerDefault(true);
     EXPECT_TRUE(item("audioRow4")->property("current").toBool());
     EXPECT_FALSE(item("audioRow0")->property("current").toBool());
+}
+
+// No sound server answers: the module says so rather than listing no devices, and lists them
+// once one answers. (item() finds only shown items: the hidden empty state is held from before.)
+TEST_F(ExpandedView, AudioSwitcherSaysWhenNoSoundServerAnswers)
+{
+    vm.setTab(NotchTab::AudioSwitcher);
+    ASSERT_EQ(module()->objectName(), "audioSwitcher");
+    const QPointer<QQuickItem> empty = item("audioEmpty");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->property("title").toString(), "Sound Unavailable");
+    EXPECT_EQ(empty->property("subtitle").toString(), "No sound server (PulseAudio or PipeWire) answers.");
+    EXPECT_FALSE(item("outputSection"));
+    audio.setConnected(true);
+    ASSERT_TRUE(empty);
+    EXPECT_FALSE(empty->isVisible());
+    EXPECT_TRUE(item("outputSection"));
 }
 
 // The battery's three tiles all show in the module at the panel's size, none cut at its
