@@ -117,6 +117,14 @@ NetworkHttpClient::~NetworkHttpClient()
     m_transfers.reset();
 }
 
+HttpResponse HttpResponse::failed(Error error, QString text)
+{
+    HttpResponse response;
+    response.error = error;
+    response.errorString = std::move(text);
+    return response;
+}
+
 NetworkHttpClient &NetworkHttpClient::shared()
 {
     static NetworkHttpClient client(QtScheduler::shared());
@@ -124,13 +132,6 @@ NetworkHttpClient &NetworkHttpClient::shared()
 }
 
 namespace {
-HttpResponse failure(HttpResponse::Error error, QString text)
-{
-    HttpResponse response;
-    response.error = error;
-    response.errorString = std::move(text);
-    return response;
-}
 
 // Whether `name` is an HTTP token (a field name or method): visible ASCII, no separator.
 bool isToken(QByteArrayView name)
@@ -201,20 +202,22 @@ void NetworkHttpClient::start(const HttpRequest &request, Completion completion)
     Exchange &exchange = m_exchanges[id];
     exchange.completion = std::move(completion);
     exchange.timeout = m_scheduler.after(request.timeoutSeconds, [this, id] {
-        finish(id, failure(HttpResponse::Error::timedOut,
-                           QCoreApplication::translate("HttpClient", "The request timed out.")));
+        finish(id, HttpResponse::failed(HttpResponse::Error::timedOut,
+                                        QCoreApplication::translate("HttpClient", "The request timed out.")));
         if (m_transfers)
             m_transfers->cancel(id);
     });
     const QUrl &url = request.url;
     const QString scheme = url.scheme();
     if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
-        return finishLater(id, failure(HttpResponse::Error::network,
-                                       QCoreApplication::translate("HttpClient", "The address is not valid.")));
+        return finishLater(
+            id, HttpResponse::failed(HttpResponse::Error::network,
+                                     QCoreApplication::translate("HttpClient", "The address is not valid.")));
     std::optional<HttpRequest> out = prepared(request);
     if (!out)
-        return finishLater(id, failure(HttpResponse::Error::network,
-                                       QCoreApplication::translate("HttpClient", "The request could not be sent.")));
+        return finishLater(
+            id, HttpResponse::failed(HttpResponse::Error::network,
+                                     QCoreApplication::translate("HttpClient", "The request could not be sent.")));
     if (!m_transfers) {
         m_transfers = std::make_unique<HttpTransfers>(
             HttpTransfers::Settings{m_options.proxyFor, m_options.pinnedAddresses},

@@ -58,6 +58,9 @@ struct HttpResponse {
     Error error = Error::network;
     QString errorString;
 
+    // No response, for the reason given.
+    static HttpResponse failed(Error error, QString text);
+
     bool isSuccess() const { return error == Error::none && status >= 200 && status < 300; }
     // The first header of that name (any case), else an empty array.
     QByteArray header(const QByteArray &name) const;

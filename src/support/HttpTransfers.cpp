@@ -16,14 +16,6 @@ namespace {
 // At rest the thread sleeps in curl_multi_poll until woken; this only bounds one wait.
 constexpr int kIdleWaitMs = INT_MAX;
 
-HttpResponse failure(HttpResponse::Error error, QString text)
-{
-    HttpResponse response;
-    response.error = error;
-    response.errorString = std::move(text);
-    return response;
-}
-
 QString tooLargeText(qint64 limit)
 {
     return QCoreApplication::translate("HttpClient", "The answer is larger than %1; it was not read.")
@@ -213,8 +205,9 @@ void HttpTransfers::hop(Transfer &t)
     t.answer.clear();
     t.error[0] = '\0';
     if (!t.easy)
-        return finish(t, failure(HttpResponse::Error::network,
-                                 QCoreApplication::translate("HttpClient", "The request could not be sent.")));
+        return finish(
+            t, HttpResponse::failed(HttpResponse::Error::network,
+                                    QCoreApplication::translate("HttpClient", "The request could not be sent.")));
     CURL *easy = t.easy;
 
     const QByteArray url = t.url.toEncoded(QUrl::RemoveUserInfo | QUrl::RemoveFragment);
@@ -298,8 +291,8 @@ void HttpTransfers::hop(Transfer &t)
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.fields);
 
     if (curl_multi_add_handle(multi, easy) != CURLM_OK)
-        finish(t, failure(HttpResponse::Error::network,
-                          QCoreApplication::translate("HttpClient", "The request could not be sent.")));
+        finish(t, HttpResponse::failed(HttpResponse::Error::network,
+                                       QCoreApplication::translate("HttpClient", "The request could not be sent.")));
 }
 
 size_t HttpTransfers::onHeader(char *data, size_t size, size_t count, void *context)
@@ -405,22 +398,24 @@ void HttpTransfers::ended(Transfer &t, int result)
 {
     const auto code = CURLcode(result);
     if (t.tooLarge)
-        return finish(t, failure(HttpResponse::Error::tooLarge, tooLargeText(t.bodyCap())));
+        return finish(t, HttpResponse::failed(HttpResponse::Error::tooLarge, tooLargeText(t.bodyCap())));
     if (code == CURLE_OUT_OF_MEMORY && !t.headerEnded) {
         // libcurl's own bound on one header line (100 kB, above ours): a header block too large.
-        return finish(t, failure(HttpResponse::Error::tooLarge, tooLargeText(t.bodyCap())));
+        return finish(t, HttpResponse::failed(HttpResponse::Error::tooLarge, tooLargeText(t.bodyCap())));
     }
     if (code == CURLE_OPERATION_TIMEDOUT)
-        return finish(t, failure(HttpResponse::Error::timedOut,
-                                 QCoreApplication::translate("HttpClient", "The request timed out.")));
+        return finish(t, HttpResponse::failed(HttpResponse::Error::timedOut,
+                                              QCoreApplication::translate("HttpClient", "The request timed out.")));
     if (code != CURLE_OK)
-        return finish(t, failure(HttpResponse::Error::network, describe(t.easy, code, t.proxied, t.error)));
+        return finish(t,
+                      HttpResponse::failed(HttpResponse::Error::network, describe(t.easy, code, t.proxied, t.error)));
 
     const QByteArray location = headerOf(t.headers, "Location");
     if (isRedirect(t.status) && !location.isEmpty()) {
         const QUrl to = t.url.resolved(QUrl::fromEncoded(location));
         if (t.redirects >= HttpRequest::kMaxRedirects || !HttpClient::mayFollow(t.request, t.url, to))
-            return finish(t, failure(HttpResponse::Error::redirectRefused, HttpClient::redirectRefusedText()));
+            return finish(
+                t, HttpResponse::failed(HttpResponse::Error::redirectRefused, HttpClient::redirectRefusedText()));
         ++t.redirects;
         // 303 fetches what it points at (a HEAD stays a HEAD); 301 and 302 turn only a POST
         // into a GET; 307 and 308 repeat the request as it was.
