@@ -66,8 +66,23 @@ endfunction()
 
 # halyn_test(<target> SOURCES <files…> [LIBS …] [LABELS …]): a GoogleTest executable of the
 # listed sources with the shared test main. Suites are discovered so `ctest -R Suite` selects one.
+# A program that starts a server of its own (a private D-Bus, PulseAudio) must carry the label
+# `integration`, which the sanitizer run leaves out; configuring stops otherwise.
 function(halyn_test target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT "integration" IN_LIST ARG_LABELS)
+    foreach(source ${ARG_SOURCES})
+      get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+      set(servers "")
+      if(EXISTS ${path})
+        file(STRINGS ${path} servers REGEX "^#include \"(PrivateBus|DBusMock|PulseDaemon)\\.h\"")
+      endif()
+      if(servers)
+        message(FATAL_ERROR "${target}: ${source} starts a server of its own (${servers}); "
+                            "give it LABELS integration, in a program of its own if the others need none")
+      endif()
+    endforeach()
+  endif()
   add_executable(${target} ${ARG_SOURCES})
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE halyn_testmain ${ARG_LIBS})

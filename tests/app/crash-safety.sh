@@ -52,6 +52,17 @@ burst_all() {
     return 0
 }
 
+# How many saves halyn has logged as failed for want of room, over every run so far.
+failed_saves() { grep -c "Halyn: saving .* failed: No space left on device" "$home/halyn.log" || true; }
+# Waits until more than $1 have failed (20 s at most).
+await_failed_saves() {
+    for _ in $(seq 400); do
+        [ "$(failed_saves)" -gt "$1" ] && return 0
+        sleep 0.05
+    done
+    fail "no save failed on the full disk within 20 s"
+}
+
 mounted=()
 full_disk_cleanup() {
     if [ -n "${HALYN_PID:-}" ]; then kill -KILL "$HALYN_PID" 2>/dev/null || true; fi
@@ -82,25 +93,33 @@ full_disk_round() {
     started
     check_loaded "the move to a small disk"
     burst_all 300
+    local failed
+    failed=$(failed_saves)
     for dir in "${dirs[@]}"; do
         dd if=/dev/zero of="$dir/filler" bs=64k 2>/dev/null || true
     done
-    sleep 1 # saves fail meanwhile
+    await_failed_saves "$failed" # killed while saves fail
     kill -KILL "$halyn_pid"
     wait "$halyn_pid" 2>/dev/null || true
     echo "full disk: killed during the burst (from steps: $(for s in $stores; do printf '%s=%s ' "$s" "${step[$s]}"; done))"
 
     started
     check_loaded "a kill on a full disk"
+    failed=$(failed_saves)
     for s in $stores; do
         [ "$(ask "burst $s $((step[$s] + 1)) $((step[$s] + 20))")" = ok ] || fail "no burst for $s"
     done
-    sleep 2 # the burst runs into the full disk
+    # The burst has run into the full disk: every change made, and a save refused.
+    for s in $stores; do
+        for _ in $(seq 200); do
+            [ "$(ask "step $s")" = "$((step[$s] + 20))" ] && break
+            sleep 0.05
+        done
+    done
+    await_failed_saves "$failed"
     for dir in "${dirs[@]}"; do rm -f "$dir/filler"; done
     kill -TERM "$halyn_pid"
     wait "$halyn_pid" || fail "halyn did not quit cleanly"
-    grep -q "Halyn: saving .* failed: No space left on device" "$home/halyn.log" \
-        || fail "no failed save was logged on the full disk"
 
     started
     for s in $stores; do

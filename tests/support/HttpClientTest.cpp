@@ -184,7 +184,8 @@ TEST_F(HttpClient, HttpsRequestsWaitForTheTlsLibraryWithoutHoldingUpPlainOnes)
     EXPECT_EQ(runner->held(), 1) << "one load for both";
     ASSERT_TRUE(QTest::qWaitFor([&] { return plain.has_value(); }, kWaitMs));
     EXPECT_EQ(plain->status, 200);
-    QTest::qWait(50);
+    // Sent first, to a closed port, an HTTPS request let out would have failed before the plain
+    // one's whole exchange with the server was over.
     EXPECT_TRUE(secure.empty()) << "nothing goes out before the library is loaded";
 
     runner->finishNext();
@@ -192,7 +193,10 @@ TEST_F(HttpClient, HttpsRequestsWaitForTheTlsLibraryWithoutHoldingUpPlainOnes)
     ASSERT_TRUE(QTest::qWaitFor([&] { return secure.size() == 2; }, kWaitMs));
     for (const HttpResponse &r : secure)
         EXPECT_EQ(r.error, HttpResponse::Error::network); // refused, as over plain HTTP
-    QTest::qWait(50);
+    // A second completion would come with the first, before a later exchange's.
+    plain.reset();
+    held.send(http, [&](HttpResponse r) { plain = std::move(r); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return plain.has_value(); }, kWaitMs));
     EXPECT_EQ(secure.size(), 2u);
 
     // Loaded once: a later one goes out at once.
@@ -435,8 +439,12 @@ TEST_F(HttpClient, FieldsThatWouldBreakTheRequestFramingAreNeverSent)
         EXPECT_EQ(response.error, HttpResponse::Error::network);
         EXPECT_EQ(response.errorString, "The request could not be sent.");
     }
-    QTest::qWait(20);
-    EXPECT_TRUE(server.requests().isEmpty());
+    // One sound request after them: the server sees that one alone.
+    HttpRequest sound;
+    sound.url = server.url("/x");
+    EXPECT_EQ(exchange(sound).error, HttpResponse::Error::none);
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests().first().target, "/x");
     EXPECT_EQ(scheduler.pendingCount(), 0);
 }
 

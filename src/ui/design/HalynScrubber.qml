@@ -21,7 +21,7 @@ Item {
     implicitHeight: 14
 
     property real activeProgress: active ? 1 : 0
-    Behavior on activeProgress { NumberAnimation { duration: 160; easing.type: Easing.OutQuad } }
+    Behavior on activeProgress { NumberAnimation { duration: DS.micro.duration; easing: DS.micro.easing } }
 
     ScrubberGesture {
         id: gesture

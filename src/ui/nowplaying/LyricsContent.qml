@@ -52,8 +52,8 @@ Item {
                 pixelSize: line.active ? 15 : 13
                 font.weight: line.active ? Font.Bold : Font.Medium
                 color: line.active ? DS.textPrimary : DS.textTertiary
-                Behavior on pixelSize { NumberAnimation { duration: 220; easing.type: Easing.OutQuad } }
-                Behavior on color { ColorAnimation { duration: 220; easing.type: Easing.OutQuad } }
+                Behavior on pixelSize { NumberAnimation { duration: DS.micro.duration; easing: DS.micro.easing } }
+                Behavior on color { ColorAnimation { duration: DS.micro.duration; easing: DS.micro.easing } }
             }
             MouseArea {
                 anchors.fill: parent
@@ -65,8 +65,8 @@ Item {
             id: scroll
             target: synced
             property: "contentY"
-            duration: 350
-            easing.type: Easing.InOutQuad
+            duration: DS.tabSpring.duration
+            easing: DS.tabSpring.easing
         }
         function centre(animated) {
             if (follower.active < 0)

@@ -120,8 +120,8 @@ Item {
                 id: scroll
                 target: list
                 property: "contentY"
-                duration: 350
-                easing.type: Easing.InOutQuad
+                duration: DS.tabSpring.duration
+                easing: DS.tabSpring.easing
             }
             function centre(animated) {
                 const i = indexOfCurrent()

@@ -20,13 +20,13 @@ Item {
         radius: 14
         color: DS.Accent.timer
         opacity: root.active ? 0.14 : 0
-        Behavior on opacity { enabled: !DS.reduceMotion; NumberAnimation { duration: 160; easing.type: Easing.OutQuad } }
+        Behavior on opacity { enabled: !DS.reduceMotion; NumberAnimation { duration: DS.micro.duration; easing: DS.micro.easing } }
     }
     Rectangle {
         anchors.fill: parent
         radius: 11
         color: Qt.rgba(1, 1, 1, root.active ? 0.96 : 0.06)
-        Behavior on color { enabled: !DS.reduceMotion; ColorAnimation { duration: 160; easing.type: Easing.OutQuad } }
+        Behavior on color { enabled: !DS.reduceMotion; ColorAnimation { duration: DS.micro.duration; easing: DS.micro.easing } }
     }
     Row {
         id: row

@@ -12,7 +12,9 @@ Item {
     FrameTimeline {
         id: timeline
         objectName: "worldClockTimeline"
-        interval: 30
+        // As each minute begins: every zone's minute changes on the same instant.
+        interval: 60
+        aligned: true
     }
     DashboardTileHead {
         id: head

@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QQuickItem>
 #include <QTest>
+#include <QThreadPool>
 
 namespace {
 const QRectF screenFrame(0, 0, 1920, 1080);
@@ -451,12 +452,20 @@ TEST_F(NotchControllerTest, AVisitOfCodeHostingSendsOneRound)
     auto c = std::make_unique<NotchController>(FakeScreens::screen(QStringLiteral("A"), screenFrame), f.platform());
     NotchFixture::settle();
     NotchViewModel &vm = c->vm();
+    // What a timer set off runs on the pool and comes back to the main thread: both drained,
+    // twice over for a result that starts more work.
+    const auto drain = [] {
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+            NotchFixture::settle();
+        }
+    };
     const auto visit = [&](const std::function<void()> &show, int before) {
         show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return sent() >= before + 7; }, 10000));
         for (double step : {0.3, 0.7, 1.0, 2.0}) {
             f.scheduler.advance(step);
-            QTest::qWait(50);
+            drain();
             EXPECT_EQ(sent(), before + 7) << "after " << step << " s more";
         }
     };
@@ -464,7 +473,10 @@ TEST_F(NotchControllerTest, AVisitOfCodeHostingSendsOneRound)
     vm.close();
     f.scheduler.advance(NotchController::releaseDelay + 1);
     vm.open(NotchTab::Developer);
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return c->panel().rootObject() && c->panel().rootObject()->findChild<QQuickItem *>("developerView"); },
+        10000));
+    drain();
     EXPECT_EQ(sent(), 7);
     visit([&] { vm.setTab(NotchTab::CodeHosting); }, 7);
 }

@@ -19,7 +19,13 @@ class FakeWatcher final : public QObject {
 public:
     QStringList items;
     bool host = true;
-    bool hostRegistered() const { return host; }
+    // How often an item asked whether there is a host.
+    mutable int hostReads = 0;
+    bool hostRegistered() const
+    {
+        ++hostReads;
+        return host;
+    }
     void setHost(bool present)
     {
         host = present;
@@ -203,8 +209,8 @@ TEST_F(TrayOverDBus, HostReadsTheMenuAndItsEventsReachTheDelegate)
 TEST_F(TrayOverDBus, AWatcherThatComesLaterOrAgainIsToldAndActivateOpensThePanel)
 {
     tray->show();
-    QCoreApplication::processEvents();
-    DBusMock::waitFor([] { return false; }, 300);
+    // Known once the registration was refused: there is no watcher to take it.
+    ASSERT_TRUE(DBusMock::waitFor([&] { return tray->statusNotifierItem()->isHostKnown(); }));
     EXPECT_FALSE(tray->statusNotifierItem()->isRegistered());
 
     startWatcher();
@@ -263,9 +269,13 @@ TEST_F(TrayOverDBus, ShowsInTheHostElseInTheXTrayAndFollowsBothLive)
     // A watcher that has no host from the start: the X tray keeps the icon.
     watcher.host = false;
     xTray->setManager(true);
+    const int hostReads = watcher.hostReads;
     startWatcher();
     ASSERT_TRUE(DBusMock::waitFor([&] { return tray->statusNotifierItem()->isRegistered(); }));
-    DBusMock::waitFor([] { return false; }, 200);
+    // The watcher's "no host" went out before this call from the same connection: once the item
+    // has answered the call, it has read the answer too.
+    ASSERT_TRUE(DBusMock::waitFor([&] { return watcher.hostReads > hostReads; }));
+    itemProperty(QStringLiteral("Id"));
     EXPECT_TRUE(settlesOn(Tray::XEmbed));
     Log::setSinkForTesting({});
 

@@ -75,8 +75,9 @@ TEST_F(GlancesTogglesOnPortal, AChangeHoldsTheAskedValueUntilTheDesktopAnswers)
     EXPECT_EQ(dark.count(), 1);
     EXPECT_EQ(flipping.count(), 1);
 
-    // Not answered yet: the 2 s refresh leaves the asked value alone.
-    QTest::qWait(20);
+    // Not answered yet (the portal here answers only when told): the 2 s refresh leaves the
+    // asked value alone.
+    QCoreApplication::processEvents();
     ASSERT_FALSE(appearance.isDarkMode());
     card.refresh();
     EXPECT_TRUE(card.darkMode());
@@ -214,12 +215,13 @@ TEST(GlancesTogglesOnKDE, NightLightIsKWinsNightColor)
     card.write(R::NightLight, false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !card.nightLight(); }, waitMs));
     EXPECT_EQ(kwin->m_inhibitors.size(), 1);
+    const int callsWhenHeld = kwin->calls;
     card.write(R::NightLight, false);
-    QTest::qWait(50);
-    EXPECT_EQ(kwin->m_inhibitors.size(), 1) << "held once";
     card.write(R::NightLight, true);
+    // The card's calls reach KWin in order: a second hold would have landed before the release.
     ASSERT_TRUE(QTest::qWaitFor([&] { return card.nightLight(); }, waitMs));
     EXPECT_TRUE(kwin->m_inhibitors.isEmpty());
+    EXPECT_EQ(kwin->calls, callsWhenHeld + 1) << "held once";
 
     // Off in KDE's settings: nothing here can switch it on.
     kwin.reset();

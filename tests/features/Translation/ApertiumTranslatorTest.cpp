@@ -105,11 +105,15 @@ TEST_F(ApertiumTranslatorTest, AFailureOrTheTimeOutGivesNothing)
     bool done = false;
     std::optional<QString> out = QStringLiteral("unset");
     QObject context;
+    qint64 started = 0;
+    ProcessRunner::setStartedHookForTesting([&](qint64 pid) { started = pid; });
     apertium.translate(QStringLiteral("eng-spa"), QStringLiteral("the cat"), &context, [&](std::optional<QString> r) {
         out = std::move(r);
         done = true;
     });
-    QTest::qWait(100);
+    // The time-out runs against a child that really hangs.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started != 0; }, 10000));
+    ProcessRunner::setStartedHookForTesting({});
     time.advance(29.9);
     EXPECT_FALSE(done);
     time.advance(0.1);

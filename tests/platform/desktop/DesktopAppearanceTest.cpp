@@ -109,9 +109,12 @@ TEST_F(DesktopAppearanceTest, AnnouncesEachChangeOnceFromItsSource)
     setKey("prefer-light"); // the key, not the source
     portal.set(kAppearance, kScheme, 0u);
     ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() == 2; }, waitMs));
-    QTest::qWait(100);
-    EXPECT_EQ(changed.count(), 2);
     EXPECT_FALSE(read->isDarkMode());
+    // The portal's signals arrive in order: once this last one is in, a stray one would be too.
+    portal.set(kAppearance, kScheme, 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() >= 3; }, waitMs));
+    EXPECT_EQ(changed.count(), 3);
+    EXPECT_TRUE(read->isDarkMode());
 
     // Without a portal the key is followed.
     PrivateBus otherBus;
@@ -124,9 +127,12 @@ TEST_F(DesktopAppearanceTest, AnnouncesEachChangeOnceFromItsSource)
     setKey("prefer-light");
     setKey("default");
     ASSERT_TRUE(QTest::qWaitFor([&] { return keyChanged.count() == 2; }, waitMs));
-    QTest::qWait(100);
-    EXPECT_EQ(keyChanged.count(), 2);
     EXPECT_FALSE(alone.isDarkMode());
+    // The key's notices come in order too.
+    setKey("prefer-dark");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keyChanged.count() >= 3; }, waitMs));
+    EXPECT_EQ(keyChanged.count(), 3);
+    EXPECT_TRUE(alone.isDarkMode());
 }
 
 TEST_F(DesktopAppearanceTest, ASetSchemeCompletesWhenReportedBackOrAfterFourSeconds)
@@ -164,7 +170,8 @@ TEST_F(DesktopAppearanceTest, ASetSchemeCompletesWhenReportedBackOrAfterFourSeco
     // A desktop that ignores the key: done after 4 s, and the appearance stays as it was.
     bool ignored = false;
     read->setDarkMode(false, [&] { ignored = true; });
-    QTest::qWait(100);
+    // Nothing is sent back on the bus; the key's own notice, all that could end it early, is in by now.
+    QCoreApplication::processEvents();
     time.advance(DesktopAppearance::settleTimeout - 0.1);
     EXPECT_FALSE(ignored);
     time.advance(0.1);

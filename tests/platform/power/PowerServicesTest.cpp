@@ -189,12 +189,11 @@ TEST_F(PowerServicesTest, NoServicesMeansNoBatteryAndNoLock)
     PowerMonitor power(client, lock);
     power.start();
     power.setKeepAwake(true);
-    DBusMock::waitFor([] { return false; }, 500);
+    // Wanted and refused (the bus answered every ask by then): off, and the views say why.
+    ASSERT_TRUE(DBusMock::waitFor([&] { return lock.isRefused(); }));
     EXPECT_EQ(power.batteryPercent(), std::nullopt);
     EXPECT_FALSE(power.shouldReduceAnimations());
     EXPECT_EQ(power.keepAwakeAssertion(), 0u);
-    // Wanted and refused: off, and the views say why.
-    ASSERT_TRUE(DBusMock::waitFor([&] { return lock.isRefused(); }));
     EXPECT_FALSE(power.keepAwakeHeld());
     EXPECT_EQ(power.keepAwakeNote(), "Unavailable: neither the desktop's screen saver nor logind allows it");
     power.setKeepAwake(false);
@@ -243,9 +242,15 @@ TEST_F(PowerServicesTest, KeepAwakeFallsBackToLogindIdleOnly)
     ASSERT_TRUE(DBusMock::waitFor([&] { return inhibitors().isEmpty(); }));
 
     // Off in flight: the inhibitor is let go as it arrives.
+    const QString manager = QStringLiteral("dm('org.freedesktop.login1', '/org/freedesktop/login1')");
+    ASSERT_TRUE(logind.run(manager + QStringLiteral(".ClearCalls()\n")));
     lock.setWanted(true);
     lock.setWanted(false);
-    DBusMock::waitFor([] { return false; }, 300);
+    ASSERT_TRUE(DBusMock::waitFor([&] {
+        return logind.run(
+            QStringLiteral("import sys\nsys.exit(0 if any(c[1] == 'Inhibit' for c in %1.GetCalls()) else 1)\n")
+                .arg(manager));
+    }));
     ASSERT_TRUE(DBusMock::waitFor([&] { return inhibitors().isEmpty(); }));
     EXPECT_EQ(lock.id(), 0u);
 }

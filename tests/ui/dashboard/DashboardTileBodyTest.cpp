@@ -22,6 +22,8 @@
 #include <QtQuickTest/quicktest.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace dashboardtiles_tests {
 
 // The switches tile writes the desktop's style: keep it in memory, never the machine's.
@@ -162,11 +164,13 @@ TEST_F(DashboardTileBody, TimelinesRunOnlyWhileTheirTileExists)
 
     show("worldClock");
     EXPECT_EQ(time.pendingCount(), atRest + 1);
+    // The clocks' minutes turn as the minute begins, not up to a frame late.
     const double start = item("worldClockTimeline")->property("time").toDouble();
-    time.advance(29);
+    const double minute = (std::floor(start / 60) + 1) * 60;
+    time.advance((minute - start) / 2);
     EXPECT_DOUBLE_EQ(item("worldClockTimeline")->property("time").toDouble(), start);
-    time.advance(1);
-    EXPECT_DOUBLE_EQ(item("worldClockTimeline")->property("time").toDouble(), start + 30);
+    time.advance((minute - start) / 2);
+    EXPECT_DOUBLE_EQ(item("worldClockTimeline")->property("time").toDouble(), minute);
 
     show("notes");
     EXPECT_EQ(time.pendingCount(), atRest);
