@@ -362,6 +362,8 @@ TEST_F(TodoView, TheCustomDuePageStaysInsideAShortModuleAndClosesQuietly)
     ASSERT_TRUE(last);
     EXPECT_EQ(shownRect(last), whole(last));
 
+    // Its close button is at the top, scrolled away: back up to it, as a user would.
+    scroller->setProperty("contentY", 0);
     ui.click("monthGridClose");
     EXPECT_FALSE(ui.item("day31"));
 }
