@@ -52,7 +52,7 @@ void AppDelegate::applicationDidFinishLaunching()
         feature->start();
     applyKeepAwake();
 
-    m_hotkey->onToggle = [this] { toggleFromHotkey(); };
+    m_hotkey->onToggle = [this] { togglePanel(hotkeyIdleClose); };
     m_hotkey->onScreenshot = [this] { screenshotFromHotkey(); };
     m_hotkey->setScreenshotEnabled(m_settings->screenshotHotkey());
     m_hotkey->registerKeys();
@@ -63,19 +63,6 @@ void AppDelegate::applicationDidFinishLaunching()
     observeSleepWake();
     observeSettings();
     welcomeIfFirstLaunch();
-}
-
-void AppDelegate::toggleFromHotkey()
-{
-    NotchViewModel *vm = m_windowManager ? m_windowManager->firstViewModel() : nullptr;
-    if (!vm)
-        return;
-    if (!vm->isOpen())
-        vm->open();
-    else
-        vm->close();
-    if (vm->isOpen())
-        vm->scheduleIdleClose(hotkeyIdleClose);
 }
 
 void AppDelegate::screenshotFromHotkey()
@@ -191,7 +178,7 @@ void AppDelegate::reopen()
     vm->scheduleIdleClose(hotkeyIdleClose);
 }
 
-void AppDelegate::togglePanel()
+void AppDelegate::togglePanel(double idleClose)
 {
     NotchViewModel *vm = m_windowManager ? m_windowManager->firstViewModel() : nullptr;
     if (!vm)
@@ -201,7 +188,7 @@ void AppDelegate::togglePanel()
     else
         vm->close();
     if (vm->isOpen())
-        vm->scheduleIdleClose(menuIdleClose);
+        vm->scheduleIdleClose(idleClose);
 }
 
 void AppDelegate::openSettings()

@@ -53,8 +53,11 @@ public:
 
     // The program was launched again while running: show the first panel.
     void reopen();
+    // Opens the first panel on its current tab, or closes it; opened, it closes by itself after
+    // `idleClose` seconds unless in use. The tray's entries and icon take the default; the hot
+    // key passes its own, longer time (hotkeyIdleClose).
+    void togglePanel(double idleClose = menuIdleClose);
     // Status menu operations.
-    void togglePanel();
     void openSettings();
     // The check mark of "Launch at Login", read each time the menu opens.
     bool launchAtLoginEnabled() const;
@@ -82,7 +85,6 @@ Q_SIGNALS:
     void terminateRequested();
 
 private:
-    void toggleFromHotkey();
     void screenshotFromHotkey();
     void observeScreens();
     void observeSleepWake();

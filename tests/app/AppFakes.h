@@ -7,6 +7,7 @@
 #include "AppServices.h"
 #include "FakeCaptureTools.h"
 #include "FakeMouseButtons.h"
+#include "FakeSnapAccess.h"
 #include "FakePlatformLayers.h"
 #include "FeatureCatalog.h"
 #include "FeatureSet.h"
@@ -49,13 +50,6 @@ inline std::unique_ptr<CaptureTools> journalCaptureTools()
     tools->onCall = [](const QString &call) { journal << call; };
     return tools;
 }
-
-class FakeSnapAccess final : public SnapAccess {
-public:
-    bool canBeGranted() const override { return true; }
-    bool isTrusted() const override { return false; }
-    void requestTrust() override { journal << "snapper.requestTrust"; }
-};
 
 // The window manager: one screen whose panel the tests drive, or none.
 class FakePanelHost final : public PanelHost, public SnapPanelSource {
@@ -104,7 +98,11 @@ public:
     {
         // Capture and snapping journal what is asked of them.
         layers.captureTools = journalCaptureTools;
-        layers.snapAccess = [] { return std::make_unique<FakeSnapAccess>(); };
+        layers.snapAccess = [] {
+            auto access = std::make_unique<FakeSnapAccess>();
+            access->onRequest = [] { journal << "snapper.requestTrust"; };
+            return access;
+        };
     }
 
     std::unique_ptr<SettingsStore> makeSettings() override

@@ -7,6 +7,7 @@
 #include "AgentSettingsFile.h"
 #include "AppIconProvider.h"
 #include "Backlight.h"
+#include "CoverArt.h"
 #include "DesktopEntries.h"
 #include "ProcSystemCounters.h"
 #include "SettingsStore.h"
@@ -202,6 +203,10 @@ TEST(OutsideReaders, NoFifoDeviceLinkLoopOrHugeFileStopsOrSwampsAReader)
          [](const QString &folder) {
              return AppIconProvider::load(folder + "/icons/app.png", QSize(32, 32)).isNull();
          }},
+        {"a player's cover art file",
+         "covers/cover.png",
+         {},
+         [](const QString &folder) { return CoverArt::fromFile(folder + "/covers/cover.png").isNull(); }},
         {"a picture's thumbnail on the shelf",
          "pictures/photo.png",
          {},

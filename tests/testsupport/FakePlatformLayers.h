@@ -19,6 +19,7 @@
 #include "FakeCaptureTools.h"
 #include "FakeDesktop.h"
 #include "FakeEventSound.h"
+#include "FakeFolderPicker.h"
 #include "FakeFolderWatcher.h"
 #include "FakeHidReceivers.h"
 #include "FakePackageInstaller.h"
@@ -34,7 +35,6 @@
 #include "FakeUpdaterController.h"
 #include "FakeUrlOpener.h"
 #include "FeatureCatalog.h"
-#include "FolderPicker.h"
 #include "KeystrokeInjector.h"
 #include "ManualScheduler.h"
 #include "MusicManager.h"
@@ -44,19 +44,6 @@
 #include <QDir>
 #include <QStringList>
 #include <QTemporaryDir>
-
-// A folder dialog that is there and is always cancelled; the prompts it was shown with are kept.
-class FakeFolderPicker final : public FolderPicker {
-public:
-    bool isAvailable() const override { return available; }
-    void chooseFolder(const QString &prompt, Answer answer) override
-    {
-        asked << prompt;
-        answer(std::nullopt);
-    }
-    bool available = true;
-    QStringList asked;
-};
 
 // Records what it was asked to start; starts nothing.
 class FakeDesktopLauncher final : public DesktopLauncher {

@@ -5,11 +5,63 @@
 #include "QuickItems.h"
 #include "QuickTeardown.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QQuickView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 #include <gtest/gtest.h>
+
+#include <optional>
+
+// Where a click lands on an item, in the item's own coordinates: its centre, a point, or a
+// fraction of its width across at half its height.
+class ClickAt {
+public:
+    ClickAt() = default;
+    ClickAt(QPointF point) : m_point(point) {}
+    ClickAt(double across) : m_across(across) {}
+    QPointF on(const QQuickItem &item) const
+    {
+        return m_point ? *m_point : QPointF(item.width() * m_across, item.height() / 2);
+    }
+
+private:
+    std::optional<QPointF> m_point;
+    double m_across = 0.5;
+};
+
+// Lets `window` lay out what waits (rows and lists place their children as a frame is prepared)
+// and run the deletions that wait for the event loop, so an aim is taken at, and a result read
+// from, what the next frame shows.
+inline void settleQuickWindow(QQuickWindow &window)
+{
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(&window)) << "the window was never laid out";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Clicks `target` as a user would: on what the next frame shows, once no clipping parent hides
+// the spot (a button that has just appeared may still be sliding out from under one, which would
+// swallow the click), and lets the window settle again after, so what the click changed is there
+// to be looked at.
+inline void clickItem(QQuickItem *target, ClickAt at = {}, Qt::MouseButton button = Qt::LeftButton)
+{
+    ASSERT_TRUE(target) << "no item to click";
+    QQuickWindow *window = target->window();
+    ASSERT_TRUE(window) << "the item is in no window";
+    ASSERT_NO_FATAL_FAILURE(settleQuickWindow(*window));
+    const auto spot = [&] { return target->mapToScene(at.on(*target)); };
+    const auto unclipped = [&] {
+        for (QQuickItem *p = target->parentItem(); p; p = p->parentItem())
+            if (p->clip() && !p->contains(p->mapFromScene(spot())))
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(unclipped, 5000)) << "a clipping parent hides the spot";
+    QTest::mouseClick(window, button, {}, spot().toPoint());
+    settleQuickWindow(*window);
+}
 
 // A view in a window of its own, as view tests load one: the Halyn modules registered and
 // importable in its engine, the feature models installed before the view loads, the view shown
@@ -64,8 +116,27 @@ public:
         return ::testing::AssertionSuccess();
     }
 
-    // The visible item of that name, popups included.
-    QQuickItem *item(const QString &name) const { return findItem(view.contentItem(), name); }
+    // The visible item of that name at or below `inside` (else anywhere in the window, popups
+    // included), once the window has laid out what waits: rows and forms come and go with the
+    // models.
+    QQuickItem *item(const QString &name, QQuickItem *inside = nullptr) const
+    {
+        EXPECT_TRUE(QQuickTest::qWaitForPolish(&view)) << "the window was never laid out";
+        return findItem(inside ? inside : view.contentItem(), name);
+    }
+    // A click as a user's (clickItem), on an item or the visible item of that name.
+    void click(QQuickItem *target, ClickAt at = {}, Qt::MouseButton button = Qt::LeftButton)
+    {
+        clickItem(target, at, button);
+    }
+    void click(const QString &name, ClickAt at = {}, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QQuickItem *target = item(name);
+        ASSERT_TRUE(target) << "no visible item " << name.toStdString();
+        clickItem(target, at, button);
+    }
+    // What the next frame shows is there to be looked at (settleQuickWindow).
+    void settle() { settleQuickWindow(view); }
 
     // Takes the content down now (a fixture whose tear-down resets what the view used).
     void release()

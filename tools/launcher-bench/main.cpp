@@ -5,7 +5,7 @@
 // whose list model updates as the grid's would. Medians of the runs.
 // usage: launcher-bench [runs]
 #include "AppLauncher.h"
-#include "BackgroundRunner.h"
+#include "InlineRunner.h"
 #include "DesktopEntries.h"
 #include "LauncherState.h"
 
@@ -20,16 +20,6 @@
 #include <vector>
 
 namespace {
-// Runs each job at once on the calling thread.
-class InlineRunner final : public BackgroundRunner {
-public:
-    void run(Job job) override
-    {
-        if (MainPart then = job())
-            then();
-    }
-};
-
 // The catalogue as read once.
 class ReadEntries final : public DesktopEntries {
 public:

@@ -4,13 +4,10 @@
 #include "BackgroundRunner.h"
 #include "HttpClient.h"
 #include "ImageDecoding.h"
+#include "OutsideFile.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QUrl>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 // Runs `work` on the runner and hands its image back on the main thread.
@@ -24,28 +21,10 @@ void decodeLater(BackgroundRunner &runner, std::function<QImage()> work, std::fu
 
 namespace CoverArt {
 
-std::optional<QByteArray> readRegularFile(const QString &path)
+QImage fromFile(const QString &path)
 {
-    // O_NONBLOCK keeps a FIFO from stalling the open; fstat then refuses anything but a file.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    std::optional<QByteArray> result;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxBytes) {
-        QByteArray bytes(qsizetype(info.st_size), Qt::Uninitialized);
-        qsizetype done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
-            if (n <= 0)
-                break;
-            done += n;
-        }
-        bytes.truncate(done);
-        result = bytes;
-    }
-    ::close(fd);
-    return result;
+    const OutsideFile::Read file = OutsideFile::whole(path, kMaxBytes);
+    return file.ok() ? ImageDecoding::fromData(file.bytes) : QImage();
 }
 
 void fetch(const std::shared_ptr<BackgroundRunner> &runner, HttpClient &http, const QString &url,
@@ -56,12 +35,7 @@ void fetch(const std::shared_ptr<BackgroundRunner> &runner, HttpClient &http, co
     if (scheme == u"file" && parsed.isLocalFile()) {
         const QString path = parsed.toLocalFile();
         decodeLater(
-            *runner,
-            [path] {
-                const auto bytes = readRegularFile(path);
-                return bytes ? ImageDecoding::fromData(*bytes) : QImage();
-            },
-            std::move(done));
+            *runner, [path] { return fromFile(path); }, std::move(done));
     } else if (scheme == u"data") {
         const QByteArray text = url.toUtf8();
         decodeLater(

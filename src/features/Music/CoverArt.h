@@ -5,7 +5,6 @@
 #include <QString>
 #include <functional>
 #include <memory>
-#include <optional>
 
 class BackgroundRunner;
 class HttpClient;
@@ -20,6 +19,7 @@ constexpr double kHttpTimeoutSeconds = 8.0;
 
 void fetch(const std::shared_ptr<BackgroundRunner> &runner, HttpClient &http, const QString &url,
            std::function<void(QImage)> done);
-// The bytes of a regular file of at most kMaxBytes; nothing otherwise.
-std::optional<QByteArray> readRegularFile(const QString &path);
+// The picture in a local file (through OutsideFile: a regular file of at most kMaxBytes);
+// a null image otherwise. Blocking: on the runner.
+QImage fromFile(const QString &path);
 }

@@ -3,6 +3,7 @@
 #include "CodeHostingViewModel.h"
 #include "FakeDesktop.h"
 #include "FakeMouseButtons.h"
+#include "FakeSnapAccess.h"
 #include "IntegrationsStore.h"
 #include "ManualScheduler.h"
 #include "NotchTab.h"
@@ -23,17 +24,6 @@
 #include <limits>
 
 namespace {
-// Trust as the test grants it; counts the prompts shown.
-class FakeSnapAccess final : public SnapAccess {
-public:
-    bool grantable = true;
-    bool trusted = false;
-    int prompts = 0;
-    bool canBeGranted() const override { return grantable; }
-    bool isTrusted() const override { return trusted; }
-    void requestTrust() override { ++prompts; }
-};
-
 struct Panel {
     QTemporaryDir dir;
     QString autostart = dir.filePath(QStringLiteral("autostart/halyn.desktop"));

@@ -1,7 +1,7 @@
+#include "FakeFolderPicker.h"
 #include "FakeProcessRunner.h"
 #include "FakeUrlOpener.h"
 #include "DesktopEntries.h"
-#include "FolderPicker.h"
 #include "ProcessRunner.h"
 #include "ShelfActions.h"
 #include "ShelfFileActions.h"
@@ -19,20 +19,6 @@
 #include <sys/stat.h>
 
 namespace {
-// A dialog the test answers.
-class FakeFolderPicker final : public FolderPicker {
-public:
-    bool available = true;
-    QStringList prompts;
-    std::optional<QString> choice;
-    bool isAvailable() const override { return available; }
-    void chooseFolder(const QString &prompt, Answer answer) override
-    {
-        prompts << prompt;
-        answer(choice);
-    }
-};
-
 QString picture(const QString &path, const char *format)
 {
     QImage image(5, 3, QImage::Format_RGB32);

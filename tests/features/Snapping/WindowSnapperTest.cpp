@@ -1,5 +1,6 @@
 #include "FakeDesktop.h"
 #include "FakeMouseButtons.h"
+#include "FakeSnapAccess.h"
 #include "ManualScheduler.h"
 #include "NotchRules.h"
 #include "NotchViewModel.h"
@@ -14,16 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-// Trust as the test grants it; counts the prompts shown.
-class FakeSnapAccess final : public SnapAccess {
-public:
-    bool trusted = false;
-    int prompts = 0;
-    bool canBeGranted() const override { return true; }
-    bool isTrusted() const override { return trusted; }
-    void requestTrust() override { ++prompts; }
-};
-
 // A notch panel as the controller is one: a real view model and the real hit test.
 class TestPanel final : public SnapPanel {
 public:

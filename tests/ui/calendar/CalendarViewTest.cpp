@@ -38,24 +38,6 @@ protected:
         FrameTicker::setDefaultTimeSource(nullptr, nullptr);
     }
 
-    QQuickItem *item(const QString &name) { return findItem(view.rootObject(), name); }
-    void click(const QString &name, double across = 0.5)
-    {
-        ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
-        QQuickItem *target = item(name);
-        ASSERT_TRUE(target) << name.toStdString();
-        const auto at = [&] { return target->mapToScene(QPointF(target->width() * across, target->height() / 2)); };
-        // A button that has just appeared may still be sliding out of a clipping parent, which
-        // would swallow the click.
-        const auto unclipped = [&] {
-            for (QQuickItem *p = target->parentItem(); p; p = p->parentItem())
-                if (p->clip() && !p->contains(p->mapFromScene(at())))
-                    return false;
-            return true;
-        };
-        ASSERT_TRUE(QTest::qWaitFor(unclipped, 5000)) << name.toStdString();
-        QTest::mouseClick(&view, Qt::LeftButton, {}, at().toPoint());
-    }
     // Month and day queries asked since `from`.
     std::pair<int, int> asked(qsizetype from) const
     {
@@ -64,7 +46,7 @@ protected:
             (calendars.queries[i].from.daysTo(calendars.queries[i].to) > 1 ? months : days)++;
         return {months, days};
     }
-    QString text(const QString &name) { return item(name) ? item(name)->property("text").toString() : QString(); }
+    QString text(const QString &name) { return ui.item(name) ? ui.item(name)->property("text").toString() : QString(); }
     void answer()
     {
         calendars.answer();
@@ -83,7 +65,7 @@ protected:
 TEST_F(CalendarView, ChevronsTodayAndDayTapsAskTheModelForWhatChanged)
 {
     calendars.holdAnswers = true;
-    EXPECT_TRUE(item("meetingsSegment")) << "a visit starts in List";
+    EXPECT_TRUE(ui.item("meetingsSegment")) << "a visit starts in List";
     EXPECT_EQ(calendars.queries.size(), 0);
 
     struct Step {
@@ -101,21 +83,21 @@ TEST_F(CalendarView, ChevronsTodayAndDayTapsAskTheModelForWhatChanged)
     };
     for (const auto &s : steps) {
         const auto before = calendars.queries.size();
-        click(s.target, s.across);
+        ui.click(s.target, s.across);
         EXPECT_EQ(asked(before), s.monthsAndDays) << s.what;
         answer();
     }
     EXPECT_EQ(text("monthTitle"), "December 2026");
-    EXPECT_FALSE(item("todayButton")) << "only off the current month";
+    EXPECT_FALSE(ui.item("todayButton")) << "only off the current month";
     EXPECT_EQ(text("agendaTitle"), "Today");
-    EXPECT_TRUE(item("noEvents"));
+    EXPECT_TRUE(ui.item("noEvents"));
 
-    click("day:20");
+    ui.click("day:20");
     answer();
     EXPECT_EQ(text("agendaTitle"), "Sunday, Dec 20");
-    ASSERT_TRUE(item("agendaList"));
-    EXPECT_EQ(item("agendaList")->property("count").toInt(), 1);
-    EXPECT_FALSE(item("noEvents"));
+    ASSERT_TRUE(ui.item("agendaList"));
+    EXPECT_EQ(ui.item("agendaList")->property("count").toInt(), 1);
+    EXPECT_FALSE(ui.item("noEvents"));
 }
 
 } // namespace calendarview_tests

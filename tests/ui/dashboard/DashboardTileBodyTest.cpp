@@ -71,21 +71,14 @@ Item {
         QThreadPool::globalInstance()->waitForDone();
         FrameTicker::setDefaultTimeSource(nullptr, nullptr);
     }
-    QQuickItem *item(const QString &name) { return findItem(view.rootObject(), name); }
     void show(const char *kind)
     {
         view.rootObject()->setProperty("kind", QString::fromLatin1(kind));
         ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
     }
-    void click(QQuickItem *target)
-    {
-        ASSERT_TRUE(target);
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
-    }
     QString text(const char *name)
     {
-        QQuickItem *found = item(QString::fromLatin1(name));
+        QQuickItem *found = ui.item(QString::fromLatin1(name));
         return found ? found->property("text").toString() : QStringLiteral("<missing %1>").arg(name);
     }
 
@@ -110,7 +103,7 @@ TEST_F(DashboardTileBody, MakesOnlyTheBodyOfItsKind)
     for (const auto &[kind, body] : kinds) {
         show(kind);
         for (const auto &[otherKind, other] : kinds)
-            EXPECT_EQ(item(QString::fromLatin1(other)) != nullptr, std::string(otherKind) == kind)
+            EXPECT_EQ(ui.item(QString::fromLatin1(other)) != nullptr, std::string(otherKind) == kind)
                 << kind << " shows " << other;
     }
 }
@@ -141,12 +134,12 @@ TEST_F(DashboardTileBody, EditModeReachesTheBodiesOfTilesThatSayTheyHaveControls
     };
     for (const auto &[kind, name] : bodies) {
         show(kind);
-        QQuickItem *shown = item(QString::fromLatin1(name));
+        QQuickItem *shown = ui.item(QString::fromLatin1(name));
         ASSERT_TRUE(shown) << kind;
         EXPECT_EQ(shown->property("editing").toBool(), catalog->hasControls(kind)) << kind;
     }
     view.rootObject()->setProperty("editing", false);
-    EXPECT_FALSE(item("PickerBody")->property("editing").toBool());
+    EXPECT_FALSE(ui.item("PickerBody")->property("editing").toBool());
 }
 
 // Each timeline runs on the scheduler only while its tile exists, at its own period.
@@ -158,19 +151,19 @@ TEST_F(DashboardTileBody, TimelinesRunOnlyWhileTheirTileExists)
     show("clock");
     EXPECT_EQ(time.pendingCount(), atRest + 1);
     EXPECT_EQ(text("clockTime"), ClockTileText::clockTime(time.now(), QTimeZone::systemTimeZone()));
-    const double before = item("clockTimeline")->property("time").toDouble();
+    const double before = ui.item("clockTimeline")->property("time").toDouble();
     time.advance(1);
-    EXPECT_DOUBLE_EQ(item("clockTimeline")->property("time").toDouble(), before + 1);
+    EXPECT_DOUBLE_EQ(ui.item("clockTimeline")->property("time").toDouble(), before + 1);
 
     show("worldClock");
     EXPECT_EQ(time.pendingCount(), atRest + 1);
     // The clocks' minutes turn as the minute begins, not up to a frame late.
-    const double start = item("worldClockTimeline")->property("time").toDouble();
+    const double start = ui.item("worldClockTimeline")->property("time").toDouble();
     const double minute = (std::floor(start / 60) + 1) * 60;
     time.advance((minute - start) / 2);
-    EXPECT_DOUBLE_EQ(item("worldClockTimeline")->property("time").toDouble(), start);
+    EXPECT_DOUBLE_EQ(ui.item("worldClockTimeline")->property("time").toDouble(), start);
     time.advance((minute - start) / 2);
-    EXPECT_DOUBLE_EQ(item("worldClockTimeline")->property("time").toDouble(), minute);
+    EXPECT_DOUBLE_EQ(ui.item("worldClockTimeline")->property("time").toDouble(), minute);
 
     show("notes");
     EXPECT_EQ(time.pendingCount(), atRest);
@@ -183,12 +176,12 @@ TEST_F(DashboardTileBody, FocusTimerTicksEachSecondRunningEveryThirtyPausedAndNo
     const int idleTasks = time.pendingCount();
     show("pomodoro");
     EXPECT_EQ(time.pendingCount(), idleTasks);
-    EXPECT_FALSE(item("pomodoroTimeline"));
+    EXPECT_FALSE(ui.item("pomodoroTimeline"));
 
     timer.startCountdown(125, {});
     ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
-    ASSERT_TRUE(item("pomodoroTimeline"));
-    EXPECT_EQ(item("pomodoroTimeline")->property("interval").toDouble(), 1);
+    ASSERT_TRUE(ui.item("pomodoroTimeline"));
+    EXPECT_EQ(ui.item("pomodoroTimeline")->property("interval").toDouble(), 1);
     EXPECT_EQ(text("pomodoroRemaining"), "2:05");
     EXPECT_EQ(text("pomodoroPhase"), "Focus");
     time.advance(1);
@@ -196,12 +189,12 @@ TEST_F(DashboardTileBody, FocusTimerTicksEachSecondRunningEveryThirtyPausedAndNo
 
     timer.pause();
     ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
-    EXPECT_EQ(item("pomodoroTimeline")->property("interval").toDouble(), 30);
+    EXPECT_EQ(ui.item("pomodoroTimeline")->property("interval").toDouble(), 30);
     EXPECT_EQ(text("pomodoroPhase"), "Paused");
 
     timer.stop();
     ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
-    EXPECT_FALSE(item("pomodoroTimeline"));
+    EXPECT_FALSE(ui.item("pomodoroTimeline"));
     show("notes");
     EXPECT_EQ(time.pendingCount(), idleTasks);
 }
@@ -240,13 +233,13 @@ TEST_F(DashboardTileBody, AClipboardRowCopiesItsItemAgainExceptInEditMode)
     EXPECT_EQ(rows().at(1)->property("label").toString(), "older");
 
     view.rootObject()->setProperty("editing", true);
-    click(rows().at(1));
+    ui.click(rows().at(1));
     settle();
     EXPECT_TRUE(clipboard.copiedItemIdText().isEmpty());
 
     view.rootObject()->setProperty("editing", false);
     const QString older = rows().at(1)->property("itemId").toString();
-    click(rows().at(1));
+    ui.click(rows().at(1));
     settle();
     EXPECT_EQ(clipboard.copiedItemIdText(), older);
     ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
@@ -260,14 +253,14 @@ TEST_F(DashboardTileBody, ARefusedKeepAwakeShowsOffWithItsReasonAndAClickWithdra
     FakeKeepAwakeLock &lock = set.layers.keepAwake;
     lock.answerAtOnce = false;
     show("toggles");
-    QQuickItem *row = item("keepAwakeRow");
+    QQuickItem *row = ui.item("keepAwakeRow");
     ASSERT_TRUE(row);
-    click(findItem(row, QStringLiteral("toggle")));
+    ui.click(findItem(row, QStringLiteral("toggle")));
     lock.answer(false);
     EXPECT_TRUE(set.settings.keepAwake());
     EXPECT_FALSE(row->property("on").toBool());
     EXPECT_EQ(row->property("note").toString(), "Unavailable: neither the desktop's screen saver nor logind allows it");
-    click(findItem(row, QStringLiteral("toggle")));
+    ui.click(findItem(row, QStringLiteral("toggle")));
     EXPECT_FALSE(set.settings.keepAwake());
     EXPECT_FALSE(lock.wanted);
     EXPECT_TRUE(row->property("note").toString().isEmpty());
@@ -278,24 +271,24 @@ TEST_F(DashboardTileBody, ARefusedKeepAwakeShowsOffWithItsReasonAndAClickWithdra
 TEST_F(DashboardTileBody, TheDarkModeSwitchAsksForTheValueAndKeepAwakeWritesTheSetting)
 {
     show("toggles");
-    QQuickItem *dark = item("darkModeRow");
+    QQuickItem *dark = ui.item("darkModeRow");
     ASSERT_TRUE(dark);
     DesktopAppearance &appearance = set.layers.appearance;
     ASSERT_FALSE(appearance.isDarkMode());
-    click(findItem(dark, QStringLiteral("toggle")));
+    ui.click(findItem(dark, QStringLiteral("toggle")));
     EXPECT_TRUE(dark->property("on").toBool());
     ASSERT_TRUE(QTest::qWaitFor([&] { return appearance.isDarkMode(); }, 5000));
     EXPECT_TRUE(dark->property("on").toBool());
-    click(findItem(dark, QStringLiteral("toggle")));
+    ui.click(findItem(dark, QStringLiteral("toggle")));
     EXPECT_FALSE(dark->property("on").toBool());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !appearance.isDarkMode(); }, 5000));
 
-    click(findItem(item("keepAwakeRow"), QStringLiteral("toggle")));
+    ui.click(findItem(ui.item("keepAwakeRow"), QStringLiteral("toggle")));
     EXPECT_TRUE(set.settings.keepAwake());
 
     view.rootObject()->setProperty("editing", true);
-    click(findItem(dark, QStringLiteral("toggle")));
-    click(findItem(item("keepAwakeRow"), QStringLiteral("toggle")));
+    ui.click(findItem(dark, QStringLiteral("toggle")));
+    ui.click(findItem(ui.item("keepAwakeRow"), QStringLiteral("toggle")));
     EXPECT_FALSE(dark->property("on").toBool()) << "the switch asks at once, so it did not";
     EXPECT_TRUE(set.settings.keepAwake());
 }

@@ -41,29 +41,18 @@ protected:
         ui.release();
         FrameTicker::setDefaultTimeSource(nullptr, nullptr);
     }
-    QQuickItem *item(const QString &name)
-    {
-        EXPECT_TRUE(QQuickTest::qWaitForPolish(&view));
-        return findItem(view.rootObject(), name);
-    }
     QPoint at(QQuickItem *target, QPointF where = {-1, -1})
     {
         if (where.x() < 0)
             where = QPointF(target->width() / 2, target->height() / 2);
         return target->mapToScene(where).toPoint();
     }
-    void click(const QString &name, QPointF where = {-1, -1})
-    {
-        QQuickItem *target = item(name);
-        ASSERT_TRUE(target) << name.toStdString();
-        QTest::mouseClick(&view, Qt::LeftButton, {}, at(target, where));
-    }
     // Below the body, inside the tile's own padding.
     void clickTile(const QString &kind)
     {
-        QQuickItem *tile = item("tile_" + kind);
+        QQuickItem *tile = ui.item("tile_" + kind);
         ASSERT_TRUE(tile) << kind.toStdString();
-        click("tile_" + kind, QPointF(tile->width() / 2, tile->height() - 4));
+        ui.click("tile_" + kind, QPointF(tile->width() / 2, tile->height() - 4));
     }
     QJsonArray stored(const QString &profile)
     {
@@ -73,7 +62,7 @@ protected:
     QStringList row()
     {
         QStringList kinds;
-        QQuickItem *tiles = item("tileRow");
+        QQuickItem *tiles = ui.item("tileRow");
         if (!tiles)
             return kinds;
         QList<QQuickItem *> shown;
@@ -100,31 +89,31 @@ protected:
 TEST_F(DashboardView, CustomizeTheAddTileAndAnOptionStoreTheKind)
 {
     EXPECT_EQ(row(), QStringList({"nowPlaying", "weather", "system", "toggles"}));
-    EXPECT_FALSE(item("addTile"));
-    click("editButton");
-    ASSERT_TRUE(item("addTile"));
-    ASSERT_TRUE(item("removeButton"));
-    click("addTile");
+    EXPECT_FALSE(ui.item("addTile"));
+    ui.click("editButton");
+    ASSERT_TRUE(ui.item("addTile"));
+    ASSERT_TRUE(ui.item("removeButton"));
+    ui.click("addTile");
     // The picker fades in over the row.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return item("addPicker") && item("addPicker")->opacity() == 1.0; }, 3000));
-    click("option_clock");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.item("addPicker") && ui.item("addPicker")->opacity() == 1.0; }, 3000));
+    ui.click("option_clock");
     EXPECT_EQ(stored("Quick"), QJsonArray({"nowPlaying", "weather", "system", "toggles", "clock"}));
     EXPECT_EQ(stored("Work"), QJsonArray({"agenda", "pomodoro", "system", "toggles"}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !item("addPicker"); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.item("addPicker"); }, 3000));
     EXPECT_EQ(row(), QStringList({"nowPlaying", "weather", "system", "toggles", "clock"}));
-    EXPECT_FALSE(item("addTile")) << "five tiles leave no room";
-    click("editButton");
-    EXPECT_FALSE(item("removeButton"));
+    EXPECT_FALSE(ui.item("addTile")) << "five tiles leave no room";
+    ui.click("editButton");
+    EXPECT_FALSE(ui.item("removeButton"));
 }
 
 TEST_F(DashboardView, ATileClickOpensItsModuleOutsideEditModeOnly)
 {
     clickTile("toggles");
     EXPECT_EQ(vm.tab(), NotchTab::Dashboard);
-    click("editButton");
+    ui.click("editButton");
     clickTile("weather");
     EXPECT_EQ(vm.tab(), NotchTab::Dashboard);
-    click("editButton");
+    ui.click("editButton");
     clickTile("weather");
     EXPECT_EQ(vm.tab(), NotchTab::Glances);
 }
@@ -133,9 +122,9 @@ TEST_F(DashboardView, ATileClickOpensItsModuleOutsideEditModeOnly)
 // only ends it.
 TEST_F(DashboardView, DraggingATileReordersTheRow)
 {
-    click("editButton");
-    QQuickItem *first = item("tile_nowPlaying");
-    QQuickItem *third = item("tile_system");
+    ui.click("editButton");
+    QQuickItem *first = ui.item("tile_nowPlaying");
+    QQuickItem *third = ui.item("tile_system");
     ASSERT_TRUE(first && third);
     const QPoint from = at(first, {first->width() / 2, 40});
     const QPoint to = at(third, {third->width() / 2, 40});
@@ -143,10 +132,10 @@ TEST_F(DashboardView, DraggingATileReordersTheRow)
     for (int step = 1; step <= 10; ++step)
         QTest::mouseMove(&view, from + (to - from) * step / 10);
     EXPECT_EQ(stored("Quick"), QJsonArray({"weather", "system", "nowPlaying", "toggles"}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return item("tile_nowPlaying")->opacity() < 0.4; }, 3000)) << "dimmed";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.item("tile_nowPlaying")->opacity() < 0.4; }, 3000)) << "dimmed";
     QTest::mouseRelease(&view, Qt::LeftButton, {}, to);
     EXPECT_EQ(stored("Quick"), QJsonArray({"weather", "system", "nowPlaying", "toggles"}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return item("tile_nowPlaying")->opacity() == 1.0; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.item("tile_nowPlaying")->opacity() == 1.0; }, 3000));
     EXPECT_EQ(row(), QStringList({"weather", "system", "nowPlaying", "toggles"}));
 }
 
@@ -169,7 +158,7 @@ TEST_F(DashboardView, AClipboardRowClickCopiesItsItem)
         time.advance(5);
     }
     features.get<DashboardLayoutStore>().set({"clipboard"}, "Quick");
-    QQuickItem *tile = item("tile_clipboard");
+    QQuickItem *tile = ui.item("tile_clipboard");
     ASSERT_TRUE(tile);
     QList<QQuickItem *> rows;
     std::function<void(QQuickItem *)> collect = [&](QQuickItem *at) {
@@ -193,25 +182,25 @@ TEST_F(DashboardView, AClipboardRowClickCopiesItsItem)
 // of five whose titles run long.
 TEST_F(DashboardView, EditModesRemoveButtonCoversNoTitle)
 {
-    click("editButton");
-    click("addTile");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return item("addPicker") && item("addPicker")->opacity() == 1.0; }, 3000));
-    click("option_worldClock");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !item("addPicker"); }, 3000));
+    ui.click("editButton");
+    ui.click("addTile");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.item("addPicker") && ui.item("addPicker")->opacity() == 1.0; }, 3000));
+    ui.click("option_worldClock");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.item("addPicker"); }, 3000));
     const QStringList kinds = row();
     ASSERT_EQ(kinds.size(), 5);
     const auto sceneRect = [](QQuickItem *part, qreal width) {
         return part->mapRectToScene(QRectF(0, 0, width, part->height()));
     };
     for (const QString &kind : kinds) {
-        QQuickItem *tile = item("tile_" + kind);
+        QQuickItem *tile = ui.item("tile_" + kind);
         QQuickItem *remove = findItem(tile, QStringLiteral("removeButton"));
         QQuickItem *title = findItem(tile, QStringLiteral("tileTitle"));
         ASSERT_TRUE(remove && title) << kind.toStdString();
         const QRectF drawn = sceneRect(title, std::min(title->width(), title->property("contentWidth").toReal()));
         EXPECT_FALSE(sceneRect(remove, remove->width()).intersects(drawn)) << kind.toStdString();
     }
-    QQuickItem *first = findItem(item("tile_" + kinds.first()), QStringLiteral("removeButton"));
+    QQuickItem *first = findItem(ui.item("tile_" + kinds.first()), QStringLiteral("removeButton"));
     QTest::mouseClick(&view, Qt::LeftButton, {}, at(first));
     EXPECT_TRUE(QTest::qWaitFor([&] { return row() == kinds.mid(1); }, 3000)) << row().join(' ').toStdString();
 }

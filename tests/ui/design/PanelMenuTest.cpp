@@ -67,12 +67,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isOpened(); }, 5000));
         ASSERT_TRUE(QQuickTest::qWaitForPolish(&window));
     }
-    void click(QQuickItem *target)
-    {
-        ASSERT_TRUE(target);
-        QTest::mouseClick(&window, Qt::LeftButton, {},
-                          target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
-    }
 
     ManualScheduler clock;
     FakeMouseButtons buttons;
@@ -142,7 +136,7 @@ TEST_F(PanelMenuScene, AChosenRowIsReportedOnceAndTheMenuCloses)
 {
     QSignalSpy picked(menu, &PanelMenu::picked);
     popUp();
-    click(entry(4));
+    clickItem(entry(4));
     ASSERT_EQ(picked.count(), 1);
     EXPECT_EQ(picked[0][0].toInt(), 4);
     EXPECT_EQ(picked[0][1].toMap().value("key").toString(), QStringLiteral("delete"));
@@ -150,8 +144,8 @@ TEST_F(PanelMenuScene, AChosenRowIsReportedOnceAndTheMenuCloses)
     EXPECT_FALSE(vm.menuOpen());
 
     popUp();
-    click(entry(2));
-    click(entry(3));
+    clickItem(entry(2));
+    clickItem(entry(3));
     EXPECT_EQ(picked.count(), 1) << "a disabled row and a line choose nothing";
     EXPECT_TRUE(menu->isVisible());
     QTest::keyClick(&window, Qt::Key_Escape);

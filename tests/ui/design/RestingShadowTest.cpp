@@ -1,6 +1,6 @@
 #include "design/RestingShadow.h"
 
-#include "design/DesignPainters.h"
+#include "design/NotchShapeItem.h"
 #include "design/NotchShape.h"
 #include "design/SoftBlur.h"
 

@@ -3,14 +3,16 @@
 #include "ManualScheduler.h"
 #include "QmlRegistration.h"
 #include "design/ControlLooks.h"
-#include "design/DesignPainters.h"
+#include "design/GaugeArcItem.h"
 #include "design/FrameTimeline.h"
 #include "design/HoverRegion.h"
 #include "design/Motion.h"
 #include "design/NotchShape.h"
 #include "design/PanelHold.h"
+#include "design/RoundedImageItem.h"
 #include "design/SoftBlur.h"
 #include "design/TimeFieldModel.h"
+#include "design/VisualizerBarsItem.h"
 
 #include <gtest/gtest.h>
 

@@ -57,16 +57,7 @@ protected:
         while (runner->held() > 0)
             runner->finishNext();
     }
-    QQuickItem *item(const QString &name) { return findItem(view.rootObject(), name); }
-    QQuickItem *inside(const QString &card, const QString &name) { return findItem(item(card), name); }
-    void click(QQuickItem *target)
-    {
-        ASSERT_TRUE(target);
-        // Cards and option rows come and go with the lists: lay them out before aiming.
-        ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
-    }
+    QQuickItem *inside(const QString &card, const QString &name) { return findItem(ui.item(card), name); }
     QByteArray response(const QString &id) { return TestFiles::readAll(approvals("resp-" + id)); }
 
     QTemporaryDir dir;
@@ -88,22 +79,22 @@ TEST_F(DeveloperView, EveryButtonAnswersItsOwnRequest)
     scan();
     ASSERT_EQ(monitor.pending().size(), 4);
 
-    click(inside("approvalCard:allowme", "allowButton"));
+    ui.click(inside("approvalCard:allowme", "allowButton"));
     EXPECT_TRUE(response("allowme").contains("\"allow\""));
-    click(inside("approvalCard:denyme", "denyButton"));
+    ui.click(inside("approvalCard:denyme", "denyButton"));
     EXPECT_TRUE(response("denyme").contains("\"deny\""));
 
     // A single-choice question answers on the tap: its number, typed into the agent's terminal.
-    click(inside("questionCard:pickone", "option2"));
+    ui.click(inside("questionCard:pickone", "option2"));
     ASSERT_EQ(injector->typed.size(), 1);
     EXPECT_EQ(injector->typed.last(), (QList<Qt::Key>{Qt::Key_2, Qt::Key_Return}));
     EXPECT_EQ(injector->pids.last(), 4321);
     injector->pendingDone(true);
 
-    click(inside("questionCard:picksome", "option3"));
-    click(inside("questionCard:picksome", "option1"));
+    ui.click(inside("questionCard:picksome", "option3"));
+    ui.click(inside("questionCard:picksome", "option1"));
     EXPECT_EQ(injector->typed.size(), 1) << "a multiple choice waits for Send";
-    click(inside("questionCard:picksome", "sendButton"));
+    ui.click(inside("questionCard:picksome", "sendButton"));
     ASSERT_EQ(injector->typed.size(), 2);
     EXPECT_EQ(injector->typed.last(),
               (QList<Qt::Key>{Qt::Key_1, Qt::Key_Space, Qt::Key_3, Qt::Key_Space, Qt::Key_Right, Qt::Key_Return}));
@@ -117,22 +108,22 @@ TEST_F(DeveloperView, PicksSurviveOtherCardsAndDeferringRemovesOnlyItsCard)
     question("keep", 5, true);
     question("other", 6, true);
     scan();
-    click(inside("questionCard:keep", "option2"));
-    QQuickItem *card = item("questionCard:keep");
+    ui.click(inside("questionCard:keep", "option2"));
+    QQuickItem *card = ui.item("questionCard:keep");
 
     // A newer request arrives above it: the same card, with its pick.
     permission("newer", 1);
     scan();
     ASSERT_EQ(monitor.pending().size(), 3);
-    EXPECT_EQ(item("questionCard:keep"), card);
+    EXPECT_EQ(ui.item("questionCard:keep"), card);
     EXPECT_EQ(card->property("choices").value<QObject *>()->property("chosen").toList(), QVariantList{2});
 
-    click(inside("questionCard:other", "inTerminalButton"));
-    EXPECT_FALSE(item("questionCard:other"));
+    ui.click(inside("questionCard:other", "inTerminalButton"));
+    EXPECT_FALSE(ui.item("questionCard:other"));
     EXPECT_FALSE(QFile::exists(approvals("pending-other.json")));
     EXPECT_FALSE(QFile::exists(approvals("resp-other")));
-    EXPECT_EQ(item("questionCard:keep"), card);
-    EXPECT_TRUE(item("approvalCard:newer"));
+    EXPECT_EQ(ui.item("questionCard:keep"), card);
+    EXPECT_TRUE(ui.item("approvalCard:newer"));
 }
 
 TEST_F(DeveloperView, SwitchingOnWhereTheSettingsCannotBeWritten)
@@ -141,14 +132,14 @@ TEST_F(DeveloperView, SwitchingOnWhereTheSettingsCannotBeWritten)
     QDir().mkpath(files.settingsFile());
     QQuickItem *subtitle = inside("approvalsCard", "cardSubtitle");
     ASSERT_TRUE(subtitle);
-    click(item("approvalsSwitch"));
+    ui.click("approvalsSwitch");
     EXPECT_EQ(subtitle->property("text").toString(),
               "Couldn't update ~/.claude/settings.json — check its permissions.");
-    EXPECT_EQ(item("approvalsSwitch")->property("text").toString(), "Enable");
+    EXPECT_EQ(ui.item("approvalsSwitch")->property("text").toString(), "Enable");
 
     QDir(files.settingsFile()).removeRecursively();
-    click(item("approvalsSwitch"));
-    EXPECT_EQ(item("approvalsSwitch")->property("text").toString(), "Off");
+    ui.click("approvalsSwitch");
+    EXPECT_EQ(ui.item("approvalsSwitch")->property("text").toString(), "Off");
     EXPECT_EQ(subtitle->property("text").toString(),
               "Allow or Deny appears here and on the notch when a session asks.");
 }
@@ -169,7 +160,7 @@ TEST_F(DeveloperView, AQuestionCardStacksItsPartsWithoutOverlap)
     // Made narrow, then widened, as when the panel grows: wrapped texts get shorter.
     view.resize(120, 900);
     scan();
-    QQuickItem *card = item("questionCard:stack");
+    QQuickItem *card = ui.item("questionCard:stack");
     ASSERT_TRUE(card);
     ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
     view.resize(560, 900);
@@ -198,11 +189,11 @@ TEST_F(DeveloperView, CardsKeepTheirPadding)
     question("q", 1, false);
     scan();
     monitor.answerQuestion("q", {{1}});
-    ASSERT_TRUE(item("typingHint"));
+    ASSERT_TRUE(ui.item("typingHint"));
     ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
     for (const char *name : {"approvalsCard", "typingHint"}) {
         SCOPED_TRACE(name);
-        QQuickItem *card = item(name);
+        QQuickItem *card = ui.item(name);
         QQuickItem *texts = inside(name, "cardTexts");
         ASSERT_TRUE(card && texts);
         const QRectF at = texts->mapRectToItem(card, QRectF(0, 0, texts->width(), texts->height()));
@@ -220,10 +211,10 @@ TEST_F(DeveloperView, TheTypingHintGoesWithItsQuestion)
     question("q", 1, false);
     scan();
     monitor.answerQuestion("q", {{1}});
-    ASSERT_TRUE(item("typingHint"));
+    ASSERT_TRUE(ui.item("typingHint"));
     QFile::remove(approvals("pending-q.json"));
     scan();
-    EXPECT_FALSE(item("typingHint"));
+    EXPECT_FALSE(ui.item("typingHint"));
 }
 
 }

@@ -13,6 +13,7 @@
 #include "QmlRegistration.h"
 #include "QuickItems.h"
 #include "QuickTeardown.h"
+#include "QuickViewHarness.h"
 #include "design/HoverBus.h"
 #include "design/HoverRegion.h"
 #include "SettingsStore.h"
@@ -40,14 +41,6 @@ void settle(QQuickView &view)
     view.update();
     frame.wait(1000);
 }
-
-void click(QQuickView &view, QQuickItem *item)
-{
-    ASSERT_TRUE(item);
-    settle(view);
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
-}
 }
 
 namespace expandedview_tests {
@@ -56,12 +49,11 @@ namespace expandedview_tests {
 // layers.
 class ExpandedView : public ::testing::Test, protected PanelWorld {
 protected:
-    void TearDown() override { releaseQuickContent(view); }
+    void TearDown() override { ui.release(); }
     void SetUp() override { ASSERT_EQ(showExpandedView(view, NotchTab::Dashboard).toStdString(), ""); }
 
-    QQuickItem *item(const QString &name) { return findItem(view.rootObject(), name); }
     // The module the router shows now.
-    QQuickItem *module() { return item("moduleRouter")->property("module").value<QQuickItem *>(); }
+    QQuickItem *module() { return ui.item("moduleRouter")->property("module").value<QQuickItem *>(); }
     ::ExpandedPanel *panel()
     {
         return qobject_cast<::ExpandedPanel *>(view.rootObject()->property("panel").value<QObject *>());
@@ -73,20 +65,21 @@ protected:
     }
 
     FakeAudioServer &audio = layers.audio;
-    QQuickView view;
+    QuickViewHarness ui;
+    QQuickView &view = ui.view;
 };
 
 TEST_F(ExpandedView, ClickingThroughEveryHubAndTabShowsItsModuleAndRemembersIt)
 {
     for (ModuleHub hub : Tabs::allHubs()) {
-        click(view, item(QStringLiteral("hub%1").arg(int(hub))));
+        ui.click(QStringLiteral("hub%1").arg(int(hub)));
         const QList<NotchTab> &tabs = Tabs::modules(hub);
         EXPECT_EQ(vm.tab(), feature<HubNavStore>().module(hub)) << Tabs::label(hub).toStdString();
-        EXPECT_EQ(item("tabBar") != nullptr, tabs.size() >= 2) << Tabs::label(hub).toStdString();
+        EXPECT_EQ(ui.item("tabBar") != nullptr, tabs.size() >= 2) << Tabs::label(hub).toStdString();
 
         for (NotchTab tab : tabs) {
             if (tabs.size() >= 2)
-                click(view, item(QStringLiteral("tab%1").arg(int(tab))));
+                ui.click(QStringLiteral("tab%1").arg(int(tab)));
             ASSERT_EQ(vm.tab(), tab) << Tabs::moduleLabel(tab).toStdString();
             EXPECT_EQ(feature<HubNavStore>().module(hub), tab);
             QQuickItem *shown = module();
@@ -104,11 +97,11 @@ TEST_F(ExpandedView, ClickingThroughEveryHubAndTabShowsItsModuleAndRemembersIt)
                 EXPECT_EQ(shown->property("tab").toInt(), int(tab));
                 EXPECT_EQ(shown->property("title").toString(), Tabs::moduleLabel(tab));
             }
-            EXPECT_EQ(item("moduleTitle")->property("text").toString(), Tabs::moduleLabel(tab));
+            EXPECT_EQ(ui.item("moduleTitle")->property("text").toString(), Tabs::moduleLabel(tab));
         }
     }
     // Back to a hub left on its last tab: the rail shows that tab again.
-    click(view, item(QStringLiteral("hub%1").arg(int(ModuleHub::System))));
+    ui.click(QStringLiteral("hub%1").arg(int(ModuleHub::System)));
     EXPECT_EQ(vm.tab(), NotchTab::QuickToggles);
 }
 
@@ -138,30 +131,30 @@ TEST_F(ExpandedView, AudioSwitcherListensWhileShownAndAClickedRowAsksForTheDefau
 
     vm.setTab(NotchTab::AudioSwitcher);
     ASSERT_TRUE(QTest::qWaitFor([&] { return module()->opacity() == 1; }, 5000));
-    EXPECT_TRUE(item("inputSection"));
-    click(view, item("audioRow4"));
+    EXPECT_TRUE(ui.item("inputSection"));
+    ui.click("audioRow4");
     ASSERT_EQ(audio.defaultRequests.size(), 1);
     EXPECT_EQ(audio.defaultRequests[0].name, "buds");
     audio.answerDefault(true);
-    EXPECT_TRUE(item("audioRow4")->property("current").toBool());
-    EXPECT_FALSE(item("audioRow0")->property("current").toBool());
+    EXPECT_TRUE(ui.item("audioRow4")->property("current").toBool());
+    EXPECT_FALSE(ui.item("audioRow0")->property("current").toBool());
 }
 
 // No sound server answers: the module says so rather than listing no devices, and lists them
-// once one answers. (item() finds only shown items: the hidden empty state is held from before.)
+// once one answers. (ui.item() finds only shown items: the hidden empty state is held from before.)
 TEST_F(ExpandedView, AudioSwitcherSaysWhenNoSoundServerAnswers)
 {
     vm.setTab(NotchTab::AudioSwitcher);
     ASSERT_EQ(module()->objectName(), "audioSwitcher");
-    const QPointer<QQuickItem> empty = item("audioEmpty");
+    const QPointer<QQuickItem> empty = ui.item("audioEmpty");
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->property("title").toString(), "Sound Unavailable");
     EXPECT_EQ(empty->property("subtitle").toString(), "No sound server (PulseAudio or PipeWire) answers.");
-    EXPECT_FALSE(item("outputSection"));
+    EXPECT_FALSE(ui.item("outputSection"));
     audio.setConnected(true);
     ASSERT_TRUE(empty);
     EXPECT_FALSE(empty->isVisible());
-    EXPECT_TRUE(item("outputSection"));
+    EXPECT_TRUE(ui.item("outputSection"));
 }
 
 // The battery's three tiles all show in the module at the panel's size, none cut at its
@@ -180,8 +173,8 @@ TEST_F(ExpandedView, BatteryHealthShowsEveryTileInsideTheModule)
     vm.setTab(NotchTab::BatteryHealth);
     ASSERT_TRUE(QTest::qWaitFor([&] { return module() && module()->opacity() == 1; }, 5000));
     settle(view);
-    QQuickItem *router = item("moduleRouter");
-    QQuickItem *last = item("timeTile");
+    QQuickItem *router = ui.item("moduleRouter");
+    QQuickItem *last = ui.item("timeTile");
     ASSERT_TRUE(last) << "the time estimate shows";
     const QRectF tile = last->mapRectToItem(router, QRectF(0, 0, last->width(), last->height()));
     EXPECT_GE(tile.top(), 0);
@@ -191,30 +184,30 @@ TEST_F(ExpandedView, BatteryHealthShowsEveryTileInsideTheModule)
 
 TEST_F(ExpandedView, CaptureMenuOpensFromTheHeaderAndTheScrimTakesTheNextClick)
 {
-    EXPECT_FALSE(item("captureCard"));
-    click(view, item("captureButton"));
-    ASSERT_TRUE(item("captureCard"));
-    EXPECT_EQ(item("captureRow2")->property("title").toString(), "Record Screen");
+    EXPECT_FALSE(ui.item("captureCard"));
+    ui.click("captureButton");
+    ASSERT_TRUE(ui.item("captureCard"));
+    EXPECT_EQ(ui.item("captureRow2")->property("title").toString(), "Record Screen");
 
     // A click on the rail lands on the scrim and only closes the menu.
-    click(view, item(QStringLiteral("hub%1").arg(int(ModuleHub::Tools))));
+    ui.click(QStringLiteral("hub%1").arg(int(ModuleHub::Tools)));
     EXPECT_EQ(vm.tab(), NotchTab::Dashboard);
     EXPECT_FALSE(view.rootObject()->property("panel").value<QObject *>()->property("captureMenuOpen").toBool());
 }
 
 TEST_F(ExpandedView, HeaderShowsTheControlsOfTheModelsState)
 {
-    EXPECT_TRUE(item("profilePill"));
-    EXPECT_FALSE(item("updateButton"));
-    EXPECT_FALSE(item("batteryLevel"));
+    EXPECT_TRUE(ui.item("profilePill"));
+    EXPECT_FALSE(ui.item("updateButton"));
+    EXPECT_FALSE(ui.item("batteryLevel"));
     feature<UpdateChecker>().updaterFoundValidUpdate(UpdateItem{QStringLiteral("2.0"), {}});
-    ASSERT_TRUE(item("updateButton"));
-    click(view, item("updateButton"));
+    ASSERT_TRUE(ui.item("updateButton"));
+    ui.click("updateButton");
     EXPECT_EQ(vm.tab(), NotchTab::Settings);
-    EXPECT_FALSE(item("profilePill"));
-    EXPECT_TRUE(item("settingsButton")->property("isOn").toBool());
+    EXPECT_FALSE(ui.item("profilePill"));
+    EXPECT_TRUE(ui.item("settingsButton")->property("isOn").toBool());
 
-    click(view, item("keepAwakeButton"));
+    ui.click("keepAwakeButton");
     EXPECT_TRUE(settings.keepAwake());
 }
 
@@ -233,26 +226,26 @@ TEST_F(ExpandedView, AMeetingBannerGrowsThePanelByItsRow)
     meetings.start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return vm.bannerHeight() == 50; }, 5000));
     EXPECT_EQ(vm.currentOpenSize().height(), 358);
-    EXPECT_TRUE(item("meetingBannerView"));
+    EXPECT_TRUE(ui.item("meetingBannerView"));
     meetings.stop();
 }
 
 TEST_F(ExpandedView, SnappingReplacesTheWholePanelBody)
 {
-    ASSERT_TRUE(item("panelBody"));
+    ASSERT_TRUE(ui.item("panelBody"));
     vm.enterSnapMode();
-    EXPECT_FALSE(item("panelBody"));
-    EXPECT_TRUE(item("snapZones"));
+    EXPECT_FALSE(ui.item("panelBody"));
+    EXPECT_TRUE(ui.item("snapZones"));
     // The twelve tiles; the highlight follows the zone the controller's hit test found.
     for (SnapZone zone : SnapZones::allCases())
-        ASSERT_TRUE(item(QStringLiteral("snapTile%1").arg(int(zone)))) << int(zone);
+        ASSERT_TRUE(ui.item(QStringLiteral("snapTile%1").arg(int(zone)))) << int(zone);
     vm.setSnapHoveredZone(SnapZone::bottomRight);
-    EXPECT_TRUE(item(QStringLiteral("snapTile%1").arg(int(SnapZone::bottomRight)))->property("hovered").toBool());
-    EXPECT_FALSE(item(QStringLiteral("snapTile%1").arg(int(SnapZone::leftHalf)))->property("hovered").toBool());
+    EXPECT_TRUE(ui.item(QStringLiteral("snapTile%1").arg(int(SnapZone::bottomRight)))->property("hovered").toBool());
+    EXPECT_FALSE(ui.item(QStringLiteral("snapTile%1").arg(int(SnapZone::leftHalf)))->property("hovered").toBool());
     vm.setSnapHoveredZone(std::nullopt);
-    EXPECT_FALSE(item(QStringLiteral("snapTile%1").arg(int(SnapZone::bottomRight)))->property("hovered").toBool());
+    EXPECT_FALSE(ui.item(QStringLiteral("snapTile%1").arg(int(SnapZone::bottomRight)))->property("hovered").toBool());
     vm.exitSnapMode();
-    EXPECT_TRUE(item("panelBody"));
+    EXPECT_TRUE(ui.item("panelBody"));
 }
 
 }
@@ -300,16 +293,16 @@ TEST_F(ExpandedView, HoveringARailOrHeaderButtonShowsOneHelpTextInsideThePanel)
         bus.send(target->mapToScene(QPointF(target->width() / 2, target->height() / 2)));
     };
 
-    QQuickItem *hub = item(QStringLiteral("hub%1").arg(int(ModuleHub::Files)));
+    QQuickItem *hub = ui.item(QStringLiteral("hub%1").arg(int(ModuleHub::Files)));
     ASSERT_TRUE(hub);
     hover(hub);
-    EXPECT_TRUE(item("railTooltip"));
+    EXPECT_TRUE(ui.item("railTooltip"));
     EXPECT_TRUE(shownTips(hub).isEmpty()) << "a second tooltip beside the rail's";
 
-    QQuickItem *capture = item("captureButton");
+    QQuickItem *capture = ui.item("captureButton");
     ASSERT_TRUE(capture);
     hover(capture);
-    EXPECT_FALSE(item("railTooltip"));
+    EXPECT_FALSE(ui.item("railTooltip"));
     const QList<QObject *> tips = shownTips(capture);
     ASSERT_EQ(tips.size(), 1);
     // Shown at once rather than after the pointer's rest, so it is placed as it opens.

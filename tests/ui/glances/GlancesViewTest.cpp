@@ -47,7 +47,6 @@ protected:
         ui.release();
         FrameTicker::setDefaultTimeSource(nullptr, nullptr);
     }
-    QQuickItem *item(const QString &name) { return findItem(view.rootObject(), name); }
 
     static void zeros(FakePlatformLayers &layers)
     {
@@ -85,16 +84,16 @@ TEST_F(GlancesView, DrawsZerosAndAnEmptyForecastAndLetsGoOfTheServicesWhenGone)
     time.advance(SystemMonitor::interval * 2);
     ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
 
-    ASSERT_TRUE(item("cpuGauge"));
-    EXPECT_FALSE(item("cpuGauge")->property("fraction").isValid());
-    EXPECT_FALSE(item("forecastBars"));
-    EXPECT_FALSE(item("sparklines"));
-    ASSERT_TRUE(item("temperature"));
-    EXPECT_EQ(item("temperature")->property("text").toString(), "0°");
-    EXPECT_EQ(item("toggleRow0") != nullptr, true);
-    EXPECT_FALSE(item("battery"));
-    ASSERT_TRUE(item("netStrip"));
-    EXPECT_EQ(item("netStrip")->height(), 20) << "the strip's height, its rows centred in it";
+    ASSERT_TRUE(ui.item("cpuGauge"));
+    EXPECT_FALSE(ui.item("cpuGauge")->property("fraction").isValid());
+    EXPECT_FALSE(ui.item("forecastBars"));
+    EXPECT_FALSE(ui.item("sparklines"));
+    ASSERT_TRUE(ui.item("temperature"));
+    EXPECT_EQ(ui.item("temperature")->property("text").toString(), "0°");
+    EXPECT_EQ(ui.item("toggleRow0") != nullptr, true);
+    EXPECT_FALSE(ui.item("battery"));
+    ASSERT_TRUE(ui.item("netStrip"));
+    EXPECT_EQ(ui.item("netStrip")->height(), 20) << "the strip's height, its rows centred in it";
 
     // The module goes without being hidden first (the panel closes): both watches end.
     view.setSource(QUrl());
@@ -112,10 +111,10 @@ TEST_F(GlancesView, MakesOnlyTheRegisteredParts)
     EXPECT_EQ(features.get<SystemMonitor>().watchers(), 0);
     EXPECT_EQ(features.get<WeatherService>().watchers(), 0);
     for (const char *absent : {"gauges", "cpuGauge", "temperature", "netStrip", "strip", "battery"})
-        EXPECT_FALSE(item(QString::fromLatin1(absent))) << absent;
-    ASSERT_TRUE(item("togglesCard"));
-    EXPECT_TRUE(item("toggleRow0"));
-    EXPECT_DOUBLE_EQ(item("togglesCard")->width(), view.width());
+        EXPECT_FALSE(ui.item(QString::fromLatin1(absent))) << absent;
+    ASSERT_TRUE(ui.item("togglesCard"));
+    EXPECT_TRUE(ui.item("toggleRow0"));
+    EXPECT_DOUBLE_EQ(ui.item("togglesCard")->width(), view.width());
 }
 
 }

@@ -43,7 +43,6 @@ protected:
         time.advance(HUDManager::settlingTime);
     }
 
-    QQuickItem *item(const QString &name) { return findItem(view.rootObject(), name); }
     HUDManager &hud() { return *features.get<HUDManager>(); }
 
     QTemporaryDir dir;
@@ -65,12 +64,12 @@ protected:
 TEST_F(HUDWings, AVolumeNoticePostedAgainMovesTheBarItAlreadyShows)
 {
     levels.setVolume(OutputVolume{0.25f, false});
-    QQuickItem *fill = item("levelFill");
+    QQuickItem *fill = ui.item("levelFill");
     ASSERT_TRUE(fill);
     EXPECT_DOUBLE_EQ(fill->width(), 11);
 
     levels.setVolume(OutputVolume{0.75f, false});
-    ASSERT_EQ(item("levelFill"), fill) << "the same view, not a new one";
+    ASSERT_EQ(ui.item("levelFill"), fill) << "the same view, not a new one";
     EXPECT_DOUBLE_EQ(fill->width(), 33);
     levels.setVolume(OutputVolume{0.75f, true});
     EXPECT_DOUBLE_EQ(fill->width(), 3);
@@ -79,14 +78,14 @@ TEST_F(HUDWings, AVolumeNoticePostedAgainMovesTheBarItAlreadyShows)
 TEST_F(HUDWings, AScreenshotShowsItsThumbnailOrElseTheCamera)
 {
     Q_EMIT features.get<ShelfManager>()->screenshotEvent(QImage());
-    EXPECT_TRUE(item("cameraSymbol"));
-    EXPECT_FALSE(item("thumbnail")->property("hasImage").toBool());
+    EXPECT_TRUE(ui.item("cameraSymbol"));
+    EXPECT_FALSE(ui.item("thumbnail")->property("hasImage").toBool());
 
     QImage shot(96, 72, QImage::Format_ARGB32_Premultiplied);
     shot.fill(Qt::darkCyan);
     Q_EMIT features.get<ShelfManager>()->screenshotEvent(shot);
-    EXPECT_TRUE(item("thumbnail")->property("hasImage").toBool());
-    EXPECT_FALSE(item("cameraSymbol"));
+    EXPECT_TRUE(ui.item("thumbnail")->property("hasImage").toBool());
+    EXPECT_FALSE(ui.item("cameraSymbol"));
 }
 
 }

@@ -22,18 +22,6 @@
 
 namespace meetingssegment_tests {
 
-QQuickItem *findShownItem(QQuickItem *root, const QString &name)
-{
-    if (!root || !root->isVisible())
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findShownItem(child, name))
-            return found;
-    return nullptr;
-}
-
 // The segment over the real meetings model and a fake calendar, driven by clicks and keys.
 class MeetingsSegment : public ::testing::Test {
 protected:
@@ -56,24 +44,10 @@ protected:
         FrameTicker::setDefaultTimeSource(nullptr, nullptr);
     }
 
-    QQuickItem *item(const QString &name, QQuickItem *in = nullptr)
-    {
-        // Rows and forms come and go with the model: lay them out first.
-        EXPECT_TRUE(QQuickTest::qWaitForPolish(&view));
-        return findShownItem(in ? in : view.rootObject(), name);
-    }
-    void click(QQuickItem *target, QPointF at = {-1, -1})
-    {
-        ASSERT_TRUE(target);
-        ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
-        if (at.x() < 0)
-            at = QPointF(target->width() / 2, target->height() / 2);
-        QTest::mouseClick(&view, Qt::LeftButton, {}, target->mapToScene(at).toPoint());
-    }
     void type(const QString &field, const QString &text)
     {
-        QQuickItem *input = item("field:" + field);
-        click(input, QPointF(4, input ? input->height() / 2 : 0));
+        QQuickItem *input = ui.item("field:" + field);
+        ui.click(input, QPointF(4, input ? input->height() / 2 : 0));
         for (const QChar c : text)
             QTest::keyClick(&view, c.toLatin1());
     }
@@ -94,53 +68,53 @@ protected:
 
 TEST_F(MeetingsSegment, AddTypeAndSubmitAddsOnceAndClosesTheForm)
 {
-    EXPECT_FALSE(item("addMeetingForm"));
-    click(item("composerButton"));
-    ASSERT_TRUE(item("addMeetingForm"));
+    EXPECT_FALSE(ui.item("addMeetingForm"));
+    ui.click("composerButton");
+    ASSERT_TRUE(ui.item("addMeetingForm"));
     EXPECT_TRUE(vm.pinnedOpen());
 
-    click(item("submitButton")); // no title yet: nothing
+    ui.click("submitButton"); // no title yet: nothing
     EXPECT_TRUE(meetings.manualMeetings().isEmpty());
 
     type("Title", "Retro");
-    click(item("submitButton"));
+    ui.click("submitButton");
     ASSERT_EQ(meetings.manualMeetings().size(), 1);
     EXPECT_EQ(meetings.manualMeetings()[0].title, "Retro");
     EXPECT_EQ(meetings.manualMeetings()[0].start, clock.now().addSecs(900));
-    EXPECT_FALSE(item("addMeetingForm"));
+    EXPECT_FALSE(ui.item("addMeetingForm"));
     EXPECT_FALSE(vm.pinnedOpen());
 
     calendars.answer();
-    EXPECT_TRUE(item("eventRow:Retro"));
+    EXPECT_TRUE(ui.item("eventRow:Retro"));
 }
 
 // The length menu opens beside its button (below where it fits) with the four lengths, and the one chosen becomes the
 // form's.
 TEST_F(MeetingsSegment, TheLengthMenuOffersTheLengthsBelowItsButtonAndSetsTheChosenOne)
 {
-    click(item("composerButton"));
-    QQuickItem *form = item("addMeetingForm");
+    ui.click("composerButton");
+    QQuickItem *form = ui.item("addMeetingForm");
     ASSERT_TRUE(form);
     QObject *state = form->property("form").value<QObject *>();
     ASSERT_TRUE(state);
     const int before = state->property("durationMinutes").toInt();
-    QQuickItem *button = item("durationButton");
-    click(button);
+    QQuickItem *button = ui.item("durationButton");
+    ui.click(button);
     QQuickItem *choice = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (choice = item("duration:45", view.contentItem())); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (choice = ui.item("duration:45", view.contentItem())); }, 5000));
     for (const char *other : {"duration:15", "duration:30", "duration:60"})
-        EXPECT_TRUE(item(other, view.contentItem())) << other;
+        EXPECT_TRUE(ui.item(other, view.contentItem())) << other;
     // Below the button where the menu fits there, else back from it, and always inside the
     // area it is shown over (here the segment's clipped view, shorter than the panel's body).
-    const double menuTop = item("duration:15", view.contentItem())->mapToScene({0, 0}).y();
-    const double menuBottom = item("duration:60", view.contentItem())->mapToScene({0, 24}).y();
+    const double menuTop = ui.item("duration:15", view.contentItem())->mapToScene({0, 0}).y();
+    const double menuBottom = ui.item("duration:60", view.contentItem())->mapToScene({0, 24}).y();
     EXPECT_GE(menuTop, 0);
     EXPECT_LE(menuBottom, view.height()) << menuTop << " " << menuBottom;
 
     ASSERT_NE(before, 45);
-    click(choice);
+    ui.click(choice);
     EXPECT_EQ(state->property("durationMinutes").toInt(), 45);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !item("duration:45", view.contentItem()); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.item("duration:45", view.contentItem()); }, 5000));
 }
 
 TEST_F(MeetingsSegment, AManualRowOpensItsFormAndTypedTextSurvivesARefresh)
@@ -150,11 +124,11 @@ TEST_F(MeetingsSegment, AManualRowOpensItsFormAndTypedTextSurvivesARefresh)
     clock.advance(MeetingManager::refreshInterval);
     calendars.answer();
 
-    click(item("eventRow:Board")); // a calendar row opens nothing
-    EXPECT_FALSE(item("addMeetingForm"));
+    ui.click("eventRow:Board"); // a calendar row opens nothing
+    EXPECT_FALSE(ui.item("addMeetingForm"));
 
-    click(item("eventRow:Sync"), QPointF(60, 10));
-    ASSERT_TRUE(item("addMeetingForm"));
+    ui.click("eventRow:Sync", QPointF(60, 10));
+    ASSERT_TRUE(ui.item("addMeetingForm"));
     AddMeetingFormState *form = state()->form();
     ASSERT_TRUE(form);
     EXPECT_EQ(form->title(), "Sync");
@@ -165,7 +139,7 @@ TEST_F(MeetingsSegment, AManualRowOpensItsFormAndTypedTextSurvivesARefresh)
     clock.advance(MeetingManager::refreshInterval);
     calendars.answer();
     EXPECT_EQ(state()->form(), form);
-    EXPECT_EQ(item("field:Title")->property("text").toString(), typed);
+    EXPECT_EQ(ui.item("field:Title")->property("text").toString(), typed);
     EXPECT_EQ(meetings.manualMeetings()[0].title, "Sync");
 }
 
@@ -174,11 +148,11 @@ TEST_F(MeetingsSegment, RemovePassesTheRowsId)
     meetings.addManualMeeting("Keep", clock.now().addSecs(3600), 30, std::nullopt);
     meetings.addManualMeeting("Drop", clock.now().addSecs(4000), 30, std::nullopt);
     calendars.answer();
-    click(item("removeButton", item("eventRow:Drop")));
+    ui.click(ui.item("removeButton", ui.item("eventRow:Drop")));
     calendars.answer();
     ASSERT_EQ(meetings.manualMeetings().size(), 1);
     EXPECT_EQ(meetings.manualMeetings()[0].title, "Keep");
-    EXPECT_FALSE(item("addMeetingForm")) << "removing leaves the composer alone";
+    EXPECT_FALSE(ui.item("addMeetingForm")) << "removing leaves the composer alone";
 }
 
 // Without a calendar folder the form has the segment to itself (a manual meeting needs no
@@ -189,26 +163,26 @@ TEST_F(MeetingsSegment, WithoutACalendarFolderTheFormTakesTheSegmentAndItsDayPag
     calendars.access = CalendarAccess::denied;
     meetings.start();
     calendars.answer();
-    EXPECT_TRUE(item("accessCard"));
-    click(item("composerButton"));
-    EXPECT_TRUE(item("addMeetingForm"));
-    EXPECT_FALSE(item("accessCard"));
-    click(item("composerButton"));
-    EXPECT_FALSE(item("addMeetingForm"));
-    EXPECT_TRUE(item("accessCard"));
+    EXPECT_TRUE(ui.item("accessCard"));
+    ui.click("composerButton");
+    EXPECT_TRUE(ui.item("addMeetingForm"));
+    EXPECT_FALSE(ui.item("accessCard"));
+    ui.click("composerButton");
+    EXPECT_FALSE(ui.item("addMeetingForm"));
+    EXPECT_TRUE(ui.item("accessCard"));
 
     view.rootObject()->setHeight(190);
-    click(item("composerButton"));
-    click(item("dayButton"));
-    QQuickItem *page = item("dayPicker");
+    ui.click("composerButton");
+    ui.click("dayButton");
+    QQuickItem *page = ui.item("dayPicker");
     ASSERT_TRUE(page);
     const QRectF segment(0, 0, view.rootObject()->width(), 190);
     EXPECT_TRUE(segment.contains(shownRect(page)));
-    QQuickItem *last = item("day31");
+    QQuickItem *last = ui.item("day31");
     ASSERT_TRUE(last);
     const auto whole = [](QQuickItem *i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
     EXPECT_NE(shownRect(last), whole(last)) << "the page fitted: the test shows nothing";
-    QQuickItem *scroller = item("composerScroll");
+    QQuickItem *scroller = ui.item("composerScroll");
     ASSERT_TRUE(scroller);
     scroller->setProperty("contentY", scroller->property("contentHeight").toDouble() - scroller->height());
     EXPECT_TRUE(QQuickTest::qWaitForPolish(&view));

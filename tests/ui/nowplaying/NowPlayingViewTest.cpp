@@ -339,14 +339,7 @@ TEST_F(NowPlayingView, TheOutputMenuOffersThePlayableOutputsAndChoosesOne)
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(560, 202);
     ASSERT_TRUE(ui.load(QStringLiteral("nowplaying/NowPlayingView")));
-    const auto click = [&](QQuickItem *target) {
-        ASSERT_TRUE(target);
-        ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
-        QTest::mouseClick(&view, Qt::LeftButton, {},
-                          target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
-    };
-
-    click(findItem(view.rootObject(), "outputMenuButton"));
+    ui.click("outputMenuButton");
     QObject *menu = view.rootObject()->findChild<QObject *>("outputMenu");
     ASSERT_TRUE(menu);
     ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 5000));
@@ -366,7 +359,7 @@ TEST_F(NowPlayingView, TheOutputMenuOffersThePlayableOutputsAndChoosesOne)
     EXPECT_FALSE(entries[0]->property("checked").toBool());
     EXPECT_TRUE(entries[1]->property("checked").toBool());
 
-    click(entries[0]);
+    ui.click(entries[0]);
     ASSERT_EQ(audio.defaultRequests.size(), 1);
     EXPECT_EQ(audio.defaultRequests[0].name, QStringLiteral("speakers"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->property("visible").toBool(); }, 5000));
@@ -374,7 +367,7 @@ TEST_F(NowPlayingView, TheOutputMenuOffersThePlayableOutputsAndChoosesOne)
 
     // The check moves when the server reports the new default; without a server nothing is offered.
     audio.answerDefault(true);
-    click(findItem(view.rootObject(), "outputMenuButton"));
+    ui.click("outputMenuButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 5000));
     EXPECT_EQ(menu->property("menu").value<QObject *>(), shown) << "made once";
     QQuickItem *first = nullptr;

@@ -13,22 +13,22 @@ protected:
         notes.start();
         load("NotesModuleView");
     }
-    NotesSegmentState *segment() { return item("notesSegment")->property("segment").value<NotesSegmentState *>(); }
-    QQuickItem *textArea() { return item("noteTextEditor")->property("editor").value<QQuickItem *>(); }
+    NotesSegmentState *segment() { return ui.item("notesSegment")->property("segment").value<NotesSegmentState *>(); }
+    QQuickItem *textArea() { return ui.item("noteTextEditor")->property("editor").value<QQuickItem *>(); }
     void addNote(const QString &text, const QString &category = {})
     {
-        click("noteField");
+        ui.click("noteField");
         type(text);
         if (!category.isEmpty()) {
-            click("categoryField");
+            ui.click("categoryField");
             type(category);
         }
         key(Qt::Key_Return);
     }
     void open(const QString &text)
     {
-        click(item("noteText", item("noteRow:" + text)));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return item("noteEditor") && textArea()->hasActiveFocus(); }));
+        ui.click(ui.item("noteText", ui.item("noteRow:" + text)));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return ui.item("noteEditor") && textArea()->hasActiveFocus(); }));
     }
 };
 
@@ -40,23 +40,23 @@ TEST_F(NotesModuleView, ANoteAddedTopsTheListAndTheChipsFilterIt)
     EXPECT_EQ(notes.notes().first().text, "Ship **it**");
     EXPECT_EQ(notes.notes().first().category, "Work");
     EXPECT_EQ(notes.notes().last().category, "General");
-    EXPECT_EQ(item("noteField")->property("text").toString(), "");
-    QQuickItem *milk = item("noteRow:Milk");
-    QQuickItem *ship = item("noteRow:Ship **it**");
+    EXPECT_EQ(ui.item("noteField")->property("text").toString(), "");
+    QQuickItem *milk = ui.item("noteRow:Milk");
+    QQuickItem *ship = ui.item("noteRow:Ship **it**");
     ASSERT_TRUE(milk && ship);
     EXPECT_LT(ship->y(), milk->y());
 
-    click("noteChip:Work");
-    EXPECT_TRUE(item("noteRow:Ship **it**"));
-    EXPECT_FALSE(item("noteRow:Milk"));
-    click("noteChip:All");
-    EXPECT_TRUE(item("noteRow:Milk"));
+    ui.click("noteChip:Work");
+    EXPECT_TRUE(ui.item("noteRow:Ship **it**"));
+    EXPECT_FALSE(ui.item("noteRow:Milk"));
+    ui.click("noteChip:All");
+    EXPECT_TRUE(ui.item("noteRow:Milk"));
 }
 
 TEST_F(NotesModuleView, TheEditorStoresEachKeystrokeOnceAndGoesBackWithoutClosingThePanel)
 {
     notes.add("Call Ana", "General");
-    settle();
+    ui.settle();
     open("Call Ana");
     QSignalSpy changes(&notes, &QuickNotesStore::notesChanged);
     QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
@@ -69,13 +69,13 @@ TEST_F(NotesModuleView, TheEditorStoresEachKeystrokeOnceAndGoesBackWithoutClosin
     EXPECT_EQ(notes.notes().first().text, "Call Ana");
 
     key(Qt::Key_Escape);
-    EXPECT_FALSE(item("noteEditor"));
-    EXPECT_TRUE(item("noteRow:Call Ana"));
+    EXPECT_FALSE(ui.item("noteEditor"));
+    EXPECT_TRUE(ui.item("noteRow:Call Ana"));
     EXPECT_EQ(escapesReachingThePanel(), 0);
 
     open("Call Ana");
     key(Qt::Key_Return, Qt::ControlModifier);
-    EXPECT_FALSE(item("noteEditor"));
+    EXPECT_FALSE(ui.item("noteEditor"));
     EXPECT_EQ(notes.notes().first().text, "Call Ana") << "Ctrl+Return inserts nothing";
     EXPECT_EQ(escapesReachingThePanel(), 0);
 
@@ -88,8 +88,8 @@ TEST_F(NotesModuleView, ComingBackShowsAllWithEmptyFieldsAndNoEditor)
 {
     notes.add("Idea", "Ideas");
     notes.add("Plan", "Work");
-    click("noteChip:Work");
-    click("noteField");
+    ui.click("noteChip:Work");
+    ui.click("noteField");
     type("half a thought");
     ASSERT_EQ(segment()->filter(), "Work");
     open("Plan");
@@ -97,9 +97,9 @@ TEST_F(NotesModuleView, ComingBackShowsAllWithEmptyFieldsAndNoEditor)
     setShown(false);
     setShown(true);
     EXPECT_EQ(segment()->filter(), NotesSegmentState::all);
-    EXPECT_EQ(item("noteField")->property("text").toString(), "");
-    EXPECT_FALSE(item("noteEditor"));
-    EXPECT_TRUE(item("noteRow:Idea"));
+    EXPECT_EQ(ui.item("noteField")->property("text").toString(), "");
+    EXPECT_FALSE(ui.item("noteEditor"));
+    EXPECT_TRUE(ui.item("noteRow:Idea"));
     EXPECT_EQ(notes.notes().size(), 2) << "a draft left behind is not a note";
 }
 

@@ -59,57 +59,26 @@ FocusScope {
         FrameTicker::setDefaultTimeSource(nullptr, nullptr);
     }
 
-    // The visible item of that name, popups included.
-    QQuickItem *item(const QString &name, QQuickItem *inside = nullptr)
-    {
-        return find(inside ? inside : view.contentItem(), name);
-    }
-    static QQuickItem *find(QQuickItem *root, const QString &name)
-    {
-        if (!root || !root->isVisible())
-            return nullptr;
-        if (root->objectName() == name)
-            return root;
-        for (QQuickItem *child : root->childItems())
-            if (QQuickItem *found = find(child, name))
-                return found;
-        return nullptr;
-    }
     QPoint centre(QQuickItem *target)
     {
         return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
     }
-    // Rows and cards come and go with the lists: lay them out before aiming, and again after,
-    // so what the click changed is there to be looked at.
-    void settle()
-    {
-        ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    void click(QQuickItem *target, Qt::MouseButton button = Qt::LeftButton)
-    {
-        ASSERT_TRUE(target);
-        settle();
-        QTest::mouseClick(&view, button, {}, centre(target));
-        settle();
-    }
-    void click(const QString &name, Qt::MouseButton button = Qt::LeftButton) { click(item(name), button); }
     void hover(QQuickItem *target) { host()->property("hoverBus").value<HoverBus *>()->send(centre(target)); }
     void type(const QString &text)
     {
         for (const QChar c : text)
             QTest::keyClick(&view, c.toLatin1());
-        settle();
+        ui.settle();
     }
     void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {})
     {
         QTest::keyClick(&view, k, modifiers);
-        settle();
+        ui.settle();
     }
     void setShown(bool shown)
     {
         host()->setProperty("shown", shown);
-        settle();
+        ui.settle();
     }
     QQuickItem *host() { return view.rootObject(); }
     int escapesReachingThePanel() { return host()->property("escapes").toInt(); }

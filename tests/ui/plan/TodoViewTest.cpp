@@ -29,9 +29,9 @@ protected:
                            at(12).addSecs(60 * (i + 1)));
         load("TodoView");
     }
-    TasksSegmentState *segment() { return item("tasksSegment")->property("segment").value<TasksSegmentState *>(); }
-    QQuickItem *row(const QString &title) { return item("reminderRow:" + title); }
-    QQuickItem *inRow(const QString &title, const QString &name) { return item(name, row(title)); }
+    TasksSegmentState *segment() { return ui.item("tasksSegment")->property("segment").value<TasksSegmentState *>(); }
+    QQuickItem *row(const QString &title) { return ui.item("reminderRow:" + title); }
+    QQuickItem *inRow(const QString &title, const QString &name) { return ui.item(name, row(title)); }
     QStringList order()
     {
         QStringList titles;
@@ -57,12 +57,12 @@ protected:
         for (int i = 1; i <= 12; ++i)
             QTest::mouseMove(&view, start + (to - start) * i / 12);
         QTest::mouseRelease(&view, Qt::LeftButton, {}, to);
-        settle();
+        ui.settle();
     }
     void scrollTo(const char *end)
     {
-        ASSERT_TRUE(QMetaObject::invokeMethod(item("taskList"), end));
-        settle();
+        ASSERT_TRUE(QMetaObject::invokeMethod(ui.item("taskList"), end));
+        ui.settle();
     }
     // The reminder rows that exist now, in view or kept ready just outside it.
     int rowsMade(QQuickItem *under = nullptr)
@@ -104,7 +104,7 @@ TEST_F(ReminderRow, DraggingOneRowOverAnotherPutsItThereAndEveryEndUndims)
 TEST_F(ReminderRow, CopyPutsTheTitleAloneOnTheClipboardAndShowsItForAWhile)
 {
     QGuiApplication::clipboard()->clear();
-    click(inRow("Bravo", "copyButton"));
+    ui.click(inRow("Bravo", "copyButton"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "Bravo");
     EXPECT_TRUE(row("Bravo")->property("copied").toBool());
     clock.advance(TasksListState::copiedDuration);
@@ -114,18 +114,18 @@ TEST_F(ReminderRow, CopyPutsTheTitleAloneOnTheClipboardAndShowsItForAWhile)
 TEST_F(ReminderRow, TheMenuActsOnTheRowItWasOpenedOn)
 {
     QGuiApplication::clipboard()->clear();
-    click(row("Bravo"), Qt::RightButton);
-    click("copyItem");
+    ui.click(row("Bravo"), {}, Qt::RightButton);
+    ui.click("copyItem");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "Bravo");
 
-    click(row("Charlie"), Qt::RightButton);
-    click("moveToTopItem");
+    ui.click(row("Charlie"), {}, Qt::RightButton);
+    ui.click("moveToTopItem");
     EXPECT_EQ(order(), (QStringList{"Charlie", "Alpha", "Bravo"}));
 
-    click(inRow("Alpha", "checkButton"));
-    click(row("Alpha"), Qt::RightButton);
-    EXPECT_TRUE(item("copyItem"));
-    EXPECT_FALSE(item("moveToTopItem")) << "a completed reminder keeps its place";
+    ui.click(inRow("Alpha", "checkButton"));
+    ui.click(row("Alpha"), {}, Qt::RightButton);
+    EXPECT_TRUE(ui.item("copyItem"));
+    EXPECT_FALSE(ui.item("moveToTopItem")) << "a completed reminder keeps its place";
 }
 
 TEST_F(ReminderRow, HoverExpansionAndCopiedStayWithTheRowWhileItsReminderStays)
@@ -133,8 +133,8 @@ TEST_F(ReminderRow, HoverExpansionAndCopiedStayWithTheRowWhileItsReminderStays)
     QQuickItem *alpha = row("Alpha");
     QQuickItem *bravo = row("Bravo");
     hover(alpha);
-    click(inRow("Bravo", "reminderTitle"));
-    click(inRow("Charlie", "copyButton"));
+    ui.click(inRow("Bravo", "reminderTitle"));
+    ui.click(inRow("Charlie", "copyButton"));
     ASSERT_TRUE(alpha->property("hovering").toBool());
     ASSERT_TRUE(bravo->property("expanded").toBool());
 
@@ -143,7 +143,7 @@ TEST_F(ReminderRow, HoverExpansionAndCopiedStayWithTheRowWhileItsReminderStays)
     source.items[2].completed = true;
     source.items[2].completedAt = clock.now();
     source.announceChange();
-    settle();
+    ui.settle();
     ASSERT_TRUE(row("Delta"));
     ASSERT_TRUE(row("Charlie"));
     EXPECT_EQ(row("Alpha"), alpha);
@@ -156,11 +156,11 @@ TEST_F(ReminderRow, HoverExpansionAndCopiedStayWithTheRowWhileItsReminderStays)
 
 TEST_F(TodoView, ReturnAddsTheTypedTaskOnceAndEmptiesTheField)
 {
-    click("taskField");
+    ui.click("taskField");
     type("Buy bread");
     key(Qt::Key_Return);
     EXPECT_EQ(sourceTitles().count("Buy bread"), 1);
-    EXPECT_EQ(item("taskField")->property("text").toString(), "");
+    EXPECT_EQ(ui.item("taskField")->property("text").toString(), "");
     key(Qt::Key_Return);
     key(Qt::Key_Enter);
     EXPECT_EQ(source.items.size(), 4) << "an empty field adds nothing";
@@ -169,16 +169,16 @@ TEST_F(TodoView, ReturnAddsTheTypedTaskOnceAndEmptiesTheField)
 
 TEST_F(TodoView, TickTrashAndRestore)
 {
-    click(inRow("Alpha", "checkButton"));
+    ui.click(inRow("Alpha", "checkButton"));
     ASSERT_TRUE(source.item("inbox/a.ics"));
     EXPECT_TRUE(source.item("inbox/a.ics")->completed);
     EXPECT_TRUE(row("Alpha")->property("completed").toBool());
 
-    click(inRow("Bravo", "deleteButton"));
+    ui.click(inRow("Bravo", "deleteButton"));
     EXPECT_FALSE(source.item("inbox/b.ics"));
     EXPECT_FALSE(row("Bravo"));
-    click("trashToggle");
-    click(item("restoreButton", item("trashRow:Bravo")));
+    ui.click("trashToggle");
+    ui.click(ui.item("restoreButton", ui.item("trashRow:Bravo")));
     EXPECT_EQ(sourceTitles().count("Bravo"), 1);
     EXPECT_TRUE(row("Bravo"));
     EXPECT_EQ(reminders.trashCount(), 0);
@@ -187,53 +187,53 @@ TEST_F(TodoView, TickTrashAndRestore)
 TEST_F(TodoView, TheLastTaskTrashedCanStillBeRestoredFromTheAllClearState)
 {
     for (const char *title : {"Alpha", "Bravo", "Charlie"})
-        click(inRow(title, "deleteButton"));
-    ASSERT_TRUE(item("allClear"));
-    click(item("trashToggle", item("allClear")));
-    click(item("restoreButton", item("trashRow:Charlie")));
+        ui.click(inRow(title, "deleteButton"));
+    ASSERT_TRUE(ui.item("allClear"));
+    ui.click(ui.item("trashToggle", ui.item("allClear")));
+    ui.click(ui.item("restoreButton", ui.item("trashRow:Charlie")));
     EXPECT_TRUE(row("Charlie"));
-    EXPECT_FALSE(item("allClear"));
+    EXPECT_FALSE(ui.item("allClear"));
 }
 
 TEST_F(TodoView, ARightClickOnAListChipAsksBeforeDeleting)
 {
-    click("detailsButton");
+    ui.click("detailsButton");
     // The default list shows once, under its own name.
-    EXPECT_FALSE(item("listChip:Inbox"));
-    ASSERT_TRUE(item("listChip:Reminders"));
+    EXPECT_FALSE(ui.item("listChip:Inbox"));
+    ASSERT_TRUE(ui.item("listChip:Reminders"));
 
-    click("listChip:Work", Qt::RightButton);
-    click("deleteListItem");
+    ui.click("listChip:Work", {}, Qt::RightButton);
+    ui.click("deleteListItem");
     EXPECT_TRUE(source.deletedLists.isEmpty());
-    ASSERT_TRUE(item("confirmDelete"));
-    click("confirmDelete");
+    ASSERT_TRUE(ui.item("confirmDelete"));
+    ui.click("confirmDelete");
     EXPECT_EQ(source.deletedLists, QStringList{"work"});
-    EXPECT_FALSE(item("listChip:Work"));
+    EXPECT_FALSE(ui.item("listChip:Work"));
 }
 
 TEST_F(TodoView, ANewListIsCreatedFromItsBarAndChosen)
 {
-    click("detailsButton");
-    click("newListButton");
-    ASSERT_TRUE(item("newListBar"));
+    ui.click("detailsButton");
+    ui.click("newListButton");
+    ASSERT_TRUE(ui.item("newListBar"));
     clock.advance(TasksNewListState::listFieldFocusDelay);
-    ASSERT_TRUE(item("listField")->hasActiveFocus());
+    ASSERT_TRUE(ui.item("listField")->hasActiveFocus());
     type("Errands");
     key(Qt::Key_Return);
     EXPECT_TRUE(
         std::any_of(source.lists.begin(), source.lists.end(), [](const auto &l) { return l.title == "Errands"; }));
-    EXPECT_FALSE(item("newListBar"));
+    EXPECT_FALSE(ui.item("newListBar"));
     EXPECT_EQ(segment()->addBar()->addListText(), "Errands");
 }
 
 TEST_F(TodoView, AFailedAddFlashesForItsTimeAndKeepsTheText)
 {
     source.failAdds = true;
-    click("taskField");
+    ui.click("taskField");
     type("Plan the offsite");
     key(Qt::Key_Return);
     EXPECT_TRUE(segment()->addBar()->addFailed());
-    EXPECT_EQ(item("taskField")->property("text").toString(), "Plan the offsite");
+    EXPECT_EQ(ui.item("taskField")->property("text").toString(), "Plan the offsite");
     clock.advance(TasksAddBarState::addFailureFlash - 0.1);
     EXPECT_TRUE(segment()->addBar()->addFailed());
     clock.advance(0.1);
@@ -247,8 +247,8 @@ TEST_F(TodoView, AFailedAddFlashesForItsTimeAndKeepsTheText)
 TEST_F(LongTodoList, OnlyRowsNearTheViewAreMadeAndARowMadeAgainKeepsItsState)
 {
     EXPECT_LT(rowsMade(), 40) << "of " << extraTasks + 3;
-    click(inRow("Bravo", "reminderTitle"));
-    click(inRow("Charlie", "copyButton"));
+    ui.click(inRow("Bravo", "reminderTitle"));
+    ui.click(inRow("Charlie", "copyButton"));
     ASSERT_TRUE(row("Bravo")->property("expanded").toBool());
     key(Qt::Key_Escape);
     EXPECT_EQ(escapesReachingThePanel(), 1) << "the list keeps no key for itself";
@@ -283,7 +283,7 @@ TEST_F(LongTodoList, DragsReorderInAListThatScrollsAndEndWhenTheDraggedRowScroll
     ASSERT_FALSE(row("Bravo"));
     EXPECT_EQ(segment()->taskList()->draggingTaskIdText(), "") << "no release can reach the row that was dragged";
     QTest::mouseRelease(&view, Qt::LeftButton, {}, start + QPoint(0, 12));
-    settle();
+    ui.settle();
 
     scrollTo("positionViewAtBeginning");
     EXPECT_EQ(order().mid(0, 3), (QStringList{"Charlie", "Alpha", "Bravo"}));
@@ -301,7 +301,7 @@ TEST_F(ReminderRow, TheOpenTickCircleHasAnEvenStroke)
     QQuickItem *circle = inRow("Bravo", "checkCircle");
     ASSERT_TRUE(circle);
     view.setColor(Qt::black); // the panel's body behind the clear circle
-    settle();
+    ui.settle();
     const QImage shot = view.grabWindow();
     const QPointF topLeft = circle->mapToScene(QPointF(0, 0));
     const qreal ratio = shot.devicePixelRatio();
@@ -322,9 +322,9 @@ TEST_F(TodoView, TheCustomDuePickerCountsFromTheInjectedToday)
 {
     segment()->addBar()->toggleDetails();
     segment()->cards()->openCustomDue();
-    settle();
-    QQuickItem *today = item("day14");
-    QQuickItem *yesterday = item("day13");
+    ui.settle();
+    QQuickItem *today = ui.item("day14");
+    QQuickItem *yesterday = ui.item("day13");
     ASSERT_TRUE(today && yesterday);
     EXPECT_FALSE(today->property("disabled").toBool()) << "today greyed out as past";
     EXPECT_TRUE(yesterday->property("disabled").toBool());
@@ -339,31 +339,33 @@ TEST_F(TodoView, TheCustomDuePageStaysInsideAShortModuleAndClosesQuietly)
 {
     const auto whole = [](QQuickItem *i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
     host()->setHeight(220);
-    click("detailsButton");
+    ui.click("detailsButton");
     segment()->cards()->openCustomDue();
-    settle();
-    QQuickItem *card = item("detailsCard");
+    ui.settle();
+    QQuickItem *card = ui.item("detailsCard");
     ASSERT_TRUE(card);
     EXPECT_TRUE(QRectF(0, 0, host()->width(), 220).contains(whole(card)));
     EXPECT_EQ(shownRect(card), whole(card));
 
     host()->setHeight(180);
-    settle();
+    ui.settle();
     const QRectF module(0, 0, host()->width(), 180);
     EXPECT_TRUE(module.contains(shownRect(card)));
     EXPECT_LT(shownRect(card).bottom(), whole(card).bottom());
-    QQuickItem *scroller = item("cardScroller");
+    QQuickItem *scroller = ui.item("cardScroller");
     ASSERT_TRUE(scroller);
     scroller->setProperty("contentY", scroller->property("contentHeight").toDouble() - scroller->height());
-    settle();
+    ui.settle();
     EXPECT_EQ(shownRect(card).bottom(), whole(card).bottom());
     EXPECT_LE(whole(card).bottom(), module.bottom());
-    QQuickItem *last = item("day31");
+    QQuickItem *last = ui.item("day31");
     ASSERT_TRUE(last);
     EXPECT_EQ(shownRect(last), whole(last));
 
-    click("monthGridClose");
-    EXPECT_FALSE(item("day31"));
+    // Its close button is at the top, scrolled away: back up to it, as a user would.
+    scroller->setProperty("contentY", 0);
+    ui.click("monthGridClose");
+    EXPECT_FALSE(ui.item("day31"));
 }
 
 // Escape closes what lies over the list, one thing at a time, and the panel only after: the
@@ -371,24 +373,24 @@ TEST_F(TodoView, TheCustomDuePageStaysInsideAShortModuleAndClosesQuietly)
 // first); only then does an Escape reach the panel. The typing field keeps its text throughout.
 TEST_F(TodoView, EscapeClosesTheMenuThenTheDetailsCardBeforeThePanel)
 {
-    click("taskField");
+    ui.click("taskField");
     type("Call Ann");
-    click("detailsButton");
-    ASSERT_TRUE(item("detailsCard"));
-    click("listChip:Work", Qt::RightButton);
-    ASSERT_TRUE(item("deleteListItem"));
+    ui.click("detailsButton");
+    ASSERT_TRUE(ui.item("detailsCard"));
+    ui.click("listChip:Work", {}, Qt::RightButton);
+    ASSERT_TRUE(ui.item("deleteListItem"));
 
     key(Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !item("deleteListItem"); }, 5000));
-    EXPECT_TRUE(item("detailsCard")) << "the menu closes alone";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.item("deleteListItem"); }, 5000));
+    EXPECT_TRUE(ui.item("detailsCard")) << "the menu closes alone";
     EXPECT_EQ(escapesReachingThePanel(), 0);
 
     segment()->cards()->openCustomDue();
-    settle();
+    ui.settle();
     key(Qt::Key_Escape);
-    EXPECT_TRUE(item("listChip:Work")) << "back to the chips";
+    EXPECT_TRUE(ui.item("listChip:Work")) << "back to the chips";
     key(Qt::Key_Escape);
-    EXPECT_FALSE(item("detailsCard"));
+    EXPECT_FALSE(ui.item("detailsCard"));
     EXPECT_EQ(escapesReachingThePanel(), 0);
 
     // As the panel's window has it: what no item takes closes the panel.

@@ -28,18 +28,9 @@ protected:
         view.resize(560, 250);
         ASSERT_TRUE(ui.load(QStringLiteral("quicktoggles/QuickTogglesView")));
     }
-    QQuickItem *item(const QString &name) { return findItem(view.rootObject(), name); }
     QString subtitle(const QString &tile)
     {
-        return findItem(item(tile), QStringLiteral("subtitle"))->property("text").toString();
-    }
-    void click(const QString &name, double across)
-    {
-        ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
-        QQuickItem *target = item(name);
-        ASSERT_TRUE(target) << name.toStdString();
-        QTest::mouseClick(&view, Qt::LeftButton, {},
-                          target->mapToScene(QPointF(target->width() * across, target->height() / 2)).toPoint());
+        return findItem(ui.item(tile), QStringLiteral("subtitle"))->property("text").toString();
     }
 
     ManualScheduler time;
@@ -58,7 +49,7 @@ TEST_F(QuickTogglesView, MuteAnywhereOnTheTileAndPanesOpenTheirPage)
     // On the switch and beside it alike.
     for (double across : {0.9, 0.3}) {
         const bool muting = levels.muteRequests.size() % 2 == 0;
-        click("muteTile", across);
+        ui.click("muteTile", across);
         ASSERT_FALSE(levels.muteRequests.isEmpty());
         EXPECT_EQ(levels.muteRequests.last().muted, muting);
         levels.blockSignals(true);
@@ -69,7 +60,7 @@ TEST_F(QuickTogglesView, MuteAnywhereOnTheTileAndPanesOpenTheirPage)
     }
     EXPECT_EQ(levels.muteRequests.size(), 2);
 
-    click("paneTile" + QString::number(int(SystemSettingsPane::Bluetooth)), 0.5);
+    ui.click("paneTile" + QString::number(int(SystemSettingsPane::Bluetooth)), 0.5);
     ASSERT_EQ(features.layers.panes.launches.size(), 1);
     EXPECT_EQ(features.layers.panes.launches[0].arguments, QStringList({"bluetooth"}));
 
@@ -81,7 +72,7 @@ TEST_F(QuickTogglesView, MuteAnywhereOnTheTileAndPanesOpenTheirPage)
 TEST_F(QuickTogglesView, TheScrollBarHasAColumnOfItsOwn)
 {
     ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
-    QQuickItem *indicator = item(QStringLiteral("scrollIndicator"));
+    QQuickItem *indicator = ui.item(QStringLiteral("scrollIndicator"));
     ASSERT_TRUE(indicator);
     QQuickItem *bar = findItem(indicator, QStringLiteral("bar"));
     ASSERT_TRUE(bar) << "the content is taller than the module: the bar is there";
@@ -91,7 +82,7 @@ TEST_F(QuickTogglesView, TheScrollBarHasAColumnOfItsOwn)
         tiles << "paneTile" + QString::number(pane);
     for (const QString &name : tiles) {
         SCOPED_TRACE(name.toStdString());
-        QQuickItem *tile = item(name);
+        QQuickItem *tile = ui.item(name);
         ASSERT_TRUE(tile);
         EXPECT_LE(tile->mapToScene(QPointF(tile->width(), 0)).x(), barLeft - 1);
     }

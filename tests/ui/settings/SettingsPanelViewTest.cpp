@@ -1,4 +1,4 @@
-#include "BackgroundRunner.h"
+#include "InlineRunner.h"
 #include "CatalogFeatures.h"
 #include "IntegrationsStore.h"
 #include "ManualScheduler.h"
@@ -17,16 +17,6 @@
 
 namespace settingsview_tests {
 
-// The keyring answers inside the call, so the Integrations page shows what is stored at once.
-class InlineRunner final : public BackgroundRunner {
-public:
-    void run(Job job) override
-    {
-        if (MainPart then = job())
-            then();
-    }
-};
-
 // The Settings module at its size in the open panel, over the program's features on fake layers.
 class SettingsPanelView : public ::testing::Test {
 protected:
@@ -37,22 +27,16 @@ protected:
         view.resize(560, 260);
         ASSERT_TRUE(ui.load(QStringLiteral("settings/SettingsPanelView")));
     }
-    QQuickItem *item(const QString &name) { return findItem(view.rootObject(), name); }
-    void click(QQuickItem *target, QPointF at = {-1, -1})
+    // The page scrolls: a row below the fold is brought up first, as a user would, then clicked.
+    void click(QQuickItem *target, ClickAt at = {})
     {
-        ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
         ASSERT_TRUE(target);
         scrollIntoView(target);
-        if (at.x() < 0)
-            at = QPointF(target->width() / 2, target->height() / 2);
-        QTest::mouseClick(&view, Qt::LeftButton, {}, target->mapToScene(at).toPoint());
+        ui.click(target, at);
     }
-    // A page change slides the pages for a moment; the next click waits until the new page has
-    // fully come in, as a user's would.
-    // The page scrolls: bring a row below the fold up, as a user would, before clicking it.
     void scrollIntoView(QQuickItem *target)
     {
-        QQuickItem *scroller = item(QStringLiteral("settingsScroller"));
+        QQuickItem *scroller = ui.item(QStringLiteral("settingsScroller"));
         if (!scroller || !scroller->isAncestorOf(target))
             return;
         const QRectF inView = target->mapRectToItem(scroller, QRectF(0, 0, target->width(), target->height()));
@@ -63,9 +47,11 @@ protected:
             scroller->setProperty("contentY", contentY + inView.top());
         ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
     }
+    // A page change slides the pages for a moment; the next click waits until the new page has
+    // fully come in, as a user's would.
     void click(const QString &name)
     {
-        click(item(name));
+        click(ui.item(name));
         const bool toPage = name.startsWith(QLatin1String("category-")) || name == QLatin1String("versionLine");
         const bool toList = name == QLatin1String("backHeader");
         if (toPage || toList)
@@ -74,13 +60,14 @@ protected:
     void waitUntilIn(const QString &shown)
     {
         ASSERT_TRUE(QTest::qWaitFor([&] {
-            QQuickItem *page = item(shown);
+            QQuickItem *page = ui.item(shown);
             return page && page->opacity() == 1 && page->x() == 0;
         })) << qPrintable(shown);
     }
     bool onList() { return view.rootObject()->property("model").value<QObject *>()->property("onList").toBool(); }
 
     ManualScheduler time;
+    // The keyring answers inside the call, so the Integrations page shows what is stored at once.
     CatalogFeatures features{
         time, [](FakePlatformLayers &layers) { layers.background = [] { return std::make_shared<InlineRunner>(); }; }};
     QuickViewHarness ui;
@@ -98,9 +85,9 @@ TEST_F(SettingsPanelView, EveryPageOpensAndLeaves)
         const QString page = info.rawValue == QLatin1String("integrations") ? QStringLiteral("integrationFields")
                              : info.rawValue == QLatin1String("whatsNew")   ? QStringLiteral("releaseNotes")
                                                                             : QStringLiteral("rows-") + info.rawValue;
-        EXPECT_TRUE(item(page)) << qPrintable(info.rawValue);
+        EXPECT_TRUE(ui.item(page)) << qPrintable(info.rawValue);
         // The whole header is the back button, its gap included.
-        QQuickItem *header = item("backHeader");
+        QQuickItem *header = ui.item("backHeader");
         click(header, QPointF(25, header->height() / 2));
         EXPECT_TRUE(onList()) << qPrintable(info.rawValue);
         waitUntilIn(QStringLiteral("listPage"));
@@ -133,7 +120,7 @@ TEST_F(SettingsPanelView, EverySwitchWritesItsKey)
     for (const Row &row : rows) {
         const QString key = QString::fromLatin1(row.key);
         click(QStringLiteral("category-") + SettingsCategories::info(row.category).rawValue);
-        QQuickItem *toggle = findItem(item(QString::fromLatin1(row.row)), QStringLiteral("toggle"));
+        QQuickItem *toggle = findItem(ui.item(QString::fromLatin1(row.row)), QStringLiteral("toggle"));
         ASSERT_TRUE(toggle) << row.row;
         EXPECT_EQ(toggle->property("on").toBool(), row.before) << row.row;
         std::optional<bool> seen;
@@ -153,12 +140,12 @@ TEST_F(SettingsPanelView, EverySwitchWritesItsKey)
     EXPECT_EQ(defaults.stringValue(QStringLiteral("externalNotchStyle")), QStringLiteral("full"));
     click("backHeader");
     click(QStringLiteral("category-tools"));
-    QQuickItem *seg = findItem(item("clipboardRow"), QStringLiteral("seg"));
+    QQuickItem *seg = findItem(ui.item("clipboardRow"), QStringLiteral("seg"));
     click(seg, QPointF(seg->width() - 12, seg->height() / 2));
     EXPECT_EQ(defaults.intValue(QStringLiteral("clipboardLimit")), 100);
     click("backHeader");
     click(QStringLiteral("category-general"));
-    seg = findItem(item("openOnRow"), QStringLiteral("seg"));
+    seg = findItem(ui.item("openOnRow"), QStringLiteral("seg"));
     click(seg, QPointF(seg->width() - 12, seg->height() / 2));
     EXPECT_EQ(defaults.boolValue(QStringLiteral("openOnHover")), false);
 }
@@ -170,7 +157,7 @@ TEST_F(SettingsPanelView, ARefusedKeepAwakeShowsOffWithItsReasonAndAClickWithdra
     FakeKeepAwakeLock &lock = features.layers.keepAwake;
     lock.answerAtOnce = false;
     click(QStringLiteral("category-general"));
-    QQuickItem *row = item(QStringLiteral("keepAwakeRow"));
+    QQuickItem *row = ui.item(QStringLiteral("keepAwakeRow"));
     QQuickItem *toggle = findItem(row, QStringLiteral("toggle"));
     click(toggle);
     lock.answer(false);
@@ -189,16 +176,16 @@ TEST_F(SettingsPanelView, ARefusedKeepAwakeShowsOffWithItsReasonAndAClickWithdra
 TEST_F(SettingsPanelView, TheKeyFieldSavesOnReturn)
 {
     click(QStringLiteral("category-integrations"));
-    QQuickItem *entry = findItem(item("apiKeyField"), QStringLiteral("entry"));
+    QQuickItem *entry = findItem(ui.item("apiKeyField"), QStringLiteral("entry"));
     ASSERT_TRUE(entry);
     click(entry);
     for (const QChar c : QStringLiteral("sk-typed"))
         QTest::keyClick(&view, c.toLatin1());
-    EXPECT_TRUE(findItem(item("apiKeyField"), QStringLiteral("saveButton"))->isVisible());
+    EXPECT_TRUE(findItem(ui.item("apiKeyField"), QStringLiteral("saveButton"))->isVisible());
     QTest::keyClick(&view, Qt::Key_Return);
     EXPECT_EQ(features.layers.secrets.items.value(QStringLiteral("llmKey")), QByteArray("sk-typed"));
     EXPECT_EQ(entry->property("text").toString(), QString());
-    EXPECT_TRUE(findItem(item("apiKeyField"), QStringLiteral("removeButton"))->isVisible());
+    EXPECT_TRUE(findItem(ui.item("apiKeyField"), QStringLiteral("removeButton"))->isVisible());
     click("backHeader");
 }
 }

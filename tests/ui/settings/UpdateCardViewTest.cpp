@@ -41,7 +41,7 @@ Item {
         checker = std::make_unique<UpdateChecker>(std::move(made), opener);
         ui.install(checker.get());
         ASSERT_TRUE(ui.loadHost(host));
-        settle();
+        ui.settle();
     }
 
     void TearDown() override
@@ -50,38 +50,16 @@ Item {
         FrameTicker::setDefaultTimeSource(nullptr, nullptr);
     }
 
-    QQuickItem *item(const QString &name, QQuickItem *root = nullptr)
+    QString shown(const QString &name)
     {
-        root = root ? root : view.contentItem();
-        if (!root || !root->isVisible())
-            return nullptr;
-        if (root->objectName() == name)
-            return root;
-        for (QQuickItem *child : root->childItems())
-            if (QQuickItem *found = item(name, child))
-                return found;
-        return nullptr;
+        return ui.item(name) ? ui.item(name)->property("text").toString() : QString();
     }
-    void settle()
-    {
-        ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    void click(const QString &name)
-    {
-        QQuickItem *target = item(name);
-        ASSERT_TRUE(target) << name.toStdString();
-        QTest::mouseClick(&view, Qt::LeftButton, {},
-                          target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
-        settle();
-    }
-    QString shown(const QString &name) { return item(name) ? item(name)->property("text").toString() : QString(); }
     // Which of the card's controls are on screen.
     QStringList controls()
     {
         QStringList on;
         for (const char *name : {"checkButton", "refreshButton", "gradientButton", "progressBar"})
-            if (item(QString::fromLatin1(name)))
+            if (ui.item(QString::fromLatin1(name)))
                 on << QString::fromLatin1(name);
         return on;
     }
@@ -102,24 +80,24 @@ TEST_F(UpdateCardView, EachStateShowsItsControlAndTheControlActs)
     load(true);
     EXPECT_EQ(shown("title"), "Halyn 3.13.0");
     EXPECT_EQ(controls(), QStringList{"checkButton"});
-    EXPECT_FALSE(item("newBadge"));
-    click("checkButton");
+    EXPECT_FALSE(ui.item("newBadge"));
+    ui.click("checkButton");
     EXPECT_EQ(controller->checks, 1);
     EXPECT_EQ(shown("title"), "Checking for updates…");
     EXPECT_TRUE(controls().isEmpty());
 
     controller->reportNone();
-    settle();
+    ui.settle();
     EXPECT_EQ(shown("subtitle"), "Version 3.13.0 · checked just now");
     EXPECT_EQ(controls(), QStringList{"refreshButton"});
-    click("refreshButton");
+    ui.click("refreshButton");
     EXPECT_EQ(controller->checks, 2);
 
     controller->reportFound(QStringLiteral("3.14.0"));
-    settle();
-    EXPECT_TRUE(item("newBadge"));
+    ui.settle();
+    EXPECT_TRUE(ui.item("newBadge"));
     EXPECT_EQ(controls(), QStringList{"gradientButton"});
-    click("gradientButton");
+    ui.click("gradientButton");
     EXPECT_EQ(checker->status(), UpdateChecker::Status::updating());
     EXPECT_EQ(controls(), QStringList{"progressBar"});
     EXPECT_EQ(shown("title"), "Downloading update…");
@@ -130,18 +108,18 @@ TEST_F(UpdateCardView, APackagedReleaseOffersItsNotesNotAnInstall)
 {
     load(false);
     controller->reportFound(QStringLiteral("3.14.0"), QUrl(QStringLiteral("https://halyn.example/3.14.0")));
-    settle();
+    ui.settle();
     EXPECT_EQ(shown("subtitle"), "Version 3.14.0 · update with your package manager");
     // Beside the "Release Notes" button the line is too long for the card: it wraps, whole,
     // inside the card, never cut short with "…".
-    QQuickItem *subtitle = item("subtitle");
-    QQuickItem *card = item("card");
+    QQuickItem *subtitle = ui.item("subtitle");
+    QQuickItem *card = ui.item("card");
     EXPECT_FALSE(subtitle->property("truncated").toBool());
     EXPECT_GT(subtitle->property("lineCount").toInt(), 1);
     const QRectF text = subtitle->mapRectToItem(card, QRectF(0, 0, subtitle->width(), subtitle->height()));
     EXPECT_TRUE(QRectF(0, 0, card->width(), card->height()).contains(text));
-    EXPECT_LE(text.right(), item("gradientButton")->mapToItem(card, QPointF(0, 0)).x());
-    click("gradientButton");
+    EXPECT_LE(text.right(), ui.item("gradientButton")->mapToItem(card, QPointF(0, 0)).x());
+    ui.click("gradientButton");
     EXPECT_EQ(opener.web, QList<QUrl>{QUrl(QStringLiteral("https://halyn.example/3.14.0"))});
     EXPECT_EQ(checker->status().kind, UpdateStatus::Available);
     EXPECT_EQ(controller->checks, 0);
@@ -154,37 +132,37 @@ TEST_F(UpdateCardView, TheBarSweepsOnlyWhileShownAndStandsStillUnderReduceMotion
     EXPECT_EQ(clock.pendingCount(), 0);
     controller->reportFound(QStringLiteral("3.14.0"));
     checker->updateNow();
-    settle();
-    QQuickItem *segment = item("segment");
+    ui.settle();
+    QQuickItem *segment = ui.item("segment");
     ASSERT_TRUE(segment);
-    const double width = item("progressBar")->width();
+    const double width = ui.item("progressBar")->width();
     EXPECT_NEAR(segment->width(), 0.4 * width, 1e-6);
     clock.advance(0.5);
-    settle();
+    ui.settle();
     // At most one frame (1/30 s) behind the clock.
     const double t = QDateTime(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc()).msecsTo(clock.now()) / 1000.0;
     EXPECT_NEAR(segment->x(), IndeterminateBar::offset(t, width), 0.6 * width * 1.7 / 30);
     const double before = segment->x();
     clock.advance(0.4);
-    settle();
+    ui.settle();
     EXPECT_NE(segment->x(), before);
     EXPECT_GT(clock.pendingCount(), 0);
 
     view.rootObject()->setProperty("reduceMotion", true);
-    settle();
+    ui.settle();
     EXPECT_EQ(segment->x(), 0);
     EXPECT_EQ(clock.pendingCount(), 0);
 
     view.rootObject()->setProperty("reduceMotion", false);
     controller->reportNone();
-    settle();
+    ui.settle();
     EXPECT_EQ(clock.pendingCount(), 0);
 }
 
 TEST_F(UpdateCardView, TheReleaseNotesShowEveryReleaseAndMarkOnlyTheFirstLatest)
 {
     load(true);
-    QQuickItem *notes = item("notes");
+    QQuickItem *notes = ui.item("notes");
     ASSERT_TRUE(notes);
     QList<QQuickItem *> cards;
     for (QQuickItem *child : notes->childItems())
@@ -193,7 +171,7 @@ TEST_F(UpdateCardView, TheReleaseNotesShowEveryReleaseAndMarkOnlyTheFirstLatest)
     ASSERT_EQ(cards.size(), Changelog::entries().size());
     for (qsizetype i = 0; i < cards.size(); ++i) {
         EXPECT_EQ(cards[i]->property("version").toString(), Changelog::entries()[i].version);
-        EXPECT_EQ(bool(item("latestBadge", cards[i])), i == 0) << i;
+        EXPECT_EQ(bool(ui.item("latestBadge", cards[i])), i == 0) << i;
     }
     // Cards stack without overlapping, each as tall as its wrapped text.
     for (qsizetype i = 1; i < cards.size(); ++i)

@@ -121,18 +121,6 @@ protected:
         ui.release();
         FrameTicker::setDefaultTimeSource(nullptr, nullptr);
     }
-    QQuickItem *item(const char *name)
-    {
-        EXPECT_TRUE(QQuickTest::qWaitForPolish(&view));
-        return findItem(view.rootObject(), name);
-    }
-    void click(QQuickItem *target)
-    {
-        ASSERT_TRUE(target);
-        QTest::mouseClick(&view, Qt::LeftButton, {},
-                          target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
-        ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
-    }
     // Wholly inside the module and cut by no clip.
     ::testing::AssertionResult whollyShown(QQuickItem *target)
     {
@@ -163,16 +151,16 @@ protected:
 // as it opens, and the face scrolls back to its top once the list closes.
 TEST_F(TimerSetup, OpeningTheTaskListBringsItIntoViewAndClosingItScrollsBack)
 {
-    EXPECT_TRUE(whollyShown(item("timerModeSwitch")));
-    click(item("timerTasksToggle"));
-    QQuickItem *list = item("timerTaskList");
+    EXPECT_TRUE(whollyShown(ui.item("timerModeSwitch")));
+    ui.click("timerTasksToggle");
+    QQuickItem *list = ui.item("timerTaskList");
     ASSERT_TRUE(list);
     EXPECT_TRUE(whollyShown(list));
-    EXPECT_TRUE(whollyShown(item("timerInputRow")));
-    EXPECT_FALSE(whollyShown(item("timerModeSwitch"))) << "the face fitted: the test shows nothing";
+    EXPECT_TRUE(whollyShown(ui.item("timerInputRow")));
+    EXPECT_FALSE(whollyShown(ui.item("timerModeSwitch"))) << "the face fitted: the test shows nothing";
 
-    click(item("timerTasksToggle"));
-    EXPECT_FALSE(item("timerTaskList"));
-    EXPECT_TRUE(whollyShown(item("timerModeSwitch")));
+    ui.click("timerTasksToggle");
+    EXPECT_FALSE(ui.item("timerTaskList"));
+    EXPECT_TRUE(whollyShown(ui.item("timerModeSwitch")));
 }
 }

@@ -30,24 +30,7 @@ Item {
         f.service.onDeviceAvailable = [] { return false; };
         ui.install(&f.service);
         ASSERT_TRUE(ui.loadHost(host, QuickViewHarness::Show::Active));
-        settle();
-    }
-    void settle()
-    {
-        ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    QQuickItem *item(const QString &name, QQuickItem *root = nullptr)
-    {
-        root = root ? root : view.contentItem();
-        if (!root || !root->isVisible())
-            return nullptr;
-        if (root->objectName() == name)
-            return root;
-        for (QQuickItem *child : root->childItems())
-            if (QQuickItem *found = item(name, child))
-                return found;
-        return nullptr;
+        ui.settle();
     }
     // As the panel's window asks: an Escape no item takes closes the whole panel.
     bool escapeTaken()
@@ -63,12 +46,12 @@ Item {
     {
         for (const char c : text)
             QTest::keyClick(&view, c);
-        settle();
+        ui.settle();
     }
-    TranslationModule *module() { return item("translationView")->property("module").value<TranslationModule *>(); }
+    TranslationModule *module() { return ui.item("translationView")->property("module").value<TranslationModule *>(); }
     QString pill(const char *name)
     {
-        QQuickItem *p = item(QString::fromLatin1(name));
+        QQuickItem *p = ui.item(QString::fromLatin1(name));
         return p ? p->property("label").toString() : QString();
     }
 
@@ -79,30 +62,30 @@ Item {
 
 TEST_F(TranslationViewTest, AnUnrelatedAnnouncementKeepsTheTextsAnEngineChangeStartsFresh)
 {
-    ASSERT_TRUE(item("translationView"));
+    ASSERT_TRUE(ui.item("translationView"));
     EXPECT_EQ(pill("sourcePill"), QStringLiteral("Auto"));
     EXPECT_EQ(pill("targetPill"), QStringLiteral("German"));
-    EXPECT_EQ(item("engineBadge")->childItems().last()->property("text").toString(), QStringLiteral("Online"));
+    EXPECT_EQ(ui.item("engineBadge")->childItems().last()->property("text").toString(), QStringLiteral("Online"));
     module()->engine()->setSource(QStringLiteral("Hello"));
     module()->scaffold()->openPicker(TranslateScaffold::Pick::Target);
-    settle();
-    ASSERT_TRUE(item("languagePicker"));
+    ui.settle();
+    ASSERT_TRUE(ui.item("languagePicker"));
     module()->scaffold()->pick(QStringLiteral("French"));
-    settle();
-    EXPECT_FALSE(item("languagePicker"));
+    ui.settle();
+    EXPECT_FALSE(ui.item("languagePicker"));
     EXPECT_EQ(pill("targetPill"), QStringLiteral("French"));
 
     f.store.setLLMModel(QStringLiteral("llama3"));
-    settle();
+    ui.settle();
     EXPECT_EQ(module()->engine()->source(), QStringLiteral("Hello"));
     EXPECT_EQ(pill("targetPill"), QStringLiteral("French"));
 
     f.store.setTranslationEngine(IntegrationsStore::TranslationEngine::CustomLLM);
-    settle();
+    ui.settle();
     EXPECT_TRUE(module()->engine()->source().isEmpty());
     EXPECT_EQ(pill("sourcePill"), QStringLiteral("Auto"));
     EXPECT_EQ(pill("targetPill"), QStringLiteral("German"));
-    EXPECT_EQ(item("engineBadge")->childItems().last()->property("text").toString(), QStringLiteral("Your model"));
+    EXPECT_EQ(ui.item("engineBadge")->childItems().last()->property("text").toString(), QStringLiteral("Your model"));
 }
 
 // The language search: Return picks the first match (drawn highlighted) once something is
@@ -111,31 +94,31 @@ TEST_F(TranslationViewTest, AnUnrelatedAnnouncementKeepsTheTextsAnEngineChangeSt
 TEST_F(TranslationViewTest, ReturnPicksTheFirstMatchAndEscapeClosesOnlyTheList)
 {
     module()->scaffold()->openPicker(TranslateScaffold::Pick::Target);
-    settle();
-    ASSERT_TRUE(item("languageSearch"));
-    EXPECT_TRUE(item("languageSearch")->hasActiveFocus());
+    ui.settle();
+    ASSERT_TRUE(ui.item("languageSearch"));
+    EXPECT_TRUE(ui.item("languageSearch")->hasActiveFocus());
     QTest::keyClick(&view, Qt::Key_Return);
-    settle();
-    EXPECT_TRUE(item("languagePicker")) << "nothing typed, nothing picked";
+    ui.settle();
+    EXPECT_TRUE(ui.item("languagePicker")) << "nothing typed, nothing picked";
 
     type("fre");
-    ASSERT_TRUE(item("languageRow:French"));
-    EXPECT_TRUE(item("languageRow:French")->property("primed").toBool());
+    ASSERT_TRUE(ui.item("languageRow:French"));
+    EXPECT_TRUE(ui.item("languageRow:French")->property("primed").toBool());
     QTest::keyClick(&view, Qt::Key_Return);
-    settle();
-    EXPECT_FALSE(item("languagePicker"));
+    ui.settle();
+    EXPECT_FALSE(ui.item("languagePicker"));
     EXPECT_EQ(pill("targetPill"), QStringLiteral("French"));
 
     module()->scaffold()->openPicker(TranslateScaffold::Pick::Source);
-    settle();
+    ui.settle();
     type("qxz");
     QTest::keyClick(&view, Qt::Key_Return);
-    settle();
-    EXPECT_TRUE(item("languagePicker"));
+    ui.settle();
+    EXPECT_TRUE(ui.item("languagePicker"));
     EXPECT_EQ(pill("sourcePill"), QStringLiteral("Auto"));
     EXPECT_TRUE(escapeTaken());
-    settle();
-    EXPECT_FALSE(item("languagePicker"));
+    ui.settle();
+    EXPECT_FALSE(ui.item("languagePicker"));
     EXPECT_EQ(pill("sourcePill"), QStringLiteral("Auto"));
 }
 }

@@ -46,7 +46,7 @@ Item {
         store = std::make_unique<WorldClockStore>(defaults, zones, clock);
         ui.install(store.get());
         ASSERT_TRUE(ui.loadHost(host, QuickViewHarness::Show::Active));
-        settle();
+        ui.settle();
     }
 
     void TearDown() override
@@ -55,34 +55,9 @@ Item {
         FrameTicker::setDefaultTimeSource(nullptr, nullptr);
     }
 
-    QQuickItem *item(const QString &name, QQuickItem *root = nullptr)
-    {
-        root = root ? root : view.contentItem();
-        if (!root || !root->isVisible())
-            return nullptr;
-        if (root->objectName() == name)
-            return root;
-        for (QQuickItem *child : root->childItems())
-            if (QQuickItem *found = item(name, child))
-                return found;
-        return nullptr;
-    }
-    void settle()
-    {
-        ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    void click(QQuickItem *target)
-    {
-        ASSERT_TRUE(target);
-        settle();
-        QTest::mouseClick(&view, Qt::LeftButton, {},
-                          target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
-        settle();
-    }
     QString text(const QString &row, int line)
     {
-        QQuickItem *r = item(row);
+        QQuickItem *r = ui.item(row);
         return r ? r->property(line == 0 ? "time" : "sub").toString() : QString();
     }
     // As the panel's window asks: an Escape no item takes closes the whole panel.
@@ -115,68 +90,68 @@ Item {
 
 TEST_F(WorldClockViewTest, RowsRedrawAsEachMinuteBeginsAndOnlyWhileShown)
 {
-    ASSERT_TRUE(item("clockRow:Asia/Tokyo"));
+    ASSERT_TRUE(ui.item("clockRow:Asia/Tokyo"));
     EXPECT_EQ(text("clockRow:Europe/London", 1), "Home · Today");
     EXPECT_EQ(text("clockRow:Asia/Tokyo", 1), "Tomorrow · +9h");
     EXPECT_EQ(text("clockRow:Asia/Tokyo", 0), "05:30");
-    EXPECT_FALSE(item("removeCity", item("clockRow:Europe/London")));
-    EXPECT_TRUE(item("removeCity", item("clockRow:Asia/Tokyo")));
+    EXPECT_FALSE(ui.item("removeCity", ui.item("clockRow:Europe/London")));
+    EXPECT_TRUE(ui.item("removeCity", ui.item("clockRow:Asia/Tokyo")));
 
     clock.advance(29);
-    settle();
+    ui.settle();
     EXPECT_EQ(text("clockRow:Asia/Tokyo", 0), "05:30");
     clock.advance(1);
-    settle();
+    ui.settle();
     EXPECT_EQ(text("clockRow:Asia/Tokyo", 0), "05:31");
     EXPECT_EQ(clock.pendingCount(), 1);
 
     view.rootObject()->setProperty("shown", false);
-    settle();
+    ui.settle();
     EXPECT_EQ(clock.pendingCount(), 0);
     clock.advance(120);
     view.rootObject()->setProperty("shown", true);
-    settle();
+    ui.settle();
     EXPECT_EQ(text("clockRow:Asia/Tokyo", 0), "05:33");
 }
 
 TEST_F(WorldClockViewTest, RemoveButtonDropsTheRow)
 {
-    click(item("removeCity", item("clockRow:Asia/Tokyo")));
+    ui.click(ui.item("removeCity", ui.item("clockRow:Asia/Tokyo")));
     EXPECT_EQ(ids(), QStringList({"Europe/London", "America/New_York"}));
-    EXPECT_FALSE(item("clockRow:Asia/Tokyo"));
+    EXPECT_FALSE(ui.item("clockRow:Asia/Tokyo"));
 }
 
 TEST_F(WorldClockViewTest, PickerSearchesAddsWithoutClosingAndClosesOnTheDimmedList)
 {
-    EXPECT_FALSE(item("timeZonePicker"));
-    click(item("addCity"));
-    ASSERT_TRUE(item("timeZonePicker"));
-    QQuickItem *field = item("zoneSearch");
+    EXPECT_FALSE(ui.item("timeZonePicker"));
+    ui.click("addCity");
+    ASSERT_TRUE(ui.item("timeZonePicker"));
+    QQuickItem *field = ui.item("zoneSearch");
     ASSERT_TRUE(field);
     EXPECT_TRUE(field->hasActiveFocus());
 
     for (const char c : QByteArray("paris"))
         QTest::keyClick(&view, c);
-    settle();
+    ui.settle();
     EXPECT_EQ(field->property("text").toString(), "paris");
-    click(item("zoneRow:Europe/Paris"));
+    ui.click("zoneRow:Europe/Paris");
     EXPECT_EQ(ids().last(), "Europe/Paris");
-    EXPECT_TRUE(item("timeZonePicker"));
+    EXPECT_TRUE(ui.item("timeZonePicker"));
     EXPECT_EQ(field->property("text").toString(), "paris");
-    ASSERT_TRUE(item("noMatch"));
-    EXPECT_EQ(item("noMatch")->property("text").toString(), "Already in your clocks");
+    ASSERT_TRUE(ui.item("noMatch"));
+    EXPECT_EQ(ui.item("noMatch")->property("text").toString(), "Already in your clocks");
 
     // A click on the dimmed list beside the card closes it; it opens again with no query.
-    QQuickItem *dimmer = item("pickerDimmer");
+    QQuickItem *dimmer = ui.item("pickerDimmer");
     ASSERT_TRUE(dimmer);
     QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(5, int(dimmer->height()) - 5));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !item("timeZonePicker"); }));
-    click(item("addCity"));
-    ASSERT_TRUE(item("zoneSearch"));
-    EXPECT_EQ(item("zoneSearch")->property("text").toString(), "");
-    ASSERT_TRUE(item("zoneResults"));
-    EXPECT_EQ(item("zoneResults")->property("count").toInt(), store->allZones().size() - 4);
-    EXPECT_FALSE(item("noMatch"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ui.item("timeZonePicker"); }));
+    ui.click("addCity");
+    ASSERT_TRUE(ui.item("zoneSearch"));
+    EXPECT_EQ(ui.item("zoneSearch")->property("text").toString(), "");
+    ASSERT_TRUE(ui.item("zoneResults"));
+    EXPECT_EQ(ui.item("zoneResults")->property("count").toInt(), store->allZones().size() - 4);
+    EXPECT_FALSE(ui.item("noMatch"));
 }
 
 // Return adds the first zone listed and closes the card; with nothing listed it does nothing,
@@ -186,36 +161,36 @@ TEST_F(WorldClockViewTest, ReturnAddsTheFirstMatchAndClosesThePicker)
     const auto type = [&](const QByteArray &text) {
         for (const char c : text)
             QTest::keyClick(&view, c);
-        settle();
+        ui.settle();
     };
-    click(item("addCity"));
+    ui.click("addCity");
     type("qxz");
-    EXPECT_TRUE(item("noMatch"));
+    EXPECT_TRUE(ui.item("noMatch"));
     QTest::keyClick(&view, Qt::Key_Return);
-    settle();
-    EXPECT_TRUE(item("timeZonePicker"));
+    ui.settle();
+    EXPECT_TRUE(ui.item("timeZonePicker"));
     EXPECT_EQ(ids().size(), 3);
 
     QTest::keyClick(&view, Qt::Key_Backspace);
-    settle();
-    EXPECT_TRUE(item("noMatch"));
+    ui.settle();
+    EXPECT_TRUE(ui.item("noMatch"));
     QTest::keyClick(&view, Qt::Key_Backspace);
     QTest::keyClick(&view, Qt::Key_Backspace);
-    settle();
-    EXPECT_FALSE(item("noMatch")) << "the cleared query lists every zone";
+    ui.settle();
+    EXPECT_FALSE(ui.item("noMatch")) << "the cleared query lists every zone";
     type("paris");
-    EXPECT_FALSE(item("noMatch"));
+    EXPECT_FALSE(ui.item("noMatch"));
     QTest::keyClick(&view, Qt::Key_Return);
     EXPECT_EQ(ids(), QStringList({"Europe/London", "Asia/Tokyo", "America/New_York", "Europe/Paris"}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !item("timeZonePicker"); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ui.item("timeZonePicker"); }));
 
     // Escape closes the card, "No match" and all, and goes no further: the panel stays.
-    click(item("addCity"));
+    ui.click("addCity");
     type("qxz");
-    ASSERT_TRUE(item("noMatch"));
-    EXPECT_EQ(item("noMatch")->property("text").toString(), "No match");
+    ASSERT_TRUE(ui.item("noMatch"));
+    EXPECT_EQ(ui.item("noMatch")->property("text").toString(), "No match");
     EXPECT_TRUE(escapeTaken());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !item("timeZonePicker"); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ui.item("timeZonePicker"); }));
 }
 
 // A city added below the rows in view is scrolled into sight, behind the open card and once it
@@ -223,19 +198,19 @@ TEST_F(WorldClockViewTest, ReturnAddsTheFirstMatchAndClosesThePicker)
 TEST_F(WorldClockViewTest, TheListScrollsToACityAsItIsAdded)
 {
     const auto inView = [&](const QString &zone) {
-        QQuickItem *list = item("clockList");
-        QQuickItem *row = item("clockRow:" + zone);
+        QQuickItem *list = ui.item("clockList");
+        QQuickItem *row = ui.item("clockRow:" + zone);
         if (!list || !row)
             return false;
         const QRectF shown = row->mapRectToItem(list, QRectF(0, 0, row->width(), row->height()));
         return shown.top() >= 0 && shown.bottom() <= list->height();
     };
-    click(item("addCity"));
+    ui.click("addCity");
     const auto add = [&](const char *query, const QString &zone) {
-        ASSERT_TRUE(item("zoneSearch"));
-        item("zoneSearch")->setProperty("text", query);
-        settle();
-        click(item("zoneRow:" + zone));
+        ASSERT_TRUE(ui.item("zoneSearch"));
+        ui.item("zoneSearch")->setProperty("text", query);
+        ui.settle();
+        ui.click("zoneRow:" + zone);
     };
     add("paris", "Europe/Paris");
     add("berlin", "Europe/Berlin");
@@ -245,7 +220,7 @@ TEST_F(WorldClockViewTest, TheListScrollsToACityAsItIsAdded)
     EXPECT_TRUE(inView("Africa/Cairo"));
     EXPECT_FALSE(inView("Europe/London")) << "seven rows do not fit: the list did scroll";
     QTest::keyClick(&view, Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !item("timeZonePicker"); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ui.item("timeZonePicker"); }));
     EXPECT_TRUE(inView("Africa/Cairo"));
 }
 
@@ -253,12 +228,12 @@ TEST_F(WorldClockViewTest, TheListScrollsToACityAsItIsAdded)
 TEST_F(WorldClockViewTest, ThePickerStaysInsideAShortModule)
 {
     view.rootObject()->setHeight(220);
-    click(item("addCity"));
+    ui.click("addCity");
     const QRectF module(0, 0, view.rootObject()->width(), 220);
     for (const char *name : {"timeZonePicker", "zoneResults"}) {
-        QQuickItem *part = item(name);
+        QQuickItem *part = ui.item(name);
         ASSERT_TRUE(part) << name;
         EXPECT_TRUE(module.contains(part->mapRectToScene(QRectF(0, 0, part->width(), part->height())))) << name;
     }
-    EXPECT_GT(item("zoneResults")->height(), 100) << "rows still show";
+    EXPECT_GT(ui.item("zoneResults")->height(), 100) << "rows still show";
 }

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "PaintedItem.h"
+
+#include <QImage>
+#include <QRectF>
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+// An image scaled to fill the item (keeping its aspect ratio, cropped, never letterboxed) and
+// clipped to a continuous-corner rounded rectangle. Takes `image` from a model, or loads
+// `source` (a local file or resource, or an application icon's `AppIcons.source(name)`, drawn
+// at the item's size in device pixels; `hasImage` is false where the icon does not exist).
+class RoundedImageItem : public PaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    // A QImage inside a QVariant: QML has no image value type.
+    Q_PROPERTY(QVariant image READ imageValue WRITE setImageValue NOTIFY imageChanged)
+    Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY imageChanged)
+    Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
+    Q_PROPERTY(bool hasImage READ hasImage NOTIFY imageChanged)
+public:
+    explicit RoundedImageItem(QQuickItem *parent = nullptr);
+
+    QImage image() const { return m_image; }
+    void setImage(const QImage &image);
+    QVariant imageValue() const { return QVariant::fromValue(m_image); }
+    void setImageValue(const QVariant &image) { setImage(image.value<QImage>()); }
+    QUrl source() const { return m_source; }
+    void setSource(const QUrl &source);
+    qreal radius() const { return m_radius; }
+    void setRadius(qreal r);
+    bool hasImage() const { return !m_image.isNull(); }
+
+    // The part of an image of `imageSize` that fills `target` without distortion.
+    static QRectF cropFor(const QSizeF &imageSize, const QSizeF &target);
+    void paint(QPainter *painter) override;
+
+Q_SIGNALS:
+    void imageChanged();
+    void radiusChanged();
+
+protected:
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
+
+private:
+    // Loads the application icon again when the size it is drawn at has changed.
+    void loadIcon();
+
+    QImage m_image;
+    QUrl m_source;
+    QString m_iconName;
+    QSize m_iconPixels;
+    qreal m_radius = 0;
+};
