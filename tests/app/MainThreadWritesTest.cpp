@@ -128,10 +128,16 @@ TEST(MainThreadWrites, NoActionWritesOnTheMainThread)
          [](World &w) { w.tasks.addReminder(QStringLiteral("Milk"), std::nullopt, std::nullopt); },
          [](World &w) { return w.task(QStringLiteral("Milk")) && QFileInfo::exists(w.taskFile("Milk")); }},
         {"complete a task", [](World &w) { w.tasks.addReminder(QStringLiteral("Milk"), std::nullopt, std::nullopt); },
-         [](World &w) { w.tasks.toggle(*w.task(QStringLiteral("Milk"))); },
+         [](World &w) {
+             if (const auto *milk = w.task(QStringLiteral("Milk")))
+                 w.tasks.toggle(*milk);
+         },
          [](World &w) { return TestFiles::readAll(w.taskFile("Milk")).contains("STATUS:COMPLETED"); }},
         {"delete a task", [](World &w) { w.tasks.addReminder(QStringLiteral("Milk"), std::nullopt, std::nullopt); },
-         [](World &w) { w.tasks.trashTask(*w.task(QStringLiteral("Milk"))); },
+         [](World &w) {
+             if (const auto *milk = w.task(QStringLiteral("Milk")))
+                 w.tasks.trashTask(*milk);
+         },
          [](World &w) {
              return !w.task(QStringLiteral("Milk")) && contents(w.reminders).size() == 1; // its list's name
          }},
@@ -173,6 +179,9 @@ TEST(MainThreadWrites, NoActionWritesOnTheMainThread)
 
     QMutex mutex;
     QStringList onMainThread;
+    struct Observing {
+        ~Observing() { AtomicFile::setObserverForTesting({}); }
+    } observing;
     AtomicFile::setObserverForTesting([&](const QString &path) {
         if (QThread::currentThread() != QCoreApplication::instance()->thread())
             return;
@@ -202,5 +211,4 @@ TEST(MainThreadWrites, NoActionWritesOnTheMainThread)
         EXPECT_TRUE(onMainThread.isEmpty())
             << row.path << " wrote on the main thread: " << onMainThread.join(QStringLiteral(", ")).toStdString();
     }
-    AtomicFile::setObserverForTesting({});
 }

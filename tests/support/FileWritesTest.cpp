@@ -92,8 +92,9 @@ TEST_F(FileWritesTest, OneFilesStatesLandInOrderAndTheNewestWins)
         }
         settle();
         EXPECT_EQ(QFile::exists(path), c.after.has_value());
-        if (c.after)
+        if (c.after) {
             EXPECT_EQ(TestFiles::readAll(path), *c.after);
+        }
         EXPECT_EQ(TestFiles::readAll(other), "other " + c.steps.last().bytes);
         EXPECT_EQ(outcomes, std::vector<bool>(size_t(c.steps.size()), true)) << "each caller told it landed";
         EXPECT_FALSE(writes.pending(path));
@@ -164,8 +165,9 @@ TEST_F(FileWritesTest, AFailedWriteIsKeptAndTriedAgainAndTheFlushWritesTheRest)
         EXPECT_FALSE(writes.isRetrying());
         EXPECT_EQ(time.pendingCount(), 0) << "nothing left to retry";
         EXPECT_EQ(log.size(), 1);
-        if (retry != Retry::flush)
+        if (retry != Retry::flush) {
             EXPECT_EQ(settled.last(), path + " written");
+        }
     }
 }
 

@@ -83,6 +83,9 @@ void ApprovalsFolder::touchHeartbeat(const QDateTime &now) const
         if (done)
             return;
     }
+    // Something else in its place (a link): replaced as a whole, the rare case that waits.
+    if (AtomicFile::write(file, bytes))
+        return;
     QFile f(file);
     if (f.open(QIODevice::ReadWrite))
         f.setFileTime(now, QFileDevice::FileModificationTime);

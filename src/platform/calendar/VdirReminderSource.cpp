@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 struct VdirReminderSource::Cache {
     struct Entry {
@@ -100,7 +101,11 @@ VdirReminderSource::VdirReminderSource(QString root, FolderWatcher &folders, Sch
 {
     // Whatever the outcome, the store reads the folder again: a write that failed shows as the
     // disk has it.
-    m_writes.whenSettled([this](const QString &, bool) { Q_EMIT changed(); });
+    m_writes.whenSettled([this](const QString &, bool) {
+        if (m_fetchAfterWrites && !m_writes.isWriting())
+            fetch(std::exchange(m_fetchAfterWrites, {}));
+        Q_EMIT changed();
+    });
 }
 
 VdirReminderSource::~VdirReminderSource() = default;
@@ -113,6 +118,7 @@ bool VdirReminderSource::checkAccess()
 void VdirReminderSource::fetch(std::function<void(ReminderSnapshot)> done)
 {
     const quint64 generation = ++m_generation;
+    m_fetchAfterWrites = nullptr; // its answer would be stale now
     const bool wasWriting = m_writes.isWriting();
     QPointer<VdirReminderSource> self(this);
     m_runner->run([self, generation, wasWriting, done = std::move(done), collection = m_collection,
@@ -134,8 +140,13 @@ void VdirReminderSource::fetchAgain(quint64 generation, bool wasWriting, std::fu
 {
     if (generation != m_generation)
         return; // a newer fetch is under way; its answer is the one that counts
-    // Read while a write of ours was on its way: the folder may not hold it yet.
-    if (wasWriting || m_writes.isWriting()) {
+    // Read while a write of ours was on its way: the folder may not hold it yet. Read again
+    // once the writes settled (or now, when they have).
+    if (m_writes.isWriting()) {
+        m_fetchAfterWrites = std::move(done);
+        return;
+    }
+    if (wasWriting) {
         fetch(std::move(done));
         return;
     }

@@ -71,5 +71,7 @@ private:
     std::shared_ptr<Cache> m_cache;
     std::unique_ptr<VdirWatcher> m_watcher;
     quint64 m_generation = 0;
+    // A fetch whose reading overlapped writes still on their way: made again once they settle.
+    std::function<void(ReminderSnapshot)> m_fetchAfterWrites;
     FileWrites m_writes;
 };
