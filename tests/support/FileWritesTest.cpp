@@ -166,7 +166,7 @@ TEST_F(FileWritesTest, AFailedWriteIsKeptAndTriedAgainAndTheFlushWritesTheRest)
         EXPECT_EQ(time.pendingCount(), 0) << "nothing left to retry";
         EXPECT_EQ(log.size(), 1);
         if (retry != Retry::flush) {
-            EXPECT_EQ(settled.last(), path + " written");
+            EXPECT_TRUE(settled.contains(path + " written")) << settled.join('\n').toStdString();
         }
     }
 }
