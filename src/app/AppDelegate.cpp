@@ -223,7 +223,7 @@ void AppDelegate::quit()
 }
 
 // Each feature stops and writes what it loaded and changed; a store that never loaded writes
-// nothing. Nothing else is written here.
+// nothing. Besides them, only a login entry change still on its way is written here.
 void AppDelegate::applicationWillTerminate()
 {
     if (m_terminated)
@@ -237,4 +237,6 @@ void AppDelegate::applicationWillTerminate()
     const auto &features = m_features.lifecycle();
     for (auto it = features.rbegin(); it != features.rend(); ++it)
         (*it)->flush();
+    // A login entry change still on its way.
+    m_settings->flush();
 }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonParseError>
+#include <QMutex>
 
 #include <cerrno>
 #include <cstring>
@@ -34,6 +35,32 @@ QString errnoText(int error)
 {
     return QString::fromLocal8Bit(strerror(error));
 }
+
+QMutex observerMutex;
+std::function<void(const QString &)> observer;
+
+void observe(const QString &path)
+{
+    QMutexLocker lock(&observerMutex);
+    if (observer)
+        observer(path);
+}
+}
+
+void AtomicFile::setObserverForTesting(std::function<void(const QString &path)> told)
+{
+    QMutexLocker lock(&observerMutex);
+    observer = std::move(told);
+}
+
+bool AtomicFile::remove(const QString &path, QString *error)
+{
+    observe(path);
+    if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT)
+        return true;
+    if (error)
+        *error = errnoText(errno);
+    return false;
 }
 
 // Written by hand rather than with QSaveFile: QSaveFile keeps a small write in its buffer and,
@@ -42,6 +69,7 @@ QString errnoText(int error)
 // all of them and fdatasync succeeded.
 bool AtomicFile::write(const QString &path, const QByteArray &bytes, QString *error)
 {
+    observe(path);
     const auto fail = [&](const QString &why) {
         if (error)
             *error = why;

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class Clock;
@@ -19,6 +20,12 @@ bool write(const QString &path, const QByteArray &bytes, QString *error = nullpt
 bool writeNew(const QString &path, QByteArrayView bytes, QString *error = nullptr);
 // Waits until the file's content is on the disk; false when it cannot be opened or synced.
 bool syncToDisk(const QString &path);
+// Removes the file (a link, not what it names); true when it is gone afterwards, also when it
+// was gone before.
+bool remove(const QString &path, QString *error = nullptr);
+// Tests only: told of every write() and remove() with its path, on the thread that makes it
+// (what must not run on the main thread is found this way). Empty: nobody is told.
+void setObserverForTesting(std::function<void(const QString &path)> observer);
 }
 
 // One JSON document on disk, read whole and written whole. A file that exists but cannot be

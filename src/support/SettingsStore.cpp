@@ -1,7 +1,10 @@
 #include "SettingsStore.h"
 
 #include "AtomicFile.h"
+#include "Clock.h"
+#include "FileWrites.h"
 #include "Log.h"
+#include "Scheduler.h"
 #include "OutsideFile.h"
 #include "UserDefaults.h"
 
@@ -108,8 +111,24 @@ SettingsStore::SettingsStore(UserDefaults &defaults, QObject *parent)
 {}
 
 SettingsStore::SettingsStore(UserDefaults &defaults, QString autostartFile, QObject *parent)
-    : QObject(parent), m_defaults(defaults), m_autostartFile(std::move(autostartFile))
-{}
+    : QObject(parent),
+      m_defaults(defaults),
+      m_autostartFile(std::move(autostartFile)),
+      m_writes(std::make_unique<FileWrites>(QtScheduler::shared(), Clock::system(), FileWrites::defaultRetryDelay,
+                                            QStringLiteral("the launch-at-login entry")))
+{
+    m_writes->whenSettled([this](const QString &, bool written) {
+        Q_EMIT changed();
+        Q_EMIT launchAtLoginSettled(written);
+    });
+}
+
+SettingsStore::~SettingsStore() = default;
+
+bool SettingsStore::flush()
+{
+    return m_writes->flush();
+}
 
 QString SettingsStore::standardAutostartPath()
 {
@@ -259,10 +278,8 @@ QString SettingsStore::autostartProgram(const QString &running, const QString &i
     return !installed.isEmpty() && info.isFile() && info.isExecutable() ? installed : running;
 }
 
-bool SettingsStore::setLaunchAtLogin(bool enabled)
+void SettingsStore::setLaunchAtLogin(bool enabled)
 {
-    QString error;
-    bool ok = true;
     if (enabled) {
         const QString entry = QStringLiteral("[Desktop Entry]\n"
                                              "Type=Application\n"
@@ -273,17 +290,10 @@ bool SettingsStore::setLaunchAtLogin(bool enabled)
                                              "X-GNOME-Autostart-enabled=true\n")
                                   .arg(desktopEntryExec(autostartProgram(QCoreApplication::applicationFilePath(),
                                                                          QStringLiteral(HALYN_INSTALLED_PROGRAM))));
-        ok = AtomicFile::write(m_autostartFile, entry.toUtf8(), &error);
-    } else if (QFileInfo(m_autostartFile).exists() || QFileInfo(m_autostartFile).isSymLink()) {
-        QFile file(m_autostartFile);
-        ok = file.remove();
-        if (!ok)
-            error = file.errorString();
+        m_writes->write(m_autostartFile, entry.toUtf8());
+    } else {
+        m_writes->remove(m_autostartFile);
     }
-    if (!ok)
-        Log::write(QStringLiteral("launch-at-login change failed: ") + error);
-    Q_EMIT changed();
-    return ok;
 }
 
 bool SettingsStore::launchAtLoginEnabled() const

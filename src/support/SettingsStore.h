@@ -4,8 +4,10 @@
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <memory>
 #include <optional>
 
+class FileWrites;
 class UserDefaults;
 
 // How the idle notch looks on a screen without a physical notch. Stored as its raw string;
@@ -53,6 +55,7 @@ public:
     explicit SettingsStore(UserDefaults &defaults, QObject *parent = nullptr);
     // `autostartFile` is the login item's desktop entry (tests point it elsewhere).
     SettingsStore(UserDefaults &defaults, QString autostartFile, QObject *parent = nullptr);
+    ~SettingsStore() override;
 
     // The preferences it reads; features keep their own keys there too.
     UserDefaults &defaults() const { return m_defaults; }
@@ -90,11 +93,15 @@ public:
     bool hasLaunchedBefore() const;
     void setHasLaunchedBefore(bool value);
 
-    // The login item is an XDG autostart entry that starts this binary. Writes or removes it,
-    // then sends changed(). On failure logs "launch-at-login change failed: …" and returns
-    // false. The state is read back from the file, never remembered.
-    bool setLaunchAtLogin(bool enabled);
+    // The login item is an XDG autostart entry that starts this binary. Writes or removes it
+    // off the main thread (the newest wish wins); once that settled, sends changed() and
+    // launchAtLoginSettled(written). A failure is logged ("saving the launch-at-login entry
+    // failed: …", once per cause) and tried again as a store's save is. The state is read back
+    // from the file, never remembered, so it shows the change only once it is on disk.
+    void setLaunchAtLogin(bool enabled);
     bool launchAtLoginEnabled() const;
+    // At quit: writes a change still on its way; true when nothing is left unwritten.
+    bool flush();
 
     // The Exec value that starts `program`, quoted and escaped for a desktop entry.
     static QString desktopEntryExec(const QString &program);
@@ -104,6 +111,7 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void launchAtLoginSettled(bool written);
 
 private:
     bool boolFor(const QString &key, bool fallback) const;
@@ -111,4 +119,5 @@ private:
 
     UserDefaults &m_defaults;
     QString m_autostartFile;
+    std::unique_ptr<FileWrites> m_writes;
 };

@@ -23,31 +23,34 @@ struct StoreWriter::Shared {
     std::atomic<quint64> written = 0; // read without waiting for a write under way
 
     mutable QMutex queueMutex; // the four below
-    QByteArray queued;
+    Job queued;
     QStringList queuedSyncFirst;
     quint64 queuedGeneration = 0;
     bool running = false;
     QWaitCondition idle; // woken, with queueMutex, when running ends
 
-    QMutex notifyMutex; // the two below; the receiver is deleted only with it held
+    QMutex notifyMutex; // the three below; the receiver is deleted only with it held
     QObject *receiver = nullptr;
     std::function<void()> failed;
+    std::function<void()> settled;
 
-    void notifyFailure()
+    void notify(bool lastFailed)
     {
         QMutexLocker lock(&notifyMutex);
-        if (receiver && failed)
+        if (receiver && failed && lastFailed)
             QMetaObject::invokeMethod(receiver, failed, Qt::QueuedConnection);
+        if (receiver && settled)
+            QMetaObject::invokeMethod(receiver, settled, Qt::QueuedConnection);
     }
 
     // With fileMutex held.
-    bool write(quint64 generation, const QByteArray &bytes, const QStringList &syncFirst)
+    bool write(quint64 generation, const Job &job, const QStringList &syncFirst)
     {
         tried = generation;
         for (const QString &path : syncFirst)
             AtomicFile::syncToDisk(path);
         QString error;
-        if (!file.save(bytes, &error)) {
+        if (!job(file, &error)) {
             // Once per cause: a full disk under a burst of changes would log every one of them.
             if (error != failure)
                 Log::write(
@@ -64,7 +67,7 @@ struct StoreWriter::Shared {
     {
         bool lastFailed = false;
         for (;;) {
-            QByteArray bytes;
+            Job job;
             QStringList syncFirst;
             quint64 generation = 0;
             {
@@ -74,17 +77,16 @@ struct StoreWriter::Shared {
                     idle.wakeAll();
                     lock.unlock();
                     // Told only once the pool is done with the file, so the owner sees it idle.
-                    if (lastFailed)
-                        notifyFailure();
+                    notify(lastFailed);
                     return;
                 }
-                bytes = std::move(queued);
+                job = std::move(queued);
                 syncFirst = std::exchange(queuedSyncFirst, {});
                 generation = std::exchange(queuedGeneration, 0);
             }
             QMutexLocker lock(&fileMutex);
             // Passed over when a write at quit already took a newer document.
-            lastFailed = generation > tried && !write(generation, bytes, syncFirst);
+            lastFailed = generation > tried && !write(generation, job, syncFirst);
         }
     }
 };
@@ -112,6 +114,7 @@ StoreWriter::~StoreWriter()
     QMutexLocker lock(&m_shared->notifyMutex);
     m_shared->receiver = nullptr;
     m_shared->failed = nullptr;
+    m_shared->settled = nullptr;
     m_receiver.reset();
 }
 
@@ -122,6 +125,15 @@ void StoreWriter::whenWriteFails(std::function<void()> failed)
     QMutexLocker lock(&m_shared->notifyMutex);
     m_shared->receiver = m_receiver.get();
     m_shared->failed = std::move(failed);
+}
+
+void StoreWriter::whenSettled(std::function<void()> settled)
+{
+    if (!m_receiver)
+        m_receiver = std::make_unique<QObject>();
+    QMutexLocker lock(&m_shared->notifyMutex);
+    m_shared->receiver = m_receiver.get();
+    m_shared->settled = std::move(settled);
 }
 
 std::optional<QByteArray> StoreWriter::loadBytes()
@@ -136,11 +148,33 @@ void StoreWriter::markUnreadable()
     m_shared->file.markUnreadable();
 }
 
+namespace {
+StoreWriter::Job saving(QByteArray bytes)
+{
+    return [bytes = std::move(bytes)](JsonStoreFile &file, QString *error) { return file.save(bytes, error); };
+}
+}
+
 void StoreWriter::save(QByteArray bytes, QStringList syncFirst)
+{
+    enqueue(saving(std::move(bytes)), std::move(syncFirst));
+}
+
+void StoreWriter::remove()
+{
+    apply([](JsonStoreFile &file, QString *error) { return AtomicFile::remove(file.path(), error); });
+}
+
+void StoreWriter::apply(Job job)
+{
+    enqueue(std::move(job), {});
+}
+
+void StoreWriter::enqueue(Job job, QStringList syncFirst)
 {
     const quint64 generation = ++m_generation;
     QMutexLocker lock(&m_shared->queueMutex);
-    m_shared->queued = std::move(bytes);
+    m_shared->queued = std::move(job);
     // The replaced document's files may be named by this one too.
     m_shared->queuedSyncFirst.append(std::move(syncFirst));
     m_shared->queuedGeneration = generation;
@@ -152,6 +186,16 @@ void StoreWriter::save(QByteArray bytes, QStringList syncFirst)
 
 bool StoreWriter::saveNow(QByteArray bytes, const QStringList &syncFirst)
 {
+    return applyNow(saving(std::move(bytes)), syncFirst);
+}
+
+bool StoreWriter::applyNow(const Job &job)
+{
+    return applyNow(job, {});
+}
+
+bool StoreWriter::applyNow(const Job &job, const QStringList &syncFirst)
+{
     const quint64 generation = ++m_generation;
     QStringList files = syncFirst;
     {
@@ -160,7 +204,12 @@ bool StoreWriter::saveNow(QByteArray bytes, const QStringList &syncFirst)
         files.append(std::exchange(m_shared->queuedSyncFirst, {}));
     }
     QMutexLocker lock(&m_shared->fileMutex);
-    return m_shared->write(generation, bytes, files);
+    return m_shared->write(generation, job, files);
+}
+
+quint64 StoreWriter::written() const
+{
+    return m_shared->written;
 }
 
 bool StoreWriter::hasUnsavedDocument() const

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QThreadPool>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -283,16 +284,26 @@ TEST_F(AppDelegateTest, LaunchAtLoginFollowsTheEntryOnDisk)
 {
     launch();
     const QString entry = dir.filePath(QStringLiteral("autostart/halyn.desktop"));
+    // Written off the main thread.
+    const auto landed = [] { QThreadPool::globalInstance()->waitForDone(); };
     EXPECT_FALSE(delegate->launchAtLoginEnabled());
     delegate->toggleLaunchAtLogin();
+    landed();
     EXPECT_TRUE(QFile::exists(entry));
     EXPECT_TRUE(delegate->launchAtLoginEnabled());
     QFile::remove(entry); // removed behind our back: the check mark follows the disk
     EXPECT_FALSE(delegate->launchAtLoginEnabled());
     delegate->toggleLaunchAtLogin();
+    landed();
     EXPECT_TRUE(QFile::exists(entry));
     delegate->toggleLaunchAtLogin();
+    landed();
     EXPECT_FALSE(QFile::exists(entry));
+    // A change still on its way when the program quits is written by the quit.
+    delegate->toggleLaunchAtLogin();
+    delegate->quit();
+    ASSERT_TRUE(delegate->hasTerminated());
+    EXPECT_TRUE(QFile::exists(entry));
 }
 
 TEST_F(AppDelegateTest, EveryQuitRequestRunsTheShutdownOnceInReverseOrder)

@@ -18,8 +18,11 @@ CrashCase::CrashCase(Make make)
 std::vector<CrashSafetyStore> crashSafetyStores(const FeatureSet &features)
 {
     std::vector<CrashSafetyStore> stores;
-    for (CrashCase::Make make : registered())
-        stores.push_back(make(features));
+    for (CrashCase::Make make : registered()) {
+        CrashSafetyStore store = make(features);
+        if (!store.file.isEmpty())
+            stores.push_back(std::move(store));
+    }
     // Registration follows the link order; the test's rounds should not.
     std::sort(stores.begin(), stores.end(),
               [](const CrashSafetyStore &a, const CrashSafetyStore &b) { return a.name < b.name; });

@@ -14,7 +14,8 @@ class FeatureSet;
 // is the old document or one of the new ones, whole, and loads.
 struct CrashSafetyStore {
     QString name;
-    // The file the store owns.
+    // The file the store owns; empty where the program's layers give the store no file (the
+    // tasks folder over the fakes' reminders), and the case is left out.
     QString file;
     // Makes change number `step` (1, 2, …) on the running store; each change should rewrite
     // a good part of the file, so that a kill lands in the middle of a write.

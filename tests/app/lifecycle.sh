@@ -48,11 +48,19 @@ await_panel closed
 echo "hot key toggles the panel"
 
 entry=$XDG_CONFIG_HOME/autostart/halyn.desktop
+# The entry is written off the main thread: it lands a moment after the click.
+landed() {
+    for _ in $(seq 100); do
+        eval "$1" && return 0
+        sleep 0.05
+    done
+    return 1
+}
 [ "$(ask 'menu Launch at Login')" = ok ] || fail "menu item missing"
-[ -f "$entry" ] || fail "autostart entry not written"
+landed '[ -f "$entry" ]' || fail "autostart entry not written"
 grep -q "^Exec=" "$entry" || fail "autostart entry has no Exec line"
 [ "$(ask 'menu Launch at Login')" = ok ] || fail "menu item missing"
-[ ! -e "$entry" ] || fail "autostart entry not removed"
+landed '[ ! -e "$entry" ]' || fail "autostart entry not removed"
 echo "launch at login adds and removes the entry"
 
 quit_with TERM

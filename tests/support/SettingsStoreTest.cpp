@@ -12,6 +12,7 @@
 #include <QMetaProperty>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 namespace {
 struct PropertyCase {
@@ -63,6 +64,15 @@ protected:
         f.write("{\"" + QByteArray(key) + "\": " + json + "}");
     }
 };
+
+namespace {
+// The login entry is written on the pool; its outcome comes back through the event loop.
+void settle()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+}
+}
 
 TEST_F(SettingsStore, AFreshDomainReadsEveryDefaultAndHoldsNoKey)
 {
@@ -160,10 +170,15 @@ TEST_F(SettingsStore, LaunchAtLoginWritesAnAutostartEntryForThisBinaryAndReadsIt
     UserDefaults defaults(defaultsPath());
     Store store(defaults, autostartPath());
     QSignalSpy spy(&store, &Store::changed);
+    QSignalSpy settled(&store, &Store::launchAtLoginSettled);
     EXPECT_FALSE(store.launchAtLoginEnabled());
 
-    EXPECT_TRUE(store.setLaunchAtLogin(true));
+    store.setLaunchAtLogin(true);
+    EXPECT_FALSE(store.launchAtLoginEnabled()) << "written off the main thread";
+    settle();
     EXPECT_EQ(spy.count(), 1);
+    ASSERT_EQ(settled.count(), 1);
+    EXPECT_TRUE(settled.last().at(0).toBool());
     EXPECT_TRUE(store.launchAtLoginEnabled());
     QFile entry(autostartPath());
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
@@ -173,11 +188,26 @@ TEST_F(SettingsStore, LaunchAtLoginWritesAnAutostartEntryForThisBinaryAndReadsIt
     EXPECT_TRUE(text.contains("\nExec=\"" + QCoreApplication::applicationFilePath() + "\"\n")) << text.toStdString();
     EXPECT_FALSE(defaults.contains("launchAtLogin")); // not a preference
 
-    EXPECT_TRUE(store.setLaunchAtLogin(false));
+    store.setLaunchAtLogin(false);
+    settle();
     EXPECT_EQ(spy.count(), 2);
     EXPECT_FALSE(QFile::exists(autostartPath()));
     EXPECT_FALSE(store.launchAtLoginEnabled());
-    EXPECT_TRUE(store.setLaunchAtLogin(false)); // already off
+    store.setLaunchAtLogin(false); // already off
+    settle();
+    ASSERT_EQ(settled.count(), 3);
+    EXPECT_TRUE(settled.last().at(0).toBool());
+
+    // A burst of wishes: the newest is the one on disk.
+    store.setLaunchAtLogin(true);
+    store.setLaunchAtLogin(false);
+    store.setLaunchAtLogin(true);
+    settle();
+    EXPECT_TRUE(store.launchAtLoginEnabled());
+    // The quit writes a wish still on its way.
+    store.setLaunchAtLogin(false);
+    EXPECT_TRUE(store.flush());
+    EXPECT_FALSE(QFile::exists(autostartPath()));
 }
 
 TEST_F(SettingsStore, AnEntrySwitchedOffByTheDesktopReadsAsDisabled)
@@ -186,7 +216,8 @@ TEST_F(SettingsStore, AnEntrySwitchedOffByTheDesktopReadsAsDisabled)
     Store store(defaults, autostartPath());
     for (const char *line : {"Hidden=true", "X-GNOME-Autostart-enabled=false"}) {
         SCOPED_TRACE(line);
-        ASSERT_TRUE(store.setLaunchAtLogin(true));
+        store.setLaunchAtLogin(true);
+        settle();
         QFile f(autostartPath());
         ASSERT_TRUE(f.open(QIODevice::Append));
         f.write(QByteArray(line) + "\n");
@@ -207,16 +238,26 @@ TEST_F(SettingsStore, AFailedLoginItemChangeLogsOneLineNotifiesAndReturnsFalse)
     blocker.close();
     Store refused(defaults, dir.path() + "/blocked/halyn.desktop");
     QSignalSpy spy(&refused, &Store::changed);
-    EXPECT_FALSE(refused.setLaunchAtLogin(true));
+    QSignalSpy settled(&refused, &Store::launchAtLoginSettled);
+    refused.setLaunchAtLogin(true);
+    settle();
     EXPECT_EQ(spy.count(), 1);
+    ASSERT_EQ(settled.count(), 1);
+    EXPECT_FALSE(settled.last().at(0).toBool());
     EXPECT_FALSE(refused.launchAtLoginEnabled());
     ASSERT_EQ(lines.size(), 1);
-    EXPECT_TRUE(lines.first().startsWith("Halyn: launch-at-login change failed: ")) << lines.first().toStdString();
+    EXPECT_TRUE(lines.first().startsWith("Halyn: saving the launch-at-login entry failed: cannot create folder "))
+        << lines.first().toStdString();
+    EXPECT_FALSE(refused.flush()) << "still refused at quit";
 
     // The entry cannot be removed: a non-empty folder stands in its place.
     ASSERT_TRUE(QDir().mkpath(autostartPath() + "/inner"));
     Store stuck(defaults, autostartPath());
-    EXPECT_FALSE(stuck.setLaunchAtLogin(false));
+    QSignalSpy stuckSettled(&stuck, &Store::launchAtLoginSettled);
+    stuck.setLaunchAtLogin(false);
+    settle();
+    ASSERT_EQ(stuckSettled.count(), 1);
+    EXPECT_FALSE(stuckSettled.last().at(0).toBool());
     EXPECT_EQ(lines.size(), 2);
     Log::setSinkForTesting({});
 }

@@ -3,6 +3,7 @@
 #include "AgentSessionScanner.h"
 #include "AgentWaitingNotice.h"
 #include "ApprovalHook.h"
+#include "AgentText.h"
 #include "ApprovalsFolder.h"
 #include "BackgroundRunner.h"
 #include "Clock.h"
@@ -43,8 +44,13 @@ AgentMonitor::AgentMonitor(AgentMonitorBackend backend, LiveActivityCoordinator 
       m_scheduler(scheduler),
       m_clock(clock),
       m_sessionList(new AgentSessionListModel(this)),
-      m_pendingList(new PendingApprovalListModel(this))
+      m_pendingList(new PendingApprovalListModel(this)),
+      m_writes(scheduler, clock)
 {
+    m_writes.whenSettled([this](const QString &key, bool written) {
+        if (key == m_backend.files.settingsFile())
+            Q_EMIT approvalsSettled(m_approvalsWish, written);
+    });
     connect(this, &AgentMonitor::sessionsChanged, this, [this] { m_sessionList->setSessions(m_sessions); });
     connect(this, &AgentMonitor::pendingChanged, this, [this] { m_pendingList->setPending(m_pending); });
     if (FolderWatcher *folders = m_backend.folders) {
@@ -86,9 +92,42 @@ void AgentMonitor::invalidateTimer()
 
 void AgentMonitor::start()
 {
-    if (ApprovalHook::isInstalled(m_backend.files))
-        ApprovalHook::writeScript(m_backend.files);
+    // A new version's scripts replace the old ones; only where the hook is in use.
+    m_writes.apply(m_backend.files.preToolScript(), [files = m_backend.files](JsonStoreFile &, QString *error) {
+        if (!ApprovalHook::isInstalled(files) || ApprovalHook::writeScript(files))
+            return true;
+        *error = QStringLiteral("cannot write the hook scripts in %1").arg(files.approvals());
+        return false;
+    });
     wake();
+}
+
+void AgentMonitor::flush()
+{
+    stop();
+    m_writes.flush();
+}
+
+void AgentMonitor::setApprovals(bool on)
+{
+    m_approvalsWish = on;
+    const AgentFiles &files = m_backend.files;
+    m_writes.apply(files.settingsFile(), [files, on](JsonStoreFile &, QString *error) {
+        if (on) {
+            const bool installed = ApprovalHook::install(files);
+            AgentAlertsSetup::install(files);
+            if (!installed)
+                *error = QStringLiteral("cannot add the approval hooks to %1").arg(files.settingsFile());
+            return installed;
+        }
+        ApprovalHook::uninstall(files);
+        AgentAlertsSetup::uninstall(files);
+        // What the file holds now: a hook that could not be removed still answers prompts.
+        if (!ApprovalHook::isInstalled(files))
+            return true;
+        *error = QStringLiteral("cannot remove the approval hooks from %1").arg(files.settingsFile());
+        return false;
+    });
 }
 
 void AgentMonitor::stop()
@@ -270,9 +309,18 @@ bool AgentMonitor::deny(const QString &id)
 
 bool AgentMonitor::respond(const QString &id, const QString &decision, const QString &reason)
 {
-    if (!m_state->approvals.writeResponse(id, ApprovalsFolder::decisionJson(decision, reason)))
+    if (!AgentText::isValidRequestId(id))
         return false;
-    dropEntry(id);
+    const ApprovalsFolder approvals(m_backend.files.approvals());
+    const QByteArray answer = ApprovalsFolder::decisionJson(decision, reason);
+    QPointer<AgentMonitor> self = this;
+    m_writes.apply(
+        approvals.responseFile(id),
+        [approvals, id, answer](JsonStoreFile &, QString *error) { return approvals.writeResponse(id, answer, error); },
+        [self, id](bool written) {
+            if (self && written)
+                self->dropEntry(id);
+        });
     return true;
 }
 

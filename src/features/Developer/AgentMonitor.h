@@ -5,6 +5,7 @@
 #include "AgentRecords.h"
 #include "AppFeature.h"
 #include "FeatureRegistry.h"
+#include "FileWrites.h"
 #include "KeystrokeInjector.h"
 #include "Scheduler.h"
 
@@ -84,7 +85,8 @@ public:
     PendingApprovalListModel *pendingList() const { return m_pendingList; }
     bool canTypeAnswers() const { return m_backend.injector->canType(); }
 
-    // At launch: rewrites the hook scripts when the hook is installed, then resumes.
+    // At launch: rewrites the hook scripts when the hook is installed (off the main thread),
+    // then resumes.
     void start() override;
     void sleep() override { stop(); }
     // Only when no timer runs and the agent's folder exists: one refresh now, then every 3 s.
@@ -93,12 +95,21 @@ public:
     // While running, looks again whether the agent's folder exists: gone, the heartbeat stops
     // and its appearance is waited for; there, the heartbeat runs. For a folder removed here.
     void followAgentFolder();
-    void flush() override { stop(); }
+    // Stops, and writes what is still on its way (answers, the hooks) on the calling thread.
+    void flush() override;
     void invalidateTimer();
 
-    // Allow or Deny: false (entry kept) when the answer could not be written.
+    // Allow or Deny: the answer is written off the main thread and the entry goes once it is
+    // on disk; one that cannot be written keeps its entry. False when refused at once (no such
+    // request name).
     Q_INVOKABLE bool allow(const QString &id);
     Q_INVOKABLE bool deny(const QString &id);
+    // Switches the approval hooks on (ApprovalHook::install, AgentAlertsSetup::install) or off
+    // (both uninstalls) off the main thread, the newest wish winning; approvalsSettled tells
+    // how it ended (again after a failed switch is retried).
+    void setApprovals(bool on);
+    // The writes of the agent's files and ours (tests wait for them).
+    const FileWrites &writes() const { return m_writes; }
     // Leaves the question to the agent's own picker.
     Q_INVOKABLE void answerInTerminal(const QString &id);
     // One list of option numbers (from 1) per question; only the first question is typed.
@@ -114,6 +125,8 @@ Q_SIGNALS:
     void pendingChanged();
     void needsAccessibilityChanged();
     void answerProblemChanged();
+    // `on` as last asked; `written`: the settings now hold it (else they hold what they held).
+    void approvalsSettled(bool on, bool written);
 
 private:
     struct ScanState;
@@ -155,4 +168,6 @@ private:
     QString m_answerProblemAbout;
     AgentSessionListModel *m_sessionList;
     PendingApprovalListModel *m_pendingList;
+    FileWrites m_writes;
+    bool m_approvalsWish = false;
 };

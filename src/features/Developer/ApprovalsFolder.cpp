@@ -1,6 +1,7 @@
 #include "ApprovalsFolder.h"
 
 #include "AgentText.h"
+#include "AppPaths.h"
 #include "AtomicFile.h"
 #include "OutsideFile.h"
 
@@ -13,6 +14,7 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <cerrno>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,7 +22,6 @@
 
 namespace {
 const QString kPendingPrefix = QStringLiteral("pending-");
-const QString kResponsePrefix = QStringLiteral("resp-");
 
 // The hook writes these files; a FIFO or device put in their place must not block the scan.
 std::optional<QByteArray> readSmallFile(const QString &path, qint64 limit)
@@ -59,7 +60,17 @@ void ApprovalsFolder::touchHeartbeat(const QDateTime &now) const
     // its age, and a heartbeat lost in a crash is one the hook must not trust anyway.
     const QString file = path(QStringLiteral("heartbeat"));
     const QByteArray bytes = QByteArray::number(now.toSecsSinceEpoch());
-    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    // The first one is made in place too: a replaced and synced file would cost the main thread
+    // a journal commit.
+    const auto open = [&] {
+        return ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                      0600);
+    };
+    int fd = open();
+    if (fd < 0 && errno == ENOENT) {
+        AppPaths::ensurePrivateFolder(m_folder);
+        fd = open();
+    }
     if (fd >= 0) {
         struct stat st {};
         const qint64 ms = now.toMSecsSinceEpoch();
@@ -72,6 +83,7 @@ void ApprovalsFolder::touchHeartbeat(const QDateTime &now) const
         if (done)
             return;
     }
+    // Something else in its place (a link): replaced as a whole, the rare case that waits.
     if (AtomicFile::write(file, bytes))
         return;
     QFile f(file);
@@ -151,11 +163,11 @@ std::optional<PendingApproval> ApprovalsFolder::parseRequest(const QString &id, 
     return entry;
 }
 
-bool ApprovalsFolder::writeResponse(const QString &id, const QByteArray &decision) const
+bool ApprovalsFolder::writeResponse(const QString &id, const QByteArray &decision, QString *error) const
 {
     if (!AgentText::isValidRequestId(id))
         return false;
-    if (!AtomicFile::write(path(kResponsePrefix + id), decision))
+    if (!AtomicFile::write(path(kResponsePrefix + id), decision, error))
         return false;
     QFile::remove(path(kPendingPrefix + id + QLatin1String(".json")));
     return true;

@@ -28,7 +28,11 @@ public:
     // returns the requests that remain, newest first. Blocking: off the main thread.
     QList<PendingApproval> scan(const QDateTime &now) const;
     // Writes the answer for a waiting request; only once it is written is the request removed.
-    bool writeResponse(const QString &id, const QByteArray &decision) const;
+    // Blocking (the answer is synced): off the main thread.
+    bool writeResponse(const QString &id, const QByteArray &decision, QString *error = nullptr) const;
+    // Where the answer for `id` goes.
+    QString responseFile(const QString &id) const { return path(kResponsePrefix + id); }
+    static inline const QString kResponsePrefix = QStringLiteral("resp-");
     // Drops a request without an answer (its .pid too).
     bool clearPending(const QString &id) const;
 

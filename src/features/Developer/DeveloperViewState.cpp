@@ -21,7 +21,8 @@ void DeveloperViewState::setMonitor(AgentMonitor *monitor)
                       << connect(monitor, &AgentMonitor::pendingChanged, this, &DeveloperViewState::listsChanged)
                       << connect(monitor, &AgentMonitor::needsAccessibilityChanged, this,
                                  &DeveloperViewState::hintChanged)
-                      << connect(monitor, &AgentMonitor::answerProblemChanged, this, &DeveloperViewState::hintChanged);
+                      << connect(monitor, &AgentMonitor::answerProblemChanged, this, &DeveloperViewState::hintChanged)
+                      << connect(monitor, &AgentMonitor::approvalsSettled, this, &DeveloperViewState::approvalsSettled);
     }
     readInstalled();
     Q_EMIT monitorChanged();
@@ -149,23 +150,22 @@ void DeveloperViewState::toggleApprovals()
 {
     if (!m_monitor)
         return;
-    const AgentFiles &files = m_monitor->files();
-    if (m_installed) {
-        // Everything Enable added goes: the settings read as before, and a folder made for
-        // them alone goes with them, so the monitor stops its heartbeat.
-        ApprovalHook::uninstall(files);
-        AgentAlertsSetup::uninstall(files);
+    // Written off the main thread; the switch shows the outcome once it is known
+    // (approvalsSettled), never the wish before it.
+    m_monitor->setApprovals(!m_installed);
+}
+
+void DeveloperViewState::approvalsSettled(bool on, bool written)
+{
+    if (!on && m_monitor) {
+        // Everything Enable added went, and a folder made for it alone with it: the monitor
+        // stops its heartbeat.
         m_monitor->followAgentFolder();
-        // What the file holds now, not what was asked: a hook that could not be removed still
-        // answers prompts, and says so.
-        m_installed = ApprovalHook::isInstalled(files);
-        m_installFailed = m_installed;
-    } else {
-        const bool ok = ApprovalHook::install(files);
-        AgentAlertsSetup::install(files);
-        m_installed = ok;
-        m_installFailed = !ok;
     }
+    // What the file holds now, not what was asked: a hook that could not be removed still
+    // answers prompts, and says so.
+    m_installed = written ? on : !on;
+    m_installFailed = !written;
     Q_EMIT switchChanged();
 }
 

@@ -92,6 +92,7 @@ Q_SIGNALS:
 private:
     Badge currentBadge() const;
     void readInstalled();
+    void approvalsSettled(bool on, bool written);
 
     QPointer<AgentMonitor> m_monitor;
     QList<QMetaObject::Connection> m_connections;

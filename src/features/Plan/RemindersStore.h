@@ -80,6 +80,9 @@ public:
     // nothing else changes) and, when granted, loads the trash and the order, refreshes and
     // follows the source's changes (once). Safe to call again at any time.
     void start() override;
+    // At quit: the source writes what is still on its way to the folder.
+    void flush() override { m_source.flush(); }
+    ReminderSource &source() const { return m_source; }
     // Reads the source in the background; the answer replaces `lists` and `reminders` unless a
     // newer refresh was asked for meanwhile.
     void refresh();

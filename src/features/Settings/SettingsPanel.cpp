@@ -26,13 +26,18 @@ void SettingsPanel::setSettings(SettingsStore *settings)
     if (settings == m_settings)
         return;
     disconnect(m_settingsConnection);
+    disconnect(m_loginConnection);
     m_settings = settings;
-    if (settings)
+    if (settings) {
         m_settingsConnection = connect(settings, &SettingsStore::changed, this, [this] {
             Q_EMIT valuesChanged();
             Q_EMIT snappingLineChanged();
             Q_EMIT screensLineChanged();
         });
+        // The switch shows the entry once the change settled, taken or not.
+        m_loginConnection =
+            connect(settings, &SettingsStore::launchAtLoginSettled, this, &SettingsPanel::readLaunchAtLogin);
+    }
     readLaunchAtLogin();
     Q_EMIT settingsChanged();
     Q_EMIT valuesChanged();
@@ -232,9 +237,9 @@ void SettingsPanel::setLaunchAtLogin(bool enabled)
 {
     if (!m_settings)
         return;
-    // The switch then shows what the entry really is, not what was asked for.
+    // Written off the main thread: the switch shows what the entry really is once that settled
+    // (launchAtLoginSettled), not what was asked for.
     m_settings->setLaunchAtLogin(enabled);
-    readLaunchAtLogin();
 }
 
 void SettingsPanel::setWindowSnapping(bool enabled)

@@ -118,5 +118,6 @@ private:
     std::optional<SettingsCategory> m_category;
     bool m_launchAtLogin = false;
     QMetaObject::Connection m_settingsConnection;
+    QMetaObject::Connection m_loginConnection;
     QMetaObject::Connection m_snapperConnection;
 };

@@ -33,7 +33,8 @@ struct ReminderSnapshot {
 };
 
 // The system's reminders database as the reminders store uses it. Operations run on the main
-// thread and answer at once; fetch() reads in the background and answers on the main thread.
+// thread and answer at once (what they write may land later, off the main thread); fetch()
+// reads in the background and answers on the main thread.
 class ReminderSource : public QObject {
     Q_OBJECT
 public:
@@ -60,6 +61,8 @@ public:
     virtual bool deleteList(const QString &listId) = 0;
     // Where the reminders live: the folder the user is shown to see them.
     virtual QString folder() const = 0;
+    // At quit: writes what is still pending; true when all of it is on disk.
+    virtual bool flush() { return true; }
 
 Q_SIGNALS:
     void changed();

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 struct VdirReminderSource::Cache {
     struct Entry {
@@ -95,8 +96,17 @@ VdirReminderSource::VdirReminderSource(QString root, FolderWatcher &folders, Sch
       m_scheduler(scheduler),
       m_clock(clock),
       m_runner(std::move(runner)),
-      m_cache(std::make_shared<Cache>())
-{}
+      m_cache(std::make_shared<Cache>()),
+      m_writes(scheduler, clock)
+{
+    // Whatever the outcome, the store reads the folder again: a write that failed shows as the
+    // disk has it.
+    m_writes.whenSettled([this](const QString &, bool) {
+        if (m_fetchAfterWrites && !m_writes.isWriting())
+            fetch(std::exchange(m_fetchAfterWrites, {}));
+        Q_EMIT changed();
+    });
+}
 
 VdirReminderSource::~VdirReminderSource() = default;
 
@@ -108,19 +118,39 @@ bool VdirReminderSource::checkAccess()
 void VdirReminderSource::fetch(std::function<void(ReminderSnapshot)> done)
 {
     const quint64 generation = ++m_generation;
+    m_fetchAfterWrites = nullptr; // its answer would be stale now
+    const bool wasWriting = m_writes.isWriting();
     QPointer<VdirReminderSource> self(this);
-    m_runner->run([self, generation, done = std::move(done), collection = m_collection,
+    m_runner->run([self, generation, wasWriting, done = std::move(done), collection = m_collection,
                    cache = m_cache]() mutable -> BackgroundRunner::MainPart {
         QStringList rejected;
         ReminderSnapshot snapshot = readAll(collection, *cache, rejected);
-        return [self, generation, done = std::move(done), snapshot = std::move(snapshot), rejected] {
-            for (const QString &id : rejected)
-                Log::write(QStringLiteral("reminder file %1 is not a readable task, left as it is").arg(id));
-            if (!self || generation != self->m_generation)
-                return; // a newer fetch is under way; its answer is the one that counts
-            done(snapshot);
-        };
+        return
+            [self, generation, wasWriting, done = std::move(done), snapshot = std::move(snapshot), rejected]() mutable {
+                for (const QString &id : rejected)
+                    Log::write(QStringLiteral("reminder file %1 is not a readable task, left as it is").arg(id));
+                if (self)
+                    self->fetchAgain(generation, wasWriting, std::move(done), std::move(snapshot));
+            };
     });
+}
+
+void VdirReminderSource::fetchAgain(quint64 generation, bool wasWriting, std::function<void(ReminderSnapshot)> done,
+                                    ReminderSnapshot snapshot)
+{
+    if (generation != m_generation)
+        return; // a newer fetch is under way; its answer is the one that counts
+    // Read while a write of ours was on its way: the folder may not hold it yet. Read again
+    // once the writes settled (or now, when they have).
+    if (m_writes.isWriting()) {
+        m_fetchAfterWrites = std::move(done);
+        return;
+    }
+    if (wasWriting) {
+        fetch(std::move(done));
+        return;
+    }
+    done(snapshot);
 }
 
 void VdirReminderSource::startWatching()
@@ -154,6 +184,9 @@ std::optional<QByteArray> VdirReminderSource::readItem(const QString &folder, co
     const QString path = m_collection.itemPath(folder, file);
     if (path.isEmpty())
         return std::nullopt;
+    // What was last asked of the file, though it may not be on disk yet.
+    if (const auto pending = m_writes.pending(path))
+        return *pending;
     OutsideFile::Read read = OutsideFile::whole(path, fileLimit);
     if (!read.ok())
         return std::nullopt;
@@ -164,9 +197,14 @@ bool VdirReminderSource::add(const QString &listId, const QString &title, const 
 {
     if (!VdirCollection::isFolderName(listId) || !m_collection.folder(listId))
         return false;
+    if (!m_collection.isWritableFolder(listId))
+        return false;
     const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     const QByteArray todo = VTodoMapping::newTodo(uid, title, due, m_clock.now());
-    return !todo.isEmpty() && m_collection.writeItem(listId, uid + QLatin1String(".ics"), todo);
+    if (todo.isEmpty())
+        return false;
+    m_writes.write(m_collection.itemPath(listId, uid + QLatin1String(".ics")), todo, {}, FileWrites::Folder::mustExist);
+    return true;
 }
 
 std::optional<bool> VdirReminderSource::toggle(const QString &id)
@@ -182,20 +220,33 @@ std::optional<bool> VdirReminderSource::toggle(const QString &id)
         return std::nullopt;
     const bool completed = !reading.item.completed;
     const auto changed = VTodoMapping::withCompletion(*bytes, completed, m_clock.now());
-    if (!changed || !m_collection.writeItem(names->first, names->second, *changed))
+    if (!changed || !m_collection.isWritableFolder(names->first))
         return std::nullopt;
+    m_writes.write(m_collection.itemPath(names->first, names->second), *changed, {}, FileWrites::Folder::mustExist);
     return completed;
 }
 
 bool VdirReminderSource::remove(const QString &id)
 {
     const auto names = splitId(id);
-    return names && m_collection.removeItem(names->first, names->second);
+    if (!names || !m_collection.isWritableFolder(names->first))
+        return false;
+    m_writes.remove(m_collection.itemPath(names->first, names->second));
+    return true;
 }
 
 std::optional<QString> VdirReminderSource::createList(const QString &title)
 {
-    return m_collection.createFolder(title);
+    const std::optional<QString> name = m_collection.makeFolder();
+    if (name)
+        m_writes.write(m_collection.displayNamePath(*name), VdirCollection::displayNameBytes(title), {},
+                       FileWrites::Folder::mustExist);
+    return name;
+}
+
+bool VdirReminderSource::flush()
+{
+    return m_writes.flush();
 }
 
 bool VdirReminderSource::deleteList(const QString &listId)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileWrites.h"
 #include "ReminderSource.h"
 #include "VdirCollection.h"
 
@@ -17,6 +18,12 @@ class VdirWatcher;
 // whose modification time or size changed since the last read; a newer fetch makes an older
 // one's answer stale, and a stale answer is dropped. A file libical cannot read is logged once
 // and never rewritten. Changes arrive from VdirWatcher (0.5 s).
+// Adding, ticking, removing and a new list's "displayname" are written off the main thread
+// through FileWrites (one file's writes in order, the newest winning, a failure tried again,
+// all written by flush() at quit); the answer is given at once, as the file will be. Ticking
+// reads a file's pending content first, and a fetch that overlapped a write is made again, so
+// what is shown follows what was asked; each settled write sends changed(), so a write that
+// failed shows as the disk has it.
 class VdirReminderSource final : public ReminderSource {
     Q_OBJECT
 public:
@@ -35,6 +42,10 @@ public:
     std::optional<QString> createList(const QString &title) override;
     bool deleteList(const QString &listId) override;
     QString folder() const override;
+    bool flush() override;
+
+    // The writes of the reminders' files (the kill -9 case writes through them too).
+    FileWrites &writes() { return m_writes; }
 
     // Files parsed by all fetches so far (a file read again unchanged does not count).
     int parseCount() const;
@@ -49,6 +60,8 @@ public:
 
 private:
     std::optional<QByteArray> readItem(const QString &folder, const QString &file) const;
+    void fetchAgain(quint64 generation, bool wasWriting, std::function<void(ReminderSnapshot)> done,
+                    ReminderSnapshot snapshot);
 
     VdirCollection m_collection;
     FolderWatcher &m_folders;
@@ -58,4 +71,7 @@ private:
     std::shared_ptr<Cache> m_cache;
     std::unique_ptr<VdirWatcher> m_watcher;
     quint64 m_generation = 0;
+    // A fetch whose reading overlapped writes still on their way: made again once they settle.
+    std::function<void(ReminderSnapshot)> m_fetchAfterWrites;
+    FileWrites m_writes;
 };

@@ -135,7 +135,7 @@ bool VdirCollection::removeItem(const QString &folder, const QString &item) cons
     return errno == ENOENT;
 }
 
-std::optional<QString> VdirCollection::createFolder(const QString &displayName) const
+std::optional<QString> VdirCollection::makeFolder() const
 {
     if (!ensureAccessible())
         return std::nullopt;
@@ -144,8 +144,33 @@ std::optional<QString> VdirCollection::createFolder(const QString &displayName) 
     if (!QDir().mkdir(path))
         return std::nullopt;
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (!AtomicFile::write(path + QLatin1String("/displayname"), displayName.toUtf8() + '\n')) {
-        QDir(path).removeRecursively();
+    return name;
+}
+
+QString VdirCollection::displayNamePath(const QString &folder) const
+{
+    const QString path = folderPath(folder);
+    return path.isEmpty() ? QString() : path + QLatin1String("/displayname");
+}
+
+QByteArray VdirCollection::displayNameBytes(const QString &displayName)
+{
+    return displayName.toUtf8() + '\n';
+}
+
+bool VdirCollection::isWritableFolder(const QString &folder) const
+{
+    const QString path = folderPath(folder);
+    return !path.isEmpty() && QFileInfo(path).isDir() && accessible(path);
+}
+
+std::optional<QString> VdirCollection::createFolder(const QString &displayName) const
+{
+    const std::optional<QString> name = makeFolder();
+    if (!name)
+        return std::nullopt;
+    if (!AtomicFile::write(displayNamePath(*name), displayNameBytes(displayName))) {
+        QDir(folderPath(*name)).removeRecursively();
         return std::nullopt;
     }
     return name;

@@ -56,6 +56,13 @@ public:
 
     // A new collection named by a fresh UUID, its display name written; the folder's name.
     std::optional<QString> createFolder(const QString &displayName) const;
+    // The same folder, made (0700) without its display name, which the caller writes to
+    // displayNamePath as displayNameBytes.
+    std::optional<QString> makeFolder() const;
+    QString displayNamePath(const QString &folder) const;
+    static QByteArray displayNameBytes(const QString &displayName);
+    // The collection is there and this user may add, change and remove its items.
+    bool isWritableFolder(const QString &folder) const;
     // Moves the collection to the desktop trash; for a link, only the link goes. Nothing
     // outside the root is touched.
     bool trashFolder(const QString &name) const;

@@ -139,6 +139,8 @@ Item {
                         title: qsTr("Launch at Login")
                         subtitle: qsTr("Start Halyn when you log in")
                         on: panel.launchAtLogin
+                        // The entry is written off the main thread: the switch moves once it is on disk.
+                        hostOnly: true
                         onToggled: (on) => panel.setLaunchAtLogin(on)
                     }
                     SettingsRow {

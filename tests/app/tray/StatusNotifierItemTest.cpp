@@ -188,7 +188,8 @@ TEST_F(TrayOverDBus, HostReadsTheMenuAndItsEventsReachTheDelegate)
     ASSERT_TRUE(host.connect(service(), QStringLiteral("/MenuBar"), QStringLiteral("com.canonical.dbusmenu"),
                              QStringLiteral("ItemsPropertiesUpdated"), &log, SLOT(record(QDBusMessage))));
     menuEvent(4, "clicked");
-    EXPECT_TRUE(QFile::exists(entry));
+    // Written off the main thread.
+    EXPECT_TRUE(DBusMock::waitFor([&] { return QFile::exists(entry); }));
     menuCall(QStringLiteral("AboutToShow"), {0});
     ASSERT_TRUE(DBusMock::waitFor([&] { return !log.messages.isEmpty(); }));
     QList<DBusMenuItemProperties> updated;

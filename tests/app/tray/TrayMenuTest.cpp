@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QThreadPool>
 
 namespace {
 using TrayMenuItems = TrayFixture;
@@ -43,6 +44,7 @@ TEST_F(TrayMenuItems, CheckMarkIsReadFromTheAutostartEntryWhenTheMenuOpens)
     const auto checked = [&] { return tray->menu().item(launchAtLogin)->checked; };
     EXPECT_FALSE(checked());
     tray->menu().trigger(launchAtLogin);
+    QThreadPool::globalInstance()->waitForDone(); // the entry is written off the main thread
     EXPECT_TRUE(QFile::exists(entry));
     QSignalSpy changed(&tray->menu(), &TrayMenu::itemChanged);
     tray->menu().opened();

@@ -58,6 +58,7 @@ TEST(AgentApprovalRoundTrip, AllowReachesTheWaitingHook)
     ASSERT_TRUE(agent.waitForFinished(10000));
     EXPECT_EQ(agent.readAllStandardOutput(),
               ApprovalsFolder::decisionJson(QStringLiteral("allow"), QStringLiteral("Approved from the Halyn notch")));
-    EXPECT_EQ(activities.count(), 0);
+    // The entry goes once the answer is on disk, told back through the event loop.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return activities.count() == 0; }, 5000));
     monitor.flush();
 }

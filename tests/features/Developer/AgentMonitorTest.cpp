@@ -7,8 +7,10 @@
 #include "ManualScheduler.h"
 #include "TestFiles.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,6 +24,12 @@ protected:
                                               clock);
     }
     QString approvals(const QString &name) const { return files.approvals() + QLatin1Char('/') + name; }
+    // Answers are written on the pool; the outcome comes back through the event loop.
+    static void landed()
+    {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
     void request(const QString &id, double age, bool question = false)
     {
         const QString payload =
@@ -121,6 +129,7 @@ TEST_F(AgentMonitorTest, WithoutACoordinatorRequestsStillListButNothingIsPosted)
     runner->finishNext();
     EXPECT_EQ(monitor->pendingCount(), 1);
     EXPECT_TRUE(monitor->allow(QStringLiteral("a")));
+    landed();
     EXPECT_EQ(monitor->pendingCount(), 0);
 }
 
@@ -133,6 +142,8 @@ TEST_F(AgentMonitorTest, AllowingTheOnlyEntryAnswersAndRemovesTheNoticeAtOnce)
     ASSERT_EQ(activities.count(), 1);
 
     EXPECT_TRUE(monitor->allow(QStringLiteral("a")));
+    EXPECT_EQ(monitor->pendingCount(), 1) << "until the answer is on disk";
+    landed();
     EXPECT_TRUE(monitor->pending().isEmpty());
     EXPECT_EQ(activities.count(), 0);
     EXPECT_FALSE(QFile::exists(approvals(QStringLiteral("pending-a.json"))));
@@ -147,9 +158,20 @@ TEST_F(AgentMonitorTest, AnAnswerThatCannotBeWrittenKeepsTheEntry)
     monitor->start();
     runner->finishNext();
     QDir().mkdir(approvals(QStringLiteral("resp-a")));
-    EXPECT_FALSE(monitor->deny(QStringLiteral("a")));
+    EXPECT_TRUE(monitor->deny(QStringLiteral("a")));
+    landed();
     EXPECT_EQ(monitor->pendingCount(), 1);
     EXPECT_EQ(activities.count(), 1);
+    EXPECT_TRUE(QFileInfo::exists(approvals(QStringLiteral("pending-a.json"))));
+
+    // Kept and tried again: once it can be written, the answer lands and the request goes.
+    ASSERT_TRUE(QDir().rmdir(approvals(QStringLiteral("resp-a"))));
+    clock.advance(FileWrites::defaultRetryDelay);
+    landed();
+    EXPECT_EQ(TestFiles::readAll(approvals(QStringLiteral("resp-a"))),
+              ApprovalsFolder::decisionJson(QStringLiteral("deny"), QStringLiteral("Denied from the Halyn notch")));
+    EXPECT_FALSE(QFileInfo::exists(approvals(QStringLiteral("pending-a.json"))));
+    EXPECT_FALSE(monitor->allow(QStringLiteral("../a"))) << "no such request name";
 }
 
 TEST_F(AgentMonitorTest, AnEntryAnsweredDuringAScanIsNotBroughtBackByIt)
@@ -164,6 +186,7 @@ TEST_F(AgentMonitorTest, AnEntryAnsweredDuringAScanIsNotBroughtBackByIt)
     AgentTestFiles::write(approvals(QStringLiteral("pending-a.json.keep")),
                           TestFiles::readAll(approvals(QStringLiteral("pending-a.json"))));
     EXPECT_TRUE(monitor->allow(QStringLiteral("a")));
+    landed();
     QFile::rename(approvals(QStringLiteral("pending-a.json.keep")), approvals(QStringLiteral("pending-a.json")));
     runner->finishNext();
     EXPECT_EQ(monitor->pendingCount(), 0);
@@ -358,6 +381,7 @@ TEST_F(AgentMonitorTest, AnUnchangedScanDoesNotComeBackToTheMainThread)
 
     // Answered while nothing scans: an unchanged folder does not bring the entry back.
     ASSERT_TRUE(monitor->allow(QStringLiteral("a")));
+    landed();
     cycle();
     EXPECT_TRUE(monitor->pending().isEmpty());
 

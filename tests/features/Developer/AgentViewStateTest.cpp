@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <functional>
+#include <QCoreApplication>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -204,6 +206,15 @@ TEST(DeveloperViewState, Badges)
 }
 
 namespace {
+// The switch's writes run on the pool; their outcome comes back through the event loop.
+void settle()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+}
+}
+
+namespace {
 class DeveloperViewStateTest : public testing::Test {
 protected:
     DeveloperViewStateTest()
@@ -252,12 +263,16 @@ TEST_F(DeveloperViewStateTest, SwitchTextsFailureAndReadBack)
     ASSERT_TRUE(setWritable(files.agentFolder(), false))
         << "the file system of the temporary folder takes no immutable flag";
     state.toggleApprovals();
+    EXPECT_FALSE(state.installFailed()) << "nothing shown before the outcome";
+    settle();
     setWritable(files.agentFolder(), true);
     EXPECT_FALSE(state.approvalsInstalled());
     EXPECT_TRUE(state.installFailed());
     EXPECT_EQ(state.switchLabel(), "Enable");
     EXPECT_EQ(state.cardSubtitle(), "Couldn't update ~/.claude/settings.json — check its permissions.");
     state.toggleApprovals();
+    EXPECT_FALSE(state.approvalsInstalled()) << "not before the settings are written";
+    settle();
     EXPECT_TRUE(state.approvalsInstalled());
     EXPECT_FALSE(state.installFailed());
     EXPECT_TRUE(ApprovalHook::isInstalled(files));
@@ -268,11 +283,13 @@ TEST_F(DeveloperViewStateTest, SwitchTextsFailureAndReadBack)
     // A switch-off that could not write leaves the hook answering prompts, and says so.
     setWritable(files.agentFolder(), false);
     state.toggleApprovals();
+    settle();
     setWritable(files.agentFolder(), true);
     EXPECT_TRUE(ApprovalHook::isInstalled(files));
     EXPECT_TRUE(state.approvalsInstalled());
     EXPECT_TRUE(state.installFailed());
     state.toggleApprovals();
+    settle();
     EXPECT_FALSE(state.approvalsInstalled());
     EXPECT_FALSE(state.installFailed());
 
@@ -322,12 +339,14 @@ TEST(DeveloperViewStateSwitch, OffLeavesTheAgentsSettingsAsEnableFoundThem)
         for (int round = 0; round < 2; ++round) {
             SCOPED_TRACE(round);
             state.toggleApprovals();
+            settle();
             ASSERT_TRUE(state.approvalsInstalled());
             ASSERT_TRUE(AgentAlertsSetup::isInstalled(files));
             state.appear(); // as the program's watcher reports the folder appearing
             EXPECT_EQ(clock.pendingCount(), 1) << "the heartbeat runs while enabled";
 
             state.toggleApprovals();
+            settle();
             EXPECT_FALSE(state.approvalsInstalled());
             EXPECT_FALSE(state.installFailed());
             EXPECT_FALSE(AgentAlertsSetup::isInstalled(files));

@@ -14,9 +14,11 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -175,7 +177,9 @@ TEST(SettingsPanel, AppearanceRereadsTheAutostartEntryAndTrust)
 {
     Panel p;
     EXPECT_FALSE(p.panel.launchAtLogin());
-    ASSERT_TRUE(p.settings.setLaunchAtLogin(true)); // elsewhere: the tray's menu
+    p.settings.setLaunchAtLogin(true); // elsewhere: the tray's menu
+    QThreadPool::globalInstance()->waitForDone();
+    ASSERT_TRUE(p.settings.launchAtLoginEnabled());
     EXPECT_FALSE(p.panel.launchAtLogin());
     p.panel.appear();
     EXPECT_TRUE(p.panel.launchAtLogin());
@@ -216,11 +220,20 @@ TEST(SettingsPanel, QuitEndsTheEventLoop)
 // A refused login entry leaves the switch off: it shows what the file says, not what was asked.
 TEST(SettingsRows, LaunchAtLoginShowsTheEntryAsItIs)
 {
+    const auto settle = [] {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    };
     Panel p;
+    QSignalSpy shown(&p.panel, &SettingsPanel::launchAtLoginChanged);
     p.panel.setLaunchAtLogin(true);
+    EXPECT_FALSE(p.panel.launchAtLogin()) << "not before the entry is written";
+    settle();
     EXPECT_TRUE(p.panel.launchAtLogin());
+    EXPECT_EQ(shown.count(), 1);
     EXPECT_TRUE(QFile::exists(p.autostart));
     p.panel.setLaunchAtLogin(false);
+    settle();
     EXPECT_FALSE(p.panel.launchAtLogin());
 
     // The autostart folder is a file: the entry cannot be written.
@@ -233,7 +246,9 @@ TEST(SettingsRows, LaunchAtLoginShowsTheEntryAsItIs)
     SettingsPanel panel;
     panel.setSettings(&refusing);
     panel.setLaunchAtLogin(true);
+    settle();
     EXPECT_FALSE(panel.launchAtLogin());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("autostart/halyn.desktop"))));
 }
 
 // Turning snapping on asks for trust (where it can be given and is missing); turning it off,

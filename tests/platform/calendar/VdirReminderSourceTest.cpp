@@ -4,6 +4,7 @@
 #include "HeldRunner.h"
 #include "Log.h"
 #include "ManualScheduler.h"
+#include "PoolHold.h"
 #include "VTodoMapping.h"
 #include "VdirReminderSource.h"
 
@@ -11,7 +12,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <future>
 #include <thread>
 #include <unistd.h>
@@ -47,6 +50,12 @@ protected:
         QFile file(root() + "/" + name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
+    }
+    // What was written off the main thread is on disk, and its outcome told.
+    static void landed()
+    {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
     }
     QByteArray bytesOf(const QString &name) const
     {
@@ -157,6 +166,7 @@ TEST_F(VdirReminderSourceTest, TickAndUntickKeepEverythingElse)
     const auto before = item("l/t.ics");
 
     EXPECT_EQ(source.toggle("l/t.ics"), true);
+    landed();
     const QByteArray ticked = bytesOf("l/t.ics");
     for (const char *kept : {"RRULE:FREQ=WEEKLY", "CATEGORIES:home", "X-CUSTOM;X-PARAM=1:kept value", "BEGIN:VALARM",
                              "TRIGGER:-PT15M", "BEGIN:VTIMEZONE", "UID:x", "DUE;TZID=Europe/Berlin:20261215T090000"})
@@ -169,6 +179,7 @@ TEST_F(VdirReminderSourceTest, TickAndUntickKeepEverythingElse)
     EXPECT_EQ(QFileInfo(root() + "/l/t.ics").permissions() & QFile::ReadGroup, QFile::ReadGroup);
 
     EXPECT_EQ(source.toggle("l/t.ics"), false);
+    landed();
     const QByteArray unticked = bytesOf("l/t.ics");
     EXPECT_TRUE(unticked.contains("STATUS:NEEDS-ACTION"));
     EXPECT_FALSE(unticked.contains("PERCENT-COMPLETE"));
@@ -284,6 +295,50 @@ TEST_F(VdirReminderSourceTest, AStaleAnswerIsDropped)
     EXPECT_EQ(latest.items.size(), 1);
     QCoreApplication::processEvents();
     EXPECT_EQ(first, 0);
+}
+
+// Changes of one task while the first write still waits for the pool: nothing is written on
+// the main thread, each step reads what the one before asked for, the file ends as the last
+// step left it (a removal after a tick leaves no file), a fetch asked meanwhile answers with
+// what was asked, and the quit writes what still waits.
+TEST_F(VdirReminderSourceTest, ChangesOfOneTaskLandInOrderOffTheMainThread)
+{
+    const QByteArray original = todo("SUMMARY:t\r\n");
+    put("l/t.ics", original);
+    QSignalSpy changed(&source, &ReminderSource::changed);
+    {
+        PoolHold hold;
+        EXPECT_EQ(source.toggle("l/t.ics"), true);
+        EXPECT_EQ(source.toggle("l/t.ics"), false) << "reads its own write on its way";
+        EXPECT_EQ(source.toggle("l/t.ics"), true);
+        EXPECT_EQ(bytesOf("l/t.ics"), original) << "nothing written on the main thread";
+        EXPECT_TRUE(source.remove("l/t.ics"));
+        EXPECT_EQ(source.toggle("l/t.ics"), std::nullopt) << "removed, though still on disk";
+        EXPECT_TRUE(QFileInfo::exists(root() + "/l/t.ics"));
+    }
+    landed();
+    EXPECT_FALSE(QFileInfo::exists(root() + "/l/t.ics"));
+    EXPECT_GE(changed.count(), 1) << "a settled write has the store read the folder again";
+
+    std::optional<ReminderSnapshot> answer;
+    {
+        PoolHold hold;
+        ASSERT_TRUE(source.add("l", "new", std::nullopt));
+        source.fetch([&answer](ReminderSnapshot s) { answer = std::move(s); });
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&answer] { return answer.has_value(); }, 5000));
+    ASSERT_EQ(answer->items.size(), 1);
+    EXPECT_EQ(answer->items.first().title, "new");
+
+    const QString added = answer->items.first().id;
+    {
+        PoolHold hold;
+        EXPECT_EQ(source.toggle(added), true);
+        EXPECT_TRUE(source.flush());
+        EXPECT_TRUE(bytesOf(added).contains("STATUS:COMPLETED")) << "written by the quit";
+    }
+    landed();
+    EXPECT_TRUE(bytesOf(added).contains("STATUS:COMPLETED"));
 }
 
 TEST_F(VdirReminderSourceTest, AddsCreatesAndDeletes)

@@ -8,11 +8,13 @@
 #include "TestFiles.h"
 #include "QuickViewHarness.h"
 
+#include <QCoreApplication>
 #include <QQuickItem>
 #include <QtQuickTest/quicktest.h>
 #include <QQuickView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 namespace developerview_tests {
@@ -79,9 +81,12 @@ TEST_F(DeveloperView, EveryButtonAnswersItsOwnRequest)
     scan();
     ASSERT_EQ(monitor.pending().size(), 4);
 
+    // Answers are written off the main thread.
     ui.click(inside("approvalCard:allowme", "allowButton"));
+    QThreadPool::globalInstance()->waitForDone();
     EXPECT_TRUE(response("allowme").contains("\"allow\""));
     ui.click(inside("approvalCard:denyme", "denyButton"));
+    QThreadPool::globalInstance()->waitForDone();
     EXPECT_TRUE(response("denyme").contains("\"deny\""));
 
     // A single-choice question answers on the tap: its number, typed into the agent's terminal.
@@ -132,13 +137,20 @@ TEST_F(DeveloperView, SwitchingOnWhereTheSettingsCannotBeWritten)
     QDir().mkpath(files.settingsFile());
     QQuickItem *subtitle = inside("approvalsCard", "cardSubtitle");
     ASSERT_TRUE(subtitle);
+    // The settings are written off the main thread; the card shows the outcome once it is known.
+    const auto settled = [] {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    };
     ui.click("approvalsSwitch");
+    settled();
     EXPECT_EQ(subtitle->property("text").toString(),
               "Couldn't update ~/.claude/settings.json — check its permissions.");
     EXPECT_EQ(ui.item("approvalsSwitch")->property("text").toString(), "Enable");
 
     QDir(files.settingsFile()).removeRecursively();
     ui.click("approvalsSwitch");
+    settled();
     EXPECT_EQ(ui.item("approvalsSwitch")->property("text").toString(), "Off");
     EXPECT_EQ(subtitle->property("text").toString(),
               "Allow or Deny appears here and on the notch when a session asks.");

@@ -1,0 +1,214 @@
+#include "AgentMonitor.h"
+#include "ApprovalHook.h"
+#include "AtomicFile.h"
+#include "BackgroundRunner.h"
+#include "DeveloperViewState.h"
+#include "FakeFolderWatcher.h"
+#include "HeldRunner.h"
+#include "ManualScheduler.h"
+#include "PoolHold.h"
+#include "RemindersStore.h"
+#include "SettingsStore.h"
+#include "TestFiles.h"
+#include "UserDefaults.h"
+#include "VdirReminderSource.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMutex>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
+
+namespace {
+// Until the pool and what it tells the main thread are done: a landed write makes the tasks
+// read their folder again, on the pool too.
+void settle()
+{
+    for (int round = 0; round < 8; ++round) {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
+}
+
+class NoTyping final : public KeystrokeInjector {
+public:
+    std::optional<Refusal> type(const QList<Qt::Key> &, std::optional<qint32>, std::function<void(bool)>) override
+    {
+        return Refusal::untrusted;
+    }
+};
+
+// Every part whose user actions write a file, over one temporary home.
+struct World {
+    World()
+    {
+        QDir().mkpath(files.projectsDir());
+        tasks.start();
+        agents.setMonitor(&monitor);
+    }
+    ~World() { settle(); }
+    QString approvals(const QString &name) const { return files.approvals() + QLatin1Char('/') + name; }
+    void request(const QString &id) const
+    {
+        QDir().mkpath(files.approvals());
+        QFile f(approvals(QStringLiteral("pending-%1.json").arg(id)));
+        f.open(QIODevice::WriteOnly);
+        f.write(QStringLiteral(R"({"tool_use_id":"%1","tool_name":"Bash","tool_input":{"command":"ls"}})")
+                    .arg(id)
+                    .toUtf8());
+    }
+    const RemindersStore::Reminder *task(const QString &title) const
+    {
+        for (const RemindersStore::Reminder &r : tasks.reminders()) {
+            if (r.title == title)
+                return &r;
+        }
+        return nullptr;
+    }
+    QString taskFile(const QString &title) const
+    {
+        const RemindersStore::Reminder *r = task(title);
+        return r ? reminders + QLatin1Char('/') + r->id : QString();
+    }
+
+    QTemporaryDir dir;
+    const QString reminders = dir.filePath(QStringLiteral("Reminders"));
+    const QString autostart = dir.filePath(QStringLiteral("autostart/halyn.desktop"));
+    ManualScheduler time;
+    FakeFolderWatcher folders;
+    UserDefaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
+    VdirReminderSource source{reminders, folders, time, time, std::make_shared<ThreadPoolRunner>()};
+    RemindersStore tasks{source, defaults, time};
+    AgentFiles files{dir.filePath(QStringLiteral("home")), dir.filePath(QStringLiteral("Halyn"))};
+    AgentMonitor monitor{
+        AgentMonitorBackend{files, std::make_shared<HeldRunner>(), std::make_shared<NoTyping>(), nullptr}, nullptr,
+        time, time};
+    DeveloperViewState agents;
+    SettingsStore settings{defaults, autostart};
+};
+
+// The files under `folder` with their bytes; but the heartbeat, which the monitor rewrites in
+// place every 3 s on the main thread on purpose (never synced, only its age is read).
+std::map<QString, QByteArray> contents(const QString &folder)
+{
+    std::map<QString, QByteArray> files;
+    QDir dir(folder);
+    for (const QFileInfo &info : dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (info.isDir()) {
+            for (auto &[path, bytes] : contents(info.filePath()))
+                files[path] = bytes;
+        } else if (info.fileName() != QLatin1String("heartbeat")) {
+            files[info.filePath()] = TestFiles::readAll(info.filePath());
+        }
+    }
+    return files;
+}
+}
+
+// No user action, nor the agent hooks' refresh at start, writes or removes a file on the main
+// thread: the atomic write's fdatasync and rename, and a removal, run on the pool. Each row
+// drives one path: with the pool held, nothing on disk may have changed when the call returns;
+// once the pool ran, the change is there, and no write the pool's outcome led to ran on the
+// main thread either. A failure names the path and the files it wrote.
+TEST(MainThreadWrites, NoActionWritesOnTheMainThread)
+{
+    struct Row {
+        const char *path;
+        std::function<void(World &)> prepare;
+        std::function<void(World &)> act;
+        // The change landed (so the row drove the path it names).
+        std::function<bool(World &)> landed;
+    };
+    const Row rows[] = {
+        {"add a task (its list made first)",
+         {},
+         [](World &w) { w.tasks.addReminder(QStringLiteral("Milk"), std::nullopt, std::nullopt); },
+         [](World &w) { return w.task(QStringLiteral("Milk")) && QFileInfo::exists(w.taskFile("Milk")); }},
+        {"complete a task", [](World &w) { w.tasks.addReminder(QStringLiteral("Milk"), std::nullopt, std::nullopt); },
+         [](World &w) {
+             if (const auto *milk = w.task(QStringLiteral("Milk")))
+                 w.tasks.toggle(*milk);
+         },
+         [](World &w) { return TestFiles::readAll(w.taskFile("Milk")).contains("STATUS:COMPLETED"); }},
+        {"delete a task", [](World &w) { w.tasks.addReminder(QStringLiteral("Milk"), std::nullopt, std::nullopt); },
+         [](World &w) {
+             if (const auto *milk = w.task(QStringLiteral("Milk")))
+                 w.tasks.trashTask(*milk);
+         },
+         [](World &w) {
+             return !w.task(QStringLiteral("Milk")) && contents(w.reminders).size() == 1; // its list's name
+         }},
+        {"new list",
+         {},
+         [](World &w) { w.tasks.createList(QStringLiteral("Chores")); },
+         [](World &w) { return w.tasks.lists().contains(QStringLiteral("Chores")); }},
+        {"agent hook scripts at start",
+         [](World &w) {
+             ApprovalHook::install(w.files);
+             QFile::remove(w.files.preToolScript());
+         },
+         [](World &w) { w.monitor.start(); }, [](World &w) { return QFileInfo::exists(w.files.preToolScript()); }},
+        {"approve", [](World &w) { w.request(QStringLiteral("a")); },
+         [](World &w) { w.monitor.allow(QStringLiteral("a")); },
+         [](World &w) { return TestFiles::readAll(w.approvals(QStringLiteral("resp-a"))).contains("allow"); }},
+        {"deny", [](World &w) { w.request(QStringLiteral("d")); },
+         [](World &w) { w.monitor.deny(QStringLiteral("d")); },
+         [](World &w) { return TestFiles::readAll(w.approvals(QStringLiteral("resp-d"))).contains("deny"); }},
+        {"approvals switch on",
+         {},
+         [](World &w) { w.agents.toggleApprovals(); },
+         [](World &w) { return ApprovalHook::isInstalled(w.files) && w.agents.approvalsInstalled(); }},
+        {"approvals switch off",
+         [](World &w) {
+             ApprovalHook::install(w.files);
+             w.agents.appear();
+         },
+         [](World &w) { w.agents.toggleApprovals(); },
+         [](World &w) { return !ApprovalHook::isInstalled(w.files) && !w.agents.approvalsInstalled(); }},
+        {"launch at login on",
+         {},
+         [](World &w) { w.settings.setLaunchAtLogin(true); },
+         [](World &w) { return w.settings.launchAtLoginEnabled(); }},
+        {"launch at login off", [](World &w) { w.settings.setLaunchAtLogin(true); },
+         [](World &w) { w.settings.setLaunchAtLogin(false); },
+         [](World &w) { return !QFileInfo::exists(w.autostart); }},
+    };
+
+    QMutex mutex;
+    QStringList onMainThread;
+    struct Observing {
+        ~Observing() { AtomicFile::setObserverForTesting({}); }
+    } observing;
+    AtomicFile::setObserverForTesting([&](const QString &path) {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+            return;
+        QMutexLocker lock(&mutex);
+        onMainThread << path;
+    });
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.path);
+        World w;
+        settle();
+        if (row.prepare)
+            row.prepare(w);
+        settle();
+        {
+            QMutexLocker lock(&mutex);
+            onMainThread.clear();
+        }
+        const auto before = contents(w.dir.path());
+        {
+            PoolHold hold;
+            row.act(w);
+            EXPECT_TRUE(contents(w.dir.path()) == before) << row.path << " changed a file on the main thread";
+        }
+        settle();
+        EXPECT_TRUE(row.landed(w)) << row.path << " did not land";
+        QMutexLocker lock(&mutex);
+        EXPECT_TRUE(onMainThread.isEmpty())
+            << row.path << " wrote on the main thread: " << onMainThread.join(QStringLiteral(", ")).toStdString();
+    }
+}

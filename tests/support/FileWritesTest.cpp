@@ -1,0 +1,210 @@
+#include "FileWrites.h"
+#include "Log.h"
+#include "ManualScheduler.h"
+#include "PoolHold.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+namespace {
+// What the pool wrote, and the outcomes it reported back to the main thread.
+void settle()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+}
+
+class FileWritesTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Log::setSinkForTesting([this](const QString &line) { log << line; });
+    }
+    void TearDown() override
+    {
+        settle();
+        Log::setSinkForTesting({});
+    }
+    QString file(const QString &name) const { return dir.filePath(name); }
+
+    QTemporaryDir dir;
+    ManualScheduler time;
+    QStringList log;
+};
+}
+
+// One file's states land in the order they were asked for, the newest replacing one still
+// waiting: a removal after a write that has not run yet leaves no file, a write after a
+// removal leaves the write. Other files are not held up or mixed in. The caller reads its own
+// writes while they are on their way.
+TEST_F(FileWritesTest, OneFilesStatesLandInOrderAndTheNewestWins)
+{
+    struct Step {
+        bool remove;
+        QByteArray bytes;
+    };
+    struct Case {
+        const char *name;
+        std::optional<QByteArray> before; // on disk first
+        QList<Step> steps;
+        std::optional<QByteArray> after; // none: no file
+    };
+    const Case cases[] = {
+        {"a write, then its removal", std::nullopt, {{false, "one"}, {true, {}}}, std::nullopt},
+        {"a removal, then a write", QByteArray("old"), {{true, {}}, {false, "new"}}, QByteArray("new")},
+        {"three writes", QByteArray("old"), {{false, "1"}, {false, "2"}, {false, "3"}}, QByteArray("3")},
+        {"a write between removals", QByteArray("old"), {{true, {}}, {false, "x"}, {true, {}}}, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = file(QStringLiteral("item.ics"));
+        const QString other = file(QStringLiteral("other.ics"));
+        QFile::remove(path);
+        QFile::remove(other);
+        if (c.before) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(*c.before);
+        }
+        FileWrites writes(time, time);
+        std::vector<bool> outcomes;
+        {
+            PoolHold hold; // each state waits while the next is handed over
+            for (const Step &step : c.steps) {
+                const auto done = [&outcomes](bool written) { outcomes.push_back(written); };
+                if (step.remove)
+                    writes.remove(path, done);
+                else
+                    writes.write(path, step.bytes, done);
+                writes.write(other, "other " + step.bytes);
+            }
+            EXPECT_EQ(TestFiles::readAll(path), c.before.value_or(QByteArray())) << "nothing on the main thread";
+            const auto pending = writes.pending(path);
+            ASSERT_TRUE(pending);
+            EXPECT_EQ(*pending, c.after);
+            EXPECT_TRUE(writes.hasUnsavedChanges());
+        }
+        settle();
+        EXPECT_EQ(QFile::exists(path), c.after.has_value());
+        if (c.after) {
+            EXPECT_EQ(TestFiles::readAll(path), *c.after);
+        }
+        EXPECT_EQ(TestFiles::readAll(other), "other " + c.steps.last().bytes);
+        EXPECT_EQ(outcomes, std::vector<bool>(size_t(c.steps.size()), true)) << "each caller told it landed";
+        EXPECT_FALSE(writes.pending(path));
+        EXPECT_FALSE(writes.hasUnsavedChanges());
+        EXPECT_EQ(time.pendingCount(), 0);
+    }
+}
+
+// A write that cannot land (its folder's name is taken by a file) is told as failed, logged
+// once per cause, kept, and written again by the retry timer, by the next change of any file,
+// or by the flush at quit, which also writes what is still waiting.
+TEST_F(FileWritesTest, AFailedWriteIsKeptAndTriedAgainAndTheFlushWritesTheRest)
+{
+    enum class Retry { timer, nextChange, flush };
+    for (const Retry retry : {Retry::timer, Retry::nextChange, Retry::flush}) {
+        SCOPED_TRACE(int(retry));
+        log.clear();
+        QTemporaryDir scratch;
+        const QString blocker = scratch.filePath(QStringLiteral("list"));
+        const QString path = blocker + QStringLiteral("/item.ics");
+        {
+            QFile f(blocker);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        FileWrites writes(time, time);
+        QStringList settled;
+        writes.whenSettled([&](const QString &key, bool written) {
+            settled << key + (written ? QStringLiteral(" written") : QStringLiteral(" failed"));
+        });
+        std::vector<bool> outcomes;
+        writes.write(path, "one", [&](bool written) { outcomes.push_back(written); });
+        settle();
+        writes.write(path, "two", [&](bool written) { outcomes.push_back(written); });
+        settle();
+        EXPECT_EQ(outcomes, (std::vector<bool>{false, false}));
+        EXPECT_EQ(settled, (QStringList{path + " failed", path + " failed"}));
+        ASSERT_EQ(log.size(), 1) << log.join('\n').toStdString();
+        EXPECT_TRUE(log[0].startsWith("Halyn: saving " + path + " failed: cannot create folder "))
+            << log[0].toStdString();
+        EXPECT_TRUE(writes.isRetrying());
+        EXPECT_FALSE(writes.isWriting());
+        EXPECT_EQ(*writes.pending(path), QByteArray("two")) << "the failed state is still the newest";
+
+        ASSERT_TRUE(QFile::remove(blocker));
+        const QString later = scratch.filePath(QStringLiteral("later.ics"));
+        switch (retry) {
+        case Retry::timer:
+            time.advance(FileWrites::defaultRetryDelay - 0.1);
+            settle();
+            EXPECT_FALSE(QFile::exists(path)) << "not before the retry is due";
+            time.advance(0.1);
+            break;
+        case Retry::nextChange:
+            writes.write(later, "later");
+            break;
+        case Retry::flush: {
+            PoolHold hold; // the flush also writes what still waits for the pool
+            writes.write(later, "later");
+            EXPECT_TRUE(writes.flush());
+            EXPECT_EQ(TestFiles::readAll(later), "later");
+            EXPECT_FALSE(writes.hasUnsavedChanges());
+            break;
+        }
+        }
+        settle();
+        EXPECT_EQ(TestFiles::readAll(path), "two");
+        EXPECT_FALSE(writes.hasUnsavedChanges());
+        EXPECT_FALSE(writes.isRetrying());
+        EXPECT_EQ(time.pendingCount(), 0) << "nothing left to retry";
+        EXPECT_EQ(log.size(), 1);
+        if (retry != Retry::flush) {
+            EXPECT_TRUE(settled.contains(path + " written")) << settled.join('\n').toStdString();
+        }
+    }
+}
+
+// A job writes several files in its own order (a backup before the file it keeps), ordered
+// with the other states of its key; a file whose folder went meanwhile is not made again.
+TEST_F(FileWritesTest, JobsKeepTheirOwnOrderAndAGoneFolderIsNotMadeAgain)
+{
+    FileWrites writes(time, time);
+    const QString settings = file(QStringLiteral("settings.json"));
+    const QString backup = file(QStringLiteral("settings.json.backup"));
+    QStringList order;
+    QMutex orderMutex;
+    const auto job = [&](QByteArray bytes) {
+        return [&, bytes](JsonStoreFile &f, QString *error) {
+            QMutexLocker lock(&orderMutex);
+            order << QString::fromUtf8(bytes);
+            return AtomicFile::write(backup, "kept") && f.save(bytes, error);
+        };
+    };
+    {
+        PoolHold hold;
+        writes.apply(settings, job("first"));
+        writes.apply(settings, job("second")); // replaces the first, still waiting
+    }
+    settle();
+    EXPECT_EQ(order, QStringList{"second"});
+    EXPECT_EQ(TestFiles::readAll(settings), "second");
+    EXPECT_EQ(TestFiles::readAll(backup), "kept");
+
+    const QString list = file(QStringLiteral("list"));
+    ASSERT_TRUE(QDir().mkdir(list));
+    {
+        PoolHold hold;
+        writes.write(list + QStringLiteral("/a.ics"), "a", {}, FileWrites::Folder::mustExist);
+        ASSERT_TRUE(QDir(list).removeRecursively()); // the list deleted before the write ran
+    }
+    settle();
+    EXPECT_FALSE(QFileInfo::exists(list));
+    EXPECT_FALSE(writes.hasUnsavedChanges());
+}
