@@ -146,7 +146,7 @@ NotchController::~NotchController()
 
 void NotchController::openForAgents()
 {
-    m_vm->open(NotchTab::Developer);
+    m_vm->open(NotchTab::AICoding);
     m_vm->scheduleIdleClose(30.0);
 }
 

@@ -33,13 +33,13 @@ TEST(TabTable, EveryTabHasOneRowNamingIt)
 
 TEST(ModuleHub, ContainingAndHubIcons)
 {
-    EXPECT_EQ(Tabs::containing(NotchTab::Timer), ModuleHub::Plan);
-    EXPECT_EQ(Tabs::containing(NotchTab::Glances), ModuleHub::System);
+    EXPECT_EQ(Tabs::containing(NotchTab::Pomodoro), ModuleHub::Plan);
+    EXPECT_EQ(Tabs::containing(NotchTab::System), ModuleHub::System);
     EXPECT_EQ(Tabs::containing(NotchTab::Settings), ModuleHub::Settings);
     EXPECT_EQ(&Tabs::glyph(ModuleHub::Home), &Tabs::glyph(NotchTab::Dashboard));
     EXPECT_EQ(&Tabs::glyph(ModuleHub::Files), &Tabs::glyph(NotchTab::Shelf));
-    EXPECT_EQ(Tabs::moduleLabel(NotchTab::Calculator), QStringLiteral("Converter"));
-    EXPECT_EQ(Tabs::label(ModuleHub::System), Tabs::moduleLabel(NotchTab::Glances));
+    EXPECT_EQ(Tabs::moduleLabel(NotchTab::Converter), QStringLiteral("Converter"));
+    EXPECT_EQ(Tabs::label(ModuleHub::System), Tabs::moduleLabel(NotchTab::System));
     EXPECT_TRUE(Tabs::glyph(NotchTab::ColorPicker).first().startsWith(QLatin1Char('m')));
 }
 

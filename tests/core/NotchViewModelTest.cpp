@@ -57,13 +57,13 @@ TEST(NotchViewModel, HoverOpensOnlyAfterStayingTheDelay)
     EXPECT_EQ(p.vm.state(), State::closed);
     EXPECT_EQ(p.callbacks, 0);
 
-    p.vm.setTab(NotchTab::Timer); // the tab it last showed
+    p.vm.setTab(NotchTab::Pomodoro); // the tab it last showed
     p.vm.mouseEntered(true);
     p.time.advance(0.119);
     EXPECT_EQ(p.vm.state(), State::closed);
     p.time.advance(0.001);
     EXPECT_EQ(p.vm.state(), State::open);
-    EXPECT_EQ(p.vm.tab(), NotchTab::Timer);
+    EXPECT_EQ(p.vm.tab(), NotchTab::Pomodoro);
     EXPECT_EQ(p.callbacks, 1);
     EXPECT_EQ(p.time.pendingCount(), 0);
 }
@@ -393,13 +393,13 @@ TEST(NotchViewModel, NotifiesQmlOfStateAndTab)
     QSignalSpy state(&p.vm, &NotchViewModel::stateChanged);
     QSignalSpy tab(&p.vm, &NotchViewModel::tabChanged);
     QSignalSpy inside(&p.vm, &NotchViewModel::isMouseInsideChanged);
-    p.vm.openTab(int(NotchTab::Glances));
+    p.vm.openTab(int(NotchTab::System));
     EXPECT_EQ(state.count(), 1);
     EXPECT_EQ(tab.count(), 1);
     EXPECT_TRUE(p.vm.property("isOpen").toBool());
-    EXPECT_EQ(p.vm.property("tab").toInt(), int(NotchTab::Glances));
+    EXPECT_EQ(p.vm.property("tab").toInt(), int(NotchTab::System));
     p.vm.openTab(-1); // keeps the tab
-    EXPECT_EQ(p.vm.tab(), NotchTab::Glances);
+    EXPECT_EQ(p.vm.tab(), NotchTab::System);
     p.vm.mouseEntered(true);
     p.vm.mouseExited();
     EXPECT_EQ(inside.count(), 2);

@@ -15,30 +15,18 @@ TEST(ModuleHub, GlyphsAreCatalogueMembers)
         NotchTab tab;
         const QStringList &glyph;
     } pinned[] = {
-        {NotchTab::Dashboard, Lucide::home()},
-        {NotchTab::NowPlaying, Lucide::music()},
-        {NotchTab::Calendar, Lucide::calendar()},
-        {NotchTab::DayProgress, Lucide::activity()},
-        {NotchTab::Todo, Lucide::checklist()},
-        {NotchTab::Notes, Lucide::note()},
-        {NotchTab::Timer, Lucide::timer()},
-        {NotchTab::Developer, Lucide::dev()},
-        {NotchTab::CodeHosting, Lucide::pr()},
-        {NotchTab::Glances, Lucide::cpu()},
-        {NotchTab::Bluetooth, Lucide::bt()},
-        {NotchTab::ScreenTime, Lucide::pie()},
-        {NotchTab::AudioSwitcher, Lucide::headphones()},
-        {NotchTab::BatteryHealth, Lucide::battery()},
-        {NotchTab::QuickToggles, Lucide::sliders()},
-        {NotchTab::Shelf, Lucide::shelf()},
-        {NotchTab::Clipboard, Lucide::clip()},
-        {NotchTab::Launcher, Lucide::apps()},
-        {NotchTab::Translation, Lucide::globe()},
-        {NotchTab::QuickAI, Lucide::spark()},
-        {NotchTab::ColorPicker, Lucide::pipette()},
-        {NotchTab::Calculator, Lucide::convert()},
-        {NotchTab::WorldClock, Lucide::clock()},
-        {NotchTab::Settings, Lucide::gear()},
+        {NotchTab::Dashboard, Lucide::home()},      {NotchTab::NowPlaying, Lucide::music()},
+        {NotchTab::Calendar, Lucide::calendar()},   {NotchTab::DayProgress, Lucide::activity()},
+        {NotchTab::Todo, Lucide::checklist()},      {NotchTab::Notes, Lucide::note()},
+        {NotchTab::Pomodoro, Lucide::timer()},      {NotchTab::AICoding, Lucide::dev()},
+        {NotchTab::CodeHosting, Lucide::pr()},      {NotchTab::System, Lucide::cpu()},
+        {NotchTab::Bluetooth, Lucide::bt()},        {NotchTab::ScreenTime, Lucide::pie()},
+        {NotchTab::Audio, Lucide::headphones()},    {NotchTab::Battery, Lucide::battery()},
+        {NotchTab::Toggles, Lucide::sliders()},     {NotchTab::Shelf, Lucide::shelf()},
+        {NotchTab::Clipboard, Lucide::clip()},      {NotchTab::Launcher, Lucide::apps()},
+        {NotchTab::Translation, Lucide::globe()},   {NotchTab::QuickAI, Lucide::spark()},
+        {NotchTab::ColorPicker, Lucide::pipette()}, {NotchTab::Converter, Lucide::convert()},
+        {NotchTab::WorldClocks, Lucide::clock()},   {NotchTab::Settings, Lucide::gear()},
     };
     for (const auto &p : pinned)
         EXPECT_EQ(&Tabs::glyph(p.tab), &p.glyph) << Tabs::moduleLabel(p.tab).toStdString();
@@ -75,13 +63,13 @@ TEST(ModuleHub, LabelsAndMembership)
     const QList<QList<NotchTab>> members = {
         {NotchTab::Dashboard},
         {NotchTab::NowPlaying},
-        {NotchTab::Calendar, NotchTab::DayProgress, NotchTab::Todo, NotchTab::Notes, NotchTab::Timer},
-        {NotchTab::Developer, NotchTab::CodeHosting},
-        {NotchTab::Glances, NotchTab::Bluetooth, NotchTab::ScreenTime, NotchTab::AudioSwitcher, NotchTab::BatteryHealth,
-         NotchTab::QuickToggles},
+        {NotchTab::Calendar, NotchTab::DayProgress, NotchTab::Todo, NotchTab::Notes, NotchTab::Pomodoro},
+        {NotchTab::AICoding, NotchTab::CodeHosting},
+        {NotchTab::System, NotchTab::Bluetooth, NotchTab::ScreenTime, NotchTab::Audio, NotchTab::Battery,
+         NotchTab::Toggles},
         {NotchTab::Shelf, NotchTab::Clipboard},
-        {NotchTab::Launcher, NotchTab::Translation, NotchTab::QuickAI, NotchTab::ColorPicker, NotchTab::Calculator,
-         NotchTab::WorldClock},
+        {NotchTab::Launcher, NotchTab::Translation, NotchTab::QuickAI, NotchTab::ColorPicker, NotchTab::Converter,
+         NotchTab::WorldClocks},
         {NotchTab::Settings},
     };
     ASSERT_EQ(members.size(), Tabs::allHubs().size());
@@ -101,11 +89,11 @@ TEST(ModuleHub, LabelsAndMembership)
     const struct {
         NotchTab tab;
         const char *label;
-    } renamed[] = {{NotchTab::Timer, "Pomodoro"},         {NotchTab::Developer, "AI Coding"},
-                   {NotchTab::Glances, "System"},         {NotchTab::AudioSwitcher, "Audio"},
-                   {NotchTab::BatteryHealth, "Battery"},  {NotchTab::QuickToggles, "Toggles"},
-                   {NotchTab::Calculator, "Converter"},   {NotchTab::NowPlaying, "Now Playing"},
-                   {NotchTab::WorldClock, "World Clocks"}};
+    } renamed[] = {{NotchTab::Pomodoro, "Pomodoro"},       {NotchTab::AICoding, "AI Coding"},
+                   {NotchTab::System, "System"},           {NotchTab::Audio, "Audio"},
+                   {NotchTab::Battery, "Battery"},         {NotchTab::Toggles, "Toggles"},
+                   {NotchTab::Converter, "Converter"},     {NotchTab::NowPlaying, "Now Playing"},
+                   {NotchTab::WorldClocks, "World Clocks"}};
     for (const auto &r : renamed)
         EXPECT_EQ(Tabs::moduleLabel(r.tab), QString::fromLatin1(r.label));
 }
@@ -116,14 +104,14 @@ TEST(ModuleHubs, AnswerForIntTabsAndHubs)
     NotchTabs tabs;
     ModuleHubs hubs;
     EXPECT_EQ(tabs.all().size(), QMetaEnum::fromType<NotchTab>().keyCount());
-    EXPECT_EQ(tabs.label(int(NotchTab::Timer)), QStringLiteral("Pomodoro"));
+    EXPECT_EQ(tabs.label(int(NotchTab::Pomodoro)), QStringLiteral("Pomodoro"));
     EXPECT_EQ(tabs.glyph(int(NotchTab::Settings)), Lucide::gear());
     EXPECT_EQ(tabs.hub(int(NotchTab::Clipboard)), int(ModuleHub::Files));
     EXPECT_EQ(hubs.all(), QList<int>({0, 1, 2, 3, 4, 5, 6, 7}));
-    EXPECT_EQ(hubs.modules(int(ModuleHub::Dev)), QList<int>({int(NotchTab::Developer), int(NotchTab::CodeHosting)}));
+    EXPECT_EQ(hubs.modules(int(ModuleHub::Dev)), QList<int>({int(NotchTab::AICoding), int(NotchTab::CodeHosting)}));
     EXPECT_EQ(hubs.glyph(int(ModuleHub::Files)), Lucide::shelf());
     EXPECT_EQ(hubs.label(int(ModuleHub::System)), QStringLiteral("System"));
-    EXPECT_EQ(hubs.containing(int(NotchTab::WorldClock)), int(ModuleHub::Tools));
+    EXPECT_EQ(hubs.containing(int(NotchTab::WorldClocks)), int(ModuleHub::Tools));
 
     EXPECT_EQ(tabs.label(99), QString());
     EXPECT_TRUE(tabs.glyph(-1).isEmpty());

@@ -34,10 +34,10 @@ QtObject {
     property color fill: DS.Depth.l1Fill
     property color ok: DS.Load.ok
     property color accent: DS.panelAccent(Tab.NowPlaying, true, "#123456")
-    property color planAccent: DS.panelAccent(Tab.WorldClock, true, "#123456")
+    property color planAccent: DS.panelAccent(Tab.WorldClocks, true, "#123456")
     property var gear: Lucide.gear
-    property string label: Tabs.label(Tab.Timer)
-    property int hub: Hubs.containing(Tab.Glances)
+    property string label: Tabs.label(Tab.Pomodoro)
+    property int hub: Hubs.containing(Tab.System)
     property var toolTabs: Hubs.modules(Hub.Tools)
     property int crossfade: DS.Accent.crossfade.duration
     property var animation: NumberAnimation { duration: DS.openSpring.duration; easing: DS.openSpring.easing }

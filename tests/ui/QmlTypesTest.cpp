@@ -110,7 +110,7 @@ TEST(QmlTypes, TabsAndHubsCarryTheCppEnums)
             readonly property int settingsTab: Tab.Settings
             readonly property int settingsHub: Hub.Settings
             readonly property int files: Hub.Files
-            readonly property string label: Tabs.label(Tab.WorldClock)
+            readonly property string label: Tabs.label(Tab.WorldClocks)
         }
     )",
                       QUrl(QStringLiteral("qrc:/test/Enums.qml")));

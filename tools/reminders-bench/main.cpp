@@ -120,7 +120,7 @@ double showTodoView(QQuickView &view)
 {
     QElapsedTimer t;
     t.start();
-    view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Halyn/Ui/plan/TodoView.qml")));
+    view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Halyn/Ui/todo/TodoView.qml")));
     if (view.status() != QQuickView::Ready) {
         std::fprintf(stderr, "%s\n", qPrintable(view.errors().value(0).toString()));
         return -1;

@@ -44,7 +44,7 @@ QString HubNavigation::caption(NotchTab tab)
         return QCoreApplication::translate("Tabs", "Screen");
     case NotchTab::ColorPicker:
         return QCoreApplication::translate("Tabs", "Colors");
-    case NotchTab::WorldClock:
+    case NotchTab::WorldClocks:
         return QCoreApplication::translate("Tabs", "Clocks");
     default:
         return Tabs::moduleLabel(tab);

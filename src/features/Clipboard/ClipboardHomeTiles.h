@@ -8,7 +8,7 @@
 inline HomeTile clipboardTile()
 {
     HomeTile tile{QStringLiteral("clipboard"), QT_TRANSLATE_NOOP("DashboardWidget", "Clipboard"), Lucide::clip(),
-                  NotchTab::Clipboard, Views::url(QStringLiteral("files"), QStringLiteral("ClipboardTile"))};
+                  NotchTab::Clipboard, Views::url(QStringLiteral("clipboard"), QStringLiteral("ClipboardTile"))};
     // Its rows copy their item again.
     tile.hasControls = true;
     return tile;

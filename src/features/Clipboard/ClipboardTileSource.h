@@ -12,7 +12,7 @@
 
 #include <optional>
 
-// The dashboard's clipboard tile (files/ClipboardTile.qml): the three newest items; a row's
+// The dashboard's clipboard tile (clipboard/ClipboardTile.qml): the three newest items; a row's
 // copied state follows the manager's copiedItemID.
 class ClipboardTileSource : public QObject, public TakesFeatures<ClipboardTileSource> {
     Q_OBJECT

@@ -10,9 +10,9 @@ LiveActivity record(const QString &id, int priority, const QString &symbol, cons
     a.id = id;
     a.priority = priority;
     a.wingWidth = 78;
-    a.leading = {Views::url(QStringLiteral("devices"), QStringLiteral("DeviceFlashLeading")),
+    a.leading = {Views::url(QStringLiteral("bluetooth"), QStringLiteral("DeviceFlashLeading")),
                  {{QStringLiteral("symbol"), symbol}, {QStringLiteral("tint"), tint}}};
-    a.trailing = {Views::url(QStringLiteral("devices"), QStringLiteral("DeviceFlashTrailing")),
+    a.trailing = {Views::url(QStringLiteral("bluetooth"), QStringLiteral("DeviceFlashTrailing")),
                   {{QStringLiteral("text"), text}, {QStringLiteral("tint"), tint}}};
     return a;
 }

@@ -7,7 +7,7 @@
 
 // The two device notices of the closed notch: "device.connect" when a device has connected and
 // its battery is known, "device.low" when a battery falls to the low threshold. Their wing views
-// (src/ui/devices) take the symbol, the text and the tint decided here.
+// (src/ui/bluetooth) take the symbol, the text and the tint decided here.
 namespace DeviceFlash {
 inline const QString connectId = QStringLiteral("device.connect");
 inline const QString lowId = QStringLiteral("device.low");

@@ -8,5 +8,5 @@
 inline HomeTile devicesTile()
 {
     return {QStringLiteral("devices"), QT_TRANSLATE_NOOP("DashboardWidget", "Devices"), Lucide::bt(),
-            NotchTab::Bluetooth, Views::url(QStringLiteral("devices"), QStringLiteral("DevicesTile"))};
+            NotchTab::Bluetooth, Views::url(QStringLiteral("bluetooth"), QStringLiteral("DevicesTile"))};
 }

@@ -11,7 +11,7 @@
 
 #include <optional>
 
-// The dashboard's devices tile (devices/DevicesTile.qml): the first three devices and their levels.
+// The dashboard's devices tile (bluetooth/DevicesTile.qml): the first three devices and their levels.
 class DevicesTileSource : public QObject, public TakesFeatures<DevicesTileSource> {
     Q_OBJECT
     QML_ELEMENT

@@ -12,7 +12,7 @@
 #include <QTimeZone>
 #include <QtQml/qqmlregistration.h>
 
-// The dashboard's agenda tile (meetings/AgendaTile.qml): the first two upcoming events. Their
+// The dashboard's agenda tile (calendar/AgendaTile.qml): the first two upcoming events. Their
 // time lines are taken on the meeting views' frames (MeetingLabels::frameSeconds, aligned), and
 // a new list is read against the last frame's time, so the tile counts the minutes as the banner
 // does at every moment. The frames run only while the tile follows a meeting model.

@@ -220,9 +220,9 @@ void MeetingManager::apply(const std::optional<Meeting> &meeting)
     // The wing views read the model and count down on their own timeline.
     const QVariantMap properties{{QStringLiteral("manager"), QVariant::fromValue(this)}};
     notice.leading =
-        WingView{Views::url(QStringLiteral("meetings"), QStringLiteral("MeetingActivityLeading")), properties};
+        WingView{Views::url(QStringLiteral("calendar"), QStringLiteral("MeetingActivityLeading")), properties};
     notice.trailing =
-        WingView{Views::url(QStringLiteral("meetings"), QStringLiteral("MeetingActivityTrailing")), properties};
+        WingView{Views::url(QStringLiteral("calendar"), QStringLiteral("MeetingActivityTrailing")), properties};
     if (joinable) {
         notice.onTap = [self = QPointer<MeetingManager>(this)] {
             if (self)

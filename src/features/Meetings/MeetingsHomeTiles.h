@@ -8,5 +8,5 @@
 inline HomeTile agendaTile()
 {
     return {QStringLiteral("agenda"), QT_TRANSLATE_NOOP("DashboardWidget", "Up Next"), Lucide::calendar(),
-            NotchTab::Calendar, Views::url(QStringLiteral("meetings"), QStringLiteral("AgendaTile"))};
+            NotchTab::Calendar, Views::url(QStringLiteral("calendar"), QStringLiteral("AgendaTile"))};
 }

@@ -112,8 +112,8 @@ void DueAlertMonitor::flash(const RemindersStore::Reminder &reminder)
     activity.id = activityId;
     activity.priority = priority;
     activity.wingWidth = wingWidth;
-    activity.leading = {Views::url(QStringLiteral("plan"), QStringLiteral("DueAlertLeading")), {}};
-    activity.trailing = {Views::url(QStringLiteral("plan"), QStringLiteral("DueAlertTrailing")),
+    activity.leading = {Views::url(QStringLiteral("todo"), QStringLiteral("DueAlertLeading")), {}};
+    activity.trailing = {Views::url(QStringLiteral("todo"), QStringLiteral("DueAlertTrailing")),
                          {{QStringLiteral("title"), reminder.title}}};
     m_coordinator->flash(activity, flashDuration);
 }

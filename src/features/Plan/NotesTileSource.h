@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
-// The dashboard's notes tile (plan/NotesTile.qml): the newest note that is not blank.
+// The dashboard's notes tile (notes/NotesTile.qml): the newest note that is not blank.
 class NotesTileSource : public QObject, public TakesFeatures<NotesTileSource> {
     Q_OBJECT
     QML_ELEMENT

@@ -11,7 +11,7 @@
 inline HomeTile todosTile(RemindersStore &reminders)
 {
     HomeTile tile{QStringLiteral("todos"), QT_TRANSLATE_NOOP("DashboardWidget", "Tasks"), Lucide::checklist(),
-                  NotchTab::Todo, Views::url(QStringLiteral("plan"), QStringLiteral("TodosTile"))};
+                  NotchTab::Todo, Views::url(QStringLiteral("todo"), QStringLiteral("TodosTile"))};
     // Started only when its folder is already usable: the board never asks for access.
     tile.shown = [store = QPointer<RemindersStore>(&reminders)] {
         if (store && store->access() != RemindersStore::Access::Granted && store->sourceAccessGranted())
@@ -23,5 +23,5 @@ inline HomeTile todosTile(RemindersStore &reminders)
 inline HomeTile notesTile()
 {
     return {QStringLiteral("notes"), QT_TRANSLATE_NOOP("DashboardWidget", "Notes"), Lucide::note(), NotchTab::Notes,
-            Views::url(QStringLiteral("plan"), QStringLiteral("NotesTile"))};
+            Views::url(QStringLiteral("notes"), QStringLiteral("NotesTile"))};
 }

@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
-// The dashboard's to-dos tile (plan/TodosTile.qml): the first three open reminders.
+// The dashboard's to-dos tile (todo/TodosTile.qml): the first three open reminders.
 class TodosTileSource : public QObject, public TakesFeatures<TodosTileSource> {
     Q_OBJECT
     QML_ELEMENT

@@ -8,5 +8,5 @@
 inline HomeTile batteryTile()
 {
     return {QStringLiteral("battery"), QT_TRANSLATE_NOOP("DashboardWidget", "Battery"), Lucide::battery(),
-            NotchTab::BatteryHealth, Views::url(QStringLiteral("battery"), QStringLiteral("BatteryTile"))};
+            NotchTab::Battery, Views::url(QStringLiteral("battery"), QStringLiteral("BatteryTile"))};
 }

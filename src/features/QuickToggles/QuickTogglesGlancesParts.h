@@ -8,5 +8,5 @@
 inline GlancesPart togglesCardPart()
 {
     return {QStringLiteral("toggles"), GlancesSlot::Cards, 1,
-            Views::url(QStringLiteral("quicktoggles"), QStringLiteral("GlancesTogglesCard"))};
+            Views::url(QStringLiteral("toggles"), QStringLiteral("GlancesTogglesCard"))};
 }

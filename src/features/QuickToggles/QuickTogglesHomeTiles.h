@@ -8,7 +8,7 @@
 inline HomeTile quickTogglesTile()
 {
     HomeTile tile{QStringLiteral("toggles"), QT_TRANSLATE_NOOP("DashboardWidget", "Quick Toggles"), Lucide::sliders(),
-                  std::nullopt, Views::url(QStringLiteral("quicktoggles"), QStringLiteral("QuickTogglesTile"))};
+                  std::nullopt, Views::url(QStringLiteral("toggles"), QStringLiteral("QuickTogglesTile"))};
     // The switches are the tile.
     tile.hasControls = true;
     return tile;

@@ -11,7 +11,7 @@ inline HomeTile systemTile(SystemMonitor &monitor)
     return {QStringLiteral("system"),
             QT_TRANSLATE_NOOP("DashboardWidget", "System"),
             Lucide::cpu(),
-            NotchTab::Glances,
+            NotchTab::System,
             Views::url(QStringLiteral("systemmonitor"), QStringLiteral("SystemTile")),
             &monitor};
 }

@@ -8,5 +8,5 @@
 inline HomeTile pomodoroTile()
 {
     return {QStringLiteral("pomodoro"), QT_TRANSLATE_NOOP("DashboardWidget", "Pomodoro"), Lucide::timer(),
-            NotchTab::Timer, Views::url(QStringLiteral("timer"), QStringLiteral("PomodoroTile"))};
+            NotchTab::Pomodoro, Views::url(QStringLiteral("pomodoro"), QStringLiteral("PomodoroTile"))};
 }

@@ -224,8 +224,8 @@ void TimerManager::publishActivity()
     activity.id = activityId;
     activity.priority = activityPriority;
     activity.wingWidth = activityWingWidth;
-    activity.leading = {Views::url(QStringLiteral("timer"), QStringLiteral("TimerActivityLeading")), properties};
-    activity.trailing = {Views::url(QStringLiteral("timer"), QStringLiteral("TimerActivityTrailing")), properties};
+    activity.leading = {Views::url(QStringLiteral("pomodoro"), QStringLiteral("TimerActivityLeading")), properties};
+    activity.trailing = {Views::url(QStringLiteral("pomodoro"), QStringLiteral("TimerActivityTrailing")), properties};
     m_coordinator->upsert(activity);
 }
 

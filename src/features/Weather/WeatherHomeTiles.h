@@ -11,7 +11,7 @@ inline HomeTile weatherTile(WeatherService &service)
     return {QStringLiteral("weather"),
             QT_TRANSLATE_NOOP("DashboardWidget", "Weather"),
             Lucide::weather(),
-            NotchTab::Glances,
+            NotchTab::System,
             Views::url(QStringLiteral("weather"), QStringLiteral("WeatherTile")),
             &service};
 }

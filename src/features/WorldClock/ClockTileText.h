@@ -8,7 +8,7 @@
 #include <QtQml/qqmlregistration.h>
 
 // The dashboard's clock and world-clocks tiles, decided apart from their views
-// (worldclock/ClockTile.qml, WorldClocksTile.qml), which call these through the QML singleton
+// (worldclocks/ClockTile.qml, WorldClocksTile.qml), which call these through the QML singleton
 // ClockTileText with their timeline's time.
 namespace ClockTileText {
 // "HH:mm" whatever the locale's 12/24-hour habit, and "EEE d MMM" in its words.

@@ -8,11 +8,11 @@
 inline HomeTile clockTile()
 {
     return {QStringLiteral("clock"), QT_TRANSLATE_NOOP("DashboardWidget", "Clock"), Lucide::clock(),
-            NotchTab::WorldClock, Views::url(QStringLiteral("worldclock"), QStringLiteral("ClockTile"))};
+            NotchTab::WorldClocks, Views::url(QStringLiteral("worldclocks"), QStringLiteral("ClockTile"))};
 }
 
 inline HomeTile worldClocksTile()
 {
     return {QStringLiteral("worldClock"), QT_TRANSLATE_NOOP("DashboardWidget", "World Clocks"), Lucide::clock(),
-            NotchTab::WorldClock, Views::url(QStringLiteral("worldclock"), QStringLiteral("WorldClocksTile"))};
+            NotchTab::WorldClocks, Views::url(QStringLiteral("worldclocks"), QStringLiteral("WorldClocksTile"))};
 }

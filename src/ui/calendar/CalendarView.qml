@@ -111,7 +111,7 @@ Item {
                 if (calendarState.mode === CalendarViewState.Month)
                     setSource("CalendarMonthPanes.qml", { calendar: calendarState })
                 else
-                    setSource("../meetings/MeetingsSegment.qml", { vm: root.vm })
+                    setSource("MeetingsSegment.qml", { vm: root.vm })
             }
             Component.onCompleted: load()
             Connections {

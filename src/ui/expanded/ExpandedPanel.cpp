@@ -349,7 +349,7 @@ QUrl ExpandedPanel::snapZonesUrl()
 
 QUrl ExpandedPanel::meetingBannerUrl()
 {
-    return Views::url(QStringLiteral("meetings"), QStringLiteral("MeetingBanner"));
+    return Views::url(QStringLiteral("calendar"), QStringLiteral("MeetingBanner"));
 }
 
 QStringList ExpandedPanel::moduleArguments(int tab) const

@@ -472,7 +472,7 @@ TEST_F(NotchControllerTest, AVisitOfCodeHostingSendsOneRound)
     visit([&] { vm.open(NotchTab::CodeHosting); }, 0);
     vm.close();
     f.scheduler.advance(NotchController::releaseDelay + 1);
-    vm.open(NotchTab::Developer);
+    vm.open(NotchTab::AICoding);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return c->panel().rootObject() && c->panel().rootObject()->findChild<QQuickItem *>("developerView"); },
         10000));

@@ -65,7 +65,7 @@ TEST_F(WindowManagerTest, TheLastPanelMadeOpensForCodingAgents)
     Q_EMIT f.agents.openRequested();
     EXPECT_FALSE(wm.controllers().front()->vm().isOpen());
     EXPECT_TRUE(wm.controllers().back()->vm().isOpen());
-    EXPECT_EQ(wm.controllers().back()->vm().tab(), NotchTab::Developer);
+    EXPECT_EQ(wm.controllers().back()->vm().tab(), NotchTab::AICoding);
 
     // Panels made again: the new last one answers.
     wm.rebuild();

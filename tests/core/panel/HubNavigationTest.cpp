@@ -23,14 +23,14 @@ TEST(HubNavigation, HubButtonsShowTheRememberedTabOfTheirHub)
 TEST(HubNavigation, PressingTheSelectedHubKeepsTheCurrentTab)
 {
     HubNavStore store;
-    EXPECT_EQ(HubNavigation::select(ModuleHub::System, NotchTab::AudioSwitcher, store), NotchTab::AudioSwitcher);
+    EXPECT_EQ(HubNavigation::select(ModuleHub::System, NotchTab::Audio, store), NotchTab::Audio);
 }
 
 TEST(HubNavigation, LeavingAHubRemembersWhereTheUserWasEvenWithoutAPanelRecord)
 {
     HubNavStore store;
-    HubNavigation::select(ModuleHub::Home, NotchTab::BatteryHealth, store);
-    EXPECT_EQ(store.module(ModuleHub::System), NotchTab::BatteryHealth);
+    HubNavigation::select(ModuleHub::Home, NotchTab::Battery, store);
+    EXPECT_EQ(store.module(ModuleHub::System), NotchTab::Battery);
 }
 
 TEST(HubNavigation, SettingsHubRecordsNothing)
@@ -44,8 +44,7 @@ TEST(HubNavigation, SettingsHubRecordsNothing)
 TEST(HubNavigation, WithoutAMemoryAPressIsAFreshRunsPress)
 {
     for (const ModuleHub hub : Tabs::allHubs()) {
-        for (const NotchTab current :
-             {NotchTab::Notes, NotchTab::AudioSwitcher, NotchTab::ColorPicker, NotchTab::Settings}) {
+        for (const NotchTab current : {NotchTab::Notes, NotchTab::Audio, NotchTab::ColorPicker, NotchTab::Settings}) {
             HubNavStore fresh;
             EXPECT_EQ(HubNavigation::select(hub, current), HubNavigation::select(hub, current, fresh))
                 << int(hub) << " " << int(current);
@@ -76,7 +75,7 @@ TEST(HubNavigation, FourCaptionsAreShortened)
         {NotchTab::DayProgress, "Progress"},
         {NotchTab::ScreenTime, "Screen"},
         {NotchTab::ColorPicker, "Colors"},
-        {NotchTab::WorldClock, "Clocks"},
+        {NotchTab::WorldClocks, "Clocks"},
     };
     for (NotchTab tab : Tabs::allCases())
         EXPECT_EQ(HubNavigation::caption(tab), shortened.value(tab, Tabs::moduleLabel(tab))) << int(tab);

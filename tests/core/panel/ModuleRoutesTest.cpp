@@ -13,9 +13,9 @@ TEST(ModuleRoutes, EveryTabHasItsOwnModuleView)
         views.insert(view);
     }
     EXPECT_EQ(views.size(), Tabs::allCases().size());
-    EXPECT_EQ(ModuleRoutes::route(NotchTab::Calculator).view, "ConverterView");
+    EXPECT_EQ(ModuleRoutes::route(NotchTab::Converter).view, "ConverterView");
     EXPECT_EQ(ModuleRoutes::route(NotchTab::Notes).view, "NotesModuleView");
-    EXPECT_EQ(ModuleRoutes::route(NotchTab::Timer).view, "TimerTabView");
+    EXPECT_EQ(ModuleRoutes::route(NotchTab::Pomodoro).view, "TimerTabView");
     EXPECT_EQ(ModuleRoutes::route(NotchTab::Settings).view, "SettingsPanelView");
 }
 
@@ -35,7 +35,7 @@ TEST(ModuleRoutes, ThreeModulesHaveAFixedAccent)
         const ModuleRoutes::Route route = ModuleRoutes::route(tab);
         EXPECT_EQ(route.arguments.contains("accent"), !route.accent.isEmpty()) << int(tab);
     }
-    EXPECT_EQ(ModuleRoutes::route(NotchTab::AudioSwitcher).accent, "coral");
+    EXPECT_EQ(ModuleRoutes::route(NotchTab::Audio).accent, "coral");
     EXPECT_EQ(ModuleRoutes::route(NotchTab::ColorPicker).accent, "translation");
-    EXPECT_EQ(ModuleRoutes::route(NotchTab::WorldClock).accent, "plan");
+    EXPECT_EQ(ModuleRoutes::route(NotchTab::WorldClocks).accent, "plan");
 }

@@ -255,15 +255,15 @@ TEST(HomeTiles, TheCatalogRegistersEveryTileUnderItsStoredIdInPickerOrder)
     };
     const Row table[] = {
         {"nowPlaying", T::NowPlaying, "Now Playing", false},
-        {"weather", T::Glances, "Weather", false},
-        {"clock", T::WorldClock, "Clock", false},
-        {"system", T::Glances, "System", false},
+        {"weather", T::System, "Weather", false},
+        {"clock", T::WorldClocks, "Clock", false},
+        {"system", T::System, "System", false},
         {"toggles", std::nullopt, "Quick Toggles", true},
         {"agenda", T::Calendar, "Up Next", false},
-        {"pomodoro", T::Timer, "Pomodoro", false},
+        {"pomodoro", T::Pomodoro, "Pomodoro", false},
         {"devices", T::Bluetooth, "Devices", false},
-        {"battery", T::BatteryHealth, "Battery", false},
-        {"worldClock", T::WorldClock, "World Clocks", false},
+        {"battery", T::Battery, "Battery", false},
+        {"worldClock", T::WorldClocks, "World Clocks", false},
         {"screenTime", T::ScreenTime, "Screen Time", false},
         {"todos", T::Todo, "Tasks", false},
         {"notes", T::Notes, "Notes", false},
@@ -315,8 +315,8 @@ TEST(DashboardViewModel, ShowsExactlyTheTilesTheCatalogRegistered)
     FakeWatched sampled;
     int shown = 0;
     HomeTiles only(
-        {HomeTile{QStringLiteral("notes"), "Scratch", Lucide::pie(), NotchTab::Timer,
-                  Views::url(QStringLiteral("plan"), QStringLiteral("NotesTile")), &sampled, [&] { ++shown; }}});
+        {HomeTile{QStringLiteral("notes"), "Scratch", Lucide::pie(), NotchTab::Pomodoro,
+                  Views::url(QStringLiteral("notes"), QStringLiteral("NotesTile")), &sampled, [&] { ++shown; }}});
     b.layout().set({"weather", "notes", "clock"}, "Quick");
     b.model = b.make(false);
     b.model->setHomeTiles(&only);
@@ -328,7 +328,7 @@ TEST(DashboardViewModel, ShowsExactlyTheTilesTheCatalogRegistered)
     m.activate("weather");
     EXPECT_EQ(b.vm.tab(), NotchTab::Dashboard) << "an unregistered tile opens nothing";
     m.activate("notes");
-    EXPECT_EQ(b.vm.tab(), NotchTab::Timer);
+    EXPECT_EQ(b.vm.tab(), NotchTab::Pomodoro);
     m.toggleEditing();
     EXPECT_FALSE(m.canAddMore()) << "the one registered tile is on the row";
     EXPECT_EQ(m.optionsModel()->count(), 0);
@@ -369,7 +369,7 @@ TEST(DashboardViewModel, AFifteenthRegisteredTileIsOfferedStoredAndReloaded)
 {
     QTemporaryDir folder;
     const HomeTile colorPicker{QStringLiteral("colorPicker"), "Color Picker", Lucide::pie(), NotchTab::ColorPicker,
-                               Views::url(QStringLiteral("plan"), QStringLiteral("NotesTile"))};
+                               Views::url(QStringLiteral("notes"), QStringLiteral("NotesTile"))};
     // The program's catalog with one more feature's tile, registered last.
     const auto withFifteenth = [&](Board &b) {
         QList<HomeTile> tiles = b.features.get<HomeTiles>().all();
@@ -432,7 +432,7 @@ TEST(DashboardViewModel, AClickOpensTheTilesModuleOutsideEditMode)
     m.activate("toggles");
     EXPECT_EQ(b.vm.tab(), NotchTab::Dashboard);
     m.activate("weather");
-    EXPECT_EQ(b.vm.tab(), NotchTab::Glances);
+    EXPECT_EQ(b.vm.tab(), NotchTab::System);
     b.vm.setTab(NotchTab::Dashboard);
     m.toggleEditing();
     m.activate("nowPlaying");

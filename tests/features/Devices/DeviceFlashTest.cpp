@@ -34,8 +34,8 @@ TEST(DeviceFlash, BothNotices)
         EXPECT_EQ(a.wingWidth, 78);
         EXPECT_EQ(c.notice.seconds, c.seconds);
         EXPECT_FALSE(a.onTap);
-        EXPECT_TRUE(a.leading.source.toString().endsWith(QLatin1String("/devices/DeviceFlashLeading.qml")));
-        EXPECT_TRUE(a.trailing.source.toString().endsWith(QLatin1String("/devices/DeviceFlashTrailing.qml")));
+        EXPECT_TRUE(a.leading.source.toString().endsWith(QLatin1String("/bluetooth/DeviceFlashLeading.qml")));
+        EXPECT_TRUE(a.trailing.source.toString().endsWith(QLatin1String("/bluetooth/DeviceFlashTrailing.qml")));
         EXPECT_EQ(a.leading.properties.value(QStringLiteral("tint")).value<QColor>(), c.tint);
         EXPECT_EQ(a.trailing.properties.value(QStringLiteral("tint")).value<QColor>(), c.tint);
         EXPECT_EQ(a.trailing.properties.value(QStringLiteral("text")).toString(), QLatin1String(c.text));

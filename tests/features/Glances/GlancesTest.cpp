@@ -98,7 +98,7 @@ TEST(GlancesViewModel, ShowsExactlyThePartsTheCatalogRegistered)
     {
         FakeWatched sampled;
         FakeWatched other;
-        const QUrl a = view("plan", "NotesTile"), b = view("plan", "TodoTile"), c = view("timer", "PomodoroTile");
+        const QUrl a = view("notes", "NotesTile"), b = view("plan", "TodoTile"), c = view("pomodoro", "PomodoroTile");
         QStringList log;
         Log::setSinkForTesting([&log](const QString &line) { log << line; });
         GlancesParts parts({{QStringLiteral("second"), GlancesSlot::Cards, 1, a, &sampled},
@@ -133,7 +133,7 @@ TEST(GlancesViewModel, ShowsExactlyThePartsTheCatalogRegistered)
     EXPECT_EQ(program.ids(), QStringList({"gauges", "weather", "toggles", "network", "battery"}));
     EXPECT_EQ(bodies(program, GlancesSlot::Gauges), QList<QUrl>({view("systemmonitor", "GlancesGauges")}));
     EXPECT_EQ(bodies(program, GlancesSlot::Cards),
-              QList<QUrl>({view("weather", "GlancesWeatherView"), view("quicktoggles", "GlancesTogglesCard")}));
+              QList<QUrl>({view("weather", "GlancesWeatherView"), view("toggles", "GlancesTogglesCard")}));
     EXPECT_EQ(bodies(program, GlancesSlot::StripLeading), QList<QUrl>({view("systemmonitor", "GlancesNetStrip")}));
     EXPECT_EQ(bodies(program, GlancesSlot::StripTrailing), QList<QUrl>({view("power", "GlancesBattery")}));
     auto &monitor = features.get<SystemMonitor>();

@@ -263,8 +263,8 @@ TEST_F(TimerManagerTest, TheNoticeIsTheTimersOwn)
     EXPECT_EQ(a.priority, 60);
     EXPECT_EQ(a.wingWidth, 66);
     EXPECT_FALSE(a.onTap);
-    EXPECT_TRUE(a.leading.source.toString().endsWith("timer/TimerActivityLeading.qml"));
-    EXPECT_TRUE(a.trailing.source.toString().endsWith("timer/TimerActivityTrailing.qml"));
+    EXPECT_TRUE(a.leading.source.toString().endsWith("pomodoro/TimerActivityLeading.qml"));
+    EXPECT_TRUE(a.trailing.source.toString().endsWith("pomodoro/TimerActivityTrailing.qml"));
     EXPECT_EQ(a.leading.properties.value("timer").value<QObject *>(), &timer);
     timer.pause();
     timer.resume();

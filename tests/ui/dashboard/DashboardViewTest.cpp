@@ -115,7 +115,7 @@ TEST_F(DashboardView, ATileClickOpensItsModuleOutsideEditModeOnly)
     EXPECT_EQ(vm.tab(), NotchTab::Dashboard);
     ui.click("editButton");
     clickTile("weather");
-    EXPECT_EQ(vm.tab(), NotchTab::Glances);
+    EXPECT_EQ(vm.tab(), NotchTab::System);
 }
 
 // Dragging the first tile over the third reorders the row while the drag goes on; the drop

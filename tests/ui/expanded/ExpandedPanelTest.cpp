@@ -151,10 +151,10 @@ TEST_F(ExpandedPanel, EveryTabChangeRecordsTheHubMemoryAndClosesTheMenuAtOnce)
     EXPECT_EQ(hubNav.module(ModuleHub::Plan), NotchTab::Calendar);
 
     panel.toggleCaptureMenu();
-    vm.setTab(NotchTab::Developer); // a change made elsewhere, e.g. the coding agent's request
+    vm.setTab(NotchTab::AICoding); // a change made elsewhere, e.g. the coding agent's request
     EXPECT_FALSE(panel.captureMenuOpen());
     EXPECT_FALSE(panel.captureMenuAnimated());
-    EXPECT_EQ(hubNav.module(ModuleHub::Dev), NotchTab::Developer);
+    EXPECT_EQ(hubNav.module(ModuleHub::Dev), NotchTab::AICoding);
 
     panel.selectTab(int(NotchTab::CodeHosting));
     EXPECT_EQ(hubNav.module(ModuleHub::Dev), NotchTab::CodeHosting);
@@ -298,10 +298,10 @@ TEST_F(ExpandedPanel, MadeByQmlItTakesTheFeaturesOfItsEngine)
     EXPECT_EQ(defaults.stringValue("dashboardProfile"), "Work");
     panel.setVm(nullptr);
     made->setVm(&vm);
-    vm.setTab(NotchTab::Timer);
+    vm.setTab(NotchTab::Pomodoro);
     vm.setTab(NotchTab::Dashboard);
     made->selectHub(int(ModuleHub::Plan));
-    EXPECT_EQ(vm.tab(), NotchTab::Timer);
+    EXPECT_EQ(vm.tab(), NotchTab::Pomodoro);
 }
 
 TEST_F(ExpandedPanel, MadeByQmlWithoutFeaturesItDoesWithout)
@@ -325,7 +325,7 @@ TEST_F(ExpandedPanel, MadeByQmlWithoutFeaturesItDoesWithout)
     // Without the hub memory a hub opens on its first module.
     panel.setVm(nullptr);
     made->setVm(&vm);
-    vm.setTab(NotchTab::Timer);
+    vm.setTab(NotchTab::Pomodoro);
     vm.setTab(NotchTab::Dashboard);
     made->selectHub(int(ModuleHub::Plan));
     EXPECT_EQ(vm.tab(), Tabs::modules(ModuleHub::Plan).value(0));

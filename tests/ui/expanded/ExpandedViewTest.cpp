@@ -102,7 +102,7 @@ TEST_F(ExpandedView, ClickingThroughEveryHubAndTabShowsItsModuleAndRemembersIt)
     }
     // Back to a hub left on its last tab: the rail shows that tab again.
     ui.click(QStringLiteral("hub%1").arg(int(ModuleHub::System)));
-    EXPECT_EQ(vm.tab(), NotchTab::QuickToggles);
+    EXPECT_EQ(vm.tab(), NotchTab::Toggles);
 }
 
 // The store follows the sound server only while its module shows; a click asks for the default.
@@ -121,15 +121,15 @@ TEST_F(ExpandedView, AudioSwitcherListensWhileShownAndAClickedRowAsksForTheDefau
     audio.setDefaults("speakers", {});
 
     for (int opening = 0; opening < 2; ++opening) {
-        vm.setTab(NotchTab::AudioSwitcher);
+        vm.setTab(NotchTab::Audio);
         ASSERT_EQ(module()->objectName(), "audioSwitcher");
         EXPECT_EQ(audio.sinkListeners(), 1);
-        vm.setTab(NotchTab::QuickToggles);
+        vm.setTab(NotchTab::Toggles);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !feature<AudioSwitcherStore>().isListening(); }, 5000));
         EXPECT_EQ(audio.sinkListeners() + audio.sourceListeners() + audio.defaultsListeners(), 0);
     }
 
-    vm.setTab(NotchTab::AudioSwitcher);
+    vm.setTab(NotchTab::Audio);
     ASSERT_TRUE(QTest::qWaitFor([&] { return module()->opacity() == 1; }, 5000));
     EXPECT_TRUE(ui.item("inputSection"));
     ui.click("audioRow4");
@@ -144,7 +144,7 @@ TEST_F(ExpandedView, AudioSwitcherListensWhileShownAndAClickedRowAsksForTheDefau
 // once one answers. (ui.item() finds only shown items: the hidden empty state is held from before.)
 TEST_F(ExpandedView, AudioSwitcherSaysWhenNoSoundServerAnswers)
 {
-    vm.setTab(NotchTab::AudioSwitcher);
+    vm.setTab(NotchTab::Audio);
     ASSERT_EQ(module()->objectName(), "audioSwitcher");
     const QPointer<QQuickItem> empty = ui.item("audioEmpty");
     ASSERT_TRUE(empty);
@@ -170,7 +170,7 @@ TEST_F(ExpandedView, BatteryHealthShowsEveryTileInsideTheModule)
     layers.upower.set(FakeUPowerClient::acPath, FakeUPowerClient::linePower(true));
     // Started at launch in the program, so the battery is known before its tab is chosen.
     feature<PowerMonitor>().start();
-    vm.setTab(NotchTab::BatteryHealth);
+    vm.setTab(NotchTab::Battery);
     ASSERT_TRUE(QTest::qWaitFor([&] { return module() && module()->opacity() == 1; }, 5000));
     settle(view);
     QQuickItem *router = ui.item("moduleRouter");

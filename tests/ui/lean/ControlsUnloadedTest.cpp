@@ -21,12 +21,12 @@ TEST(ControlsUnloaded, UntilAMenuFirstShows)
     registerHalynQmlTypes();
     QQmlEngine engine;
     addHalynImportPaths(engine);
-    for (const QUrl &view : {Views::url(QStringLiteral("plan"), QStringLiteral("CategoryMenu")),
-                             Views::url(QStringLiteral("plan"), QStringLiteral("NoteRow")),
-                             Views::url(QStringLiteral("plan"), QStringLiteral("NoteExpandedEditor")),
-                             Views::url(QStringLiteral("plan"), QStringLiteral("NotesSegment")),
-                             Views::url(QStringLiteral("plan"), QStringLiteral("TasksSegment")),
-                             Views::url(QStringLiteral("meetings"), QStringLiteral("AddMeetingForm")),
+    for (const QUrl &view : {Views::url(QStringLiteral("notes"), QStringLiteral("CategoryMenu")),
+                             Views::url(QStringLiteral("notes"), QStringLiteral("NoteRow")),
+                             Views::url(QStringLiteral("notes"), QStringLiteral("NoteExpandedEditor")),
+                             Views::url(QStringLiteral("notes"), QStringLiteral("NotesSegment")),
+                             Views::url(QStringLiteral("todo"), QStringLiteral("TasksSegment")),
+                             Views::url(QStringLiteral("calendar"), QStringLiteral("AddMeetingForm")),
                              Views::url(QStringLiteral("nowplaying"), QStringLiteral("OutputMenuButton"))}) {
         QQmlComponent component(&engine, view);
         EXPECT_TRUE(component.isReady()) << view.toString().toStdString() << component.errorString().toStdString();

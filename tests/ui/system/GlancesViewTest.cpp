@@ -40,7 +40,7 @@ protected:
             only = std::make_unique<GlancesParts>(std::move(parts));
             ui.install(only.get());
         }
-        ASSERT_TRUE(ui.load(QStringLiteral("glances/GlancesView")));
+        ASSERT_TRUE(ui.load(QStringLiteral("system/GlancesView")));
     }
     void TearDown() override
     {

@@ -1,5 +1,5 @@
 #include "NotesSegmentState.h"
-#include "PlanViewHarness.h"
+#include "plan/PlanViewHarness.h"
 
 #include <QSignalSpy>
 

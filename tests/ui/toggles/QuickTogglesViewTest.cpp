@@ -26,7 +26,7 @@ protected:
         features.features.installInto(view.engine());
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(560, 250);
-        ASSERT_TRUE(ui.load(QStringLiteral("quicktoggles/QuickTogglesView")));
+        ASSERT_TRUE(ui.load(QStringLiteral("toggles/QuickTogglesView")));
     }
     QString subtitle(const QString &tile)
     {

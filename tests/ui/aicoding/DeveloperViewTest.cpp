@@ -28,7 +28,7 @@ protected:
         ui.install(&monitor);
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(560, 900);
-        ASSERT_TRUE(ui.load(QStringLiteral("developer/DeveloperView")));
+        ASSERT_TRUE(ui.load(QStringLiteral("aicoding/DeveloperView")));
     }
 
     QString approvals(const QString &name) const { return files.approvals() + u'/' + name; }

@@ -10,7 +10,7 @@
 #include "TimerManager.h"
 #include "UserDefaults.h"
 #include "design/FrameTicker.h"
-#include "timer/TimerRing.h"
+#include "pomodoro/TimerRing.h"
 #include "QuickViewHarness.h"
 
 #include <QQuickItem>
@@ -54,7 +54,7 @@ protected:
     QQuickItem *show(const char *file)
     {
         view.setInitialProperties({{"timer", QVariant::fromValue<QObject *>(&timer)}});
-        EXPECT_TRUE(ui.load(QStringLiteral("timer/%1").arg(QLatin1String(file))));
+        EXPECT_TRUE(ui.load(QStringLiteral("pomodoro/%1").arg(QLatin1String(file))));
         return view.rootObject();
     }
 
@@ -114,7 +114,7 @@ protected:
         ui.install(&reminders);
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(567, 220);
-        ASSERT_TRUE(ui.load(QStringLiteral("timer/TimerTabView")));
+        ASSERT_TRUE(ui.load(QStringLiteral("pomodoro/TimerTabView")));
     }
     void TearDown() override
     {

@@ -53,7 +53,7 @@ TEST_F(DayProgressView, TodaysDateFitsTheColumnOnEveryDayOfTheYear)
         features.features.installInto(ui.view.engine());
         ui.view.setResizeMode(QQuickView::SizeRootObjectToView);
         ui.view.resize(547, 220);
-        ASSERT_TRUE(ui.load(QStringLiteral("calendar/DayProgressView")));
+        ASSERT_TRUE(ui.load(QStringLiteral("dayprogress/DayProgressView")));
         auto *model = ui.view.rootObject()->findChild<DayProgressModel *>();
         ASSERT_TRUE(model);
         QQuickItem *weekday = ui.item(QStringLiteral("dayProgressWeekday"));

@@ -1,4 +1,4 @@
-#include "PlanViewHarness.h"
+#include "plan/PlanViewHarness.h"
 #include "QuickItems.h"
 #include "TasksSegmentState.h"
 

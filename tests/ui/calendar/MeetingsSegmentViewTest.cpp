@@ -36,7 +36,7 @@ protected:
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(540, 420);
         view.setInitialProperties({{"vm", QVariant::fromValue(&vm)}});
-        ASSERT_TRUE(ui.load(QStringLiteral("meetings/MeetingsSegment"), QuickViewHarness::Show::Active));
+        ASSERT_TRUE(ui.load(QStringLiteral("calendar/MeetingsSegment"), QuickViewHarness::Show::Active));
     }
     void TearDown() override
     {
