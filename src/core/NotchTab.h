@@ -8,8 +8,9 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
-// The 24 module tabs, in declaration order. In memory only; never stored. The one list of
-// them: QML reads the same enum as "Tab" (Tab.NowPlaying).
+// The 24 module tabs, in declaration order, each named after the label the user sees (its
+// views' folder too). In memory only; never stored, so a rename changes no file on disk. The
+// one list of them: QML reads the same enum as "Tab" (Tab.NowPlaying).
 namespace TabEnum {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(Tab)

@@ -31,6 +31,22 @@ TEST(TabTable, EveryTabHasOneRowNamingIt)
     }
 }
 
+// The names in code and on disk are the label the user sees, so a tab is found by what it
+// shows: "AI Coding" is NotchTab::AICoding and its views live in src/ui/aicoding.
+TEST(TabTable, EveryTabAndItsViewFolderAreNamedAfterItsLabel)
+{
+    const QMetaEnum tabs = QMetaEnum::fromType<NotchTab>();
+    for (const TabRow &row : Tabs::rows()) {
+        QString name = QString::fromLatin1(row.label);
+        name.removeIf([](QChar c) { return !c.isLetterOrNumber(); });
+        EXPECT_EQ(QString::fromLatin1(tabs.valueToKey(int(row.tab))), name) << row.label;
+        // A route without a folder is a module not built yet (ViewNames).
+        if (!row.route.folder.isEmpty()) {
+            EXPECT_EQ(row.route.folder, name.toLower()) << row.label;
+        }
+    }
+}
+
 TEST(ModuleHub, ContainingAndHubIcons)
 {
     EXPECT_EQ(Tabs::containing(NotchTab::Pomodoro), ModuleHub::Plan);
