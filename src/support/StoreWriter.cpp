@@ -160,11 +160,6 @@ void StoreWriter::save(QByteArray bytes, QStringList syncFirst)
     enqueue(saving(std::move(bytes)), std::move(syncFirst));
 }
 
-void StoreWriter::remove()
-{
-    apply([](JsonStoreFile &file, QString *error) { return AtomicFile::remove(file.path(), error); });
-}
-
 void StoreWriter::apply(Job job)
 {
     enqueue(std::move(job), {});

@@ -40,8 +40,6 @@ public:
     // (AtomicFile::writeNew); they are synced before the document is written, so a document on
     // disk never names a file whose content is not (files gone meanwhile are passed over).
     void save(QByteArray bytes, QStringList syncFirst = {});
-    // The file's removal as its newest document (a file already gone counts as removed).
-    void remove();
     // A document written by `job` on the pool, as save() writes bytes.
     void apply(Job job);
     // True once the newest document is on disk.
