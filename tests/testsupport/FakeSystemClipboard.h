@@ -68,10 +68,13 @@ public:
         m_reads.append({offered.value(format), maxBytes, context,
                         [this, context = QPointer<QObject>(context), work = std::move(work),
                          done = std::move(done)](const Read &read) {
-                            PoolWork::run([read, work, count = count] {
-                                work(ReadView{read.bytes, read.tooLarge, count});
-                                return true;
-                            }).then(context.get(), [done](bool) { done(); });
+                            PoolWork::run(
+                                context.get(),
+                                [read, work, count = count] {
+                                    work(ReadView{read.bytes, read.tooLarge, count});
+                                    return true;
+                                },
+                                [done](bool) { done(); });
                         }});
         if (!holdReads)
             answerReads();

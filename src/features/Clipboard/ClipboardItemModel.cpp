@@ -75,21 +75,24 @@ void ClipboardItemModel::requestThumbnail(const ClipboardItem &item) const
     const QString path = QDir(m_imagesFolder).filePath(*item.imageFile);
     const QUuid id = item.id;
     auto *self = const_cast<ClipboardItemModel *>(this);
-    ClipboardWork::run([path] {
-        QImageReader reader(path);
-        ImageDecoding::nameFormat(reader);
-        if (reader.autoDetectImageFormat())
-            reader.setDecideFormatFromContent(true);
-        const QSize size = reader.size();
-        if (size.isValid() && std::min(size.width(), size.height()) > thumbnailPixels)
-            reader.setScaledSize(size.scaled(thumbnailPixels, thumbnailPixels, Qt::KeepAspectRatioByExpanding));
-        return reader.read();
-    }).then(self, [self, id](const QImage &image) {
-        // A decode that ended before this continuation was attached would run it right away,
-        // inside data(): the picture then arrives on a later turn, never during a read.
-        QMetaObject::invokeMethod(
-            self, [self, id, image] { self->takeThumbnail(id, image); }, Qt::QueuedConnection);
-    });
+    ClipboardWork::run(
+        self,
+        [path] {
+            QImageReader reader(path);
+            ImageDecoding::nameFormat(reader);
+            if (reader.autoDetectImageFormat())
+                reader.setDecideFormatFromContent(true);
+            const QSize size = reader.size();
+            if (size.isValid() && std::min(size.width(), size.height()) > thumbnailPixels)
+                reader.setScaledSize(size.scaled(thumbnailPixels, thumbnailPixels, Qt::KeepAspectRatioByExpanding));
+            return reader.read();
+        },
+        [self, id](const QImage &image) {
+            // A decode that ended before this continuation was attached would run it right away,
+            // inside data(): the picture then arrives on a later turn, never during a read.
+            QMetaObject::invokeMethod(
+                self, [self, id, image] { self->takeThumbnail(id, image); }, Qt::QueuedConnection);
+        });
 }
 
 void ClipboardItemModel::takeThumbnail(const QUuid &id, const QImage &image)

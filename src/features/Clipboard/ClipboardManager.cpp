@@ -193,19 +193,22 @@ void ClipboardManager::readNext(Reading reading)
                     readingDone();
                     return;
                 }
-                ClipboardWork::run([format, bytes = read.bytes] {
-                    return ClipboardClassifier::fileItem(
-                        format == kUriList ? ClipboardClassifier::filePathsFromUriList(bytes)
-                                           : ClipboardClassifier::filePathsFromGnomeCopiedFiles(bytes));
-                }).then(this, [this, reading = std::move(reading)](const std::optional<ClipboardItem> &item) mutable {
-                    if (!item) {
-                        readNext(std::move(reading));
-                        return;
-                    }
-                    if (!m_flushed)
-                        record(dated(*item));
-                    readingDone();
-                });
+                ClipboardWork::run(
+                    this,
+                    [format, bytes = read.bytes] {
+                        return ClipboardClassifier::fileItem(
+                            format == kUriList ? ClipboardClassifier::filePathsFromUriList(bytes)
+                                               : ClipboardClassifier::filePathsFromGnomeCopiedFiles(bytes));
+                    },
+                    [this, reading = std::move(reading)](const std::optional<ClipboardItem> &item) mutable {
+                        if (!item) {
+                            readNext(std::move(reading));
+                            return;
+                        }
+                        if (!m_flushed)
+                            record(dated(*item));
+                        readingDone();
+                    });
             });
         return;
     }
@@ -218,13 +221,13 @@ void ClipboardManager::readNext(Reading reading)
             readingDone();
             return;
         }
-        ClipboardWork::run([text = *text] {
-            return ClipboardClassifier::textItem(text);
-        }).then(this, [this](const std::optional<ClipboardItem> &item) {
-            if (item && !m_flushed)
-                record(dated(*item));
-            readingDone();
-        });
+        ClipboardWork::run(
+            this, [text = *text] { return ClipboardClassifier::textItem(text); },
+            [this](const std::optional<ClipboardItem> &item) {
+                if (item && !m_flushed)
+                    record(dated(*item));
+                readingDone();
+            });
     });
 }
 
@@ -311,17 +314,17 @@ void ClipboardManager::storeImage(QByteArray bytes, qint64 hash)
     item.imageFile = ClipboardItemCoding::imageFileName(item.id);
     item.contentHash = hash;
     const QString path = QDir(m_files.images).filePath(*item.imageFile);
-    ClipboardWork::run([path, bytes = std::move(bytes)] {
-        return AtomicFile::writeNew(path, bytes);
-    }).then(this, [this, item, path](bool written) mutable {
-        if (written && !m_flushed) {
-            m_document.syncBeforeSave(path);
-            record(dated(std::move(item)));
-        } else if (written) {
-            QFile::remove(path);
-        }
-        readingDone();
-    });
+    ClipboardWork::run(
+        this, [path, bytes = std::move(bytes)] { return AtomicFile::writeNew(path, bytes); },
+        [this, item, path](bool written) mutable {
+            if (written && !m_flushed) {
+                m_document.syncBeforeSave(path);
+                record(dated(std::move(item)));
+            } else if (written) {
+                QFile::remove(path);
+            }
+            readingDone();
+        });
 }
 
 void ClipboardManager::readingDone()
@@ -412,20 +415,23 @@ void ClipboardManager::copy(const ClipboardItem &item)
             return;
         const quint64 generation = ++m_copyGeneration;
         m_copyJob = true;
-        ClipboardWork::run([path]() -> std::optional<QByteArray> {
-            // Our own folder, but a FIFO put there would hold a pool thread, and quit, for good.
-            OutsideFile::Read read =
-                OutsideFile::whole(path, ClipboardClassifier::maxImageBytes, OutsideFile::Links::refuse);
-            if (!read.ok())
-                return std::nullopt;
-            return std::move(read.bytes);
-        }).then(this, [this, item, generation](const std::optional<QByteArray> &bytes) {
-            if (generation != m_copyGeneration)
-                return;
-            m_copyJob = false;
-            if (bytes && m_clipboard.writeImage(*bytes))
-                finishCopy(item);
-        });
+        ClipboardWork::run(
+            this,
+            [path]() -> std::optional<QByteArray> {
+                // Our own folder, but a FIFO put there would hold a pool thread, and quit, for good.
+                OutsideFile::Read read =
+                    OutsideFile::whole(path, ClipboardClassifier::maxImageBytes, OutsideFile::Links::refuse);
+                if (!read.ok())
+                    return std::nullopt;
+                return std::move(read.bytes);
+            },
+            [this, item, generation](const std::optional<QByteArray> &bytes) {
+                if (generation != m_copyGeneration)
+                    return;
+                m_copyJob = false;
+                if (bytes && m_clipboard.writeImage(*bytes))
+                    finishCopy(item);
+            });
         return;
     }
     }

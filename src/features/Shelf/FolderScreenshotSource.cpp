@@ -42,23 +42,26 @@ void FolderScreenshotSource::start()
     connect(&m_watcher, &FolderWatcher::folderGone, this, &FolderScreenshotSource::folderGone);
     watchPictures();
     // Those already there, listed off the main thread.
-    PoolWork::run([folders = QStringList{m_pictures, screenshotsFolder()}] {
-        QList<File> files;
-        for (const QString &folder : folders)
-            for (const QString &name : QDir(folder).entryList(QDir::Files))
-                if (ScreenshotNames::matches(name))
-                    files.append({QDir(folder).filePath(name), {}});
-        return files;
-    }).then(this, [this](const QList<File> &files) {
-        m_gathered = true;
-        for (const File &file : files)
-            m_known.insert(file.path);
-        Q_EMIT gathered(files);
-        for (const File &file : std::exchange(m_early, {}))
-            report(file);
-        if (std::exchange(m_rescanAgain, false))
-            rescan();
-    });
+    PoolWork::run(
+        this,
+        [folders = QStringList{m_pictures, screenshotsFolder()}] {
+            QList<File> files;
+            for (const QString &folder : folders)
+                for (const QString &name : QDir(folder).entryList(QDir::Files))
+                    if (ScreenshotNames::matches(name))
+                        files.append({QDir(folder).filePath(name), {}});
+            return files;
+        },
+        [this](const QList<File> &files) {
+            m_gathered = true;
+            for (const File &file : files)
+                m_known.insert(file.path);
+            Q_EMIT gathered(files);
+            for (const File &file : std::exchange(m_early, {}))
+                report(file);
+            if (std::exchange(m_rescanAgain, false))
+                rescan();
+        });
 }
 
 // Events were lost: whatever appeared meanwhile is only on disk now. One listing at a time;
@@ -73,20 +76,23 @@ void FolderScreenshotSource::rescan()
     // The Screenshots folder may have been made among the lost events.
     if (!m_watcher.isWatching(screenshotsFolder()))
         m_watcher.watch(screenshotsFolder(), kKinds);
-    PoolWork::run([folders = QStringList{m_pictures, screenshotsFolder()}, known = m_known] {
-        QList<File> files;
-        for (const QString &folder : folders)
-            for (const QString &name : QDir(folder).entryList(QDir::Files, QDir::Name))
-                if (ScreenshotNames::matches(name) && !known.contains(QDir(folder).filePath(name)))
-                    files.append(describe(QDir(folder).filePath(name)));
-        return files;
-    }).then(this, [this](const QList<File> &files) {
-        m_rescanning = false;
-        for (const File &file : files)
-            report(file);
-        if (std::exchange(m_rescanAgain, false))
-            rescan();
-    });
+    PoolWork::run(
+        this,
+        [folders = QStringList{m_pictures, screenshotsFolder()}, known = m_known] {
+            QList<File> files;
+            for (const QString &folder : folders)
+                for (const QString &name : QDir(folder).entryList(QDir::Files, QDir::Name))
+                    if (ScreenshotNames::matches(name) && !known.contains(QDir(folder).filePath(name)))
+                        files.append(describe(QDir(folder).filePath(name)));
+            return files;
+        },
+        [this](const QList<File> &files) {
+            m_rescanning = false;
+            for (const File &file : files)
+                report(file);
+            if (std::exchange(m_rescanAgain, false))
+                rescan();
+        });
 }
 
 void FolderScreenshotSource::watchPictures()

@@ -162,52 +162,55 @@ void ShelfFileActions::convert(const QString &id, const QString &formatLabel)
     if (!found || !format)
         return;
     ++m_pendingJobs;
-    PoolWork::run([path = found->path, format = *format] {
-        return ShelfActions::convert(path, format);
-    }).then(this, [this](const std::optional<QString> &made) { addWhenDone(made); });
+    PoolWork::run(
+        this, [path = found->path, format = *format] { return ShelfActions::convert(path, format); },
+        [this](const std::optional<QString> &made) { addWhenDone(made); });
 }
 
 void ShelfFileActions::moveTo(const ShelfItem &item, const QString &folder)
 {
     ++m_pendingJobs;
-    PoolWork::run([path = item.path, folder] {
-        return ShelfActions::move(path, folder);
-    }).then(this, [this, item](const std::optional<QString> &moved) {
-        --m_pendingJobs;
-        if (!moved)
-            return;
-        // The file is no longer where the entry says.
-        m_shelf.remove(item);
-        revealPaths({*moved});
-    });
+    PoolWork::run(
+        this, [path = item.path, folder] { return ShelfActions::move(path, folder); },
+        [this, item](const std::optional<QString> &moved) {
+            --m_pendingJobs;
+            if (!moved)
+                return;
+            // The file is no longer where the entry says.
+            m_shelf.remove(item);
+            revealPaths({*moved});
+        });
 }
 
 void ShelfFileActions::copyTo(const ShelfItem &item, const QString &folder)
 {
     ++m_pendingJobs;
-    PoolWork::run([path = item.path, folder] {
-        return ShelfActions::copy(path, folder);
-    }).then(this, [this](const std::optional<QString> &copied) {
-        --m_pendingJobs;
-        if (copied)
-            revealPaths({*copied});
-    });
+    PoolWork::run(
+        this, [path = item.path, folder] { return ShelfActions::copy(path, folder); },
+        [this](const std::optional<QString> &copied) {
+            --m_pendingJobs;
+            if (copied)
+                revealPaths({*copied});
+        });
 }
 
 void ShelfFileActions::saveAllTo(const QString &folder)
 {
     ++m_pendingJobs;
-    PoolWork::run([paths = m_shelf.allPaths(), folder] {
-        QStringList copies;
-        for (const QString &path : paths)
-            if (const auto copied = ShelfActions::copy(path, folder))
-                copies << *copied;
-        return copies;
-    }).then(this, [this](const QStringList &copies) {
-        --m_pendingJobs;
-        if (!copies.isEmpty())
-            revealPaths(copies);
-    });
+    PoolWork::run(
+        this,
+        [paths = m_shelf.allPaths(), folder] {
+            QStringList copies;
+            for (const QString &path : paths)
+                if (const auto copied = ShelfActions::copy(path, folder))
+                    copies << *copied;
+            return copies;
+        },
+        [this](const QStringList &copies) {
+            --m_pendingJobs;
+            if (!copies.isEmpty())
+                revealPaths(copies);
+        });
 }
 
 void ShelfFileActions::moveToFolder(const QString &id)

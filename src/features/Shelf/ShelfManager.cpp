@@ -313,13 +313,13 @@ bool ShelfManager::addProviders(const QList<ShelfProvider> &providers)
             if (provider.imageData.isEmpty())
                 continue;
             ++m_pendingJobs;
-            PoolWork::run([data = provider.imageData, format = provider.imageFormat] {
-                return pngOf(data, format);
-            }).then(this, [this](const std::optional<QByteArray> &png) {
-                --m_pendingJobs;
-                if (png)
-                    saveDroppedImage(*png);
-            });
+            PoolWork::run(
+                this, [data = provider.imageData, format = provider.imageFormat] { return pngOf(data, format); },
+                [this](const std::optional<QByteArray> &png) {
+                    --m_pendingJobs;
+                    if (png)
+                        saveDroppedImage(*png);
+                });
             break;
         }
         case ShelfProvider::Kind::url:
@@ -383,13 +383,13 @@ QUrl ShelfManager::linkInFile(const QString &path)
 void ShelfManager::writeDrop(const QString &stem, const QString &ext, const QByteArray &bytes)
 {
     ++m_pendingJobs;
-    PoolWork::run([folder = m_files.drops, stem, ext, bytes] {
-        return writeNewFile(folder, stem, ext, bytes);
-    }).then(this, [this](const std::optional<QString> &path) {
-        --m_pendingJobs;
-        if (path && !m_flushed)
-            add({*path}, false);
-    });
+    PoolWork::run(
+        this, [folder = m_files.drops, stem, ext, bytes] { return writeNewFile(folder, stem, ext, bytes); },
+        [this](const std::optional<QString> &path) {
+            --m_pendingJobs;
+            if (path && !m_flushed)
+                add({*path}, false);
+        });
 }
 
 void ShelfManager::startScreenshotWatcher()

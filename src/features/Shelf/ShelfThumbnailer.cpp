@@ -74,10 +74,13 @@ QImage ShelfThumbnailer::decoded(const QString &path, QSize pixels)
 
 void ShelfThumbnailer::request(const QString &path, QSize pixels, Answer answer)
 {
-    PoolWork::run([cache = m_cacheFolder, path, pixels] {
-        QImage image = cached(cache, path, pixels);
-        return image.isNull() ? decoded(path, pixels) : image;
-    }).then(this, [answer = std::move(answer)](const QImage &image) { answer(image); });
+    PoolWork::run(
+        this,
+        [cache = m_cacheFolder, path, pixels] {
+            QImage image = cached(cache, path, pixels);
+            return image.isNull() ? decoded(path, pixels) : image;
+        },
+        [answer = std::move(answer)](const QImage &image) { answer(image); });
 }
 
 QImage ShelfThumbnailer::icon(const QString &path, QSize pixels)

@@ -53,10 +53,13 @@ void QtSystemClipboard::readData(const QString &format, qsizetype maxBytes, QObj
         return;
     }
     // X11 atoms for these formats carry the MIME type's own name.
-    PoolWork::run([target = format.toUtf8(), maxBytes] {
-        const auto result = X11SelectionReader::read({}, "CLIPBOARD", target, maxBytes);
-        return Read{result.bytes, result.tooLarge};
-    }).then(context, [done = std::move(done)](const Read &read) { done(read); });
+    PoolWork::run(
+        context,
+        [target = format.toUtf8(), maxBytes] {
+            const auto result = X11SelectionReader::read({}, "CLIPBOARD", target, maxBytes);
+            return Read{result.bytes, result.tooLarge};
+        },
+        [done = std::move(done)](const Read &read) { done(read); });
 }
 
 void QtSystemClipboard::processDataWith(const QString &format, qsizetype maxBytes, QObject *context,
@@ -64,18 +67,24 @@ void QtSystemClipboard::processDataWith(const QString &format, qsizetype maxByte
 {
     if (QGuiApplication::platformName() != u"xcb" || m_clipboard->ownsClipboard()) {
         const QByteArray bytes = data(format);
-        PoolWork::run([bytes, maxBytes, count = changeCount(), work = std::move(work)]() mutable {
-            work(bytes.size() > maxBytes ? ReadView{{}, true, count} : ReadView{bytes, false, count});
-            return true;
-        }).then(context, [done = std::move(done)](bool) { done(); });
+        PoolWork::run(
+            context,
+            [bytes, maxBytes, count = changeCount(), work = std::move(work)]() mutable {
+                work(bytes.size() > maxBytes ? ReadView{{}, true, count} : ReadView{bytes, false, count});
+                return true;
+            },
+            [done = std::move(done)](bool) { done(); });
         return;
     }
-    PoolWork::run([target = format.toUtf8(), maxBytes, changes = m_changeCount, work = std::move(work)]() mutable {
-        const TransferBuffer::Lease buffer = TransferBuffer::lease();
-        const bool tooLarge = X11SelectionReader::readInto(*buffer, {}, "CLIPBOARD", target, maxBytes);
-        work(ReadView{buffer->view(), tooLarge, changes->load()});
-        return true;
-    }).then(context, [done = std::move(done)](bool) { done(); });
+    PoolWork::run(
+        context,
+        [target = format.toUtf8(), maxBytes, changes = m_changeCount, work = std::move(work)]() mutable {
+            const TransferBuffer::Lease buffer = TransferBuffer::lease();
+            const bool tooLarge = X11SelectionReader::readInto(*buffer, {}, "CLIPBOARD", target, maxBytes);
+            work(ReadView{buffer->view(), tooLarge, changes->load()});
+            return true;
+        },
+        [done = std::move(done)](bool) { done(); });
 }
 
 void QtSystemClipboard::readText(qsizetype maxBytes, QObject *context,
@@ -95,25 +104,28 @@ void QtSystemClipboard::readText(qsizetype maxBytes, QObject *context,
         QTimer::singleShot(0, context, [done = std::move(done)] { done(std::nullopt); });
         return;
     }
-    PoolWork::run([maxBytes]() -> std::optional<QString> {
-        struct Target {
-            const char *name;
-            bool utf8;
-        };
-        for (const Target target :
-             {Target{"UTF8_STRING", true}, Target{"text/plain;charset=utf-8", true}, Target{"STRING", false}}) {
-            const auto result = X11SelectionReader::read({}, "CLIPBOARD", target.name, maxBytes, 3000,
-                                                         X11SelectionReader::Overflow::cut);
-            // An owner that let one request go unanswered is not asked again: a stuck
-            // owner costs one time-out, not three.
-            if (result.silent)
-                break;
-            if (result.bytes.isEmpty())
-                continue;
-            return target.utf8 ? utf8Prefix(result.bytes, maxBytes) : QString::fromLatin1(result.bytes);
-        }
-        return std::nullopt;
-    }).then(context, [done = std::move(done)](const std::optional<QString> &read) { done(read); });
+    PoolWork::run(
+        context,
+        [maxBytes]() -> std::optional<QString> {
+            struct Target {
+                const char *name;
+                bool utf8;
+            };
+            for (const Target target :
+                 {Target{"UTF8_STRING", true}, Target{"text/plain;charset=utf-8", true}, Target{"STRING", false}}) {
+                const auto result = X11SelectionReader::read({}, "CLIPBOARD", target.name, maxBytes, 3000,
+                                                             X11SelectionReader::Overflow::cut);
+                // An owner that let one request go unanswered is not asked again: a stuck
+                // owner costs one time-out, not three.
+                if (result.silent)
+                    break;
+                if (result.bytes.isEmpty())
+                    continue;
+                return target.utf8 ? utf8Prefix(result.bytes, maxBytes) : QString::fromLatin1(result.bytes);
+            }
+            return std::nullopt;
+        },
+        [done = std::move(done)](const std::optional<QString> &read) { done(read); });
 }
 
 bool QtSystemClipboard::writeText(const QString &text)
