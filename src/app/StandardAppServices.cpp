@@ -86,8 +86,8 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
     auto *folders = features.keep(std::make_unique<InotifyFolderWatcher>());
     // The installed applications, read once on a thread of their own and kept: nothing on the
     // main thread asks GIO's application database, which a stuck file can hold forever.
-    auto *entries =
-        features.keep(std::make_unique<DesktopCatalogue>(context.scheduler, std::make_shared<GioDesktopDatabase>()));
+    auto *entries = features.keep(std::make_unique<DesktopCatalogue>(
+        context.scheduler, std::make_shared<GioDesktopDatabase>(GioDesktopDatabase::Folders::standard(), folders)));
     auto *opener = features.keep(std::make_unique<DesktopUrlOpener>(QDBusConnection::sessionBus(), *entries));
     // Launches announce themselves on the root window in an X11 session (busy cursor, taskbar).
     const auto startup = std::make_shared<X11StartupAnnouncer>();

@@ -9,6 +9,7 @@
 #include "Backlight.h"
 #include "CoverArt.h"
 #include "DesktopEntries.h"
+#include "MimeTypes.h"
 #include "ProcSystemCounters.h"
 #include "SettingsStore.h"
 #include "ShelfActions.h"
@@ -125,11 +126,57 @@ bool applicationsRefuse(const QString &folder, const QString &path)
     const QString refused = GioDesktopDatabase(folders).read().unreadable;
     return refused == folder + path || (refused.isEmpty() && !QFileInfo::exists(folder + path));
 }
+
+// The MIME data Qt's MIME database would open under the test's data folder (a loop of links may
+// be named by either of its links).
+bool fileTypesRefuse(const QString &folder, const QString &path)
+{
+    return MimeTypes::obstacle({folder + "/data"}).startsWith(folder + path);
+}
+
+// Qt's MIME database reads the XDG data folders of the moment, every few seconds at most.
+class DataFolders {
+public:
+    explicit DataFolders(const QString &folder) : m_home(qgetenv("XDG_DATA_HOME")), m_dirs(qgetenv("XDG_DATA_DIRS"))
+    {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(folder));
+        qputenv("XDG_DATA_DIRS", QFile::encodeName(folder));
+    }
+    ~DataFolders()
+    {
+        qputenv("XDG_DATA_HOME", m_home);
+        qputenv("XDG_DATA_DIRS", m_dirs);
+    }
+
+private:
+    QByteArray m_home;
+    QByteArray m_dirs;
+};
 }
 
 TEST(OutsideReaders, NoFifoDeviceLinkLoopOrHugeFileStopsOrSwampsAReader)
 {
     const QList<Reader> readers = {
+        // First: Qt looks at its MIME folders again only a few seconds after it last did, and a
+        // look-up that opened the FIFO would never come back.
+        {"a shelf file's type (the user's MIME data)", "data/mime/mime.cache",
+         [](const QString &folder) { write(folder + "/pictures/photo.png", "\x89PNG\r\n\x1a\n"); },
+         [](const QString &folder) {
+             const DataFolders data(folder + "/data");
+             return !ShelfActions::isImage(folder + "/pictures/photo.png");
+         }},
+        {"the list of MIME types",
+         "data/mime/types",
+         {},
+         [](const QString &folder) { return fileTypesRefuse(folder, "/data/mime/types"); }},
+        {"a MIME package",
+         "data/mime/packages/extra.xml",
+         {},
+         [](const QString &folder) { return fileTypesRefuse(folder, "/data/mime/packages/extra.xml"); }},
+        {"a type's own file in the user's MIME folder",
+         "data/mime/image/png.xml",
+         {},
+         [](const QString &folder) { return fileTypesRefuse(folder, "/data/mime/image/png.xml"); }},
         {"launch at login (Settings)",
          "autostart/halyn.desktop",
          {},

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# A FIFO named like a desktop entry in ~/.local/share/applications and one at
-# ~/.config/mimeapps.list (a plain open() of either waits for a writer for good): halyn starts
+# A FIFO named like a desktop entry in ~/.local/share/applications, one at
+# ~/.config/mimeapps.list and one at ~/.local/share/mime/mime.cache (a plain open() of any waits
+# for a writer for good): halyn starts
 # on a first launch (the panel opens by itself, Now Playing follows), shows every tab, still
 # answers, and SIGTERM ends it with status 0 within seconds.
 #   stuck-desktop-files.sh /path/to/halyn      (run under with-xvfb.sh --wm and dbus-run-session)
@@ -9,8 +10,8 @@ halyn=$1
 
 source "$(dirname "$0")/../testsupport/halyn-session.sh"
 
-mkdir -p "$XDG_DATA_HOME/applications"
-mkfifo "$XDG_DATA_HOME/applications/stuck.desktop" "$XDG_CONFIG_HOME/mimeapps.list"
+mkdir -p "$XDG_DATA_HOME/applications" "$XDG_DATA_HOME/mime"
+mkfifo "$XDG_DATA_HOME/applications/stuck.desktop" "$XDG_CONFIG_HOME/mimeapps.list" "$XDG_DATA_HOME/mime/mime.cache"
 rm "$XDG_CONFIG_HOME/Halyn/defaults.json"
 
 start_halyn "$halyn"

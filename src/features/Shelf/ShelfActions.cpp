@@ -1,6 +1,7 @@
 #include "ShelfActions.h"
 
 #include "ImageDecoding.h"
+#include "MimeTypes.h"
 #include "OutsideFile.h"
 #include "ShelfFiles.h"
 
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QMimeDatabase>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -125,7 +125,7 @@ bool ShelfActions::isImage(const QString &path)
 {
     if (!QFileInfo(path).isFile())
         return false;
-    return QMimeDatabase().mimeTypeForFile(path).name().startsWith(u"image/");
+    return MimeTypes::ofFile(path).startsWith(u"image/");
 }
 
 std::pair<QString, QString> ShelfActions::splitExtension(const QString &path)

@@ -1,6 +1,7 @@
 #include "ShelfFileActions.h"
 
 #include "DesktopEntries.h"
+#include "MimeTypes.h"
 #include "FolderPicker.h"
 #include "PoolWork.h"
 #include "ProcessRunner.h"
@@ -12,7 +13,6 @@
 #include <QCollator>
 #include <algorithm>
 #include <QFileInfo>
-#include <QMimeDatabase>
 #include <QPointer>
 #include <QUrl>
 
@@ -87,7 +87,7 @@ QVariantList ShelfFileActions::applications(const QString &id) const
     const auto found = item(id);
     if (!found || !QFileInfo::exists(found->path))
         return list;
-    const QString type = QMimeDatabase().mimeTypeForFile(found->path).name();
+    const QString type = MimeTypes::ofFile(found->path);
     for (const DesktopEntry &entry : m_entries.handlersFor(type))
         if (entry.shown)
             list.append(QVariantMap{{QStringLiteral("id"), entry.id}, {QStringLiteral("name"), entry.name}});

@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "ImageDecoding.h"
 #include "Log.h"
+#include "MimeTypes.h"
 #include "OutsideFile.h"
 #include "PoolWork.h"
 #include "SettingsStore.h"
@@ -20,7 +21,6 @@
 #include <QImageReader>
 #include <QLocale>
 #include <QMimeData>
-#include <QMimeDatabase>
 #include <QPointer>
 #include <QSettings>
 #include <QTemporaryFile>
@@ -78,7 +78,7 @@ std::optional<QByteArray> pngOf(const QByteArray &data, const QString &mimeType)
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    const QByteArray format = QMimeDatabase().mimeTypeForName(mimeType).preferredSuffix().toLatin1();
+    const QByteArray format = MimeTypes::preferredSuffix(mimeType).toLatin1();
     QImageReader reader(&buffer, format);
     ImageDecoding::nameFormat(reader);
     if (reader.autoDetectImageFormat())

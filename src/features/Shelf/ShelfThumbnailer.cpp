@@ -1,6 +1,7 @@
 #include "ShelfThumbnailer.h"
 
 #include "ImageDecoding.h"
+#include "MimeTypes.h"
 #include "OutsideFile.h"
 #include "PoolWork.h"
 
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QImageReader>
-#include <QMimeDatabase>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -85,11 +85,8 @@ void ShelfThumbnailer::request(const QString &path, QSize pixels, Answer answer)
 
 QImage ShelfThumbnailer::icon(const QString &path, QSize pixels)
 {
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
-    QIcon icon = QIcon::fromTheme(type.iconName());
-    if (icon.isNull())
-        icon = QIcon::fromTheme(type.genericIconName());
-    if (icon.isNull())
-        return {};
-    return icon.pixmap(pixels).toImage();
+    for (const QString &name : MimeTypes::iconNames(MimeTypes::ofFile(path)))
+        if (const QIcon icon = QIcon::fromTheme(name); !icon.isNull())
+            return icon.pixmap(pixels).toImage();
+    return {};
 }

@@ -4,14 +4,15 @@
 
 #include "DesktopEntries.h"
 
+#include "FolderWatcher.h"
 #include "Log.h"
+#include "MimeTypes.h"
 #include "OutsideFile.h"
 #include "StartupAnnouncer.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
-#include <QMimeDatabase>
 #include <QSet>
 
 #include <atomic>
@@ -132,7 +133,9 @@ GioDesktopDatabase::Folders GioDesktopDatabase::Folders::standard()
             QString::fromLocal8Bit(g_get_user_config_dir()), fromGlib(g_get_system_config_dirs())};
 }
 
-GioDesktopDatabase::GioDesktopDatabase(Folders folders) : m_folders(std::move(folders)) {}
+GioDesktopDatabase::GioDesktopDatabase(Folders folders, FolderWatcher *watcher)
+    : m_folders(std::move(folders)), m_watcher(watcher)
+{}
 
 QString GioDesktopDatabase::obstacle(const Folders &folders)
 {
@@ -192,25 +195,87 @@ DesktopSnapshot GioDesktopDatabase::read()
 }
 
 namespace {
-class GioEntriesWatch final : public DesktopEntriesWatch {
+// The folders whose files decide applications and defaults, told only of those files: GIO's own
+// notice fires for any file in the configuration folder, where desktops keep writing their
+// settings. An applications folder not there yet is awaited in its data folder.
+class FollowedFolders final : public QObject, public DesktopEntriesWatch {
 public:
-    explicit GioEntriesWatch(std::function<void()> changed)
-        : m_changed(std::move(changed)), m_monitor(g_app_info_monitor_get())
+    FollowedFolders(FolderWatcher &watcher, const GioDesktopDatabase::Folders &folders, std::function<void()> changed)
+        : m_watcher(watcher), m_changed(std::move(changed))
     {
-        m_handler = g_signal_connect(m_monitor, "changed", G_CALLBACK(&GioEntriesWatch::onChanged), this);
+        m_config << folders.configHome << folders.configDirs;
+        for (const QString &folder : std::as_const(m_config))
+            watch(folder);
+        QStringList data{folders.dataHome};
+        data << folders.dataDirs;
+        for (const QString &folder : std::as_const(data)) {
+            const QString applications = folder + QStringLiteral("/applications");
+            m_applications.insert(applications, folder);
+            if (!watch(applications))
+                watch(folder);
+        }
+        connect(&m_watcher, &FolderWatcher::changed, this, &FollowedFolders::seen);
+        connect(&m_watcher, &FolderWatcher::folderGone, this, [this](const QString &folder) {
+            if (!m_watched.removeOne(folder))
+                return;
+            if (const auto parent = m_applications.constFind(folder); parent != m_applications.constEnd()) {
+                watch(*parent);
+                m_changed();
+            }
+        });
+        connect(&m_watcher, &FolderWatcher::overflowed, this, [this] { m_changed(); });
     }
-    ~GioEntriesWatch() override
+    ~FollowedFolders() override
     {
-        g_signal_handler_disconnect(m_monitor, m_handler);
-        g_object_unref(m_monitor);
+        for (const QString &folder : std::as_const(m_watched))
+            m_watcher.unwatch(folder);
     }
 
 private:
-    static void onChanged(GAppInfoMonitor *, gpointer self) { static_cast<GioEntriesWatch *>(self)->m_changed(); }
+    static bool decides(const QString &name)
+    {
+        return name.endsWith(QLatin1String("mimeapps.list")) || name == u"defaults.list" || name == u"mimeinfo.cache";
+    }
 
+    bool watch(const QString &folder)
+    {
+        using Change = FolderWatcher::Change;
+        if (m_watched.contains(folder))
+            return true;
+        if (!m_watcher.watch(folder, Change::created | Change::written | Change::removed))
+            return false;
+        m_watched << folder;
+        return true;
+    }
+
+    void seen(const FolderWatcher::Event &event)
+    {
+        if (!m_watched.contains(event.folder))
+            return;
+        if (m_applications.contains(event.folder)) {
+            if (event.isFolder || event.name.endsWith(QLatin1String(".desktop")) || decides(event.name))
+                m_changed();
+            return;
+        }
+        const QString applications = event.folder + u'/' + event.name;
+        if (event.isFolder && m_applications.value(applications) == event.folder) {
+            // The data folder was watched only until this one came.
+            if (watch(applications)) {
+                if (!m_config.contains(event.folder) && m_watched.removeOne(event.folder))
+                    m_watcher.unwatch(event.folder);
+                m_changed();
+            }
+            return;
+        }
+        if (m_config.contains(event.folder) && !event.isFolder && decides(event.name))
+            m_changed();
+    }
+
+    FolderWatcher &m_watcher;
     std::function<void()> m_changed;
-    GAppInfoMonitor *m_monitor;
-    gulong m_handler = 0;
+    QStringList m_config;
+    QHash<QString, QString> m_applications; // each applications folder and its data folder
+    QStringList m_watched;
 };
 
 // GIO asks for a startup id only for entries with StartupNotify=true and puts it in the child's
@@ -240,11 +305,15 @@ void halyn_launch_context_init(HalynLaunchContext *) {}
 
 std::unique_ptr<DesktopEntriesWatch> GioDesktopDatabase::follow(std::function<void()> changed)
 {
-    return std::make_unique<GioEntriesWatch>(std::move(changed));
+    if (!m_watcher)
+        return nullptr;
+    return std::make_unique<FollowedFolders>(*m_watcher, m_folders, std::move(changed));
 }
 
 bool GioDesktopDatabase::launch(const QString &id, const QList<QUrl> &uris, const QByteArray &startupId)
 {
+    if (!inTheWay().isEmpty())
+        return false;
     GDesktopAppInfo *info = find(id);
     if (!info)
         return false;
@@ -343,7 +412,7 @@ DesktopCatalogue::DesktopCatalogue(Scheduler &scheduler, std::shared_ptr<Desktop
     : m_scheduler(scheduler), m_database(std::move(database)), m_worker(std::make_shared<Worker>())
 {
     m_worker->receiver = &m_receiver;
-    m_following = m_database->follow([this] { read(); });
+    m_following = m_database->follow([this] { changed(); });
     m_firstReadGivenUp = m_scheduler.after(giveUp, [this] {
         if (m_availability != Availability::Reading)
             return;
@@ -373,24 +442,38 @@ void DesktopCatalogue::read()
     });
 }
 
+void DesktopCatalogue::changed()
+{
+    // A burst of changes (a program saving file after file) is one read.
+    if (!m_settling.isActive())
+        m_settling = m_scheduler.after(settle, [this] { read(); });
+}
+
+void DesktopCatalogue::refused(const QString &path)
+{
+    m_refused = true;
+    if (std::exchange(m_inTheWay, path) != path)
+        Log::write(
+            QStringLiteral("the installed applications cannot be read: %1 is no regular file or too large").arg(path));
+    // What was read before still answers; nothing can be launched until a read gets through.
+    if (m_availability != Availability::Unavailable) {
+        m_availability = Availability::Unavailable;
+        m_firstReadGivenUp = {};
+        notify();
+    }
+}
+
 void DesktopCatalogue::apply(DesktopSnapshot snapshot)
 {
     m_reading = false;
-    const bool refusedBefore = std::exchange(m_refused, !snapshot.unreadable.isEmpty());
-    if (m_refused) {
-        if (!refusedBefore)
-            Log::write(QStringLiteral("the installed applications cannot be read: %1 is no regular file or too large")
-                           .arg(snapshot.unreadable));
-        // What was read before stays; with nothing read, nothing is known.
-        if (!m_snapshot && m_availability != Availability::Unavailable) {
-            m_availability = Availability::Unavailable;
-            m_firstReadGivenUp = {};
-            notify();
-        }
+    if (!snapshot.unreadable.isEmpty()) {
+        refused(snapshot.unreadable);
         if (std::exchange(m_readAgain, false))
             read();
         return;
     }
+    m_refused = false;
+    m_inTheWay.clear();
     m_byId.clear();
     for (qsizetype i = 0; i < snapshot.entries.size(); ++i)
         m_byId.insert(snapshot.entries.at(i).id, i);
@@ -418,9 +501,8 @@ std::unique_ptr<DesktopEntriesWatch> DesktopCatalogue::watch(std::function<void(
 {
     const quint64 id = ++m_nextWatcher;
     m_watchers->emplace(id, std::move(changed));
-    // Someone looks again: a refused read may have been cleared up since (nothing tells of it).
-    if (m_refused)
-        read();
+    // Someone looks again: a refused read may have been cleared up since.
+    recheck();
     return std::make_unique<Watch>(m_watchers, id);
 }
 
@@ -442,10 +524,7 @@ QStringList DesktopCatalogue::typesOf(const QString &mimeType) const
     QStringList types{mimeType};
     if (!m_snapshot || m_snapshot->handlers.contains(mimeType) || m_snapshot->defaults.contains(mimeType))
         return types;
-    const QMimeType type = QMimeDatabase().mimeTypeForName(mimeType);
-    if (type.isValid())
-        types << type.allAncestors();
-    return types;
+    return types << MimeTypes::ancestorsOf(mimeType);
 }
 
 std::optional<DesktopEntry> DesktopCatalogue::defaultFor(const QString &mimeType) const
@@ -483,6 +562,7 @@ void DesktopCatalogue::launch(const QString &id, const QList<QUrl> &uris, const 
                               std::function<void(bool)> done)
 {
     if (m_availability == Availability::Unavailable) {
+        recheck();
         if (done)
             done(false);
         return;
@@ -490,9 +570,23 @@ void DesktopCatalogue::launch(const QString &id, const QList<QUrl> &uris, const 
     const quint64 token = ++m_nextLaunch;
     m_launches[token] = {std::move(done), m_scheduler.after(giveUp, [this, token] { answered(token, false); })};
     Worker::post(m_worker, [database = m_database, this, token, id, uris, startupId](Worker &worker) {
+        // GIO reads its files again when one changed, here as in a read.
+        if (const QString path = database->inTheWay(); !path.isEmpty()) {
+            worker.deliver([this, token, path] {
+                refused(path);
+                answered(token, false);
+            });
+            return;
+        }
         const bool launched = database->launch(id, uris, startupId);
         worker.deliver([this, token, launched] { answered(token, launched); });
     });
+}
+
+void DesktopCatalogue::recheck()
+{
+    if (m_refused)
+        read();
 }
 
 void DesktopCatalogue::answered(quint64 token, bool launched)

@@ -13,6 +13,8 @@
 
 #include "Scheduler.h"
 
+class FolderWatcher;
+
 // An installed application as its XDG desktop entry describes it. Its id is the file name
 // without ".desktop" (org.gnome.Rhythmbox3, spotify): the one id the program knows an
 // application by.
@@ -85,14 +87,21 @@ public:
     // Starts the entry with these URIs (may be none); `startupId` is what the child is given as
     // DESKTOP_STARTUP_ID when the entry asks for startup notification (empty: none).
     virtual bool launch(const QString &id, const QList<QUrl> &uris, const QByteArray &startupId) = 0;
+    // The file that would keep the database from answering (empty: none), asked on the
+    // catalogue's thread before each launch: read() checks for itself.
+    virtual QString inTheWay() { return {}; }
     // Notices of changed entries or associations, until the claim is dropped.
     virtual std::unique_ptr<DesktopEntriesWatch> follow(std::function<void()> changed) = 0;
 };
 
 // GIO's application database (XDG data folders, localisation, mimeapps.list). GIO opens those
-// files with a plain open() and reads them whole; before it is asked, every file it would open is
-// opened here through OutsideFile, and a FIFO, device or file over `fileCap` makes the read
-// unreadable without asking GIO, so its lock is never held for good.
+// files with a plain open() and reads them whole; before it is asked (a read, a launch), every
+// file it would open is opened here through OutsideFile, and a FIFO, device or file over
+// `fileCap` makes the read unreadable without asking GIO, so its lock is never held for good.
+// Changes are followed through the program's folder watcher, and only those of the files that
+// decide applications and defaults are told: entries, the applications folders,
+// *mimeapps.list, defaults.list, mimeinfo.cache (a desktop writes its other settings beside
+// mimeapps.list all the time). Without a watcher nothing is followed.
 class GioDesktopDatabase final : public DesktopDatabase {
 public:
     static constexpr qint64 fileCap = 4 << 20;
@@ -105,30 +114,35 @@ public:
         static Folders standard();
     };
 
-    explicit GioDesktopDatabase(Folders folders = Folders::standard());
+    explicit GioDesktopDatabase(Folders folders = Folders::standard(), FolderWatcher *watcher = nullptr);
     // The first file under `folders` that GIO would read and that is no regular file or over the
     // cap; empty when there is none.
     static QString obstacle(const Folders &folders);
 
     DesktopSnapshot read() override;
     bool launch(const QString &id, const QList<QUrl> &uris, const QByteArray &startupId) override;
+    QString inTheWay() override { return obstacle(m_folders); }
     std::unique_ptr<DesktopEntriesWatch> follow(std::function<void()> changed) override;
 
 private:
     Folders m_folders;
+    FolderWatcher *m_watcher;
 };
 
 // The program's catalogue: the database is read on ONE thread of the catalogue's own (a plain
 // thread, never the pool that quitting waits for) and the read is kept; queries answer from what
 // was kept, and a type no application names answers from its parent types (text/x-csrc from
-// text/plain). A read the database refused, or a first read that has not come back after
-// `giveUp`, leaves the catalogue Unavailable (a late read is still taken; a new watch reads again
-// when the last read was refused); while one read runs, a change only asks for one more after it. Launches run on the same thread, in order; one that has not answered after `giveUp` is
-// reported failed. Dropping the catalogue never waits: a thread stuck in the database is left to
+// text/plain). A first read that has not come back after `giveUp` leaves the catalogue
+// Unavailable (a late read is still taken). A refused read or launch (a file in the way) leaves it
+// Unavailable too, what was read before still answering queries; a change, a new watch or a
+// launch reads again. Changes are taken together: the first reads `settle` later, with those that
+// came meanwhile; while one read runs, a change only asks for one more after it. Launches run on
+// the same thread, in order; one that has not answered after `giveUp` is reported failed. Dropping the catalogue never waits: a thread stuck in the database is left to
 // the end of the process, and what it returns late is dropped.
 class DesktopCatalogue final : public DesktopEntries {
 public:
     static constexpr double giveUp = 5.0; // seconds
+    static constexpr double settle = 1.0; // seconds
 
     DesktopCatalogue(Scheduler &scheduler, std::shared_ptr<DesktopDatabase> database);
     ~DesktopCatalogue() override;
@@ -144,13 +158,18 @@ public:
     // thread (false at once while the catalogue is Unavailable, or after `giveUp` without one).
     void launch(const QString &id, const QList<QUrl> &uris, const QByteArray &startupId,
                 std::function<void(bool)> done);
+    // Reads again when the last read or launch was refused: the file in the way may be gone
+    // where no folder watch sees it (a launch does this by itself).
+    void recheck();
 
     struct Worker;
 
 private:
     class Watch;
     void read();
+    void changed();
     void apply(DesktopSnapshot snapshot);
+    void refused(const QString &path);
     void notify();
     QStringList typesOf(const QString &mimeType) const;
     void answered(quint64 launch, bool launched);
@@ -165,7 +184,9 @@ private:
     bool m_reading = false;
     bool m_readAgain = false;
     bool m_refused = false;
+    QString m_inTheWay; // said once while the same file is in the way
     TaskHandle m_firstReadGivenUp;
+    TaskHandle m_settling;
     using Watchers = std::map<quint64, std::function<void()>>;
     std::shared_ptr<Watchers> m_watchers = std::make_shared<Watchers>();
     quint64 m_nextWatcher = 0;

@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "DesktopEntries.h"
+#include "MimeTypes.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -9,7 +10,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QMimeDatabase>
 
 bool UrlOpener::isWebUrl(const QUrl &url)
 {
@@ -82,16 +82,21 @@ QString UrlOpener::failureText(OpenOutcome outcome, OpenTarget target, const QSt
 
 bool DesktopUrlOpener::launch(const QString &entryId, const QUrl &url, OpenDone done)
 {
-    m_catalogue.launch(entryId, {url}, {}, [done = std::move(done)](bool launched) {
-        tell(done, launched ? OpenOutcome::opened : OpenOutcome::notStarted);
+    // The catalogue answers only while it is there.
+    m_catalogue.launch(entryId, {url}, {}, [catalogue = &m_catalogue, done = std::move(done)](bool launched) {
+        // Unavailable by now: a file in the way of the desktop's database kept it from starting.
+        const bool unread = catalogue->availability() == DesktopEntries::Availability::Unavailable;
+        tell(done, launched ? OpenOutcome::opened : unread ? OpenOutcome::unreadApplications : OpenOutcome::notStarted);
     });
     return true;
 }
 
 bool DesktopUrlOpener::launchDefault(const QString &mimeType, const QUrl &url, OpenDone done)
 {
-    if (m_catalogue.availability() != DesktopEntries::Availability::Read)
+    if (m_catalogue.availability() != DesktopEntries::Availability::Read) {
+        m_catalogue.recheck();
         return tell(done, OpenOutcome::unreadApplications);
+    }
     const auto handler = m_catalogue.defaultFor(mimeType);
     if (!handler)
         return tell(done, OpenOutcome::noApplication);
@@ -110,7 +115,7 @@ bool DesktopUrlOpener::openFile(const QString &path, OpenDone done)
     const QFileInfo info(path);
     if (!info.exists())
         return tell(done, OpenOutcome::missing);
-    const QString type = info.isDir() ? folderType() : QMimeDatabase().mimeTypeForFile(info).name();
+    const QString type = info.isDir() ? folderType() : MimeTypes::ofFile(info.absoluteFilePath());
     return launchDefault(type, QUrl::fromLocalFile(info.absoluteFilePath()), std::move(done));
 }
 

@@ -1,6 +1,7 @@
 #include "AppLauncher.h"
 #include "DesktopEntries.h"
 #include "HeldRunner.h"
+#include "InotifyFolderWatcher.h"
 #include "ManualScheduler.h"
 
 #include <QDir>
@@ -46,8 +47,18 @@ struct ReadCatalogue {
         EXPECT_TRUE(
             QTest::qWaitFor([this] { return entries.availability() == DesktopEntries::Availability::Read; }, 10000));
     }
+    // The changes the folder watcher told of, read once they settle.
+    bool readAgain()
+    {
+        if (!QTest::qWaitFor([this] { return scheduler.pendingCount() > 0; }, 10000))
+            return false;
+        scheduler.advance(DesktopCatalogue::settle);
+        return true;
+    }
     ManualScheduler scheduler;
-    DesktopCatalogue entries{scheduler, std::make_shared<GioDesktopDatabase>()};
+    InotifyFolderWatcher folders;
+    DesktopCatalogue entries{scheduler,
+                             std::make_shared<GioDesktopDatabase>(GioDesktopDatabase::Folders::standard(), &folders)};
 };
 
 QStringList names(const AppLauncher &launcher)
@@ -130,9 +141,11 @@ TEST(AppLauncherOnXdg, AddingAndRemovingAnEntryRescans)
     ASSERT_TRUE(changed.wait(10000));
     const QString path = qEnvironmentVariable("XDG_DATA_HOME") + "/applications/org.example.Added.desktop";
     write(path, entry("Added Later"));
+    ASSERT_TRUE(catalogue.readAgain()) << "no change told after an entry was added";
     while (!names(launcher).contains("Added Later"))
         ASSERT_TRUE(changed.wait(10000)) << "no rescan after an entry was added";
     QFile::remove(path);
+    ASSERT_TRUE(catalogue.readAgain()) << "no change told after an entry was removed";
     while (names(launcher).contains("Added Later"))
         ASSERT_TRUE(changed.wait(10000)) << "no rescan after an entry was removed";
     launcher.stop();

@@ -1,4 +1,5 @@
 #include "DesktopEntries.h"
+#include "FakeFolderWatcher.h"
 #include "ManualScheduler.h"
 #include "UrlOpener.h"
 
@@ -54,6 +55,7 @@ public:
         if (readGate)
             readGate->wait();
         returned = true;
+        std::lock_guard lock(mutex);
         return snapshot;
     }
     bool launch(const QString &id, const QList<QUrl> &uris, const QByteArray &) override
@@ -64,10 +66,21 @@ public:
         launched << id + (uris.isEmpty() ? QString() : u' ' + uris.first().toString());
         return true;
     }
+    QString inTheWay() override
+    {
+        std::lock_guard lock(mutex);
+        return obstacle;
+    }
     std::unique_ptr<DesktopEntriesWatch> follow(std::function<void()> changed) override
     {
         notify = std::move(changed);
         return std::make_unique<DesktopEntriesWatch>();
+    }
+    void setObstacle(const QString &path)
+    {
+        std::lock_guard lock(mutex);
+        obstacle = path;
+        snapshot.unreadable = path;
     }
 
     DesktopSnapshot snapshot;
@@ -77,6 +90,7 @@ public:
     std::atomic<bool> returned{false};
     std::mutex mutex;
     QStringList launched;
+    QString obstacle;
     std::function<void()> notify;
 };
 
@@ -176,8 +190,10 @@ TEST(DesktopCatalogue, AnswersFromTheKeptReadAndItsParentTypes)
     database->readGate = gate;
     database->snapshot.entries.append(app("added", "Added"));
     database->notify();
-    database->notify(); // during the read: one more after it
+    scheduler.advance(DesktopCatalogue::settle);
     ASSERT_TRUE(QTest::qWaitFor([&] { return database->reads == 2; }, 10000));
+    database->notify(); // during the read: one more after it
+    scheduler.advance(DesktopCatalogue::settle);
     gate->open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return database->reads == 3 && catalogue.entry("added"); }, 10000));
     EXPECT_EQ(database->reads, 3);
@@ -235,6 +251,125 @@ TEST(DesktopCatalogue, ARefusedReadIsUnavailableAtOnceAndTheNextLookReadsAgain)
     ASSERT_TRUE(readIn(catalogue));
     EXPECT_EQ(database->reads, 2);
     EXPECT_EQ(catalogue.entry("files")->name, "Files");
+}
+
+// A burst of change notices (a program saving file after file) is one read, once they settle.
+TEST(DesktopCatalogue, ABurstOfChangesIsOneRead)
+{
+    ManualScheduler scheduler;
+    auto database = std::make_shared<FakeDatabase>();
+    DesktopCatalogue catalogue(scheduler, database);
+    ASSERT_TRUE(readIn(catalogue));
+    for (int i = 0; i < 5; ++i) {
+        database->notify();
+        scheduler.advance(DesktopCatalogue::settle / 10);
+    }
+    EXPECT_EQ(scheduler.pendingCount(), 1); // the one read to come
+    QCoreApplication::processEvents();
+    EXPECT_EQ(database->reads, 1);
+    database->snapshot.entries = {app("added", "Added")};
+    scheduler.advance(DesktopCatalogue::settle);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(catalogue.entry("added")); }, 10000));
+    EXPECT_EQ(database->reads, 2);
+    EXPECT_EQ(scheduler.pendingCount(), 0);
+}
+
+// A file that gets in the way during a run (a FIFO at mimeapps.list, which GIO reads again before
+// a launch once it changed) is found before the launch, which never reaches the database: opening
+// says the applications couldn't be read. Once the file is gone, the change reads again and
+// opening works.
+TEST(DesktopCatalogue, AFileInTheWayOfALaunchIsUnreadUntilItGoes)
+{
+    ManualScheduler scheduler;
+    auto database = std::make_shared<FakeDatabase>();
+    database->snapshot.entries = {app("browser", "Browser")};
+    database->snapshot.defaults = {{"x-scheme-handler/https", "browser"}};
+    DesktopCatalogue catalogue(scheduler, database);
+    ASSERT_TRUE(readIn(catalogue));
+    DesktopUrlOpener opener(QDBusConnection(QStringLiteral("halyn-no-bus")), catalogue);
+    int changes = 0;
+    const auto watch = catalogue.watch([&] { ++changes; });
+
+    const DesktopSnapshot kept = database->snapshot;
+    database->setObstacle("/home/u/.config/mimeapps.list");
+    std::optional<OpenOutcome> outcome;
+    const auto told = [&](OpenOutcome o) { outcome = o; };
+    opener.openWeb(QUrl("https://example.org/a"), told);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 10000));
+    EXPECT_EQ(outcome, OpenOutcome::unreadApplications);
+    EXPECT_EQ(catalogue.availability(), DesktopEntries::Availability::Unavailable);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(catalogue.entry("browser")->name, "Browser"); // what was read still answers
+    outcome.reset();
+    opener.openWeb(QUrl("https://example.org/b"), told);
+    EXPECT_EQ(outcome, OpenOutcome::unreadApplications);
+    {
+        std::lock_guard lock(database->mutex);
+        EXPECT_TRUE(database->launched.isEmpty());
+    }
+
+    // The FIFO removed: the folder's notice reads again.
+    {
+        std::lock_guard lock(database->mutex);
+        database->obstacle.clear();
+        database->snapshot = kept;
+    }
+    database->notify();
+    scheduler.advance(DesktopCatalogue::settle);
+    ASSERT_TRUE(readIn(catalogue));
+    outcome.reset();
+    opener.openWeb(QUrl("https://example.org/c"), told);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 10000));
+    EXPECT_EQ(outcome, OpenOutcome::opened);
+}
+
+// GIO's database follows only the files that decide applications and defaults: a desktop's other
+// settings written beside mimeapps.list (kdeglobals) read nothing again. An applications folder
+// made later is awaited in its data folder, then followed.
+TEST(GioDesktopDatabase, FollowsOnlyTheFilesThatDecideApplications)
+{
+    FakeFolderWatcher folders;
+    const GioDesktopDatabase::Folders xdg{"/home/u/.local/share", {"/usr/share"}, "/home/u/.config", {"/etc/xdg"}};
+    folders.missing = {"/home/u/.local/share/applications"};
+    GioDesktopDatabase database(xdg, &folders);
+    int changes = 0;
+    auto watch = database.follow([&] { ++changes; });
+    using Change = FolderWatcher::Change;
+    const struct {
+        const char *folder;
+        const char *name;
+        FolderWatcher::Changes what;
+        bool isFolder;
+        bool told;
+    } cases[] = {
+        {"/home/u/.config", "kdeglobals", Change::written, false, false},
+        {"/home/u/.config", "kwinrc", Change::created, false, false},
+        {"/home/u/.config", "mimeapps.list", Change::written, false, true},
+        {"/home/u/.config", "mimeapps.list", Change::removed, false, true},
+        {"/home/u/.config", "kde-mimeapps.list", Change::created, false, true},
+        {"/home/u/.config", "autostart", Change::created, true, false},
+        {"/etc/xdg", "gnome-mimeapps.list", Change::written, false, true},
+        {"/etc/xdg", "user-dirs.defaults", Change::written, false, false},
+        {"/usr/share/applications", "org.example.App.desktop", Change::written, false, true},
+        {"/usr/share/applications", "mimeinfo.cache", Change::written, false, true},
+        {"/usr/share/applications", "defaults.list", Change::removed, false, true},
+        {"/usr/share/applications", "kde4", Change::created, true, true},
+        {"/usr/share/applications", "notes.txt", Change::written, false, false},
+        {"/home/u/.local/share", "recently-used.xbel", Change::written, false, false},
+        {"/home/u/.local/share", "applications", Change::created, true, true},
+        {"/home/u/.local/share/applications", "mine.desktop", Change::written, false, true},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(std::string(each.folder) + "/" + each.name);
+        if (QString(each.name) == "applications")
+            folders.missing.clear(); // made now
+        const int before = changes;
+        folders.send(each.folder, each.name, each.what, each.isFolder);
+        EXPECT_EQ(changes - before, each.told ? 1 : 0);
+    }
+    EXPECT_FALSE(folders.isWatching("/home/u/.local/share")); // only until its applications folder came
+    watch.reset();
+    EXPECT_TRUE(folders.watched.isEmpty());
 }
 
 // Opening says truthfully why it did not happen, at once when no application is set up for the

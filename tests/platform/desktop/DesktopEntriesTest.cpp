@@ -2,12 +2,18 @@
 // they are set here, before its first use, to a system folder and a user folder of the test's.
 #include "ApplicationMatch.h"
 #include "DesktopEntries.h"
+#include "InotifyFolderWatcher.h"
 #include "ManualScheduler.h"
+#include "UrlOpener.h"
 
+#include <QDBusConnection>
 #include <QDir>
 #include <QFile>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <sys/stat.h>
 
 namespace {
 void write(const QString &path, const QByteArray &text)
@@ -85,7 +91,9 @@ protected:
     }
 
     ManualScheduler scheduler;
-    DesktopCatalogue entries{scheduler, std::make_shared<GioDesktopDatabase>()};
+    InotifyFolderWatcher folders;
+    DesktopCatalogue entries{scheduler,
+                             std::make_shared<GioDesktopDatabase>(GioDesktopDatabase::Folders::standard(), &folders)};
 };
 }
 
@@ -198,13 +206,15 @@ TEST_F(DesktopEntriesTest, DefaultHandlerAndCatalogue)
     EXPECT_EQ(allWithId("halyn-nodisplay").size(), 1);
 }
 
-// GIO tells of a new file through the GLib main context, which Qt's event loop runs.
+// The folder watcher tells of a new file; the catalogue reads again once the changes settle.
 TEST_F(DesktopEntriesTest, AnAddedFileIsToldAndListed)
 {
     EXPECT_TRUE(allWithId("halyn-added").isEmpty());
     int changes = 0;
     const auto watch = entries.watch([&changes] { ++changes; });
     write(userFolder() + "halyn-added.desktop", entry("Added Later"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scheduler.pendingCount() > 0; }, 10000));
+    scheduler.advance(DesktopCatalogue::settle);
     EXPECT_TRUE(QTest::qWaitFor([&] { return changes > 0; }, 10000));
     const QList<DesktopEntry> listed = allWithId("halyn-added");
     ASSERT_EQ(listed.size(), 1);
@@ -218,4 +228,34 @@ TEST_F(DesktopEntriesTest, LaunchingAMissingEntryFails)
     for (const char *id : {"no-such-entry", "../etc/passwd", "halyn-tryexec-missing"})
         launcher.launch(id, [&](bool launched) { answers << launched; });
     EXPECT_EQ(answers, (QList<bool>{false, false, false}));
+}
+
+// A FIFO at mimeapps.list made during a run (GIO reads that file again with a plain open() before
+// its next launch once it changed): opening says the applications couldn't be read and never
+// reaches GIO; once the FIFO is gone the catalogue reads again and opening works.
+TEST_F(DesktopEntriesTest, AFifoAtTheDefaultsDuringARunIsRefusedAndItsRemovalMendsOpening)
+{
+    const QString list = qEnvironmentVariable("XDG_CONFIG_HOME") + "/mimeapps.list";
+    const QString aside = list + ".aside";
+    const QString song = qEnvironmentVariable("XDG_DATA_HOME") + "/song.halyn";
+    write(song, "la");
+    DesktopUrlOpener opener(QDBusConnection(QStringLiteral("halyn-no-bus")), entries);
+    std::optional<OpenOutcome> outcome;
+    const auto told = [&](OpenOutcome o) { outcome = o; };
+
+    ASSERT_TRUE(QFile::rename(list, aside));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(list).constData(), 0600), 0);
+    opener.openWith(song, "org.example.HalynPlayer", told);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 10000));
+    EXPECT_EQ(outcome, OpenOutcome::unreadApplications);
+
+    ASSERT_TRUE(QFile::remove(list));
+    ASSERT_TRUE(QFile::rename(aside, list));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scheduler.pendingCount() > 0; }, 10000));
+    scheduler.advance(DesktopCatalogue::settle);
+    ASSERT_TRUE(read(entries));
+    outcome.reset();
+    opener.openWith(song, "org.example.HalynPlayer", told);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 10000));
+    EXPECT_EQ(outcome, OpenOutcome::opened);
 }
