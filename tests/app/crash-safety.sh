@@ -46,14 +46,13 @@ temporaries() { echo "$(dirname "${file[$1]}")/.$(basename "${file[$1]}").??????
 # names the stores whose write the kill cut off (a temporary file left behind), and those
 # files are cleared for the next round.
 kill_mid_write() {
-    local target=$1 s killer_pid status=0
-    "$killer" "$halyn_pid" 60 "${file[$target]}" >"$home/killer.out" 2>&1 &
+    local target=$1 s killer_pid said= status=0
+    [ -p "$home/killer" ] || mkfifo "$home/killer"
+    exec {killer_fd}<>"$home/killer"
+    "$killer" "$halyn_pid" 60 "${file[$target]}" >"$home/killer" 2>"$home/killer.err" &
     killer_pid=$!
-    for _ in $(seq 200); do
-        grep -qx watching "$home/killer.out" && break
-        sleep 0.05
-    done
-    grep -qx watching "$home/killer.out" || fail "kill-mid-write did not start: $(cat "$home/killer.out")"
+    read -r -t 30 -u "$killer_fd" said || true
+    [ "$said" = watching ] || fail "kill-mid-write did not start (said '$said'; running: $(kill -0 "$killer_pid" 2>/dev/null && echo yes || echo no); $(cat "$home/killer.err"))"
     # In one write, not waiting for the answers: the kill may come before them (every store took
     # a burst at the start). A write of the target's that began sooner (screen time's own flush)
     # has halyn killed already, and the commands go nowhere (no SIGPIPE for that write).
@@ -65,7 +64,8 @@ kill_mid_write() {
     trap '' PIPE
     { printf %s "$commands" >&"${HALYN[1]}"; } 2>/dev/null || true
     trap - PIPE
-    wait "$killer_pid" || fail "no kill while $target wrote: $(cat "$home/killer.out")"
+    wait "$killer_pid" || fail "no kill while $target wrote: $(cat "$home/killer.err")"
+    exec {killer_fd}<&-
     wait "$halyn_pid" 2>/dev/null || status=$?
     [ "$status" = 137 ] || fail "halyn ended with status $status before the kill"
     cut_off=()
