@@ -150,6 +150,22 @@ QString TestHooks::run(const QString &command)
         const QString text = item->property("text").toString().simplified();
         return QStringLiteral("%1 %2 %3").arg(centre.x()).arg(centre.y()).arg(text).trimmed();
     }
+    if (command == QLatin1String("outline")) {
+        auto *panel = qobject_cast<NotchPanel *>(firstPanel());
+        if (!panel || !panel->rootObject())
+            return QStringLiteral("none");
+        const QRect body = panel->drawnBody().toAlignedRect();
+        const QPoint topLeft = panel->mapToGlobal(body.topLeft());
+        const QVariant moving = panel->rootObject()->property("outlineMoving");
+        if (!moving.isValid())
+            return QStringLiteral("none");
+        return QStringLiteral("%1 %2 %3 %4 %5")
+            .arg(topLeft.x())
+            .arg(topLeft.y())
+            .arg(body.width())
+            .arg(body.height())
+            .arg(moving.toBool() ? QStringLiteral("moving") : QStringLiteral("still"));
+    }
     if (command == QLatin1String("pid"))
         return QString::number(QCoreApplication::applicationPid());
     if (command == QLatin1String("clipboard") || command == QLatin1String("clipboard-latency")) {

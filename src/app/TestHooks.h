@@ -27,6 +27,10 @@ class QSocketNotifier;
 //   pid            this process's id                             → "<pid>"
 //   item <name>    the first panel's visible item of that objectName: its centre on the
 //                  screen and its text, if it has one            → "<x> <y> <text>" | "none"
+//   outline        the first panel's drawn body on the screen, and whether its outline is still
+//                  animating (without a compositor the window takes clicks only where it has
+//                  drawn)                                        → "<x> <y> <width> <height>
+//                  moving|still" | "none"
 //   clipboard      the history's entries and clipboard changes read → "<count> <changes>" |
 //                  "<count> busy" while a change is being read and stored
 //   clipboard-latency   ms from Qt's report of the last clipboard change to the history's

@@ -7,14 +7,17 @@
 #include "StoreDocument.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QThreadPool>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <csignal>
 #include <map>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace AppFakes;
@@ -411,4 +414,31 @@ TEST_F(StoreOwnership, EveryStoreFileIsInTheCrashSafetyTable)
         EXPECT_EQ(open.count(file), 1) << file.toStdString() << " has two owners";
     }
     EXPECT_TRUE(table.contains(defaults.filePath())) << "the preferences have no crash case";
+}
+
+// What a crash case reads back is the step its store holds, whatever the day: a kill -9 run
+// that crosses midnight loads the steps it made before it.
+using CrashCaseSteps = AppDelegateTest;
+TEST_F(CrashCaseSteps, HoldAcrossMidnight)
+{
+    // Ten seconds before midnight where the features live.
+    const QTimeZone zone = services.layers.localZone;
+    services.scheduler.setNow(QDateTime(QDate(2026, 3, 9), QTime(23, 59, 50), zone).toUTC());
+    launch();
+    const std::vector<CrashSafetyStore> stores = crashSafetyStores(delegate->features());
+    ASSERT_GE(stores.size(), 4u);
+    std::map<QString, std::optional<int>> before;
+    for (const CrashSafetyStore &store : stores) {
+        for (int step = 1; step <= 3; ++step)
+            store.change(step);
+        before[store.name] = store.loadedStep();
+        // The history follows the X clipboard, which the fakes do not reach.
+        if (store.name != QLatin1String("clipboard")) {
+            EXPECT_EQ(before[store.name], 3) << store.name.toStdString();
+        }
+    }
+    services.scheduler.advance(20);
+    ASSERT_GT(services.scheduler.now(), QDateTime(QDate(2026, 3, 10), QTime(0, 0), zone));
+    for (const CrashSafetyStore &store : stores)
+        EXPECT_EQ(store.loadedStep(), before[store.name]) << store.name.toStdString() << " after midnight";
 }

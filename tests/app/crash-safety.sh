@@ -2,12 +2,15 @@
 # kill -9 in the middle of a burst of changes leaves every store's file whole: started again,
 # halyn loads either the old document or one the burst wrote, and sets no file aside. Every
 # store with a crash case (tests/app/CrashSafetyStores.h) is checked; a clean quit at the end
-# still saves. Run as root, a last round fills the disk in the middle of a burst.
-#   crash-safety.sh /path/to/halyn-crashtest   (halyn with the crash cases' commands; run under
-#                                               with-xvfb.sh --wm and dbus-run-session)
+# still saves. Each round kills halyn the moment one store's write begins (kill-mid-write), the
+# stores in turn, while the others keep changing, and counts the writes the kill cut off. Run as
+# root, a last round fills the disk in the middle of a burst.
+#   crash-safety.sh /path/to/halyn-crashtest /path/to/kill-mid-write
+#     (halyn with the crash cases' commands; run under with-xvfb.sh --wm and dbus-run-session)
+#   CRASH_SAFETY_ROUNDS=n   rounds other than one per store
 set -euo pipefail
 halyn=$1
-rounds=${CRASH_SAFETY_ROUNDS:-3}
+killer=$2
 
 source "$(dirname "$0")/../testsupport/halyn-session.sh"
 
@@ -32,6 +35,46 @@ check_loaded() {
             && fail "$s set its file aside as unreadable after $1"
         step[$s]=$now
         cp "${file[$s]}" "$home/old-$s"
+    done
+}
+
+# The temporary files of writes under way beside a store's file (AtomicFile: ".<name>.XXXXXX").
+temporaries() { echo "$(dirname "${file[$1]}")/.$(basename "${file[$1]}").??????"; }
+
+# Kills halyn the moment a write of store $1 begins. The other stores' bursts run on until the
+# kill; $1's burst comes last, so its write begins with theirs under way. Afterwards cut_off
+# names the stores whose write the kill cut off (a temporary file left behind), and those
+# files are cleared for the next round.
+kill_mid_write() {
+    local target=$1 s killer_pid said= status=0
+    [ -p "$home/killer" ] || mkfifo "$home/killer"
+    exec {killer_fd}<>"$home/killer"
+    "$killer" "$halyn_pid" 60 "${file[$target]}" >"$home/killer" 2>"$home/killer.err" &
+    killer_pid=$!
+    read -r -t 30 -u "$killer_fd" said || true
+    [ "$said" = watching ] || fail "kill-mid-write did not start (said '$said'; running: $(kill -0 "$killer_pid" 2>/dev/null && echo yes || echo no); $(cat "$home/killer.err"))"
+    # In one write, not waiting for the answers: the kill may come before them (every store took
+    # a burst at the start). A write of the target's that began sooner (screen time's own flush)
+    # has halyn killed already, and the commands go nowhere (no SIGPIPE for that write).
+    local commands=
+    for s in $stores; do
+        [ "$s" = "$target" ] || commands+="burst $s $((step[$s] + 1)) $((step[$s] + 1000000))"$'\n'
+    done
+    commands+="burst $target $((step[$target] + 1)) $((step[$target] + 300))"$'\n'
+    trap '' PIPE
+    { printf %s "$commands" >&"${HALYN[1]}"; } 2>/dev/null || true
+    trap - PIPE
+    wait "$killer_pid" || fail "no kill while $target wrote: $(cat "$home/killer.err")"
+    exec {killer_fd}<&-
+    wait "$halyn_pid" 2>/dev/null || status=$?
+    [ "$status" = 137 ] || fail "halyn ended with status $status before the kill"
+    cut_off=()
+    for s in $stores; do
+        # shellcheck disable=SC2046 # the pattern is meant to expand
+        if compgen -G "$(temporaries "$s")" >/dev/null; then
+            cut_off+=("$s")
+            rm -f $(temporaries "$s")
+        fi
     done
 }
 
@@ -98,6 +141,10 @@ full_disk_round() {
     for dir in "${dirs[@]}"; do
         dd if=/dev/zero of="$dir/filler" bs=64k 2>/dev/null || true
     done
+    # The first burst has been saved by now: more changes meet the full disk.
+    for s in $stores; do
+        [ "$(ask "burst $s $((step[$s] + 301)) $((step[$s] + 600))")" = ok ] || fail "no burst for $s"
+    done
     await_failed_saves "$failed" # killed while saves fail
     kill -KILL "$halyn_pid"
     wait "$halyn_pid" 2>/dev/null || true
@@ -143,18 +190,27 @@ done
 kill -TERM "$halyn_pid"
 wait "$halyn_pid" || fail "halyn did not quit cleanly"
 
+read -r -a each <<<"$stores"
+rounds=${CRASH_SAFETY_ROUNDS:-${#each[@]}}
+own=0
+cut_total=0
 for round in $(seq "$rounds"); do
     started
     check_loaded "round $round's start"
-    burst_all 300 # saves are under way: kill now
-    kill -KILL "$halyn_pid"
-    wait "$halyn_pid" 2>/dev/null || true
-    echo "round $round: killed during the burst (from steps: $(for s in $stores; do printf '%s=%s ' "$s" "${step[$s]}"; done))"
+    target=${each[$(((round - 1) % ${#each[@]}))]}
+    kill_mid_write "$target"
+    [[ " ${cut_off[*]} " == *" $target "* ]] && own=$((own + 1))
+    cut_total=$((cut_total + ${#cut_off[@]}))
+    echo "round $round: killed as $target began a write; writes cut off: ${cut_off[*]:-none}" \
+        "(from steps: $(for s in $stores; do printf '%s=%s ' "$s" "${step[$s]}"; done))"
 done
 
 started
 check_loaded "the last kill"
 kill -TERM "$halyn_pid"
 wait "$halyn_pid" || fail "halyn did not quit cleanly"
+echo "kills that cut off the write they waited for: $own of $rounds; writes cut off in all: $cut_total"
+# A kill that never lands in a write cannot find a torn file.
+[ "$own" -gt 0 ] || fail "no kill landed while its store was writing"
 echo "every store loads a whole document after kill -9: $stores"
 full_disk_round

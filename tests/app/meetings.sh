@@ -73,33 +73,23 @@ echo "the closed notch counts down to the meeting"
 await_countdown '^Join$' 600
 echo "the closed notch reads Join two minutes before the start"
 
-# Where the banner's Join is once the opening panel has come to rest.
-join_button() {
-    local answer=none last=
-    for _ in $(seq 100); do
-        answer=$(ask "item meetingBannerJoin")
-        [ "$answer" != none ] && [ "$answer" = "$last" ] && { echo "$answer"; return 0; }
-        last=$answer
-        sleep 0.2
-    done
-    fail "no meeting banner in the open panel (item: $answer)"
-}
-
-# A click that lands closes the panel and opens the link; one that came too early is repeated.
-for _ in 1 2 3; do
-    if [ "$(ask panel)" != open ]; then
-        [ "$(ask open)" = ok ] || fail "no panel to open"
-        await_panel open
-        point_at 960 150
-    fi
-    read -r x y _ <<<"$(join_button)"
-    point_at "$x" "$y"
-    xdotool click 1
-    for _ in $(seq 100); do
-        [ -s "$home/opened" ] && break
-        sleep 0.1
-    done
+[ "$(ask open)" = ok ] || fail "no panel to open"
+await_panel open
+point_at 960 150
+answer=none
+for _ in $(seq 100); do
+    answer=$(ask "item meetingBannerJoin")
+    [ "$answer" != none ] && break
+    sleep 0.1
+done
+[ "$answer" != none ] || fail "no meeting banner in the open panel"
+# The banner grows the panel: the click waits until it has stopped moving.
+await_clickable meetingBannerJoin
+point_at "$click_x" "$click_y"
+xdotool click 1
+for _ in $(seq 100); do
     [ -s "$home/opened" ] && break
+    sleep 0.1
 done
 [ "$(head -n1 "$home/opened" 2>/dev/null)" = "$link" ] || fail "the banner's Join opened '$(cat "$home/opened" 2>/dev/null)'"
 echo "the banner's Join opens the meeting's link"

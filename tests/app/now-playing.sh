@@ -43,10 +43,9 @@ done
 [ -n "$shown" ] || fail "the Now Playing tab never showed \"$title\" (title item: $answer)"
 echo "the Now Playing tab shows the playing track's title"
 
-answer=$(ask "item playButton")
-[ "$answer" != none ] || fail "no play button on the Now Playing tab"
-read -r x y _ <<<"$answer"
-point_at "$x" "$y"
+# The click waits until the panel has stopped moving (the opening, the tab's own size).
+await_clickable playButton
+point_at "$click_x" "$click_y"
 xdotool click 1
 for _ in $(seq 100); do
     grep -qx PlayPause "$home/player.out" && break

@@ -48,3 +48,22 @@ await_panel() {
     done
     fail "panel never became $1 (is $(ask panel))"
 }
+
+# Without a compositor the panel's window takes clicks only where it has drawn so far. Waits
+# (10 s at most) until the first panel's outline has stopped moving, then sets click_x and
+# click_y to the centre of its item named $1, failing unless that lies on the drawn body.
+await_clickable() {
+    local outline= answer left top width height
+    for _ in $(seq 100); do
+        outline=$(ask outline)
+        [ "${outline##* }" = still ] && break
+        sleep 0.1
+    done
+    [ "${outline##* }" = still ] || fail "the open panel never came to rest (outline: $outline)"
+    answer=$(ask "item $1")
+    [ "$answer" != none ] || fail "no $1 in the open panel"
+    read -r click_x click_y _ <<<"$answer"
+    read -r left top width height _ <<<"$outline"
+    ((click_x >= left && click_x < left + width && click_y >= top && click_y < top + height)) \
+        || fail "$1 ($click_x, $click_y) lies outside the drawn panel ($outline)"
+}

@@ -6,12 +6,18 @@
 
 namespace {
 // Each change is one more application switch, to an application whose name carries the step
-// and a payload; the day's switch count is the step. Names of applications with no seconds go at
-// the next start, so only the count tells the step.
+// and a payload; the switches of all days together are the step (a run that crosses midnight
+// counts on a new day). Names of applications with no seconds go at the next start, so only the
+// count tells the step.
 CrashSafetyStore screenTimeStore(const FeatureSet &features)
 {
     ScreenTimeTracker *tracker = features.get<ScreenTimeTracker>();
-    const auto today = [tracker] { return tracker->store().switches.value(tracker->todayKey(), 0); };
+    const auto switches = [tracker] {
+        qint64 all = 0;
+        for (const qint64 day : tracker->store().switches)
+            all += day;
+        return all;
+    };
     return {
         QStringLiteral("screentime"),
         tracker->file(),
@@ -19,7 +25,7 @@ CrashSafetyStore screenTimeStore(const FeatureSet &features)
             tracker->activated({QStringLiteral("crash-safety"), CrashCases::text(step), {}, {}, {}});
             tracker->flushNow();
         },
-        [=]() -> std::optional<int> { return int(today()); },
+        [=]() -> std::optional<int> { return int(switches()); },
     };
 }
 
