@@ -2,10 +2,9 @@
 
 #include <QCoreApplication>
 #include <QLocale>
-#include <QSslCertificate>
-#include <QSslConfiguration>
 
 #include <curl/curl.h>
+#include <openssl/x509_vfy.h>
 #include <pthread.h>
 
 #include <algorithm>
@@ -22,6 +21,25 @@ QString tooLargeText(qint64 limit)
         .arg(QLocale().formattedDataSize(limit, 0, QLocale::DataSizeSIFormat));
 }
 
+QString headerTooLargeText()
+{
+    return QCoreApplication::translate("HttpClient", "The answer's header block is larger than %1; it was not read.")
+        .arg(QLocale().formattedDataSize(HttpRequest::kMaxHeaderBytes, 0, QLocale::DataSizeIecFormat));
+}
+
+QString cutText()
+{
+    return QCoreApplication::translate("HttpClient", "The connection closed before the answer was complete.");
+}
+
+QString proxyRefusedText(long status)
+{
+    if (status == 407)
+        return QCoreApplication::translate("HttpClient",
+                                           "The proxy wants a user name and password (give them in its address).");
+    return QCoreApplication::translate("HttpClient", "The proxy refused to reach the server (HTTP %1).").arg(status);
+}
+
 QByteArray headerOf(const HttpHeaders &headers, const QByteArray &name)
 {
     for (const auto &[key, value] : headers) {
@@ -29,6 +47,12 @@ QByteArray headerOf(const HttpHeaders &headers, const QByteArray &name)
             return value;
     }
     return {};
+}
+
+// A proxy's own error answer: RFC 9209's Proxy-Status naming an error, or Squid's error field.
+bool refusedByProxy(const HttpHeaders &headers)
+{
+    return headerOf(headers, "Proxy-Status").contains("error=") || !headerOf(headers, "X-Squid-Error").isEmpty();
 }
 
 bool isRedirect(long status)
@@ -61,9 +85,9 @@ struct HttpTransfers::Transfer {
     bool headerEnded = false; // the final answer's header block is whole
     QByteArray answer;
     bool tooLarge = false;
+    bool headerTooLarge = false;
 
     qint64 bodyCap() const { return std::max<qint64>(request.maxBodyBytes, 0); }
-    qint64 headerCap() const { return std::min(bodyCap(), HttpRequest::kMaxHeaderBytes); }
 
     ~Transfer()
     {
@@ -122,6 +146,13 @@ void HttpTransfers::run()
     static std::once_flag initialized;
     std::call_once(initialized, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     CURLM *multi = curl_multi_init();
+    // Requests to one server share its HTTP/2 connection where it offers one (each new one
+    // waits for the first to tell, CURLOPT_PIPEWAIT), and a new connection resumes an earlier
+    // TLS session.
+    curl_multi_setopt(multi, CURLMOPT_PIPELINING, long(CURLPIPE_MULTIPLEX));
+    CURLSH *share = curl_share_init();
+    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    m_share = share;
     m_multi.store(multi);
     for (;;) {
         std::vector<Command> commands;
@@ -157,6 +188,8 @@ void HttpTransfers::run()
     m_transfers.clear();
     m_multi.store(nullptr);
     curl_multi_cleanup(multi);
+    curl_share_cleanup(share);
+    m_share = nullptr;
 }
 
 void HttpTransfers::begin(quint64 id, HttpRequest request)
@@ -203,6 +236,7 @@ void HttpTransfers::hop(Transfer &t)
     t.headers.clear();
     t.headerEnded = false;
     t.answer.clear();
+    t.headerTooLarge = false;
     t.error[0] = '\0';
     if (!t.easy)
         return finish(
@@ -225,6 +259,8 @@ void HttpTransfers::hop(Transfer &t)
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
     // Every encoding this libcurl decodes; the caps count the decoded bytes.
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_SHARE, static_cast<CURLSH *>(m_share));
+    curl_easy_setopt(easy, CURLOPT_PIPEWAIT, 1L);
     // The whole exchange ends at the request's time-out (the client's scheduler); no address
     // is waited on longer, and the next family is tried 200 ms into the first (happy eyeballs).
     const double timeoutMs = std::clamp(t.request.timeoutSeconds * 1000.0, 1.0, double(LONG_MAX / 2));
@@ -242,18 +278,12 @@ void HttpTransfers::hop(Transfer &t)
     curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
     curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
 
-    if (t.url.scheme() == QLatin1String("https")) {
-        // Authorities the process's default TLS configuration adds to the system's, which
-        // libcurl reads from /etc/ssl/certs itself.
-        const QList<QSslCertificate> added = QSslConfiguration::defaultConfiguration().caCertificates();
-        if (!added.isEmpty()) {
-            QByteArray pem;
-            for (const QSslCertificate &certificate : added)
-                pem += certificate.toPem();
-            curl_blob blob{pem.data(), size_t(pem.size()), CURL_BLOB_COPY};
-            curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
-        }
-    }
+    // Building the store of authorities costs tens of milliseconds: libcurl keeps the one it
+    // built from the file in the multi handle for a day, but only when no folder is named
+    // beside it (Debian's libcurl names /etc/ssl/certs, whose certificates its bundle holds too).
+    curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+    if (!m_settings.authorities.isEmpty())
+        curl_easy_setopt(easy, CURLOPT_CAINFO, m_settings.authorities.constData());
 
     const QByteArray &method = t.method;
     const bool sendsBody = !t.body.isEmpty() || (method != "GET" && method != "HEAD" && method != "DELETE");
@@ -300,8 +330,8 @@ size_t HttpTransfers::onHeader(char *data, size_t size, size_t count, void *cont
     Transfer &t = *static_cast<Transfer *>(context);
     const size_t length = size * count;
     t.headerBytes += qint64(length);
-    if (t.headerBytes > t.headerCap()) {
-        t.tooLarge = true;
+    if (t.headerBytes > HttpRequest::kMaxHeaderBytes) {
+        t.headerTooLarge = true;
         return 0;
     }
     QByteArray line(data, qsizetype(length));
@@ -352,16 +382,18 @@ size_t HttpTransfers::onBody(char *data, size_t size, size_t count, void *contex
 }
 
 namespace {
-QString describe(CURL *easy, CURLcode code, bool proxied, const char *detail)
+QString untrustedText()
+{
+    return QCoreApplication::translate("HttpClient",
+                                       "The server's certificate is not one this computer's authorities vouch for.");
+}
+
+QString describe(CURL *easy, CURLcode code, bool proxied, const QString &host, const char *detail)
 {
     long refused = 0;
     curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &refused);
-    if (proxied && refused == 407)
-        return QCoreApplication::translate("HttpClient",
-                                           "The proxy wants a user name and password (give them in its address).");
     if (proxied && refused >= 300)
-        return QCoreApplication::translate("HttpClient", "The proxy refused to reach the server (HTTP %1).")
-            .arg(refused);
+        return proxyRefusedText(refused);
     switch (code) {
     case CURLE_COULDNT_RESOLVE_PROXY:
         return QCoreApplication::translate("HttpClient", "The proxy's name could not be found.");
@@ -370,18 +402,33 @@ QString describe(CURL *easy, CURLcode code, bool proxied, const char *detail)
     case CURLE_COULDNT_CONNECT:
         return proxied ? QCoreApplication::translate("HttpClient", "The proxy could not be reached.")
                        : QCoreApplication::translate("HttpClient", "The server could not be reached.");
-    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_PEER_FAILED_VERIFICATION: {
+        long verified = X509_V_OK;
+        curl_easy_getinfo(easy, CURLINFO_SSL_VERIFYRESULT, &verified);
+        if (verified == X509_V_ERR_CERT_HAS_EXPIRED)
+            return QCoreApplication::translate(
+                "HttpClient", "The server's certificate has expired (or this computer's date is wrong).");
+        if (verified == X509_V_ERR_CERT_NOT_YET_VALID)
+            return QCoreApplication::translate(
+                "HttpClient", "The server's certificate is not valid yet (or this computer's date is wrong).");
+        // A chain the authorities vouch for, under another name: libcurl checks the name itself
+        // once OpenSSL's check passed, and leaves 1 (X509_V_ERR_UNSPECIFIED) when it fails.
+        if (verified == X509_V_ERR_UNSPECIFIED || verified == X509_V_ERR_HOSTNAME_MISMATCH
+            || verified == X509_V_ERR_IP_ADDRESS_MISMATCH)
+            return QCoreApplication::translate("HttpClient", "The server's certificate is for another name than %1.")
+                .arg(host);
+        return untrustedText();
+    }
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_ISSUER_ERROR:
-        return QCoreApplication::translate(
-            "HttpClient", "The server's certificate is not one this computer's authorities vouch for.");
+        return untrustedText();
     case CURLE_SSL_CONNECT_ERROR:
         return QCoreApplication::translate("HttpClient", "A secure connection could not be made.");
     case CURLE_GOT_NOTHING:
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
     case CURLE_PARTIAL_FILE:
-        return QCoreApplication::translate("HttpClient", "The connection closed before the answer was complete.");
+        return cutText();
     case CURLE_WEIRD_SERVER_REPLY:
     case CURLE_BAD_CONTENT_ENCODING:
     case CURLE_HTTP2:
@@ -399,16 +446,23 @@ void HttpTransfers::ended(Transfer &t, int result)
     const auto code = CURLcode(result);
     if (t.tooLarge)
         return finish(t, HttpResponse::failed(HttpResponse::Error::tooLarge, tooLargeText(t.bodyCap())));
-    if (code == CURLE_OUT_OF_MEMORY && !t.headerEnded) {
-        // libcurl's own bound on one header line (100 kB, above ours): a header block too large.
-        return finish(t, HttpResponse::failed(HttpResponse::Error::tooLarge, tooLargeText(t.bodyCap())));
-    }
+    // libcurl's own bound on one header line (100 kB, above ours) ends a header block too large.
+    if (t.headerTooLarge || (code == CURLE_OUT_OF_MEMORY && !t.headerEnded))
+        return finish(t, HttpResponse::failed(HttpResponse::Error::tooLarge, headerTooLargeText()));
     if (code == CURLE_OPERATION_TIMEDOUT)
         return finish(t, HttpResponse::failed(HttpResponse::Error::timedOut,
                                               QCoreApplication::translate("HttpClient", "The request timed out.")));
     if (code != CURLE_OK)
-        return finish(t,
-                      HttpResponse::failed(HttpResponse::Error::network, describe(t.easy, code, t.proxied, t.error)));
+        return finish(t, HttpResponse::failed(HttpResponse::Error::network,
+                                              describe(t.easy, code, t.proxied, t.url.host(), t.error)));
+    // libcurl takes a header block the connection's end cut short for a whole one.
+    if (!t.headerEnded)
+        return finish(t, HttpResponse::failed(HttpResponse::Error::network, cutText()));
+    // Plain http goes to a proxy as it is, so its own refusal comes back as the answer: 407 is
+    // only ever a proxy's, a 403 is when the proxy says so.
+    if (t.proxied && t.url.scheme() == QLatin1String("http")
+        && (t.status == 407 || (t.status == 403 && refusedByProxy(t.headers))))
+        return finish(t, HttpResponse::failed(HttpResponse::Error::network, proxyRefusedText(t.status)));
 
     const QByteArray location = headerOf(t.headers, "Location");
     if (isRedirect(t.status) && !location.isEmpty()) {

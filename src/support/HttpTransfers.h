@@ -24,6 +24,7 @@ public:
     struct Settings {
         HttpProxy::Lookup proxyFor; // called on this thread; none: straight to every server
         QList<QByteArray> pinnedAddresses; // "name:port:address,address", as curl's --resolve
+        QByteArray authorities; // a PEM file of the authorities TLS peers are checked against; none: the system's
     };
     // Called on this object's thread with each exchange's outcome, once, never after cancel().
     using Deliver = std::function<void(quint64 id, HttpResponse response)>;
@@ -64,6 +65,7 @@ private:
     std::vector<Command> m_inbox; // under m_mutex
     bool m_quit = false; // under m_mutex
     std::atomic<void *> m_multi{nullptr}; // the CURLM, once the thread made it
+    void *m_share = nullptr; // the thread's CURLSH: TLS sessions its connections resume
     // Owned by the thread.
     std::unordered_map<quint64, std::unique_ptr<Transfer>> m_transfers;
     void *m_pins = nullptr; // curl_slist of pinnedAddresses
