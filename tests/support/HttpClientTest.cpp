@@ -864,29 +864,33 @@ TEST_F(HttpClient, NewConnectionsShareOneStoreOfAuthorities)
     ASSERT_GE(watch, 0);
     const auto unwatch = qScopeGuard([watch] { ::close(watch); });
     ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(authorities).constData(), IN_OPEN), 0);
+    // Whether the file was opened since the last look. Each open queues its event as it happens,
+    // so an exchange's are there once it completed; equal events still unread merge into one.
+    const auto opened = [watch] {
+        alignas(inotify_event) char events[4096];
+        bool any = false;
+        while (::read(watch, events, sizeof events) > 0)
+            any = true;
+        return any;
+    };
     NetworkHttpClient checking{scheduler, {.authorities = authorities}};
     TlsServer server(authority.issue("IP:127.0.0.1"));
     ASSERT_TRUE(server.listening());
     HttpRequest request;
     request.url = server.url();
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
         EXPECT_EQ(exchangeWith(checking, request).body, "ok");
+        EXPECT_EQ(opened(), i == 0);
+    }
     std::vector<HttpResponse> together;
     for (int i = 0; i < 3; ++i)
         checking.send(request, [&](HttpResponse r) { together.push_back(std::move(r)); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return together.size() == 3; }, kWaitMs));
     for (const HttpResponse &r : together)
         EXPECT_EQ(r.body, "ok");
+    EXPECT_FALSE(opened());
     EXPECT_EQ(server.connections(), 7);
-    // Each open of the file queued its event when it happened; all are there by now.
-    int opens = 0;
-    alignas(inotify_event) char events[4096];
-    for (ssize_t got; (got = ::read(watch, events, sizeof events)) > 0;) {
-        for (ssize_t at = 0; at < got;
-             at += ssize_t(sizeof(inotify_event) + reinterpret_cast<inotify_event *>(events + at)->len))
-            ++opens;
-    }
-    EXPECT_EQ(opens, 1);
 }
 }
 
