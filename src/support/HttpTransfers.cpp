@@ -22,7 +22,8 @@ struct CurlLibrary {
 #define HALYN_CURL_FUNCTIONS(X)                                                                                        \
     X(easy_cleanup)                                                                                                    \
     X(easy_getinfo)                                                                                                    \
-    X(easy_init) X(easy_reset) X(easy_setopt) X(easy_strerror) X(global_init) X(multi_add_handle) X(multi_cleanup)     \
+    X(easy_init)                                                                                                       \
+    X(easy_reset) X(easy_setopt) X(easy_strerror) X(global_init) X(multi_add_handle) X(multi_cleanup)                  \
         X(multi_info_read) X(multi_init) X(multi_perform) X(multi_poll) X(multi_remove_handle) X(multi_setopt)         \
             X(multi_wakeup) X(share_cleanup) X(share_init) X(share_setopt) X(slist_append) X(slist_free_all)
 #define HALYN_CURL_MEMBER(name) decltype(&::curl_##name) name = nullptr;
