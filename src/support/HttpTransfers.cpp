@@ -19,13 +19,13 @@ namespace {
 // mapped, 0.8 MB of it the process's own) are loaded with the first request, on the thread that
 // sends it, so a process that never sends never maps them.
 struct CurlLibrary {
-#define HALYN_CURL_FUNCTIONS(X)                                                                                        \
-    X(easy_cleanup)                                                                                                    \
-    X(easy_getinfo)                                                                                                    \
-    X(easy_init)                                                                                                       \
-    X(easy_reset) X(easy_setopt) X(easy_strerror) X(global_init) X(multi_add_handle) X(multi_cleanup)                  \
-        X(multi_info_read) X(multi_init) X(multi_perform) X(multi_poll) X(multi_remove_handle) X(multi_setopt)         \
-            X(multi_wakeup) X(share_cleanup) X(share_init) X(share_setopt) X(slist_append) X(slist_free_all)
+    // clang-format off
+#define HALYN_CURL_FUNCTIONS(X) \
+    X(easy_cleanup) X(easy_getinfo) X(easy_init) X(easy_reset) X(easy_setopt) X(easy_strerror) \
+    X(global_init) X(multi_add_handle) X(multi_cleanup) X(multi_info_read) X(multi_init) \
+    X(multi_perform) X(multi_poll) X(multi_remove_handle) X(multi_setopt) X(multi_wakeup) \
+    X(share_cleanup) X(share_init) X(share_setopt) X(slist_append) X(slist_free_all)
+    // clang-format on
 #define HALYN_CURL_MEMBER(name) decltype(&::curl_##name) name = nullptr;
     HALYN_CURL_FUNCTIONS(HALYN_CURL_MEMBER)
 #undef HALYN_CURL_MEMBER
@@ -40,9 +40,11 @@ struct CurlLibrary {
                 return nullptr;
             static CurlLibrary library;
             bool complete = true;
-#define HALYN_CURL_RESOLVE(name)                                                                                       \
-    library.name = reinterpret_cast<decltype(library.name)>(dlsym(handle, "curl_" #name));                             \
+            // clang-format off
+#define HALYN_CURL_RESOLVE(name) \
+    library.name = reinterpret_cast<decltype(library.name)>(dlsym(handle, "curl_" #name)); \
     complete = complete && library.name;
+            // clang-format on
             HALYN_CURL_FUNCTIONS(HALYN_CURL_RESOLVE)
 #undef HALYN_CURL_RESOLVE
             // Thread-safe in this libcurl (its "threadsafe" feature); it sets up OpenSSL once.
