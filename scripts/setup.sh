@@ -17,6 +17,8 @@ build_packages=(
   qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-shapes
   libpulse-dev libsecret-1-dev libical-dev libudev-dev libglib2.0-dev libcanberra-dev libicu-dev
   libsystemd-dev libcurl4-openssl-dev
+  # TLS verification results (the HTTP client's texts) and the tests' own certificates
+  libssl-dev
   libxcb1-dev libxcb-xinput-dev libxcb-shape0-dev libxcb-xtest0-dev libxcb-ewmh-dev
   libxcb-keysyms1-dev libxcb-screensaver0-dev libxcb-randr0-dev libxcb-xfixes0-dev libx11-xcb-dev
   # the GoogleTest sources are configured with the tree, so they are part of the build

@@ -1,15 +1,13 @@
 #include "HttpClient.h"
 
-#include "BackgroundRunner.h"
 #include "Scheduler.h"
 
 #include "HttpTransfers.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QLocale>
 #include <QPromise>
-#include <QSslConfiguration>
-#include <QSslSocket>
 
 #include <algorithm>
 #include <optional>
@@ -97,15 +95,10 @@ QString HttpClient::redirectRefusedText()
     return QCoreApplication::translate("HttpClient", "The server sent the request elsewhere; not followed.");
 }
 
-NetworkHttpClient::NetworkHttpClient(Scheduler &scheduler, std::shared_ptr<BackgroundRunner> runner)
-    : NetworkHttpClient(scheduler, std::move(runner), Options{})
-{}
+NetworkHttpClient::NetworkHttpClient(Scheduler &scheduler) : NetworkHttpClient(scheduler, Options{}) {}
 
-NetworkHttpClient::NetworkHttpClient(Scheduler &scheduler, std::shared_ptr<BackgroundRunner> runner, Options options)
-    : m_scheduler(scheduler),
-      m_runner(std::move(runner)),
-      m_options(std::move(options)),
-      m_home(std::make_unique<QObject>())
+NetworkHttpClient::NetworkHttpClient(Scheduler &scheduler, Options options)
+    : m_scheduler(scheduler), m_options(std::move(options)), m_home(std::make_unique<QObject>())
 {
     if (!m_options.proxyFor)
         m_options.proxyFor = HttpProxy::system();
@@ -171,33 +164,6 @@ std::optional<HttpRequest> prepared(const HttpRequest &request)
 
 void NetworkHttpClient::send(const HttpRequest &request, Completion completion)
 {
-    // libcurl reads the system's authorities itself, on its thread; Qt's TLS backend, whose
-    // default configuration may add some, would load on this thread with the first read of
-    // it (15 ms and more, e.g. mid-way through the panel's opening), so the runner loads it
-    // first and HTTPS requests go out after, in order.
-    if (m_tlsLoaded || request.url.scheme() != QLatin1String("https")) {
-        start(request, std::move(completion));
-        return;
-    }
-    m_waitingForTls.emplace_back(request, std::move(completion));
-    if (m_waitingForTls.size() > 1)
-        return; // already loading
-    if (!m_runner)
-        m_runner = std::make_shared<ThreadPoolRunner>();
-    // The runner's main part never runs once the runner is gone, and this client owns it.
-    m_runner->run([this]() -> BackgroundRunner::MainPart {
-        QSslSocket::supportsSsl();
-        QSslConfiguration::defaultConfiguration();
-        return [this] {
-            m_tlsLoaded = true;
-            for (auto &[request, completion] : std::exchange(m_waitingForTls, {}))
-                start(request, std::move(completion));
-        };
-    });
-}
-
-void NetworkHttpClient::start(const HttpRequest &request, Completion completion)
-{
     const quint64 id = ++m_lastId;
     Exchange &exchange = m_exchanges[id];
     exchange.completion = std::move(completion);
@@ -220,7 +186,8 @@ void NetworkHttpClient::start(const HttpRequest &request, Completion completion)
                                      QCoreApplication::translate("HttpClient", "The request could not be sent.")));
     if (!m_transfers) {
         m_transfers = std::make_unique<HttpTransfers>(
-            HttpTransfers::Settings{m_options.proxyFor, m_options.pinnedAddresses},
+            HttpTransfers::Settings{m_options.proxyFor, m_options.pinnedAddresses,
+                                    QFile::encodeName(m_options.authorities)},
             [this](quint64 done, HttpResponse response) { finishLater(done, std::move(response)); });
     }
     m_transfers->start(id, std::move(*out));

@@ -14,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-class BackgroundRunner;
 class HttpTransfers;
 class QObject;
 
@@ -28,7 +27,7 @@ struct HttpRequest {
     // The whole exchange, from sending to the last byte.
     double timeoutSeconds = 30;
     // A longer answer (declared or received) fails as tooLarge; nothing more of it is read.
-    // Its header block counts too, at most kMaxHeaderBytes of it.
+    // Its header block has a cap of its own, kMaxHeaderBytes, whatever this one is.
     qint64 maxBodyBytes = kDefaultMaxBodyBytes;
     // Set when the request carries a secret somewhere the client cannot tell (a key in the
     // address or the body, a header of the service's own); an Authorization,
@@ -48,7 +47,7 @@ struct HttpResponse {
         none, // a response arrived; its status may still be 404 or 500
         timedOut, // no complete response within the request's time-out
         network, // no response: refused, unreachable, name not found, TLS failure, bad URL
-        tooLarge, // the body (or the header block) would exceed the request's cap
+        tooLarge, // the body would exceed the request's cap, or the header block kMaxHeaderBytes
         redirectRefused, // a redirect the rules below refuse; nothing was sent there
     };
 
@@ -94,7 +93,7 @@ public:
 };
 
 // The program's client: libcurl (HTTP/1.1 and HTTP/2, connections reused, compressed answers
-// decoded, TLS peers verified against the system's certificates) on a thread of its own, made on
+// decoded, TLS peers verified against the system's authorities) on a thread of its own, made on
 // the first request; completions come back on the main thread. Each request goes through the
 // proxy `Options::proxyFor` gives for its URL, read within its caps as the bytes arrive. The
 // time-out goes through the scheduler.
@@ -106,11 +105,13 @@ public:
         // Names pinned to addresses tried in the order given ("name:port:[::1],127.0.0.1", as
         // curl's --resolve), so a test can put a broken address first.
         QList<QByteArray> pinnedAddresses = {};
+        // A PEM file of the authorities TLS peers are checked against instead of the system's
+        // bundle (/etc/ssl/certs/ca-certificates.crt), read once for the client's life.
+        QString authorities = {};
     };
 
-    // `runner` readies Qt's TLS backend before the first HTTPS request (the thread pool's when none).
-    explicit NetworkHttpClient(Scheduler &scheduler, std::shared_ptr<BackgroundRunner> runner = nullptr);
-    NetworkHttpClient(Scheduler &scheduler, std::shared_ptr<BackgroundRunner> runner, Options options);
+    explicit NetworkHttpClient(Scheduler &scheduler);
+    NetworkHttpClient(Scheduler &scheduler, Options options);
     ~NetworkHttpClient() override;
 
     // The process-wide client on the Qt scheduler, made on first use (main thread).
@@ -123,22 +124,17 @@ private:
         Completion completion;
         TaskHandle timeout;
     };
-    void start(const HttpRequest &request, Completion completion);
     // Delivers one exchange's outcome, if it is still waiting.
     void finish(quint64 id, HttpResponse response);
     // The same from the event loop, never inside send().
     void finishLater(quint64 id, HttpResponse response);
 
     Scheduler &m_scheduler;
-    std::shared_ptr<BackgroundRunner> m_runner;
     Options m_options;
     // Where outcomes arrive on the main thread; outlives the transfers' thread.
     std::unique_ptr<QObject> m_home;
     std::unordered_map<quint64, Exchange> m_exchanges;
     quint64 m_lastId = 0;
-    bool m_tlsLoaded = false;
-    // HTTPS requests sent while Qt's TLS backend loads.
-    std::vector<std::pair<HttpRequest, Completion>> m_waitingForTls;
     // Made on the first request.
     std::unique_ptr<HttpTransfers> m_transfers;
 };

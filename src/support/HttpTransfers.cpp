@@ -2,10 +2,12 @@
 
 #include <QCoreApplication>
 #include <QLocale>
-#include <QSslCertificate>
-#include <QSslConfiguration>
 
+// Calls go through the table below, never to libcurl's symbols.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
+#include <dlfcn.h>
+#include <openssl/x509_vfy.h>
 #include <pthread.h>
 
 #include <algorithm>
@@ -13,6 +15,51 @@
 #include <cstring>
 
 namespace {
+// libcurl and what it brings (OpenSSL, GnuTLS through librtmp, Kerberos, LDAP, SSH: 4.7 MB
+// mapped, 0.8 MB of it the process's own) are loaded with the first request, on the thread that
+// sends it, so a process that never sends never maps them.
+struct CurlLibrary {
+    // clang-format off
+#define HALYN_CURL_FUNCTIONS(X) \
+    X(easy_cleanup) X(easy_getinfo) X(easy_init) X(easy_reset) X(easy_setopt) X(easy_strerror) \
+    X(global_init) X(multi_add_handle) X(multi_cleanup) X(multi_info_read) X(multi_init) \
+    X(multi_perform) X(multi_poll) X(multi_remove_handle) X(multi_setopt) X(multi_wakeup) \
+    X(share_cleanup) X(share_init) X(share_setopt) X(slist_append) X(slist_free_all)
+    // clang-format on
+#define HALYN_CURL_MEMBER(name) decltype(&::curl_##name) name = nullptr;
+    HALYN_CURL_FUNCTIONS(HALYN_CURL_MEMBER)
+#undef HALYN_CURL_MEMBER
+
+    // The process's one copy, loaded and set up (curl_global_init) by the first caller; null
+    // when libcurl cannot be loaded.
+    static const CurlLibrary *load()
+    {
+        static const CurlLibrary *loaded = []() -> const CurlLibrary * {
+            void *handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+            if (!handle)
+                return nullptr;
+            static CurlLibrary library;
+            bool complete = true;
+            // clang-format off
+#define HALYN_CURL_RESOLVE(name) \
+    library.name = reinterpret_cast<decltype(library.name)>(dlsym(handle, "curl_" #name)); \
+    complete = complete && library.name;
+            // clang-format on
+            HALYN_CURL_FUNCTIONS(HALYN_CURL_RESOLVE)
+#undef HALYN_CURL_RESOLVE
+            // Thread-safe in this libcurl (its "threadsafe" feature); it sets up OpenSSL once.
+            if (!complete || library.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+                return nullptr;
+            return &library;
+        }();
+        return loaded;
+    }
+};
+#undef HALYN_CURL_FUNCTIONS
+
+// Set before the first transfer is made and never changed.
+const CurlLibrary *curl = nullptr;
+
 // At rest the thread sleeps in curl_multi_poll until woken; this only bounds one wait.
 constexpr int kIdleWaitMs = INT_MAX;
 
@@ -22,6 +69,25 @@ QString tooLargeText(qint64 limit)
         .arg(QLocale().formattedDataSize(limit, 0, QLocale::DataSizeSIFormat));
 }
 
+QString headerTooLargeText()
+{
+    return QCoreApplication::translate("HttpClient", "The answer's header block is larger than %1; it was not read.")
+        .arg(QLocale().formattedDataSize(HttpRequest::kMaxHeaderBytes, 0, QLocale::DataSizeIecFormat));
+}
+
+QString cutText()
+{
+    return QCoreApplication::translate("HttpClient", "The connection closed before the answer was complete.");
+}
+
+QString proxyRefusedText(long status)
+{
+    if (status == 407)
+        return QCoreApplication::translate("HttpClient",
+                                           "The proxy wants a user name and password (give them in its address).");
+    return QCoreApplication::translate("HttpClient", "The proxy refused to reach the server (HTTP %1).").arg(status);
+}
+
 QByteArray headerOf(const HttpHeaders &headers, const QByteArray &name)
 {
     for (const auto &[key, value] : headers) {
@@ -29,6 +95,12 @@ QByteArray headerOf(const HttpHeaders &headers, const QByteArray &name)
             return value;
     }
     return {};
+}
+
+// A proxy's own error answer: RFC 9209's Proxy-Status naming an error, or Squid's error field.
+bool refusedByProxy(const HttpHeaders &headers)
+{
+    return headerOf(headers, "Proxy-Status").contains("error=") || !headerOf(headers, "X-Squid-Error").isEmpty();
 }
 
 bool isRedirect(long status)
@@ -61,25 +133,21 @@ struct HttpTransfers::Transfer {
     bool headerEnded = false; // the final answer's header block is whole
     QByteArray answer;
     bool tooLarge = false;
+    bool headerTooLarge = false;
 
     qint64 bodyCap() const { return std::max<qint64>(request.maxBodyBytes, 0); }
-    qint64 headerCap() const { return std::min(bodyCap(), HttpRequest::kMaxHeaderBytes); }
 
     ~Transfer()
     {
         if (easy)
-            curl_easy_cleanup(easy);
-        curl_slist_free_all(fields);
+            curl->easy_cleanup(easy);
+        curl->slist_free_all(fields);
     }
 };
 
 HttpTransfers::HttpTransfers(Settings settings, Deliver deliver)
     : m_settings(std::move(settings)), m_deliver(std::move(deliver))
 {
-    curl_slist *pins = nullptr;
-    for (const QByteArray &pin : m_settings.pinnedAddresses)
-        pins = curl_slist_append(pins, pin.constData());
-    m_pins = pins;
     m_thread = std::thread([this] { run(); });
 }
 
@@ -90,10 +158,10 @@ HttpTransfers::~HttpTransfers()
         std::lock_guard lock(m_mutex);
         m_quit = true;
         if (void *multi = m_multi.load())
-            curl_multi_wakeup(multiOf(multi));
+            curl->multi_wakeup(multiOf(multi));
+        m_wake.notify_one();
     }
     m_thread.join();
-    curl_slist_free_all(static_cast<curl_slist *>(m_pins));
 }
 
 void HttpTransfers::start(quint64 id, HttpRequest request)
@@ -112,16 +180,28 @@ void HttpTransfers::post(Command command)
     m_inbox.push_back(std::move(command));
     // Before the thread made its multi handle it has not yet looked at the inbox either.
     if (void *multi = m_multi.load())
-        curl_multi_wakeup(multiOf(multi));
+        curl->multi_wakeup(multiOf(multi));
+    m_wake.notify_one();
 }
 
 void HttpTransfers::run()
 {
     pthread_setname_np(pthread_self(), "halyn-http");
-    // Thread-safe in this libcurl (its "threadsafe" feature); it sets up OpenSSL once.
-    static std::once_flag initialized;
-    std::call_once(initialized, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    CURLM *multi = curl_multi_init();
+    curl = CurlLibrary::load();
+    if (!curl)
+        return refuseAll();
+    curl_slist *pins = nullptr;
+    for (const QByteArray &pin : m_settings.pinnedAddresses)
+        pins = curl->slist_append(pins, pin.constData());
+    m_pins = pins;
+    CURLM *multi = curl->multi_init();
+    // Requests to one server share its HTTP/2 connection where it offers one (each new one
+    // waits for the first to tell, CURLOPT_PIPEWAIT), and a new connection resumes an earlier
+    // TLS session.
+    curl->multi_setopt(multi, CURLMOPT_PIPELINING, long(CURLPIPE_MULTIPLEX));
+    CURLSH *share = curl->share_init();
+    curl->share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    m_share = share;
     m_multi.store(multi);
     for (;;) {
         std::vector<Command> commands;
@@ -138,25 +218,46 @@ void HttpTransfers::run()
                 drop(command.id);
         }
         int running = 0;
-        curl_multi_perform(multi, &running);
+        curl->multi_perform(multi, &running);
         int left = 0;
-        while (CURLMsg *message = curl_multi_info_read(multi, &left)) {
+        while (CURLMsg *message = curl->multi_info_read(multi, &left)) {
             if (message->msg != CURLMSG_DONE)
                 continue;
             // The message goes with its handle: read it before anything is removed.
             const CURLcode code = message->data.result;
             Transfer *transfer = nullptr;
-            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+            curl->easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
             if (transfer)
                 ended(*transfer, code);
         }
-        curl_multi_poll(multi, nullptr, 0, kIdleWaitMs, nullptr);
+        curl->multi_poll(multi, nullptr, 0, kIdleWaitMs, nullptr);
     }
     for (auto &[id, transfer] : m_transfers)
-        curl_multi_remove_handle(multi, transfer->easy);
+        curl->multi_remove_handle(multi, transfer->easy);
     m_transfers.clear();
     m_multi.store(nullptr);
-    curl_multi_cleanup(multi);
+    curl->multi_cleanup(multi);
+    curl->share_cleanup(share);
+    m_share = nullptr;
+    curl->slist_free_all(pins);
+    m_pins = nullptr;
+}
+
+void HttpTransfers::refuseAll()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_quit || !m_inbox.empty(); });
+        if (m_quit)
+            return;
+        for (Command &command : std::exchange(m_inbox, {})) {
+            if (command.request)
+                m_deliver(command.id,
+                          HttpResponse::failed(HttpResponse::Error::network,
+                                               QCoreApplication::translate(
+                                                   "HttpClient", "The HTTP library, libcurl, could not be loaded.")));
+        }
+    }
 }
 
 void HttpTransfers::begin(quint64 id, HttpRequest request)
@@ -177,7 +278,7 @@ void HttpTransfers::drop(quint64 id)
     const auto found = m_transfers.find(id);
     if (found == m_transfers.end())
         return;
-    curl_multi_remove_handle(multiOf(m_multi.load()), found->second->easy);
+    curl->multi_remove_handle(multiOf(m_multi.load()), found->second->easy);
     m_transfers.erase(found);
 }
 
@@ -192,17 +293,18 @@ void HttpTransfers::hop(Transfer &t)
 {
     CURLM *multi = multiOf(m_multi.load());
     if (t.easy) {
-        curl_multi_remove_handle(multi, t.easy);
-        curl_easy_reset(t.easy);
+        curl->multi_remove_handle(multi, t.easy);
+        curl->easy_reset(t.easy);
     } else {
-        t.easy = curl_easy_init();
+        t.easy = curl->easy_init();
     }
-    curl_slist_free_all(std::exchange(t.fields, nullptr));
+    curl->slist_free_all(std::exchange(t.fields, nullptr));
     t.headerBytes = 0;
     t.status = 0;
     t.headers.clear();
     t.headerEnded = false;
     t.answer.clear();
+    t.headerTooLarge = false;
     t.error[0] = '\0';
     if (!t.easy)
         return finish(
@@ -211,62 +313,58 @@ void HttpTransfers::hop(Transfer &t)
     CURL *easy = t.easy;
 
     const QByteArray url = t.url.toEncoded(QUrl::RemoveUserInfo | QUrl::RemoveFragment);
-    curl_easy_setopt(easy, CURLOPT_URL, url.constData());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.error);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl->easy_setopt(easy, CURLOPT_URL, url.constData());
+    curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl->easy_setopt(easy, CURLOPT_PRIVATE, &t);
+    curl->easy_setopt(easy, CURLOPT_ERRORBUFFER, t.error);
+    curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     // Removing a transfer whose name is still being looked up never waits for the look-up.
-    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpTransfers::onHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpTransfers::onBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+    curl->easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+    curl->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl->easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpTransfers::onHeader);
+    curl->easy_setopt(easy, CURLOPT_HEADERDATA, &t);
+    curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpTransfers::onBody);
+    curl->easy_setopt(easy, CURLOPT_WRITEDATA, &t);
     // Every encoding this libcurl decodes; the caps count the decoded bytes.
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl->easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl->easy_setopt(easy, CURLOPT_SHARE, static_cast<CURLSH *>(m_share));
+    curl->easy_setopt(easy, CURLOPT_PIPEWAIT, 1L);
     // The whole exchange ends at the request's time-out (the client's scheduler); no address
     // is waited on longer, and the next family is tried 200 ms into the first (happy eyeballs).
     const double timeoutMs = std::clamp(t.request.timeoutSeconds * 1000.0, 1.0, double(LONG_MAX / 2));
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(timeoutMs));
-    curl_easy_setopt(easy, CURLOPT_HAPPY_EYEBALLS_TIMEOUT_MS, 200L);
+    curl->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(timeoutMs));
+    curl->easy_setopt(easy, CURLOPT_HAPPY_EYEBALLS_TIMEOUT_MS, 200L);
     if (m_pins)
-        curl_easy_setopt(easy, CURLOPT_RESOLVE, static_cast<curl_slist *>(m_pins));
+        curl->easy_setopt(easy, CURLOPT_RESOLVE, static_cast<curl_slist *>(m_pins));
 
     // Set whatever the answer, so libcurl's own reading of the environment never disagrees
     // with ours. An http proxy gets plain http in absolute form and https through CONNECT.
     const QByteArray proxy =
         HttpProxy::isLoopback(t.url) || !m_settings.proxyFor ? QByteArray() : m_settings.proxyFor(t.url).toUtf8();
     t.proxied = !proxy.isEmpty();
-    curl_easy_setopt(easy, CURLOPT_PROXY, proxy.constData());
-    curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
-    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    curl->easy_setopt(easy, CURLOPT_PROXY, proxy.constData());
+    curl->easy_setopt(easy, CURLOPT_NOPROXY, "");
+    curl->easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
 
-    if (t.url.scheme() == QLatin1String("https")) {
-        // Authorities the process's default TLS configuration adds to the system's, which
-        // libcurl reads from /etc/ssl/certs itself.
-        const QList<QSslCertificate> added = QSslConfiguration::defaultConfiguration().caCertificates();
-        if (!added.isEmpty()) {
-            QByteArray pem;
-            for (const QSslCertificate &certificate : added)
-                pem += certificate.toPem();
-            curl_blob blob{pem.data(), size_t(pem.size()), CURL_BLOB_COPY};
-            curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
-        }
-    }
+    // Building the store of authorities costs tens of milliseconds: libcurl keeps the one it
+    // built from the file in the multi handle for a day, but only when no folder is named
+    // beside it (Debian's libcurl names /etc/ssl/certs, whose certificates its bundle holds too).
+    curl->easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+    if (!m_settings.authorities.isEmpty())
+        curl->easy_setopt(easy, CURLOPT_CAINFO, m_settings.authorities.constData());
 
     const QByteArray &method = t.method;
     const bool sendsBody = !t.body.isEmpty() || (method != "GET" && method != "HEAD" && method != "DELETE");
     if (method == "HEAD") {
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        curl->easy_setopt(easy, CURLOPT_NOBODY, 1L);
     } else if (!sendsBody && method == "GET") {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        curl->easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     } else {
         if (method != "POST")
-            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.constData());
+            curl->easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.constData());
         if (sendsBody) {
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(t.body.size()));
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t.body.constData());
+            curl->easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(t.body.size()));
+            curl->easy_setopt(easy, CURLOPT_POSTFIELDS, t.body.constData());
         }
     }
 
@@ -282,15 +380,15 @@ void HttpTransfers::hop(Transfer &t)
         typed = typed || name.compare("Content-Type", Qt::CaseInsensitive) == 0;
         // "Name;" is libcurl's way to send a field with an empty value.
         const QByteArray field = value.isEmpty() ? QByteArray(name + ';') : QByteArray(name + ": " + value);
-        t.fields = curl_slist_append(t.fields, field.constData());
+        t.fields = curl->slist_append(t.fields, field.constData());
     }
     // No form type the caller did not give, and no waiting for "100 Continue".
     if (!typed)
-        t.fields = curl_slist_append(t.fields, "Content-Type:");
-    t.fields = curl_slist_append(t.fields, "Expect:");
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.fields);
+        t.fields = curl->slist_append(t.fields, "Content-Type:");
+    t.fields = curl->slist_append(t.fields, "Expect:");
+    curl->easy_setopt(easy, CURLOPT_HTTPHEADER, t.fields);
 
-    if (curl_multi_add_handle(multi, easy) != CURLM_OK)
+    if (curl->multi_add_handle(multi, easy) != CURLM_OK)
         finish(t, HttpResponse::failed(HttpResponse::Error::network,
                                        QCoreApplication::translate("HttpClient", "The request could not be sent.")));
 }
@@ -300,8 +398,8 @@ size_t HttpTransfers::onHeader(char *data, size_t size, size_t count, void *cont
     Transfer &t = *static_cast<Transfer *>(context);
     const size_t length = size * count;
     t.headerBytes += qint64(length);
-    if (t.headerBytes > t.headerCap()) {
-        t.tooLarge = true;
+    if (t.headerBytes > HttpRequest::kMaxHeaderBytes) {
+        t.headerTooLarge = true;
         return 0;
     }
     QByteArray line(data, qsizetype(length));
@@ -352,16 +450,18 @@ size_t HttpTransfers::onBody(char *data, size_t size, size_t count, void *contex
 }
 
 namespace {
-QString describe(CURL *easy, CURLcode code, bool proxied, const char *detail)
+QString untrustedText()
+{
+    return QCoreApplication::translate("HttpClient",
+                                       "The server's certificate is not one this computer's authorities vouch for.");
+}
+
+QString describe(CURL *easy, CURLcode code, bool proxied, const QString &host, const char *detail)
 {
     long refused = 0;
-    curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &refused);
-    if (proxied && refused == 407)
-        return QCoreApplication::translate("HttpClient",
-                                           "The proxy wants a user name and password (give them in its address).");
+    curl->easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &refused);
     if (proxied && refused >= 300)
-        return QCoreApplication::translate("HttpClient", "The proxy refused to reach the server (HTTP %1).")
-            .arg(refused);
+        return proxyRefusedText(refused);
     switch (code) {
     case CURLE_COULDNT_RESOLVE_PROXY:
         return QCoreApplication::translate("HttpClient", "The proxy's name could not be found.");
@@ -370,18 +470,33 @@ QString describe(CURL *easy, CURLcode code, bool proxied, const char *detail)
     case CURLE_COULDNT_CONNECT:
         return proxied ? QCoreApplication::translate("HttpClient", "The proxy could not be reached.")
                        : QCoreApplication::translate("HttpClient", "The server could not be reached.");
-    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_PEER_FAILED_VERIFICATION: {
+        long verified = X509_V_OK;
+        curl->easy_getinfo(easy, CURLINFO_SSL_VERIFYRESULT, &verified);
+        if (verified == X509_V_ERR_CERT_HAS_EXPIRED)
+            return QCoreApplication::translate(
+                "HttpClient", "The server's certificate has expired (or this computer's date is wrong).");
+        if (verified == X509_V_ERR_CERT_NOT_YET_VALID)
+            return QCoreApplication::translate(
+                "HttpClient", "The server's certificate is not valid yet (or this computer's date is wrong).");
+        // A chain the authorities vouch for, under another name: libcurl checks the name itself
+        // once OpenSSL's check passed, and leaves 1 (X509_V_ERR_UNSPECIFIED) when it fails.
+        if (verified == X509_V_ERR_UNSPECIFIED || verified == X509_V_ERR_HOSTNAME_MISMATCH
+            || verified == X509_V_ERR_IP_ADDRESS_MISMATCH)
+            return QCoreApplication::translate("HttpClient", "The server's certificate is for another name than %1.")
+                .arg(host);
+        return untrustedText();
+    }
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_ISSUER_ERROR:
-        return QCoreApplication::translate(
-            "HttpClient", "The server's certificate is not one this computer's authorities vouch for.");
+        return untrustedText();
     case CURLE_SSL_CONNECT_ERROR:
         return QCoreApplication::translate("HttpClient", "A secure connection could not be made.");
     case CURLE_GOT_NOTHING:
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
     case CURLE_PARTIAL_FILE:
-        return QCoreApplication::translate("HttpClient", "The connection closed before the answer was complete.");
+        return cutText();
     case CURLE_WEIRD_SERVER_REPLY:
     case CURLE_BAD_CONTENT_ENCODING:
     case CURLE_HTTP2:
@@ -389,7 +504,7 @@ QString describe(CURL *easy, CURLcode code, bool proxied, const char *detail)
         return QCoreApplication::translate("HttpClient", "The server's answer could not be read.");
     default:
         return QCoreApplication::translate("HttpClient", "The request failed: %1")
-            .arg(QString::fromUtf8(*detail ? detail : curl_easy_strerror(code)));
+            .arg(QString::fromUtf8(*detail ? detail : curl->easy_strerror(code)));
     }
 }
 }
@@ -399,16 +514,23 @@ void HttpTransfers::ended(Transfer &t, int result)
     const auto code = CURLcode(result);
     if (t.tooLarge)
         return finish(t, HttpResponse::failed(HttpResponse::Error::tooLarge, tooLargeText(t.bodyCap())));
-    if (code == CURLE_OUT_OF_MEMORY && !t.headerEnded) {
-        // libcurl's own bound on one header line (100 kB, above ours): a header block too large.
-        return finish(t, HttpResponse::failed(HttpResponse::Error::tooLarge, tooLargeText(t.bodyCap())));
-    }
+    // libcurl's own bound on one header line (100 kB, above ours) ends a header block too large.
+    if (t.headerTooLarge || (code == CURLE_OUT_OF_MEMORY && !t.headerEnded))
+        return finish(t, HttpResponse::failed(HttpResponse::Error::tooLarge, headerTooLargeText()));
     if (code == CURLE_OPERATION_TIMEDOUT)
         return finish(t, HttpResponse::failed(HttpResponse::Error::timedOut,
                                               QCoreApplication::translate("HttpClient", "The request timed out.")));
     if (code != CURLE_OK)
-        return finish(t,
-                      HttpResponse::failed(HttpResponse::Error::network, describe(t.easy, code, t.proxied, t.error)));
+        return finish(t, HttpResponse::failed(HttpResponse::Error::network,
+                                              describe(t.easy, code, t.proxied, t.url.host(), t.error)));
+    // libcurl takes a header block the connection's end cut short for a whole one.
+    if (!t.headerEnded)
+        return finish(t, HttpResponse::failed(HttpResponse::Error::network, cutText()));
+    // Plain http goes to a proxy as it is, so its own refusal comes back as the answer: 407 is
+    // only ever a proxy's, a 403 is when the proxy says so.
+    if (t.proxied && t.url.scheme() == QLatin1String("http")
+        && (t.status == 407 || (t.status == 403 && refusedByProxy(t.headers))))
+        return finish(t, HttpResponse::failed(HttpResponse::Error::network, proxyRefusedText(t.status)));
 
     const QByteArray location = headerOf(t.headers, "Location");
     if (isRedirect(t.status) && !location.isEmpty()) {

@@ -7,6 +7,7 @@
 #include <QList>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -14,7 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
-// NetworkHttpClient's transfers: libcurl's multi interface on a thread of its own, so neither a
+// NetworkHttpClient's transfers: libcurl's multi interface on a thread of its own (which loads
+// libcurl when the first transfer starts), so neither a
 // name look-up, a proxy look-up, a TLS handshake nor reading an answer ever runs on the main
 // thread. Each exchange follows its redirects by HttpClient::mayFollow (libcurl's own following
 // is off) and is read within its caps as the bytes arrive: the header block in the header
@@ -24,6 +26,7 @@ public:
     struct Settings {
         HttpProxy::Lookup proxyFor; // called on this thread; none: straight to every server
         QList<QByteArray> pinnedAddresses; // "name:port:address,address", as curl's --resolve
+        QByteArray authorities; // a PEM file of the authorities TLS peers are checked against; none: the system's
     };
     // Called on this object's thread with each exchange's outcome, once, never after cancel().
     using Deliver = std::function<void(quint64 id, HttpResponse response)>;
@@ -47,6 +50,8 @@ private:
     };
 
     void run();
+    // Without libcurl: every request fails, until the end.
+    void refuseAll();
     void post(Command command);
     void begin(quint64 id, HttpRequest request);
     // Sends the hop the transfer stands at (its first, or where a redirect led it).
@@ -63,7 +68,9 @@ private:
     std::mutex m_mutex;
     std::vector<Command> m_inbox; // under m_mutex
     bool m_quit = false; // under m_mutex
+    std::condition_variable m_wake; // for the thread without libcurl; the multi handle's wake-up otherwise
     std::atomic<void *> m_multi{nullptr}; // the CURLM, once the thread made it
+    void *m_share = nullptr; // the thread's CURLSH: TLS sessions its connections resume
     // Owned by the thread.
     std::unordered_map<quint64, std::unique_ptr<Transfer>> m_transfers;
     void *m_pins = nullptr; // curl_slist of pinnedAddresses

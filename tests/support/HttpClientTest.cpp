@@ -1,22 +1,27 @@
 #include "FakeHttpClient.h"
 #include "FakeHttpServer.h"
-#include "HeldRunner.h"
 #include "HttpClient.h"
 #include "ManualScheduler.h"
+#include "TestCertificates.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QtEndian>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
 
 #include <netinet/in.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -42,6 +47,14 @@ MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgJdVkWEdeCeTvCu2X
 SC1edY2nhA7QZmiYTSlDZLLirbMpxLY1lFHEGHxY2WpqASd6Uu5cBanQ
 -----END PRIVATE KEY-----
 )";
+
+HttpResponse exchangeWith(::HttpClient &client, const HttpRequest &request)
+{
+    std::optional<HttpResponse> got;
+    client.send(request, [&](HttpResponse r) { got = std::move(r); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return got.has_value(); }, kWaitMs));
+    return got.value_or(HttpResponse{});
+}
 }
 
 namespace httpclient_tests {
@@ -161,51 +174,25 @@ TEST_F(HttpClient, ARefusedConnectionIsANetworkError)
     EXPECT_EQ(scheduler.pendingCount(), 0); // the time-out went with the exchange
 }
 
-TEST_F(HttpClient, HttpsRequestsWaitForTheTlsLibraryWithoutHoldingUpPlainOnes)
+TEST_F(HttpClient, LibcurlLoadsWithTheFirstRequestAndQtsTlsBackendNever)
 {
-    // The first HTTPS requests wait while the runner loads the TLS library; plain ones do not.
-    auto runner = std::make_shared<HeldRunner>();
-    NetworkHttpClient held{scheduler, runner};
+    // What the process maps: libcurl and its libraries (4.7 MB) only once something is sent;
+    // Qt's TLS backend (3 MB at rest) never, since libcurl does TLS on its thread.
+    const auto mapped = [](const char *library) {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        EXPECT_TRUE(maps.open(QIODevice::ReadOnly));
+        return maps.readAll().contains(library);
+    };
+    EXPECT_FALSE(mapped("/libcurl.so")) << "libcurl mapped before any request";
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
     const quint16 port = closed.serverPort();
     closed.close();
-    server.setHandler([](const FakeHttpServer::Request &) { return FakeHttpServer::Reply{}; });
-
-    std::vector<HttpResponse> secure;
-    std::optional<HttpResponse> plain;
     HttpRequest https;
     https.url = QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(port));
-    held.send(https, [&](HttpResponse r) { secure.push_back(std::move(r)); });
-    held.send(https, [&](HttpResponse r) { secure.push_back(std::move(r)); });
-    HttpRequest http;
-    http.url = server.url("/ok");
-    held.send(http, [&](HttpResponse r) { plain = std::move(r); });
-    EXPECT_EQ(runner->held(), 1) << "one load for both";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return plain.has_value(); }, kWaitMs));
-    EXPECT_EQ(plain->status, 200);
-    // Sent first, to a closed port, an HTTPS request let out would have failed before the plain
-    // one's whole exchange with the server was over.
-    EXPECT_TRUE(secure.empty()) << "nothing goes out before the library is loaded";
-
-    runner->finishNext();
-    EXPECT_TRUE(secure.empty()); // never inside the load's completion either
-    ASSERT_TRUE(QTest::qWaitFor([&] { return secure.size() == 2; }, kWaitMs));
-    for (const HttpResponse &r : secure)
-        EXPECT_EQ(r.error, HttpResponse::Error::network); // refused, as over plain HTTP
-    // A second completion would come with the first, before a later exchange's.
-    plain.reset();
-    held.send(http, [&](HttpResponse r) { plain = std::move(r); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return plain.has_value(); }, kWaitMs));
-    EXPECT_EQ(secure.size(), 2u);
-
-    // Loaded once: a later one goes out at once.
-    std::optional<HttpResponse> again;
-    held.send(https, [&](HttpResponse r) { again = std::move(r); });
-    EXPECT_EQ(runner->held(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return again.has_value(); }, kWaitMs));
-    EXPECT_EQ(again->error, HttpResponse::Error::network);
-    EXPECT_EQ(scheduler.pendingCount(), 0);
+    EXPECT_EQ(exchange(https).error, HttpResponse::Error::network);
+    EXPECT_TRUE(mapped("/libcurl.so"));
+    EXPECT_FALSE(mapped("/plugins/tls/")) << "a TLS plugin of Qt's is loaded";
 }
 
 TEST_F(HttpClient, AnAnswerLongerThanTheLimitFailsAsTooLargeOnce)
@@ -349,9 +336,9 @@ TEST_F(HttpClient, RedirectsEndAfterAFewAndNeverLeadDownToPlainHttp)
     }
 }
 
-TEST_F(HttpClient, AHeaderBlockPastTheCapFailsAsTooLarge)
+TEST_F(HttpClient, TheHeaderBlockHasACapOfItsOwnWhateverTheBodys)
 {
-    // The request's cap counts for headers too, never more than kMaxHeaderBytes of them.
+    // A small body cap (the place look-up's 16 KiB) leaves a server's ordinary header block alone.
     server.setHandler([](const FakeHttpServer::Request &r) {
         const int size = r.target.mid(1).toInt();
         return FakeHttpServer::Reply{.body = "ok", .rawHeaders = "X-Big: " + QByteArray(size, 'h') + "\r\n"};
@@ -363,9 +350,10 @@ TEST_F(HttpClient, AHeaderBlockPastTheCapFailsAsTooLarge)
     };
     const Case cases[] = {
         {500, 1000, true},
-        {2000, 1000, false},
+        {20 * 1000, 16 * 1024, true},
         {60 * 1000, HttpRequest::kDefaultMaxBodyBytes, true},
         {70 * 1000, HttpRequest::kDefaultMaxBodyBytes, false},
+        {70 * 1000, 16 * 1024, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.headerBytes);
@@ -375,6 +363,9 @@ TEST_F(HttpClient, AHeaderBlockPastTheCapFailsAsTooLarge)
         const HttpResponse response = exchange(request);
         EXPECT_EQ(response.error, c.fits ? HttpResponse::Error::none : HttpResponse::Error::tooLarge);
         EXPECT_EQ(response.header("x-big").size(), c.fits ? c.headerBytes : 0);
+        EXPECT_EQ(response.errorString,
+                  c.fits ? QString()
+                         : QStringLiteral("The answer's header block is larger than 64 KiB; it was not read."));
         QCoreApplication::processEvents();
     }
 }
@@ -472,7 +463,6 @@ TEST_F(HttpClient, HttpsSpeaksOnlyToAPeerItsCertificatesVouchFor)
             });
         }
     });
-    // The first request also waits for the TLS library on the pool.
     HttpRequest request;
     request.url = QUrl(QStringLiteral("https://127.0.0.1:%1/x").arg(tls.serverPort()));
     request.headers = {{"Authorization", "Bearer k3y"}};
@@ -480,12 +470,15 @@ TEST_F(HttpClient, HttpsSpeaksOnlyToAPeerItsCertificatesVouchFor)
     EXPECT_EQ(response.error, HttpResponse::Error::network) << "a certificate nobody vouches for";
     EXPECT_TRUE(received.isEmpty());
 
-    // Vouched for by the system's (here the test's) authorities: the exchange goes through.
-    const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
-    QSslConfiguration trusting = before;
-    trusting.addCaCertificate(certificate);
-    QSslConfiguration::setDefaultConfiguration(trusting);
-    response = exchange(request);
+    // Vouched for by the client's (here the test's) authorities: the exchange goes through.
+    QTemporaryDir folder;
+    const QString authorities = folder.filePath(QStringLiteral("authorities.pem"));
+    QFile trusted(authorities);
+    ASSERT_TRUE(trusted.open(QIODevice::WriteOnly));
+    trusted.write(certificate.toPem());
+    trusted.close();
+    NetworkHttpClient trusting{scheduler, {.authorities = authorities}};
+    response = exchangeWith(trusting, request);
     EXPECT_EQ(response.error, HttpResponse::Error::none);
     EXPECT_EQ(response.status, 200);
     EXPECT_EQ(response.body, "secure");
@@ -495,8 +488,7 @@ TEST_F(HttpClient, HttpsSpeaksOnlyToAPeerItsCertificatesVouchFor)
 
     // The same peer under a name its certificate does not carry.
     request.url.setHost(QStringLiteral("localhost"));
-    response = exchange(request);
-    QSslConfiguration::setDefaultConfiguration(before);
+    response = exchangeWith(trusting, request);
     EXPECT_EQ(response.error, HttpResponse::Error::network);
     EXPECT_EQ(received.size(), 1);
 }
@@ -717,7 +709,6 @@ TEST_F(HttpClient, ABrokenIPv6AddressGivesWayToIPv4AndNoConnectWaitOutlastsTheTi
     // The name gives the broken IPv6 address first, as a resolver on such a network does.
     NetworkHttpClient dual{
         scheduler,
-        nullptr,
         {.proxyFor = HttpProxy::environmentOnly({}),
          .pinnedAddresses = {"halyn-dual.test:" + QByteArray::number(broken.port()) + ":[::1],127.0.0.1"}}};
     std::optional<HttpResponse> got;
@@ -736,5 +727,269 @@ TEST_F(HttpClient, ABrokenIPv6AddressGivesWayToIPv4AndNoConnectWaitOutlastsTheTi
     dual.send(request, [&](HttpResponse r) { got = std::move(r); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return got.has_value(); }, kWaitMs)) << "a connect wait past the time-out";
     EXPECT_EQ(got->error, HttpResponse::Error::timedOut);
+}
+}
+
+namespace httpclient_tests {
+namespace {
+constexpr long kDay = 24 * 3600;
+
+// A TLS server on 127.0.0.1 with the identity given: every request gets "ok" and its connection
+// ends, so each request is a new connection.
+class TlsServer {
+public:
+    explicit TlsServer(const TestAuthority::Identity &identity)
+    {
+        QSslConfiguration serving = QSslConfiguration::defaultConfiguration();
+        serving.setLocalCertificate(QSslCertificate(identity.certificate));
+        serving.setPrivateKey(QSslKey(identity.key, QSsl::Ec));
+        m_server.setSslConfiguration(serving);
+        m_listening = m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::pendingConnectionAvailable, &m_server, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                ++m_connections;
+                auto buffer = std::make_shared<QByteArray>();
+                QObject::connect(socket, &QIODevice::readyRead, socket, [socket, buffer] {
+                    *buffer += socket->readAll();
+                    if (!buffer->contains("\r\n\r\n"))
+                        return;
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+    bool listening() const { return m_listening; }
+    QUrl url() const { return QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(m_server.serverPort())); }
+    // Connections whose handshake the server finished.
+    int connections() const { return m_connections; }
+
+private:
+    QSslServer m_server;
+    bool m_listening = false;
+    int m_connections = 0;
+};
+
+// A server on 127.0.0.1 that answers every request with the bytes given, then closes.
+class RawServer {
+public:
+    explicit RawServer(QByteArray answer) : m_answer(std::move(answer))
+    {
+        m_listening = m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                QObject::connect(socket, &QIODevice::readyRead, socket, [this, socket] {
+                    if (!socket->readAll().contains("\r\n\r\n"))
+                        return;
+                    socket->write(m_answer);
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+    bool listening() const { return m_listening; }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_server.serverPort())); }
+
+private:
+    QTcpServer m_server;
+    QByteArray m_answer;
+    bool m_listening = false;
+};
+
+// The authority's certificate in a file of a temporary folder, as a client's Options name it.
+QString authoritiesFile(const QTemporaryDir &folder, const TestAuthority &authority)
+{
+    const QString path = folder.filePath(QStringLiteral("authorities.pem"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(authority.certificate());
+    return path;
+}
+}
+
+TEST_F(HttpClient, EachFailureSaysWhatWentWrong)
+{
+    TestAuthority trusted;
+    TestAuthority stranger;
+    QTemporaryDir folder;
+    NetworkHttpClient checking{scheduler, {.authorities = authoritiesFile(folder, trusted)}};
+    TlsServer expired(trusted.issue("IP:127.0.0.1", -2 * kDay, -kDay));
+    TlsServer early(trusted.issue("IP:127.0.0.1", kDay, 2 * kDay));
+    TlsServer elsewhere(trusted.issue("DNS:halyn-elsewhere.test"));
+    TlsServer unknown(stranger.issue("IP:127.0.0.1"));
+    TlsServer sound(trusted.issue("IP:127.0.0.1"));
+    RawServer cut("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n");
+    RawServer huge("HTTP/1.1 200 OK\r\nX-Big: " + QByteArray(70 * 1000, 'h') + "\r\nContent-Length: 2\r\n\r\nok");
+    for (bool listening : {expired.listening(), early.listening(), elsewhere.listening(), unknown.listening(),
+                           sound.listening(), cut.listening(), huge.listening()})
+        ASSERT_TRUE(listening);
+    struct Case {
+        const char *name;
+        QUrl url;
+        HttpResponse::Error error;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"expired certificate", expired.url(), HttpResponse::Error::network,
+         "The server's certificate has expired (or this computer's date is wrong)."},
+        {"certificate not valid yet", early.url(), HttpResponse::Error::network,
+         "The server's certificate is not valid yet (or this computer's date is wrong)."},
+        {"certificate for another name", elsewhere.url(), HttpResponse::Error::network,
+         "The server's certificate is for another name than 127.0.0.1."},
+        {"certificate of an unknown authority", unknown.url(), HttpResponse::Error::network,
+         "The server's certificate is not one this computer's authorities vouch for."},
+        {"header block cut by the connection's end", cut.url(), HttpResponse::Error::network,
+         "The connection closed before the answer was complete."},
+        {"header block past its cap", huge.url(), HttpResponse::Error::tooLarge,
+         "The answer's header block is larger than 64 KiB; it was not read."},
+        {"sound", sound.url(), HttpResponse::Error::none, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpRequest request;
+        request.url = c.url;
+        const HttpResponse response = exchangeWith(checking, request);
+        EXPECT_EQ(response.error, c.error);
+        EXPECT_EQ(response.errorString, QString::fromUtf8(c.text));
+        EXPECT_EQ(response.status, c.error == HttpResponse::Error::none ? 200 : 0);
+        EXPECT_EQ(response.body, c.error == HttpResponse::Error::none ? "ok" : "");
+    }
+    EXPECT_EQ(sound.connections(), 1);
+}
+
+TEST_F(HttpClient, NewConnectionsShareOneStoreOfAuthorities)
+{
+    // Building the store from the authorities' file is the costly part of a new connection:
+    // the file is read for the first one alone, however many follow, one after another or at once.
+    TestAuthority authority;
+    QTemporaryDir folder;
+    const QString authorities = authoritiesFile(folder, authority);
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    const auto unwatch = qScopeGuard([watch] { ::close(watch); });
+    ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(authorities).constData(), IN_OPEN), 0);
+    // Whether the file was opened since the last look. Each open queues its event as it happens,
+    // so an exchange's are there once it completed; equal events still unread merge into one.
+    const auto opened = [watch] {
+        alignas(inotify_event) char events[4096];
+        bool any = false;
+        while (::read(watch, events, sizeof events) > 0)
+            any = true;
+        return any;
+    };
+    NetworkHttpClient checking{scheduler, {.authorities = authorities}};
+    TlsServer server(authority.issue("IP:127.0.0.1"));
+    ASSERT_TRUE(server.listening());
+    HttpRequest request;
+    request.url = server.url();
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(exchangeWith(checking, request).body, "ok");
+        EXPECT_EQ(opened(), i == 0);
+    }
+    std::vector<HttpResponse> together;
+    for (int i = 0; i < 3; ++i)
+        checking.send(request, [&](HttpResponse r) { together.push_back(std::move(r)); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return together.size() == 3; }, kWaitMs));
+    for (const HttpResponse &r : together)
+        EXPECT_EQ(r.body, "ok");
+    EXPECT_FALSE(opened());
+    EXPECT_EQ(server.connections(), 7);
+}
+}
+
+namespace httpclient_tests {
+namespace {
+// The least of an HTTP/2 server on 127.0.0.1 (TLS, offered through ALPN): it answers every
+// stream a request opens with 200 and "ok", and counts its connections.
+class Http2Server {
+public:
+    explicit Http2Server(const TestAuthority::Identity &identity)
+    {
+        QSslConfiguration serving = QSslConfiguration::defaultConfiguration();
+        serving.setLocalCertificate(QSslCertificate(identity.certificate));
+        serving.setPrivateKey(QSslKey(identity.key, QSsl::Ec));
+        serving.setAllowedNextProtocols({QByteArrayLiteral("h2")});
+        m_server.setSslConfiguration(serving);
+        m_listening = m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::pendingConnectionAvailable, &m_server, [this] {
+            while (auto *socket = static_cast<QSslSocket *>(m_server.nextPendingConnection())) {
+                ++m_connections;
+                m_spokeHttp2 = socket->sslConfiguration().nextNegotiatedProtocol() == "h2";
+                // Our settings (none changed); then frames as they come.
+                socket->write(frame(4, 0, 0, {}));
+                auto buffer = std::make_shared<QByteArray>();
+                QObject::connect(socket, &QIODevice::readyRead, socket, [this, socket, buffer] {
+                    *buffer += socket->readAll();
+                    if (buffer->startsWith("PRI * HTTP/2.0"))
+                        buffer->remove(0, 24);
+                    while (buffer->size() >= 9) {
+                        const auto *head = reinterpret_cast<const uchar *>(buffer->constData());
+                        const int length = head[0] << 16 | head[1] << 8 | head[2];
+                        if (buffer->size() < 9 + length)
+                            break;
+                        const int type = head[3];
+                        const int flags = head[4];
+                        const quint32 stream = qFromBigEndian<quint32>(head + 5) & 0x7fffffff;
+                        buffer->remove(0, 9 + length);
+                        if (type == 4 && !(flags & 1)) // SETTINGS: acknowledged
+                            socket->write(frame(4, 1, 0, {}));
+                        if (type == 1 && (flags & 1)) { // HEADERS ending a request's stream
+                            ++m_requests;
+                            socket->write(frame(1, 4, stream, QByteArray(1, char(0x88)))); // ":status: 200"
+                            socket->write(frame(0, 1, stream, "ok"));
+                        }
+                    }
+                });
+            }
+        });
+    }
+    bool listening() const { return m_listening; }
+    QUrl url() const { return QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(m_server.serverPort())); }
+    int connections() const { return m_connections; }
+    int requests() const { return m_requests; }
+    bool spokeHttp2() const { return m_spokeHttp2; }
+
+private:
+    static QByteArray frame(int type, int flags, quint32 stream, const QByteArray &payload)
+    {
+        QByteArray out(9, '\0');
+        out[0] = char(payload.size() >> 16);
+        out[1] = char(payload.size() >> 8);
+        out[2] = char(payload.size());
+        out[3] = char(type);
+        out[4] = char(flags);
+        qToBigEndian<quint32>(stream, out.data() + 5);
+        return out + payload;
+    }
+
+    QSslServer m_server;
+    bool m_listening = false;
+    int m_connections = 0;
+    int m_requests = 0;
+    bool m_spokeHttp2 = false;
+};
+}
+
+TEST_F(HttpClient, RequestsUnderWayAtOnceShareTheServersHttp2Connection)
+{
+    TestAuthority authority;
+    QTemporaryDir folder;
+    NetworkHttpClient checking{scheduler, {.authorities = authoritiesFile(folder, authority)}};
+    Http2Server server(authority.issue("IP:127.0.0.1"));
+    ASSERT_TRUE(server.listening());
+    HttpRequest request;
+    request.url = server.url();
+    std::vector<HttpResponse> got;
+    for (int i = 0; i < 6; ++i)
+        checking.send(request, [&](HttpResponse r) { got.push_back(std::move(r)); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return got.size() == 6; }, kWaitMs));
+    for (const HttpResponse &r : got) {
+        EXPECT_EQ(r.error, HttpResponse::Error::none) << r.errorString.toStdString();
+        EXPECT_EQ(r.body, "ok");
+    }
+    EXPECT_TRUE(server.spokeHttp2());
+    EXPECT_EQ(server.requests(), 6);
+    EXPECT_EQ(server.connections(), 1);
 }
 }

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
@@ -129,7 +131,9 @@ protected:
     QSslServer tls;
     QList<QByteArray> tlsReceived;
     FakeHttpProxy proxy;
-    QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+    QTemporaryDir folder;
+    // The servers' certificate, the one authority the clients trust.
+    QString authorities = folder.filePath(QStringLiteral("authorities.pem"));
 
     void SetUp() override
     {
@@ -159,11 +163,10 @@ protected:
         ASSERT_TRUE(proxy.start());
         proxy.forwardPlainTo(plain.port());
         proxy.tunnelTo(tls.serverPort());
-        QSslConfiguration trusting = before;
-        trusting.addCaCertificate(certificate);
-        QSslConfiguration::setDefaultConfiguration(trusting);
+        QFile trusted(authorities);
+        ASSERT_TRUE(trusted.open(QIODevice::WriteOnly));
+        trusted.write(certificate.toPem());
     }
-    void TearDown() override { QSslConfiguration::setDefaultConfiguration(before); }
 
     HttpResponse exchange(NetworkHttpClient &client, const HttpRequest &request)
     {
@@ -180,7 +183,8 @@ TEST_F(HttpThroughProxy, PlainHttpGoesInAbsoluteFormAndHttpsThroughConnectTo443O
     // The servers' name resolves nowhere: only the proxy reaches them.
     const QProcessEnvironment variables = environment(
         {{"http_proxy", proxy.url()}, {"HTTPS_PROXY", proxy.url().replace("http://", "http://me:s3cret@")}});
-    NetworkHttpClient client{scheduler, nullptr, {.proxyFor = HttpProxy::environmentOnly(variables)}};
+    NetworkHttpClient client{scheduler,
+                             {.proxyFor = HttpProxy::environmentOnly(variables), .authorities = authorities}};
     struct Case {
         QByteArray method;
         const char *url;
@@ -249,12 +253,12 @@ TEST_F(HttpThroughProxy, WithTheDirectPathClosedOnlyTheProxyReachesTheServer)
 {
     // The name is pinned to an address where nothing listens: straight out, nothing answers.
     const QList<QByteArray> pins = {"halyn-proxied.test:80:127.0.0.77", "halyn-proxied.test:443:127.0.0.77"};
-    NetworkHttpClient direct{scheduler, nullptr, {.proxyFor = HttpProxy::environmentOnly({}), .pinnedAddresses = pins}};
+    NetworkHttpClient direct{scheduler, {.proxyFor = HttpProxy::environmentOnly({}), .pinnedAddresses = pins}};
     NetworkHttpClient proxied{scheduler,
-                              nullptr,
                               {.proxyFor = HttpProxy::environmentOnly(
                                    environment({{"HTTP_PROXY", proxy.url()}, {"https_proxy", proxy.url()}})),
-                               .pinnedAddresses = pins}};
+                               .pinnedAddresses = pins,
+                               .authorities = authorities}};
     for (const char *url : {"http://halyn-proxied.test/a", "https://halyn-proxied.test/b"}) {
         SCOPED_TRACE(url);
         HttpRequest request;
@@ -267,4 +271,60 @@ TEST_F(HttpThroughProxy, WithTheDirectPathClosedOnlyTheProxyReachesTheServer)
         EXPECT_EQ(through.status, 200);
     }
     EXPECT_EQ(proxy.seen().size(), 2);
+}
+
+TEST_F(HttpThroughProxy, AProxysOwnRefusalSaysItIsTheProxys)
+{
+    NetworkHttpClient client{scheduler,
+                             {.proxyFor = HttpProxy::environmentOnly(
+                                  environment({{"http_proxy", proxy.url()}, {"https_proxy", proxy.url()}})),
+                              .authorities = authorities}};
+    const QByteArray page = "<!DOCTYPE html><html><body>Access denied</body></html>";
+    const QByteArray length = "Content-Length: " + QByteArray::number(page.size()) + "\r\n";
+    struct Case {
+        const char *name;
+        const char *url;
+        QByteArray proxyAnswer; // none: the proxy forwards, the server answers 403
+        HttpResponse::Error error;
+        int status;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"credentials wanted, plain http", "http://halyn-proxied.test/v1",
+         "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"corp\"\r\n" + length + "\r\n"
+             + page,
+         HttpResponse::Error::network, 0, "The proxy wants a user name and password (give them in its address)."},
+        {"credentials wanted, https", "https://halyn-proxied.test/v1",
+         "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"corp\"\r\n" + length + "\r\n"
+             + page,
+         HttpResponse::Error::network, 0, "The proxy wants a user name and password (give them in its address)."},
+        {"refused by Squid's rules, plain http", "http://halyn-proxied.test/v1",
+         "HTTP/1.1 403 Forbidden\r\nX-Squid-Error: ERR_ACCESS_DENIED 0\r\n" + length + "\r\n" + page,
+         HttpResponse::Error::network, 0, "The proxy refused to reach the server (HTTP 403)."},
+        {"refused with a Proxy-Status, plain http", "http://halyn-proxied.test/v1",
+         "HTTP/1.1 403 Forbidden\r\nProxy-Status: corp-proxy; error=http_request_denied\r\n" + length + "\r\n" + page,
+         HttpResponse::Error::network, 0, "The proxy refused to reach the server (HTTP 403)."},
+        {"refused, https", "https://halyn-proxied.test/v1",
+         "HTTP/1.1 403 Forbidden\r\nX-Squid-Error: ERR_ACCESS_DENIED 0\r\n" + length + "\r\n" + page,
+         HttpResponse::Error::network, 0, "The proxy refused to reach the server (HTTP 403)."},
+        {"the server's own 403 through the proxy",
+         "http://halyn-proxied.test/v1",
+         {},
+         HttpResponse::Error::none,
+         403,
+         ""},
+    };
+    plain.setHandler(
+        [](const FakeHttpServer::Request &) { return FakeHttpServer::Reply{.status = 403, .body = "no"}; });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        proxy.answerEveryRequestWith(c.proxyAnswer);
+        HttpRequest request;
+        request.url = QUrl(QString::fromLatin1(c.url));
+        const HttpResponse response = exchange(client, request);
+        EXPECT_EQ(response.error, c.error);
+        EXPECT_EQ(response.status, c.status);
+        EXPECT_EQ(response.errorString, QString::fromUtf8(c.text));
+    }
+    EXPECT_TRUE(tlsReceived.isEmpty());
 }

@@ -58,6 +58,11 @@ void FakeHttpProxy::onConnection()
                     fields += line + "\r\n";
             }
             m_seen.append(seen);
+            if (!m_ownAnswer.isEmpty()) {
+                client->write(m_ownAnswer);
+                client->disconnectFromHost();
+                return;
+            }
             const QByteArray rest = buffer->mid(end + 4);
             auto *upstream = new QTcpSocket(this);
             if (seen.method == "CONNECT") {

@@ -26,6 +26,9 @@ public:
     QString url() const;
     void forwardPlainTo(quint16 port) { m_plainPort = port; }
     void tunnelTo(quint16 port) { m_tunnelPort = port; }
+    // From now on every request, CONNECT or not, gets this answer of the proxy's own (a 407
+    // asking for credentials, a 403 from its rules) and goes nowhere; empty: forwarded again.
+    void answerEveryRequestWith(QByteArray answer) { m_ownAnswer = std::move(answer); }
     const QList<Seen> &seen() const { return m_seen; }
 
 private:
@@ -34,5 +37,6 @@ private:
     QTcpServer m_server;
     quint16 m_plainPort = 0;
     quint16 m_tunnelPort = 0;
+    QByteArray m_ownAnswer;
     QList<Seen> m_seen;
 };
