@@ -51,12 +51,11 @@ struct World {
     }
     ~World() { settle(); }
     QString approvals(const QString &name) const { return files.approvals() + QLatin1Char('/') + name; }
-    // The heartbeat holds the clock's time in a file of its own.
+    // The heartbeat reads the clock's time.
     bool beating() const
     {
-        const QFileInfo heartbeat(approvals(QStringLiteral("heartbeat")));
-        return !heartbeat.isSymLink() && heartbeat.isFile()
-               && TestFiles::readAll(heartbeat.filePath()) == QByteArray::number(time.now().toSecsSinceEpoch());
+        return TestFiles::readAll(approvals(QStringLiteral("heartbeat")))
+               == QByteArray::number(time.now().toSecsSinceEpoch());
     }
     void request(const QString &id) const
     {
