@@ -117,7 +117,8 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
         features.keep(std::make_unique<DBusKeepAwakeLock>(QDBusConnection::sessionBus(), QDBusConnection::systemBus()));
     auto *counters = features.keep(std::make_unique<ProcSystemCounters>());
     auto *secrets = features.keep(std::make_unique<LibsecretStore>());
-    auto *packages = features.keep(std::make_unique<PackageKitInstaller>(QDBusConnection::systemBus()));
+    auto *packages =
+        features.keep(std::make_unique<PackageKitInstaller>(QDBusConnection::systemBus(), context.scheduler));
     auto *appearance =
         features.keep(std::make_unique<DesktopAppearance>(QDBusConnection::sessionBus(), context.scheduler));
     auto *icons = features.keep(std::make_unique<DesktopIcons>());

@@ -51,6 +51,12 @@ struct World {
     }
     ~World() { settle(); }
     QString approvals(const QString &name) const { return files.approvals() + QLatin1Char('/') + name; }
+    // The heartbeat reads the clock's time.
+    bool beating() const
+    {
+        return TestFiles::readAll(approvals(QStringLiteral("heartbeat")))
+               == QByteArray::number(time.now().toSecsSinceEpoch());
+    }
     void request(const QString &id) const
     {
         QDir().mkpath(files.approvals());
@@ -90,8 +96,7 @@ struct World {
     SettingsStore settings{defaults, autostart};
 };
 
-// The files under `folder` with their bytes; but the heartbeat, which the monitor rewrites in
-// place every 3 s on the main thread on purpose (never synced, only its age is read).
+// The files under `folder` with their bytes.
 std::map<QString, QByteArray> contents(const QString &folder)
 {
     std::map<QString, QByteArray> files;
@@ -100,7 +105,7 @@ std::map<QString, QByteArray> contents(const QString &folder)
         if (info.isDir()) {
             for (auto &[path, bytes] : contents(info.filePath()))
                 files[path] = bytes;
-        } else if (info.fileName() != QLatin1String("heartbeat")) {
+        } else {
             files[info.filePath()] = TestFiles::readAll(info.filePath());
         }
     }
@@ -108,11 +113,12 @@ std::map<QString, QByteArray> contents(const QString &folder)
 }
 }
 
-// No user action, nor the agent hooks' refresh at start, writes or removes a file on the main
-// thread: the atomic write's fdatasync and rename, and a removal, run on the pool. Each row
-// drives one path: with the pool held, nothing on disk may have changed when the call returns;
-// once the pool ran, the change is there, and no write the pool's outcome led to ran on the
-// main thread either. A failure names the path and the files it wrote.
+// No user action, nor the agent hooks' refresh at start, nor the agent's heartbeat, writes or
+// removes a file on the main thread: the atomic write's fdatasync and rename, the heartbeat's
+// rewrite in place, and a removal, run on the pool. Each row drives one path: with the pool
+// held, nothing on disk may have changed when the call returns; once the pool ran, the change is
+// there, and no write the pool's outcome led to ran on the main thread either. A failure names
+// the path and the files it wrote.
 TEST(MainThreadWrites, NoActionWritesOnTheMainThread)
 {
     struct Row {
@@ -151,6 +157,19 @@ TEST(MainThreadWrites, NoActionWritesOnTheMainThread)
              QFile::remove(w.files.preToolScript());
          },
          [](World &w) { w.monitor.start(); }, [](World &w) { return QFileInfo::exists(w.files.preToolScript()); }},
+        {"agent heartbeat, the first", {}, [](World &w) { w.monitor.start(); }, [](World &w) { return w.beating(); }},
+        {"agent heartbeat, every 3 s", [](World &w) { w.monitor.start(); },
+         [](World &w) { w.time.advance(AgentMonitor::refreshInterval); }, [](World &w) { return w.beating(); }},
+        {"agent heartbeat, a link in its place",
+         [](World &w) {
+             QDir().mkpath(w.files.approvals());
+             QFile elsewhere(w.approvals(QStringLiteral("elsewhere")));
+             elsewhere.open(QIODevice::WriteOnly);
+             elsewhere.write("0");
+             elsewhere.close();
+             QFile::link(w.approvals(QStringLiteral("elsewhere")), w.approvals(QStringLiteral("heartbeat")));
+         },
+         [](World &w) { w.monitor.start(); }, [](World &w) { return w.beating(); }},
         {"approve", [](World &w) { w.request(QStringLiteral("a")); },
          [](World &w) { w.monitor.allow(QStringLiteral("a")); },
          [](World &w) { return TestFiles::readAll(w.approvals(QStringLiteral("resp-a"))).contains("allow"); }},

@@ -4,22 +4,38 @@
 
 #include <QHash>
 
-// A folder watcher whose events the test sends; it remembers what is watched.
+// A folder watcher whose events the test sends; it remembers who watches what.
 class FakeFolderWatcher final : public FolderWatcher {
 public:
+    // Per folder, each user's kinds.
+    QHash<QString, QHash<const QObject *, Changes>> users;
+    // Per folder, the kinds its users asked for together (what the kernel would report).
     QHash<QString, Changes> watched;
     // Folders watch() refuses, as if they did not exist.
     QStringList missing;
 
-    bool watch(const QString &folder, Changes kinds) override
+    bool watch(const QString &folder, Changes kinds, QObject *user) override
     {
         if (missing.contains(folder))
             return false;
-        watched.insert(folder, kinds);
+        users[folder].insert(user, kinds);
+        settle(folder);
         return true;
     }
-    void unwatch(const QString &folder) override { watched.remove(folder); }
-    bool isWatching(const QString &folder) const override { return watched.contains(folder); }
+    void unwatch(const QString &folder, const QObject *user) override
+    {
+        const auto it = users.find(folder);
+        if (it == users.end())
+            return;
+        it->remove(user);
+        settle(folder);
+    }
+    bool isWatching(const QString &folder, const QObject *user) const override
+    {
+        return users.value(folder).contains(user);
+    }
+    // Whether anyone watches it.
+    bool isWatching(const QString &folder) const { return watched.contains(folder); }
 
     // Sends the event only when the folder is watched for one of its kinds, as the kernel would.
     void send(const QString &folder, const QString &name, Changes what, bool isFolder = false)
@@ -33,7 +49,23 @@ public:
     void overflow() { Q_EMIT overflowed(); }
     void remove(const QString &folder)
     {
+        users.remove(folder);
         if (watched.remove(folder))
             Q_EMIT folderGone(folder);
+    }
+
+private:
+    void settle(const QString &folder)
+    {
+        const auto it = users.find(folder);
+        if (it == users.end() || it->isEmpty()) {
+            users.remove(folder);
+            watched.remove(folder);
+            return;
+        }
+        Changes all;
+        for (Changes kinds : std::as_const(*it))
+            all |= kinds;
+        watched.insert(folder, all);
     }
 };

@@ -5,8 +5,9 @@
 #include <QList>
 #include <QPointer>
 
-// A package installer that installs nothing: `available` answers probes; each install is
-// recorded and ends when the test says so (progress, finish), or at once with `answer` set.
+// A package installer that installs nothing: `available` answers probes (at once, or at
+// answerProbes() while `probesWait`); each install is recorded and ends when the test says so
+// (progress, finish), or at once with `answer` set.
 class FakePackageInstaller final : public PackageInstaller {
 public:
     struct Install {
@@ -19,8 +20,16 @@ public:
 
     void probe(QObject *context, std::function<void(bool)> done) override
     {
-        if (context)
+        if (probesWait)
+            probes.append({context, std::move(done)});
+        else if (context)
             done(available);
+    }
+    void answerProbes()
+    {
+        for (const auto &[context, done] : std::exchange(probes, {}))
+            if (context)
+                done(available);
     }
     void install(const QString &package, QObject *context, std::function<void(int)> progress,
                  std::function<void(Result)> done) override
@@ -46,6 +55,8 @@ public:
     }
 
     bool available = true;
+    bool probesWait = false;
+    QList<std::pair<QPointer<QObject>, std::function<void(bool)>>> probes;
     std::optional<Result> answer;
     QList<Install> installs;
 };

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QTemporaryFile>
 
+#include <csignal>
+
 // A dbus-daemon of its own for one test, and connections to it. Its configuration names no
 // service folder, so a call to a missing name fails at once instead of starting a program
 // installed on the machine.
@@ -36,6 +38,7 @@ public:
     }
     ~PrivateBus()
     {
+        resume();
         for (const QString &name : m_names)
             QDBusConnection::disconnectFromBus(name);
         m_daemon.kill();
@@ -44,6 +47,10 @@ public:
     bool isRunning() const { return !m_address.isEmpty(); }
     // For child processes: DBUS_SESSION_BUS_ADDRESS.
     QString address() const { return m_address; }
+    // The daemon stopped: every call waits unanswered, as on a bus that hangs; resume() lets
+    // it answer what waited.
+    void pause() { signalDaemon(SIGSTOP); }
+    void resume() { signalDaemon(SIGCONT); }
     // A new connection of its own (a separate client on the bus).
     QDBusConnection connect(const QString &name)
     {
@@ -52,6 +59,12 @@ public:
     }
 
 private:
+    void signalDaemon(int signal)
+    {
+        if (m_daemon.processId() > 0)
+            ::kill(pid_t(m_daemon.processId()), signal);
+    }
+
     QTemporaryFile m_config;
     QProcess m_daemon;
     QString m_address;

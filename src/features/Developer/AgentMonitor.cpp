@@ -45,7 +45,8 @@ AgentMonitor::AgentMonitor(AgentMonitorBackend backend, LiveActivityCoordinator 
       m_clock(clock),
       m_sessionList(new AgentSessionListModel(this)),
       m_pendingList(new PendingApprovalListModel(this)),
-      m_writes(scheduler, clock)
+      m_writes(scheduler, clock),
+      m_heartbeat(scheduler, clock, FileWrites::defaultRetryDelay, QStringLiteral("the agent heartbeat"))
 {
     m_writes.whenSettled([this](const QString &key, bool written) {
         if (key == m_backend.files.settingsFile())
@@ -144,10 +145,10 @@ void AgentMonitor::watchForAgentFolder(bool watch)
         return;
     const QString home = QFileInfo(m_backend.files.agentFolder()).absolutePath();
     // Only names appearing there: the home folder's files are written all the time.
-    if (watch && !watcher->isWatching(home))
-        watcher->watch(home, FolderWatcher::Change::created);
-    else if (!watch && watcher->isWatching(home))
-        watcher->unwatch(home);
+    if (watch && !watcher->isWatching(home, this))
+        watcher->watch(home, FolderWatcher::Change::created, this);
+    else if (!watch && watcher->isWatching(home, this))
+        watcher->unwatch(home, this);
 }
 
 void AgentMonitor::wake()
@@ -179,9 +180,22 @@ void AgentMonitor::followAgentFolder()
     Q_EMIT timerChanged();
 }
 
+void AgentMonitor::beat()
+{
+    // Off the main thread like every write: something put in its place is replaced and synced.
+    // A beat still waiting gives way to the newer one.
+    const ApprovalsFolder &folder = m_state->approvals;
+    m_heartbeat.apply(folder.heartbeatFile(), [folder, now = m_clock.now()](JsonStoreFile &, QString *error) {
+        if (folder.touchHeartbeat(now))
+            return true;
+        *error = QStringLiteral("cannot write %1").arg(folder.heartbeatFile());
+        return false;
+    });
+}
+
 void AgentMonitor::refresh()
 {
-    m_state->approvals.touchHeartbeat(m_clock.now());
+    beat();
     if (m_state->scanning.load())
         return;
     m_state->scanning.store(true);
@@ -225,17 +239,17 @@ void AgentMonitor::watchFolders(const QStringList &projectFolders)
     using C = FolderWatcher::Change;
     const QString projects = m_backend.files.projectsDir();
     const QString agentFolder = m_backend.files.agentFolder();
-    if (watcher->isWatching(projects) || watcher->watch(projects, C::created | C::removed)) {
-        if (watcher->isWatching(agentFolder))
-            watcher->unwatch(agentFolder);
-    } else if (!watcher->isWatching(agentFolder)) {
+    if (watcher->isWatching(projects, this) || watcher->watch(projects, C::created | C::removed, this)) {
+        if (watcher->isWatching(agentFolder, this))
+            watcher->unwatch(agentFolder, this);
+    } else if (!watcher->isWatching(agentFolder, this)) {
         // Not there yet: it is watched for as the agent's folder is in home, so the first
         // session shows within a cycle, not at the next walk a minute later.
-        watcher->watch(agentFolder, C::created);
+        watcher->watch(agentFolder, C::created, this);
     }
     for (const QString &folder : projectFolders)
-        if (!watcher->isWatching(folder))
-            watcher->watch(folder, C::created | C::removed | C::written | C::modified);
+        if (!watcher->isWatching(folder, this))
+            watcher->watch(folder, C::created | C::removed | C::written | C::modified, this);
 }
 
 void AgentMonitor::folderChanged(const QString &folder, const QString &name, bool isFolder)

@@ -108,8 +108,9 @@ public:
     // (both uninstalls) off the main thread, the newest wish winning; approvalsSettled tells
     // how it ended (again after a failed switch is retried).
     void setApprovals(bool on);
-    // The writes of the agent's files and ours (tests wait for them).
+    // The writes of the agent's files and ours, and of the heartbeat (tests wait for them).
     const FileWrites &writes() const { return m_writes; }
+    const FileWrites &heartbeatWrites() const { return m_heartbeat; }
     // Leaves the question to the agent's own picker.
     Q_INVOKABLE void answerInTerminal(const QString &id);
     // One list of option numbers (from 1) per question; only the first question is typed.
@@ -134,6 +135,7 @@ private:
     void stop();
     void watchForAgentFolder(bool watch);
     void refresh();
+    void beat();
     void watchFolders(const QStringList &projectFolders);
     void folderChanged(const QString &folder, const QString &name, bool isFolder);
     void publish(QList<AgentSession> sessions, QList<PendingApproval> pending);
@@ -169,5 +171,7 @@ private:
     AgentSessionListModel *m_sessionList;
     PendingApprovalListModel *m_pendingList;
     FileWrites m_writes;
+    // The heartbeat's own: a beat every 3 s must not retry the other files' failed writes.
+    FileWrites m_heartbeat;
     bool m_approvalsWish = false;
 };

@@ -53,15 +53,14 @@ std::optional<QJsonArray> objectList(const QJsonValue &value)
 
 ApprovalsFolder::ApprovalsFolder(QString folder) : m_folder(std::move(folder)) {}
 
-void ApprovalsFolder::touchHeartbeat(const QDateTime &now) const
+bool ApprovalsFolder::touchHeartbeat(const QDateTime &now) const
 {
-    // Every 3 s on the main thread: an existing heartbeat is rewritten in place and never
-    // synced (a replaced and synced one cost a journal commit each time). The hook reads only
-    // its age, and a heartbeat lost in a crash is one the hook must not trust anyway.
-    const QString file = path(QStringLiteral("heartbeat"));
+    // Every 3 s: an existing heartbeat is rewritten in place and never synced (a replaced and
+    // synced one costs a journal commit each time). The hook reads only its age, and a
+    // heartbeat lost in a crash is one the hook must not trust anyway. The first one is made in
+    // place too.
+    const QString file = heartbeatFile();
     const QByteArray bytes = QByteArray::number(now.toSecsSinceEpoch());
-    // The first one is made in place too: a replaced and synced file would cost the main thread
-    // a journal commit.
     const auto open = [&] {
         return ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                       0600);
@@ -81,14 +80,13 @@ void ApprovalsFolder::touchHeartbeat(const QDateTime &now) const
                           && ::ftruncate(fd, bytes.size()) == 0 && ::futimens(fd, times) == 0;
         ::close(fd);
         if (done)
-            return;
+            return true;
     }
     // Something else in its place (a link): replaced as a whole, the rare case that waits.
     if (AtomicFile::write(file, bytes))
-        return;
+        return true;
     QFile f(file);
-    if (f.open(QIODevice::ReadWrite))
-        f.setFileTime(now, QFileDevice::FileModificationTime);
+    return f.open(QIODevice::ReadWrite) && f.setFileTime(now, QFileDevice::FileModificationTime);
 }
 
 QList<PendingApproval> ApprovalsFolder::scan(const QDateTime &now) const

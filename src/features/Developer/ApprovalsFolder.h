@@ -22,8 +22,10 @@ public:
     explicit ApprovalsFolder(QString folder);
     const QString &folder() const { return m_folder; }
 
-    // Rewrites `heartbeat` with the Unix time; if that fails, at least touches it.
-    void touchHeartbeat(const QDateTime &now) const;
+    // Rewrites `heartbeat` with the Unix time; if that fails, at least touches it. False when
+    // neither worked. Blocking (something in its place is replaced and synced): off the main thread.
+    bool touchHeartbeat(const QDateTime &now) const;
+    QString heartbeatFile() const { return path(QStringLiteral("heartbeat")); }
     // Removes answers older than 10 s and requests (with their .pid) older than 70 s, and
     // returns the requests that remain, newest first. Blocking: off the main thread.
     QList<PendingApproval> scan(const QDateTime &now) const;

@@ -66,9 +66,9 @@ DownloadManager::~DownloadManager()
 void DownloadManager::unwatchAll()
 {
     if (m_watchingFolder)
-        m_folders.unwatch(m_folder);
+        m_folders.unwatch(m_folder, this);
     if (m_watchingParent)
-        m_folders.unwatch(m_parent);
+        m_folders.unwatch(m_parent, this);
     m_watchingFolder = m_watchingParent = false;
 }
 
@@ -157,11 +157,11 @@ void DownloadManager::stop()
 // 2 s poll stand in.
 void DownloadManager::watchFolder()
 {
-    if (m_folders.watch(m_folder, C::created | C::written | C::removed)) {
+    if (m_folders.watch(m_folder, C::created | C::written | C::removed, this)) {
         m_watchingFolder = true;
         m_toldMissing = false;
         if (m_watchingParent)
-            m_folders.unwatch(m_parent);
+            m_folders.unwatch(m_parent, this);
         m_watchingParent = false;
         if (m_fallback) {
             m_fallback = false;
@@ -172,7 +172,7 @@ void DownloadManager::watchFolder()
     m_watchingFolder = false;
     if (!std::exchange(m_toldMissing, true))
         Log::write(QStringLiteral("no Downloads folder at %1; finished downloads show once it exists").arg(m_folder));
-    if (m_parent != m_folder && m_folders.watch(m_parent, C::created | C::written)) {
+    if (m_parent != m_folder && m_folders.watch(m_parent, C::created | C::written, this)) {
         m_watchingParent = true;
         return;
     }

@@ -74,8 +74,8 @@ void FolderScreenshotSource::rescan()
     }
     m_rescanning = true;
     // The Screenshots folder may have been made among the lost events.
-    if (!m_watcher.isWatching(screenshotsFolder()))
-        m_watcher.watch(screenshotsFolder(), kKinds);
+    if (!m_watcher.isWatching(screenshotsFolder(), this))
+        m_watcher.watch(screenshotsFolder(), kKinds, this);
     PoolWork::run(
         this,
         [folders = QStringList{m_pictures, screenshotsFolder()}, known = m_known] {
@@ -97,17 +97,23 @@ void FolderScreenshotSource::rescan()
 
 void FolderScreenshotSource::watchPictures()
 {
-    // A parent awaited is left watched: the program's one watcher serves others too (the
-    // downloads monitor awaits its folder in the same home), and an unwatch would end theirs.
-    if (m_watcher.watch(m_pictures, kKinds)) {
+    // A parent no longer awaited is let go: only this source's interest in it ends (the
+    // downloads monitor may await its folder in the same home).
+    const QString awaited = m_awaitingIn;
+    const auto letGoOf = [&](const QString &parent) {
+        if (!awaited.isEmpty() && awaited != parent)
+            m_watcher.unwatch(awaited, this);
+    };
+    if (m_watcher.watch(m_pictures, kKinds, this)) {
         m_awaitingIn.clear();
+        letGoOf({});
         m_toldMissing = false;
-        m_watcher.watch(screenshotsFolder(), kKinds);
+        m_watcher.watch(screenshotsFolder(), kKinds, this);
         return;
     }
     // Each level made brings the watch one step closer.
     QString parent = QFileInfo(m_pictures).absolutePath();
-    while (!m_watcher.watch(parent, kKinds)) {
+    while (!m_watcher.watch(parent, kKinds, this)) {
         const QString above = QFileInfo(parent).absolutePath();
         if (above == parent) {
             parent.clear();
@@ -116,6 +122,7 @@ void FolderScreenshotSource::watchPictures()
         parent = above;
     }
     m_awaitingIn = parent;
+    letGoOf(parent);
     if (!std::exchange(m_toldMissing, true))
         Log::write(
             QStringLiteral("no Pictures folder at %1; screenshots reach the shelf once it exists").arg(m_pictures));
@@ -154,7 +161,7 @@ void FolderScreenshotSource::changed(const FolderWatcher::Event &event)
     if (event.isFolder) {
         // The Screenshots folder made after start.
         if (event.folder == m_pictures && event.name == u"Screenshots")
-            m_watcher.watch(screenshotsFolder(), kKinds);
+            m_watcher.watch(screenshotsFolder(), kKinds, this);
         return;
     }
     if (!(event.what & FolderWatcher::Change::written) || !ScreenshotNames::matches(event.name))

@@ -25,11 +25,11 @@ void CloudTranslation::translate()
     setTranslating(true);
     setErrorText({});
     m_translator.translate(source(), translationCode(target()), sourceCode(), this,
-                           [this, request](const CloudTranslator::Answer &answer) {
+                           [this, request, madeFor = target()](const CloudTranslator::Answer &answer) {
                                if (!isNewest(request))
                                    return;
                                if (answer.text)
-                                   setResult(*answer.text);
+                                   setResult(*answer.text, madeFor);
                                else
                                    setErrorText(answer.failure.isEmpty() ? failureText() : answer.failure);
                                setTranslating(false);

@@ -27,13 +27,14 @@ void LLMTranslation::translate()
     const quint64 request = nextRequest();
     setTranslating(true);
     setErrorText({});
-    m_client.chat(prompt(sourceLang(), target()), source(), this, [this, request](const LLMAnswer::Outcome &outcome) {
-        if (!isNewest(request))
-            return;
-        if (outcome.ok)
-            setResult(outcome.text);
-        else
-            setErrorText(outcome.error);
-        setTranslating(false);
-    });
+    m_client.chat(prompt(sourceLang(), target()), source(), this,
+                  [this, request, madeFor = target()](const LLMAnswer::Outcome &outcome) {
+                      if (!isNewest(request))
+                          return;
+                      if (outcome.ok)
+                          setResult(outcome.text, madeFor);
+                      else
+                          setErrorText(outcome.error);
+                      setTranslating(false);
+                  });
 }

@@ -99,25 +99,26 @@ void OnDeviceTranslation::run(quint64 request)
             return askToInstall(request, *package);
         return fallback(request);
     }
-    m_service.apertium.translate(*mode, source(), this, [this, request](const std::optional<QString> &text) {
-        // A newer request decides; this one takes no fallback either.
-        if (!isNewest(request))
-            return;
-        if (!text)
-            return fallback(request);
-        setResult(*text);
-        finish();
-    });
+    m_service.apertium.translate(*mode, source(), this,
+                                 [this, request, madeFor = target()](const std::optional<QString> &text) {
+                                     // A newer request decides; this one takes no fallback either.
+                                     if (!isNewest(request))
+                                         return;
+                                     if (!text)
+                                         return fallback(request);
+                                     setResult(*text, madeFor);
+                                     finish();
+                                 });
 }
 
 void OnDeviceTranslation::fallback(quint64 request)
 {
     m_service.cloud.translate(source(), translationCode(target()), sourceCode(), this,
-                              [this, request](const CloudTranslator::Answer &answer) {
+                              [this, request, madeFor = target()](const CloudTranslator::Answer &answer) {
                                   if (!isNewest(request))
                                       return;
                                   if (answer.text) {
-                                      setResult(*answer.text);
+                                      setResult(*answer.text, madeFor);
                                       setUsedCloud(true);
                                   } else {
                                       setErrorText(answer.failure.isEmpty() ? failureText() : answer.failure);

@@ -1,5 +1,7 @@
 #include "PackageKitInstaller.h"
 
+#include "DBusPropertyMirror.h"
+
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -7,6 +9,8 @@
 #include <QDBusPendingReply>
 #include <QPointer>
 #include <QVariantMap>
+
+#include <utility>
 
 namespace {
 const QString transactionInterface = QStringLiteral("org.freedesktop.PackageKit.Transaction");
@@ -23,8 +27,9 @@ bool isRefusal(const QDBusError &error)
            || error.name().endsWith(QLatin1String(".NotAuthorized"));
 }
 
-// One install: two transactions (Resolve, then InstallPackages), each followed through its
-// signals. Parented to the installer, so it finishes even when the asker is gone.
+// One install: two transactions (Resolve, then InstallPackages), each followed for its life
+// through its one-shot signals (Package, ErrorCode, Finished) and a mirror of its properties.
+// Parented to the installer, so it finishes even when the asker is gone.
 class PackageKitJob final : public QObject {
     Q_OBJECT
 public:
@@ -80,10 +85,10 @@ public Q_SLOTS:
         }
         finishFrom(exit);
     }
-    void onPropertiesChanged(const QString &, const QVariantMap &changed, const QStringList &)
+    void onPropertiesChanged(const DBusPropertyChange &change)
     {
-        const auto percentage = changed.find(QStringLiteral("Percentage"));
-        if (percentage == changed.end() || m_stage != Stage::Installing)
+        const auto percentage = change.values.find(QStringLiteral("Percentage"));
+        if (percentage == change.values.end() || m_stage != Stage::Installing)
             return;
         const uint value = percentage->toUInt();
         // 101 stands for "not known".
@@ -115,9 +120,9 @@ private:
                                   SLOT(onErrorCode(uint, QString)));
                     m_bus.connect(service, m_path, transactionInterface, QStringLiteral("Finished"), this,
                                   SLOT(onFinished(uint, uint)));
-                    m_bus.connect(service, m_path, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                  QStringLiteral("PropertiesChanged"), this,
-                                  SLOT(onPropertiesChanged(QString, QVariantMap, QStringList)));
+                    m_properties = new DBusPropertyMirror(
+                        m_bus, {.service = service, .path = m_path, .interface = transactionInterface}, this);
+                    connect(m_properties, &DBusPropertyMirror::changed, this, &PackageKitJob::onPropertiesChanged);
                     then();
                 });
     }
@@ -131,9 +136,7 @@ private:
                          SLOT(onErrorCode(uint, QString)));
         m_bus.disconnect(service, m_path, transactionInterface, QStringLiteral("Finished"), this,
                          SLOT(onFinished(uint, uint)));
-        m_bus.disconnect(service, m_path, QStringLiteral("org.freedesktop.DBus.Properties"),
-                         QStringLiteral("PropertiesChanged"), this,
-                         SLOT(onPropertiesChanged(QString, QVariantMap, QStringList)));
+        delete std::exchange(m_properties, nullptr);
     }
 
     void call(const QString &method, const QVariantList &arguments)
@@ -196,6 +199,7 @@ private:
     std::function<void(Result)> m_done;
     Stage m_stage = Stage::Starting;
     QString m_path;
+    DBusPropertyMirror *m_properties = nullptr;
     QString m_packageId;
     bool m_installedAlready = false;
     uint m_errorCode = 0;
@@ -204,43 +208,90 @@ private:
 };
 }
 
-PackageKitInstaller::PackageKitInstaller(QDBusConnection bus, QObject *parent) : QObject(parent), m_bus(std::move(bus))
+PackageKitInstaller::PackageKitInstaller(QDBusConnection bus, Scheduler &scheduler, QObject *parent)
+    : QObject(parent), m_bus(std::move(bus)), m_scheduler(scheduler)
 {}
+
+namespace {
+// One probe: is PackageKit running, or can the bus start it? Answered once: by the bus, or
+// "no" at the deadline, after which what the bus says is dropped with the probe.
+class PackageKitProbe final : public QObject {
+    Q_OBJECT
+public:
+    PackageKitProbe(QDBusConnection bus, Scheduler &scheduler, QObject *context, std::function<void(bool)> done,
+                    QObject *parent)
+        : QObject(parent), m_bus(std::move(bus)), m_context(context), m_done(std::move(done))
+    {
+        m_deadline = scheduler.after(PackageKitInstaller::probeDeadline, [this] { finish(false); });
+    }
+
+    void start()
+    {
+        // Running, or started by the bus on the first call.
+        ask(QStringLiteral("NameHasOwner"), {QString::fromLatin1(PackageKitInstaller::service)},
+            [this](const QDBusMessage &reply) {
+                if (reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool())
+                    return finish(true);
+                ask(QStringLiteral("ListActivatableNames"), {}, [this](const QDBusMessage &names) {
+                    finish(names.type() == QDBusMessage::ReplyMessage
+                           && names.arguments().value(0).toStringList().contains(
+                               QString::fromLatin1(PackageKitInstaller::service)));
+                });
+            });
+    }
+
+private:
+    void ask(const QString &method, const QVariantList &arguments, std::function<void(const QDBusMessage &)> then)
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                           QStringLiteral("/org/freedesktop/DBus"),
+                                                           QStringLiteral("org.freedesktop.DBus"), method);
+        call.setArguments(arguments);
+        auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this,
+                [then = std::move(then)](QDBusPendingCallWatcher *w) {
+                    w->deleteLater();
+                    then(w->reply());
+                });
+    }
+    void finish(bool available)
+    {
+        if (m_finished)
+            return;
+        m_finished = true;
+        m_deadline.cancel();
+        if (m_context && m_done)
+            m_done(available);
+        deleteLater();
+    }
+
+    QDBusConnection m_bus;
+    QPointer<QObject> m_context;
+    std::function<void(bool)> m_done;
+    TaskHandle m_deadline;
+    bool m_finished = false;
+};
+}
 
 void PackageKitInstaller::probe(QObject *context, std::function<void(bool)> done)
 {
-    QPointer<QObject> guard(context);
-    const QString name = QString::fromLatin1(service);
-    // Running, or started by the bus on the first call.
-    QDBusMessage hasOwner =
-        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
-    hasOwner.setArguments({name});
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(hasOwner), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, guard, done, name](QDBusPendingCallWatcher *w) {
-        w->deleteLater();
-        QDBusPendingReply<bool> owned = *w;
-        if (!owned.isError() && owned.value()) {
-            if (guard)
-                done(true);
-            return;
-        }
-        QDBusMessage list = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListActivatableNames"));
-        auto *second = new QDBusPendingCallWatcher(m_bus.asyncCall(list), this);
-        connect(second, &QDBusPendingCallWatcher::finished, this, [guard, done, name](QDBusPendingCallWatcher *w2) {
-            w2->deleteLater();
-            QDBusPendingReply<QStringList> names = *w2;
-            if (guard)
-                done(!names.isError() && names.value().contains(name));
-        });
-    });
+    // No system bus in this session: nothing to ask, nothing to wait for.
+    if (!m_bus.isConnected()) {
+        if (context && done)
+            done(false);
+        return;
+    }
+    (new PackageKitProbe(m_bus, m_scheduler, context, std::move(done), this))->start();
 }
 
 void PackageKitInstaller::install(const QString &package, QObject *context, std::function<void(int)> progress,
                                   std::function<void(Result)> done)
 {
+    if (!m_bus.isConnected()) {
+        if (context && done)
+            done({Outcome::Absent, {}});
+        return;
+    }
     auto *job = new PackageKitJob(m_bus, package, context, std::move(progress), std::move(done), this);
     job->start();
 }

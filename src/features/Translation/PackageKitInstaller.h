@@ -1,16 +1,21 @@
 #pragma once
 
 #include "PackageInstaller.h"
+#include "Scheduler.h"
 
 #include <QDBusConnection>
 #include <QObject>
 
 // PackageInstaller over PackageKit on the system bus: Resolve, then InstallPackages with only
-// trusted packages; polkit asks the user. `Percentage` is the progress, `ErrorCode` the details.
+// trusted packages; polkit asks the user. `Percentage` is the progress (through a property
+// mirror), `ErrorCode` the details. Without a bus every answer comes at once; a probe the bus
+// leaves unanswered says "no installer" after `probeDeadline`.
 class PackageKitInstaller final : public QObject, public PackageInstaller {
     Q_OBJECT
 public:
-    explicit PackageKitInstaller(QDBusConnection bus, QObject *parent = nullptr);
+    static constexpr double probeDeadline = 3;
+
+    PackageKitInstaller(QDBusConnection bus, Scheduler &scheduler, QObject *parent = nullptr);
 
     void probe(QObject *context, std::function<void(bool available)> done) override;
     void install(const QString &package, QObject *context, std::function<void(int percent)> progress,
@@ -28,4 +33,5 @@ public:
 
 private:
     QDBusConnection m_bus;
+    Scheduler &m_scheduler;
 };

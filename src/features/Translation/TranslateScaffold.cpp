@@ -113,12 +113,13 @@ void TranslateScaffold::swap()
     m_swapping = true;
     const QString formerSource = m_engine->sourceLang();
     const QString formerTarget = m_engine->target();
+    // Only a translation shown moves across; with none (or an error in its place) the typed
+    // text stays where it is. Read before the swap: under the new target it no longer shows.
+    const QString shown = pane() == Pane::Result ? m_engine->result() : QString();
     m_engine->setSourceLang(formerTarget);
     m_engine->setTarget(formerSource);
-    // Only a translation shown moves across; with none (or an error in its place) the typed
-    // text stays where it is.
-    if (pane() == Pane::Result)
-        m_engine->setSource(m_engine->result());
+    if (!shown.isEmpty())
+        m_engine->setSource(shown);
     m_swapStep = m_scheduler.after(0, [this] {
         m_swapping = false;
         if (m_engine && !m_engine->source().isEmpty())

@@ -31,16 +31,20 @@ void TranslationEngineModel::setTarget(const QString &name)
 {
     if (name == m_target)
         return;
+    const QString shown = result();
     m_target = name;
     Q_EMIT targetChanged();
+    if (result() != shown)
+        Q_EMIT resultChanged();
 }
 
-void TranslationEngineModel::setResult(const QString &text)
+void TranslationEngineModel::setResult(const QString &text, const QString &madeFor)
 {
-    if (text == m_result)
-        return;
+    const QString shown = result();
     m_result = text;
-    Q_EMIT resultChanged();
+    m_resultTarget = madeFor;
+    if (result() != shown)
+        Q_EMIT resultChanged();
 }
 
 void TranslationEngineModel::setTranslating(bool on)

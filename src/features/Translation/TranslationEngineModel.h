@@ -7,7 +7,8 @@
 // One engine's editor state, the contract the shared editor (TranslateScaffold) works with:
 // the texts, the two language names and the request state, a badge, whether it translates as
 // the user types, and its translate action. Nothing is kept beyond the engine's life. Writes of
-// an equal value are no change.
+// an equal value are no change. A result shows only while the target is the language it was
+// made for: another target hides it (until one for that target comes, or the old one is back).
 class TranslationEngineModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -26,7 +27,7 @@ public:
 
     QString source() const { return m_source; }
     void setSource(const QString &text);
-    QString result() const { return m_result; }
+    QString result() const { return m_resultTarget == m_target ? m_result : QString(); }
     QString sourceLang() const { return m_sourceLang; }
     void setSourceLang(const QString &name);
     QString target() const { return m_target; }
@@ -58,7 +59,8 @@ protected:
     bool ignored() const;
     // A code for the web endpoint ("auto" for detection).
     QString sourceCode() const;
-    void setResult(const QString &text);
+    // `madeFor`: the target the request was made for, read when it was sent.
+    void setResult(const QString &text, const QString &madeFor);
     void setTranslating(bool on);
     void setErrorText(const QString &text);
     // Each accepted request gets the next number; only the newest one's outcome counts.
@@ -70,6 +72,7 @@ private:
     const bool m_autoTranslate;
     QString m_source;
     QString m_result;
+    QString m_resultTarget;
     QString m_sourceLang;
     QString m_target;
     bool m_translating = false;

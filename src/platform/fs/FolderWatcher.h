@@ -5,8 +5,12 @@
 #include <QString>
 
 // Changes inside watched folders (one level, not their subfolders), as the kernel reports them:
-// event-driven, nothing polls. A folder is watched until unwatch(), or until it is removed or
-// moved away (folderGone). Main thread.
+// event-driven, nothing polls. One watcher serves the whole program, so each call names its
+// user: a user's interest in a folder lasts until that user unwatches it (or is destroyed), or
+// the folder is removed or moved away (folderGone); another user's watch or unwatch of the same
+// folder leaves it alone. `changed` reaches everyone listening: a user takes the events of the
+// folders it watches (under the name it gave), whose `what` may also hold kinds another user of
+// that folder asked for. Main thread.
 class FolderWatcher : public QObject {
     Q_OBJECT
 
@@ -29,15 +33,16 @@ public:
     using QObject::QObject;
     ~FolderWatcher() override = default;
 
-    // Starts reporting the given kinds of change in `folder`; false when it is not a folder
-    // that can be watched. Watching a folder again replaces the kinds.
-    virtual bool watch(const QString &folder, Changes kinds) = 0;
-    virtual void unwatch(const QString &folder) = 0;
-    virtual bool isWatching(const QString &folder) const = 0;
+    // Starts reporting the given kinds of change in `folder` for `user`; false when it is not a
+    // folder that can be watched. The same user watching a folder again replaces its kinds.
+    virtual bool watch(const QString &folder, Changes kinds, QObject *user) = 0;
+    // Ends `user`'s interest in `folder`; the others' stays.
+    virtual void unwatch(const QString &folder, const QObject *user) = 0;
+    virtual bool isWatching(const QString &folder, const QObject *user) const = 0;
 
 Q_SIGNALS:
     void changed(const FolderWatcher::Event &event);
-    // The folder itself was removed or moved away; it is no longer watched.
+    // The folder itself was removed or moved away; it is no longer watched, for any user.
     void folderGone(const QString &folder);
     // The kernel dropped events: a watcher that keeps a picture of a folder reads it again.
     void overflowed();

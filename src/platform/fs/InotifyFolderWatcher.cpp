@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSocketNotifier>
+#include <algorithm>
 #include <cerrno>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -52,36 +53,95 @@ InotifyFolderWatcher::~InotifyFolderWatcher()
         ::close(m_fd);
 }
 
-bool InotifyFolderWatcher::watch(const QString &folder, Changes kinds)
+bool InotifyFolderWatcher::watch(const QString &folder, Changes kinds, QObject *user)
 {
-    if (m_fd < 0 || folder.isEmpty())
+    if (m_fd < 0 || folder.isEmpty() || !user)
         return false;
-    const int descriptor = ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), maskFor(kinds));
+    // IN_MASK_ADD: what other users of the folder asked for stays asked.
+    const int descriptor =
+        ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), maskFor(kinds) | IN_MASK_ADD);
     if (descriptor < 0)
         return false;
-    // The kernel hands back the same descriptor for a folder watched again (also by another
-    // path to it): the latest path and kinds hold.
-    m_watches.insert(descriptor, {folder, kinds});
+    // The name may lead elsewhere now: this user's interest in what it led to before ends.
+    const int before = descriptorOf(folder, user);
+    if (before >= 0 && before != descriptor)
+        release(before, user);
+    Watch &watch = m_watches[descriptor];
+    watch.asked |= kinds;
+    watch.users.insert(user, {folder, kinds});
+    narrow(descriptor);
+    if (!m_users.contains(user))
+        m_users.insert(user, connect(user, &QObject::destroyed, this, [this, user] { userGone(user); }));
     return true;
 }
 
-void InotifyFolderWatcher::unwatch(const QString &folder)
+void InotifyFolderWatcher::unwatch(const QString &folder, const QObject *user)
 {
-    for (auto it = m_watches.begin(); it != m_watches.end(); ++it) {
-        if (it->folder == folder) {
-            ::inotify_rm_watch(m_fd, it.key());
-            m_watches.erase(it);
-            return;
-        }
-    }
+    const int descriptor = descriptorOf(folder, user);
+    if (descriptor >= 0)
+        release(descriptor, user);
 }
 
-bool InotifyFolderWatcher::isWatching(const QString &folder) const
+bool InotifyFolderWatcher::isWatching(const QString &folder, const QObject *user) const
 {
-    for (const Watch &w : m_watches)
-        if (w.folder == folder)
-            return true;
-    return false;
+    return descriptorOf(folder, user) >= 0;
+}
+
+int InotifyFolderWatcher::descriptorOf(const QString &folder, const QObject *user) const
+{
+    for (auto it = m_watches.cbegin(); it != m_watches.cend(); ++it) {
+        const auto interest = it->users.constFind(user);
+        if (interest != it->users.cend() && interest->folder == folder)
+            return it.key();
+    }
+    return -1;
+}
+
+void InotifyFolderWatcher::release(int descriptor, const QObject *user)
+{
+    const auto it = m_watches.find(descriptor);
+    if (it == m_watches.end())
+        return;
+    it->users.remove(user);
+    if (it->users.isEmpty()) {
+        ::inotify_rm_watch(m_fd, descriptor);
+        m_watches.erase(it);
+        return;
+    }
+    narrow(descriptor);
+}
+
+void InotifyFolderWatcher::narrow(int descriptor)
+{
+    Watch &watch = m_watches[descriptor];
+    Changes wanted;
+    for (const Interest &interest : std::as_const(watch.users))
+        wanted |= interest.kinds;
+    if (wanted == watch.asked)
+        return;
+    // Without IN_MASK_ADD the kernel takes the new mask as a whole. Only through a name that
+    // still leads to this folder; else the wider mask stays, and events are sorted here anyway.
+    const int again = ::inotify_add_watch(m_fd, QFile::encodeName(watch.users.cbegin()->folder).constData(),
+                                          maskFor(wanted) | IN_MASK_ADD);
+    if (again != descriptor) {
+        if (again >= 0 && !m_watches.contains(again))
+            ::inotify_rm_watch(m_fd, again);
+        return;
+    }
+    if (::inotify_add_watch(m_fd, QFile::encodeName(watch.users.cbegin()->folder).constData(), maskFor(wanted))
+        == descriptor)
+        watch.asked = wanted;
+}
+
+void InotifyFolderWatcher::userGone(const QObject *user)
+{
+    m_users.remove(user);
+    QList<int> held;
+    for (auto it = m_watches.cbegin(); it != m_watches.cend(); ++it)
+        if (it->users.contains(user))
+            held << it.key();
+    for (int descriptor : held)
+        release(descriptor, user);
 }
 
 void InotifyFolderWatcher::forget(int descriptor)
@@ -89,9 +149,13 @@ void InotifyFolderWatcher::forget(int descriptor)
     const auto it = m_watches.find(descriptor);
     if (it == m_watches.end())
         return;
-    const QString folder = it->folder;
+    QStringList folders;
+    for (const Interest &interest : std::as_const(it->users))
+        if (!folders.contains(interest.folder))
+            folders << interest.folder;
     m_watches.erase(it);
-    Q_EMIT folderGone(folder);
+    for (const QString &folder : folders)
+        Q_EMIT folderGone(folder);
 }
 
 void InotifyFolderWatcher::readEvents()
@@ -122,12 +186,24 @@ void InotifyFolderWatcher::readEvents()
             const auto watch = m_watches.constFind(event->wd);
             if (watch == m_watches.constEnd() || event->len == 0)
                 continue;
-            const Changes what = changesOf(event->mask) & watch->kinds;
-            if (!what)
-                continue;
-            // A handler may unwatch or watch again: copy what the event needs first.
-            Event e{watch->folder, QFile::decodeName(event->name), what, (event->mask & IN_ISDIR) != 0};
-            Q_EMIT changed(e);
+            // Once under each name its users gave, with the kinds asked for under it. A handler
+            // may unwatch or watch again: everything is copied first.
+            QList<Event> events;
+            for (const Interest &interest : watch->users) {
+                const auto same = std::find_if(events.begin(), events.end(),
+                                               [&](const Event &e) { return e.folder == interest.folder; });
+                if (same == events.end())
+                    events.append({interest.folder, QFile::decodeName(event->name), interest.kinds,
+                                   (event->mask & IN_ISDIR) != 0});
+                else
+                    same->what |= interest.kinds;
+            }
+            const Changes happened = changesOf(event->mask);
+            for (Event &e : events) {
+                e.what &= happened;
+                if (e.what)
+                    Q_EMIT changed(e);
+            }
         }
     }
 }

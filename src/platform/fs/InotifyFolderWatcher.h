@@ -6,7 +6,9 @@
 
 class QSocketNotifier;
 
-// FolderWatcher on one inotify descriptor, read on the main loop when it has events.
+// FolderWatcher on one inotify descriptor, read on the main loop when it has events. The kernel
+// keeps one watch per folder whatever the path, so the users of a folder share it: it is asked
+// for what they want together and removed when the last lets go.
 class InotifyFolderWatcher final : public FolderWatcher {
     Q_OBJECT
 
@@ -14,19 +16,31 @@ public:
     explicit InotifyFolderWatcher(QObject *parent = nullptr);
     ~InotifyFolderWatcher() override;
 
-    bool watch(const QString &folder, Changes kinds) override;
-    void unwatch(const QString &folder) override;
-    bool isWatching(const QString &folder) const override;
+    bool watch(const QString &folder, Changes kinds, QObject *user) override;
+    void unwatch(const QString &folder, const QObject *user) override;
+    bool isWatching(const QString &folder, const QObject *user) const override;
 
 private:
-    void readEvents();
-    void forget(int descriptor);
-
-    struct Watch {
-        QString folder;
+    struct Interest {
+        QString folder; // as this user named it
         Changes kinds;
     };
+    struct Watch {
+        QHash<const QObject *, Interest> users;
+        // What the kernel was last asked to report.
+        Changes asked;
+    };
+
+    void readEvents();
+    void forget(int descriptor);
+    int descriptorOf(const QString &folder, const QObject *user) const;
+    void release(int descriptor, const QObject *user);
+    // Asks the kernel for exactly what the users want together.
+    void narrow(int descriptor);
+    void userGone(const QObject *user);
+
     int m_fd = -1;
     QSocketNotifier *m_notifier = nullptr;
     QHash<int, Watch> m_watches;
+    QHash<const QObject *, QMetaObject::Connection> m_users;
 };

@@ -29,7 +29,7 @@ bool VdirWatcher::start()
 {
     if (m_watching)
         return true;
-    if (!m_watcher.watch(m_root, kinds))
+    if (!m_watcher.watch(m_root, kinds, this))
         return false;
     m_watching = true;
     m_folders.insert(m_root);
@@ -41,14 +41,14 @@ void VdirWatcher::stop()
 {
     m_pending.cancel();
     for (const QString &folder : std::as_const(m_folders))
-        m_watcher.unwatch(folder);
+        m_watcher.unwatch(folder, this);
     m_folders.clear();
     m_watching = false;
 }
 
 void VdirWatcher::watch(const QString &path)
 {
-    if (m_watcher.watch(path, kinds))
+    if (m_watcher.watch(path, kinds, this))
         m_folders.insert(path);
 }
 

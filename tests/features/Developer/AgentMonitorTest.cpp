@@ -73,9 +73,11 @@ TEST_F(AgentMonitorTest, ACycleDuringAScanOnlyWritesTheHeartbeatAndUnchangedList
     EXPECT_EQ(runner->held(), 1);
     EXPECT_TRUE(monitor->isScanning());
 
+    landed();
     QFile::remove(approvals(QStringLiteral("heartbeat")));
     clock.advance(AgentMonitor::refreshInterval);
     EXPECT_EQ(runner->held(), 1) << "no second scan while one runs";
+    landed();
     EXPECT_EQ(TestFiles::readAll(approvals(QStringLiteral("heartbeat"))),
               QByteArray::number(clock.now().toSecsSinceEpoch()));
 
@@ -412,6 +414,7 @@ TEST_F(AgentMonitorTest, TheAgentsFolderAppearingStartsTheMonitorAtOnce)
     QDir().mkpath(files.agentFolder());
     watcher.send(home, QStringLiteral(".claude"), Change::created, true);
     EXPECT_TRUE(monitor->isTimerRunning());
+    landed();
     EXPECT_TRUE(QFileInfo::exists(approvals(QStringLiteral("heartbeat"))));
     EXPECT_EQ(runner->held(), 1);
     EXPECT_FALSE(watcher.watched.contains(home));

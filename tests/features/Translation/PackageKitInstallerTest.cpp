@@ -1,11 +1,14 @@
 #include "PackageKitInstaller.h"
 
+#include "ManualScheduler.h"
 #include "PrivateBus.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -126,7 +129,8 @@ struct Installing {
         std::unique_ptr<FakePackageKit> service;
         if (withService)
             service = std::make_unique<FakePackageKit>(bus.connect(QStringLiteral("packagekit")), script);
-        PackageKitInstaller installer(bus.connect(QStringLiteral("halyn")));
+        ManualScheduler time;
+        PackageKitInstaller installer(bus.connect(QStringLiteral("halyn")), time);
         QObject context;
         std::optional<bool> available;
         installer.probe(&context, [&](bool a) { available = a; });
@@ -179,6 +183,55 @@ TEST(PackageKitInstaller, Absent)
     Installing i;
     i.install(Script::Install, false);
     EXPECT_EQ(i.result->outcome, PackageInstaller::Outcome::Absent);
+}
+
+// Without a system bus the answer is there at once, the probe's and an install's alike.
+TEST(PackageKitInstaller, WithoutABusEveryAnswerComesAtOnce)
+{
+    ManualScheduler time;
+    const QDBusConnection none(QStringLiteral("halyn-no-bus"));
+    ASSERT_FALSE(none.isConnected());
+    PackageKitInstaller installer(none, time);
+    QObject context;
+    std::optional<bool> available;
+    installer.probe(&context, [&](bool a) { available = a; });
+    EXPECT_EQ(available, false);
+    std::optional<PackageInstaller::Result> result;
+    installer.install(
+        QStringLiteral("apertium-eng-cat"), &context, [](int) {}, [&](PackageInstaller::Result r) { result = r; });
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->outcome, PackageInstaller::Outcome::Absent);
+}
+
+// A bus that does not answer: the probe says "no installer" at its deadline, once, and what
+// the bus says afterwards changes nothing.
+TEST(PackageKitInstaller, AProbeTheBusLeavesUnansweredEndsAtItsDeadline)
+{
+    PrivateBus bus;
+    ASSERT_TRUE(bus.isRunning());
+    FakePackageKit service(bus.connect(QStringLiteral("packagekit")), Script::Install);
+    QDBusConnection connection = bus.connect(QStringLiteral("halyn"));
+    ManualScheduler time;
+    PackageKitInstaller installer(connection, time);
+    QObject context;
+    QList<bool> answers;
+    bus.pause();
+    installer.probe(&context, [&](bool a) { answers << a; });
+    time.advance(PackageKitInstaller::probeDeadline - 0.5);
+    EXPECT_TRUE(answers.isEmpty());
+    time.advance(0.5);
+    EXPECT_EQ(answers, QList<bool>{false});
+
+    // The bus answers what waited (PackageKit is there), then a later call of the same
+    // connection: by then the probe's answer has come and gone.
+    bus.resume();
+    QDBusMessage ping =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
+    QDBusPendingCallWatcher pong(connection.asyncCall(ping));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pong.isFinished(); }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answers, QList<bool>{false});
 }
 }
 

@@ -15,7 +15,7 @@ public:
     void translate() override { ++calls; }
     void show(const QString &result, const QString &error = {})
     {
-        setResult(result);
+        setResult(result, target());
         setErrorText(error);
     }
     void busy(bool on) { setTranslating(on); }

@@ -449,3 +449,89 @@ TEST(TranslationModule, AnUnrelatedAnnouncementKeepsTheTextsAnEngineChangeStarts
     EXPECT_TRUE(first.isNull());
 }
 }
+
+namespace {
+// A translation shows only under the target it was made for: another target picked hides it,
+// whatever keeps the new one from coming (an installer not answering, an answer on its way,
+// nothing asked yet) and whenever the old target's answer lands; the old target back shows it.
+TEST(TranslationEngines, AResultShowsOnlyUnderTheTargetItWasMadeFor)
+{
+    enum class Engine { Web, Model, Device };
+    struct Case {
+        const char *what;
+        Engine engine;
+        // A second request for Spanish is on its way when Catalan is picked, answered after.
+        bool lateAnswer;
+        bool spanishAgain;
+        QString shown;
+    };
+    const QList<Case> cases = {
+        {"on-device, the installer not answering", Engine::Device, false, false, {}},
+        {"on-device, the old target back", Engine::Device, false, true, "Hola"},
+        {"web, the new answer on its way", Engine::Web, false, false, {}},
+        {"web, the old answer landing late", Engine::Web, true, false, {}},
+        {"your model, nothing asked for the new target", Engine::Model, false, false, {}},
+        {"your model, the old answer landing late", Engine::Model, true, false, {}},
+        {"your model, that answer under the old target back", Engine::Model, true, true, "Hola de nuevo"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        OnDevice d;
+        d.packages.probesWait = true;
+        std::unique_ptr<TranslationEngineModel> other;
+        TranslationEngineModel *engine = nullptr;
+        if (c.engine == Engine::Device) {
+            d.make();
+            engine = d.engine.get();
+        } else if (c.engine == Engine::Web) {
+            engine = (other = std::make_unique<CloudTranslation>(d.service.cloud)).get();
+        } else {
+            engine = (other = std::make_unique<LLMTranslation>(d.llm)).get();
+        }
+        const auto answer = [&](int index, const QString &text) {
+            if (c.engine == Engine::Device)
+                return d.finishLast({"apertium", "-u", "eng-spa"}, text);
+            if (c.engine == Engine::Web)
+                return d.answerWeb(index, text);
+            d.http.reply(
+                index,
+                FakeHttpClient::response(
+                    200,
+                    QJsonDocument(
+                        QJsonObject{{"choices", QJsonArray{QJsonObject{{"message", QJsonObject{{"role", "assistant"},
+                                                                                               {"content", text}}}}}}})
+                        .toJson(QJsonDocument::Compact)));
+            QCoreApplication::processEvents();
+        };
+        engine->setSource(QStringLiteral("Hello"));
+        engine->setSourceLang(QStringLiteral("English"));
+        engine->setTarget(QStringLiteral("Spanish"));
+        TranslateScaffold editor(*engine, d.time, &d.clipboard);
+        const auto shown = [&] {
+            return editor.pane() == TranslateScaffold::Pane::Result ? editor.paneText() : QString();
+        };
+        engine->translate();
+        answer(0, QStringLiteral("Hola"));
+        ASSERT_EQ(shown(), QStringLiteral("Hola"));
+
+        const int late = int(d.http.sent().size());
+        if (c.lateAnswer)
+            engine->translate();
+        editor.openPicker(TranslateScaffold::Pick::Target);
+        editor.pick(QStringLiteral("Catalan"));
+        if (c.engine == Engine::Device) {
+            EXPECT_EQ(d.engine->offer(), OnDeviceTranslation::Offer::Asking);
+            EXPECT_TRUE(engine->translating());
+        }
+        if (c.lateAnswer)
+            answer(late, QStringLiteral("Hola de nuevo"));
+        EXPECT_EQ(engine->target(), QStringLiteral("Catalan"));
+        if (c.spanishAgain) {
+            editor.openPicker(TranslateScaffold::Pick::Target);
+            editor.pick(QStringLiteral("Spanish"));
+        }
+        EXPECT_EQ(shown(), c.shown);
+        EXPECT_EQ(engine->result(), c.shown);
+    }
+}
+}

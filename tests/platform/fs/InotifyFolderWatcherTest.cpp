@@ -47,13 +47,14 @@ protected:
     }
 
     QTemporaryDir dir;
+    QObject user;
     ::InotifyFolderWatcher watcher;
 };
 
 TEST_F(InotifyFolderWatcher, ReportsTheKindsAskedForWithTheEntrysName)
 {
-    ASSERT_TRUE(watcher.watch(dir.path(), Change::created | Change::written | Change::removed));
-    EXPECT_TRUE(watcher.isWatching(dir.path()));
+    ASSERT_TRUE(watcher.watch(dir.path(), Change::created | Change::written | Change::removed, &user));
+    EXPECT_TRUE(watcher.isWatching(dir.path(), &user));
     QTemporaryDir other;
 
     writeFile(dir.filePath("a.png"), "x");
@@ -81,26 +82,84 @@ TEST_F(InotifyFolderWatcher, AFolderRemovedOrUnwatchedReportsNoMore)
 {
     QDir(dir.path()).mkdir("gone");
     const QString gone = dir.filePath("gone");
-    ASSERT_TRUE(watcher.watch(gone, Change::created));
-    ASSERT_TRUE(watcher.watch(dir.path(), Change::created));
-    EXPECT_FALSE(watcher.watch(dir.filePath("missing"), Change::created));
+    ASSERT_TRUE(watcher.watch(gone, Change::created, &user));
+    ASSERT_TRUE(watcher.watch(dir.path(), Change::created, &user));
+    EXPECT_FALSE(watcher.watch(dir.filePath("missing"), Change::created, &user));
 
     QSignalSpy goneSpy(&watcher, &FolderWatcher::folderGone);
     QDir(gone).removeRecursively();
     ASSERT_TRUE(QTest::qWaitFor([&] { return goneSpy.count() == 1; }, kEventWaitMs));
     EXPECT_EQ(goneSpy.at(0).at(0).toString(), gone);
-    EXPECT_FALSE(watcher.isWatching(gone));
+    EXPECT_FALSE(watcher.isWatching(gone, &user));
 
-    watcher.unwatch(dir.path());
-    EXPECT_FALSE(watcher.isWatching(dir.path()));
+    watcher.unwatch(dir.path(), &user);
+    EXPECT_FALSE(watcher.isWatching(dir.path(), &user));
     QSignalSpy changes(&watcher, &FolderWatcher::changed);
     writeFile(dir.filePath("late.txt"), "z");
     // A watched marker proves the loop ran past the unwatched folder's would-be event.
     QTemporaryDir marker;
-    ASSERT_TRUE(watcher.watch(marker.path(), Change::created));
+    ASSERT_TRUE(watcher.watch(marker.path(), Change::created, &user));
     writeFile(marker.filePath("m"), "m");
     ASSERT_TRUE(QTest::qWaitFor([&] { return changes.count() > 0; }, kEventWaitMs));
     for (const auto &args : changes)
         EXPECT_EQ(args.at(0).value<FolderWatcher::Event>().folder, marker.path());
+}
+
+// One kernel watch serves every user of a folder: each keeps what it asked for until it lets
+// go (unwatching, or being destroyed), whatever the others ask or drop, and hears the folder
+// under the name it gave.
+TEST_F(InotifyFolderWatcher, EachUserOfAFolderKeepsItsInterestUntilItLetsGo)
+{
+    QObject downloads;
+    QObject agent;
+    ASSERT_TRUE(watcher.watch(dir.path(), Change::created | Change::written, &downloads));
+    // Asking for less does not take the other's kinds away.
+    ASSERT_TRUE(watcher.watch(dir.path(), Change::created, &agent));
+    writeFile(dir.filePath("a.iso"), "x");
+    EXPECT_TRUE(has(collectUntil([](const auto &e) { return e.name == "a.iso" && (e.what & Change::written); }),
+                    "a.iso", Change::written));
+
+    // One letting go leaves the other watching.
+    watcher.unwatch(dir.path(), &agent);
+    EXPECT_FALSE(watcher.isWatching(dir.path(), &agent));
+    EXPECT_TRUE(watcher.isWatching(dir.path(), &downloads));
+    QDir(dir.path()).mkdir("Downloads");
+    EXPECT_TRUE(has(collectUntil([](const auto &e) { return e.name == "Downloads"; }), "Downloads", Change::created));
+
+    // The other way round: what only the one gone asked for is no longer reported.
+    ASSERT_TRUE(watcher.watch(dir.path(), Change::created, &agent));
+    watcher.unwatch(dir.path(), &downloads);
+    writeFile(dir.filePath("b.txt"), "y");
+    QDir(dir.path()).mkdir("end");
+    const auto events = collectUntil([](const auto &e) { return e.name == "end"; });
+    EXPECT_TRUE(has(events, "b.txt", Change::created));
+    for (const auto &e : events)
+        EXPECT_EQ(e.what, Changes(Change::created)) << e.name.toStdString();
+
+    // A user destroyed lets go of everything it watched.
+    QTemporaryDir other;
+    auto passing = std::make_unique<QObject>();
+    ASSERT_TRUE(watcher.watch(other.path(), Change::created, passing.get()));
+    passing.reset();
+    writeFile(other.filePath("late.txt"), "z");
+    QDir(dir.path()).mkdir("marker");
+    for (const auto &e : collectUntil([](const auto &e) { return e.name == "marker"; }))
+        EXPECT_EQ(e.folder, dir.path()) << e.name.toStdString();
+
+    // A folder named two ways is heard under each user's name for it.
+    const QString link = other.filePath("link");
+    ASSERT_TRUE(QFile::link(dir.path(), link));
+    ASSERT_TRUE(watcher.watch(link, Change::created, &downloads));
+    writeFile(dir.filePath("c.txt"), "w");
+    QStringList heardIn;
+    collectUntil([&](const auto &e) {
+        if (e.name == "c.txt")
+            heardIn << e.folder;
+        return heardIn.size() == 2;
+    });
+    QStringList names{dir.path(), link};
+    names.sort();
+    heardIn.sort();
+    EXPECT_EQ(heardIn, names);
 }
 }
