@@ -111,6 +111,8 @@ Item {
         Row {
             objectName: "keyringLocked"
             Layout.fillWidth: true
+            // The pill's rim stays inside the module's area.
+            Layout.rightMargin: 2
             visible: quick.keyringNote.length > 0
             spacing: 6
             HalynText {
