@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QObject>
+#include <QDir>
 #include <QProcess>
 #include <QPromise>
 #include <QStandardPaths>
@@ -93,14 +94,15 @@ void ProcessRunner::run(const QString &program, const QStringList &arguments, co
     }
     auto *call = new Call(m_scheduler, std::move(completion));
     QProcess &process = call->process;
-    process.setProgram(program);
+    // A path is ours to resolve: the child starts elsewhere.
+    process.setProgram(program.contains(u'/') ? QFileInfo(program).absoluteFilePath() : program);
     process.setArguments(arguments);
     const bool feedsInput = !options.standardInput.isEmpty();
     if (!feedsInput)
         process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
-    if (!options.workingFolder.isEmpty())
-        process.setWorkingDirectory(options.workingFolder);
+    // Never our working folder: a program started from the desktop starts at home.
+    process.setWorkingDirectory(options.workingFolder.isEmpty() ? QDir::homePath() : options.workingFolder);
 
     QObject::connect(&process, &QProcess::started, call, [call, input = options.standardInput] {
         if (g_startedHook)
@@ -161,4 +163,18 @@ QFuture<std::optional<QString>> ProcessRunner::runAsync(const QString &program, 
         promise->finish();
     });
     return future;
+}
+
+bool ProcessRunner::startDetached(const QString &program, const QStringList &arguments)
+{
+    if (program.isEmpty())
+        return false;
+    QProcess process;
+    process.setProgram(program.contains(u'/') ? QFileInfo(program).absoluteFilePath() : program);
+    process.setArguments(arguments);
+    process.setWorkingDirectory(QDir::homePath());
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    return process.startDetached();
 }

@@ -29,7 +29,7 @@ public:
     struct Options {
         // Written to the child's standard input, which is then closed; empty: the null device.
         QByteArray standardInput;
-        // The child's working folder; empty: this process's.
+        // The child's working folder; empty: the home folder (never this process's).
         QString workingFolder;
     };
 
@@ -54,6 +54,11 @@ public:
                                              double timeoutSeconds);
     QFuture<std::optional<QString>> runAsync(const QString &program, const QStringList &arguments,
                                              const Options &options, double timeoutSeconds);
+
+    // A program left to run on its own (a settings application): not our child, started at home
+    // with the null device for its standard streams, outside any shell. False when it could not
+    // be started.
+    static bool startDetached(const QString &program, const QStringList &arguments);
 
     // Seconds between SIGTERM and SIGKILL at a time-out.
     static constexpr double kKillGraceSeconds = 2.0;

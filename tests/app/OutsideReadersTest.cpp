@@ -11,6 +11,7 @@
 #include "DesktopEntries.h"
 #include "MimeTypes.h"
 #include "ProcSystemCounters.h"
+#include "design/RoundedImageItem.h"
 #include "SettingsStore.h"
 #include "ShelfActions.h"
 #include "ShelfManager.h"
@@ -249,6 +250,12 @@ TEST(OutsideReaders, NoFifoDeviceLinkLoopOrHugeFileStopsOrSwampsAReader)
          {},
          [](const QString &folder) {
              return AppIconProvider::load(folder + "/icons/app.png", QSize(32, 32)).isNull();
+         }},
+        {"a rounded picture's file",
+         "pictures/rounded.png",
+         {},
+         [](const QString &folder) {
+             return RoundedImageItem::readPicture(folder + "/pictures/rounded.png").isNull();
          }},
         {"a player's cover art file",
          "covers/cover.png",

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -145,12 +146,48 @@ TEST_F(ProcessRunner, InputAndWorkingFolderReachTheChild)
     EXPECT_EQ(QFileInfo(lines[0]).canonicalFilePath(), QFileInfo(folder.path()).canonicalFilePath());
     EXPECT_EQ(lines[1].trimmed(), QString::number(input.size()));
 
+    // Without a folder of its own the child starts at home, never in ours.
+    const QString ours = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    const std::optional<QString> started = runToEnd(kShell, {"-c", "pwd"});
+    ASSERT_TRUE(QDir::setCurrent(ours));
+    ASSERT_NE(QFileInfo(folder.path()).canonicalFilePath(), QFileInfo(QDir::homePath()).canonicalFilePath());
+    EXPECT_EQ(QFileInfo(started.value_or(QString())).canonicalFilePath(),
+              QFileInfo(QDir::homePath()).canonicalFilePath());
+
     // Without input the child reads the null device at once instead of waiting.
     EXPECT_EQ(runToEnd(kShell, {"-c", "wc -c"}), QString("0"));
     // A working folder that does not exist fails the run.
     auto lost = runner.runAsync(kShell, {"-c", "true"}, {{}, folder.filePath("gone")}, 30);
     ASSERT_TRUE(QTest::qWaitFor([&] { return lost.isFinished(); }, kExitWaitMs));
     EXPECT_EQ(lost.result(), std::nullopt);
+}
+
+// A program left to run on its own starts at home with the null device for its standard
+// streams, never in our working folder or writing into our log.
+TEST_F(ProcessRunner, ADetachedProgramStartsAtHomeWithNothingOfOurs)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString ours = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    const QString seen = folder.filePath("seen");
+    // The shell's own streams, read before anything is redirected.
+    const bool started = ::ProcessRunner::startDetached(
+        kShell, {"-c",
+                 "s0=$(readlink /proc/$$/fd/0); s1=$(readlink /proc/$$/fd/1); s2=$(readlink /proc/$$/fd/2); "
+                 "printf '%s\\n' \"$(pwd)\" \"$s0\" \"$s1\" \"$s2\" > \"$1.tmp\" && mv \"$1.tmp\" \"$1\"",
+                 "sh", seen});
+    ASSERT_TRUE(QDir::setCurrent(ours));
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(seen); }, kExitWaitMs));
+    QFile file(seen);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).trimmed().split(u'\n');
+    ASSERT_EQ(lines.size(), 4) << lines.join(u' ').toStdString();
+    EXPECT_EQ(QFileInfo(lines[0]).canonicalFilePath(), QFileInfo(QDir::homePath()).canonicalFilePath());
+    EXPECT_EQ(lines.mid(1), QStringList(3, QStringLiteral("/dev/null")));
+    EXPECT_FALSE(::ProcessRunner::startDetached(QString(), {}));
 }
 
 TEST_F(ProcessRunner, AProgramThatCannotBeLaunchedGivesNothingBeforeRunReturns)

@@ -2,6 +2,7 @@
 
 #include "ProcessRunner.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -17,7 +18,9 @@ public:
         m_process.setProgram(QStringLiteral("ffmpeg"));
         m_process.setStandardInputFile(QProcess::nullDevice());
         m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Its chatter is no line of our log.
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        m_process.setWorkingDirectory(QDir::homePath());
         // A recorder must not outlive the program that shows it is recording.
         // Its file is private from the first byte (a recording cut off is adopted as it is).
         m_process.setChildProcessModifier([] {

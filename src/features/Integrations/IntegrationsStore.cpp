@@ -56,15 +56,19 @@ void IntegrationsStore::look(Ask ask)
         m_watching = true;
         m_secrets.watch(this, [this](SecretStore::Change change) { serviceChanged(int(change)); });
     }
-    if (ask == Ask::ToUnlock && m_state == KeyringState::Locked && !m_unlocking) {
+    const bool wasUnlocking = m_unlocking;
+    if (ask == Ask::ToUnlock && m_state == KeyringState::Locked)
         m_unlocking = true;
-        Q_EMIT changed();
-    }
-    if (m_looking) {
+    const bool running = std::exchange(m_looking, true);
+    if (running)
         m_lookAgain = m_lookAgain == Ask::ToUnlock ? Ask::ToUnlock : ask;
+    else
+        m_asking = ask == Ask::ToUnlock;
+    if (m_unlocking != wasUnlocking)
+        Q_EMIT changed();
+    tellPrompting();
+    if (running)
         return;
-    }
-    m_looking = true;
     const bool reset = std::exchange(m_resetPending, false);
     const quint64 generation = m_generation;
     const quint64 llmLanded = m_llmKey.landed;
@@ -89,6 +93,7 @@ void IntegrationsStore::look(Ask ask)
         }
         return [this, status, key, token, ask, generation, llmLanded, tokenLanded] {
             m_looking = false;
+            m_asking = false;
             if (ask == Ask::ToUnlock)
                 m_unlocking = false;
             const std::optional<Ask> again = std::exchange(m_lookAgain, std::nullopt);
@@ -98,6 +103,9 @@ void IntegrationsStore::look(Ask ask)
                 return;
             }
             m_loaded = true;
+            // Asked and still locked: the prompt was cancelled (or could not be shown).
+            if (ask == Ask::ToUnlock)
+                m_unlockRefused = status.state == SecretStore::State::locked;
             if (status.state == SecretStore::State::available) {
                 // A write that landed after this look began is newer than what it read.
                 if (m_llmKey.landed == llmLanded)
@@ -114,8 +122,17 @@ void IntegrationsStore::look(Ask ask)
                     then();
             if (again)
                 look(*again);
+            tellPrompting();
         };
     });
+}
+
+void IntegrationsStore::tellPrompting()
+{
+    if (prompting() == m_promptingTold)
+        return;
+    m_promptingTold = prompting();
+    Q_EMIT promptingChanged();
 }
 
 bool IntegrationsStore::setState(KeyringState state, const QString &why)
@@ -123,6 +140,13 @@ bool IntegrationsStore::setState(KeyringState state, const QString &why)
     if (state == m_state)
         return false;
     m_state = state;
+    if (state != KeyringState::Locked)
+        m_unlockRefused = false;
+    // A save refused for the keyring's state is no longer the news once it is open again.
+    if (state == KeyringState::Available) {
+        m_llmKey.failure.clear();
+        m_gitHubToken.failure.clear();
+    }
     // One line per change of state, not per look.
     const QString reason = why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why);
     if (state == KeyringState::Locked)
@@ -185,6 +209,11 @@ QString IntegrationsStore::keyringLockedText()
     return tr("Unlock your keyring to use this.");
 }
 
+QString IntegrationsStore::keyringStayedLockedText()
+{
+    return tr("The keyring stayed locked, so your key could not be read. Unlock it to use this.");
+}
+
 QString IntegrationsStore::keyringUnavailableText()
 {
     return tr("Your keyring is not available, so the saved key can't be read.");
@@ -194,7 +223,9 @@ QString IntegrationsStore::keyringBlockedText() const
 {
     if (secretsUsable())
         return {};
-    return m_state == KeyringState::Locked ? keyringLockedText() : keyringUnavailableText();
+    if (m_state == KeyringState::Locked)
+        return m_unlockRefused ? keyringStayedLockedText() : keyringLockedText();
+    return keyringUnavailableText();
 }
 
 QString IntegrationsStore::cachedLLMKey() const
@@ -342,13 +373,18 @@ QString IntegrationsStore::saveFailure(const QString &name) const
 
 namespace {
 // Why a write stored nothing, in the user's words: never "stored".
-QString failureText(const SecretStore::Outcome &outcome, std::optional<SecretStore::State> after)
+QString failureText(const QString &account, const SecretStore::Outcome &outcome,
+                    std::optional<SecretStore::State> after)
 {
+    const bool key = account == QLatin1String(Secrets::llmKeyAccount);
     if (outcome.noDefaultCollection)
-        return IntegrationsStore::tr("Not saved: there is no default keyring to keep it in, and creating one was "
-                                     "cancelled or its prompt could not be shown.");
+        return key ? IntegrationsStore::tr("Not saved: there is no default keyring to keep the key in, and creating "
+                                           "one was cancelled or its prompt could not be shown.")
+                   : IntegrationsStore::tr("Not saved: there is no default keyring to keep the token in, and "
+                                           "creating one was cancelled or its prompt could not be shown.");
     if (after == SecretStore::State::locked)
-        return IntegrationsStore::tr("Not saved: your keyring is locked.");
+        return key ? IntegrationsStore::tr("The keyring stayed locked: the key was not saved.")
+                   : IntegrationsStore::tr("The keyring stayed locked: the token was not saved.");
     if (after == SecretStore::State::unavailable)
         return IntegrationsStore::tr("Not saved: your keyring is not available.");
     if (outcome.error && !outcome.error->brief().trimmed().isEmpty())
@@ -371,10 +407,12 @@ void IntegrationsStore::commit(const QString &name, const QString &value, Done d
 {
     Account &secret = account(name);
     secret.assigned = value;
+    secret.failure.clear();
     ++secret.pending;
     m_writes.push_back({name, value, std::move(done)});
     writeNext();
     Q_EMIT changed();
+    tellPrompting();
 }
 
 // One write at a time, so two quick commits of an account land in the order they were made. A
@@ -400,7 +438,7 @@ void IntegrationsStore::writeNext()
         const bool stored = outcome.ok;
         const std::optional<SecretStore::Status> after = stored ? std::nullopt : std::optional(store.state());
         const QString failure =
-            stored ? QString() : failureText(outcome, after ? std::optional(after->state) : std::nullopt);
+            stored ? QString() : failureText(name, outcome, after ? std::optional(after->state) : std::nullopt);
         return [this, stored, after, failure, generation, name, value, done] {
             m_writing = false;
             Account &secret = account(name);
@@ -419,6 +457,7 @@ void IntegrationsStore::writeNext()
             if (done)
                 done(stored);
             writeNext();
+            tellPrompting();
         };
     });
 }

@@ -42,6 +42,13 @@ class IntegrationsStore : public QObject {
     Q_PROPERTY(KeyringState keyringState READ keyringState NOTIFY changed)
     // An unlock asked for and not yet answered (the desktop's prompt may be showing).
     Q_PROPERTY(bool unlocking READ unlocking NOTIFY changed)
+    // A call of ours that may show the keyring's prompt is under way: a look that asks to unlock,
+    // or a write (a locked keyring, or one without a default keyring, prompts first). A view the
+    // user acted in holds the panel open meanwhile, so the answer has somewhere to show. Told
+    // apart from `changed`, which stays one notification per change of what the keyring holds.
+    Q_PROPERTY(bool prompting READ prompting NOTIFY promptingChanged)
+    // The last unlock we asked for left the keyring locked (its prompt cancelled, or none shown).
+    Q_PROPERTY(bool unlockRefused READ unlockRefused NOTIFY changed)
 
 public:
     enum class TranslationEngine { Cloud, OnDevice, CustomLLM };
@@ -81,6 +88,8 @@ public:
     // Whether the caches hold what the keyring holds now: read, and the keyring open.
     bool secretsUsable() const { return m_loaded && m_state == KeyringState::Available; }
     bool unlocking() const { return m_unlocking; }
+    bool prompting() const { return m_writing || m_asking || m_lookAgain == Ask::ToUnlock; }
+    bool unlockRefused() const { return m_unlockRefused; }
     // Runs `then` on the main thread, unless `context` is gone first: at once while the secrets
     // are usable, else after a fresh look (`ask` decides whether a locked keyring prompts; the
     // first look of the run always asks). The caller then checks `secretsUsable()`.
@@ -90,6 +99,7 @@ public:
     // What a feature shows instead of sending a request that needs a secret: "" while usable.
     QString keyringBlockedText() const;
     static QString keyringLockedText();
+    static QString keyringStayedLockedText();
     static QString keyringUnavailableText();
 
     // Empty while none is stored (or until the secrets are in).
@@ -131,11 +141,13 @@ public:
     void commitLLMKey(const QString &value, Done done = {});
     void commitGitHubToken(const QString &value, Done done = {});
     // Why the newest write of the account (Secrets::llmKeyAccount, gitHubTokenAccount) stored
-    // nothing, in the user's words ("Not saved: …"); empty since one stored, or before any.
+    // nothing, in the user's words ("Not saved: …"); empty while one is on its way, since one
+    // stored, or before any. Kept here, so a page made after the answer still says it.
     QString saveFailure(const QString &account) const;
 
 Q_SIGNALS:
     void changed();
+    void promptingChanged();
 
 private:
     // One secret as this run knows it: what the keyring holds (read, then each write that
@@ -157,6 +169,7 @@ private:
     void serviceChanged(int change);
     // Logs and notifies a change; false when the state stays.
     bool setState(KeyringState state, const QString &why);
+    void tellPrompting();
     Account &account(const QString &name);
     const Account &account(const QString &name) const;
     void commit(const QString &account, const QString &value, Done done);
@@ -170,6 +183,10 @@ private:
     bool m_looking = false;
     bool m_watching = false;
     bool m_unlocking = false;
+    // The running look asks to unlock.
+    bool m_asking = false;
+    bool m_unlockRefused = false;
+    bool m_promptingTold = false;
     // A look asked for while one ran: it runs after (asking when any of those asked).
     std::optional<Ask> m_lookAgain;
     // Bumped whenever the service's owner changes: a look that began before reads the old one.

@@ -64,9 +64,13 @@ void QuickAIViewModel::setService(QuickAIService *service)
     // Whether a model is set up depends on the key: start reading it before the view asks.
     if (service)
         service->integrations.loadSecrets();
-    if (service)
+    disconnect(m_promptConnection);
+    if (service) {
         m_storeConnection =
             connect(&service->integrations, &IntegrationsStore::changed, this, &QuickAIViewModel::hasLLMChanged);
+        m_promptConnection = connect(&service->integrations, &IntegrationsStore::promptingChanged, this,
+                                     &QuickAIViewModel::hasLLMChanged);
+    }
     if (m_shown)
         pasteIfEmpty();
     Q_EMIT serviceChanged();
@@ -213,6 +217,34 @@ void QuickAIViewModel::openSettings()
 {
     if (m_vm)
         IntegrationsStore::openSettingsPage(*m_vm);
+}
+
+QString QuickAIViewModel::keyringNote() const
+{
+    if (!m_service || m_service->integrations.keyringState() != IntegrationsStore::KeyringState::Locked)
+        return {};
+    const IntegrationsStore &store = m_service->integrations;
+    if (store.prompting())
+        return tr("Your keyring is locked — answer its prompt to use your key.");
+    return store.unlockRefused()
+               ? tr("The keyring stayed locked, so your key can't be read. Unlock it to use Quick AI.")
+               : tr("Your keyring is locked — unlock it to use your key.");
+}
+
+bool QuickAIViewModel::showsUnlock() const
+{
+    return !keyringNote().isEmpty() && !m_service->integrations.prompting();
+}
+
+bool QuickAIViewModel::holdsPanel() const
+{
+    return m_service && m_service->integrations.prompting();
+}
+
+void QuickAIViewModel::unlock()
+{
+    if (m_service)
+        m_service->integrations.unlock();
 }
 
 void QuickAIViewModel::takeFeatures(FeatureRegistry &features)

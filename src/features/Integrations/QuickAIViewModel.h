@@ -45,6 +45,12 @@ class QuickAIViewModel : public QObject, public TakesFeatures<QuickAIViewModel> 
     Q_PROPERTY(QString paneText READ paneText NOTIFY resultChanged)
     Q_PROPERTY(Pane pane READ pane NOTIFY resultChanged)
     Q_PROPERTY(bool showsCopy READ showsCopy NOTIFY resultChanged)
+    // Over the workspace while the keyring is locked: that it is, that its prompt is waiting
+    // for an answer, or that it stayed locked; "" while it is open.
+    Q_PROPERTY(QString keyringNote READ keyringNote NOTIFY hasLLMChanged)
+    Q_PROPERTY(bool showsUnlock READ showsUnlock NOTIFY hasLLMChanged)
+    // While a keyring prompt we raised may be up: the module holds the panel open behind it.
+    Q_PROPERTY(bool holdsPanel READ holdsPanel NOTIFY hasLLMChanged)
     // Chips: actionId, title, canRun, running (spinner and accent), dimmed (tertiary label).
     Q_PROPERTY(KeyedListModel *chips READ chips CONSTANT)
 
@@ -78,11 +84,15 @@ public:
     Pane pane() const;
     bool showsCopy() const { return !m_result.isEmpty() && m_error.isEmpty(); }
     bool chipsEnabled() const;
+    QString keyringNote() const;
+    bool showsUnlock() const;
+    bool holdsPanel() const;
     KeyedListModel *chips() const { return m_chips; }
 
     Q_INVOKABLE void run(const QString &actionId);
     Q_INVOKABLE void copy();
     Q_INVOKABLE void openSettings();
+    Q_INVOKABLE void unlock();
 
 Q_SIGNALS:
     void serviceChanged();
@@ -108,6 +118,7 @@ private:
     QPointer<QuickAIService> m_service;
     QPointer<NotchViewModel> m_vm;
     QMetaObject::Connection m_storeConnection;
+    QMetaObject::Connection m_promptConnection;
     bool m_shown = false;
     QString m_input;
     QString m_running;

@@ -4,6 +4,7 @@
 #include "ProcessRunner.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <cmath>
@@ -82,6 +83,7 @@ void AdapterBackend::spawn()
         + QStringList{QStringLiteral("stream"), QStringLiteral("--micros"), QStringLiteral("--debounce=100")});
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
+    process->setWorkingDirectory(QDir::homePath());
     connect(process, &QProcess::readyReadStandardOutput, this, [this, process] {
         if (process == m_process)
             read();

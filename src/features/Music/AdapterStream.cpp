@@ -1,5 +1,7 @@
 #include "AdapterStream.h"
 
+#include "ImageDecoding.h"
+
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <cmath>
@@ -149,5 +151,5 @@ void AdapterStream::updateArtwork()
     m_artwork = QImage();
     auto bytes = QByteArray::fromBase64Encoding(data.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (bytes && !bytes.decoded.isEmpty())
-        m_artwork = QImage::fromData(bytes.decoded);
+        m_artwork = ImageDecoding::fromData(bytes.decoded);
 }

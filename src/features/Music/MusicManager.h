@@ -88,15 +88,15 @@ public:
     QueueManager *queue() const { return m_queue; }
 
     void start() override;
-    virtual void stop();
+    void stop();
     void sleep() override;
     void wake() override;
     // At quit: stops the session.
     void flush() override { stop(); }
     // Keeps the published volume current while a panel is open: reads it at once, then on
     // every change of the default output or its volume. One listener however often it runs.
-    virtual void startVolumeMonitoring();
-    virtual void stopVolumeMonitoring();
+    void startVolumeMonitoring();
+    void stopVolumeMonitoring();
     // Publishes the clamped level at once and sets the output to it 0.08 s after the last of a
     // burst of calls (a slider drag sets the output once per pause, with its last value).
     Q_INVOKABLE void setVolume(double value);

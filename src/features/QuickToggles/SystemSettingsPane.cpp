@@ -1,7 +1,8 @@
 #include "SystemSettingsPane.h"
 
+#include "ProcessRunner.h"
+
 #include <QCoreApplication>
-#include <QProcess>
 #include <QStandardPaths>
 
 namespace {
@@ -50,12 +51,7 @@ bool DetachedPaneLauncher::isInstalled(const QString &program) const
 
 bool DetachedPaneLauncher::startDetached(const QString &program, const QStringList &arguments)
 {
-    QProcess process;
-    process.setProgram(QStandardPaths::findExecutable(program));
-    process.setArguments(arguments);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    return process.startDetached();
+    return ProcessRunner::startDetached(QStandardPaths::findExecutable(program), arguments);
 }
 
 QList<SystemSettingsPane> SystemSettingsPanes::all()

@@ -32,10 +32,13 @@ void IntegrationSettings::setStore(IntegrationsStore *store)
     if (store == m_store)
         return;
     disconnect(m_connection);
+    disconnect(m_promptConnection);
     m_store = store;
     build();
-    if (store)
+    if (store) {
         m_connection = connect(store, &IntegrationsStore::changed, this, &IntegrationSettings::follow);
+        m_promptConnection = connect(store, &IntegrationsStore::promptingChanged, this, &IntegrationSettings::changed);
+    }
     Q_EMIT storeChanged();
     Q_EMIT changed();
 }
@@ -103,6 +106,9 @@ void IntegrationSettings::follow()
         m_apiKey->setStored(!m_store->cachedLLMKey().isEmpty());
         m_gitHubToken->setStored(!m_store->cachedGitHubToken().isEmpty());
     }
+    // What became of the newest save, also when it was answered while no page showed.
+    m_apiKey->setFailure(m_store->saveFailure(QString::fromLatin1(Secrets::llmKeyAccount)));
+    m_gitHubToken->setFailure(m_store->saveFailure(QString::fromLatin1(Secrets::gitHubTokenAccount)));
     const bool available = m_store->secretsAvailable();
     const QString notice = keyringState() == IntegrationsStore::KeyringState::Locked ? tr("Keyring locked")
                            : keyringState() == IntegrationsStore::KeyringState::Unavailable
@@ -174,15 +180,18 @@ QString IntegrationSettings::keyringNote() const
 {
     // Beside the key: why its last save stored nothing, never that it is stored (a locked or
     // absent keyring says so below, with what to do).
-    if (keyringState() == IntegrationsStore::KeyringState::Available && m_apiKey && !m_apiKey->failure().isEmpty())
+    if (keyringState() != IntegrationsStore::KeyringState::Unavailable && m_apiKey && !m_apiKey->failure().isEmpty())
         return m_apiKey->failure();
     switch (keyringState()) {
     case IntegrationsStore::KeyringState::Available:
         return tr("Stored in your keyring. Requests go straight from your computer to your endpoint — Halyn ships no "
                   "model.");
     case IntegrationsStore::KeyringState::Locked:
-        return m_store->unlocking() ? tr("Your keyring is locked — answer the unlock prompt to use your keys.")
-                                    : tr("Your keyring is locked — unlock it to use or change your keys.");
+        if (m_store->unlocking())
+            return tr("Your keyring is locked — answer the unlock prompt to use your keys.");
+        return m_store->unlockRefused()
+                   ? tr("The keyring stayed locked: its prompt was cancelled. Unlock it to use or change your keys.")
+                   : tr("Your keyring is locked — unlock it to use or change your keys.");
     case IntegrationsStore::KeyringState::Unavailable:
         return tr("Your keyring is not available — start one (e.g. GNOME Keyring) to store keys.");
     }

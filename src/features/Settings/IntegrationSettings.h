@@ -33,6 +33,8 @@ class IntegrationSettings : public QObject, public TakesFeatures<IntegrationSett
     Q_PROPERTY(QString keyringNote READ keyringNote NOTIFY changed)
     Q_PROPERTY(bool keyringNoteWarns READ keyringNoteWarns NOTIFY changed)
     Q_PROPERTY(bool showsUnlock READ showsUnlock NOTIFY changed)
+    // While a keyring prompt we raised may be up: the page holds the panel open behind it.
+    Q_PROPERTY(bool holdsPanel READ holdsPanel NOTIFY changed)
     // Beside the base URL: said when the key would cross the network unencrypted ("" otherwise).
     Q_PROPERTY(QString plainHttpNote READ plainHttpNote NOTIFY changed)
     Q_PROPERTY(bool showsAllowPlainHttp READ showsAllowPlainHttp NOTIFY changed)
@@ -68,6 +70,7 @@ public:
     QString keyringNote() const;
     bool keyringNoteWarns() const;
     bool showsUnlock() const;
+    bool holdsPanel() const { return m_store && m_store->prompting(); }
     QString plainHttpNote() const;
     bool showsAllowPlainHttp() const;
     CredentialFieldModel *baseURL() const { return m_baseURL; }
@@ -95,4 +98,5 @@ private:
     CredentialFieldModel *m_apiKey = nullptr;
     CredentialFieldModel *m_gitHubToken = nullptr;
     QMetaObject::Connection m_connection;
+    QMetaObject::Connection m_promptConnection;
 };

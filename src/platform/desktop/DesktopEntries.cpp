@@ -11,6 +11,7 @@
 #include "StartupAnnouncer.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QDir>
 #include <QDirIterator>
 #include <QSet>
@@ -310,6 +311,15 @@ std::unique_ptr<DesktopEntriesWatch> GioDesktopDatabase::follow(std::function<vo
     return std::make_unique<FollowedFolders>(*m_watcher, m_folders, std::move(changed));
 }
 
+namespace {
+// Runs in the child between fork and exec: only async-signal-safe calls.
+void enterFolder(gpointer folder)
+{
+    if (folder)
+        (void)chdir(static_cast<const char *>(folder));
+}
+}
+
 bool GioDesktopDatabase::launch(const QString &id, const QList<QUrl> &uris, const QByteArray &startupId)
 {
     if (!inTheWay().isEmpty())
@@ -317,6 +327,13 @@ bool GioDesktopDatabase::launch(const QString &id, const QList<QUrl> &uris, cons
     GDesktopAppInfo *info = find(id);
     if (!info)
         return false;
+    // The application starts where a program started from the desktop does, in the home folder
+    // (or the entry's own Path, which GIO enters), and with nothing of ours: its standard streams
+    // are the null device, never our log or our working folder.
+    gchar *path = g_desktop_app_info_get_string(info, G_KEY_FILE_DESKTOP_KEY_PATH);
+    const bool hasPath = path && *path;
+    g_free(path);
+    const QByteArray home = QFile::encodeName(QDir::homePath());
     GAppLaunchContext *context = G_APP_LAUNCH_CONTEXT(g_object_new(halyn_launch_context_get_type(), nullptr));
     reinterpret_cast<HalynLaunchContext *>(context)->startupId = &startupId;
     QList<QByteArray> encoded;
@@ -326,7 +343,10 @@ bool GioDesktopDatabase::launch(const QString &id, const QList<QUrl> &uris, cons
         list = g_list_append(list, const_cast<char *>(encoded.last().constData()));
     }
     GError *error = nullptr;
-    const bool launched = g_app_info_launch_uris(G_APP_INFO(info), list, context, &error);
+    const auto flags = GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL);
+    const bool launched = g_desktop_app_info_launch_uris_as_manager(
+        info, list, context, flags, enterFolder, hasPath ? nullptr : const_cast<char *>(home.constData()), nullptr,
+        nullptr, &error);
     if (error)
         g_error_free(error);
     g_list_free(list);

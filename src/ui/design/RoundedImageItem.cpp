@@ -1,8 +1,12 @@
 #include "RoundedImageItem.h"
 
 #include "AppIconProvider.h"
+#include "BackgroundRunner.h"
+#include "ImageDecoding.h"
+#include "OutsideFile.h"
 #include "design/ContinuousCorners.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QQmlEngine>
@@ -27,18 +31,38 @@ void RoundedImageItem::setSource(const QUrl &source)
     if (source == m_source)
         return;
     m_source = source;
+    // A read still under way is for an earlier source.
+    const quint64 read = ++m_reads;
     m_iconName = AppIconProvider::iconName(source);
     m_iconPixels = QSize();
     if (!m_iconName.isEmpty()) {
         loadIcon();
         return;
     }
-    QString path;
-    if (source.isLocalFile())
-        path = source.toLocalFile();
-    else if (source.scheme() == QLatin1String("qrc"))
-        path = QLatin1Char(':') + source.path();
-    setImage(path.isEmpty() ? QImage() : QImage(path));
+    if (source.scheme() == QLatin1String("qrc")) {
+        // Built into the program: in memory, no file to wait on.
+        QFile resource(QLatin1Char(':') + source.path());
+        setImage(resource.open(QIODevice::ReadOnly) ? ImageDecoding::fromData(resource.readAll()) : QImage());
+        return;
+    }
+    setImage(QImage());
+    if (!source.isLocalFile())
+        return;
+    if (!m_reader)
+        m_reader = std::make_shared<ThreadPoolRunner>();
+    m_reader->run([this, read, path = source.toLocalFile()]() -> BackgroundRunner::MainPart {
+        QImage image = readPicture(path);
+        return [this, read, image = std::move(image)] {
+            if (read == m_reads)
+                setImage(image);
+        };
+    });
+}
+
+QImage RoundedImageItem::readPicture(const QString &path)
+{
+    const OutsideFile::Read read = OutsideFile::whole(path, maxFileBytes);
+    return read.ok() ? ImageDecoding::fromData(read.bytes) : QImage();
 }
 
 void RoundedImageItem::loadIcon()

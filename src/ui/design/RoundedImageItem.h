@@ -11,10 +11,15 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
+class BackgroundRunner;
+
 // An image scaled to fill the item (keeping its aspect ratio, cropped, never letterboxed) and
 // clipped to a continuous-corner rounded rectangle. Takes `image` from a model, or loads
-// `source` (a local file or resource, or an application icon's `AppIcons.source(name)`, drawn
-// at the item's size in device pixels; `hasImage` is false where the icon does not exist).
+// `source` (a local file, read off the GUI thread, or a resource, or an application icon's
+// `AppIcons.source(name)`, drawn at the item's size in device pixels; `hasImage` is false where
+// the icon does not exist).
 class RoundedImageItem : public PaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -36,6 +41,11 @@ public:
     void setRadius(qreal r);
     bool hasImage() const { return !m_image.isNull(); }
 
+    // A picture file someone else may have put in our way, read through OutsideFile under a cap
+    // and decoded through ImageDecoding; null when unreadable. Blocks: never on the GUI thread.
+    static QImage readPicture(const QString &path);
+    static constexpr qint64 maxFileBytes = 32 << 20;
+
     // The part of an image of `imageSize` that fills `target` without distortion.
     static QRectF cropFor(const QSizeF &imageSize, const QSizeF &target);
     void paint(QPainter *painter) override;
@@ -54,6 +64,9 @@ private:
 
     QImage m_image;
     QUrl m_source;
+    // Reads a file source off the GUI thread; made on first use, its late answers dropped.
+    std::shared_ptr<BackgroundRunner> m_reader;
+    quint64 m_reads = 0;
     QString m_iconName;
     QSize m_iconPixels;
     qreal m_radius = 0;

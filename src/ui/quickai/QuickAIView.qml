@@ -21,6 +21,8 @@ Item {
         vm: root.vm
         shown: root.visible
     }
+    // A keyring prompt we raised sits over the panel; the panel stays for its answer.
+    PanelHold { item: root; held: quick.holdsPanel }
 
     function tint(color, alpha) { return Qt.rgba(color.r, color.g, color.b, alpha) }
 
@@ -103,6 +105,34 @@ Item {
                         }
                     }
                 }
+            }
+        }
+
+        Row {
+            objectName: "keyringLocked"
+            Layout.fillWidth: true
+            // The pill's rim stays inside the module's area.
+            Layout.rightMargin: 2
+            visible: quick.keyringNote.length > 0
+            spacing: 6
+            HalynText {
+                objectName: "keyringNote"
+                width: parent.width - (unlockPill.visible ? unlockPill.width + parent.spacing : 0)
+                anchors.verticalCenter: parent.verticalCenter
+                text: quick.keyringNote
+                pixelSize: 11
+                elide: Text.ElideRight
+                color: DS.warningOrange
+            }
+            MiniPill {
+                id: unlockPill
+                objectName: "unlockButton"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: quick.showsUnlock
+                title: qsTr("Unlock")
+                icon: Lucide.key
+                tint: DS.warningOrange
+                onClicked: quick.unlock()
             }
         }
 

@@ -12,6 +12,8 @@ Column {
     IntegrationSettings {
         id: page
     }
+    // A keyring prompt we raised sits over the panel; the panel stays for its answer.
+    PanelHold { item: root; held: page.holdsPanel }
     readonly property IntegrationSettings model: page
 
     component Section: HalynText {

@@ -288,3 +288,52 @@ TEST(QuickAIViewModel, UntilTheKeyringAnswersItWaitsRatherThanAskingForSetup)
         EXPECT_GE(told.count(), 1);
     }
 }
+
+// A keyring locked during the run is said over the workspace with Unlock; while the prompt we
+// raised may be up the module holds the panel, and a cancelled prompt is said, in the note and
+// in the request's answer.
+TEST(QuickAIViewModel, ALockedKeyringIsSaidAndACancelledPromptToo)
+{
+    QuickAI q;
+    EXPECT_EQ(q.model.keyringNote(), QString());
+    EXPECT_FALSE(q.model.showsUnlock());
+    EXPECT_FALSE(q.model.holdsPanel());
+
+    QSignalSpy told(&q.model, &QuickAIViewModel::hasLLMChanged);
+    q.secrets.setLockedElsewhere(true);
+    EXPECT_GE(told.count(), 1);
+    EXPECT_EQ(q.model.page(), QuickAIViewModel::Page::Workspace);
+    EXPECT_EQ(q.model.keyringNote(), QStringLiteral("Your keyring is locked — unlock it to use your key."));
+    EXPECT_TRUE(q.model.showsUnlock());
+    while (q.runner->held() > 0)
+        q.runner->finishNext();
+
+    // A request asks the keyring to unlock: the panel is held until the prompt is answered.
+    q.secrets.unlockAnswer = false;
+    q.model.setInput(QStringLiteral("some text"));
+    q.model.run(QStringLiteral("summarize"));
+    EXPECT_TRUE(q.model.holdsPanel());
+    EXPECT_FALSE(q.model.showsUnlock());
+    EXPECT_EQ(q.model.keyringNote(), QStringLiteral("Your keyring is locked — answer its prompt to use your key."));
+    while (q.runner->held() > 0)
+        q.runner->finishNext();
+    EXPECT_FALSE(q.model.holdsPanel());
+    EXPECT_EQ(q.secrets.prompts, 1);
+    EXPECT_TRUE(q.http.sent().isEmpty());
+    EXPECT_EQ(q.model.pane(), QuickAIViewModel::Pane::Error);
+    EXPECT_EQ(q.model.errorText(),
+              QStringLiteral("The keyring stayed locked, so your key could not be read. Unlock it to use this."));
+    EXPECT_EQ(q.model.keyringNote(),
+              QStringLiteral("The keyring stayed locked, so your key can't be read. Unlock it to use Quick AI."));
+    EXPECT_TRUE(q.model.showsUnlock());
+
+    // Unlock, answered: the note goes.
+    q.secrets.unlockAnswer = true;
+    q.model.unlock();
+    EXPECT_TRUE(q.model.holdsPanel());
+    while (q.runner->held() > 0)
+        q.runner->finishNext();
+    EXPECT_FALSE(q.model.holdsPanel());
+    EXPECT_EQ(q.model.keyringNote(), QString());
+    EXPECT_FALSE(q.model.showsUnlock());
+}

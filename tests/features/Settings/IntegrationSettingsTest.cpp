@@ -212,6 +212,64 @@ TEST(IntegrationSettings, ARefusedSaveSaysWhyBesideItsField)
     EXPECT_FALSE(page.keyringNoteWarns());
 }
 
+// What a cancelled keyring prompt left is said on the page shown after it (the panel may have
+// closed under the prompt), never "Stored in your keyring"; while a prompt of ours may be up the
+// page holds the panel open.
+TEST(IntegrationSettings, ACancelledPromptIsSaidOnThePageShownAfter)
+{
+    Page p;
+    p.secrets.hasDefaultCollection = false;
+    p.secrets.createAnswer = false;
+    IntegrationSettings &page = p.show();
+    EXPECT_FALSE(page.holdsPanel());
+    QSignalSpy changed(&page, &IntegrationSettings::changed);
+    page.apiKey()->edit(QStringLiteral("sk-typed"));
+    page.apiKey()->save();
+    EXPECT_TRUE(page.holdsPanel()) << "the new keyring's prompt may be up";
+    EXPECT_GE(changed.count(), 1);
+    // The page goes (the panel closed) before the prompt is answered.
+    p.page.reset();
+    p.finishAll();
+    IntegrationSettings &next = p.show();
+    EXPECT_FALSE(next.holdsPanel());
+    EXPECT_TRUE(next.keyringNote().startsWith(QStringLiteral("Not saved: there is no default keyring")))
+        << next.keyringNote().toStdString();
+    EXPECT_TRUE(next.keyringNoteWarns());
+    EXPECT_EQ(next.apiKey()->failure(), next.keyringNote());
+    EXPECT_TRUE(p.secrets.items.isEmpty());
+
+    // A locked keyring whose prompt is cancelled: each secret says the keyring stayed locked.
+    p.secrets.hasDefaultCollection = true;
+    p.secrets.locked = true;
+    next.apiKey()->edit(QStringLiteral("sk-typed"));
+    next.apiKey()->save();
+    next.gitHubToken()->edit(QStringLiteral("ghp-typed"));
+    next.gitHubToken()->save();
+    p.finishAll();
+    EXPECT_EQ(next.keyringNote(), QStringLiteral("The keyring stayed locked: the key was not saved."));
+    EXPECT_EQ(next.gitHubToken()->failure(), QStringLiteral("The keyring stayed locked: the token was not saved."));
+    EXPECT_TRUE(next.showsUnlock());
+
+    // Unlock, cancelled while no page shows: the next page says so.
+    Page q;
+    IntegrationSettings &shown = q.show();
+    q.secrets.setLockedElsewhere(true);
+    q.finishAll();
+    ASSERT_EQ(shown.keyringState(), IntegrationsStore::KeyringState::Locked);
+    EXPECT_EQ(shown.keyringNote(), QStringLiteral("Your keyring is locked — unlock it to use or change your keys."));
+    q.secrets.unlockAnswer = false;
+    shown.unlock();
+    EXPECT_TRUE(shown.holdsPanel());
+    q.page.reset();
+    q.finishAll();
+    IntegrationSettings &after = q.show();
+    EXPECT_EQ(
+        after.keyringNote(),
+        QStringLiteral("The keyring stayed locked: its prompt was cancelled. Unlock it to use or change your keys."));
+    EXPECT_TRUE(after.showsUnlock());
+    EXPECT_FALSE(after.keyringNote().startsWith(QStringLiteral("Stored")));
+}
+
 // Without a Secret Service both secret fields are off and the page says why.
 TEST(IntegrationSettings, WithoutAKeyringTheSecretFieldsAreOff)
 {
@@ -247,7 +305,10 @@ TEST(IntegrationSettings, TheKeyringNoteAndFieldsFollowTheKeyring)
     IntegrationSettings &page = p.show();
     const auto stored = QStringLiteral("Stored in your keyring.");
     EXPECT_EQ(page.keyringState(), IntegrationsStore::KeyringState::Locked);
-    EXPECT_EQ(page.keyringNote(), QStringLiteral("Your keyring is locked — unlock it to use or change your keys."));
+    // The first look asked to unlock, and its prompt was turned down.
+    EXPECT_EQ(
+        page.keyringNote(),
+        QStringLiteral("The keyring stayed locked: its prompt was cancelled. Unlock it to use or change your keys."));
     EXPECT_TRUE(page.keyringNoteWarns());
     EXPECT_TRUE(page.showsUnlock());
     EXPECT_FALSE(page.apiKey()->enabled());

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -67,6 +68,18 @@ protected:
               "[Desktop Entry]\nType=Application\nName=Recorder\nStartupNotify=true\n"
               "Exec="
                   + bin.toUtf8() + "record-arguments \"a b\" \"it's\" \"x;y\" \"say \\\\\"hi\\\\\"\" plain %U\n");
+        write(bin + "record-start",
+              "#!/bin/sh\n"
+              "out=\"$(dirname \"$0\")\"\n"
+              // The shell's own streams, read before anything is redirected.
+              "s0=$(readlink /proc/$$/fd/0); s1=$(readlink /proc/$$/fd/1); s2=$(readlink /proc/$$/fd/2)\n"
+              "printf '%s\\n' \"$(pwd)\" \"$s0\" \"$s1\" \"$s2\" > \"$out/start.tmp\"\n"
+              "mv \"$out/start.tmp\" \"$out/start\"\n",
+              true);
+        write(data + "halyn-starter.desktop",
+              "[Desktop Entry]\nType=Application\nName=Starter\nExec=" + bin.toUtf8() + "record-start\n");
+        write(data + "halyn-starter-path.desktop", "[Desktop Entry]\nType=Application\nName=Starter\nExec="
+                                                       + bin.toUtf8() + "record-start\nPath=" + bin.toUtf8() + "\n");
         write(data + "halyn-missing.desktop",
               "[Desktop Entry]\nType=Application\nName=Missing\nExec=/nonexistent/halyn-test-program\n");
     }
@@ -143,6 +156,31 @@ TEST_F(DesktopLauncherTest, AnUnavailableAnnouncerMakesNoStartupId)
         EXPECT_EQ(linesOf(folder() + "startup"), QStringList{"none"});
     }
     EXPECT_TRUE(unavailable->announced.isEmpty());
+}
+
+// An application starts where one started from the desktop does, at home (or in its entry's
+// Path), with the null device for its standard streams: never in our working folder, never
+// writing into our log.
+TEST_F(DesktopLauncherTest, AnApplicationStartsAtHomeWithNothingOfOurs)
+{
+    QTemporaryDir elsewhere;
+    const QString ours = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(ours); });
+    const auto canonical = [](const QString &path) { return QFileInfo(path).canonicalFilePath(); };
+    ASSERT_NE(canonical(elsewhere.path()), canonical(QDir::homePath()));
+    const std::pair<const char *, QString> cases[] = {{"halyn-starter", QDir::homePath()},
+                                                      {"halyn-starter-path", folder()}};
+    for (const auto &[entry, expected] : cases) {
+        SCOPED_TRACE(entry);
+        QFile::remove(folder() + "start");
+        ASSERT_TRUE(launched(launcher, entry));
+        ASSERT_TRUE(QTest::qWaitFor([] { return QFile::exists(folder() + "start"); }, 10000));
+        const QStringList seen = linesOf(folder() + "start");
+        ASSERT_EQ(seen.size(), 4) << seen.join(u' ').toStdString();
+        EXPECT_EQ(canonical(seen[0]), canonical(expected));
+        EXPECT_EQ(seen.mid(1), QStringList(3, QStringLiteral("/dev/null")));
+    }
 }
 
 TEST_F(DesktopLauncherTest, AMissingProgramOrEntryFailsQuietly)

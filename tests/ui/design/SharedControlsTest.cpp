@@ -22,6 +22,7 @@
 #include <QPainterPath>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTextLayout>
 #include <QTest>
 
@@ -573,6 +574,27 @@ TEST(RoundedImageItem, CropsToFillWithoutLetterboxing)
     EXPECT_EQ(RoundedImageItem::cropFor({240, 160}, {64, 64}), QRectF(40, 0, 160, 160));
     EXPECT_EQ(RoundedImageItem::cropFor({100, 200}, {50, 25}), QRectF(0, 75, 100, 50));
     EXPECT_TRUE(RoundedImageItem::cropFor({0, 0}, {10, 10}).isNull());
+}
+
+// A picture file is read off the GUI thread: setting the source returns before anything is read
+// (a FIFO there would hold the GUI thread for good), and the picture follows.
+TEST(RoundedImageItem, AFileSourceIsReadOffTheGuiThread)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("cover.png"));
+    QImage picture(6, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(path, "PNG"));
+
+    RoundedImageItem item;
+    QSignalSpy changed(&item, &RoundedImageItem::imageChanged);
+    item.setSource(QUrl::fromLocalFile(path));
+    EXPECT_FALSE(item.hasImage()) << "read on the GUI thread";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item.hasImage(); }, 10000));
+    EXPECT_EQ(item.image().size(), QSize(6, 4));
+
+    EXPECT_GE(changed.count(), 1);
 }
 
 TEST(GaugeArcItem, ArcStartsAtTwelveAndRunsClockwise)

@@ -1,10 +1,13 @@
 #include "FakeHttpClient.h"
+#include "FakeMouseButtons.h"
 #include "FakeSecretStore.h"
 #include "FakeSystemClipboard.h"
 #include "HeldRunner.h"
 #include "IntegrationsStore.h"
 #include "LLMClient.h"
 #include "ManualScheduler.h"
+#include "NotchTab.h"
+#include "NotchViewModel.h"
 #include "QuickAIService.h"
 #include "QuickAIViewModel.h"
 #include "QuickViewHarness.h"
@@ -94,4 +97,42 @@ TEST_F(QuickAIViewTest, TextWithOtherLineEndsShowsWithoutABindingLoop)
     settle();
     EXPECT_TRUE(editor->property("text").toString().contains(u'x'));
     EXPECT_EQ(model()->input(), editor->property("text").toString());
+}
+
+// Unlock pressed over a keyring locked mid-run: the panel is held open behind the keyring's
+// prompt (leaving the panel for the prompt closes nothing), and what the prompt's answer left
+// shows when it comes.
+TEST_F(QuickAIViewTest, APromptWeRaisedHoldsThePanelUntilItIsAnswered)
+{
+    FakeMouseButtons buttons;
+    NotchViewModel vm(
+        NotchGeometry::probe({QStringLiteral("HDMI-1"), QRectF(0, 0, 1920, 1080), 0, std::nullopt, std::nullopt}), time,
+        buttons);
+    vm.open(NotchTab::QuickAI);
+    vm.showIn(&ui.view);
+    load();
+    secrets.setLockedElsewhere(true);
+    while (runner->held() > 0)
+        runner->finishNext();
+    settle();
+    QQuickItem *note = ui.item(QStringLiteral("keyringNote"));
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_FALSE(vm.menuOpen());
+
+    secrets.unlockAnswer = false;
+    ui.click(QStringLiteral("unlockButton"));
+    settle();
+    ASSERT_EQ(runner->held(), 1);
+    EXPECT_TRUE(vm.menuOpen()) << "the panel is held for the prompt";
+    vm.mouseExited();
+    time.advance(10);
+    EXPECT_TRUE(vm.isOpen());
+
+    runner->finishNext();
+    settle();
+    EXPECT_FALSE(vm.menuOpen());
+    EXPECT_EQ(secrets.prompts, 1);
+    EXPECT_EQ(note->property("text").toString(),
+              QStringLiteral("The keyring stayed locked, so your key can't be read. Unlock it to use Quick AI."));
 }

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Rules of the code a grep can hold (docs/architecture.md names each with its test):
+#   processes  QProcess only in ProcessRunner and the two long-lived children we talk to for
+#              their whole life (the media adapter's lines, ffmpeg's recording).
+#   pictures   no picture decoded by Qt's guess: no QImage::fromData without a named format, no
+#              QImage or QPixmap made from a file name, and a file that makes a QImageReader names
+#              the format through ImageDecoding.
+#   features   a feature (an AppFeature) is made only by FeatureCatalog::build in the program and
+#              the gallery (unit tests build one model over its fakes).
+# Usage: check-code-rules.sh processes|pictures|features [source root]
+set -uo pipefail
+rule=${1:?processes, pictures or features}
+root=${2:-$(cd "$(dirname "$0")/.." && pwd)}
+cd "$root" || exit 2
+sources() { grep -rlE --include='*.cpp' --include='*.h' "$1" src tools 2>/dev/null | sort; }
+found=""
+case "$rule" in
+processes)
+    allowed='^(src/support/ProcessRunner\.(cpp|h)|src/features/Music/AdapterBackend\.(cpp|h)|src/features/Capture/X11CaptureTools\.cpp)$'
+    found=$(sources '\bQProcess\b' | grep -vE "$allowed")
+    what="QProcess outside ProcessRunner (start programs through it)"
+    ;;
+pictures)
+    guessed=$(grep -rnE --include='*.cpp' --include='*.h' \
+        'QImage::fromData\([^,()]*\)|\bQ(Image|Pixmap)\(\s*([A-Za-z_]*([Pp]ath|[Ff]ile(Name)?)|QString|QStringLiteral|QLatin1String|u?")' \
+        src tools | grep -v '^src/core/ImageDecoding\.cpp:')
+    unnamed=$(for f in $(sources '\bQImageReader\s+\w+\('); do
+        [ "$f" = src/core/ImageDecoding.cpp ] || grep -q 'ImageDecoding::' "$f" || echo "$f: a QImageReader without ImageDecoding"
+    done)
+    found=$(printf '%s\n%s' "$guessed" "$unnamed" | sed '/^$/d')
+    what="pictures Qt decodes by guessing (decode through ImageDecoding)"
+    ;;
+features)
+    names=$(grep -rhoE --include='*.h' 'class\s+\w+\s+(final\s+)?:\s*public\s+(QObject,\s*public\s+)?AppFeature\b' src |
+        awk '{print $2}' | sort -u | paste -sd'|')
+    [ -n "$names" ] || { echo "no AppFeature found under src"; exit 2; }
+    found=$(grep -rnE --include='*.cpp' --include='*.h' "new ($names)\(|make_(unique|shared)<($names)>" src tools/gallery |
+        grep -v '^src/app/FeatureCatalog\.cpp:')
+    what="features made outside FeatureCatalog::build (build them through the catalog)"
+    ;;
+*)
+    echo "unknown rule: $rule" >&2
+    exit 2
+    ;;
+esac
+if [ -n "$found" ]; then
+    echo "$what:"
+    echo "$found"
+    exit 1
+fi
