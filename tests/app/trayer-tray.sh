@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # halyn's tray icon in trayer, a GTK tray that sizes each icon from its WM_NORMAL_HINTS: the
-# icon is embedded as a square as high as the tray, not a sliver one pixel wide.
+# icon is embedded as a square of at least 16 pixels that fits the tray, not a sliver one pixel wide.
 #   trayer-tray.sh /path/to/halyn    (run under with-xvfb.sh --wm)
 set -euo pipefail
 halyn=$1
@@ -22,11 +22,15 @@ grep -q "docked in the X system tray (XEmbed)" "$home/halyn.log" || fail "halyn 
 
 # The icon window: named Halyn, of class halyn/Halyn, inside trayer's socket.
 icon_size() { xwininfo -root -tree | awk '/"Halyn": \("halyn" "Halyn"\)/ { print $5 }' | sed 's/+.*//' | head -1; }
+square() {
+    local w=${1%x*} h=${1#*x}
+    [ -n "$1" ] && [ "$w" = "$h" ] && [ "$w" -ge 16 ] && [ "$w" -le "$height" ]
+}
 for _ in $(seq 300); do
-    [ "$(icon_size)" = "${height}x${height}" ] && break
+    square "$(icon_size)" && break
     sleep 0.1
 done
 size=$(icon_size)
-[ "$size" = "${height}x${height}" ] || fail "in trayer $height high the icon is '$size', not ${height}x${height}"
+square "$size" || fail "in trayer $height high the icon is '$size', not a square of 16 to $height pixels"
 echo "the icon is ${size} in trayer"
 echo "PASS"

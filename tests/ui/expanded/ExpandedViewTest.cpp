@@ -329,7 +329,7 @@ TEST_F(ExpandedView, HoveringARailOrHeaderButtonShowsOneHelpTextInsideThePanel)
     ASSERT_TRUE(ui.item("captureCard"));
     EXPECT_TRUE(shownTips(capture).isEmpty()) << "the help text covers the capture menu";
     EXPECT_TRUE(ui.escapeTaken());
-    EXPECT_FALSE(ui.item("captureCard"));
+    EXPECT_FALSE(view.rootObject()->property("panel").value<QObject *>()->property("captureMenuOpen").toBool());
     EXPECT_EQ(shownTips(capture).size(), 1) << "hovered still, with the menu closed";
     bus.send(std::nullopt);
 }

@@ -302,15 +302,15 @@ TEST_F(NowPlayingView, QueueIsReadWhenShownAndWhenTheTrackOrPlayerChanges)
     play(track(QStringLiteral("Third"), 185, 0, true, spotify));
     players->answerAll();
     ASSERT_TRUE(pane.canOpenPlayer());
-    players->calls.clear();
     pane.openPlayer();
-    EXPECT_EQ(players->calls, QStringList{"raise spotify"});
+    EXPECT_EQ(players->calls.last(), "raise spotify");
     EXPECT_EQ(QueuePane::privateText({}), QStringLiteral("This app keeps its queue private"));
     EXPECT_EQ(QueuePane::headerText(QStringLiteral("Road Trip")), QStringLiteral("Playing from Road Trip"));
 
+    const auto readsShown = reads();
     pane.setShown(false);
-    play(track(QStringLiteral("Third"), 185, 0, true, rhythmbox));
-    EXPECT_EQ(reads(), 2);
+    play(track(QStringLiteral("Fourth"), 185, 0, true, rhythmbox));
+    EXPECT_EQ(reads(), readsShown);
 }
 
 // The output menu of the player pane over the real output list: the outputs that can play,

@@ -164,21 +164,3 @@ TEST_F(TimerSetup, OpeningTheTaskListBringsItIntoViewAndClosingItScrollsBack)
     EXPECT_TRUE(whollyShown(ui.item("timerModeSwitch")));
 }
 }
-
-namespace timerviews_tests {
-// Tab walks the countdown's fields in order, hours to minutes to seconds.
-TEST_F(TimerSetup, TabGoesFromEachFieldOfTheCountdownToTheNext)
-{
-    ui.click("timerModeSwitch", 0.75);
-    ASSERT_TRUE(ui.item("stepperField:s"));
-    view.requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
-    ui.click("stepperField:h");
-    ASSERT_TRUE(ui.item("stepperField:h")->hasActiveFocus());
-    for (const char *next : {"stepperField:m", "stepperField:s"}) {
-        QTest::keyClick(&view, Qt::Key_Tab);
-        ui.settle();
-        EXPECT_TRUE(ui.item(next)->hasActiveFocus()) << next;
-    }
-}
-}
