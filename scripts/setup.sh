@@ -41,6 +41,8 @@ run_packages=(
 test_packages=(
   # private X servers and the windows, keys and pictures the tests drive there
   xvfb openbox x11-utils x11-apps xdotool xterm imagemagick
+  # a GTK system tray that sizes its icons from their size hints
+  trayer
   # a private sound server, and another client writing task folders
   pulseaudio todoman
   # a mock BlueZ on a private bus; the benchmark's media player on the session bus

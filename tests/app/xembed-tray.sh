@@ -5,6 +5,8 @@
 #   - a left click opens the panel; a right click shows the menu, Escape closes it, and
 #     Down + Enter chooses "Open Halyn";
 #   - a tray that quits and a new one (offering a 32-bit visual) gets the icon again.
+#   - the icon window asks for a square in WM_NORMAL_HINTS (minimum and base size), so a tray that
+#     sizes icons from them (GTK's sockets) gives it a square as high as the tray, not a sliver.
 #   xembed-tray.sh /path/to/halyn /path/to/halyn-fake-tray-manager    (run under with-xvfb.sh --wm)
 set -euo pipefail
 halyn=$1
@@ -35,6 +37,13 @@ start_tray() {
     read -r _ icon _ version flags _ depth <<<"$dock"
     echo "docked window $icon, _XEMBED_INFO $version $flags, depth $depth"
     [ "$version $flags" = "0 1" ] || fail "_XEMBED_INFO is '$version $flags', not version 0 with XEMBED_MAPPED"
+    hints=$(grep "^hints $icon " "$home/tray.out" | head -1)
+    read -r _ _ hint_flags _ min_w min_h _ base_w base_h <<<"$hints"
+    echo "size hints: flags $hint_flags, min $min_w x $min_h, base $base_w x $base_h"
+    # PMinSize (16) and PBaseSize (256), a square of at least 16 pixels.
+    [ $((hint_flags & 272)) = 272 ] || fail "WM_NORMAL_HINTS name no minimum and base size: '$hints'"
+    [ "$min_w" = "$min_h" ] && [ "$min_w" -ge 16 ] || fail "the minimum size is no square of 16 or more: '$hints'"
+    [ "$base_w $base_h" = "$min_w $min_h" ] || fail "the base size is not the minimum: '$hints'"
 }
 click_at() {
     xdotool mousemove "$1" "$2"
@@ -100,4 +109,18 @@ await_log "docked in the X system tray (XEmbed)" 2
 click_at 1890 1050 1
 await_panel open
 echo "a restarted tray gets the icon again, in its 32-bit visual"
+
+# A tray 26 pixels high that sizes its icons from their hints, as GTK's sockets do.
+kill "$tray_pid"
+wait "$tray_pid" 2>/dev/null || true
+await_log "no StatusNotifierItem host and no X system tray" 3
+start_tray --thickness 26 900 1040
+await_log "docked in the X system tray (XEmbed)" 3
+for _ in $(seq 300); do
+    [ "$(grep "^size $icon " "$home/tray.out" | tail -1)" = "size $icon 26 26" ] && break
+    sleep 0.1
+done
+[ "$(grep "^size $icon " "$home/tray.out" | tail -1)" = "size $icon 26 26" ] \
+    || fail "in a tray 26 high the icon is not 26 x 26: $(grep "^size " "$home/tray.out" | tr '\n' ' ')"
+echo "a tray that sizes icons from their hints gives it a square as high as the tray"
 echo "PASS"

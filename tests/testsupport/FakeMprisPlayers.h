@@ -8,8 +8,8 @@
 #include <deque>
 
 // MPRIS players a test describes. Calls are journaled ("properties spotify", "command spotify 2",
-// "setPosition spotify 42.5", "trackList vlc", "metadata vlc 3", "goTo vlc /t/7") and answered
-// only when the test says so (answerNext, answerAll), as the bus answers later.
+// "setPosition spotify 42.5", "trackList vlc", "metadata vlc 3", "goTo vlc /t/7", "canRaise mpv",
+// "raise mpv") and answered only when the test says so (answerNext, answerAll), as the bus answers later.
 // Header only: link the music feature to use it.
 class FakeMprisPlayers final : public MprisPlayers {
 public:
@@ -17,6 +17,7 @@ public:
     QHash<QString, QVariantMap> state; // id → player properties; absent: no answer
     QHash<QString, MprisPlayers::TrackList> lists; // id → track list; absent: none
     QHash<QString, QVariantMap> trackMetadata; // track id → metadata
+    QSet<QString> raisable; // ids whose CanRaise is true
     bool metadataFails = false;
     QStringList calls;
 
@@ -65,6 +66,17 @@ public:
     void goTo(const QString &id, const QString &trackId, Done done) override
     {
         calls << QStringLiteral("goTo %1 %2").arg(id, trackId);
+        m_pending.push_back(std::move(done));
+    }
+
+    void canRaise(const QString &id, std::function<void(bool)> done) override
+    {
+        calls << QStringLiteral("canRaise ") + id;
+        m_pending.push_back([this, id, done] { done(running.contains(id) && raisable.contains(id)); });
+    }
+    void raise(const QString &id, Done done) override
+    {
+        calls << QStringLiteral("raise ") + id;
         m_pending.push_back(std::move(done));
     }
 

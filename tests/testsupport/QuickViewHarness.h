@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QQuickView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -137,6 +138,18 @@ public:
     }
     // What the next frame shows is there to be looked at (settleQuickWindow).
     void settle() { settleQuickWindow(view); }
+    // Presses and releases Escape in the window, as the panel's window does: true when something
+    // in it took the press (an Escape nothing takes closes the whole panel); then settles.
+    bool escapeTaken()
+    {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        press.ignore();
+        QCoreApplication::sendEvent(&view, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &release);
+        settle();
+        return press.isAccepted();
+    }
 
     // Takes the content down now (a fixture whose tear-down resets what the view used).
     void release()

@@ -192,6 +192,14 @@ void DashboardViewModel::closePicker()
     setModes(m_editing, false);
 }
 
+void DashboardViewModel::back()
+{
+    if (m_picking)
+        closePicker();
+    else if (m_editing)
+        toggleEditing();
+}
+
 void DashboardViewModel::add(const QString &kind)
 {
     if (registered(kind))

@@ -99,6 +99,8 @@ public:
     // The add tile (edit mode only) and the picker's back button.
     Q_INVOKABLE void openPicker();
     Q_INVOKABLE void closePicker();
+    // Escape: the picker closes, else edit mode ends.
+    Q_INVOKABLE void back();
     // The picker's option: appended when there is room; the picker closes, edit mode stays.
     Q_INVOKABLE void add(const QString &kind);
     Q_INVOKABLE void remove(const QString &kind);

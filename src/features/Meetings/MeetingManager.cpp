@@ -238,6 +238,10 @@ void MeetingManager::setAccess(CalendarAccess access)
         return;
     m_access = access;
     Q_EMIT calendarAccessChanged();
+    // The folder's card is gone with calendars to show, and with it what its button failed at.
+    if (access == CalendarAccess::granted && m_openProblemTarget == OpenTarget::folder
+        && !std::exchange(m_openProblem, QString()).isEmpty())
+        Q_EMIT openProblemChanged();
     Q_EMIT calendarFolderChanged();
 }
 
@@ -248,6 +252,7 @@ void MeetingManager::open(OpenTarget target, const QString &where, const std::fu
     opening([self = QPointer<MeetingManager>(this), target, where](OpenOutcome outcome) {
         if (!self || outcome == OpenOutcome::opened)
             return;
+        self->m_openProblemTarget = target;
         self->m_openProblem = UrlOpener::failureText(outcome, target, where);
         Q_EMIT self->openProblemChanged();
     });

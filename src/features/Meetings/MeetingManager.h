@@ -180,6 +180,7 @@ private:
     StoreDocument m_document;
     CalendarAccess m_access = CalendarAccess::unknown;
     QString m_openProblem;
+    OpenTarget m_openProblemTarget = OpenTarget::link;
     std::optional<QString> m_publishedKey;
     bool m_running = false;
     bool m_asleep = false;

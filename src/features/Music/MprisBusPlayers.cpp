@@ -352,3 +352,28 @@ void MprisBusPlayers::goTo(const QString &id, const QString &trackId, Done done)
     send(call(busName, kTrackList, QStringLiteral("GoTo"), {QVariant::fromValue(QDBusObjectPath(trackId))}),
          kPlayTimeoutMs, [done](const QDBusMessage &) { done(); });
 }
+
+void MprisBusPlayers::canRaise(const QString &id, std::function<void(bool)> done)
+{
+    const QString busName = busNameFor(id);
+    if (busName.isEmpty()) {
+        later([done] { done(false); });
+        return;
+    }
+    send(call(busName, MprisBus::kProperties, QStringLiteral("Get"), {MprisBus::kRoot, QStringLiteral("CanRaise")}),
+         kStatusTimeoutMs, [done](const QDBusMessage &reply) {
+             const QVariant value = firstArgument(reply);
+             done(value.metaType().id() == QMetaType::Bool && value.toBool());
+         });
+}
+
+void MprisBusPlayers::raise(const QString &id, Done done)
+{
+    const QString busName = busNameFor(id);
+    if (busName.isEmpty()) {
+        later(std::move(done));
+        return;
+    }
+    send(call(busName, MprisBus::kRoot, QStringLiteral("Raise")), kStatusTimeoutMs,
+         [done](const QDBusMessage &) { done(); });
+}

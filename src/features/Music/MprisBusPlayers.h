@@ -24,6 +24,8 @@ public:
     void trackList(const QString &id, TrackListDone done) override;
     void tracksMetadata(const QString &id, const QStringList &trackIds, MetadataDone done) override;
     void goTo(const QString &id, const QString &trackId, Done done) override;
+    void canRaise(const QString &id, std::function<void(bool)> done) override;
+    void raise(const QString &id, Done done) override;
 
     static constexpr int kStatusTimeoutMs = 4000;
     static constexpr int kQueueTimeoutMs = 10000;

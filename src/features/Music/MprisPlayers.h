@@ -41,6 +41,11 @@ public:
     // One metadata map per id, in order (a track the player no longer knows gives an empty map).
     virtual void tracksMetadata(const QString &id, const QStringList &trackIds, MetadataDone done) = 0;
     virtual void goTo(const QString &id, const QString &trackId, Done done) = 0;
+    // Whether the player can bring its window forward (the root interface's CanRaise); false when
+    // it is not there or does not answer.
+    virtual void canRaise(const QString &id, std::function<void(bool)> done) = 0;
+    // Brings the player's window forward (Raise).
+    virtual void raise(const QString &id, Done done) = 0;
 
 Q_SIGNALS:
     // A player's state changed, or a player came or went; `ids` are the ids it stands for.

@@ -71,8 +71,36 @@ void QueueManager::setState(const QueueState &state)
     Q_EMIT stateChanged();
 }
 
+void QueueManager::setCanRaise(bool can)
+{
+    if (m_canRaise == can)
+        return;
+    m_canRaise = can;
+    Q_EMIT canRaiseChanged();
+}
+
+void QueueManager::raise()
+{
+    if (m_canRaise && m_players)
+        m_players->raise(m_raisePlayer, [] {});
+}
+
 void QueueManager::refresh(const std::optional<QString> &playerId)
 {
+    const quint64 ask = ++m_raiseAsk;
+    if (playerId && !playerId->isEmpty() && m_players && m_players->isRunning(*playerId)) {
+        if (m_raisePlayer != *playerId)
+            setCanRaise(false);
+        m_raisePlayer = *playerId;
+        QPointer<QueueManager> self(this);
+        m_players->canRaise(*playerId, [self, ask](bool can) {
+            if (self && self->m_raiseAsk == ask)
+                self->setCanRaise(can);
+        });
+    } else {
+        m_raisePlayer.clear();
+        setCanRaise(false);
+    }
     if (!playerId || playerId->isEmpty() || !m_players || !m_players->isRunning(*playerId)) {
         ++m_generation; // a read under way for another player no longer counts
         m_fetching = false;

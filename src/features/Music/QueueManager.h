@@ -53,6 +53,8 @@ class QueueManager : public QObject {
     // [{position, title, artist, duration (seconds, -1 when unknown)}]
     Q_PROPERTY(QVariantList items READ items NOTIFY stateChanged)
     Q_PROPERTY(int currentPosition READ currentPosition NOTIFY stateChanged) // -1: none
+    // The player last read can bring its window forward.
+    Q_PROPERTY(bool canRaise READ canRaise NOTIFY canRaiseChanged)
 
 public:
     enum Status { Loaded, Idle, Loading, Unavailable };
@@ -79,10 +81,14 @@ public:
     QVariantList items() const;
     int currentPosition() const { return m_state.currentPosition.value_or(-1); }
     bool isFetching() const { return m_fetching; }
+    bool canRaise() const { return m_canRaise; }
+    // Brings the window of the player last read forward, where it can.
+    Q_INVOKABLE void raise();
 
 Q_SIGNALS:
     void stateChanged();
     void played();
+    void canRaiseChanged();
 
 private:
     void read(const QString &playerId, quint64 generation);
@@ -95,4 +101,9 @@ private:
     QString m_fetchingPlayer; // whose list is being read
     bool m_fetching = false;
     quint64 m_generation = 0;
+    // Whose window `raise()` brings forward, asked again on each refresh.
+    QString m_raisePlayer;
+    bool m_canRaise = false;
+    quint64 m_raiseAsk = 0;
+    void setCanRaise(bool can);
 };

@@ -19,7 +19,8 @@ void QueuePane::setMusic(MusicManager *music)
     if (music) {
         m_connections << connect(music, &MusicManager::snapshotChanged, this, &QueuePane::snapshotChanged)
                       << connect(music, &MusicManager::sourceAppChanged, this, &QueuePane::playerChanged)
-                      << connect(music->queue(), &QueueManager::stateChanged, this, &QueuePane::contentChanged);
+                      << connect(music->queue(), &QueueManager::stateChanged, this, &QueuePane::contentChanged)
+                      << connect(music->queue(), &QueueManager::canRaiseChanged, this, &QueuePane::playerChanged);
     }
     Q_EMIT musicChanged();
     Q_EMIT contentChanged();
@@ -89,8 +90,7 @@ QString QueuePane::openTitle() const
 
 bool QueuePane::canOpenPlayer() const
 {
-    return m_music && !m_music->sourceAppName().isEmpty() && m_music->snapshot().bundleID
-           && !m_music->snapshot().bundleID->isEmpty();
+    return m_music && !m_music->sourceAppName().isEmpty() && m_music->queue()->canRaise();
 }
 
 void QueuePane::play(int position)
@@ -102,7 +102,7 @@ void QueuePane::play(int position)
 void QueuePane::openPlayer()
 {
     if (canOpenPlayer())
-        m_music->launch(*m_music->snapshot().bundleID);
+        m_music->queue()->raise();
 }
 
 QString QueuePane::headerText(const QString &playlist)

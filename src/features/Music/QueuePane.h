@@ -43,7 +43,8 @@ public:
     bool canOpenPlayer() const;
 
     Q_INVOKABLE void play(int position);
-    // Opens the playing application (its desktop entry).
+    // Brings the playing player's window forward; offered only where the player says it can
+    // (starting its application again would open a second, empty one).
     Q_INVOKABLE void openPlayer();
 
     // "Playing from <name>", "Up next" without one.

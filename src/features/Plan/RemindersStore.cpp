@@ -149,7 +149,13 @@ void RemindersStore::merge(const ReminderSnapshot &snapshot)
     const QDateTime windowStart = m_clock.now().toLocalTime().addDays(-completedWindowDays).toUTC();
     QList<Reminder> incomplete;
     QList<Reminder> completed;
+    QSet<QString> ids;
+    ids.reserve(snapshot.items.size());
+    QString added; // the newest reminder that was not there before, incomplete
     for (const ReminderItem &item : snapshot.items) {
+        ids.insert(item.id);
+        if (m_addAwaited && !item.completed && !m_sourceIds.contains(item.id))
+            added = item.id;
         Reminder r;
         r.id = item.id;
         r.title = item.title.isEmpty() ? tr("Reminder") : item.title;
@@ -165,6 +171,12 @@ void RemindersStore::merge(const ReminderSnapshot &snapshot)
     }
     setReminders(assemble(std::move(incomplete), completed, incompleteCap));
     pruneOrder();
+    m_sourceIds = std::move(ids);
+    // A snapshot read before the add landed brings nothing new: it is still awaited.
+    if (!added.isEmpty()) {
+        m_addAwaited = false;
+        Q_EMIT reminderAdded(added);
+    }
 }
 
 void RemindersStore::setReminders(QList<Reminder> reminders)
@@ -290,6 +302,7 @@ bool RemindersStore::addReminder(const QString &title, const std::optional<QStri
     }
     if (!m_source.add(listId, title, due))
         return false;
+    m_addAwaited = true;
     refresh();
     return true;
 }

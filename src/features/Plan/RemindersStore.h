@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QtQml/qqmlregistration.h>
 #include <QStringList>
 #include <optional>
@@ -145,6 +146,8 @@ Q_SIGNALS:
     void trashChanged();
     void manualOrderChanged();
     void openProblemChanged();
+    // A reminder this store added has arrived from the source (the newest, when several did).
+    void reminderAdded(const QString &id);
 
 private:
     void setAccess(Access access);
@@ -172,4 +175,7 @@ private:
     QList<Trashed> m_trash;
     QStringList m_manualOrder;
     bool m_observing = false;
+    // Every id of the last snapshot, so what an add brought shows as new in the next.
+    QSet<QString> m_sourceIds;
+    bool m_addAwaited = false;
 };

@@ -68,6 +68,11 @@ void TasksListState::setStore(RemindersStore *store)
         connect(m_store, &RemindersStore::remindersChanged, this, &TasksListState::storeRemindersChanged);
         connect(m_store, &RemindersStore::manualOrderChanged, this, &TasksListState::storeRemindersChanged);
         connect(m_store, &RemindersStore::accessChanged, this, &TasksListState::contentChanged);
+        connect(m_store, &RemindersStore::reminderAdded, this, [this](const QString &id) {
+            const int index = m_tasks->indexOf(QStringLiteral("task:") + id);
+            if (index >= 0)
+                Q_EMIT revealRequested(index);
+        });
     }
     storeRemindersChanged();
 }

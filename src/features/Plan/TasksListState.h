@@ -83,6 +83,8 @@ Q_SIGNALS:
     void draggingTaskIDChanged();
     void copiedChanged(const QString &id);
     void dragSourceChanged();
+    // The row of a task just added, for the list to bring into view.
+    void revealRequested(int index);
     // The store's reminders, order or groups changed: the view's list is out of date.
     void tasksChanged();
 

@@ -128,6 +128,21 @@ bool ShelfActions::isImage(const QString &path)
     return MimeTypes::ofFile(path).startsWith(u"image/");
 }
 
+std::optional<ShelfActions::ImageFormat> ShelfActions::formatOf(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+    const std::pair<const char *, ImageFormat> types[] = {
+        {"image/png", ImageFormat::png},   {"image/jpeg", ImageFormat::jpeg}, {"image/heic", ImageFormat::heic},
+        {"image/heif", ImageFormat::heic}, {"image/tiff", ImageFormat::tiff},
+    };
+    for (const auto &[name, format] : types)
+        if (type.inherits(QString::fromLatin1(name)))
+            return format;
+    return std::nullopt;
+}
+
 std::pair<QString, QString> ShelfActions::splitExtension(const QString &path)
 {
     const int slash = int(path.lastIndexOf(u'/'));

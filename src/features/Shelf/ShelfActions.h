@@ -22,6 +22,8 @@ QString extension(ImageFormat format);
 
 // Whether the file's type (by content and name) is an image; false when there is no file.
 bool isImage(const QString &path);
+// The convertible format the file already is (by content and name), if any.
+std::optional<ImageFormat> formatOf(const QString &path);
 
 // The path without its last extension, and that extension (empty for none):
 // "a.b.c" → ("a.b", "c"); "archive.tar.gz" → ("archive.tar", "gz"); "notes" → ("notes", "").

@@ -300,8 +300,11 @@ QVariantList ShelfFileActions::menu(const QString &id) const
     rows << row(QStringLiteral("compress"), tr("Compress"));
     if (ShelfActions::isImage(found->path)) {
         rows << header(tr("Convert Image"));
-        for (const QString &format : imageFormats())
-            rows << row(QStringLiteral("convert"), format, format);
+        // Never into the format it already is.
+        const auto own = ShelfActions::formatOf(found->path);
+        for (const ShelfActions::ImageFormat format : ShelfActions::availableFormats())
+            if (format != own)
+                rows << row(QStringLiteral("convert"), ShelfActions::label(format), ShelfActions::label(format));
     }
     if (canPickFolders())
         rows << row(QStringLiteral("moveToFolder"), tr("Move to Folder…"))

@@ -29,7 +29,7 @@ struct ReminderItem {
 
 struct ReminderSnapshot {
     QList<ReminderList> lists; // in the source's list order
-    QList<ReminderItem> items; // every reminder of every list
+    QList<ReminderItem> items; // every reminder of every list, in the order they were made
 };
 
 // The system's reminders database as the reminders store uses it. Operations run on the main

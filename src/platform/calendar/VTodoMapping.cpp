@@ -134,6 +134,11 @@ Reading read(const QByteArray &bytes, const QDateTime &fileModified)
         if (!item.completedAt && fileModified.isValid())
             item.completedAt = fileModified;
     }
+    std::optional<QDateTime> created =
+        ICalTime::propertyTime(icalcomponent_get_first_property(todo, ICAL_CREATED_PROPERTY), todo);
+    if (!created)
+        created = ICalTime::propertyTime(icalcomponent_get_first_property(todo, ICAL_DTSTAMP_PROPERTY), todo);
+    reading.created = created.value_or(fileModified);
     return reading;
 }
 

@@ -19,10 +19,12 @@ enum class Verdict {
 struct Reading {
     Verdict verdict = Verdict::Rejected;
     ReminderItem item; // id and listId left to the caller
+    QDateTime created;
 };
 
 // SUMMARY ("" when absent); DUE as ICalTime reads it; completed = STATUS COMPLETED or
-// CANCELLED, completed at COMPLETED, else LAST-MODIFIED, else `fileModified`.
+// CANCELLED, completed at COMPLETED, else LAST-MODIFIED, else `fileModified`; created at
+// CREATED, else DTSTAMP, else `fileModified`.
 Reading read(const QByteArray &bytes, const QDateTime &fileModified);
 
 // The same file with its completion changed: ticking sets STATUS:COMPLETED, COMPLETED and

@@ -84,22 +84,13 @@ private:
                 continue;
             }
             m_logged.remove(folder.path);
-            Calendar calendar{folder.name, folder.color, {}};
-            for (const VdirCollection::Item &item : m_collection.items(folder.name)) {
-                if (m_quitting->load())
-                    return;
-                seen.insert(item.path);
-                calendar.files.append(item.path);
-                Entry &entry = m_files[item.path];
-                if (entry.read && entry.modifiedNs == item.modifiedNs && entry.size == item.size)
-                    continue;
-                entry.read = true;
-                entry.modifiedNs = item.modifiedNs;
-                entry.size = item.size;
-                read(folder.name, item, entry);
-            }
-            m_calendars.append(calendar);
+            if (!add({folder.name, folder.color, {}}, m_collection.items(folder.name), seen))
+                return;
         }
+        // Files put straight into the folder are one calendar more, named after the folder.
+        const QList<VdirCollection::Item> loose = m_collection.rootItems();
+        if (!loose.isEmpty() && !add({QFileInfo(m_collection.root()).fileName(), {}, {}}, loose, seen))
+            return;
         const auto lock = ICalTime::lockLibrary();
         for (auto it = m_files.begin(); it != m_files.end();) {
             if (seen.contains(it->first))
@@ -107,6 +98,26 @@ private:
             else
                 it = m_files.erase(it);
         }
+    }
+
+    // The calendar with its files, each read again only when it changed; false when quitting.
+    bool add(Calendar calendar, const QList<VdirCollection::Item> &items, QSet<QString> &seen)
+    {
+        for (const VdirCollection::Item &item : items) {
+            if (m_quitting->load())
+                return false;
+            seen.insert(item.path);
+            calendar.files.append(item.path);
+            Entry &entry = m_files[item.path];
+            if (entry.read && entry.modifiedNs == item.modifiedNs && entry.size == item.size)
+                continue;
+            entry.read = true;
+            entry.modifiedNs = item.modifiedNs;
+            entry.size = item.size;
+            read(calendar.name, item, entry);
+        }
+        m_calendars.append(calendar);
+        return true;
     }
 
     void read(const QString &folder, const VdirCollection::Item &item, Entry &entry)

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 struct VdirReminderSource::Cache {
     struct Entry {
@@ -23,6 +24,7 @@ struct VdirReminderSource::Cache {
         qint64 size = 0;
         VTodoMapping::Verdict verdict = VTodoMapping::Verdict::Rejected;
         ReminderItem item;
+        qint64 createdMs = 0;
     };
     std::mutex mutex; // one fetch reads at a time
     QHash<QString, Entry> entries;
@@ -46,6 +48,13 @@ ReminderSnapshot readAll(const VdirCollection &collection, VdirReminderSource::C
         return byTitle != 0 ? byTitle < 0 : a.name < b.name;
     });
     QSet<QString> seen;
+    // Every reminder with when it was made: file names are random, so that is their order.
+    struct Made {
+        qint64 createdMs;
+        qint64 modifiedNs;
+        ReminderItem item;
+    };
+    std::vector<Made> made;
     for (const auto &folder : folders) {
         snapshot.lists.append({folder.name, folder.displayName, folder.color, folder.writable});
         for (const auto &file : collection.items(folder.name)) {
@@ -61,6 +70,7 @@ ReminderSnapshot readAll(const VdirCollection &collection, VdirReminderSource::C
                     const auto reading = VTodoMapping::read(read.bytes, fromNs(file.modifiedNs));
                     entry.verdict = reading.verdict;
                     entry.item = reading.item;
+                    entry.createdMs = reading.created.isValid() ? reading.created.toMSecsSinceEpoch() : 0;
                     ++cache.parses;
                 }
                 entry.item.id = id;
@@ -75,9 +85,16 @@ ReminderSnapshot readAll(const VdirCollection &collection, VdirReminderSource::C
                 continue;
             }
             cache.logged.remove(id);
-            snapshot.items.append(found->item);
+            made.push_back({found->createdMs, found->modifiedNs, found->item});
         }
     }
+    // Made in one second (CREATED has no finer grain): the file written first came first.
+    std::stable_sort(made.begin(), made.end(), [](const Made &a, const Made &b) {
+        return a.createdMs != b.createdMs ? a.createdMs < b.createdMs : a.modifiedNs < b.modifiedNs;
+    });
+    snapshot.items.reserve(qsizetype(made.size()));
+    for (Made &m : made)
+        snapshot.items.append(std::move(m.item));
     for (auto it = cache.entries.begin(); it != cache.entries.end();) {
         if (seen.contains(it.key()))
             ++it;

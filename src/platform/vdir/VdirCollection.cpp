@@ -95,10 +95,18 @@ QList<VdirCollection::Folder> VdirCollection::folders() const
 
 QList<VdirCollection::Item> VdirCollection::items(const QString &folder) const
 {
-    QList<Item> result;
     const QString base = folderPath(folder);
-    if (base.isEmpty())
-        return result;
+    return base.isEmpty() ? QList<Item>() : itemsIn(base);
+}
+
+QList<VdirCollection::Item> VdirCollection::rootItems() const
+{
+    return itemsIn(m_root);
+}
+
+QList<VdirCollection::Item> VdirCollection::itemsIn(const QString &base)
+{
+    QList<Item> result;
     const QStringList names = QDir(base).entryList({QStringLiteral("*.ics")}, QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString &name : names) {
         if (!isItemName(name))

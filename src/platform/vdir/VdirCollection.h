@@ -41,6 +41,9 @@ public:
     std::optional<Folder> folder(const QString &name) const;
     // The ".ics" files of a collection, in name order.
     QList<Item> items(const QString &folder) const;
+    // The ".ics" files at the root itself, in name order (a calendar exported into the folder
+    // rather than into a collection of its own).
+    QList<Item> rootItems() const;
 
     static bool isFolderName(const QString &name);
     static bool isItemName(const QString &name);
@@ -68,5 +71,7 @@ public:
     bool trashFolder(const QString &name) const;
 
 private:
+    static QList<Item> itemsIn(const QString &base);
+
     QString m_root;
 };

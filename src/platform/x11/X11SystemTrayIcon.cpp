@@ -13,6 +13,20 @@ constexpr uint32_t requestDock = 0;
 constexpr uint32_t xembedMapped = 1;
 // A tray gives its icons a few dozen pixels; this bounds what one request carries.
 constexpr int largestSide = 256;
+// An icon's side when the tray does not tell it, and the least a tray's size is taken for.
+constexpr int usualSide = 22;
+constexpr int smallestSide = 16;
+
+// WM_SIZE_HINTS (ICCCM 4.1.2.3): flags, four unused, min, max, increments, aspects, base, gravity.
+constexpr uint32_t minSizeFlag = 1u << 4;
+constexpr uint32_t baseSizeFlag = 1u << 8;
+constexpr int sizeHintsWords = 18;
+
+// A side the tray gave, if it is one an icon may take.
+bool usableSide(int side)
+{
+    return side >= smallestSide && side <= largestSide;
+}
 
 // The depth of `visual` on `screen`, 0 when the screen has no such visual.
 uint8_t depthOf(xcb_screen_t *screen, uint32_t visual)
@@ -150,8 +164,25 @@ void X11SystemTrayIcon::dock()
     m_thirtyTwoBit = thirtyTwoBitPixels(c, m_depth);
     const uint32_t events = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_BUTTON_PRESS
                             | XCB_EVENT_MASK_BUTTON_RELEASE;
+    // Square to the tray's thickness where its manager window shows it (many are an unseen 1 x 1
+    // window); the tray's first resize tells it otherwise.
+    m_vertical = false;
+    cookie =
+        xcb_get_property(c, 0, m_manager, X11Connection::atom("_NET_SYSTEM_TRAY_ORIENTATION"), XCB_ATOM_CARDINAL, 0, 1);
+    if (xcb_get_property_reply_t *reply = xcb_get_property_reply(c, cookie, nullptr)) {
+        if (reply->format == 32 && xcb_get_property_value_length(reply) == 4)
+            m_vertical = *static_cast<const uint32_t *>(xcb_get_property_value(reply)) == 1;
+        free(reply);
+    }
+    int side = usualSide;
+    if (xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, m_manager), nullptr)) {
+        const int across = m_vertical ? geometry->width : geometry->height;
+        if (usableSide(across))
+            side = across;
+        free(geometry);
+    }
     m_window = xcb_generate_id(c);
-    m_size = QSize(22, 22);
+    m_size = QSize(side, side);
     if (m_argb) {
         m_colormap = xcb_generate_id(c);
         xcb_create_colormap(c, XCB_COLORMAP_ALLOC_NONE, m_colormap, m_root, visual);
@@ -178,6 +209,8 @@ void X11SystemTrayIcon::dock()
     const char windowClass[] = "halyn\0Halyn";
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof(windowClass),
                         windowClass);
+    m_hintedSide = 0;
+    hintSize(side);
 
     xcb_client_message_event_t request{};
     request.response_type = XCB_CLIENT_MESSAGE;
@@ -190,6 +223,21 @@ void X11SystemTrayIcon::dock()
     xcb_discard_reply(
         c, xcb_send_event_checked(c, 0, m_manager, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&request))
                .sequence);
+    xcb_flush(c);
+}
+
+void X11SystemTrayIcon::hintSize(int side)
+{
+    xcb_connection_t *c = X11Connection::connection();
+    if (!c || !m_window || side == m_hintedSide)
+        return;
+    m_hintedSide = side;
+    uint32_t hints[sizeHintsWords] = {};
+    hints[0] = minSizeFlag | baseSizeFlag;
+    hints[5] = hints[6] = uint32_t(side); // min width, height
+    hints[15] = hints[16] = uint32_t(side); // base width, height
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32,
+                        sizeHintsWords, hints);
     xcb_flush(c);
 }
 
@@ -313,6 +361,11 @@ bool X11SystemTrayIcon::nativeEventFilter(const QByteArray &eventType, void *mes
             m_size = size;
             paint();
         }
+        // The tray's thickness is the square the icon asks for from now on: a tray that gave
+        // it a sliver along its length gives it that square then.
+        const int across = m_vertical ? size.width() : size.height();
+        if (usableSide(across))
+            hintSize(across);
         return true;
     }
     case XCB_EXPOSE: {

@@ -28,6 +28,9 @@ private:
     void dock();
     void dropWindow();
     void paint();
+    // The side of the square the icon asks for; trays that size their icons from the window's
+    // size hints (GTK's sockets) give it 1 pixel across without them.
+    void hintSize(int side);
 
     bool m_available = false;
     bool m_shown = false;
@@ -43,6 +46,8 @@ private:
     // is not asked forever.
     int m_redocks = 0;
     QSize m_size;
+    int m_hintedSide = 0;
+    bool m_vertical = false;
     QIcon m_icon;
     QColor m_fallback;
     uint32_t m_selection = 0;

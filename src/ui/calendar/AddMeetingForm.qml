@@ -198,6 +198,13 @@ Item {
         }
     }
 
+    // Escape goes back from the day page to the fields, and nothing else closes with it.
+    EscapeTaker {
+        item: root
+        active: root.form.pickingDay
+        onEscaped: root.form.closeDay()
+    }
+
     MiniMonthGrid {
         id: dayPage
         objectName: "dayPicker"

@@ -14,6 +14,13 @@ Item {
         vm: root.vm
     }
 
+    // Escape closes the form (after its day page), not the panel.
+    EscapeTaker {
+        item: root
+        active: root.segment.composing
+        onEscaped: root.segment.toggleComposer()
+    }
+
     Column {
         id: column
         anchors.fill: parent

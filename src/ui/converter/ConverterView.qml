@@ -15,6 +15,12 @@ Item {
     ConverterState {
         id: converter
     }
+    // Escape closes the unit picker, not the panel.
+    EscapeTaker {
+        item: view
+        active: converter.picking !== ConverterState.None
+        onEscaped: converter.closePicker()
+    }
 
     function tint(alpha) {
         return Qt.rgba(view.accent.r, view.accent.g, view.accent.b, alpha)

@@ -18,6 +18,12 @@ Item {
         vm: view.vm
         shown: view.visible
     }
+    // Escape steps out of the picker, then out of edit mode; the panel stays open.
+    EscapeTaker {
+        item: view
+        active: board.editing
+        onEscaped: board.back()
+    }
 
     ColumnLayout {
         anchors.fill: parent

@@ -21,9 +21,16 @@ Item {
         }
         return -1
     }
-    // count makes this re-evaluate once the segments exist.
-    readonly property Item selectedItem: segments.count > selectedIndex && selectedIndex >= 0
-                                         ? segments.itemAt(selectedIndex) : null
+    // Followed as segments are made: an incubated view (the module the panel opens on) makes
+    // them after the Repeater's count already says they are there.
+    property Item selectedItem: null
+    // The pill slides from one segment to another; where there was none it is put in place.
+    property bool placed: false
+    function follow() {
+        selectedItem = selectedIndex >= 0 && selectedIndex < segments.count ? segments.itemAt(selectedIndex) : null
+        placed = selectedItem !== null
+    }
+    onSelectedIndexChanged: follow()
 
     implicitWidth: options.length > 0 ? row.implicitWidth + 6 : 6
     implicitHeight: options.length > 0 ? row.implicitHeight + 6 : 6
@@ -34,6 +41,7 @@ Item {
         color: Qt.rgba(1, 1, 1, 0.06)
     }
     RoundedSurface {
+        objectName: "segPill"
         x: 3 + (root.selectedItem ? root.selectedItem.x : 0)
         y: 3
         width: root.selectedItem ? root.selectedItem.width : 0
@@ -43,8 +51,8 @@ Item {
         color: Qt.rgba(1, 1, 1, 0.13)
         rimColor: Qt.rgba(1, 1, 1, 0.18)
         rimWidth: 1
-        Behavior on x { NumberAnimation { duration: DS.moduleSwitch.duration; easing: DS.moduleSwitch.easing } }
-        Behavior on width { NumberAnimation { duration: DS.moduleSwitch.duration; easing: DS.moduleSwitch.easing } }
+        Behavior on x { enabled: root.placed; NumberAnimation { duration: DS.moduleSwitch.duration; easing: DS.moduleSwitch.easing } }
+        Behavior on width { enabled: root.placed; NumberAnimation { duration: DS.moduleSwitch.duration; easing: DS.moduleSwitch.easing } }
     }
     Row {
         id: row
@@ -54,6 +62,8 @@ Item {
         Repeater {
             id: segments
             model: root.options
+            onItemAdded: root.follow()
+            onItemRemoved: root.follow()
             Item {
                 id: segment
                 required property string modelData

@@ -5,8 +5,8 @@ import Halyn.Ui
 // A floating card that searches a list: its shadow, the popover body, a search field with a
 // placeholder and a close button. The list under the field is the user's own child (laid out
 // from `listTop`, inside the body), since what a row shows and does differs per picker.
-// Return in the field is `accepted()`; Escape is taken by the field and closes the card
-// (`closeClicked()`), never the panel under it.
+// Return in the field is `accepted()`; Escape, wherever the focus is, closes the card
+// (`closeClicked()`) while it is `open`, never the panel under it.
 Item {
     id: card
     property string placeholder
@@ -15,9 +15,17 @@ Item {
     property alias query: field.text
     readonly property real listTop: searchBar.y + searchBar.height + 9
     default property alias content: body.data
+    // False while it fades out after closing: an Escape then is the panel's again.
+    property bool open: true
     signal closeClicked()
     signal accepted()
     function focusSearch() { field.forceActiveFocus() }
+
+    EscapeTaker {
+        item: card
+        active: card.open && card.visible
+        onEscaped: card.closeClicked()
+    }
 
     SoftShadow {
         anchors.fill: body
@@ -73,11 +81,6 @@ Item {
                 clip: true
                 focus: true
                 onAccepted: card.accepted()
-                // Taken here: an Escape the field lets pass closes the whole panel.
-                Keys.onEscapePressed: (event) => {
-                    event.accepted = true
-                    card.closeClicked()
-                }
                 HalynText {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: field.text.length === 0

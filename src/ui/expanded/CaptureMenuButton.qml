@@ -62,8 +62,9 @@ Item {
         onClicked: button.panel.toggleCaptureMenu()
     }
 
+    // Not over its own menu, which opens right under it.
     HelpText {
-        shown: hover.hovered
+        shown: hover.hovered && !button.panel.captureMenuOpen
         text: button.panel.captureHelp
     }
 }

@@ -104,6 +104,11 @@ Item {
         currentIndex: -1
         keyNavigationEnabled: false
         model: root.taskList.tasks
+        // A task just added may sort below the rows in view: it is brought into view.
+        Connections {
+            target: root.taskList
+            function onRevealRequested(index) { listView.positionViewAtIndex(index, ListView.Contain) }
+        }
         delegate: Item {
             id: entry
             required property int kind

@@ -136,6 +136,7 @@ Item {
                 width: pickerHolder.width
                 height: pickerHolder.height
                 accent: view.accent
+                open: view.adding
                 onCloseClicked: view.adding = false
             }
         }

@@ -251,3 +251,29 @@ TEST_F(MeetingsSegmentStateTest, TheCardTellsAMissingFolderFromAnEmptyOneAndWhyN
     EXPECT_TRUE(meetings.openProblem().isEmpty());
     EXPECT_EQ(problems.count(), 4);
 }
+
+// Why the folder did not open is said on the card that opens it: once calendars show, the card
+// is gone and so is that line. Why a row's link did not open stays, its row still there.
+TEST_F(MeetingsSegmentStateTest, WhyTheFolderDidNotOpenGoesOnceCalendarsShow)
+{
+    const auto refresh = [&](CalendarAccess access) {
+        calendars.access = access;
+        calendars.announceChange();
+        calendars.answer();
+    };
+    refresh(CalendarAccess::denied);
+    ASSERT_EQ(state->content(), MeetingsSegmentState::Content::AccessCard);
+    opener.outcome = OpenOutcome::noApplication;
+    state->openCalendarFolder();
+    ASSERT_FALSE(meetings.openProblem().isEmpty());
+    calendars.add("cal/x", "Calendar", at(12, 0), at(12, 30));
+    refresh(CalendarAccess::granted);
+    ASSERT_EQ(state->content(), MeetingsSegmentState::Content::List);
+    EXPECT_EQ(meetings.openProblem(), "");
+
+    opener.outcome = OpenOutcome::notStarted;
+    state->join("https://meet.example.org/abc");
+    refresh(CalendarAccess::denied);
+    refresh(CalendarAccess::granted);
+    EXPECT_FALSE(meetings.openProblem().isEmpty());
+}

@@ -302,8 +302,9 @@ TEST_F(ShelfFileActions, TheActionsMenuOffersOnlyWhatCanWorkHere)
 {
     auto &a = ready();
     const QString photo = picture(dir.filePath("elsewhere/photo.png"), "PNG");
+    const QString shot = picture(dir.filePath("elsewhere/shot.jpg"), "JPEG");
     const QString doc = outside("doc.pdf");
-    shelf->add({photo, doc}, false);
+    shelf->add({photo, shot, doc}, false);
     const auto entries = [&](const QString &path) {
         QStringList list;
         for (const QVariant &row : a.menu(idOf(path))) {
@@ -318,17 +319,23 @@ TEST_F(ShelfFileActions, TheActionsMenuOffersOnlyWhatCanWorkHere)
         }
         return list;
     };
-    QStringList expected{"Open", "  Other…", "Show in Folder", "-", "Compress", "[Convert Image]"};
-    for (const QString &format : a.imageFormats())
-        expected << "  " + format; // under their header
-    expected << QStringList{"Move to Folder…", "Copy to Folder…", "Copy", "-", "Remove from Shelf"};
-    EXPECT_EQ(entries(photo), expected);
+    // An image converts into every other format, never into its own.
+    const auto expected = [&](const QString &own) {
+        QStringList list{"Open", "  Other…", "Show in Folder", "-", "Compress", "[Convert Image]"};
+        for (const QString &format : a.imageFormats())
+            if (format != own)
+                list << "  " + format; // under their header
+        return list << QStringList{"Move to Folder…", "Copy to Folder…", "Copy", "-", "Remove from Shelf"};
+    };
+    EXPECT_EQ(entries(photo), expected("PNG"));
+    EXPECT_EQ(entries(shot), expected("JPEG"));
     picker.available = false;
     EXPECT_EQ(entries(doc),
               (QStringList{"Open", "  Other…", "Show in Folder", "-", "Compress", "Copy", "-", "Remove from Shelf"}));
     EXPECT_TRUE(a.menu("not an id").isEmpty());
 
     a.perform(idOf(doc), "remove", {});
+    a.perform(idOf(shot), "remove", {});
     EXPECT_EQ(names(), QStringList{"photo.png"});
     EXPECT_TRUE(QFile::exists(doc));
     EXPECT_EQ(a.uriList(""), QUrl::fromLocalFile(photo).toEncoded() + "\r\n");

@@ -75,6 +75,22 @@ TEST_F(VdirCalendarStoreTest, AccessNeedsAReadableCalendar)
     }
 }
 
+// A calendar exported straight into the folder is read too, as one calendar named after the
+// folder; alone it is enough to show meetings.
+TEST_F(VdirCalendarStoreTest, FilesPutStraightIntoTheFolderAreOneCalendarNamedAfterIt)
+{
+    put("exported.ics", event("review@example.org", "20260324T140000Z", "Review"));
+    CalendarAnswer answer = ask();
+    EXPECT_EQ(answer.access, CalendarAccess::granted);
+    EXPECT_EQ(summary(answer), QStringList{"Calendars/review@example.org Review "});
+
+    put("work/a.ics", event("standup@example.org", "20260324T090000Z", "Stand-up"));
+    answer = ask();
+    QStringList both = summary(answer);
+    both.sort();
+    EXPECT_EQ(both, (QStringList{"Calendars/review@example.org Review ", "work/standup@example.org Stand-up "}));
+}
+
 TEST_F(VdirCalendarStoreTest, NamesOccurrencesByFolderAndUidWithTheCalendarsColourAndFollowsLinks)
 {
     put("work/a.ics", event("standup@example.org", "20260324T090000Z", "Stand-up"));

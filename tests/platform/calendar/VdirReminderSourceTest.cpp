@@ -154,6 +154,31 @@ TEST_F(VdirReminderSourceTest, ListsSortByTitleThenFolder)
     EXPECT_EQ(lists[2].id, "b");
 }
 
+// File names are random, so they say nothing of order: reminders come in the order they were
+// made (CREATED, else DTSTAMP, else the file's time), across lists, and what is added comes last,
+// in the order added.
+TEST_F(VdirReminderSourceTest, RemindersComeInTheOrderTheyWereMade)
+{
+    put("l/0A.ics", todo("SUMMARY:March\r\nCREATED:20260301T000000Z\r\n"));
+    put("m/1B.ics", todo("SUMMARY:January\r\nCREATED:20250101T000000Z\r\n"));
+    put("l/2C.ics", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\nBEGIN:VTODO\r\nUID:c\r\n"
+                    "DTSTAMP:20260201T000000Z\r\nSUMMARY:February\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+    put("l/3D.ics", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\nBEGIN:VTODO\r\nUID:d\r\n"
+                    "SUMMARY:Unstamped\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+    // Later than the unstamped file's time, a second apart.
+    scheduler.setNow(QDateTime::currentDateTimeUtc().addDays(1));
+    for (const char *title : {"Added 1", "Added 2", "Added 3", "Added 4"}) {
+        ASSERT_TRUE(source.add("l", title, std::nullopt));
+        scheduler.advance(1);
+    }
+    landed();
+    QStringList titles;
+    for (const ReminderItem &item : fetch().items)
+        titles << item.title;
+    EXPECT_EQ(titles,
+              (QStringList{"January", "February", "March", "Unstamped", "Added 1", "Added 2", "Added 3", "Added 4"}));
+}
+
 TEST_F(VdirReminderSourceTest, TickAndUntickKeepEverythingElse)
 {
     const QByteArray original =

@@ -66,6 +66,24 @@ protected:
     QQuickView &view = ui.view;
 };
 
+// Escape closes the innermost thing first: the day page (the typed title stays), then the form,
+// and only then reaches the panel.
+TEST_F(MeetingsSegment, EscapeClosesTheDayPageThenTheFormBeforeThePanel)
+{
+    ui.click("composerButton");
+    type("Title", "Retro");
+    ui.click("dayButton");
+    ASSERT_TRUE(ui.item("dayPicker"));
+    EXPECT_TRUE(ui.escapeTaken());
+    EXPECT_FALSE(ui.item("dayPicker"));
+    ASSERT_TRUE(ui.item("addMeetingForm"));
+    EXPECT_EQ(state()->form()->title(), "Retro");
+    EXPECT_TRUE(ui.escapeTaken());
+    EXPECT_FALSE(ui.item("addMeetingForm"));
+    EXPECT_FALSE(vm.pinnedOpen());
+    EXPECT_FALSE(ui.escapeTaken()) << "with nothing open the panel has it";
+}
+
 TEST_F(MeetingsSegment, AddTypeAndSubmitAddsOnceAndClosesTheForm)
 {
     EXPECT_FALSE(ui.item("addMeetingForm"));

@@ -106,6 +106,21 @@ TEST_F(DashboardView, CustomizeTheAddTileAndAnOptionStoreTheKind)
     EXPECT_FALSE(ui.item("removeButton"));
 }
 
+// Escape steps back from the picker to edit mode, then out of edit mode, and only then
+// reaches the panel.
+TEST_F(DashboardView, EscapeLeavesThePickerThenEditModeBeforeThePanel)
+{
+    ui.click("editButton");
+    ui.click("addTile");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.item("addPicker") && ui.item("addPicker")->opacity() == 1.0; }, 3000));
+    EXPECT_TRUE(ui.escapeTaken());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.item("addPicker"); }, 3000));
+    EXPECT_TRUE(ui.item("removeButton")) << "still in edit mode";
+    EXPECT_TRUE(ui.escapeTaken());
+    EXPECT_FALSE(ui.item("removeButton"));
+    EXPECT_FALSE(ui.escapeTaken());
+}
+
 TEST_F(DashboardView, ATileClickOpensItsModuleOutsideEditModeOnly)
 {
     clickTile("toggles");

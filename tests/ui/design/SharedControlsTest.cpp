@@ -2,6 +2,7 @@
 #include "Lucide.h"
 #include "ManualScheduler.h"
 #include "QmlRegistration.h"
+#include "QuickViewHarness.h"
 #include "design/ControlLooks.h"
 #include "design/GaugeArcItem.h"
 #include "design/FrameTimeline.h"
@@ -699,6 +700,36 @@ Item {
 
 // A host that binds a control's value and writes the user's change back keeps its binding:
 // later changes of the host's own value still reach the control.
+// The panel opening on a module builds its view across frames: the segments come after the
+// Repeater counts them, and the pill must still lie under the selected one, at its size.
+TEST(HalynSeg, ThePillLiesUnderTheSelectionInAViewBuiltAcrossFrames)
+{
+    QuickViewHarness ui;
+    ASSERT_TRUE(ui.loadHost(R"(
+Item {
+    width: 300
+    height: 80
+    Loader {
+        objectName: "slot"
+        asynchronous: true
+        sourceComponent: HalynSeg { objectName: "seg"; options: ["List", "Month"]; values: [7, 8]; selection: 8 }
+    }
+}
+)"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.item("seg"); }));
+    QQuickItem *seg = ui.item("seg");
+    const auto selected = [&] { return seg->property("selectedItem").value<QQuickItem *>(); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return selected() != nullptr; })) << "no segment is taken as selected";
+    QQuickItem *pill = ui.item("segPill", seg);
+    ASSERT_TRUE(pill);
+    const auto under = [&] {
+        QQuickItem *item = selected();
+        return item && item->x() > 0 && pill->x() == 3 + item->x() && pill->width() == item->width()
+               && pill->height() == item->height() && item->width() > 0;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(under)) << "the pill is at " << pill->x() << " × " << pill->width();
+}
+
 TEST(SharedControls, AUserChangeKeepsTheHostsBinding)
 {
     Scene scene(R"(

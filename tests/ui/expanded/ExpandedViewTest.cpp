@@ -323,6 +323,14 @@ TEST_F(ExpandedView, HoveringARailOrHeaderButtonShowsOneHelpTextInsideThePanel)
     auto *capsule = tips.first()->property("background").value<QQuickItem *>();
     ASSERT_TRUE(capsule);
     EXPECT_EQ(capsule->objectName(), QStringLiteral("tipCapsule"));
+
+    // Its menu opens right under it: while the menu shows, the help text does not.
+    ui.click(capture);
+    ASSERT_TRUE(ui.item("captureCard"));
+    EXPECT_TRUE(shownTips(capture).isEmpty()) << "the help text covers the capture menu";
+    EXPECT_TRUE(ui.escapeTaken());
+    EXPECT_FALSE(view.rootObject()->property("panel").value<QObject *>()->property("captureMenuOpen").toBool());
+    EXPECT_EQ(shownTips(capture).size(), 1) << "hovered still, with the menu closed";
     bus.send(std::nullopt);
 }
 

@@ -289,17 +289,28 @@ TEST_F(NowPlayingView, QueueIsReadWhenShownAndWhenTheTrackOrPlayerChanges)
     EXPECT_EQ(reads(), 2);
     players->answerAll();
 
-    // Another player without a track list: private at once, named, with its open button.
-    play(track(QStringLiteral("Second"), 185, 0, true, QStringLiteral("spotify")));
+    // Another player without a track list: private, named, with the button that brings its
+    // window forward where the player says it can; starting it again would open a second one.
+    const QString spotify = QStringLiteral("spotify");
+    players->running.insert(spotify);
+    play(track(QStringLiteral("Second"), 185, 0, true, spotify));
+    players->answerAll();
     EXPECT_EQ(music->queue()->status(), QueueManager::Unavailable);
     EXPECT_EQ(pane.privateTitle(), QStringLiteral("Spotify keeps its queue private"));
-    EXPECT_TRUE(pane.canOpenPlayer());
+    EXPECT_FALSE(pane.canOpenPlayer()) << "CanRaise is false";
+    players->raisable.insert(spotify);
+    play(track(QStringLiteral("Third"), 185, 0, true, spotify));
+    players->answerAll();
+    ASSERT_TRUE(pane.canOpenPlayer());
+    pane.openPlayer();
+    EXPECT_EQ(players->calls.last(), "raise spotify");
     EXPECT_EQ(QueuePane::privateText({}), QStringLiteral("This app keeps its queue private"));
     EXPECT_EQ(QueuePane::headerText(QStringLiteral("Road Trip")), QStringLiteral("Playing from Road Trip"));
 
+    const auto readsShown = reads();
     pane.setShown(false);
-    play(track(QStringLiteral("Third"), 185, 0, true, rhythmbox));
-    EXPECT_EQ(reads(), 2);
+    play(track(QStringLiteral("Fourth"), 185, 0, true, rhythmbox));
+    EXPECT_EQ(reads(), readsShown);
 }
 
 // The output menu of the player pane over the real output list: the outputs that can play,

@@ -267,6 +267,27 @@ TEST_F(LongTodoList, OnlyRowsNearTheViewAreMadeAndARowMadeAgainKeepsItsState)
     EXPECT_FALSE(row("Charlie")->property("copied").toBool());
 }
 
+// A task without a due date sorts below the sixty dated ones: once added it is scrolled into
+// view, so Return visibly did something.
+TEST_F(LongTodoList, ATaskAddedBelowTheRowsInViewIsScrolledIntoView)
+{
+    const auto inView = [&](const QString &title) {
+        QQuickItem *list = ui.item("taskList");
+        QQuickItem *added = row(title);
+        if (!list || !added)
+            return false;
+        const QRectF shown = added->mapRectToItem(list, QRectF(0, 0, added->width(), added->height()));
+        return shown.top() >= 0 && shown.bottom() <= list->height();
+    };
+    ASSERT_TRUE(inView("Alpha"));
+    ui.click("taskField");
+    type("Buy bread");
+    key(Qt::Key_Return);
+    ASSERT_EQ(sourceTitles().count("Buy bread"), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inView("Buy bread"); }));
+    EXPECT_FALSE(inView("Alpha")) << "the list did scroll";
+}
+
 TEST_F(LongTodoList, DragsReorderInAListThatScrollsAndEndWhenTheDraggedRowScrollsAway)
 {
     drag(row("Charlie"), centre(row("Alpha")));

@@ -191,6 +191,16 @@ TEST_F(WorldClockViewTest, ReturnAddsTheFirstMatchAndClosesThePicker)
     EXPECT_EQ(ui.item("noMatch")->property("text").toString(), "No match");
     EXPECT_TRUE(escapeTaken());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !ui.item("timeZonePicker"); }));
+
+    // Also where the search field has lost the focus; while the card fades out, Escape is the
+    // panel's again.
+    ui.click("addCity");
+    ASSERT_TRUE(ui.item("zoneSearch"));
+    ui.item("zoneSearch")->setFocus(false);
+    ASSERT_FALSE(ui.item("zoneSearch")->hasActiveFocus());
+    EXPECT_TRUE(escapeTaken());
+    EXPECT_FALSE(escapeTaken());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ui.item("timeZonePicker"); }));
 }
 
 // A city added below the rows in view is scrolled into sight, behind the open card and once it
