@@ -88,6 +88,7 @@ Item {
                 color: root.look.subtitleColor
             }
             HalynText {
+                id: problemText
                 objectName: "meetingBannerProblem"
                 width: parent.width
                 visible: root.problem.length > 0
@@ -99,7 +100,7 @@ Item {
                 font.weight: Font.Medium
                 color: DS.warningOrange
                 HoverRegion { id: problemHover; anchors.fill: parent }
-                ToolTipText { shown: problemHover.hovered && parent.truncated; text: root.problem }
+                ToolTipText { shown: problemHover.hovered && problemText.truncated; text: root.problem }
             }
         }
 

@@ -76,17 +76,26 @@ TEST_F(NotchControllerTest, InteractiveRectangleFollowsWhatIsDrawn)
     // Open: 660 x 308 with 8 pixels on three sides; a module's extra height adds to it.
     c->vm().open(NotchTab::NowPlaying);
     EXPECT_EQ(panel.interactiveRect(), QRectF(52, 0, 676, 316));
+    // The open view loads asynchronously and then writes its own rows (no banner: none); what
+    // the test reports below comes after, as it would from the view.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.rootObject()->findChild<QQuickItem *>("panelBody"); }, 10000));
     c->vm().setModuleExtraHeight(24);
     NotchFixture::settle();
     EXPECT_EQ(panel.interactiveRect(), QRectF(52, 0, 676, 340));
     EXPECT_EQ(f.panels.lastInputRegion, QRegion(52, 0, 676, 340));
 
-    // A banner row, as the open panel reports it, adds to it on every tab; the module's share
-    // goes with its tab.
-    c->vm().setBannerHeight(50);
+    // A banner row, as the open panel reports it (its view writes the row while a meeting is
+    // current), adds to it on every tab; the module's share goes with its tab.
+    f.calendars
+        .add(QStringLiteral("work/standup"), QStringLiteral("Standup"), f.scheduler.now().addSecs(600),
+             f.scheduler.now().addSecs(1200))
+        .location = QStringLiteral("https://zoom.us/j/1");
+    f.meetings.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c->vm().bannerHeight() == 50; }, 10000));
     c->vm().setTab(NotchTab::Dashboard);
     NotchFixture::settle();
     EXPECT_EQ(panel.interactiveRect(), QRectF(52, 0, 676, 366));
+    f.meetings.stop();
 }
 
 TEST_F(NotchControllerTest, HoverOpensAndLeavingClosesButNotWhileAButtonIsHeld)
