@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QScreen>
+#include <QtMath>
 
 QUrl NotchController::rootViewUrl()
 {
@@ -191,6 +192,7 @@ void NotchController::refreshInteractiveRect()
         shown = NotchRules::closedSize(m_vm->geometry(), wing);
     }
     m_panel->setInteractiveRect(NotchRules::interactiveRect(m_vm->isOpen(), shown));
+    m_panel->setClosed(!m_vm->isOpen());
     m_panel->updateTrackingAreas();
 }
 
@@ -207,20 +209,21 @@ bool NotchController::windowMissesClosedClick(QPointF position) const
     if (m_vm->isOpen() || m_fullscreenSuppressed || !m_panel->isVisible())
         return false;
     const QPointF local = position - QPointF(m_panel->position());
-    if (!m_panel->interactiveRect().contains(local))
+    const QPoint pixel(qFloor(local.x()), qFloor(local.y()));
+    if (!m_panel->inputRegion().contains(pixel))
         return false;
     // Without a compositor the window's shape is what it draws, and X11 clips its input to
-    // that shape too: where it draws nothing (the hidden style, around the pill) the click
-    // passes through, so it is taken here instead.
-    return !m_platform.panels->isComposited() && !m_panel->drawnRegion().contains(local.toPoint());
+    // that shape too: the top edge where nothing is drawn (the hidden style, above the pill)
+    // lets the click through, so it is taken here instead.
+    return !m_platform.panels->isComposited() && !m_panel->drawnRegion().contains(pixel);
 }
 
 void NotchController::clickedAnywhere(Qt::MouseButton button, QPointF position)
 {
     if (button != Qt::LeftButton && button != Qt::RightButton)
         return;
-    // The closed notch's whole strip opens the panel, whatever of it is drawn, so no style
-    // leaves the hot key the only way in.
+    // The top edge opens the closed notch whatever is drawn, so no style leaves the hot key
+    // the only way in.
     if (button == Qt::LeftButton && windowMissesClosedClick(position)) {
         tapClosed();
         return;
@@ -291,8 +294,14 @@ void NotchController::setMenuTracking(bool open)
 
 void NotchController::tapClosed()
 {
-    if (!m_activities->tapCurrent())
-        m_vm->open(std::nullopt);
+    // A notice's action that cannot be done opens the panel after all, so no tap is lost.
+    const QPointer<NotchController> self(this);
+    const auto openPanel = [self] {
+        if (self && !self->m_tornDown)
+            self->m_vm->open(std::nullopt);
+    };
+    if (!m_activities->tapCurrent(openPanel))
+        openPanel();
 }
 
 bool NotchController::dragEnteredClosed(const QStringList &formats)

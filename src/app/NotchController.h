@@ -27,8 +27,8 @@ class QScreen;
 
 // Runs the notch of one screen: measures it, owns its view model, panel and hover bus, takes the
 // features it needs from the engine's FeatureRegistry, and keeps them consistent: pointer and key events become
-// view-model calls, the interactive rectangle follows what is drawn, a click on the closed
-// notch's rectangle opens it even where nothing is drawn, a click elsewhere closes the open
+// view-model calls, the interactive rectangle follows what is drawn, a click on what the closed
+// notch draws or on the screen's top edge above it opens it, a click elsewhere closes the open
 // panel, and a full-screen window hides the panel of its screen.
 class NotchController : public QObject, public SnapPanel {
     Q_OBJECT
@@ -82,7 +82,7 @@ private:
     void scheduleFullscreenEval();
     void evaluateFullscreen();
     void clickedAnywhere(Qt::MouseButton button, QPointF position);
-    // A press on the closed notch's interactive rectangle that its window cannot take.
+    // A press on the closed notch's input region that its window cannot take.
     bool windowMissesClosedClick(QPointF position) const;
     // Runs `work` on the next turn of the event loop, while this controller is subscribed.
     void later(void (NotchController::*work)());

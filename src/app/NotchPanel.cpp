@@ -72,12 +72,29 @@ void NotchPanel::hidePanel()
 
 void NotchPanel::updateTrackingAreas()
 {
-    const bool changed = m_pendingRect != m_tracking.rect();
+    m_closed = m_pendingClosed;
     dispatch(m_tracking.setRect(m_pendingRect, m_lastLocal), m_lastLocal);
-    if (handle() && (changed || !m_inputApplied)) {
-        m_system.setInputRect(*this, m_pendingRect.toAlignedRect());
-        m_inputApplied = true;
-    }
+    applyInputRegion();
+}
+
+QRegion NotchPanel::inputRegion() const
+{
+    if (m_closed)
+        return NotchRules::closedInputRegion(m_drawnRegion, m_tracking.rect());
+    return QRegion(m_tracking.rect().toAlignedRect());
+}
+
+void NotchPanel::applyInputRegion()
+{
+    // A hidden window takes nothing; showing it applies the region anew.
+    if (!handle() || !isVisible())
+        return;
+    const QRegion region = inputRegion();
+    if (m_inputApplied && region == m_appliedInput)
+        return;
+    m_system.setInputRegion(*this, region);
+    m_appliedInput = region;
+    m_inputApplied = true;
 }
 
 void NotchPanel::pointerMoved(std::optional<QPointF> global)
@@ -126,6 +143,7 @@ void NotchPanel::setDrawnOutline(const QRectF &body, double topFillet, double bo
         return;
     m_drawnRegion = region;
     applyDrawnRegion();
+    applyInputRegion();
 }
 
 void NotchPanel::applyDrawnRegion()

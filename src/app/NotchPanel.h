@@ -14,10 +14,11 @@ class PanelWindowSystem;
 // centre of its screen, larger than anything it draws. Closed and at rest it keeps only the
 // top of that frame (the closed notch and its shadow), since its pixel buffers follow its size;
 // it takes the full height before an opening's first frame and keeps it until the views report
-// the closed notch at rest. Only the interactive rectangle reacts to
-// the pointer (the rest passes clicks through to the windows below); pointer positions become
-// the four callbacks the controller installs. Without a compositor only the drawn outline is
-// shown, so the transparent rest never paints black over the desktop.
+// the closed notch at rest. Hover follows the interactive rectangle; only the input region
+// (open, the interactive rectangle; closed, what is drawn and the screen's top edge) takes a
+// click, the rest passes it through to the windows below. Pointer positions become the four
+// callbacks the controller installs. Without a compositor only the drawn outline is shown, so
+// the transparent rest never paints black over the desktop.
 class NotchPanel : public QQuickView {
     Q_OBJECT
 public:
@@ -36,8 +37,12 @@ public:
     // The reactive area in panel coordinates (origin top left, y down).
     QRectF interactiveRect() const { return m_tracking.rect(); }
     void setInteractiveRect(const QRectF &rect) { m_pendingRect = rect; }
-    // Applies the interactive rectangle to the window's input region and re-tests the pointer.
+    // Closed, the window takes clicks only on what it draws and the top edge.
+    void setClosed(bool closed) { m_pendingClosed = closed; }
+    // Applies the interactive rectangle and the input region to the window and re-tests the pointer.
     void updateTrackingAreas();
+    // What takes a click, in panel coordinates.
+    QRegion inputRegion() const;
 
     // The global pointer moved; nullopt when no position is known.
     void pointerMoved(std::optional<QPointF> global);
@@ -71,14 +76,18 @@ protected:
 
 private:
     void dispatch(PointerTracking::Event event, std::optional<QPointF> local);
+    void applyInputRegion();
     void applyDrawnRegion();
     void applyGeometry();
 
     PanelWindowSystem &m_system;
     PointerTracking m_tracking;
     QRectF m_pendingRect;
+    bool m_pendingClosed = true;
+    bool m_closed = true;
     std::optional<QPointF> m_lastLocal;
     bool m_inputApplied = false;
+    QRegion m_appliedInput;
     QRegion m_drawnRegion;
     QRectF m_drawnBody;
     int m_drawnUpdates = 0;

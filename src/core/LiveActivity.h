@@ -23,6 +23,9 @@ struct LiveActivity {
     double wingWidth = 0;
     WingView leading;
     WingView trailing;
-    // Run when the closed notch is tapped while this notice is shown; empty: the tap opens the panel.
-    std::function<void()> onTap;
+    // Run when the closed notch is tapped while this notice is shown; empty: the tap opens the
+    // panel. An action that cannot do what the tap offers (a link nothing opens) calls
+    // `openPanel`, at once or later, so the tap still opens the panel, where the notice's feature
+    // says why.
+    std::function<void(std::function<void()> openPanel)> onTap;
 };

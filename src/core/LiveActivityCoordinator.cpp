@@ -78,12 +78,12 @@ QVariantMap LiveActivityCoordinator::currentProperties() const
     };
 }
 
-bool LiveActivityCoordinator::tapCurrent()
+bool LiveActivityCoordinator::tapCurrent(const std::function<void()> &openPanel)
 {
     const std::optional<LiveActivity> activity = current();
     if (!activity || !activity->onTap)
         return false;
-    activity->onTap();
+    activity->onTap(openPanel);
     return true;
 }
 

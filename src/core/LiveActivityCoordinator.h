@@ -56,8 +56,9 @@ public:
     bool hasCurrent() const { return !m_activities.isEmpty(); }
     bool hasPendingExpiry(const QString &id) const;
 
-    // Runs the current activity's tap action; false when there is none (the caller opens the panel).
-    Q_INVOKABLE bool tapCurrent();
+    // Runs the current activity's tap action, handing it `openPanel` for when it cannot do what
+    // it offers; false when there is none (the caller opens the panel).
+    bool tapCurrent(const std::function<void()> &openPanel = {});
 
 Q_SIGNALS:
     // Sent on every publication of the list, also when nothing changed.

@@ -56,6 +56,14 @@ QRectF interactiveRect(bool isOpen, const QSizeF &shownSize)
     return QRectF((panelWidth - w) / 2 - margin, 0, w + 2 * margin, h + below);
 }
 
+QRegion closedInputRegion(const QRegion &drawn, const QRectF &interactive)
+{
+    const QRect span = interactive.toAlignedRect();
+    if (span.isEmpty())
+        return drawn;
+    return drawn + QRect(span.x(), 0, span.width(), topEdgeHeight);
+}
+
 bool displayHasFullscreenWindow(const QRectF &screenFrame, const QList<WindowDescription> &windows)
 {
     const double t = fullscreenTolerance;

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QRectF>
+#include <QRegion>
 #include <QSizeF>
 
 #include <optional>
@@ -49,6 +50,14 @@ QSizeF closedSize(const NotchGeometry &geometry, double wing);
 // right (4 closed, 8 open) and, when open, by the same margin below. Its top edge is always the
 // window's top edge.
 QRectF interactiveRect(bool isOpen, const QSizeF &shownSize);
+
+// Rows at the screen's top edge over the closed notch that take a click whatever is drawn: a
+// pointer thrown against the edge lands there, as on a hot corner.
+constexpr int topEdgeHeight = 2;
+// What takes a click on the closed notch, in window coordinates: what it draws and the top
+// edge across its interactive rectangle, no more, so no strip the user cannot see takes a
+// click meant for the window below, and a style that draws nothing is still reached.
+QRegion closedInputRegion(const QRegion &drawn, const QRectF &interactive);
 
 // One on-screen window as the window system reports it.
 struct WindowDescription {

@@ -220,14 +220,21 @@ TEST(LiveActivityCoordinator, TapRunsTheCurrentActionOnly)
 {
     Notch n;
     int taps = 0;
+    int panelOpenings = 0;
     LiveActivity withTap = activity("agent", 80);
-    withTap.onTap = [&] { ++taps; };
+    // The action is handed what opens the panel, for when it cannot do what it offers.
+    withTap.onTap = [&](const std::function<void()> &openPanel) {
+        ++taps;
+        openPanel();
+    };
     n.coordinator.upsert(activity("meeting", 90));
     n.coordinator.upsert(withTap);
-    EXPECT_FALSE(n.coordinator.tapCurrent()); // meeting: the tap opens the panel
+    EXPECT_FALSE(n.coordinator.tapCurrent([&] { ++panelOpenings; })); // meeting: the tap opens the panel
+    EXPECT_EQ(panelOpenings, 0) << "the caller opens it";
     n.time.advance(4);
-    EXPECT_TRUE(n.coordinator.tapCurrent());
+    EXPECT_TRUE(n.coordinator.tapCurrent([&] { ++panelOpenings; }));
     EXPECT_EQ(taps, 1);
+    EXPECT_EQ(panelOpenings, 1);
 }
 
 TEST(LiveActivityCoordinator, CurrentForQmlCarriesTheWingViews)

@@ -111,17 +111,17 @@ public:
 class FakePanelWindowSystem final : public PanelWindowSystem {
 public:
     bool composited = false;
-    QRect lastInputRect;
-    int inputRectUpdates = 0;
+    QRegion lastInputRegion;
+    int inputRegionUpdates = 0;
     QRegion lastDrawnRegion;
     QList<QWindow *> focused;
 
     void prepare(QWindow &window) override { window.setFlags(Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus); }
     void shown(QWindow &) override {}
-    void setInputRect(QWindow &, const QRect &rect) override
+    void setInputRegion(QWindow &, const QRegion &region) override
     {
-        lastInputRect = rect;
-        ++inputRectUpdates;
+        lastInputRegion = region;
+        ++inputRegionUpdates;
     }
     void setDrawnRegion(QWindow &, const QRegion &region) override { lastDrawnRegion = region; }
     bool isComposited() const override { return composited; }

@@ -37,6 +37,6 @@ LiveActivity AgentWaitingNotice::activity(int count, bool isQuestion, std::funct
                   {{QStringLiteral("count"), count},
                    {QStringLiteral("isQuestion"), isQuestion},
                    {QStringLiteral("label"), trailingText(count, isQuestion)}}};
-    a.onTap = std::move(onTap);
+    a.onTap = [tap = std::move(onTap)](const std::function<void()> &) { tap(); };
     return a;
 }

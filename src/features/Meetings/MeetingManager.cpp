@@ -197,6 +197,7 @@ void MeetingManager::apply(const std::optional<Meeting> &meeting)
 {
     if (m_current != meeting) {
         m_current = meeting;
+        setJoinProblem({});
         Q_EMIT currentChanged();
     }
     if (!meeting) {
@@ -224,9 +225,14 @@ void MeetingManager::apply(const std::optional<Meeting> &meeting)
     notice.trailing =
         WingView{Views::url(QStringLiteral("calendar"), QStringLiteral("MeetingActivityTrailing")), properties};
     if (joinable) {
-        notice.onTap = [self = QPointer<MeetingManager>(this)] {
-            if (self)
-                self->join();
+        // A link that did not open leaves the tap to open the panel, whose banner says why.
+        notice.onTap = [self = QPointer<MeetingManager>(this)](const std::function<void()> &openPanel) {
+            if (!self)
+                return;
+            self->join([openPanel](OpenOutcome outcome) {
+                if (outcome != OpenOutcome::opened && openPanel)
+                    openPanel();
+            });
         };
     }
     m_coordinator->upsert(notice);
@@ -258,12 +264,36 @@ void MeetingManager::open(OpenTarget target, const QString &where, const std::fu
     });
 }
 
-void MeetingManager::join()
+void MeetingManager::setJoinProblem(const QString &problem)
 {
-    if (m_current && MeetingLinks::isWebLink(m_current->joinURL)) {
-        const QUrl url = m_current->joinURL;
-        open(OpenTarget::link, url.toString(), [this, url](OpenDone done) { m_env.opener.openWeb(url, done); });
+    if (problem == m_joinProblem)
+        return;
+    m_joinProblem = problem;
+    Q_EMIT joinProblemChanged();
+}
+
+void MeetingManager::join(OpenDone done)
+{
+    setJoinProblem({});
+    if (!m_current || !MeetingLinks::isWebLink(m_current->joinURL)) {
+        if (done)
+            done(OpenOutcome::refused);
+        return;
     }
+    const QUrl url = m_current->joinURL;
+    // A late answer about a meeting no longer current says nothing about this one.
+    OpenDone joined = [self = QPointer<MeetingManager>(this), url, done = std::move(done)](OpenOutcome outcome) {
+        if (self && outcome != OpenOutcome::opened && self->m_current && self->m_current->joinURL == url)
+            self->setJoinProblem(UrlOpener::failureText(outcome, OpenTarget::link, url.toString()));
+        if (done)
+            done(outcome);
+    };
+    open(OpenTarget::link, url.toString(), [this, url, joined = std::move(joined)](OpenDone recorded) {
+        m_env.opener.openWeb(url, [recorded = std::move(recorded), joined](OpenOutcome outcome) {
+            recorded(outcome);
+            joined(outcome);
+        });
+    });
 }
 
 bool MeetingManager::openLink(const QString &link)

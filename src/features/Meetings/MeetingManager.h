@@ -43,6 +43,9 @@ class MeetingManager : public QObject, public AppFeature {
     // Why the last Join or Open Folder did not open, naming the link or the folder; empty when
     // it opened (each new one clears it).
     Q_PROPERTY(QString openProblem READ openProblem NOTIFY openProblemChanged)
+    // Why the last Join of the current meeting did not open, naming the link; empty while none
+    // failed (a new Join, or another meeting, clears it).
+    Q_PROPERTY(QString joinProblem READ joinProblem NOTIFY joinProblemChanged)
     // The calendars folder, and whether it is there (the card then says it holds no calendar).
     Q_PROPERTY(QString calendarFolder READ calendarFolder NOTIFY calendarFolderChanged)
     Q_PROPERTY(bool calendarFolderExists READ calendarFolderExists NOTIFY calendarFolderChanged)
@@ -103,11 +106,13 @@ public:
 
     EventListModel *upcomingList() { return &m_upcomingList; }
     QString openProblem() const { return m_openProblem; }
+    QString joinProblem() const { return m_joinProblem; }
     QString calendarFolder() const;
     bool calendarFolderExists() const;
 
-    // Opens the current meeting's join link; nothing without a current meeting.
-    Q_INVOKABLE void join();
+    // Opens the current meeting's join link; `done` gets how it ended, later when the opener
+    // tells it later (refused at once without a current meeting or with a link not for the web).
+    void join(OpenDone done = {});
     // Opens a row's link in the browser when it is http or https (any case); false otherwise.
     Q_INVOKABLE bool openLink(const QString &link);
     // The file manager on the calendars folder (made first when missing).
@@ -145,6 +150,7 @@ public:
 
 Q_SIGNALS:
     void openProblemChanged();
+    void joinProblemChanged();
     // Opening the calendars folder may have made it (also on each change of access).
     void calendarFolderChanged();
     void currentChanged();
@@ -165,6 +171,7 @@ private:
     void merge(const QDateTime &now, const CalendarAnswer &answer);
     void apply(const std::optional<Meeting> &meeting);
     void setAccess(CalendarAccess access);
+    void setJoinProblem(const QString &problem);
     // Opens through the opener; its failure becomes `openProblem`.
     void open(OpenTarget target, const QString &where, const std::function<void(OpenDone)> &opening);
     void updateTimer();
@@ -181,6 +188,7 @@ private:
     CalendarAccess m_access = CalendarAccess::unknown;
     QString m_openProblem;
     OpenTarget m_openProblemTarget = OpenTarget::link;
+    QString m_joinProblem;
     std::optional<QString> m_publishedKey;
     bool m_running = false;
     bool m_asleep = false;

@@ -229,7 +229,7 @@ public:
     ~FollowedFolders() override
     {
         for (const QString &folder : std::as_const(m_watched))
-            m_watcher.unwatch(folder);
+            m_watcher.unwatch(folder, this);
     }
 
 private:
@@ -243,7 +243,7 @@ private:
         using Change = FolderWatcher::Change;
         if (m_watched.contains(folder))
             return true;
-        if (!m_watcher.watch(folder, Change::created | Change::written | Change::removed))
+        if (!m_watcher.watch(folder, Change::created | Change::written | Change::removed, this))
             return false;
         m_watched << folder;
         return true;
@@ -263,7 +263,7 @@ private:
             // The data folder was watched only until this one came.
             if (watch(applications)) {
                 if (!m_config.contains(event.folder) && m_watched.removeOne(event.folder))
-                    m_watcher.unwatch(event.folder);
+                    m_watcher.unwatch(event.folder, this);
                 m_changed();
             }
             return;

@@ -21,10 +21,10 @@ void QtPanelWindowSystem::prepare(QWindow &window)
     window.setFlags(panelFlags);
 }
 
-void QtPanelWindowSystem::setInputRect(QWindow &window, const QRect &rect)
+void QtPanelWindowSystem::setInputRegion(QWindow &window, const QRegion &region)
 {
-    // Wayland takes a window's mask as its input region.
-    window.setMask(rect.isEmpty() ? QRegion(0, 0, 1, 1) : QRegion(rect));
+    // Wayland takes a window's mask as its input region; an empty mask would be none at all.
+    window.setMask(region.isEmpty() ? QRegion(0, 0, 1, 1) : region);
 }
 
 void QtPanelWindowSystem::takeFocus(QWindow &window)
@@ -172,11 +172,10 @@ void X11PanelWindowSystem::shown(QWindow &window)
     xcb_flush(X11Connection::connection());
 }
 
-void X11PanelWindowSystem::setInputRect(QWindow &window, const QRect &rect)
+void X11PanelWindowSystem::setInputRegion(QWindow &window, const QRegion &region)
 {
     xcb_connection_t *c = X11Connection::connection();
-    const std::vector<xcb_rectangle_t> rects =
-        rectangles(rect.isEmpty() ? QRegion() : QRegion(rect), window.devicePixelRatio());
+    const std::vector<xcb_rectangle_t> rects = rectangles(region, window.devicePixelRatio());
     xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, uint32_t(window.winId()),
                          0, 0, uint32_t(rects.size()), rects.data());
     xcb_flush(c);

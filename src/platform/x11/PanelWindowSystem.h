@@ -9,7 +9,7 @@ class QWindow;
 
 // What the window system does for a notch panel window: a frameless, transparent window kept
 // above others on every desktop and out of task bars, that takes focus only while open, reacts
-// to the pointer only inside its interactive rectangle, and, without a compositing manager,
+// to the pointer only inside the region it is given, and, without a compositing manager,
 // shows nothing outside what it draws.
 class PanelWindowSystem : public QObject {
     Q_OBJECT
@@ -20,8 +20,8 @@ public:
     virtual void prepare(QWindow &window) = 0;
     // States that need the mapped window (desktop, task-bar and pager hints).
     virtual void shown(QWindow &window) = 0;
-    // Only this rectangle (window coordinates) takes pointer events; the rest passes through.
-    virtual void setInputRect(QWindow &window, const QRect &rect) = 0;
+    // Only this region (window coordinates) takes pointer events; the rest passes through.
+    virtual void setInputRegion(QWindow &window, const QRegion &region) = 0;
     // Where nothing blends transparent pixels, only this region (window coordinates) is shown.
     virtual void setDrawnRegion(QWindow &window, const QRegion &region) = 0;
     // True when transparent pixels blend with what is below (a compositing manager runs).
@@ -44,7 +44,7 @@ public:
     using PanelWindowSystem::PanelWindowSystem;
     void prepare(QWindow &window) override;
     void shown(QWindow &) override {}
-    void setInputRect(QWindow &window, const QRect &rect) override;
+    void setInputRegion(QWindow &window, const QRegion &region) override;
     void setDrawnRegion(QWindow &, const QRegion &) override {}
     bool isComposited() const override { return true; }
     void takeFocus(QWindow &window) override;

@@ -1,12 +1,9 @@
 #pragma once
 
 #include "GlobalPointer.h"
+#include "RawPointerSource.h"
 
-#include <QList>
-#include <QPair>
-
-class QSocketNotifier;
-struct xcb_connection_t;
+#include <memory>
 
 // XInput2 raw pointer events selected on the root window. Raw events reach us whatever window
 // the pointer is over and even while another client holds a grab, so nothing polls: each batch
@@ -17,6 +14,8 @@ class X11GlobalPointer final : public GlobalPointer {
 public:
     // Unavailable when there is no X display or it lacks XInput 2.
     explicit X11GlobalPointer(QObject *parent = nullptr);
+    // Over another source of raw events (tests); unavailable when it is null or cannot answer.
+    explicit X11GlobalPointer(std::unique_ptr<RawPointerSource> source, QObject *parent = nullptr);
     ~X11GlobalPointer() override;
 
     bool isAvailable() const override { return m_available; }
@@ -24,15 +23,12 @@ public:
     Qt::MouseButtons buttons() const override { return m_buttons; }
 
 private:
-    // Reads position and buttons from the server; true when it worked.
-    bool query();
-    void readEvents();
+    // Takes the events read so far (reading the connection first when `read`) and reports them.
+    void readEvents(bool read);
 
-    xcb_connection_t *m_connection = nullptr;
-    uint32_t m_root = 0;
-    uint8_t m_opcode = 0;
+    std::unique_ptr<RawPointerSource> m_source;
     bool m_available = false;
-    QSocketNotifier *m_notifier = nullptr;
+    bool m_rereadPosted = false;
     QPointF m_position;
     Qt::MouseButtons m_buttons = Qt::NoButton;
 };

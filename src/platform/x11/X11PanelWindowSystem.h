@@ -14,7 +14,7 @@ public:
 
     void prepare(QWindow &window) override;
     void shown(QWindow &window) override;
-    void setInputRect(QWindow &window, const QRect &rect) override;
+    void setInputRegion(QWindow &window, const QRegion &region) override;
     void setDrawnRegion(QWindow &window, const QRegion &region) override;
     bool isComposited() const override { return m_composited; }
     void takeFocus(QWindow &window) override;

@@ -3,12 +3,14 @@ import Halyn
 import Halyn.Ui
 
 // The strip above the open panel's body while a meeting is current: badge, title, how soon
-// it starts, and Join (active whether or not the meeting can be joined yet).
+// it starts (or why the last Join did not open, the whole line on hover), and Join (active
+// whether or not the meeting can be joined yet).
 Item {
     id: root
     objectName: "meetingBannerView"
     property var meeting
     signal join()
+    readonly property string problem: MeetingManager.joinProblem
 
     // The panel sets `meeting` once the banner is loaded.
     readonly property var look: meeting ? MeetingLabels.banner(meeting.start, meeting.end, meeting.color, timeline.time)
@@ -76,6 +78,7 @@ Item {
             HalynText {
                 objectName: "meetingBannerSubtitle"
                 width: parent.width
+                visible: root.problem.length === 0
                 text: root.look.subtitle
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
@@ -83,6 +86,21 @@ Item {
                 pixelSize: 10.5
                 font.weight: Font.Medium
                 color: root.look.subtitleColor
+            }
+            HalynText {
+                id: problemText
+                objectName: "meetingBannerProblem"
+                width: parent.width
+                visible: root.problem.length > 0
+                text: root.problem
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                pixelSize: 10.5
+                font.weight: Font.Medium
+                color: DS.warningOrange
+                HoverRegion { id: problemHover; anchors.fill: parent }
+                ToolTipText { shown: problemHover.hovered && problemText.truncated; text: root.problem }
             }
         }
 

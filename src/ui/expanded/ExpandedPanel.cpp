@@ -326,10 +326,13 @@ void ExpandedPanel::runCaptureCommand(int command)
 
 void ExpandedPanel::joinMeeting()
 {
-    if (m_meetings)
-        m_meetings->join();
-    if (m_vm)
-        m_vm->close();
+    if (!m_meetings)
+        return;
+    // Only a meeting that opened takes the user away; otherwise the banner says why.
+    m_meetings->join([vm = QPointer<NotchViewModel>(m_vm)](OpenOutcome outcome) {
+        if (outcome == OpenOutcome::opened && vm)
+            vm->close();
+    });
 }
 
 QString ExpandedPanel::moduleView(int tab) const

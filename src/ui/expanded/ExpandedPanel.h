@@ -129,7 +129,7 @@ public:
     Q_INVOKABLE void dismissCaptureMenu();
     // A row of the card; `command` is a CaptureMenu::Command.
     Q_INVOKABLE void runCaptureCommand(int command);
-    // The meeting banner's join action: join, then close the panel.
+    // The meeting banner's join action: join, and close the panel once the link opened.
     Q_INVOKABLE void joinMeeting();
 
     // The module view of a tab: its type name, its QML file when the module is built (an empty

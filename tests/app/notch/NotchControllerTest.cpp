@@ -52,9 +52,10 @@ TEST_F(NotchControllerTest, InteractiveRectangleFollowsWhatIsDrawn)
 {
     auto c = make();
     NotchPanel &panel = c->panel();
-    // A plain screen's closed notch is 196 x 32, with 4 pixels either side.
+    // A plain screen's closed notch is 196 x 32, with 4 pixels either side. Clicks go only to
+    // the pill it draws (52 x 7, a pixel down) and the two rows of the top edge above it.
     EXPECT_EQ(panel.interactiveRect(), QRectF(288, 0, 204, 32));
-    EXPECT_EQ(f.panels.lastInputRect, QRect(288, 0, 204, 32));
+    EXPECT_EQ(f.panels.lastInputRegion, QRegion(364, 1, 52, 7) + QRect(288, 0, 204, 2));
 
     // Music wings need both the setting and a session.
     f.setMusicSession(true);
@@ -75,17 +76,26 @@ TEST_F(NotchControllerTest, InteractiveRectangleFollowsWhatIsDrawn)
     // Open: 660 x 308 with 8 pixels on three sides; a module's extra height adds to it.
     c->vm().open(NotchTab::NowPlaying);
     EXPECT_EQ(panel.interactiveRect(), QRectF(52, 0, 676, 316));
+    // The open view loads asynchronously and then writes its own rows (no banner: none); what
+    // the test reports below comes after, as it would from the view.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.rootObject()->findChild<QQuickItem *>("panelBody"); }, 10000));
     c->vm().setModuleExtraHeight(24);
     NotchFixture::settle();
     EXPECT_EQ(panel.interactiveRect(), QRectF(52, 0, 676, 340));
-    EXPECT_EQ(f.panels.lastInputRect, QRect(52, 0, 676, 340));
+    EXPECT_EQ(f.panels.lastInputRegion, QRegion(52, 0, 676, 340));
 
-    // A banner row, as the open panel reports it, adds to it on every tab; the module's share
-    // goes with its tab.
-    c->vm().setBannerHeight(50);
+    // A banner row, as the open panel reports it (its view writes the row while a meeting is
+    // current), adds to it on every tab; the module's share goes with its tab.
+    f.calendars
+        .add(QStringLiteral("work/standup"), QStringLiteral("Standup"), f.scheduler.now().addSecs(600),
+             f.scheduler.now().addSecs(1200))
+        .location = QStringLiteral("https://zoom.us/j/1");
+    f.meetings.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c->vm().bannerHeight() == 50; }, 10000));
     c->vm().setTab(NotchTab::Dashboard);
     NotchFixture::settle();
     EXPECT_EQ(panel.interactiveRect(), QRectF(52, 0, 676, 366));
+    f.meetings.stop();
 }
 
 TEST_F(NotchControllerTest, HoverOpensAndLeavingClosesButNotWhileAButtonIsHeld)
@@ -180,11 +190,12 @@ TEST_F(NotchControllerTest, ClicksElsewhereCloseAnOpenUnpinnedPanel)
     }
 }
 
-// Without a compositor the window shows only what it draws and X11 clips its input to that, so
-// the hidden style (nothing drawn) and the pill (a 52 x 7 mark) would let clicks on the strip
-// through to the desktop. The controller takes them: the whole strip opens the panel, with no
-// second tap where the window takes the click itself.
-TEST_F(NotchControllerTest, ClickingTheClosedStripOpensWhateverOfItIsDrawn)
+// Closed, the notch takes a click only on what it draws and on the screen's top edge above it,
+// like a hot corner: a click beside the pill or on the hidden notch's strip belongs to the window
+// below (a maximised window's title bar). Without a compositor X11 clips the window's input to
+// its drawn shape, so where the top edge is not drawn the controller takes the press itself;
+// with one, the window's input region holds the edge.
+TEST_F(NotchControllerTest, TheClosedNotchTakesClicksOnlyWhereItDrawsAndOnTheTopEdge)
 {
     f.settings.setOpenOnHover(false);
     struct Case {
@@ -193,17 +204,41 @@ TEST_F(NotchControllerTest, ClickingTheClosedStripOpensWhateverOfItIsDrawn)
         bool composited;
         QPointF at;
         Qt::MouseButton button;
-        bool opens;
+        bool inputRegion; // the window's input region holds the point
+        bool opensHere; // the controller opens the panel on the global press
     } cases[] = {
-        {"hidden: on the strip", ExternalNotchStyle::Hidden, false, {960, 10}, Qt::LeftButton, true},
-        {"hidden: at its margin", ExternalNotchStyle::Hidden, false, {1058, 30}, Qt::LeftButton, true},
-        {"hidden: right button", ExternalNotchStyle::Hidden, false, {960, 10}, Qt::RightButton, false},
-        {"hidden: below the strip", ExternalNotchStyle::Hidden, false, {960, 40}, Qt::LeftButton, false},
-        {"hidden: elsewhere", ExternalNotchStyle::Hidden, false, {100, 500}, Qt::LeftButton, false},
-        {"pill: beside the pill", ExternalNotchStyle::Pill, false, {960, 20}, Qt::LeftButton, true},
-        {"pill: on the pill, the window's own", ExternalNotchStyle::Pill, false, {960, 4}, Qt::LeftButton, false},
-        {"full: the window's own", ExternalNotchStyle::Full, false, {960, 10}, Qt::LeftButton, false},
-        {"composited: the window's own", ExternalNotchStyle::Hidden, true, {960, 10}, Qt::LeftButton, false},
+        {"hidden: the top edge", ExternalNotchStyle::Hidden, false, {960, 0}, Qt::LeftButton, true, true},
+        {"hidden: the edge's second row, at the margin",
+         ExternalNotchStyle::Hidden,
+         false,
+         {1061, 1},
+         Qt::LeftButton,
+         true,
+         true},
+        {"hidden: right button on the edge", ExternalNotchStyle::Hidden, false, {960, 0}, Qt::RightButton, true, false},
+        {"hidden: just below the edge", ExternalNotchStyle::Hidden, false, {960, 2}, Qt::LeftButton, false, false},
+        {"hidden: the undrawn strip", ExternalNotchStyle::Hidden, false, {960, 10}, Qt::LeftButton, false, false},
+        {"hidden: the edge beside the notch",
+         ExternalNotchStyle::Hidden,
+         false,
+         {1063, 0},
+         Qt::LeftButton,
+         false,
+         false},
+        {"hidden: elsewhere", ExternalNotchStyle::Hidden, false, {100, 500}, Qt::LeftButton, false, false},
+        {"pill: beside the pill", ExternalNotchStyle::Pill, false, {960, 20}, Qt::LeftButton, false, false},
+        {"pill: the edge above it", ExternalNotchStyle::Pill, false, {900, 0}, Qt::LeftButton, true, true},
+        {"pill: on the pill, the window's own", ExternalNotchStyle::Pill, false, {960, 4}, Qt::LeftButton, true, false},
+        {"full: the window's own", ExternalNotchStyle::Full, false, {960, 10}, Qt::LeftButton, true, false},
+        {"full: the margin beside the body", ExternalNotchStyle::Full, false, {1060, 20}, Qt::LeftButton, false, false},
+        {"composited: the edge is the window's own",
+         ExternalNotchStyle::Hidden,
+         true,
+         {960, 0},
+         Qt::LeftButton,
+         true,
+         false},
+        {"composited: the undrawn strip", ExternalNotchStyle::Hidden, true, {960, 10}, Qt::LeftButton, false, false},
     };
     for (const Case &k : cases) {
         f.settings.setExternalNotchStyle(k.style);
@@ -211,10 +246,13 @@ TEST_F(NotchControllerTest, ClickingTheClosedStripOpensWhateverOfItIsDrawn)
         auto c = make();
         if (k.style == ExternalNotchStyle::Hidden)
             EXPECT_TRUE(c->panel().drawnRegion().isEmpty()) << k.name << ": nothing drawn";
+        const QPoint local = (k.at - QPointF(c->panel().position())).toPoint();
+        EXPECT_EQ(f.panels.lastInputRegion.contains(local), k.inputRegion) << k.name;
+        EXPECT_EQ(c->panel().inputRegion(), f.panels.lastInputRegion) << k.name;
         f.pointer.moveTo(k.at);
         f.pointer.press(k.button);
         f.pointer.release(k.button);
-        EXPECT_EQ(c->vm().isOpen(), k.opens) << k.name;
+        EXPECT_EQ(c->vm().isOpen(), k.opensHere) << k.name;
     }
 }
 
@@ -258,17 +296,17 @@ TEST_F(NotchControllerTest, TearDownLeavesThePanelInert)
     EXPECT_FALSE(c->panel().isVisible());
 
     // Outside clicks, media and activity changes no longer reach it.
-    const int updates = f.panels.inputRectUpdates;
+    const int updates = f.panels.inputRegionUpdates;
     f.pointer.at = QPointF(100, 900);
     f.pointer.press(Qt::LeftButton);
     EXPECT_TRUE(c->vm().isOpen());
     f.activities.upsert(activity(QStringLiteral("download"), 66));
     f.setMusicSession(true);
     NotchFixture::settle();
-    EXPECT_EQ(f.panels.inputRectUpdates, updates);
+    EXPECT_EQ(f.panels.inputRegionUpdates, updates);
     // State changes no longer call back into the controller.
     c->vm().close();
-    EXPECT_EQ(f.panels.inputRectUpdates, updates);
+    EXPECT_EQ(f.panels.inputRegionUpdates, updates);
 }
 
 TEST_F(NotchControllerTest, DropsOnTheClosedNotchGoToTheShelf)
@@ -310,12 +348,56 @@ TEST_F(NotchControllerTest, TapRunsTheActivityActionOrOpens)
     c->vm().close();
 
     int taps = 0;
+    std::function<void()> openPanel;
     LiveActivity meeting = activity(QStringLiteral("meeting"), 66);
-    meeting.onTap = [&] { ++taps; };
+    meeting.onTap = [&](std::function<void()> open) {
+        ++taps;
+        openPanel = std::move(open);
+    };
     f.activities.upsert(meeting);
     c->tapClosed();
     EXPECT_EQ(taps, 1);
     EXPECT_FALSE(c->vm().isOpen());
+    // An action that finds, later, that it cannot be done opens the panel after all.
+    ASSERT_TRUE(openPanel);
+    openPanel();
+    EXPECT_TRUE(c->vm().isOpen());
+}
+
+// Tapping the closed notch during a meeting joins it; where nothing opens the link (no web
+// browser set up), the tap opens the panel instead, whose banner says why, so the pointer can
+// still open the panel for the whole meeting.
+TEST_F(NotchControllerTest, AJoinThatOpensNothingOpensThePanelThatSaysWhy)
+{
+    f.calendars.holdAnswers = true;
+    f.calendars
+        .add(QStringLiteral("work/standup"), QStringLiteral("Standup"), f.scheduler.now().addSecs(60),
+             f.scheduler.now().addSecs(900))
+        .location = QStringLiteral("https://meet.google.com/abc-defg-hij");
+    f.meetings.start();
+    f.calendars.answer();
+    ASSERT_TRUE(f.meetings.hasCurrent());
+    auto c = make();
+    struct Case {
+        const char *name;
+        OpenOutcome outcome;
+        bool opens;
+    } cases[] = {{"the link opened", OpenOutcome::opened, false},
+                 {"no web browser", OpenOutcome::noApplication, true},
+                 {"the browser did not start", OpenOutcome::notStarted, true}};
+    for (const Case &k : cases) {
+        f.layers.opener.outcome = k.outcome;
+        f.layers.opener.web.clear();
+        c->tapClosed();
+        EXPECT_EQ(f.layers.opener.web.size(), 1) << k.name;
+        EXPECT_EQ(c->vm().isOpen(), k.opens) << k.name;
+        EXPECT_EQ(
+            f.meetings.joinProblem(),
+            UrlOpener::failureText(k.outcome, OpenTarget::link, QStringLiteral("https://meet.google.com/abc-defg-hij")))
+            << k.name;
+        c->vm().close();
+    }
+    f.meetings.stop();
 }
 
 TEST_F(NotchControllerTest, AFullScreenWindowHidesThePanelOfItsScreen)
@@ -482,7 +564,8 @@ TEST_F(NotchControllerTest, AVisitOfCodeHostingSendsOneRound)
 }
 
 // The drawn notch and the rectangle that takes the pointer follow one wing rule: for every
-// closed look, the interactive rectangle is the drawn body widened by its 4-pixel margins.
+// closed look, the interactive rectangle is the drawn body widened by its 4-pixel margins, and
+// what takes a click is what is drawn and the top edge across that rectangle.
 using NotchOutlineMatchesInput = NotchControllerTest;
 TEST_F(NotchOutlineMatchesInput, ClosedBodyAndInteractiveRectangleAgree)
 {
@@ -512,5 +595,10 @@ TEST_F(NotchOutlineMatchesInput, ClosedBodyAndInteractiveRectangleAgree)
         EXPECT_EQ(controller->vm().closedWing(), c.wing) << c.name;
         EXPECT_EQ(body.width(), controller->vm().notchWidth() + 2 * c.wing) << c.name;
         EXPECT_EQ(controller->panel().interactiveRect(), body.adjusted(-4, 0, 4, 0)) << c.name;
+        // Clicks reach what is drawn and the top edge across the rectangle, nothing more.
+        const QRect edge(body.adjusted(-4, 0, 4, 0).toAlignedRect().x(), 0, int(body.width()) + 8, 2);
+        const QRegion input = f.panels.lastInputRegion;
+        EXPECT_TRUE((input - controller->panel().drawnRegion() - edge).isEmpty()) << c.name;
+        EXPECT_TRUE(input.contains(edge)) << c.name;
     }
 }

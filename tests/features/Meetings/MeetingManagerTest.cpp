@@ -170,8 +170,10 @@ TEST_F(MeetingManagerTest, TheNoticeIsPostedOncePerKeyAndBecomesJoinable120Secon
     EXPECT_EQ(posts.count(), 1);
     EXPECT_EQ(notice()->priority, 80);
     ASSERT_TRUE(notice()->onTap);
-    notice()->onTap();
+    int panelOpenings = 0;
+    notice()->onTap([&] { ++panelOpenings; });
     EXPECT_EQ(opener.web, QList<QUrl>{QUrl("https://zoom.us/j/9")});
+    EXPECT_EQ(panelOpenings, 0) << "the link opened";
     tick();
     EXPECT_EQ(posts.count(), 1);
 
@@ -347,11 +349,48 @@ TEST_F(MeetingManagerTest, AFailedSaveIsLoggedAndRetriedAtTheNextChangeAndAtQuit
     EXPECT_EQ(logged[0], "Halyn: saving " + path() + " failed: File too large");
 }
 
+// A Join that did not open says why, naming the link, until the next Join or another meeting;
+// the notice's tap then opens the panel, where that is shown.
+TEST_F(MeetingManagerTest, AJoinThatDidNotOpenSaysWhyAndTheTapOpensThePanel)
+{
+    const QString link = QStringLiteral("https://zoom.us/j/9");
+    event("cal/m", at(9, 1), 30, link);
+    event("cal/next", at(9, 40), 30, "https://zoom.us/j/10");
+    auto &m = started();
+    ASSERT_TRUE(notice() && notice()->onTap);
+    QSignalSpy said(&m, &MeetingManager::joinProblemChanged);
+
+    opener.outcome = OpenOutcome::noApplication;
+    int panelOpenings = 0;
+    notice()->onTap([&] { ++panelOpenings; });
+    EXPECT_EQ(panelOpenings, 1);
+    EXPECT_EQ(m.joinProblem(), UrlOpener::failureText(OpenOutcome::noApplication, OpenTarget::link, link));
+    EXPECT_EQ(said.count(), 1);
+
+    std::optional<OpenOutcome> told;
+    opener.outcome = OpenOutcome::opened;
+    m.join([&](OpenOutcome outcome) { told = outcome; });
+    EXPECT_EQ(told, OpenOutcome::opened);
+    EXPECT_TRUE(m.joinProblem().isEmpty());
+
+    opener.outcome = OpenOutcome::notStarted;
+    m.join();
+    EXPECT_FALSE(m.joinProblem().isEmpty());
+    // The meeting is over and the next one is current: nothing failed for it yet.
+    time.setNow(at(9, 32));
+    calendars.announceChange();
+    calendars.answer();
+    ASSERT_EQ(m.current()->title, "cal/next");
+    EXPECT_TRUE(m.joinProblem().isEmpty());
+}
+
 TEST_F(MeetingManagerTest, JoinAndTheFolderGoThroughTheOpener)
 {
     auto &m = make();
-    m.join();
+    std::optional<OpenOutcome> told;
+    m.join([&](OpenOutcome outcome) { told = outcome; });
     EXPECT_TRUE(opener.web.isEmpty());
+    EXPECT_EQ(told, OpenOutcome::refused) << "no meeting, nothing opened";
     m.openCalendarFolder();
     EXPECT_EQ(opener.folders, QStringList{calendars.folder()});
 }

@@ -143,6 +143,31 @@ TEST(X11GlobalPointer, ReportsDeviceMotionAndButtonsAnywhere)
     xcb_flush(other.c);
 }
 
+// Clicks as a synthetic click or a touchpad tap makes them: a small move, then press and release
+// sent at once. Every one is a press and a release, none waits for the pointer to move again.
+TEST(X11GlobalPointer, ClicksSentInOneGoRightAfterAMoveAreEachReportedWhole)
+{
+    X11GlobalPointer pointer;
+    ASSERT_TRUE(pointer.isAvailable());
+    OtherClient &other = OtherClient::shared();
+    QSignalSpy pressed(&pointer, &GlobalPointer::pressed);
+    QSignalSpy released(&pointer, &GlobalPointer::released);
+    const xcb_window_t under = other.openUnmanagedWindow(300, 200, 200, 200);
+    other.warp(400, 300);
+    constexpr int clicks = 40;
+    for (int i = 0; i < clicks; ++i) {
+        xcb_test_fake_input(other.c, XCB_MOTION_NOTIFY, 1, XCB_CURRENT_TIME, XCB_NONE, int16_t(i % 2 ? -1 : 1), 0, 0);
+        xcb_test_fake_input(other.c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(other.c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(other.c);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pressed.count() == i + 1 && released.count() == i + 1; }, 5000))
+            << "click " << i << ": " << pressed.count() << " presses, " << released.count() << " releases";
+        EXPECT_EQ(pointer.buttons(), Qt::NoButton) << "click " << i;
+    }
+    xcb_destroy_window(other.c, under);
+    xcb_flush(other.c);
+}
+
 TEST(X11WindowList, ListsOtherWindowsAndMarksDocksButNeverOurOwn)
 {
     X11WindowList list;
@@ -185,7 +210,9 @@ TEST(X11WindowList, AFullScreenWindowCoversTheScreen)
     EXPECT_TRUE(QTest::qWaitFor([&] { return changes.count() >= 1; }, 5000));
 }
 
-TEST(X11PanelWindowSystem, InputRegionIsTheInteractiveRectangle)
+// The closed notch's input: the pill it draws and the screen's top edge across the notch, two
+// rectangles the X server must keep as handed in.
+TEST(X11PanelWindowSystem, InputRegionIsTheRegionHandedIn)
 {
     X11PanelWindowSystem system;
     EXPECT_FALSE(system.isComposited()); // no compositing manager runs here
@@ -194,7 +221,8 @@ TEST(X11PanelWindowSystem, InputRegionIsTheInteractiveRectangle)
     system.prepare(window);
     window.show();
     system.shown(window);
-    system.setInputRect(window, QRect(288, 0, 204, 32));
+    const QRegion closed = QRegion(364, 1, 52, 7) + QRect(288, 0, 204, 2);
+    system.setInputRegion(window, closed);
 
     OtherClient &other = OtherClient::shared();
     // Another client sees the region once Qt's connection has sent it.
@@ -210,7 +238,17 @@ TEST(X11PanelWindowSystem, InputRegionIsTheInteractiveRectangle)
         free(reply);
         return rects;
     };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return inputRegion() == QList<QRect>{QRect(288, 0, 204, 32)}; }, 5000))
+    const auto asRegion = [](const QList<QRect> &rects) {
+        QRegion region;
+        for (const QRect &r : rects)
+            region += r;
+        return region;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return asRegion(inputRegion()) == closed; }, 5000))
+        << "input region has " << inputRegion().size() << " rectangles";
+    // Open: the whole interactive rectangle.
+    system.setInputRegion(window, QRegion(52, 0, 676, 316));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inputRegion() == QList<QRect>{QRect(52, 0, 676, 316)}; }, 5000))
         << "input region has " << inputRegion().size() << " rectangles";
     EXPECT_TRUE(window.flags() & Qt::WindowDoesNotAcceptFocus);
     EXPECT_TRUE(window.flags() & Qt::WindowStaysOnTopHint);

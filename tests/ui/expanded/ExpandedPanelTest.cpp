@@ -254,7 +254,9 @@ TEST_F(ExpandedPanel, HeaderFollowsTheUpdaterAndTheTab)
     EXPECT_FALSE(panel.showsBattery());
 }
 
-TEST_F(ExpandedPanel, JoiningAMeetingJoinsThenClosesThePanel)
+// The panel closes once the link opened, and only then: where nothing opened it, the panel
+// stays for the banner to say why.
+TEST_F(ExpandedPanel, JoiningAMeetingClosesThePanelOnlyWhenTheLinkOpened)
 {
     calendars.holdAnswers = true;
     calendars.add("work/standup", "Standup", time.now().addSecs(60), time.now().addSecs(900)).location =
@@ -262,10 +264,25 @@ TEST_F(ExpandedPanel, JoiningAMeetingJoinsThenClosesThePanel)
     meetings.start();
     calendars.answer();
     ASSERT_TRUE(meetings.hasCurrent());
-    panel.joinMeeting();
-    EXPECT_EQ(layers.opener.web.size(), 1);
-    EXPECT_TRUE(panelOpenAtJoin);
-    EXPECT_FALSE(vm.isOpen());
+    struct Case {
+        const char *name;
+        OpenOutcome outcome;
+        bool closes;
+    } cases[] = {{"opened", OpenOutcome::opened, true},
+                 {"no web browser", OpenOutcome::noApplication, false},
+                 {"the browser did not start", OpenOutcome::notStarted, false},
+                 {"the applications could not be read", OpenOutcome::unreadApplications, false}};
+    for (const Case &k : cases) {
+        vm.open(NotchTab::Notes);
+        layers.opener.outcome = k.outcome;
+        layers.opener.web.clear();
+        panelOpenAtJoin = false;
+        panel.joinMeeting();
+        EXPECT_EQ(layers.opener.web.size(), 1) << k.name;
+        EXPECT_TRUE(panelOpenAtJoin) << k.name;
+        EXPECT_EQ(vm.isOpen(), !k.closes) << k.name;
+        EXPECT_EQ(meetings.joinProblem().isEmpty(), k.closes) << k.name;
+    }
 }
 
 // An ExpandedPanel as QML makes it in `engine`.

@@ -230,6 +230,38 @@ TEST_F(ExpandedView, AMeetingBannerGrowsThePanelByItsRow)
     meetings.stop();
 }
 
+// Join on the banner closes the panel only once the link opened; where nothing opens it, the
+// panel stays and the banner says why in place of the time, where the user clicked.
+TEST_F(ExpandedView, AJoinThatOpensNothingKeepsThePanelAndTheBannerSaysWhy)
+{
+    const QString link = QStringLiteral("https://meet.google.com/abc-defg-hij");
+    layers.calendars
+        .add(QStringLiteral("work/standup"), QStringLiteral("Standup"), time.now().addSecs(60), time.now().addSecs(900))
+        .location = link;
+    auto &meetings = feature<MeetingManager>();
+    meetings.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.item("meetingBannerJoin") != nullptr; }, 5000));
+    EXPECT_TRUE(ui.item("meetingBannerSubtitle"));
+    EXPECT_FALSE(ui.item("meetingBannerProblem"));
+
+    layers.opener.outcome = OpenOutcome::noApplication;
+    ui.click("meetingBannerJoin");
+    EXPECT_EQ(layers.opener.web, QList<QUrl>{QUrl(link)});
+    EXPECT_TRUE(vm.isOpen());
+    QQuickItem *problem = ui.item("meetingBannerProblem");
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->property("text").toString(),
+              UrlOpener::failureText(OpenOutcome::noApplication, OpenTarget::link, link));
+    EXPECT_TRUE(problem->property("text").toString().contains(QStringLiteral("no web browser is set up")));
+    EXPECT_FALSE(ui.item("meetingBannerSubtitle"));
+
+    layers.opener.outcome = OpenOutcome::opened;
+    ui.click("meetingBannerJoin");
+    EXPECT_FALSE(vm.isOpen());
+    EXPECT_FALSE(ui.item("meetingBannerProblem"));
+    meetings.stop();
+}
+
 TEST_F(ExpandedView, SnappingReplacesTheWholePanelBody)
 {
     ASSERT_TRUE(ui.item("panelBody"));
