@@ -1,6 +1,8 @@
 #include "HttpClient.h"
 
 #include "BackgroundRunner.h"
+#include "Clock.h"
+#include "DesktopProxy.h"
 #include "Scheduler.h"
 
 #include "HttpTransfers.h"
@@ -109,6 +111,10 @@ NetworkHttpClient::NetworkHttpClient(Scheduler &scheduler, std::shared_ptr<Backg
 {
     if (!m_options.proxyFor)
         m_options.proxyFor = HttpProxy::system();
+    if (!m_options.desktop)
+        m_options.desktop = DesktopProxy::libproxy();
+    m_desktopProxies = std::make_unique<DesktopProxyAnswers>(
+        m_scheduler, m_options.clock ? *m_options.clock : Clock::system(), m_options.desktop);
 }
 
 NetworkHttpClient::~NetworkHttpClient()
@@ -220,10 +226,25 @@ void NetworkHttpClient::start(const HttpRequest &request, Completion completion)
                                      QCoreApplication::translate("HttpClient", "The request could not be sent.")));
     if (!m_transfers) {
         m_transfers = std::make_unique<HttpTransfers>(
-            HttpTransfers::Settings{m_options.proxyFor, m_options.pinnedAddresses},
+            HttpTransfers::Settings{m_options.proxyFor, m_options.pinnedAddresses,
+                                    [this](quint64 waiting, const QUrl &at) {
+                                        QMetaObject::invokeMethod(
+                                            m_home.get(), [this, waiting, at] { askDesktopProxy(waiting, at); },
+                                            Qt::QueuedConnection);
+                                    }},
             [this](quint64 done, HttpResponse response) { finishLater(done, std::move(response)); });
     }
     m_transfers->start(id, std::move(*out));
+}
+
+void NetworkHttpClient::askDesktopProxy(quint64 id, const QUrl &url)
+{
+    if (!m_exchanges.contains(id))
+        return; // timed out meanwhile
+    m_desktopProxies->decide(url, [this, id](DesktopProxyAnswers::Decision decision) {
+        if (m_transfers && m_exchanges.contains(id))
+            m_transfers->proxyDecided(id, std::move(decision));
+    });
 }
 
 void NetworkHttpClient::finishLater(quint64 id, HttpResponse response)

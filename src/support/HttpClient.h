@@ -15,6 +15,9 @@
 #include <vector>
 
 class BackgroundRunner;
+class Clock;
+class DesktopProxy;
+class DesktopProxyAnswers;
 class HttpTransfers;
 class QObject;
 
@@ -96,8 +99,9 @@ public:
 // The program's client: libcurl (HTTP/1.1 and HTTP/2, connections reused, compressed answers
 // decoded, TLS peers verified against the system's certificates) on a thread of its own, made on
 // the first request; completions come back on the main thread. Each request goes through the
-// proxy `Options::proxyFor` gives for its URL, read within its caps as the bytes arrive. The
-// time-out goes through the scheduler.
+// proxy `Options::proxyFor` gives for its URL, else the desktop's (`Options::desktop`, asked on
+// the main thread through DesktopProxyAnswers: a request waits for it alone, a few seconds at
+// most), read within its caps as the bytes arrive. The time-out goes through the scheduler.
 class NetworkHttpClient final : public HttpClient {
 public:
     struct Options {
@@ -106,6 +110,10 @@ public:
         // Names pinned to addresses tried in the order given ("name:port:[::1],127.0.0.1", as
         // curl's --resolve), so a test can put a broken address first.
         QList<QByteArray> pinnedAddresses = {};
+        // Where a URL's proxy is asked when proxyFor leaves it to the desktop; none: libproxy.
+        std::shared_ptr<DesktopProxy> desktop = nullptr;
+        // Keeps the desktop's answers for a while; none: the system clock.
+        const Clock *clock = nullptr;
     };
 
     // `runner` readies Qt's TLS backend before the first HTTPS request (the thread pool's when none).
@@ -124,6 +132,8 @@ private:
         TaskHandle timeout;
     };
     void start(const HttpRequest &request, Completion completion);
+    // On the main thread: the desktop's proxy of the hop of `id` at `url`.
+    void askDesktopProxy(quint64 id, const QUrl &url);
     // Delivers one exchange's outcome, if it is still waiting.
     void finish(quint64 id, HttpResponse response);
     // The same from the event loop, never inside send().
@@ -139,6 +149,7 @@ private:
     bool m_tlsLoaded = false;
     // HTTPS requests sent while Qt's TLS backend loads.
     std::vector<std::pair<HttpRequest, Completion>> m_waitingForTls;
+    std::unique_ptr<DesktopProxyAnswers> m_desktopProxies;
     // Made on the first request.
     std::unique_ptr<HttpTransfers> m_transfers;
 };
