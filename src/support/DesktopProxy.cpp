@@ -9,8 +9,8 @@
 #include <proxy.h>
 #include <pthread.h>
 
-#include <condition_variable>
 #include <algorithm>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
