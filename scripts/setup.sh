@@ -16,7 +16,7 @@ build_packages=(
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-layouts
   qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-shapes
   libpulse-dev libsecret-1-dev libical-dev libudev-dev libglib2.0-dev libcanberra-dev libicu-dev
-  libsystemd-dev libcurl4-openssl-dev
+  libsystemd-dev libcurl4-openssl-dev libproxy-dev
   # TLS verification results (the HTTP client's texts) and the tests' own certificates
   libssl-dev
   libxcb1-dev libxcb-xinput-dev libxcb-shape0-dev libxcb-xtest0-dev libxcb-ewmh-dev
@@ -35,8 +35,9 @@ run_packages=(
   libxml2-utils desktop-file-utils
   # the world clocks' time zones
   tzdata
-  # HTTP: libcurl, the authorities it checks servers against, GNOME's proxy settings for libproxy
-  libcurl4 ca-certificates libproxy1-plugin-gsettings
+  # HTTP: libcurl, the authorities it checks servers against; for libproxy GNOME's proxy settings
+  # and automatic configuration (PAC) scripts
+  libcurl4 ca-certificates libproxy1-plugin-gsettings libproxy1-plugin-webkit
 )
 test_packages=(
   # private X servers and the windows, keys and pictures the tests drive there

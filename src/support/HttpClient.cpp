@@ -1,5 +1,7 @@
 #include "HttpClient.h"
 
+#include "Clock.h"
+#include "DesktopProxy.h"
 #include "Scheduler.h"
 
 #include "HttpTransfers.h"
@@ -102,6 +104,10 @@ NetworkHttpClient::NetworkHttpClient(Scheduler &scheduler, Options options)
 {
     if (!m_options.proxyFor)
         m_options.proxyFor = HttpProxy::system();
+    if (!m_options.desktop)
+        m_options.desktop = DesktopProxy::libproxy();
+    m_desktopProxies = std::make_unique<DesktopProxyAnswers>(
+        m_scheduler, m_options.clock ? *m_options.clock : Clock::system(), m_options.desktop);
 }
 
 NetworkHttpClient::~NetworkHttpClient()
@@ -187,10 +193,25 @@ void NetworkHttpClient::send(const HttpRequest &request, Completion completion)
     if (!m_transfers) {
         m_transfers = std::make_unique<HttpTransfers>(
             HttpTransfers::Settings{m_options.proxyFor, m_options.pinnedAddresses,
-                                    QFile::encodeName(m_options.authorities)},
+                                    QFile::encodeName(m_options.authorities),
+                                    [this](quint64 waiting, const QUrl &at) {
+                                        QMetaObject::invokeMethod(
+                                            m_home.get(), [this, waiting, at] { askDesktopProxy(waiting, at); },
+                                            Qt::QueuedConnection);
+                                    }},
             [this](quint64 done, HttpResponse response) { finishLater(done, std::move(response)); });
     }
     m_transfers->start(id, std::move(*out));
+}
+
+void NetworkHttpClient::askDesktopProxy(quint64 id, const QUrl &url)
+{
+    if (!m_exchanges.contains(id))
+        return; // timed out meanwhile
+    m_desktopProxies->decide(url, [this, id](DesktopProxyAnswers::Decision decision) {
+        if (m_transfers && m_exchanges.contains(id))
+            m_transfers->proxyDecided(id, std::move(decision));
+    });
 }
 
 void NetworkHttpClient::finishLater(quint64 id, HttpResponse response)

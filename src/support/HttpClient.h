@@ -14,6 +14,9 @@
 #include <utility>
 #include <vector>
 
+class Clock;
+class DesktopProxy;
+class DesktopProxyAnswers;
 class HttpTransfers;
 class QObject;
 
@@ -95,8 +98,9 @@ public:
 // The program's client: libcurl (HTTP/1.1 and HTTP/2, connections reused, compressed answers
 // decoded, TLS peers verified against the system's authorities) on a thread of its own, made on
 // the first request; completions come back on the main thread. Each request goes through the
-// proxy `Options::proxyFor` gives for its URL, read within its caps as the bytes arrive. The
-// time-out goes through the scheduler.
+// proxy `Options::proxyFor` gives for its URL, else the desktop's (`Options::desktop`, asked on
+// the main thread through DesktopProxyAnswers: a request waits for it alone, a few seconds at
+// most), read within its caps as the bytes arrive. The time-out goes through the scheduler.
 class NetworkHttpClient final : public HttpClient {
 public:
     struct Options {
@@ -108,6 +112,10 @@ public:
         // A PEM file of the authorities TLS peers are checked against instead of the system's
         // bundle (/etc/ssl/certs/ca-certificates.crt), read once for the client's life.
         QString authorities = {};
+        // Where a URL's proxy is asked when proxyFor leaves it to the desktop; none: libproxy.
+        std::shared_ptr<DesktopProxy> desktop = nullptr;
+        // Keeps the desktop's answers for a while; none: the system clock.
+        const Clock *clock = nullptr;
     };
 
     explicit NetworkHttpClient(Scheduler &scheduler);
@@ -124,6 +132,8 @@ private:
         Completion completion;
         TaskHandle timeout;
     };
+    // On the main thread: the desktop's proxy of the hop of `id` at `url`.
+    void askDesktopProxy(quint64 id, const QUrl &url);
     // Delivers one exchange's outcome, if it is still waiting.
     void finish(quint64 id, HttpResponse response);
     // The same from the event loop, never inside send().
@@ -135,6 +145,7 @@ private:
     std::unique_ptr<QObject> m_home;
     std::unordered_map<quint64, Exchange> m_exchanges;
     quint64 m_lastId = 0;
+    std::unique_ptr<DesktopProxyAnswers> m_desktopProxies;
     // Made on the first request.
     std::unique_ptr<HttpTransfers> m_transfers;
 };

@@ -1,7 +1,6 @@
 #include "HttpProxy.h"
 
 #include <QHostAddress>
-#include <QNetworkProxy>
 #include <QRegularExpression>
 
 namespace {
@@ -81,49 +80,18 @@ std::optional<QString> HttpProxy::fromEnvironment(const QProcessEnvironment &env
     return chosen;
 }
 
-QString HttpProxy::fromDesktop(const QUrl &url)
-{
-    const QList<QNetworkProxy> proxies = QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(url));
-    for (const QNetworkProxy &proxy : proxies) {
-        QUrl chosen;
-        switch (proxy.type()) {
-        case QNetworkProxy::NoProxy:
-        case QNetworkProxy::DefaultProxy:
-            return {};
-        case QNetworkProxy::HttpProxy:
-        case QNetworkProxy::HttpCachingProxy:
-            chosen.setScheme(QStringLiteral("http"));
-            break;
-        case QNetworkProxy::Socks5Proxy:
-            // The proxy resolves the server's name, as the desktop's own programs have it.
-            chosen.setScheme(QStringLiteral("socks5h"));
-            break;
-        default:
-            continue; // one libcurl cannot use; the next, if any
-        }
-        chosen.setHost(proxy.hostName());
-        chosen.setPort(proxy.port());
-        chosen.setUserName(proxy.user());
-        chosen.setPassword(proxy.password());
-        return QString::fromLatin1(chosen.toEncoded());
-    }
-    return {};
-}
-
 HttpProxy::Lookup HttpProxy::system(QProcessEnvironment environment)
 {
-    return [environment = std::move(environment)](const QUrl &url) {
+    return [environment = std::move(environment)](const QUrl &url) -> std::optional<QString> {
         if (isLoopback(url))
             return QString();
-        if (std::optional<QString> chosen = fromEnvironment(environment, url))
-            return *chosen;
-        return fromDesktop(url);
+        return fromEnvironment(environment, url);
     };
 }
 
 HttpProxy::Lookup HttpProxy::environmentOnly(QProcessEnvironment environment)
 {
-    return [environment = std::move(environment)](const QUrl &url) {
+    return [environment = std::move(environment)](const QUrl &url) -> std::optional<QString> {
         return fromEnvironment(environment, url).value_or(QString());
     };
 }

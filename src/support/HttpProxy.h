@@ -10,9 +10,9 @@
 // Which proxy a request goes through, as a proxy URL libcurl takes ("http://user:secret@host:3128",
 // "socks5h://host:1080"); an empty text means straight to the server.
 namespace HttpProxy {
-// Looks up the proxy of one URL; it may block (a desktop's PAC file), so it runs on the HTTP
-// client's own thread, never the main one.
-using Lookup = std::function<QString(const QUrl &url)>;
+// What `url`'s proxy is without asking the desktop: the proxy, or nothing when the desktop's
+// settings decide (DesktopProxy). Never blocks; called on the HTTP client's own thread.
+using Lookup = std::function<std::optional<QString>(const QUrl &url)>;
 
 // 127.0.0.0/8, ::1 and "localhost" (and names under it): never sent through a proxy.
 bool isLoopback(const QUrl &url);
@@ -25,11 +25,7 @@ bool isLoopback(const QUrl &url);
 // Nothing when the environment names no proxy at all, so the desktop's settings decide.
 std::optional<QString> fromEnvironment(const QProcessEnvironment &environment, const QUrl &url);
 
-// The desktop's proxy for `url`: Qt's system proxy (libproxy: GNOME's and KDE's settings, a
-// PAC file where its plugin is installed). May block.
-QString fromDesktop(const QUrl &url);
-
-// The program's rule: loopback direct, else the environment, else the desktop.
+// The program's rule: loopback direct, else the environment, else nothing (the desktop decides).
 Lookup system(QProcessEnvironment environment = QProcessEnvironment::systemEnvironment());
 // The environment alone (loopback still direct), for tests that must not ask this machine's desktop.
 Lookup environmentOnly(QProcessEnvironment environment);

@@ -125,6 +125,7 @@ struct HttpTransfers::Transfer {
     CURL *easy = nullptr;
     curl_slist *fields = nullptr;
     bool proxied = false;
+    bool awaitingProxy = false;
     char error[CURL_ERROR_SIZE] = {};
     // What its answer brought so far.
     qint64 headerBytes = 0;
@@ -174,6 +175,11 @@ void HttpTransfers::cancel(quint64 id)
     post({id, nullptr});
 }
 
+void HttpTransfers::proxyDecided(quint64 id, DesktopProxyAnswers::Decision decision)
+{
+    post({id, nullptr, std::make_unique<DesktopProxyAnswers::Decision>(std::move(decision))});
+}
+
 void HttpTransfers::post(Command command)
 {
     std::lock_guard lock(m_mutex);
@@ -214,6 +220,8 @@ void HttpTransfers::run()
         for (Command &command : commands) {
             if (command.request)
                 begin(command.id, std::move(*command.request));
+            else if (command.proxy)
+                decided(command.id, std::move(*command.proxy));
             else
                 drop(command.id);
         }
@@ -291,6 +299,34 @@ void HttpTransfers::finish(Transfer &transfer, HttpResponse response)
 
 void HttpTransfers::hop(Transfer &t)
 {
+    // Loopback and the environment decide at once; a look-up of the desktop's settings, which
+    // can take long, holds this hop alone.
+    std::optional<QString> proxy = QString();
+    if (!HttpProxy::isLoopback(t.url) && m_settings.proxyFor)
+        proxy = m_settings.proxyFor(t.url);
+    if (!proxy && m_settings.askProxy) {
+        if (t.easy)
+            curl_multi_remove_handle(multiOf(m_multi.load()), t.easy);
+        t.awaitingProxy = true;
+        return m_settings.askProxy(t.id, t.url);
+    }
+    send(t, proxy.value_or(QString()));
+}
+
+void HttpTransfers::decided(quint64 id, DesktopProxyAnswers::Decision decision)
+{
+    const auto found = m_transfers.find(id);
+    if (found == m_transfers.end() || !found->second->awaitingProxy)
+        return;
+    Transfer &t = *found->second;
+    t.awaitingProxy = false;
+    if (!decision.failure.isEmpty())
+        return finish(t, HttpResponse::failed(HttpResponse::Error::network, decision.failure));
+    send(t, decision.proxy);
+}
+
+void HttpTransfers::send(Transfer &t, const QString &proxyUrl)
+{
     CURLM *multi = multiOf(m_multi.load());
     if (t.easy) {
         curl->multi_remove_handle(multi, t.easy);
@@ -339,8 +375,7 @@ void HttpTransfers::hop(Transfer &t)
 
     // Set whatever the answer, so libcurl's own reading of the environment never disagrees
     // with ours. An http proxy gets plain http in absolute form and https through CONNECT.
-    const QByteArray proxy =
-        HttpProxy::isLoopback(t.url) || !m_settings.proxyFor ? QByteArray() : m_settings.proxyFor(t.url).toUtf8();
+    const QByteArray proxy = proxyUrl.toUtf8();
     t.proxied = !proxy.isEmpty();
     curl->easy_setopt(easy, CURLOPT_PROXY, proxy.constData());
     curl->easy_setopt(easy, CURLOPT_NOPROXY, "");

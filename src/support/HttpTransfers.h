@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesktopProxy.h"
 #include "HttpClient.h"
 #include "HttpProxy.h"
 
@@ -27,6 +28,9 @@ public:
         HttpProxy::Lookup proxyFor; // called on this thread; none: straight to every server
         QList<QByteArray> pinnedAddresses; // "name:port:address,address", as curl's --resolve
         QByteArray authorities; // a PEM file of the authorities TLS peers are checked against; none: the system's
+        // Called on this thread for a hop whose proxy proxyFor leaves to the desktop; the
+        // answer comes through proxyDecided(), while the other transfers go on. None: direct.
+        std::function<void(quint64 id, const QUrl &url)> askProxy = {};
     };
     // Called on this object's thread with each exchange's outcome, once, never after cancel().
     using Deliver = std::function<void(quint64 id, HttpResponse response)>;
@@ -41,12 +45,15 @@ public:
     // the request's framing).
     void start(quint64 id, HttpRequest request);
     void cancel(quint64 id);
+    // The proxy of the hop `id` waits for, from any thread.
+    void proxyDecided(quint64 id, DesktopProxyAnswers::Decision decision);
 
 private:
     struct Transfer;
     struct Command {
         quint64 id;
-        std::unique_ptr<HttpRequest> request; // none: cancel
+        std::unique_ptr<HttpRequest> request; // none: cancel, unless a proxy was decided
+        std::unique_ptr<DesktopProxyAnswers::Decision> proxy = {};
     };
 
     void run();
@@ -54,8 +61,11 @@ private:
     void refuseAll();
     void post(Command command);
     void begin(quint64 id, HttpRequest request);
-    // Sends the hop the transfer stands at (its first, or where a redirect led it).
+    // Sends the hop the transfer stands at (its first, or where a redirect led it) once its
+    // proxy is known.
     void hop(Transfer &transfer);
+    void send(Transfer &transfer, const QString &proxy);
+    void decided(quint64 id, DesktopProxyAnswers::Decision decision);
     void ended(Transfer &transfer, int code);
     void finish(Transfer &transfer, HttpResponse response);
     void drop(quint64 id);

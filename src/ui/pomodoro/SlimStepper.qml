@@ -12,6 +12,10 @@ Item {
     property int lower: 0
     property int upper: 59
     property int value: 0
+    // The fields Tab and Shift+Tab move to; unset, the window's own focus chain decides.
+    property Item next: null
+    property Item previous: null
+    readonly property Item input: field
     signal edited(int value)
 
     implicitWidth: row.implicitWidth + 9 + 4
@@ -49,6 +53,9 @@ Item {
             font.pointSize: DS.pt(15)
             font.weight: Font.DemiBold
             selectByMouse: true
+            activeFocusOnTab: true
+            KeyNavigation.tab: root.next
+            KeyNavigation.backtab: root.previous
             onTextEdited: stepper.text = text
             onActiveFocusChanged: stepper.focused = activeFocus
         }

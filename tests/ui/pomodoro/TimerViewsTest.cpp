@@ -163,4 +163,25 @@ TEST_F(TimerSetup, OpeningTheTaskListBringsItIntoViewAndClosingItScrollsBack)
     EXPECT_FALSE(ui.item("timerTaskList"));
     EXPECT_TRUE(whollyShown(ui.item("timerModeSwitch")));
 }
+
+// Tab walks hours, minutes, seconds; Shift+Tab walks back.
+TEST_F(TimerSetup, TabGoesFromEachFieldOfTheCountdownToTheNext)
+{
+    ui.click("timerModeSwitch", 0.75);
+    ASSERT_TRUE(ui.item("stepperField:s"));
+    view.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    ui.click("stepperField:h");
+    ASSERT_TRUE(ui.item("stepperField:h")->hasActiveFocus());
+    for (const char *next : {"stepperField:m", "stepperField:s"}) {
+        QTest::keyClick(&view, Qt::Key_Tab);
+        ui.settle();
+        EXPECT_TRUE(ui.item(next)->hasActiveFocus()) << next;
+    }
+    for (const char *previous : {"stepperField:m", "stepperField:h"}) {
+        QTest::keyClick(&view, Qt::Key_Backtab, Qt::ShiftModifier);
+        ui.settle();
+        EXPECT_TRUE(ui.item(previous)->hasActiveFocus()) << previous;
+    }
+}
 }
