@@ -192,13 +192,12 @@ void NetworkHttpClient::send(const HttpRequest &request, Completion completion)
                                      QCoreApplication::translate("HttpClient", "The request could not be sent.")));
     if (!m_transfers) {
         m_transfers = std::make_unique<HttpTransfers>(
-            HttpTransfers::Settings{m_options.proxyFor, m_options.pinnedAddresses,
-                                    QFile::encodeName(m_options.authorities),
-                                    [this](quint64 waiting, const QUrl &at) {
-                                        QMetaObject::invokeMethod(
-                                            m_home.get(), [this, waiting, at] { askDesktopProxy(waiting, at); },
-                                            Qt::QueuedConnection);
-                                    }},
+            HttpTransfers::Settings{
+                m_options.proxyFor, m_options.pinnedAddresses, QFile::encodeName(m_options.authorities),
+                [this](quint64 waiting, const QUrl &at) {
+                    QMetaObject::invokeMethod(
+                        m_home.get(), [this, waiting, at] { askDesktopProxy(waiting, at); }, Qt::QueuedConnection);
+                }},
             [this](quint64 done, HttpResponse response) { finishLater(done, std::move(response)); });
     }
     m_transfers->start(id, std::move(*out));

@@ -306,7 +306,7 @@ void HttpTransfers::hop(Transfer &t)
         proxy = m_settings.proxyFor(t.url);
     if (!proxy && m_settings.askProxy) {
         if (t.easy)
-            curl_multi_remove_handle(multiOf(m_multi.load()), t.easy);
+            curl->multi_remove_handle(multiOf(m_multi.load()), t.easy);
         t.awaitingProxy = true;
         return m_settings.askProxy(t.id, t.url);
     }

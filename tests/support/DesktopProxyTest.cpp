@@ -155,11 +155,10 @@ protected:
         ASSERT_TRUE(proxy.start());
         proxy.forwardPlainTo(server.port());
         const QByteArray pin = "halyn-proxied.test:" + QByteArray::number(server.port()) + ":127.0.0.1";
-        client.emplace(scheduler,
-                       NetworkHttpClient::Options{.proxyFor = HttpProxy::system(QProcessEnvironment()),
-                                                  .pinnedAddresses = {pin},
-                                                  .desktop = desktop,
-                                                  .clock = &scheduler});
+        client.emplace(scheduler, NetworkHttpClient::Options{.proxyFor = HttpProxy::system(QProcessEnvironment()),
+                                                             .pinnedAddresses = {pin},
+                                                             .desktop = desktop,
+                                                             .clock = &scheduler});
     }
 
     QUrl proxied(const QString &path) const

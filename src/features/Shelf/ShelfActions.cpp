@@ -132,13 +132,14 @@ std::optional<ShelfActions::ImageFormat> ShelfActions::formatOf(const QString &p
 {
     if (!QFileInfo(path).isFile())
         return std::nullopt;
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+    const QString type = MimeTypes::ofFile(path);
+    const QStringList kinds = QStringList{type} + MimeTypes::ancestorsOf(type);
     const std::pair<const char *, ImageFormat> types[] = {
         {"image/png", ImageFormat::png},   {"image/jpeg", ImageFormat::jpeg}, {"image/heic", ImageFormat::heic},
         {"image/heif", ImageFormat::heic}, {"image/tiff", ImageFormat::tiff},
     };
     for (const auto &[name, format] : types)
-        if (type.inherits(QString::fromLatin1(name)))
+        if (kinds.contains(QString::fromLatin1(name)))
             return format;
     return std::nullopt;
 }
