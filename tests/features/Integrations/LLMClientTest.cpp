@@ -275,7 +275,7 @@ TEST(LLMClient, ALockedKeyringSendsNothingUntilUnlocked)
     // Even an endpoint on this computer, which needs no key: the keyring may hold the one it wants.
     ASSERT_TRUE(IntegrationsStore::hasLLM(QString(), store.llmBaseURL()));
     LLMAnswer::Outcome outcome = ask();
-    EXPECT_EQ(outcome.error, QStringLiteral("Unlock your keyring to use this."));
+    EXPECT_EQ(outcome.error, IntegrationsStore::keyringStayedLockedText()); // the prompt was cancelled
     EXPECT_EQ(locked.secrets.prompts, 1);
     EXPECT_TRUE(locked.server.requests().isEmpty());
 

@@ -2,6 +2,7 @@
 
 #include "FakeMprisPlayers.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ TEST_F(MusicQueueTest, ReadsTheWindowWithPositionsAndCurrent)
     queue.refresh(QStringLiteral("vlc"));
     EXPECT_EQ(queue.state().kind, Kind::loading);
     players->answerAll();
-    EXPECT_EQ(players->calls, (QStringList{"trackList vlc", "metadata vlc 120"}));
+    EXPECT_EQ(players->calls, (QStringList{"canRaise vlc", "trackList vlc", "metadata vlc 120"}));
     const QueueState &s = queue.state();
     ASSERT_EQ(s.kind, Kind::loaded);
     ASSERT_EQ(s.items.size(), 120);
@@ -106,18 +107,21 @@ TEST_F(MusicQueueTest, PrivateQueuesAndFailures)
     const Case cases[] = {
         {"no player", std::nullopt, [](MusicQueueTest &) {}, {}},
         {"a player that is not running", QStringLiteral("rhythmbox"), [](MusicQueueTest &) {}, {}},
-        {"no track list", QStringLiteral("spotify"), [](MusicQueueTest &) {}, {"trackList spotify"}},
+        {"no track list",
+         QStringLiteral("spotify"),
+         [](MusicQueueTest &) {},
+         {"canRaise spotify", "trackList spotify"}},
         {"an empty track list",
          QStringLiteral("vlc"),
          [](MusicQueueTest &t) { t.playlist("vlc", 0, 0); },
-         {"trackList vlc"}},
+         {"canRaise vlc", "trackList vlc"}},
         {"metadata fails",
          QStringLiteral("vlc"),
          [](MusicQueueTest &t) {
              t.playlist("vlc", 3, 1);
              t.players->metadataFails = true;
          },
-         {"trackList vlc", "metadata vlc 3"}},
+         {"canRaise vlc", "trackList vlc", "metadata vlc 3"}},
     };
     for (const Case &c : cases) {
         auto players = std::make_shared<FakeMprisPlayers>();
@@ -137,9 +141,10 @@ TEST_F(MusicQueueTest, OneReadAtATimeAndTheListStaysWhileReadAgain)
     playlist("vlc", 5, 2);
     queue.refresh(QStringLiteral("vlc"));
     queue.refresh(QStringLiteral("vlc")); // dropped, not queued
-    EXPECT_EQ(players->pendingCount(), 1);
+    const auto reads = [&] { return players->calls.filter(QRegularExpression("^(trackList|metadata) ")); };
+    EXPECT_EQ(reads(), QStringList{"trackList vlc"});
     players->answerAll();
-    EXPECT_EQ(players->calls.size(), 2);
+    EXPECT_EQ(reads(), (QStringList{"trackList vlc", "metadata vlc 5"}));
     const QueueState shown = queue.state();
 
     QSignalSpy changes(&queue, &QueueManager::stateChanged);
