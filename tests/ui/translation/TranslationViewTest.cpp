@@ -32,16 +32,7 @@ Item {
         ASSERT_TRUE(ui.loadHost(host, QuickViewHarness::Show::Active));
         ui.settle();
     }
-    // As the panel's window asks: an Escape no item takes closes the whole panel.
-    bool escapeTaken()
-    {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        press.ignore();
-        QCoreApplication::sendEvent(&view, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
-        QCoreApplication::sendEvent(&view, &release);
-        return press.isAccepted();
-    }
+    bool escapeTaken() { return ui.escapeTaken(); }
     void type(const QByteArray &text)
     {
         for (const char c : text)

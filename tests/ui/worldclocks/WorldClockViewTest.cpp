@@ -60,16 +60,7 @@ Item {
         QQuickItem *r = ui.item(row);
         return r ? r->property(line == 0 ? "time" : "sub").toString() : QString();
     }
-    // As the panel's window asks: an Escape no item takes closes the whole panel.
-    bool escapeTaken()
-    {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        press.ignore();
-        QCoreApplication::sendEvent(&view, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
-        QCoreApplication::sendEvent(&view, &release);
-        return press.isAccepted();
-    }
+    bool escapeTaken() { return ui.escapeTaken(); }
     QStringList ids()
     {
         QStringList list;
