@@ -363,11 +363,20 @@ TEST_F(ClipboardOnX11, APictureWithoutATextTargetHasNoText)
         {{"image/png", "UTF8_STRING"}, "a caption", QStringLiteral("a caption")},
         {{"UTF8_STRING"}, "plain words", QStringLiteral("plain words")},
     };
+    // The previous owner's leaving is a change too, and may be told after `before` was read: the
+    // text is asked for once the clipboard lists what this owner offers, as it would be read.
+    const auto offers = [&](const QList<QByteArray> &types) {
+        const QStringList offered = clipboard.formats();
+        for (const char *image : {"image/png", "image/tiff"})
+            if (offered.contains(QLatin1String(image)) != types.contains(image))
+                return false;
+        return offered.contains(QStringLiteral("text/plain")) == types.contains("UTF8_STRING");
+    };
     for (const auto &c : cases) {
         const quint64 before = clipboard.changeCount();
         EveryTargetOwner owner(c.types, c.bytes);
         ASSERT_TRUE(owner.serving());
-        ASSERT_TRUE(waitFor([&] { return clipboard.changeCount() > before; }));
+        ASSERT_TRUE(waitFor([&] { return clipboard.changeCount() > before && offers(c.types); }));
         EXPECT_EQ(readText(), c.text) << c.types.join(' ').toStdString();
     }
 }
