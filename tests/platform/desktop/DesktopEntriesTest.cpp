@@ -213,9 +213,15 @@ TEST_F(DesktopEntriesTest, AnAddedFileIsToldAndListed)
     int changes = 0;
     const auto watch = entries.watch([&changes] { ++changes; });
     write(userFolder() + "halyn-added.desktop", entry("Added Later"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return scheduler.pendingCount() > 0; }, 10000));
-    scheduler.advance(DesktopCatalogue::settle);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return changes > 0; }, 10000));
+    // The file's creation and its write may be told apart, each burst read once it settles: a read
+    // at the creation can still find it empty, the one after its write lists it.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (scheduler.pendingCount() > 0)
+                scheduler.advance(DesktopCatalogue::settle);
+            return changes > 0 && !allWithId("halyn-added").isEmpty();
+        },
+        10000));
     const QList<DesktopEntry> listed = allWithId("halyn-added");
     ASSERT_EQ(listed.size(), 1);
     EXPECT_EQ(listed.first().name, "Added Later");
