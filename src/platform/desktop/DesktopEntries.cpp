@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <utility>
 #include <QDir>
 #include <QDirIterator>
 #include <QSet>
@@ -202,8 +203,15 @@ namespace {
 class FollowedFolders final : public QObject, public DesktopEntriesWatch {
 public:
     FollowedFolders(FolderWatcher &watcher, const GioDesktopDatabase::Folders &folders, std::function<void()> changed)
-        : m_watcher(watcher), m_changed(std::move(changed))
+        : m_watcher(watcher), m_notify(std::move(changed)), m_monitor(g_app_info_monitor_get())
     {
+        // GIO answers from a cache it drops only when its own monitor fires, which may come after
+        // ours: a change we told is told once more at GIO's next notice, so the read after it is fresh.
+        m_changed = [this] {
+            m_awaitingGio = true;
+            m_notify();
+        };
+        m_handler = g_signal_connect(m_monitor, "changed", G_CALLBACK(&FollowedFolders::gioChanged), this);
         m_config << folders.configHome << folders.configDirs;
         for (const QString &folder : std::as_const(m_config))
             watch(folder);
@@ -228,11 +236,19 @@ public:
     }
     ~FollowedFolders() override
     {
+        g_signal_handler_disconnect(m_monitor, m_handler);
+        g_object_unref(m_monitor);
         for (const QString &folder : std::as_const(m_watched))
             m_watcher.unwatch(folder, this);
     }
 
 private:
+    static void gioChanged(GAppInfoMonitor *, gpointer data)
+    {
+        auto *self = static_cast<FollowedFolders *>(data);
+        if (std::exchange(self->m_awaitingGio, false))
+            self->m_notify();
+    }
     static bool decides(const QString &name)
     {
         return name.endsWith(QLatin1String("mimeapps.list")) || name == u"defaults.list" || name == u"mimeinfo.cache";
@@ -273,7 +289,11 @@ private:
     }
 
     FolderWatcher &m_watcher;
+    std::function<void()> m_notify;
     std::function<void()> m_changed;
+    GAppInfoMonitor *m_monitor;
+    gulong m_handler = 0;
+    bool m_awaitingGio = false;
     QStringList m_config;
     QHash<QString, QString> m_applications; // each applications folder and its data folder
     QStringList m_watched;

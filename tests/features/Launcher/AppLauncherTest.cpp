@@ -142,12 +142,26 @@ TEST(AppLauncherOnXdg, AddingAndRemovingAnEntryRescans)
     const QString path = qEnvironmentVariable("XDG_DATA_HOME") + "/applications/org.example.Added.desktop";
     write(path, entry("Added Later"));
     ASSERT_TRUE(catalogue.readAgain()) << "no change told after an entry was added";
-    while (!names(launcher).contains("Added Later"))
-        ASSERT_TRUE(changed.wait(10000)) << "no rescan after an entry was added";
+    // GIO's own notice may follow ours and be read again once it settles.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (catalogue.scheduler.pendingCount() > 0)
+                catalogue.scheduler.advance(DesktopCatalogue::settle);
+            return !(!names(launcher).contains("Added Later"));
+        },
+        10000))
+        << "no rescan after an entry was added";
     QFile::remove(path);
     ASSERT_TRUE(catalogue.readAgain()) << "no change told after an entry was removed";
-    while (names(launcher).contains("Added Later"))
-        ASSERT_TRUE(changed.wait(10000)) << "no rescan after an entry was removed";
+    // GIO's own notice may follow ours and be read again once it settles.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (catalogue.scheduler.pendingCount() > 0)
+                catalogue.scheduler.advance(DesktopCatalogue::settle);
+            return !(names(launcher).contains("Added Later"));
+        },
+        10000))
+        << "no rescan after an entry was removed";
     launcher.stop();
 }
 
