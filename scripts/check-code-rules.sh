@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Rules of the code a grep can hold (docs/architecture.md names each with its test):
-#   processes  QProcess only in ProcessRunner and the two long-lived children we talk to for
-#              their whole life (the media adapter's lines, ffmpeg's recording).
+#   processes  QProcess only in ProcessRunner and the children we talk to for their whole life
+#              (the media adapter's lines, ffmpeg's recording, the web helper's frames).
+#   web        the web stack (NetworkHttpClient, HttpTransfers, DesktopProxy: libcurl, libproxy)
+#              is used only by the web helper and the media adapter's artwork helper, never by
+#              the program, which asks through HelperHttpClient; with a binary given, it also
+#              needs neither libcurl nor libproxy.
 #   pictures   no picture decoded by Qt's guess: no QImage::fromData without a named format, no
 #              QImage or QPixmap made from a file name, and a file that makes a QImageReader names
 #              the format through ImageDecoding.
 #   features   a feature (an AppFeature) is made only by FeatureCatalog::build in the program and
 #              the gallery (unit tests build one model over its fakes).
 # Usage: check-code-rules.sh processes|pictures|features [source root]
+#        check-code-rules.sh web [source root [program binary]]
 set -uo pipefail
 rule=${1:?processes, pictures or features}
 root=${2:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -16,7 +21,7 @@ sources() { grep -rlE --include='*.cpp' --include='*.h' "$1" src tools 2>/dev/nu
 found=""
 case "$rule" in
 processes)
-    allowed='^(src/support/ProcessRunner\.(cpp|h)|src/features/Music/AdapterBackend\.(cpp|h)|src/features/Capture/X11CaptureTools\.cpp)$'
+    allowed='^(src/support/ProcessRunner\.(cpp|h)|src/support/HelperHttpClient\.(cpp|h)|src/features/Music/AdapterBackend\.(cpp|h)|src/features/Capture/X11CaptureTools\.cpp)$'
     found=$(sources '\bQProcess\b' | grep -vE "$allowed")
     what="QProcess outside ProcessRunner (start programs through it)"
     ;;
@@ -37,6 +42,18 @@ features)
     found=$(grep -rnE --include='*.cpp' --include='*.h' "new ($names)\(|make_(unique|shared)<($names)>" src tools/gallery |
         grep -v '^src/app/FeatureCatalog\.cpp:')
     what="features made outside FeatureCatalog::build (build them through the catalog)"
+    ;;
+web)
+    stack='^src/support/(NetworkHttpClient|HttpTransfers|DesktopProxy|HttpProxy)\.(cpp|h)$'
+    found=$(grep -rlE --include='*.cpp' --include='*.h' \
+        '#include "(NetworkHttpClient|HttpTransfers|DesktopProxy|HttpProxy)\.h"' src tools/gallery 2>/dev/null |
+        sort | grep -vE "$stack")
+    binary=${3:-}
+    if [ -n "$binary" ]; then
+        loads=$(readelf -d "$binary" | grep -E 'NEEDED.*(libcurl|libproxy)')
+        found=$(printf '%s\n%s' "$found" "${loads:+$binary: $loads}" | sed '/^$/d')
+    fi
+    what="the web stack used by the program (ask through HelperHttpClient)"
     ;;
 *)
     echo "unknown rule: $rule" >&2

@@ -34,7 +34,7 @@
 #include "LinuxSystemLevels.h"
 #include "LiveActivityCoordinator.h"
 #include "DesktopMusicPlatform.h"
-#include "HttpClient.h"
+#include "HelperHttpClient.h"
 #include "PackageKitInstaller.h"
 #include "MprisBusPlayers.h"
 #include "MeetingManager.h"
@@ -95,9 +95,9 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
     MusicEnvironment music;
     auto players = std::make_shared<MprisBusPlayers>(QDBusConnection::sessionBus());
     music.sources = std::make_shared<StandardMediaSources>(context.scheduler, context.clock, ProcessRunner::shared(),
-                                                           players, NetworkHttpClient::shared(), background, *entries);
+                                                           players, HelperHttpClient::shared(), background, *entries);
     music.players = players;
-    music.http = &NetworkHttpClient::shared();
+    music.http = &HelperHttpClient::shared();
     music.apps = std::make_shared<DesktopPlayerApps>(QDBusConnection::sessionBus(), *entries, *launcher);
     music.defaults = &UserDefaults::standard();
     music.levels = levels;
@@ -165,7 +165,7 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
             .keepAwake = *keepAwake,
             // The machine, the web and the desktop
             .systemCounters = *counters,
-            .http = NetworkHttpClient::shared(),
+            .http = HelperHttpClient::shared(),
             .secrets = *secrets,
             .appearance = *appearance,
             .desktopIcons = *icons,
@@ -198,7 +198,7 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
                 const QUrl feed = FeedUpdaterController::standardFeed();
                 if (feed.isEmpty())
                     return nullptr;
-                return std::make_unique<FeedUpdaterController>(NetworkHttpClient::shared(), feed,
+                return std::make_unique<FeedUpdaterController>(HelperHttpClient::shared(), feed,
                                                                UpdateChecker::installedVersion(), scheduler);
             },
             .background = background,

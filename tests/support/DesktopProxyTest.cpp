@@ -1,7 +1,7 @@
 #include "DesktopProxy.h"
 #include "FakeHttpProxy.h"
 #include "FakeHttpServer.h"
-#include "HttpClient.h"
+#include "NetworkHttpClient.h"
 #include "ManualScheduler.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "FakeHttpClient.h"
 #include "FakeHttpServer.h"
-#include "HttpClient.h"
+#include "NetworkHttpClient.h"
 #include "ManualScheduler.h"
 #include "TestCertificates.h"
 

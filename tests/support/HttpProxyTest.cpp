@@ -1,6 +1,6 @@
 #include "FakeHttpProxy.h"
 #include "FakeHttpServer.h"
-#include "HttpClient.h"
+#include "NetworkHttpClient.h"
 #include "HttpProxy.h"
 #include "ManualScheduler.h"
 

@@ -9,7 +9,7 @@
 #include "FakeSecretStore.h"
 #include "FakeSystemClipboard.h"
 #include "FeatureRegistry.h"
-#include "HttpClient.h"
+#include "NetworkHttpClient.h"
 #include "IntegrationsStore.h"
 #include "LLMClient.h"
 #include "QmlRegistration.h"

@@ -4,7 +4,7 @@
 // through the program's own HTTP client: the same proxy, redirect rules and caps.
 #include "StdoutWrite.h"
 
-#include "HttpClient.h"
+#include "NetworkHttpClient.h"
 #include "Scheduler.h"
 
 #include <QCoreApplication>

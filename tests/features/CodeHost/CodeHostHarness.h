@@ -6,7 +6,7 @@
 #include "FakeHttpServer.h"
 #include "FakeSecretStore.h"
 #include "HeldRunner.h"
-#include "HttpClient.h"
+#include "NetworkHttpClient.h"
 #include "IntegrationsStore.h"
 #include "ManualScheduler.h"
 #include "UserDefaults.h"

@@ -3,7 +3,7 @@
 #include "CoverArt.h"
 #include "FakeMediaBackend.h"
 #include "FakeMprisPlayer.h"
-#include "HttpClient.h"
+#include "NetworkHttpClient.h"
 #include "Scheduler.h"
 #include "MprisBusPlayers.h"
 #include "MprisPollingBackend.h"

@@ -1,7 +1,7 @@
 #include "LyricsManager.h"
 
 #include "FakeHttpServer.h"
-#include "HttpClient.h"
+#include "NetworkHttpClient.h"
 #include "Scheduler.h"
 
 #include <QJsonDocument>

@@ -3,6 +3,7 @@
 
 #include "FakeHttpClient.h"
 #include "FakeHttpServer.h"
+#include "NetworkHttpClient.h"
 #include "ManualScheduler.h"
 
 #include <QTest>

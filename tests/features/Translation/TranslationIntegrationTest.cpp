@@ -6,7 +6,7 @@
 #include "FakeSecretStore.h"
 #include "FakeSystemClipboard.h"
 #include "HeldRunner.h"
-#include "HttpClient.h"
+#include "NetworkHttpClient.h"
 #include "IntegrationsStore.h"
 #include "LLMClient.h"
 #include "ManualScheduler.h"

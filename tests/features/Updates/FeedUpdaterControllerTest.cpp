@@ -1,7 +1,7 @@
 #include "FakeHttpClient.h"
 #include "FakeHttpServer.h"
 #include "FeedUpdaterController.h"
-#include "HttpClient.h"
+#include "NetworkHttpClient.h"
 #include "Log.h"
 #include "ManualScheduler.h"
 #include "ReleaseFeed.h"

@@ -2,7 +2,7 @@
 
 #include "FakeHttpClient.h"
 #include "FakeHttpServer.h"
-#include "HttpClient.h"
+#include "NetworkHttpClient.h"
 #include "ManualScheduler.h"
 
 #include <QJsonArray>

@@ -1,0 +1,234 @@
+#include "HelperHttpClient.h"
+
+#include "Log.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
+
+#include <algorithm>
+
+#ifndef HALYN_HTTP_HELPER_INSTALLED_DIR
+#define HALYN_HTTP_HELPER_INSTALLED_DIR "../lib/halyn"
+#endif
+
+namespace {
+constexpr auto kProgramName = "halyn-http";
+// A helper told to end that is still there this much later is killed.
+constexpr double kEndGraceSeconds = 2;
+}
+
+HelperHttpClient::HelperHttpClient(Scheduler &scheduler, Options options)
+    : m_scheduler(scheduler), m_options(std::move(options)), m_home(std::make_unique<QObject>())
+{
+    if (m_options.program.isEmpty())
+        m_options.program = standardProgram();
+}
+
+HelperHttpClient::~HelperHttpClient()
+{
+    endAll();
+    // Reaped now, so no QProcess outlives its child.
+    for (QProcess *process : m_home->findChildren<QProcess *>())
+        process->waitForFinished(1000);
+}
+
+HelperHttpClient &HelperHttpClient::shared()
+{
+    // Never destroyed: it would be after the event loop and the application are gone.
+    static HelperHttpClient *client = [] {
+        auto *made = new HelperHttpClient(QtScheduler::shared(), {});
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, made->m_home.get(),
+                         [made] { made->endAll(); });
+        return made;
+    }();
+    return *client;
+}
+
+QString HelperHttpClient::standardProgram()
+{
+    const QString folder = QCoreApplication::applicationDirPath();
+    const QString name = QLatin1String(kProgramName);
+    for (const QString &candidate :
+         {QString(folder + u'/' + name),
+          QString(folder + QStringLiteral("/" HALYN_HTTP_HELPER_INSTALLED_DIR "/") + name)}) {
+        const QFileInfo program(candidate);
+        if (program.isFile() && program.isExecutable())
+            return program.absoluteFilePath();
+    }
+    return {};
+}
+
+QString HelperHttpClient::stoppedText()
+{
+    return QCoreApplication::translate("HttpClient", "Halyn's web helper stopped before the answer came.");
+}
+
+QString HelperHttpClient::missingText()
+{
+    return QCoreApplication::translate("HttpClient",
+                                       "Halyn's web helper (halyn-http) could not be started; reinstall Halyn.");
+}
+
+QString HelperHttpClient::tooLargeToSendText()
+{
+    return QCoreApplication::translate("HttpClient", "The request is too large to send.");
+}
+
+void HelperHttpClient::send(const HttpRequest &request, Completion completion)
+{
+    const quint64 id = ++m_lastId;
+    m_idle.cancel();
+    Exchange &exchange = m_exchanges[id];
+    exchange.completion = std::move(completion);
+    exchange.maxBodyBytes = std::max<qint64>(request.maxBodyBytes, 0);
+    exchange.timeout = m_scheduler.after(request.timeoutSeconds, [this, id] {
+        finish(id, HttpResponse::failed(HttpResponse::Error::timedOut, timedOutText()));
+    });
+    if (request.body.size() > HttpHelperProtocol::kMaxRequestBodyBytes)
+        return finishLater(id, HttpResponse::failed(HttpResponse::Error::network, tooLargeToSendText()));
+    if (!ensureHelper())
+        return finishLater(id, HttpResponse::failed(HttpResponse::Error::network, missingText()));
+    m_answers.setMaxFrameBytes(answerCap());
+    m_helper->write(HttpHelperProtocol::frame(HttpHelperProtocol::Start{id, request}));
+}
+
+qint64 HelperHttpClient::helperProcessId() const
+{
+    return m_helper ? m_helper->processId() : 0;
+}
+
+bool HelperHttpClient::ensureHelper()
+{
+    if (m_helper)
+        return true;
+    const QFileInfo program(m_options.program);
+    if (m_options.program.isEmpty() || !program.isFile() || !program.isExecutable())
+        return false;
+    auto *helper = new QProcess(m_home.get());
+    helper->setProgram(program.absoluteFilePath());
+    helper->setWorkingDirectory(QDir::homePath());
+    // Its log lines join ours.
+    helper->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QObject::connect(helper, &QProcess::readyReadStandardOutput, m_home.get(), [this] { readAnswers(); });
+    QObject::connect(helper, &QProcess::finished, m_home.get(), [this] { helperLost(); });
+    QObject::connect(helper, &QProcess::errorOccurred, m_home.get(), [this](QProcess::ProcessError error) {
+        // A failed write or read is followed by the end; a start that failed has no end to wait for.
+        if (error == QProcess::FailedToStart && !m_starting)
+            helperLost();
+    });
+    m_helper = helper;
+    m_answers = HttpHelperProtocol::Frames(answerCap());
+    m_starting = true;
+    helper->start();
+    m_starting = false;
+    if (helper->state() == QProcess::NotRunning) {
+        release(true);
+        return false;
+    }
+    return true;
+}
+
+qint64 HelperHttpClient::answerCap() const
+{
+    qint64 body = HttpRequest::kDefaultMaxBodyBytes;
+    for (const auto &[id, exchange] : m_exchanges)
+        body = std::max(body, exchange.maxBodyBytes);
+    return body + HttpRequest::kMaxHeaderBytes + HttpHelperProtocol::kFrameOverheadBytes;
+}
+
+void HelperHttpClient::readAnswers()
+{
+    if (!m_helper)
+        return;
+    m_answers.append(m_helper->readAllStandardOutput());
+    while (const std::optional<QByteArray> payload = m_answers.next()) {
+        std::optional<HttpHelperProtocol::Done> done = HttpHelperProtocol::readDone(*payload);
+        if (!done) {
+            Log::write(QStringLiteral("web helper: an answer out of form; the helper is ended"));
+            return helperLost();
+        }
+        finish(done->id, std::move(done->response));
+        if (!m_helper)
+            return; // a completion ended it
+    }
+    if (m_answers.failed()) {
+        Log::write(QStringLiteral("web helper: an answer over its cap; the helper is ended"));
+        helperLost();
+    }
+}
+
+void HelperHttpClient::helperLost()
+{
+    release(true);
+    std::vector<quint64> waiting;
+    for (const auto &[id, exchange] : m_exchanges)
+        waiting.push_back(id);
+    for (quint64 id : waiting)
+        finishLater(id, HttpResponse::failed(HttpResponse::Error::network, stoppedText()));
+}
+
+void HelperHttpClient::release(bool kill)
+{
+    QProcess *helper = std::exchange(m_helper, nullptr);
+    if (!helper)
+        return;
+    QObject::disconnect(helper, nullptr, m_home.get(), nullptr);
+    QObject::connect(helper, &QProcess::finished, helper, &QObject::deleteLater);
+    if (helper->state() == QProcess::NotRunning) {
+        helper->deleteLater();
+        return;
+    }
+    if (kill) {
+        helper->kill();
+        return;
+    }
+    // At the end of its input it ends by itself.
+    helper->closeWriteChannel();
+    m_scheduler
+        .after(kEndGraceSeconds,
+               [helper = QPointer<QProcess>(helper)] {
+                   if (helper)
+                       helper->kill();
+               })
+        .detach();
+}
+
+void HelperHttpClient::retire()
+{
+    if (m_exchanges.empty())
+        release(false);
+}
+
+void HelperHttpClient::endAll()
+{
+    m_idle.cancel();
+    release(true);
+    for (QProcess *process : m_home->findChildren<QProcess *>()) {
+        QObject::disconnect(process, nullptr, m_home.get(), nullptr);
+        if (process->state() != QProcess::NotRunning)
+            process->kill();
+    }
+}
+
+void HelperHttpClient::finishLater(quint64 id, HttpResponse response)
+{
+    QMetaObject::invokeMethod(
+        m_home.get(), [this, id, response = std::move(response)]() mutable { finish(id, std::move(response)); },
+        Qt::QueuedConnection);
+}
+
+void HelperHttpClient::finish(quint64 id, HttpResponse response)
+{
+    const auto found = m_exchanges.find(id);
+    if (found == m_exchanges.end())
+        return;
+    Completion done = std::move(found->second.completion);
+    m_exchanges.erase(found); // its time-out goes with it
+    if (m_exchanges.empty() && m_helper)
+        m_idle = m_scheduler.after(m_options.idleSeconds, [this] { retire(); });
+    if (done)
+        done(std::move(response));
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "HttpClient.h"
+#include "HttpProxy.h"
+#include "Scheduler.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+#include <unordered_map>
+
+class Clock;
+class DesktopProxy;
+class DesktopProxyAnswers;
+class HttpTransfers;
+class QObject;
+
+// The program's client: libcurl (HTTP/1.1 and HTTP/2, connections reused, compressed answers
+// decoded, TLS peers verified against the system's authorities) on a thread of its own, made on
+// the first request; completions come back on the main thread. Each request goes through the
+// proxy `Options::proxyFor` gives for its URL, else the desktop's (`Options::desktop`, asked on
+// the main thread through DesktopProxyAnswers: a request waits for it alone, a few seconds at
+// most), read within its caps as the bytes arrive. The time-out goes through the scheduler.
+class NetworkHttpClient final : public HttpClient {
+public:
+    struct Options {
+        // Each request's proxy, asked on the client's thread; none: HttpProxy::system().
+        HttpProxy::Lookup proxyFor = {};
+        // Names pinned to addresses tried in the order given ("name:port:[::1],127.0.0.1", as
+        // curl's --resolve), so a test can put a broken address first.
+        QList<QByteArray> pinnedAddresses = {};
+        // A PEM file of the authorities TLS peers are checked against instead of the system's
+        // bundle (/etc/ssl/certs/ca-certificates.crt), read once for the client's life.
+        QString authorities = {};
+        // Where a URL's proxy is asked when proxyFor leaves it to the desktop; none: libproxy.
+        std::shared_ptr<DesktopProxy> desktop = nullptr;
+        // Keeps the desktop's answers for a while; none: the system clock.
+        const Clock *clock = nullptr;
+    };
+
+    explicit NetworkHttpClient(Scheduler &scheduler);
+    NetworkHttpClient(Scheduler &scheduler, Options options);
+    ~NetworkHttpClient() override;
+
+    void send(const HttpRequest &request, Completion completion) override;
+
+private:
+    struct Exchange {
+        Completion completion;
+        TaskHandle timeout;
+    };
+    // On the main thread: the desktop's proxy of the hop of `id` at `url`.
+    void askDesktopProxy(quint64 id, const QUrl &url);
+    // Delivers one exchange's outcome, if it is still waiting.
+    void finish(quint64 id, HttpResponse response);
+    // The same from the event loop, never inside send().
+    void finishLater(quint64 id, HttpResponse response);
+
+    Scheduler &m_scheduler;
+    Options m_options;
+    // Where outcomes arrive on the main thread; outlives the transfers' thread.
+    std::unique_ptr<QObject> m_home;
+    std::unordered_map<quint64, Exchange> m_exchanges;
+    quint64 m_lastId = 0;
+    std::unique_ptr<DesktopProxyAnswers> m_desktopProxies;
+    // Made on the first request.
+    std::unique_ptr<HttpTransfers> m_transfers;
+};

@@ -1,0 +1,384 @@
+#include "FakeHttpServer.h"
+#include "HelperHttpClient.h"
+#include "HttpHelperProtocol.h"
+#include "ManualScheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <csignal>
+#include <limits>
+#include <optional>
+
+namespace {
+constexpr int kWaitMs = 10000; // waiting for the helper's answers on the loop, never sleeping
+
+bool processExists(qint64 pid)
+{
+    return QFile::exists(QStringLiteral("/proc/%1").arg(pid));
+}
+
+HttpResponse sampleResponse()
+{
+    HttpResponse response;
+    response.status = 404;
+    response.error = HttpResponse::Error::none;
+    response.headers = {{"Content-Type", "text/plain"}, {"X-Empty", ""}, {"Set-Cookie", QByteArray("a\0b", 3)}};
+    response.body = QByteArray("not\0here\xff", 9);
+    response.errorString = QStringLiteral("ein Fehler – ✓");
+    return response;
+}
+}
+
+TEST(HttpHelperProtocol, MessagesComeBackAsTheyWereSentWhateverTheReadsCutThem)
+{
+    HttpRequest request;
+    request.method = "PATCH";
+    request.url = QUrl(QStringLiteral("https://example.test:8443/a%2Fb?q=%C3%A9&x=1#f"));
+    request.headers = {{"Authorization", "Bearer s3cret"}, {"X-Bin", QByteArray("\x01\x02", 2)}};
+    request.body = QByteArray(70000, '\0') + "end";
+    request.timeoutSeconds = 12.5;
+    request.maxBodyBytes = 16000;
+    request.carriesSecret = true;
+    const HttpResponse response = sampleResponse();
+
+    const QByteArray stream = HttpHelperProtocol::frame(HttpHelperProtocol::Start{7, request})
+                              + HttpHelperProtocol::frame(HttpHelperProtocol::Done{9, response});
+    for (const qsizetype piece : {qsizetype(1), qsizetype(3), qsizetype(4096), stream.size()}) {
+        SCOPED_TRACE(piece);
+        HttpHelperProtocol::Frames frames(1 << 20);
+        QList<QByteArray> payloads;
+        for (qsizetype at = 0; at < stream.size(); at += piece) {
+            frames.append(QByteArrayView(stream).sliced(at, std::min(piece, stream.size() - at)));
+            while (std::optional<QByteArray> payload = frames.next())
+                payloads.append(*payload);
+        }
+        ASSERT_EQ(payloads.size(), 2);
+        EXPECT_EQ(frames.pending(), 0);
+
+        const auto start = HttpHelperProtocol::readStart(payloads[0]);
+        ASSERT_TRUE(start);
+        EXPECT_EQ(start->id, 7u);
+        EXPECT_EQ(start->request.method, request.method);
+        EXPECT_EQ(start->request.url, request.url);
+        EXPECT_EQ(start->request.headers, request.headers);
+        EXPECT_EQ(start->request.body, request.body);
+        EXPECT_EQ(start->request.timeoutSeconds, request.timeoutSeconds);
+        EXPECT_EQ(start->request.maxBodyBytes, request.maxBodyBytes);
+        EXPECT_TRUE(start->request.carriesSecret);
+        EXPECT_FALSE(HttpHelperProtocol::readDone(payloads[0]));
+
+        const auto done = HttpHelperProtocol::readDone(payloads[1]);
+        ASSERT_TRUE(done);
+        EXPECT_EQ(done->id, 9u);
+        EXPECT_EQ(done->response.status, response.status);
+        EXPECT_EQ(done->response.error, response.error);
+        EXPECT_EQ(done->response.headers, response.headers);
+        EXPECT_EQ(done->response.body, response.body);
+        EXPECT_EQ(done->response.errorString, response.errorString);
+    }
+}
+
+TEST(HttpHelperProtocol, AFrameOverItsCapFailsTheStreamForGood)
+{
+    HttpHelperProtocol::Frames frames(100);
+    const QByteArray small = HttpHelperProtocol::frame(HttpHelperProtocol::Done{1, {}});
+    ASSERT_LE(small.size(), 100);
+    frames.append(small);
+    EXPECT_TRUE(frames.next());
+    // Announced 101 bytes: refused before they come.
+    frames.append(QByteArray("\x00\x00\x00\x65", 4));
+    EXPECT_FALSE(frames.next());
+    EXPECT_TRUE(frames.failed());
+    frames.append(small);
+    EXPECT_FALSE(frames.next());
+}
+
+TEST(HttpHelperProtocol, PayloadsOutOfFormAreRefused)
+{
+    const auto payloadOf = [](const QByteArray &frame) { return frame.mid(4); };
+    const QByteArray done = payloadOf(HttpHelperProtocol::frame(HttpHelperProtocol::Done{3, sampleResponse()}));
+    HttpRequest request;
+    request.url = QUrl(QStringLiteral("http://127.0.0.1/"));
+    const QByteArray start = payloadOf(HttpHelperProtocol::frame(HttpHelperProtocol::Start{3, request}));
+
+    HttpResponse badStatus = sampleResponse();
+    badStatus.status = 1000;
+    HttpResponse badError = sampleResponse();
+    badError.error = HttpResponse::Error(99);
+    HttpRequest noTime = request;
+    noTime.timeoutSeconds = std::numeric_limits<double>::quiet_NaN();
+    HttpRequest endless = request;
+    endless.timeoutSeconds = std::numeric_limits<double>::infinity();
+    // A header count of four billion right after the status, in a payload of a few bytes.
+    QByteArray hugeCount = done.left(1 + 8 + 4) + QByteArray("\xff\xff\xff\xff", 4);
+
+    const struct {
+        const char *name;
+        QByteArray payload;
+        bool isStart;
+    } cases[] = {
+        {"empty", {}, false},
+        {"cut short", done.left(done.size() - 1), false},
+        {"a byte beyond", done + 'x', false},
+        {"a status past 999", payloadOf(HttpHelperProtocol::frame(HttpHelperProtocol::Done{3, badStatus})), false},
+        {"an unknown error", payloadOf(HttpHelperProtocol::frame(HttpHelperProtocol::Done{3, badError})), false},
+        {"more fields than bytes", hugeCount, false},
+        {"a request cut short", start.left(start.size() - 2), true},
+        {"no time-out", payloadOf(HttpHelperProtocol::frame(HttpHelperProtocol::Start{3, noTime})), true},
+        {"an endless time-out", payloadOf(HttpHelperProtocol::frame(HttpHelperProtocol::Start{3, endless})), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.isStart)
+            EXPECT_FALSE(HttpHelperProtocol::readStart(c.payload));
+        else
+            EXPECT_FALSE(HttpHelperProtocol::readDone(c.payload));
+    }
+    EXPECT_TRUE(HttpHelperProtocol::readDone(done));
+    EXPECT_TRUE(HttpHelperProtocol::readStart(start));
+}
+
+namespace helperhttp_tests {
+class HelperHttpClient : public ::testing::Test {
+protected:
+    static constexpr double kIdleSeconds = 20;
+    ManualScheduler scheduler;
+    FakeHttpServer server;
+    std::optional<::HelperHttpClient> client;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start());
+        client.emplace(scheduler, ::HelperHttpClient::Options{QStringLiteral(HALYN_HTTP_HELPER), kIdleSeconds});
+    }
+
+    HttpResponse exchange(const HttpRequest &request) { return exchangeWith(*client, request); }
+
+    static HttpResponse exchangeWith(::HelperHttpClient &through, const HttpRequest &request)
+    {
+        int calls = 0;
+        HttpResponse got;
+        through.send(request, [&](HttpResponse r) {
+            ++calls;
+            got = std::move(r);
+        });
+        EXPECT_EQ(calls, 0); // never inside send()
+        EXPECT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, kWaitMs));
+        EXPECT_EQ(calls, 1);
+        return got;
+    }
+
+    HttpRequest get(const QString &path) const
+    {
+        HttpRequest request;
+        request.url = server.url(path);
+        return request;
+    }
+};
+
+TEST_F(HelperHttpClient, AnExchangeArrivesWholeAndTheServerGetsTheRequestAsGiven)
+{
+    const QByteArray big = [] {
+        QByteArray bytes(3 * 1000 * 1000, '\0');
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(i * 7 + i / 251);
+        return bytes;
+    }();
+    server.setHandler([&](const FakeHttpServer::Request &r) {
+        FakeHttpServer::Reply reply;
+        reply.headers = {{"X-Echo-Method", r.method}};
+        if (r.target == "/missing") {
+            reply.status = 404;
+            reply.body = "nope";
+        } else if (r.target == "/big") {
+            reply.body = big;
+        } else {
+            reply.body = r.body;
+        }
+        return reply;
+    });
+    const struct {
+        const char *name;
+        QByteArray method;
+        QString path;
+        QByteArray body;
+        int status;
+        QByteArray answer;
+    } cases[] = {
+        {"a GET", "GET", "/ok", {}, 200, {}},
+        {"a POST of bytes", "POST", "/echo", QByteArray("a\0\xff\r\nb", 6), 200, QByteArray("a\0\xff\r\nb", 6)},
+        {"a 404", "GET", "/missing", {}, 404, "nope"},
+        {"three megabytes", "GET", "/big", {}, 200, big},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpRequest request = get(c.path);
+        request.method = c.method;
+        request.body = c.body;
+        request.headers = {{"Authorization", "Bearer t0k"}};
+        const HttpResponse response = exchange(request);
+        EXPECT_EQ(response.error, HttpResponse::Error::none) << response.errorString.toStdString();
+        EXPECT_EQ(response.status, c.status);
+        EXPECT_EQ(response.header("x-echo-method"), c.method);
+        EXPECT_TRUE(response.body == c.answer);
+        const FakeHttpServer::Request &seen = server.requests().last();
+        EXPECT_EQ(seen.method, c.method);
+        EXPECT_EQ(seen.header("authorization"), "Bearer t0k");
+        EXPECT_TRUE(seen.body == c.body);
+    }
+}
+
+TEST_F(HelperHttpClient, ExchangesUnderWayTogetherEachGetTheirOwnAnswer)
+{
+    server.setHandler([](const FakeHttpServer::Request &r) { return FakeHttpServer::Reply{.body = r.target}; });
+    constexpr int kCount = 24;
+    std::map<int, QByteArray> answers;
+    for (int i = 0; i < kCount; ++i)
+        client->send(get(QStringLiteral("/n%1").arg(i)), [&answers, i](HttpResponse r) { answers[i] = r.body; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == size_t(kCount); }, kWaitMs));
+    for (int i = 0; i < kCount; ++i)
+        EXPECT_EQ(answers[i], QByteArray("/n") + QByteArray::number(i));
+}
+
+TEST_F(HelperHttpClient, TheHelperEndsOnceIdleAndTheNextRequestStartsAnother)
+{
+    EXPECT_EQ(client->helperProcessId(), 0); // nothing runs before the first request
+    ASSERT_TRUE(exchange(get("/one")).isSuccess());
+    const qint64 first = client->helperProcessId();
+    ASSERT_NE(first, 0);
+
+    scheduler.advance(kIdleSeconds - 0.1);
+    EXPECT_EQ(client->helperProcessId(), first);
+    // A request within the idle time keeps the same helper, and restarts the wait.
+    ASSERT_TRUE(exchange(get("/two")).isSuccess());
+    EXPECT_EQ(client->helperProcessId(), first);
+    scheduler.advance(kIdleSeconds - 0.1);
+    EXPECT_EQ(client->helperProcessId(), first);
+
+    scheduler.advance(0.1);
+    EXPECT_EQ(client->helperProcessId(), 0);
+    // Its input closed, it ends by itself, well before the kill that would follow.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !processExists(first); }, kWaitMs));
+
+    ASSERT_TRUE(exchange(get("/three")).isSuccess());
+    EXPECT_NE(client->helperProcessId(), 0);
+    EXPECT_NE(client->helperProcessId(), first);
+}
+
+TEST_F(HelperHttpClient, AHelperThatDiesFailsWhatItHadAndTheNextRequestStartsAnother)
+{
+    server.setHandler([](const FakeHttpServer::Request &r) {
+        return r.target == "/hang" ? FakeHttpServer::Reply{.hang = true} : FakeHttpServer::Reply{.body = "fine"};
+    });
+    QSignalSpy received(&server, &FakeHttpServer::requestReceived);
+    std::optional<HttpResponse> got;
+    client->send(get("/hang"), [&](HttpResponse r) { got = std::move(r); });
+    ASSERT_TRUE(received.wait(kWaitMs));
+    const qint64 pid = client->helperProcessId();
+    ASSERT_NE(pid, 0);
+    ::kill(pid_t(pid), SIGKILL);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return got.has_value(); }, kWaitMs));
+    EXPECT_EQ(got->error, HttpResponse::Error::network);
+    EXPECT_EQ(got->errorString, ::HelperHttpClient::stoppedText());
+
+    const HttpResponse next = exchange(get("/ok"));
+    EXPECT_TRUE(next.isSuccess());
+    EXPECT_EQ(next.body, "fine");
+}
+
+TEST_F(HelperHttpClient, TheTimeOutHoldsHereWhateverTheHelperDoes)
+{
+    server.setHandler([](const FakeHttpServer::Request &) { return FakeHttpServer::Reply{.hang = true}; });
+    QSignalSpy received(&server, &FakeHttpServer::requestReceived);
+    HttpRequest request = get("/slow");
+    request.timeoutSeconds = 8;
+    int calls = 0;
+    HttpResponse got;
+    client->send(request, [&](HttpResponse r) {
+        ++calls;
+        got = std::move(r);
+    });
+    ASSERT_TRUE(received.wait(kWaitMs));
+    scheduler.advance(7.9);
+    EXPECT_EQ(calls, 0);
+    scheduler.advance(0.1);
+    ASSERT_EQ(calls, 1);
+    EXPECT_EQ(got.error, HttpResponse::Error::timedOut);
+    EXPECT_EQ(got.errorString, ::HttpClient::timedOutText());
+    const qint64 pid = client->helperProcessId();
+    scheduler.advance(kIdleSeconds);
+    EXPECT_EQ(client->helperProcessId(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !processExists(pid); }, kWaitMs));
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(HelperHttpClient, WhatCannotBeSentFailsAfterSendReturns)
+{
+    ::HelperHttpClient missing(scheduler, {QStringLiteral("/nonexistent/halyn-http")});
+    const HttpResponse unstarted = exchangeWith(missing, get("/ok"));
+    EXPECT_EQ(unstarted.error, HttpResponse::Error::network);
+    EXPECT_EQ(unstarted.errorString, ::HelperHttpClient::missingText());
+    EXPECT_EQ(server.requests().size(), 0);
+
+    HttpRequest huge = get("/upload");
+    huge.method = "POST";
+    huge.body = QByteArray(HttpHelperProtocol::kMaxRequestBodyBytes + 1, 'x');
+    const HttpResponse refused = exchange(huge);
+    EXPECT_EQ(refused.error, HttpResponse::Error::network);
+    EXPECT_EQ(refused.errorString, ::HelperHttpClient::tooLargeToSendText());
+    EXPECT_EQ(server.requests().size(), 0);
+}
+
+TEST_F(HelperHttpClient, AHelperThatAnswersOutOfFormIsEnded)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const struct {
+        const char *name;
+        const char *answer; // printf's format
+    } cases[] = {
+        {"a frame over its cap", "\\377\\377\\377\\377"},
+        {"a payload that is no answer", "\\000\\000\\000\\003abc"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString program = folder.filePath(QStringLiteral("helper-%1").arg(&c - cases));
+        QFile script(program);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QByteArray("#!/bin/sh\nprintf '") + c.answer + "'\nexec cat >/dev/null\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        ::HelperHttpClient odd(scheduler, {program});
+        std::optional<HttpResponse> got;
+        odd.send(get("/ok"), [&](HttpResponse r) { got = std::move(r); });
+        const qint64 pid = odd.helperProcessId();
+        ASSERT_NE(pid, 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return got.has_value(); }, kWaitMs));
+        EXPECT_EQ(got->errorString, ::HelperHttpClient::stoppedText());
+        EXPECT_EQ(odd.helperProcessId(), 0);
+        // Killed: it would otherwise read its input until told to end.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !processExists(pid); }, kWaitMs));
+    }
+}
+
+TEST_F(HelperHttpClient, DestroyingTheClientEndsTheHelperAtOnce)
+{
+    server.setHandler([](const FakeHttpServer::Request &) { return FakeHttpServer::Reply{.hang = true}; });
+    QSignalSpy received(&server, &FakeHttpServer::requestReceived);
+    bool called = false;
+    client->send(get("/hang"), [&](HttpResponse) { called = true; });
+    ASSERT_TRUE(received.wait(kWaitMs));
+    const qint64 pid = client->helperProcessId();
+    client.reset();
+    EXPECT_FALSE(processExists(pid)); // reaped before the destructor returned
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(called);
+}
+}
