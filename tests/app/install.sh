@@ -21,6 +21,13 @@ done
 # The media adapter's web-artwork helper, in the library folder the adapter looks in.
 [ -n "$(find "$root" -path '*/halyn/halyn-media-adapter-http' -type f -perm -u+x -print -quit)" ] \
     || fail "the media adapter's web-artwork helper is not installed"
+# The web helper, where the program looks for it: its installed helpers' folder, relative to bin
+# (a UTF-16 literal in the program).
+found=
+for helpers in $(strings -el "$dest$program" | grep -oE '/(\.\./)+lib(/[^/]+)*/halyn/'); do
+    [ -x "$root/bin$helpers/halyn-http" ] && found=$helpers
+done
+[ -n "$found" ] || fail "the web helper is not installed where the program looks for it"
 entry=$root/share/applications/halyn.desktop
 [ -f "$entry" ] || fail "no desktop entry"
 grep -qx "Exec=$program" "$entry" || fail "the entry does not start the installed program: $(grep ^Exec= "$entry")"
