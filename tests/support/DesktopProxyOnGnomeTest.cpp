@@ -14,7 +14,7 @@ constexpr int kWaitMs = 30000; // the probe's start, the desktop's deadline and 
 // GNOME's proxy settings in "Automatic" mode with a PAC file on a local server, read by the
 // program's client in a process of its own (halyn-proxy-probe) through libproxy, as on a GNOME
 // desktop: the settings in a key file (GSettings' keyfile back end) and no proxy variables.
-class DesktopProxyOnGnome : public ::testing::Test {
+class DesktopProxyOnGnome : public ::testing::TestWithParam<bool> {
 protected:
     QTemporaryDir home;
     FakeHttpServer pac;
@@ -56,7 +56,8 @@ protected:
         environment.insert("XDG_CONFIG_HOME", home.path());
         environment.insert("DESKTOP_SESSION", "gnome");
         probe.setProcessEnvironment(environment);
-        probe.start(HALYN_PROXY_PROBE, urls);
+        const bool throughHelper = GetParam();
+        probe.start(HALYN_PROXY_PROBE, throughHelper ? QStringList{QStringLiteral("--helper")} + urls : urls);
         if (!probe.waitForStarted()) {
             ADD_FAILURE() << "halyn-proxy-probe did not start";
             return {};
@@ -69,12 +70,32 @@ protected:
             EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit) << "crashed on its way out";
             EXPECT_EQ(probe.exitCode(), 0);
         }
-        return out.split(u'\n', Qt::SkipEmptyParts);
+        QStringList lines = out.split(u'\n', Qt::SkipEmptyParts);
+        if (throughHelper && ended) {
+            // The helper, stuck or not, ends with the probe's quit.
+            const QString last = lines.isEmpty() ? QString() : lines.takeLast();
+            const qint64 helper = last.startsWith(u"helper ") ? last.mid(7).toLongLong() : 0;
+            EXPECT_GT(helper, 0) << "no helper named; it printed:\n" << out.toStdString();
+            if (helper > 0)
+                EXPECT_TRUE(QTest::qWaitFor([&] { return gone(helper); }, kWaitMs)) << "the helper outlived the probe";
+        }
+        return lines;
+    }
+
+    // Ended: no such process, or one nobody has reaped yet.
+    static bool gone(qint64 pid)
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return true;
+        const QByteArray line = stat.readAll();
+        const qsizetype end = line.lastIndexOf(')');
+        return end >= 0 && line.mid(end + 2, 1) == "Z";
     }
 };
 }
 
-TEST_F(DesktopProxyOnGnome, AScriptServerThatNeverAnswersFailsOnlyTheRequestsThatNeedItAndQuittingDoesNotWait)
+TEST_P(DesktopProxyOnGnome, AScriptServerThatNeverAnswersFailsOnlyTheRequestsThatNeedItAndQuittingDoesNotWait)
 {
     // The script's server takes the connection and says nothing, as a hung intranet server does.
     pac.setHandler([](const FakeHttpServer::Request &) { return FakeHttpServer::Reply{.hang = true}; });
@@ -89,7 +110,7 @@ TEST_F(DesktopProxyOnGnome, AScriptServerThatNeverAnswersFailsOnlyTheRequestsTha
     EXPECT_TRUE(proxy.seen().isEmpty());
 }
 
-TEST_F(DesktopProxyOnGnome, TheScriptsProxyCarriesTheRequestAndQuittingAfterwardsIsClean)
+TEST_P(DesktopProxyOnGnome, TheScriptsProxyCarriesTheRequestAndQuittingAfterwardsIsClean)
 {
     const QByteArray script = "function FindProxyForURL(url, host) {\n"
                               "  return host == 'halyn-proxied.test' ? 'PROXY 127.0.0.1:"
@@ -106,3 +127,8 @@ TEST_F(DesktopProxyOnGnome, TheScriptsProxyCarriesTheRequestAndQuittingAfterward
     ASSERT_EQ(proxy.seen().size(), 1);
     EXPECT_EQ(proxy.seen()[0].target, far.toLatin1());
 }
+
+INSTANTIATE_TEST_SUITE_P(Clients, DesktopProxyOnGnome, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? "ThroughTheWebHelper" : "InProcess";
+                         });
