@@ -63,18 +63,24 @@ if [ -n "$only" ]; then
     wanted=()
     for f in "${bench_idle_cases[@]}"; do keep_case "$f" && wanted+=("$f"); done
     bench_idle_cases=("${wanted[@]}")
-    [ $(( ${#bench_cases[@]} + ${#bench_idle_cases[@]} )) -gt 0 ] || bench_fail "no case named $only"
+    wanted=()
+    for f in "${bench_web_cases[@]}"; do keep_case "$f" && wanted+=("$f"); done
+    bench_web_cases=("${wanted[@]}")
+    [ $(( ${#bench_cases[@]} + ${#bench_idle_cases[@]} + ${#bench_web_cases[@]} )) -gt 0 ] \
+        || bench_fail "no case named $only"
 fi
 
 bench_work=$(mktemp -d)
+# The sessions every case and the idle cases run in, and those started for one web case each.
 sessions=()
+web_sessions=()
 bench_cleanup() {
-    for n in "${sessions[@]}"; do session_stop "$n" 2>/dev/null || true; done
+    for n in "${sessions[@]}" "${web_sessions[@]}"; do session_stop "$n" 2>/dev/null || true; done
     [ -n "${player_pid:-}" ] && kill "$player_pid" 2>/dev/null || true
     [ -n "${dbus_pid:-}" ] && kill "$dbus_pid" 2>/dev/null || true
     if [ -n "$keep" ]; then
         mkdir -p "$keep"
-        for n in "${sessions[@]}"; do
+        for n in "${sessions[@]}" "${web_sessions[@]}"; do
             mkdir -p "$keep/${S_RENDERER[n]}-$n"
             cp "$bench_work/s$n"/*.log "$bench_work/s$n"/*.txt "$keep/${S_RENDERER[n]}-$n/" 2>/dev/null || true
         done
@@ -97,11 +103,21 @@ fi
 n=0
 for ((run = 1; run <= runs; run++)); do
     for renderer in $renderers; do
-        n=$((n + 1))
-        session_start "$n" "$renderer"
-        sessions+=("$n")
-        session=$n
-        for case_function in "${bench_cases[@]}"; do "$case_function"; done
+        if [ ${#bench_cases[@]} -gt 0 ] || [ ${#bench_idle_cases[@]} -gt 0 ]; then
+            n=$((n + 1))
+            session_start "$n" "$renderer"
+            sessions+=("$n")
+            session=$n
+            for case_function in "${bench_cases[@]}"; do "$case_function"; done
+        fi
+        for case_function in "${bench_web_cases[@]}"; do
+            n=$((n + 1))
+            session_start "$n" "$renderer" web
+            web_sessions+=("$n")
+            session=$n
+            "$case_function"
+            session_stop "$n"
+        done
         echo "bench: run $run ($renderer) done" >&2
     done
 done

@@ -117,8 +117,12 @@ void FeatureCatalog::build(FeatureSet &f, const FeatureContext &c, const Platfor
     f.add(std::make_unique<ColorPickerStore>(p.colorSampler, p.clipboard, c.scheduler, c.clock, p.paths.colorHistory));
     f.add(std::make_unique<WorldClockStore>(c.settings.defaults(), p.timeZones, c.clock));
     auto *monitor = f.add(std::make_unique<SystemMonitor>(p.systemCounters, c.scheduler, c.clock));
-    auto *weather =
-        f.add(std::make_unique<WeatherService>(p.http, WeatherService::Endpoints::standard(), c.scheduler, c.clock));
+    const QUrl &weatherHost = p.weatherHost;
+    auto *weather = f.add(std::make_unique<WeatherService>(
+        p.http,
+        weatherHost.isEmpty() ? WeatherService::Endpoints::standard()
+                              : WeatherService::Endpoints{weatherHost, weatherHost, weatherHost},
+        c.scheduler, c.clock));
     auto *toggles = f.add(std::make_unique<QuickToggles>(
         QuickToggles::Backends{p.appearance, p.levels, p.processes, p.desktopIcons, p.panes, p.currentDesktop}));
     f.add(std::make_unique<QuickTogglesStore>(*toggles, c.scheduler));

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QTimeZone>
+#include <QUrl>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -110,6 +111,9 @@ struct PlatformLayers {
     // The machine's load (/proc, /sys), the web, and the desktop's switches and settings panes.
     SystemCounters &systemCounters;
     HttpClient &http;
+    // One host that answers the weather's three services in place of the build's (the
+    // benchmark's local server, TestHooks::benchWeb); empty: the build's.
+    QUrl weatherHost;
     // The desktop's keyring (the Secret Service).
     SecretStore &secrets;
     DesktopAppearance &appearance;

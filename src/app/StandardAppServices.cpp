@@ -166,6 +166,7 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
             // The machine, the web and the desktop
             .systemCounters = *counters,
             .http = HelperHttpClient::shared(),
+            .weatherHost = TestHooks::benchWeb(),
             .secrets = *secrets,
             .appearance = *appearance,
             .desktopIcons = *icons,

@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMetaEnum>
 #include <QPlatformSurfaceEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -22,6 +23,17 @@
 bool TestHooks::enabled()
 {
     return qEnvironmentVariableIsSet("HALYN_TEST_HOOKS");
+}
+
+QUrl TestHooks::benchWeb()
+{
+    if (!enabled())
+        return {};
+    const QUrl url(qEnvironmentVariable("HALYN_BENCH_WEB"), QUrl::StrictMode);
+    const QString scheme = url.scheme();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return {};
+    return url;
 }
 
 TestHooks::TestHooks(AppDelegate &delegate, std::function<TrayMenu *()> menu, QObject *parent)
@@ -131,9 +143,15 @@ QString TestHooks::run(const QString &command)
     if (command == QLatin1String("tabs"))
         return QString::number(Tabs::allCases().size());
     if (command.startsWith(QLatin1String("tab "))) {
+        const QString word = command.mid(4);
         bool isNumber = false;
-        const int index = command.mid(4).toInt(&isNumber);
-        if (!isNumber || index < 0 || index >= Tabs::allCases().size())
+        int index = word.toInt(&isNumber);
+        if (!isNumber) {
+            bool isName = false;
+            const int value = QMetaEnum::fromType<NotchTab>().keyToValue(word.toLatin1().constData(), &isName);
+            index = isName ? int(Tabs::allCases().indexOf(NotchTab(value))) : -1;
+        }
+        if (index < 0 || index >= Tabs::allCases().size())
             return QStringLiteral("no tab");
         if (!vm)
             return QStringLiteral("none");

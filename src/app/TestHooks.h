@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -23,7 +24,8 @@ class QSocketNotifier;
 //                  "snapping <tile's tooltip>" | "none"
 //   open | close   opens or closes the first panel               → "ok" | "none"
 //   tabs           how many module tabs there are                → "<count>"
-//   tab <index>    shows that tab (in Tabs::allCases order)      → its label | "no tab" | "none"
+//   tab <index|name>  shows that tab (in Tabs::allCases order, or by its NotchTab name, e.g.
+//                  System)                                       → its label | "no tab" | "none"
 //   pid            this process's id                             → "<pid>"
 //   item <name>    the first panel's visible item of that objectName: its centre on the
 //                  screen and its text, if it has one            → "<x> <y> <text>" | "none"
@@ -45,6 +47,10 @@ class TestHooks final : public QObject {
     Q_OBJECT
 public:
     static bool enabled();
+    // The benchmark's stand-in for the weather's three web services (HALYN_BENCH_WEB: one http
+    // or https base address that answers each one's paths). Honoured only with the hooks on;
+    // empty without them, and for anything else.
+    static QUrl benchWeb();
     TestHooks(AppDelegate &delegate, std::function<TrayMenu *()> menu, QObject *parent = nullptr);
 
     // More commands, asked in turn for a line none of the above is: the answer, or nullopt when

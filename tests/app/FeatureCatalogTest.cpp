@@ -11,6 +11,7 @@
 #include "LLMClient.h"
 #include "QuickAIService.h"
 #include "TimerManager.h"
+#include "WeatherService.h"
 #include "WindowSnapper.h"
 #include "panel/HomeTiles.h"
 
@@ -145,4 +146,31 @@ TEST_F(FeatureCatalogTest, ParkedFeaturesAreBuiltButNeverSharedOrStarted)
     EXPECT_EQ(parked.lifecycle().size() + started, features.lifecycle().size());
     for (AppFeature *feature : parked.lifecycle())
         EXPECT_FALSE(names.contains(className(feature))) << className(feature).toStdString();
+}
+
+// The benchmark's local server stands in for each of the weather's three services (the place,
+// the fallback place, the forecast); without one the weather asks the build's hosts.
+TEST_F(FeatureCatalogTest, WeatherAsksTheHostItIsGivenForEachOfItsServices)
+{
+    FakePlatformLayers local{scheduler, dir.filePath(QStringLiteral("local"))};
+    local.weatherHost = QUrl(QStringLiteral("http://127.0.0.1:40123"));
+    FeatureSet set;
+    build(set, local);
+    set.get<WeatherService>()->start();
+    const auto asked = [&local](int index) {
+        return local.http.sent().at(index).request.url.adjusted(QUrl::RemoveQuery).toString().toStdString();
+    };
+    ASSERT_EQ(local.http.sent().size(), 1);
+    EXPECT_EQ(asked(0), "http://127.0.0.1:40123/");
+    local.http.reply(0, FakeHttpClient::response(200, R"({"success": false})"));
+    ASSERT_EQ(local.http.sent().size(), 2);
+    EXPECT_EQ(asked(1), "http://127.0.0.1:40123/v1/ip/geo.json");
+    local.http.reply(1, FakeHttpClient::response(200, R"({"latitude": "38.72", "longitude": "-9.14"})"));
+    ASSERT_EQ(local.http.sent().size(), 3);
+    EXPECT_EQ(asked(2), "http://127.0.0.1:40123/v1/forecast");
+
+    features.get<WeatherService>()->start();
+    ASSERT_EQ(fakes.http.sent().size(), 1);
+    EXPECT_EQ(fakes.http.sent().at(0).request.url.host().toStdString(),
+              WeatherService::Endpoints::standard().geolocation.host().toStdString());
 }

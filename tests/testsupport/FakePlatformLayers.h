@@ -113,6 +113,7 @@ public:
             .keepAwake = keepAwake,
             .systemCounters = systemCounters,
             .http = http,
+            .weatherHost = weatherHost,
             .secrets = secrets,
             .appearance = appearance,
             .desktopIcons = *desktopIconsLayer,
@@ -165,6 +166,8 @@ public:
     FakeKeepAwakeLock keepAwake;
     FakeSystemCounters systemCounters;
     FakeHttpClient http;
+    // Empty: the weather asks the build's hosts.
+    QUrl weatherHost;
     FakeSecretStore secrets;
     // No session bus: the appearance reads the desktop's settings key alone.
     DesktopAppearance appearance{QDBusConnection(QStringLiteral("halyn-fake-layers-no-bus")), m_scheduler};

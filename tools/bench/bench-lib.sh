@@ -21,8 +21,10 @@ renderer_env() {
 
 # Starts session $1 with renderer $2: a fresh X server and window manager, a private home with
 # nothing in it (so halyn greets as on its very first launch), and halyn with its hooks on.
+# With "web" as $3, the weather's services answer from a local server of the session's own
+# (tools/bench/home/web-server.py, its requests in web.log) instead of the build's hosts.
 session_start() {
-    local n=$1 renderer=$2 dir=$bench_work/s$1
+    local n=$1 renderer=$2 dir=$bench_work/s$1 web=
     mkdir -p "$dir/home"
     S_DIR[n]=$dir
     S_RENDERER[n]=$renderer
@@ -63,11 +65,24 @@ session_start() {
         PULSE_SERVER=${S_PULSE[n]} pactl info >/dev/null 2>&1 && break
         sleep 0.1
     done
+    if [ "${3:-}" = web ]; then
+        /usr/bin/python3 tools/bench/home/web-server.py >"$dir/web.log" 2>"$dir/web-errors.log" </dev/null &
+        S_HELPERS[n]+=" $!"
+        local port=
+        for _ in $(seq 200); do
+            port=$(head -n 1 "$dir/web.log")
+            [ -n "$port" ] && break
+            sleep 0.1
+        done
+        [ -n "$port" ] || bench_fail "the web server did not start ($(cat "$dir/web-errors.log"))"
+        web=http://127.0.0.1:$port
+    fi
     (
         export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data \
             XDG_CACHE_HOME=$home/cache XDG_RUNTIME_DIR=$home/runtime PULSE_SERVER=${S_PULSE[n]}
         mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
         export DISPLAY=:$number QT_QPA_PLATFORM=xcb HALYN_TEST_HOOKS=1
+        if [ -n "$web" ]; then export HALYN_BENCH_WEB=$web; else unset HALYN_BENCH_WEB; fi
         export QT_QUICK_BACKEND
         QT_QUICK_BACKEND=$(renderer_env "$renderer")
         echo "$EPOCHREALTIME" >"$dir/exec"
@@ -78,12 +93,14 @@ session_start() {
 
 session_stop() {
     local n=$1
+    [ -n "${S_PID[n]:-}" ] || return 0
     kill "${S_PID[n]}" 2>/dev/null || true
     wait "${S_PID[n]}" 2>/dev/null || true
     local pid
     for pid in ${S_HELPERS[n]}; do kill "$pid" 2>/dev/null || true; done
     for pid in ${S_HELPERS[n]}; do wait "$pid" 2>/dev/null || true; done
     exec {S_IN[n]}>&- {S_OUT[n]}>&-
+    S_PID[n]=
 }
 
 # ask COMMAND: halyn's answer to one test-hook command in the current session.
@@ -190,9 +207,13 @@ frame_figures() {
 # ---- cases ----------------------------------------------------------------------------------
 # bench_case FUNCTION: a case run in each session in turn, with nothing else running.
 # bench_idle_case FUNCTION: a case run in every session at once (it only waits and counts).
-declare -a bench_cases bench_idle_cases
+# bench_web_case FUNCTION: a case run after each run's others in a session started for it alone
+# with the local web server ("web" above), stopped after it: a launch welcomes only once, so a
+# case about the welcome with the web cannot share rss_closed's session.
+declare -a bench_cases bench_idle_cases bench_web_cases
 bench_case() { bench_cases+=("$1"); }
 bench_idle_case() { bench_idle_cases+=("$1"); }
+bench_web_case() { bench_web_cases+=("$1"); }
 
 # ---- the table ------------------------------------------------------------------------------
 print_table() {
