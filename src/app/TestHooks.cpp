@@ -142,6 +142,17 @@ QString TestHooks::run(const QString &command)
     }
     if (command == QLatin1String("tabs"))
         return QString::number(Tabs::allCases().size());
+    if (command.startsWith(QLatin1String("watch "))) {
+        const QString name = command.mid(6);
+        for (const FeatureSet::Shared &shared : m_delegate.features().shared()) {
+            auto *model = qobject_cast<Watchable *>(shared.object);
+            if (model && QLatin1String(shared.object->metaObject()->className()) == name) {
+                m_watches.push_back(model->watch());
+                return QStringLiteral("ok");
+            }
+        }
+        return QStringLiteral("no model");
+    }
     if (command.startsWith(QLatin1String("tab "))) {
         const QString word = command.mid(4);
         bool isNumber = false;

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+
+#include "WatchToken.h"
 #include <functional>
 #include <optional>
 #include <vector>
@@ -26,6 +28,9 @@ class QSocketNotifier;
 //   tabs           how many module tabs there are                → "<count>"
 //   tab <index|name>  shows that tab (in Tabs::allCases order, or by its NotchTab name, e.g.
 //                  System)                                       → its label | "no tab" | "none"
+//   watch <class>  watches the model of that class name as a view showing it would, for the
+//                  rest of the run (the benchmark's web case: the weather fetched with no view
+//                  shown)                                        → "ok" | "no model"
 //   pid            this process's id                             → "<pid>"
 //   item <name>    the first panel's visible item of that objectName: its centre on the
 //                  screen and its text, if it has one            → "<x> <y> <text>" | "none"
@@ -81,4 +86,5 @@ private:
     qint64 m_clipboardChangedMs = -1;
     qint64 m_historyChangedMs = -1;
     std::vector<Commands> m_commands;
+    std::vector<WatchToken> m_watches;
 };

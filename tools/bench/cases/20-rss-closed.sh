@@ -14,27 +14,38 @@ rss_closed() {
 declare -a S_RSS_CLOSED S_ANON_CLOSED
 bench_case rss_closed
 
-# The same with the weather fetched at start, in a launch of its own whose weather services
-# answer from the session's local server: during the welcome the Glances screen (the System
-# tab) shows the weather card, which starts the weather service. Against rss_closed, what the
-# web stack (the HTTP client, TLS, the proxy look-up) keeps in the closed panel.
-rss_closed_weather() {
+# The same with the weather fetched at start, each in a launch of its own whose weather services
+# answer from the session's local server. rss_closed_weather holds a watch on the weather service
+# as a view would, with no view shown: against rss_closed, what the fetch itself (the HTTP client,
+# TLS, the proxy look-up) leaves in the closed panel. rss_closed_weather_card shows the Glances
+# screen (the System tab) during the welcome, whose weather card starts the service: the fetch
+# and that view's own leftovers.
+rss_closed_weather() { weather_at_start watch; }
+rss_closed_weather_card() { weather_at_start card; }
+weather_at_start() {
+    local how=$1 shown served= label
     await_panel open 10
-    local shown served=
-    shown=$(ask "tab System")
-    [ "$shown" != "no tab" ] && [ "$shown" != none ] || bench_fail "session $session: no System tab to show ($shown)"
+    if [ "$how" = card ]; then
+        shown=$(ask "tab System")
+        [ "$shown" != "no tab" ] && [ "$shown" != none ] || bench_fail "session $session: no System tab to show ($shown)"
+        label="RSS closed after the welcome, weather card shown at start (MB)"
+    else
+        [ "$(ask "watch WeatherService")" = ok ] || bench_fail "session $session: no weather service to watch"
+        label="RSS closed after the welcome, weather fetched at start (MB)"
+    fi
     # Done when the server has answered the forecast, the last of the service's requests, and
-    # the card shows its sky (web-server.py's is partly cloudy).
+    # (with the card) the card shows its sky (web-server.py's is partly cloudy).
     for _ in $(seq 100); do
         grep -qx "GET /v1/forecast 200" "${S_DIR[session]}/web.log" \
-            && [[ "$(ask "item condition")" == *" Partly cloudy" ]] && { served=1; break; }
+            && { [ "$how" != card ] || [[ "$(ask "item condition")" == *" Partly cloudy" ]]; } && { served=1; break; }
         sleep 0.1
     done
-    [ -n "$served" ] || bench_fail "session $session: the weather was never fetched and shown (${S_DIR[session]}/web.log)"
+    [ -n "$served" ] || bench_fail "session $session: the weather was never fetched (${S_DIR[session]}/web.log)"
     await_panel closed 15
     settle
     sleep 3
-    figure "RSS closed after the welcome, weather fetched at start (MB)" "<= 60" "$(rss_mb)"
-    rss_by_mapping >"${S_DIR[session]}/smaps-closed-weather.txt"
+    figure "$label" "<= 60" "$(rss_mb)"
+    rss_by_mapping >"${S_DIR[session]}/smaps-closed-weather-$how.txt"
 }
 bench_web_case rss_closed_weather
+bench_web_case rss_closed_weather_card
