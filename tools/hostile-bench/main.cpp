@@ -9,7 +9,7 @@
 #include "FakeSecretStore.h"
 #include "FakeSystemClipboard.h"
 #include "FeatureRegistry.h"
-#include "NetworkHttpClient.h"
+#include "HelperHttpClient.h"
 #include "IntegrationsStore.h"
 #include "LLMClient.h"
 #include "QmlRegistration.h"
@@ -232,7 +232,8 @@ int main(int argc, char **argv)
     IntegrationsStore integrations(defaults, secrets, runner);
     integrations.loadSecrets();
     waitUntil([&] { return integrations.secretsUsable(); }, 5000);
-    NetworkHttpClient http(QtScheduler::shared());
+    // As the program asks: through the web helper, whose answers cross a pipe to this thread.
+    HelperHttpClient http(QtScheduler::shared(), {QStringLiteral(HALYN_HTTP_HELPER)});
     LLMClient llm(http, integrations);
     FakeSystemClipboard clipboard;
     QuickAIService service(llm, integrations, clipboard, QtScheduler::shared());
