@@ -83,7 +83,6 @@ void HelperHttpClient::send(const HttpRequest &request, Completion completion)
     m_idle.cancel();
     Exchange &exchange = m_exchanges[id];
     exchange.completion = std::move(completion);
-    exchange.maxBodyBytes = std::max<qint64>(request.maxBodyBytes, 0);
     exchange.timeout = m_scheduler.after(request.timeoutSeconds, [this, id] {
         finish(id, HttpResponse::failed(HttpResponse::Error::timedOut, timedOutText()));
     });
@@ -91,6 +90,7 @@ void HelperHttpClient::send(const HttpRequest &request, Completion completion)
         return finishLater(id, HttpResponse::failed(HttpResponse::Error::network, tooLargeToSendText()));
     if (!ensureHelper())
         return finishLater(id, HttpResponse::failed(HttpResponse::Error::network, missingText()));
+    m_unanswered[id] = std::max<qint64>(request.maxBodyBytes, 0);
     m_answers.setMaxFrameBytes(answerCap());
     m_helper->write(HttpHelperProtocol::frame(HttpHelperProtocol::Start{id, request}));
 }
@@ -133,9 +133,9 @@ bool HelperHttpClient::ensureHelper()
 
 qint64 HelperHttpClient::answerCap() const
 {
-    qint64 body = HttpRequest::kDefaultMaxBodyBytes;
-    for (const auto &[id, exchange] : m_exchanges)
-        body = std::max(body, exchange.maxBodyBytes);
+    qint64 body = 0;
+    for (const auto &[id, cap] : m_unanswered)
+        body = std::max(body, cap);
     return body + HttpRequest::kMaxHeaderBytes + HttpHelperProtocol::kFrameOverheadBytes;
 }
 
@@ -150,6 +150,8 @@ void HelperHttpClient::readAnswers()
             Log::write(QStringLiteral("web helper: an answer out of form; the helper is ended"));
             return helperLost();
         }
+        m_unanswered.erase(done->id);
+        m_answers.setMaxFrameBytes(answerCap());
         finish(done->id, std::move(done->response));
         if (!m_helper)
             return; // a completion ended it
@@ -173,6 +175,7 @@ void HelperHttpClient::helperLost()
 void HelperHttpClient::release(bool kill)
 {
     QProcess *helper = std::exchange(m_helper, nullptr);
+    m_unanswered.clear();
     if (!helper)
         return;
     QObject::disconnect(helper, nullptr, m_home.get(), nullptr);

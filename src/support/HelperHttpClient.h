@@ -50,7 +50,6 @@ private:
     struct Exchange {
         Completion completion;
         TaskHandle timeout;
-        qint64 maxBodyBytes = 0;
     };
     // Starts the helper if none runs; false when it cannot be started.
     bool ensureHelper();
@@ -63,7 +62,7 @@ private:
     void release(bool kill);
     void finish(quint64 id, HttpResponse response);
     void finishLater(quint64 id, HttpResponse response);
-    // The largest frame the helper may send while these exchanges wait.
+    // The largest frame the helper may send for what it was given and has not answered.
     qint64 answerCap() const;
     void endAll();
 
@@ -74,6 +73,8 @@ private:
     QProcess *m_helper = nullptr; // child of m_home
     HttpHelperProtocol::Frames m_answers{0};
     std::unordered_map<quint64, Exchange> m_exchanges;
+    // The body cap of each request the current helper has not answered yet, timed out here or not.
+    std::unordered_map<quint64, qint64> m_unanswered;
     quint64 m_lastId = 0;
     TaskHandle m_idle;
     bool m_starting = false;

@@ -368,6 +368,45 @@ TEST_F(HelperHttpClient, AHelperThatAnswersOutOfFormIsEnded)
     }
 }
 
+TEST_F(HelperHttpClient, ALateAnswerIsReadWithinItsOwnCapAndLeavesTheOthersAlone)
+{
+    // A stand-in helper that answers the first request with 12 MB, as one would after it timed
+    // out here, then the second with a word.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    HttpResponse large;
+    large.error = HttpResponse::Error::none;
+    large.status = 200;
+    large.body = QByteArray(12 * 1000 * 1000, 'x');
+    HttpResponse small = large;
+    small.body = "ok";
+    QFile frames(folder.filePath("answers"));
+    ASSERT_TRUE(frames.open(QIODevice::WriteOnly));
+    frames.write(HttpHelperProtocol::frame(HttpHelperProtocol::Done{1, large}));
+    frames.write(HttpHelperProtocol::frame(HttpHelperProtocol::Done{2, small}));
+    frames.close();
+    const QString program = folder.filePath("helper");
+    QFile script(program);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\ncat '" + frames.fileName().toUtf8() + "'\nexec cat >/dev/null\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    ::HelperHttpClient stand(scheduler, {program});
+    HttpRequest big = get("/big");
+    big.maxBodyBytes = 13 * 1000 * 1000;
+    big.timeoutSeconds = 5;
+    std::optional<HttpResponse> first, second;
+    stand.send(big, [&](HttpResponse r) { first = std::move(r); });
+    stand.send(get("/word"), [&](HttpResponse r) { second = std::move(r); });
+    scheduler.advance(5); // the first times out here before anything was read
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->error, HttpResponse::Error::timedOut);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.has_value(); }, kWaitMs));
+    EXPECT_EQ(second->error, HttpResponse::Error::none) << second->errorString.toStdString();
+    EXPECT_EQ(second->body, "ok");
+}
+
 TEST_F(HelperHttpClient, DestroyingTheClientEndsTheHelperAtOnce)
 {
     server.setHandler([](const FakeHttpServer::Request &) { return FakeHttpServer::Reply{.hang = true}; });
