@@ -54,17 +54,21 @@ session_start() {
     # A sound server of the session's own (a null sink), as a desktop has one: the HUD stays
     # subscribed to it for the whole run.
     mkdir -p "$home/runtime/pulse" && chmod 700 "$home/runtime"
-    HOME=$home XDG_RUNTIME_DIR=$home/runtime PULSE_RUNTIME_PATH=$home/runtime/pulse \
+    # Off the shared session bus: there each server claims org.PulseAudio1, and every one after
+    # the first would exit at start, leaving its session without sound.
+    env -u DBUS_SESSION_BUS_ADDRESS HOME=$home XDG_RUNTIME_DIR=$home/runtime PULSE_RUNTIME_PATH=$home/runtime/pulse \
         pulseaudio -n --daemonize=no --use-pid-file=no --exit-idle-time=-1 --log-target=stderr \
         -L "module-null-sink sink_name=bench_null" \
         -L "module-native-protocol-unix auth-anonymous=1 socket=$home/runtime/pulse/native" \
         >"$dir/pulse.log" 2>&1 </dev/null &
     S_HELPERS[n]+=" $!"
     S_PULSE[n]=unix:$home/runtime/pulse/native
+    local sound=
     for _ in $(seq 100); do
-        PULSE_SERVER=${S_PULSE[n]} pactl info >/dev/null 2>&1 && break
+        PULSE_SERVER=${S_PULSE[n]} pactl info >/dev/null 2>&1 && { sound=1; break; }
         sleep 0.1
     done
+    [ -n "$sound" ] || bench_fail "session $n: its sound server did not start ($dir/pulse.log)"
     if [ "${3:-}" = web ]; then
         /usr/bin/python3 tools/bench/home/web-server.py >"$dir/web.log" 2>"$dir/web-errors.log" </dev/null &
         S_HELPERS[n]+=" $!"
