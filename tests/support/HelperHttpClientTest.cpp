@@ -1,5 +1,6 @@
 #include "FakeHttpServer.h"
 #include "HelperHttpClient.h"
+#include "HttpExchange.h"
 #include "HttpHelperProtocol.h"
 #include "ManualScheduler.h"
 
@@ -158,21 +159,7 @@ protected:
         client.emplace(scheduler, ::HelperHttpClient::Options{QStringLiteral(HALYN_HTTP_HELPER), kIdleSeconds});
     }
 
-    HttpResponse exchange(const HttpRequest &request) { return exchangeWith(*client, request); }
-
-    static HttpResponse exchangeWith(::HelperHttpClient &through, const HttpRequest &request)
-    {
-        int calls = 0;
-        HttpResponse got;
-        through.send(request, [&](HttpResponse r) {
-            ++calls;
-            got = std::move(r);
-        });
-        EXPECT_EQ(calls, 0); // never inside send()
-        EXPECT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, kWaitMs));
-        EXPECT_EQ(calls, 1);
-        return got;
-    }
+    HttpResponse exchange(const HttpRequest &request) { return exchangeOnce(*client, request, kWaitMs); }
 
     HttpRequest get(const QString &path) const
     {
@@ -321,7 +308,7 @@ TEST_F(HelperHttpClient, TheTimeOutHoldsHereWhateverTheHelperDoes)
 TEST_F(HelperHttpClient, WhatCannotBeSentFailsAfterSendReturns)
 {
     ::HelperHttpClient missing(scheduler, {QStringLiteral("/nonexistent/halyn-http")});
-    const HttpResponse unstarted = exchangeWith(missing, get("/ok"));
+    const HttpResponse unstarted = exchangeOnce(missing, get("/ok"), kWaitMs);
     EXPECT_EQ(unstarted.error, HttpResponse::Error::network);
     EXPECT_EQ(unstarted.errorString, ::HelperHttpClient::missingText());
     EXPECT_EQ(server.requests().size(), 0);

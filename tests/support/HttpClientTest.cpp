@@ -1,5 +1,6 @@
 #include "FakeHttpClient.h"
 #include "FakeHttpServer.h"
+#include "HttpExchange.h"
 #include "NetworkHttpClient.h"
 #include "ManualScheduler.h"
 #include "TestCertificates.h"
@@ -48,13 +49,6 @@ SC1edY2nhA7QZmiYTSlDZLLirbMpxLY1lFHEGHxY2WpqASd6Uu5cBanQ
 -----END PRIVATE KEY-----
 )";
 
-HttpResponse exchangeWith(::HttpClient &client, const HttpRequest &request)
-{
-    std::optional<HttpResponse> got;
-    client.send(request, [&](HttpResponse r) { got = std::move(r); });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return got.has_value(); }, kWaitMs));
-    return got.value_or(HttpResponse{});
-}
 }
 
 namespace httpclient_tests {
@@ -66,20 +60,7 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(server.start()); }
 
-    // Sends and waits for the one completion.
-    HttpResponse exchange(const HttpRequest &request)
-    {
-        int calls = 0;
-        HttpResponse got;
-        client.send(request, [&](HttpResponse r) {
-            ++calls;
-            got = std::move(r);
-        });
-        EXPECT_EQ(calls, 0); // never inside send()
-        EXPECT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, kWaitMs));
-        EXPECT_EQ(calls, 1);
-        return got;
-    }
+    HttpResponse exchange(const HttpRequest &request) { return exchangeOnce(client, request, kWaitMs); }
 };
 
 TEST_F(HttpClient, DeliversStatusHeadersAndBodyAndSendsTheRequestAsGiven)
@@ -478,7 +459,7 @@ TEST_F(HttpClient, HttpsSpeaksOnlyToAPeerItsCertificatesVouchFor)
     trusted.write(certificate.toPem());
     trusted.close();
     NetworkHttpClient trusting{scheduler, {.authorities = authorities}};
-    response = exchangeWith(trusting, request);
+    response = exchangeOnce(trusting, request, kWaitMs);
     EXPECT_EQ(response.error, HttpResponse::Error::none);
     EXPECT_EQ(response.status, 200);
     EXPECT_EQ(response.body, "secure");
@@ -488,7 +469,7 @@ TEST_F(HttpClient, HttpsSpeaksOnlyToAPeerItsCertificatesVouchFor)
 
     // The same peer under a name its certificate does not carry.
     request.url.setHost(QStringLiteral("localhost"));
-    response = exchangeWith(trusting, request);
+    response = exchangeOnce(trusting, request, kWaitMs);
     EXPECT_EQ(response.error, HttpResponse::Error::network);
     EXPECT_EQ(received.size(), 1);
 }
@@ -848,7 +829,7 @@ TEST_F(HttpClient, EachFailureSaysWhatWentWrong)
         SCOPED_TRACE(c.name);
         HttpRequest request;
         request.url = c.url;
-        const HttpResponse response = exchangeWith(checking, request);
+        const HttpResponse response = exchangeOnce(checking, request, kWaitMs);
         EXPECT_EQ(response.error, c.error);
         EXPECT_EQ(response.errorString, QString::fromUtf8(c.text));
         EXPECT_EQ(response.status, c.error == HttpResponse::Error::none ? 200 : 0);
@@ -884,7 +865,7 @@ TEST_F(HttpClient, NewConnectionsShareOneStoreOfAuthorities)
     request.url = server.url();
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(exchangeWith(checking, request).body, "ok");
+        EXPECT_EQ(exchangeOnce(checking, request, kWaitMs).body, "ok");
         EXPECT_EQ(opened(), i == 0);
     }
     std::vector<HttpResponse> together;

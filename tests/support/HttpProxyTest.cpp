@@ -1,5 +1,6 @@
 #include "FakeHttpProxy.h"
 #include "FakeHttpServer.h"
+#include "HttpExchange.h"
 #include "NetworkHttpClient.h"
 #include "HttpProxy.h"
 #include "ManualScheduler.h"
@@ -170,10 +171,7 @@ protected:
 
     HttpResponse exchange(NetworkHttpClient &client, const HttpRequest &request)
     {
-        std::optional<HttpResponse> got;
-        client.send(request, [&](HttpResponse r) { got = std::move(r); });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return got.has_value(); }, kWaitMs));
-        return got.value_or(HttpResponse{});
+        return exchangeOnce(client, request, kWaitMs);
     }
 };
 }
