@@ -40,6 +40,8 @@ run_packages=(
   libcurl4 ca-certificates libproxy1-plugin-gsettings libproxy1-plugin-webkit
 )
 test_packages=(
+  # readelf, nm and strings for the checks of what the built programs link and name
+  binutils
   # private X servers and the windows, keys and pictures the tests drive there
   xvfb openbox x11-utils x11-apps xdotool xterm imagemagick
   # a GTK system tray that sizes its icons from their size hints
