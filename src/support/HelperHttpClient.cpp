@@ -21,17 +21,17 @@ constexpr double kEndGraceSeconds = 2;
 }
 
 HelperHttpClient::HelperHttpClient(Scheduler &scheduler, Options options)
-    : m_scheduler(scheduler), m_options(std::move(options)), m_home(std::make_unique<QObject>())
-{
-    if (m_options.program.isEmpty())
-        m_options.program = standardProgram();
-}
+    : m_scheduler(scheduler), m_options(std::move(options)), m_exchanges(scheduler, [this] {
+          if (m_exchanges.empty() && m_helper)
+              m_idle = m_scheduler.after(m_options.idleSeconds, [this] { retire(); });
+      })
+{}
 
 HelperHttpClient::~HelperHttpClient()
 {
     endAll();
     // Reaped now, so no QProcess outlives its child.
-    for (QProcess *process : m_home->findChildren<QProcess *>())
+    for (QProcess *process : m_exchanges.home()->findChildren<QProcess *>())
         process->waitForFinished(1000);
 }
 
@@ -40,7 +40,7 @@ HelperHttpClient &HelperHttpClient::shared()
     // Never destroyed: it would be after the event loop and the application are gone.
     static HelperHttpClient *client = [] {
         auto *made = new HelperHttpClient(QtScheduler::shared(), {});
-        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, made->m_home.get(),
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, made->m_exchanges.home(),
                          [made] { made->endAll(); });
         return made;
     }();
@@ -79,17 +79,12 @@ QString HelperHttpClient::tooLargeToSendText()
 
 void HelperHttpClient::send(const HttpRequest &request, Completion completion)
 {
-    const quint64 id = ++m_lastId;
     m_idle.cancel();
-    Exchange &exchange = m_exchanges[id];
-    exchange.completion = std::move(completion);
-    exchange.timeout = m_scheduler.after(request.timeoutSeconds, [this, id] {
-        finish(id, HttpResponse::failed(HttpResponse::Error::timedOut, timedOutText()));
-    });
+    const quint64 id = m_exchanges.add(std::move(completion), request.timeoutSeconds);
     if (request.body.size() > HttpHelperProtocol::kMaxRequestBodyBytes)
-        return finishLater(id, HttpResponse::failed(HttpResponse::Error::network, tooLargeToSendText()));
+        return m_exchanges.finishLater(id, HttpResponse::failed(HttpResponse::Error::network, tooLargeToSendText()));
     if (!ensureHelper())
-        return finishLater(id, HttpResponse::failed(HttpResponse::Error::network, missingText()));
+        return m_exchanges.finishLater(id, HttpResponse::failed(HttpResponse::Error::network, missingText()));
     m_unanswered[id] = std::max<qint64>(request.maxBodyBytes, 0);
     m_answers.setMaxFrameBytes(answerCap());
     m_helper->write(HttpHelperProtocol::frame(HttpHelperProtocol::Start{id, request}));
@@ -104,17 +99,20 @@ bool HelperHttpClient::ensureHelper()
 {
     if (m_helper)
         return true;
+    // Looked for when first needed, not at start-up.
+    if (m_options.program.isEmpty())
+        m_options.program = standardProgram();
     const QFileInfo program(m_options.program);
     if (m_options.program.isEmpty() || !program.isFile() || !program.isExecutable())
         return false;
-    auto *helper = new QProcess(m_home.get());
+    auto *helper = new QProcess(m_exchanges.home());
     helper->setProgram(program.absoluteFilePath());
     helper->setWorkingDirectory(QDir::homePath());
     // Its log lines join ours.
     helper->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QObject::connect(helper, &QProcess::readyReadStandardOutput, m_home.get(), [this] { readAnswers(); });
-    QObject::connect(helper, &QProcess::finished, m_home.get(), [this] { helperLost(); });
-    QObject::connect(helper, &QProcess::errorOccurred, m_home.get(), [this](QProcess::ProcessError error) {
+    QObject::connect(helper, &QProcess::readyReadStandardOutput, m_exchanges.home(), [this] { readAnswers(); });
+    QObject::connect(helper, &QProcess::finished, m_exchanges.home(), [this] { helperLost(); });
+    QObject::connect(helper, &QProcess::errorOccurred, m_exchanges.home(), [this](QProcess::ProcessError error) {
         // A failed write or read is followed by the end; a start that failed has no end to wait for.
         if (error == QProcess::FailedToStart && !m_starting)
             helperLost();
@@ -152,7 +150,7 @@ void HelperHttpClient::readAnswers()
         }
         m_unanswered.erase(done->id);
         m_answers.setMaxFrameBytes(answerCap());
-        finish(done->id, std::move(done->response));
+        m_exchanges.finish(done->id, std::move(done->response));
         if (!m_helper)
             return; // a completion ended it
     }
@@ -165,11 +163,8 @@ void HelperHttpClient::readAnswers()
 void HelperHttpClient::helperLost()
 {
     release(true);
-    std::vector<quint64> waiting;
-    for (const auto &[id, exchange] : m_exchanges)
-        waiting.push_back(id);
-    for (quint64 id : waiting)
-        finishLater(id, HttpResponse::failed(HttpResponse::Error::network, stoppedText()));
+    for (quint64 id : m_exchanges.ids())
+        m_exchanges.finishLater(id, HttpResponse::failed(HttpResponse::Error::network, stoppedText()));
 }
 
 void HelperHttpClient::release(bool kill)
@@ -178,7 +173,7 @@ void HelperHttpClient::release(bool kill)
     m_unanswered.clear();
     if (!helper)
         return;
-    QObject::disconnect(helper, nullptr, m_home.get(), nullptr);
+    QObject::disconnect(helper, nullptr, m_exchanges.home(), nullptr);
     QObject::connect(helper, &QProcess::finished, helper, &QObject::deleteLater);
     if (helper->state() == QProcess::NotRunning) {
         helper->deleteLater();
@@ -209,29 +204,9 @@ void HelperHttpClient::endAll()
 {
     m_idle.cancel();
     release(true);
-    for (QProcess *process : m_home->findChildren<QProcess *>()) {
-        QObject::disconnect(process, nullptr, m_home.get(), nullptr);
+    for (QProcess *process : m_exchanges.home()->findChildren<QProcess *>()) {
+        QObject::disconnect(process, nullptr, m_exchanges.home(), nullptr);
         if (process->state() != QProcess::NotRunning)
             process->kill();
     }
-}
-
-void HelperHttpClient::finishLater(quint64 id, HttpResponse response)
-{
-    QMetaObject::invokeMethod(
-        m_home.get(), [this, id, response = std::move(response)]() mutable { finish(id, std::move(response)); },
-        Qt::QueuedConnection);
-}
-
-void HelperHttpClient::finish(quint64 id, HttpResponse response)
-{
-    const auto found = m_exchanges.find(id);
-    if (found == m_exchanges.end())
-        return;
-    Completion done = std::move(found->second.completion);
-    m_exchanges.erase(found); // its time-out goes with it
-    if (m_exchanges.empty() && m_helper)
-        m_idle = m_scheduler.after(m_options.idleSeconds, [this] { retire(); });
-    if (done)
-        done(std::move(response));
 }

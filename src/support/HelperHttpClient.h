@@ -47,10 +47,6 @@ public:
     static QString tooLargeToSendText();
 
 private:
-    struct Exchange {
-        Completion completion;
-        TaskHandle timeout;
-    };
     // Starts the helper if none runs; false when it cannot be started.
     bool ensureHelper();
     void readAnswers();
@@ -60,22 +56,18 @@ private:
     void retire();
     // Lets go of the current helper without waiting for it; SIGKILL when `kill`.
     void release(bool kill);
-    void finish(quint64 id, HttpResponse response);
-    void finishLater(quint64 id, HttpResponse response);
     // The largest frame the helper may send for what it was given and has not answered.
     qint64 answerCap() const;
     void endAll();
 
     Scheduler &m_scheduler;
     Options m_options;
-    // Where queued completions and the helper's signals land; outlives every helper.
-    std::unique_ptr<QObject> m_home;
-    QProcess *m_helper = nullptr; // child of m_home
+    TaskHandle m_idle;
+    // Also where the helper's signals land: its home outlives every helper.
+    HttpExchanges m_exchanges;
+    QProcess *m_helper = nullptr; // child of m_exchanges.home()
     HttpHelperProtocol::Frames m_answers{0};
-    std::unordered_map<quint64, Exchange> m_exchanges;
     // The body cap of each request the current helper has not answered yet, timed out here or not.
     std::unordered_map<quint64, qint64> m_unanswered;
-    quint64 m_lastId = 0;
-    TaskHandle m_idle;
     bool m_starting = false;
 };

@@ -1,6 +1,7 @@
 #include "HttpClient.h"
 
 #include <QCoreApplication>
+#include <QObject>
 #include <QPromise>
 
 #include <algorithm>
@@ -100,4 +101,54 @@ HttpResponse HttpResponse::failed(Error error, QString text)
 QString HttpClient::timedOutText()
 {
     return QCoreApplication::translate("HttpClient", "The request timed out.");
+}
+
+HttpExchanges::HttpExchanges(Scheduler &scheduler, std::function<void()> ended)
+    : m_scheduler(scheduler), m_ended(std::move(ended)), m_home(std::make_unique<QObject>())
+{}
+
+HttpExchanges::~HttpExchanges() = default;
+
+quint64 HttpExchanges::add(HttpClient::Completion completion, double timeoutSeconds,
+                           std::function<void(quint64 id)> timedOut)
+{
+    const quint64 id = ++m_lastId;
+    Waiting &waiting = m_waiting[id];
+    waiting.completion = std::move(completion);
+    waiting.timeout = m_scheduler.after(timeoutSeconds, [this, id, timedOut = std::move(timedOut)] {
+        finish(id, HttpResponse::failed(HttpResponse::Error::timedOut, HttpClient::timedOutText()));
+        if (timedOut)
+            timedOut(id);
+    });
+    return id;
+}
+
+void HttpExchanges::finish(quint64 id, HttpResponse response)
+{
+    const auto found = m_waiting.find(id);
+    if (found == m_waiting.end())
+        return;
+    HttpClient::Completion done = std::move(found->second.completion);
+    m_waiting.erase(found); // its time-out goes with it
+    // Before the completion, which may send again, or end the client.
+    if (m_ended)
+        m_ended();
+    if (done)
+        done(std::move(response));
+}
+
+void HttpExchanges::finishLater(quint64 id, HttpResponse response)
+{
+    QMetaObject::invokeMethod(
+        m_home.get(), [this, id, response = std::move(response)]() mutable { finish(id, std::move(response)); },
+        Qt::QueuedConnection);
+}
+
+std::vector<quint64> HttpExchanges::ids() const
+{
+    std::vector<quint64> ids;
+    ids.reserve(m_waiting.size());
+    for (const auto &[id, waiting] : m_waiting)
+        ids.push_back(id);
+    return ids;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Scheduler.h"
+
 #include <QByteArray>
 #include <QFuture>
 #include <QList>
@@ -10,6 +12,8 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+class QObject;
 
 using HttpHeaders = QList<std::pair<QByteArray, QByteArray>>;
 
@@ -86,4 +90,39 @@ public:
     static QString redirectRefusedText();
     // The error text of an exchange that outlived its time-out.
     static QString timedOutText();
+};
+
+// The exchanges a client has under way, each with its completion and its time-out: an exchange
+// finishes once, its completion never inside send(), and an outcome that comes after is dropped.
+class HttpExchanges {
+public:
+    // `ended` runs as each exchange ends, a time-out's included, just before its completion.
+    explicit HttpExchanges(Scheduler &scheduler, std::function<void()> ended = {});
+    ~HttpExchanges();
+    HttpExchanges(const HttpExchanges &) = delete;
+    HttpExchanges &operator=(const HttpExchanges &) = delete;
+
+    // A new exchange; at its time-out it finishes as timed out, then `timedOut(id)` runs.
+    quint64 add(HttpClient::Completion completion, double timeoutSeconds,
+                std::function<void(quint64 id)> timedOut = {});
+    // Delivers the outcome if the exchange still waits.
+    void finish(quint64 id, HttpResponse response);
+    // The same from this object's event loop; callable from any thread.
+    void finishLater(quint64 id, HttpResponse response);
+    bool waiting(quint64 id) const { return m_waiting.contains(id); }
+    bool empty() const { return m_waiting.empty(); }
+    std::vector<quint64> ids() const;
+    // Where the client's queued work lands on its thread; lives as long as this object.
+    QObject *home() const { return m_home.get(); }
+
+private:
+    struct Waiting {
+        HttpClient::Completion completion;
+        TaskHandle timeout;
+    };
+    Scheduler &m_scheduler;
+    std::function<void()> m_ended;
+    std::unique_ptr<QObject> m_home;
+    std::unordered_map<quint64, Waiting> m_waiting;
+    quint64 m_lastId = 0;
 };

@@ -14,7 +14,7 @@
 NetworkHttpClient::NetworkHttpClient(Scheduler &scheduler) : NetworkHttpClient(scheduler, Options{}) {}
 
 NetworkHttpClient::NetworkHttpClient(Scheduler &scheduler, Options options)
-    : m_scheduler(scheduler), m_options(std::move(options)), m_home(std::make_unique<QObject>())
+    : m_scheduler(scheduler), m_options(std::move(options)), m_exchanges(scheduler)
 {
     if (!m_options.proxyFor)
         m_options.proxyFor = HttpProxy::system();
@@ -26,7 +26,7 @@ NetworkHttpClient::NetworkHttpClient(Scheduler &scheduler, Options options)
 
 NetworkHttpClient::~NetworkHttpClient()
 {
-    // The thread ends first, so nothing it delivers outlives m_home.
+    // The thread ends first, so nothing it delivers outlives m_exchanges.
     m_transfers.reset();
 }
 
@@ -70,62 +70,41 @@ std::optional<HttpRequest> prepared(const HttpRequest &request)
 
 void NetworkHttpClient::send(const HttpRequest &request, Completion completion)
 {
-    const quint64 id = ++m_lastId;
-    Exchange &exchange = m_exchanges[id];
-    exchange.completion = std::move(completion);
-    exchange.timeout = m_scheduler.after(request.timeoutSeconds, [this, id] {
-        finish(id, HttpResponse::failed(HttpResponse::Error::timedOut, timedOutText()));
+    const quint64 id = m_exchanges.add(std::move(completion), request.timeoutSeconds, [this](quint64 timedOut) {
         if (m_transfers)
-            m_transfers->cancel(id);
+            m_transfers->cancel(timedOut);
     });
     const QUrl &url = request.url;
     const QString scheme = url.scheme();
     if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
-        return finishLater(
+        return m_exchanges.finishLater(
             id, HttpResponse::failed(HttpResponse::Error::network,
                                      QCoreApplication::translate("HttpClient", "The address is not valid.")));
     std::optional<HttpRequest> out = prepared(request);
     if (!out)
-        return finishLater(
+        return m_exchanges.finishLater(
             id, HttpResponse::failed(HttpResponse::Error::network,
                                      QCoreApplication::translate("HttpClient", "The request could not be sent.")));
     if (!m_transfers) {
         m_transfers = std::make_unique<HttpTransfers>(
-            HttpTransfers::Settings{
-                m_options.proxyFor, m_options.pinnedAddresses, QFile::encodeName(m_options.authorities),
-                [this](quint64 waiting, const QUrl &at) {
-                    QMetaObject::invokeMethod(
-                        m_home.get(), [this, waiting, at] { askDesktopProxy(waiting, at); }, Qt::QueuedConnection);
-                }},
-            [this](quint64 done, HttpResponse response) { finishLater(done, std::move(response)); });
+            HttpTransfers::Settings{m_options.proxyFor, m_options.pinnedAddresses,
+                                    QFile::encodeName(m_options.authorities),
+                                    [this](quint64 waiting, const QUrl &at) {
+                                        QMetaObject::invokeMethod(
+                                            m_exchanges.home(), [this, waiting, at] { askDesktopProxy(waiting, at); },
+                                            Qt::QueuedConnection);
+                                    }},
+            [this](quint64 done, HttpResponse response) { m_exchanges.finishLater(done, std::move(response)); });
     }
     m_transfers->start(id, std::move(*out));
 }
 
 void NetworkHttpClient::askDesktopProxy(quint64 id, const QUrl &url)
 {
-    if (!m_exchanges.contains(id))
+    if (!m_exchanges.waiting(id))
         return; // timed out meanwhile
     m_desktopProxies->decide(url, [this, id](DesktopProxyAnswers::Decision decision) {
-        if (m_transfers && m_exchanges.contains(id))
+        if (m_transfers && m_exchanges.waiting(id))
             m_transfers->proxyDecided(id, std::move(decision));
     });
-}
-
-void NetworkHttpClient::finishLater(quint64 id, HttpResponse response)
-{
-    QMetaObject::invokeMethod(
-        m_home.get(), [this, id, response = std::move(response)]() mutable { finish(id, std::move(response)); },
-        Qt::QueuedConnection);
-}
-
-void NetworkHttpClient::finish(quint64 id, HttpResponse response)
-{
-    const auto found = m_exchanges.find(id);
-    if (found == m_exchanges.end())
-        return;
-    Completion done = std::move(found->second.completion);
-    m_exchanges.erase(found); // its time-out goes with it
-    if (done)
-        done(std::move(response));
 }

@@ -45,23 +45,13 @@ public:
     void send(const HttpRequest &request, Completion completion) override;
 
 private:
-    struct Exchange {
-        Completion completion;
-        TaskHandle timeout;
-    };
     // On the main thread: the desktop's proxy of the hop of `id` at `url`.
     void askDesktopProxy(quint64 id, const QUrl &url);
-    // Delivers one exchange's outcome, if it is still waiting.
-    void finish(quint64 id, HttpResponse response);
-    // The same from the event loop, never inside send().
-    void finishLater(quint64 id, HttpResponse response);
 
     Scheduler &m_scheduler;
     Options m_options;
-    // Where outcomes arrive on the main thread; outlives the transfers' thread.
-    std::unique_ptr<QObject> m_home;
-    std::unordered_map<quint64, Exchange> m_exchanges;
-    quint64 m_lastId = 0;
+    // Outcomes arrive on the main thread through it; outlives the transfers' thread.
+    HttpExchanges m_exchanges;
     std::unique_ptr<DesktopProxyAnswers> m_desktopProxies;
     // Made on the first request.
     std::unique_ptr<HttpTransfers> m_transfers;

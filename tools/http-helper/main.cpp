@@ -4,31 +4,15 @@
 #include "HttpHelperProtocol.h"
 #include "NetworkHttpClient.h"
 #include "Scheduler.h"
+#include "StdoutWrite.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <string_view>
 #include <unistd.h>
-
-namespace {
-// Whole, or the program is gone and so is any reader.
-void writeAll(const QByteArray &bytes)
-{
-    const char *data = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(STDOUT_FILENO, data, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            ::_exit(1);
-        data += n;
-        left -= n;
-    }
-}
-}
 
 int main(int argc, char **argv)
 {
@@ -58,7 +42,10 @@ int main(int argc, char **argv)
             if (!start)
                 ::_exit(3);
             http.send(start->request, [id = start->id](HttpResponse response) {
-                writeAll(HttpHelperProtocol::frame(HttpHelperProtocol::Done{id, std::move(response)}));
+                const QByteArray done = HttpHelperProtocol::frame(HttpHelperProtocol::Done{id, std::move(response)});
+                // The program is gone, and so is any reader.
+                if (!writeAllToStdout(std::string_view(done.constData(), size_t(done.size()))))
+                    ::_exit(1);
             });
         }
         if (requests.failed())
