@@ -3,21 +3,30 @@
 #include <QSemaphore>
 #include <QThreadPool>
 
+#include <memory>
+
 // Holds every thread of the global pool while it lives (or until release()), so whatever is
 // handed to the pool meanwhile waits: a test sees what a caller did before any background work.
+// The jobs share the semaphores, and the hold ends only once every job it started has left:
+// a thread still waking inside acquire() never sleeps again on a later hold's semaphore.
 class PoolHold {
 public:
-    PoolHold() : m_threads(QThreadPool::globalInstance()->maxThreadCount())
+    PoolHold() : m_threads(QThreadPool::globalInstance()->maxThreadCount()), m_state(std::make_shared<State>())
     {
         for (int i = 0; i < m_threads; ++i) {
-            QThreadPool::globalInstance()->start([this] {
-                m_running.release();
-                m_gate.acquire();
+            QThreadPool::globalInstance()->start([state = m_state] {
+                state->running.release();
+                state->gate.acquire();
+                state->left.release();
             });
         }
-        m_running.acquire(m_threads);
+        m_state->running.acquire(m_threads);
     }
-    ~PoolHold() { release(); }
+    ~PoolHold()
+    {
+        release();
+        m_state->left.acquire(m_threads);
+    }
     PoolHold(const PoolHold &) = delete;
     PoolHold &operator=(const PoolHold &) = delete;
 
@@ -26,12 +35,16 @@ public:
         if (m_released)
             return;
         m_released = true;
-        m_gate.release(m_threads);
+        m_state->gate.release(m_threads);
     }
 
 private:
+    struct State {
+        QSemaphore running;
+        QSemaphore gate;
+        QSemaphore left;
+    };
     const int m_threads;
-    QSemaphore m_running;
-    QSemaphore m_gate;
+    const std::shared_ptr<State> m_state;
     bool m_released = false;
 };
