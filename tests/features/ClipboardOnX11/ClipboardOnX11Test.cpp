@@ -44,12 +44,15 @@ bool waitFor(Condition condition, int ms = 10000)
     return true;
 }
 
-// Another client that owns CLIPBOARD and lists `types` as its targets, but answers every
-// target it is asked for with the same bytes, as some owners of a picture do. It serves on a
-// thread of its own until it goes.
-class EveryTargetOwner {
+// Another client that owns CLIPBOARD and lists `types` as its targets. It answers every target
+// it is asked for with the same bytes, as some owners of a picture do, or refuses (property None)
+// any it does not list, as a well-behaved owner does. It serves on a thread of its own until it
+// goes; serving() tells whether the server made it the owner.
+class ClipboardOwner {
 public:
-    EveryTargetOwner(const QList<QByteArray> &types, QByteArray bytes) : m_bytes(std::move(bytes))
+    enum class Answers { EveryTarget, ListedTargets };
+    ClipboardOwner(const QList<QByteArray> &types, QByteArray bytes, Answers answers = Answers::EveryTarget)
+        : m_bytes(std::move(bytes)), m_answers(answers)
     {
         m_c = xcb_connect(nullptr, nullptr);
         if (xcb_connection_has_error(m_c))
@@ -62,18 +65,23 @@ public:
             m_targets.append(atom(type));
         m_selection = atom("CLIPBOARD");
         xcb_set_selection_owner(m_c, m_window, m_selection, XCB_CURRENT_TIME);
-        xcb_flush(m_c);
-        m_thread = std::thread([this] { serve(); });
+        // Its answer comes after the server has dealt with the request before it.
+        xcb_get_selection_owner_reply_t *owner =
+            xcb_get_selection_owner_reply(m_c, xcb_get_selection_owner(m_c, m_selection), nullptr);
+        const bool owns = owner && owner->owner == m_window;
+        free(owner);
+        if (owns)
+            m_thread = std::thread([this] { serve(); });
     }
-    ~EveryTargetOwner()
+    ~ClipboardOwner()
     {
         m_stop = true;
         if (m_thread.joinable())
             m_thread.join();
         xcb_disconnect(m_c);
     }
-    EveryTargetOwner(const EveryTargetOwner &) = delete;
-    EveryTargetOwner &operator=(const EveryTargetOwner &) = delete;
+    ClipboardOwner(const ClipboardOwner &) = delete;
+    ClipboardOwner &operator=(const ClipboardOwner &) = delete;
     bool serving() const { return m_thread.joinable(); }
 
 private:
@@ -99,8 +107,10 @@ private:
     }
     void answer(const xcb_selection_request_event_t &request)
     {
-        const xcb_atom_t property = request.property != XCB_NONE ? request.property : request.target;
-        if (request.target == m_targets.first())
+        xcb_atom_t property = request.property != XCB_NONE ? request.property : request.target;
+        if (m_answers == Answers::ListedTargets && !m_targets.contains(request.target))
+            property = XCB_NONE;
+        else if (request.target == m_targets.first())
             xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM, 32,
                                 quint32(m_targets.size()), m_targets.constData());
         else
@@ -118,6 +128,7 @@ private:
     }
 
     QByteArray m_bytes;
+    Answers m_answers;
     xcb_connection_t *m_c = nullptr;
     xcb_window_t m_window = 0;
     xcb_atom_t m_selection = XCB_NONE;
@@ -310,7 +321,8 @@ TEST_F(ClipboardOnX11, PicturesOfEverySizeArriveByteForByte)
 // time-out and is told apart, so a text read gives up on it instead of trying every target.
 TEST_F(ClipboardOnX11, ASilentOwnerIsToldApartFromARefusingOne)
 {
-    xclip(QStringLiteral("image/png"), "no text here");
+    ClipboardOwner refusing({"image/png"}, "no text here", ClipboardOwner::Answers::ListedTargets);
+    ASSERT_TRUE(refusing.serving());
     const auto refused = X11SelectionReader::read({}, "CLIPBOARD", "UTF8_STRING", 1000, 20000);
     EXPECT_TRUE(refused.bytes.isEmpty());
     EXPECT_FALSE(refused.silent);
@@ -374,7 +386,7 @@ TEST_F(ClipboardOnX11, APictureWithoutATextTargetHasNoText)
     };
     for (const auto &c : cases) {
         const quint64 before = clipboard.changeCount();
-        EveryTargetOwner owner(c.types, c.bytes);
+        ClipboardOwner owner(c.types, c.bytes);
         ASSERT_TRUE(owner.serving());
         ASSERT_TRUE(waitFor([&] { return clipboard.changeCount() > before && offers(c.types); }));
         EXPECT_EQ(readText(), c.text) << c.types.join(' ').toStdString();
