@@ -42,25 +42,29 @@ inline void settleQuickWindow(QQuickWindow &window)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Clicks `target` as a user would: on what the next frame shows, once no clipping parent hides
-// the spot (a button that has just appeared may still be sliding out from under one, which would
-// swallow the click), and lets the window settle again after, so what the click changed is there
-// to be looked at.
+// Clicks `target` as a user would: on what the next frame shows, once the spot is on the item
+// and no clipping parent hides it (a button that has just appeared may still be sliding out from
+// under one, which would swallow the click), and lets the window settle again after, so what the
+// click changed is there to be looked at. The spot is checked as it will be clicked, in whole
+// pixels: half a pixel past an edge that is still moving reaches nothing.
 inline void clickItem(QQuickItem *target, ClickAt at = {}, Qt::MouseButton button = Qt::LeftButton)
 {
     ASSERT_TRUE(target) << "no item to click";
     QQuickWindow *window = target->window();
     ASSERT_TRUE(window) << "the item is in no window";
     ASSERT_NO_FATAL_FAILURE(settleQuickWindow(*window));
-    const auto spot = [&] { return target->mapToScene(at.on(*target)); };
-    const auto unclipped = [&] {
+    const auto spot = [&] { return target->mapToScene(at.on(*target)).toPoint(); };
+    const auto reachable = [&] {
+        const QPoint point = spot();
+        if (!target->contains(target->mapFromScene(point)))
+            return false;
         for (QQuickItem *p = target->parentItem(); p; p = p->parentItem())
-            if (p->clip() && !p->contains(p->mapFromScene(spot())))
+            if (p->clip() && !p->contains(p->mapFromScene(point)))
                 return false;
         return true;
     };
-    ASSERT_TRUE(QTest::qWaitFor(unclipped, 5000)) << "a clipping parent hides the spot";
-    QTest::mouseClick(window, button, {}, spot().toPoint());
+    ASSERT_TRUE(QTest::qWaitFor(reachable, 5000)) << "the spot lies off the item or a clipping parent hides it";
+    QTest::mouseClick(window, button, {}, spot());
     settleQuickWindow(*window);
 }
 
