@@ -8,11 +8,28 @@
 
 home=$(mktemp -d)
 session_pids=()
+# halyn saves on its way out, into the home removed here: each process is stopped and waited
+# for first. One still running 30 s after SIGTERM fails the test (a quit that never ends is a
+# fault of its own), and is killed so that the test still ends.
 session_cleanup() {
-    if [ -n "${HALYN_PID:-}" ]; then kill "$HALYN_PID" 2>/dev/null || true; fi
-    for pid in "${session_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    local pid pids=() stuck=()
+    if [ -n "${HALYN_PID:-}" ]; then pids+=("$HALYN_PID"); fi
+    pids+=("${session_pids[@]}")
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    local deadline=$((SECONDS + 30))
+    for pid in "${pids[@]}"; do
+        while kill -0 "$pid" 2>/dev/null && ((SECONDS < deadline)); do sleep 0.05; done
+        if kill -0 "$pid" 2>/dev/null; then
+            stuck+=("$(ps -o args= -p "$pid" 2>/dev/null || echo "$pid")")
+            kill -KILL "$pid" 2>/dev/null || true
+        fi
+    done
     [ -f "$home/halyn.log" ] && cat "$home/halyn.log" >&2
     rm -rf "$home"
+    if [ "${#stuck[@]}" -gt 0 ]; then
+        echo "FAIL: still running 30 s after SIGTERM: ${stuck[*]}" >&2
+        exit 1
+    fi
 }
 trap session_cleanup EXIT
 
