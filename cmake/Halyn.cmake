@@ -64,6 +64,13 @@ function(halyn_add_subdirectories dir)
   endforeach()
 endfunction()
 
+# Every test has a time limit of its own (ctest's default is 10,000,000 s): a hang fails that test
+# well before CI's 90 minutes instead of stopping the run. A GoogleTest case gets
+# HALYN_TEST_TIMEOUT; a script or program run whole sets its own TIMEOUT, at most
+# HALYN_TEST_TIMEOUT_CAP (Build.EveryTestHasATimeLimit checks both).
+set(HALYN_TEST_TIMEOUT 300)
+set(HALYN_TEST_TIMEOUT_CAP 600)
+
 # halyn_test(<target> SOURCES <files…> [LIBS …] [LABELS …]): a GoogleTest executable of the
 # listed sources with the shared test main. Suites are discovered so `ctest -R Suite` selects one.
 # A program that starts a server of its own (a private D-Bus, PulseAudio) must carry the label
@@ -86,7 +93,7 @@ function(halyn_test target)
   add_executable(${target} ${ARG_SOURCES})
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE halyn_testmain ${ARG_LIBS})
-  set(props ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  set(props ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT ${HALYN_TEST_TIMEOUT})
   if(ARG_LABELS)
     list(APPEND props LABELS "${ARG_LABELS}")
   endif()
