@@ -16,17 +16,26 @@ source "$(dirname "$0")/../testsupport/halyn-session.sh"
 # A white window under the notch, so the screenshot shows what the panel paints over, and a
 # second window under the panel's frame (but outside what it draws) to click through to.
 # Started one after another, so they stack in this order.
+# xdotool's search ends with an X error when any window goes while it looks, so a failed look only
+# means "not yet": the window is looked for until it is mapped, while its program runs.
+declare -A window_id
 open_window() {
     xlogo -geometry "$2" -title "$1" -bg white -fg white &
-    session_pids+=($!)
+    local pid=$! id= deadline=$((SECONDS + 30))
+    session_pids+=("$pid")
     # Mapped (so stacked) before the next one starts.
-    timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" >/dev/null || fail "window $1 never showed"
+    until id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) && [ -n "$id" ]; do
+        kill -0 "$pid" 2>/dev/null || fail "xlogo for window $1 ended"
+        ((SECONDS < deadline)) || fail "window $1 never showed"
+        sleep 0.1
+    done
+    window_id[$1]=$id
 }
 open_window desk 1920x700+0+0
 open_window below 200x150+600+120
 open_window aside 200x150+100+800
-below=$(xdotool search --name '^below$' | head -1)
-aside=$(xdotool search --name '^aside$' | head -1)
+below=${window_id[below]}
+aside=${window_id[aside]}
 
 start_halyn "$halyn"
 

@@ -28,11 +28,18 @@ export DISPLAY=":$number"
 export QT_QPA_PLATFORM=xcb
 
 if [ "$wm" = 1 ]; then
-    openbox --sm-disable >"$dir/openbox.log" 2>&1 &
+    # openbox names itself on the root window long before it takes map requests, and one that
+    # comes in between is lost: the window never shows. It runs the --startup command once it
+    # has set up, so that is what is waited for; a test never goes on without it.
+    openbox --sm-disable --startup "touch $dir/wm-ready" >"$dir/openbox.log" 2>&1 &
     pids+=($!)
-    # The window manager is ready once it has announced itself on the root window.
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    deadline=$((SECONDS + 60))
+    until [ -e "$dir/wm-ready" ]; do
+        if ! kill -0 "${pids[-1]}" 2>/dev/null || ((SECONDS >= deadline)); then
+            echo "with-xvfb: openbox did not start" >&2
+            cat "$dir/openbox.log" >&2
+            exit 1
+        fi
         sleep 0.1
     done
 fi
