@@ -8,7 +8,8 @@
 #              needs neither libcurl nor libproxy.
 #   pictures   no picture decoded by Qt's guess: no QImage::fromData without a named format, no
 #              QImage or QPixmap made from a file name, and a file that makes a QImageReader names
-#              the format through ImageDecoding.
+#              the format through ImageDecoding; no icon looked up by Qt's icon theme (it opens
+#              the icon's file on the calling thread, a FIFO there for good): IconThemes finds it.
 #   features   a feature (an AppFeature) is made only by FeatureCatalog::build in the program and
 #              the gallery (unit tests build one model over its fakes).
 # Usage: check-code-rules.sh processes|pictures|features [source root]
@@ -32,8 +33,9 @@ pictures)
     unnamed=$(for f in $(sources '\bQImageReader\s+\w+\('); do
         [ "$f" = src/core/ImageDecoding.cpp ] || grep -q 'ImageDecoding::' "$f" || echo "$f: a QImageReader without ImageDecoding"
     done)
-    found=$(printf '%s\n%s' "$guessed" "$unnamed" | sed '/^$/d')
-    what="pictures Qt decodes by guessing (decode through ImageDecoding)"
+    themed=$(grep -rnE --include='*.cpp' --include='*.h' 'QIcon::(fromTheme|hasThemeIcon)' src tools)
+    found=$(printf '%s\n%s\n%s' "$guessed" "$unnamed" "$themed" | sed '/^$/d')
+    what="pictures Qt decodes by guessing or icons Qt looks up (decode through ImageDecoding, find icons with IconThemes)"
     ;;
 features)
     names=$(grep -rhoE --include='*.h' 'class\s+\w+\s+(final\s+)?:\s*public\s+(QObject,\s*public\s+)?AppFeature\b' src |

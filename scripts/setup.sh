@@ -26,6 +26,9 @@ build_packages=(
 )
 run_packages=(
   qt6-qpa-plugins qt6-wayland qt6-image-formats-plugins fonts-inter
+  # application icons: Qt's SVG image plugin (icons many themes ship only as SVG) and hicolor, the
+  # theme every icon look-up falls back to
+  libqt6svg6 hicolor-icon-theme
   # captures, the shelf's Compress and Extract, the clipboard, the media players
   maim ffmpeg zip unzip xclip playerctl
   # the session bus, the sound server's tools, event sounds and the desktop's settings schemas

@@ -2,51 +2,46 @@
 
 #include "AppIconImages.h"
 #include "FeatureRegistry.h"
-#include "ImageDecoding.h"
-#include "OutsideFile.h"
+#include "PoolWork.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QIcon>
-#include <QImageReader>
+#include <QMetaObject>
 #include <QQmlEngine>
+#include <QQuickTextureFactory>
 
 namespace {
-// Without a size asked for: the picture's own, at most this much a side (a small file can
-// still claim a huge picture).
-constexpr int largestSide = 256;
-constexpr int themeSide = 64;
-
-QPixmap fromFile(const QString &path, const QSize &requested)
-{
-    // One open for the check and the read, so both see the same file.
-    OutsideFile::Opened opened = OutsideFile::open(path);
-    QFile file;
-    if (opened.fileSize > AppIconProvider::maxFileBytes || !opened.into(file))
-        return {};
-    QImageReader reader(&file, ImageDecoding::suffixFormat(path));
-    ImageDecoding::nameFormat(reader);
-    const QSize natural = reader.size();
-    if (!natural.isValid())
-        return {};
-    QSize target = requested.isValid() ? natural.scaled(requested, Qt::KeepAspectRatio) : natural;
-    if (target.width() > largestSide || target.height() > largestSide)
-        target = target.scaled(largestSide, largestSide, Qt::KeepAspectRatio);
-    reader.setScaledSize(target);
-    return QPixmap::fromImage(reader.read());
-}
-
 QString decodedName(const QString &id)
 {
     const auto decoded = QByteArray::fromBase64Encoding(id.toLatin1(), QByteArray::Base64UrlEncoding
                                                                            | QByteArray::AbortOnBase64DecodingErrors);
     return decoded ? QString::fromUtf8(*decoded) : QString();
 }
+
+QSize asked(QSize size)
+{
+    return size.width() > 0 && size.height() > 0 ? size : QSize();
 }
 
-AppIconProvider::AppIconProvider(QQmlEngine *engine)
-    : QQuickImageProvider(QQuickImageProvider::Pixmap), m_engine(engine)
-{}
+// Answered once, from whichever thread finished the picture.
+class IconResponse final : public QQuickImageResponse {
+public:
+    void answer(QImage image)
+    {
+        m_image = std::move(image);
+        Q_EMIT finished();
+    }
+    QQuickTextureFactory *textureFactory() const override
+    {
+        return QQuickTextureFactory::textureFactoryForImage(m_image);
+    }
+    QString errorString() const override { return m_image.isNull() ? QStringLiteral("no such icon") : QString(); }
+
+private:
+    QImage m_image;
+};
+}
+
+AppIconProvider::AppIconProvider(QQmlEngine *engine) : m_engine(engine), m_theme(desktopTheme()) {}
 
 void AppIconProvider::install(QQmlEngine &engine)
 {
@@ -63,18 +58,6 @@ QUrl AppIconProvider::source(const QString &iconName)
     return QUrl(QStringLiteral("image://%1/%2").arg(QLatin1String(providerName), QString::fromLatin1(encoded)));
 }
 
-QUrl AppIcons::sourceIfAny(const QString &iconName) const
-{
-    bool found = false;
-    if (AppIconImages::isMemoryName(iconName))
-        found = !AppIconProvider::load(qmlEngine(this), iconName, QSize(1, 1)).isNull();
-    else if (iconName.startsWith(QLatin1Char('/')))
-        found = QFileInfo(iconName).isFile();
-    else if (!iconName.isEmpty() && !iconName.contains(QLatin1Char('/')))
-        found = QIcon::hasThemeIcon(iconName);
-    return found ? AppIconProvider::source(iconName) : QUrl();
-}
-
 QString AppIconProvider::iconName(const QUrl &source)
 {
     if (source.scheme() != QLatin1String("image") || source.host() != QLatin1String(providerName))
@@ -82,38 +65,58 @@ QString AppIconProvider::iconName(const QUrl &source)
     return decodedName(source.path().mid(1));
 }
 
-QPixmap AppIconProvider::load(const QString &iconName, const QSize &requestedSize)
+QString AppIconProvider::desktopTheme()
 {
-    const QSize size = requestedSize.width() > 0 && requestedSize.height() > 0 ? requestedSize : QSize();
+    // Only the name: asking QIcon for an icon would have Qt open its files here.
+    return QIcon::themeName();
+}
+
+QImage AppIconProvider::load(const QString &iconName, QSize requestedSize, const QString &theme,
+                             const IconThemes &themes)
+{
+    const QSize size = asked(requestedSize);
     if (iconName.isEmpty())
         return {};
     if (iconName.startsWith(QLatin1Char('/')))
-        return fromFile(iconName, size);
+        return IconFile::read(iconName, size);
     // A name with a path in it is neither a theme name nor an absolute path.
     if (iconName.contains(QLatin1Char('/')))
         return {};
-    const QIcon icon = QIcon::fromTheme(iconName);
-    return icon.isNull() ? QPixmap() : icon.pixmap(size.isValid() ? size : QSize(themeSide, themeSide));
+    const QSize pixels = size.isValid() ? size : QSize(themeSide, themeSide);
+    const QString file = themes.find(theme, iconName, std::max(pixels.width(), pixels.height()));
+    return file.isEmpty() ? QImage() : IconFile::read(file, pixels);
 }
 
-QPixmap AppIconProvider::load(QQmlEngine *engine, const QString &iconName, const QSize &requestedSize)
+QImage AppIconProvider::inMemory(QQmlEngine *engine, const QString &iconName, QSize requestedSize)
 {
     if (!AppIconImages::isMemoryName(iconName))
-        return load(iconName, requestedSize);
+        return {};
     const auto *images =
         engine ? qobject_cast<AppIconImages *>(FeatureRegistry::of(engine).installed(typeid(AppIconImages))) : nullptr;
     const QImage image = images ? images->image(iconName) : QImage();
-    if (image.isNull())
-        return {};
-    if (requestedSize.width() <= 0 || requestedSize.height() <= 0)
-        return QPixmap::fromImage(image);
-    return QPixmap::fromImage(image.scaled(requestedSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    const QSize size = asked(requestedSize);
+    if (image.isNull() || !size.isValid())
+        return image;
+    return image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
-QPixmap AppIconProvider::requestPixmap(const QString &id, QSize *size, const QSize &requestedSize)
+QQuickImageResponse *AppIconProvider::requestImageResponse(const QString &id, const QSize &requestedSize)
 {
-    QPixmap pixmap = load(m_engine, decodedName(id), requestedSize);
-    if (size)
-        *size = pixmap.size();
-    return pixmap;
+    auto *response = new IconResponse;
+    const QString name = decodedName(id);
+    if (AppIconImages::isMemoryName(name)) {
+        // The pictures belong to the GUI thread; this is Qt Quick's loading thread. Qt Quick
+        // deletes a response only once it has answered.
+        const bool posted =
+            m_engine && QMetaObject::invokeMethod(m_engine, [engine = m_engine, response, name, requestedSize] {
+                response->answer(inMemory(engine, name, requestedSize));
+            });
+        if (!posted)
+            response->answer({});
+        return response;
+    }
+    PoolWork::run(
+        response, [name, requestedSize, theme = m_theme] { return load(name, requestedSize, theme); },
+        [response](const QImage &image) { response->answer(image); });
+    return response;
 }

@@ -9,6 +9,7 @@
 #include "Backlight.h"
 #include "CoverArt.h"
 #include "DesktopEntries.h"
+#include "IconTheme.h"
 #include "MimeTypes.h"
 #include "ProcSystemCounters.h"
 #include "design/RoundedImageItem.h"
@@ -97,6 +98,13 @@ struct Reader {
     // True when the reader gave its "unreadable" answer.
     std::function<bool(const QString &folder)> unreadable;
 };
+
+// A hicolor theme under the test's folder with the folders icons of 48 pixels go to.
+void hicolorIndex(const QString &folder)
+{
+    write(folder + "/icons/hicolor/index.theme", "[Icon Theme]\nDirectories=48x48/apps,48x48/mimetypes\n"
+                                                 "[48x48/apps]\nSize=48\n[48x48/mimetypes]\nSize=48\n");
+}
 
 std::chrono::nanoseconds threadCpuTime()
 {
@@ -249,7 +257,26 @@ TEST(OutsideReaders, NoFifoDeviceLinkLoopOrHugeFileStopsOrSwampsAReader)
          "icons/app.png",
          {},
          [](const QString &folder) {
-             return AppIconProvider::load(folder + "/icons/app.png", QSize(32, 32)).isNull();
+             return AppIconProvider::load(folder + "/icons/app.png", QSize(32, 32), "hicolor").isNull();
+         }},
+        {"an application's icon in the icon theme", "icons/hicolor/48x48/apps/app.png", hicolorIndex,
+         [](const QString &folder) {
+             const IconThemes themes({{folder + "/icons"}, {}});
+             return AppIconProvider::load("app", QSize(48, 48), "hicolor", themes).isNull();
+         }},
+        {"an icon theme's index", "icons/mine/index.theme",
+         [](const QString &folder) { write(folder + "/icons/mine/48x48/apps/app.png", "icon"); },
+         [](const QString &folder) {
+             return IconThemes({{folder + "/icons"}, {}}).find("mine", "app", 48).isEmpty();
+         }},
+        {"a file type's icon on the shelf", "icons/hicolor/48x48/mimetypes/text-plain.png",
+         [](const QString &folder) {
+             hicolorIndex(folder);
+             write(folder + "/pictures/notes.txt", "words");
+         },
+         [](const QString &folder) {
+             const IconThemes themes({{folder + "/icons"}, {}});
+             return ShelfThumbnailer::icon(themes, "hicolor", folder + "/pictures/notes.txt", QSize(48, 48)).isNull();
          }},
         {"a rounded picture's file",
          "pictures/rounded.png",

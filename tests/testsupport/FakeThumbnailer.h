@@ -3,10 +3,9 @@
 #include "Thumbnailer.h"
 
 #include <QColor>
-#include <QHash>
 #include <QList>
 
-// Thumbnail requests wait until the test answers them; icons come from a table.
+// Thumbnail requests wait until the test answers them.
 class FakeThumbnailer final : public Thumbnailer {
 public:
     struct Request {
@@ -15,13 +14,11 @@ public:
         Answer answer;
     };
     QList<Request> requests;
-    QHash<QString, QImage> icons;
 
     void request(const QString &path, QSize pixels, Answer answer) override
     {
         requests.append({path, pixels, std::move(answer)});
     }
-    QImage icon(const QString &path, QSize) override { return icons.value(path); }
 
     // Answers request `index` (each once).
     void answer(int index, const QImage &image)

@@ -20,6 +20,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSet>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -206,10 +207,13 @@ Overflow overflowOutside(const QRect &frame, const QImage &picture, const QImage
     return overflow;
 }
 
-// Waits at least `ms`, then until nothing below the roots animates (at most 5 s).
+// Waits at least `ms` and for what the pool is reading (icons are read there once the items
+// have their size), then until nothing below the roots animates (at most 5 s).
 void settle(int ms, const QList<const QObject *> &roots)
 {
     waitFor(ms);
+    QThreadPool::globalInstance()->waitForDone(5000);
+    waitFor(20);
     QElapsedTimer waited;
     waited.start();
     const auto moving = [&] {

@@ -274,14 +274,11 @@ QStringList ShelfManager::allPaths() const
 void ShelfManager::requestThumbnail(const ShelfItem &item)
 {
     const QUuid id = item.id;
-    const QString path = item.path;
     QPointer<ShelfManager> self(this);
-    m_thumbnailer.request(path, thumbnailPixels, [self, id, path](QImage image) {
+    m_thumbnailer.request(item.path, thumbnailPixels, [self, id](const QImage &image) {
         // A late answer for an entry that left is dropped.
         if (!self || self->m_model->rowOf(id) < 0)
             return;
-        if (image.isNull())
-            image = self->m_thumbnailer.icon(path, thumbnailPixels);
         if (!image.isNull())
             self->m_model->setThumbnail(id, image);
     });

@@ -1,5 +1,7 @@
 #include "ShelfThumbnailer.h"
 
+#include "IconFile.h"
+#include "IconTheme.h"
 #include "ImageDecoding.h"
 #include "MimeTypes.h"
 #include "OutsideFile.h"
@@ -15,7 +17,11 @@
 #include <QUrl>
 
 ShelfThumbnailer::ShelfThumbnailer(QString cacheFolder, QObject *parent)
-    : QObject(parent), m_cacheFolder(std::move(cacheFolder))
+    : ShelfThumbnailer(std::move(cacheFolder), IconThemes::standard(), parent)
+{}
+
+ShelfThumbnailer::ShelfThumbnailer(QString cacheFolder, const IconThemes &themes, QObject *parent)
+    : QObject(parent), m_cacheFolder(std::move(cacheFolder)), m_themes(&themes)
 {}
 
 QString ShelfThumbnailer::standardCacheFolder()
@@ -76,17 +82,19 @@ void ShelfThumbnailer::request(const QString &path, QSize pixels, Answer answer)
 {
     PoolWork::run(
         this,
-        [cache = m_cacheFolder, path, pixels] {
+        [cache = m_cacheFolder, path, pixels, themes = m_themes, theme = QIcon::themeName()] {
             QImage image = cached(cache, path, pixels);
-            return image.isNull() ? decoded(path, pixels) : image;
+            if (image.isNull())
+                image = decoded(path, pixels);
+            return image.isNull() ? icon(*themes, theme, path, pixels) : image;
         },
         [answer = std::move(answer)](const QImage &image) { answer(image); });
 }
 
-QImage ShelfThumbnailer::icon(const QString &path, QSize pixels)
+QImage ShelfThumbnailer::icon(const IconThemes &themes, const QString &theme, const QString &path, QSize pixels)
 {
     for (const QString &name : MimeTypes::iconNames(MimeTypes::ofFile(path)))
-        if (const QIcon icon = QIcon::fromTheme(name); !icon.isNull())
-            return icon.pixmap(pixels).toImage();
+        if (const QString file = themes.find(theme, name, std::max(pixels.width(), pixels.height())); !file.isEmpty())
+            return IconFile::read(file, pixels);
     return {};
 }

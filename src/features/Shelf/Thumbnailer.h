@@ -11,9 +11,8 @@ public:
     using Answer = std::function<void(QImage)>;
     virtual ~Thumbnailer() = default;
 
-    // A picture of the file's content at most `pixels` large, answered exactly once on the main
-    // thread: a null image when none can be made (not an image, no cached thumbnail).
+    // A picture of the file at most `pixels` large, answered exactly once on the main thread: its
+    // content, else its type's icon as the desktop's icon theme draws it; a null image when there
+    // is neither.
     virtual void request(const QString &path, QSize pixels, Answer answer) = 0;
-    // The file's icon as the desktop's icon theme draws its type; null when there is none.
-    virtual QImage icon(const QString &path, QSize pixels) = 0;
 };

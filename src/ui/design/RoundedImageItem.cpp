@@ -1,5 +1,6 @@
 #include "RoundedImageItem.h"
 
+#include "AppIconImages.h"
 #include "AppIconProvider.h"
 #include "BackgroundRunner.h"
 #include "ImageDecoding.h"
@@ -35,6 +36,7 @@ void RoundedImageItem::setSource(const QUrl &source)
     const quint64 read = ++m_reads;
     m_iconName = AppIconProvider::iconName(source);
     m_iconPixels = QSize();
+    setImage(QImage());
     if (!m_iconName.isEmpty()) {
         loadIcon();
         return;
@@ -45,13 +47,16 @@ void RoundedImageItem::setSource(const QUrl &source)
         setImage(resource.open(QIODevice::ReadOnly) ? ImageDecoding::fromData(resource.readAll()) : QImage());
         return;
     }
-    setImage(QImage());
-    if (!source.isLocalFile())
-        return;
+    if (source.isLocalFile())
+        readOffThread([path = source.toLocalFile()] { return readPicture(path); }, read);
+}
+
+void RoundedImageItem::readOffThread(std::function<QImage()> work, quint64 read)
+{
     if (!m_reader)
         m_reader = std::make_shared<ThreadPoolRunner>();
-    m_reader->run([this, read, path = source.toLocalFile()]() -> BackgroundRunner::MainPart {
-        QImage image = readPicture(path);
+    m_reader->run([this, read, work = std::move(work)]() -> BackgroundRunner::MainPart {
+        QImage image = work();
         return [this, read, image = std::move(image)] {
             if (read == m_reads)
                 setImage(image);
@@ -67,18 +72,26 @@ QImage RoundedImageItem::readPicture(const QString &path)
 
 void RoundedImageItem::loadIcon()
 {
-    if (m_iconName.isEmpty())
+    if (m_iconName.isEmpty() || size().isEmpty())
         return;
-    // The icon theme is not thread-safe: this runs on the GUI thread (setters, geometry), never
-    // in paint(), which a threaded renderer calls elsewhere.
     const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : qApp->devicePixelRatio();
-    const QSize pixels = size().isEmpty() ? QSize() : (size() * ratio).toSize().expandedTo(QSize(1, 1));
-    if (!m_image.isNull() && pixels == m_iconPixels)
+    const QSize pixels = (size() * ratio).toSize().expandedTo(QSize(1, 1));
+    if (pixels == m_iconPixels)
         return;
     m_iconPixels = pixels;
-    QImage image = AppIconProvider::load(qmlEngine(this), m_iconName, pixels).toImage();
-    image.setDevicePixelRatio(1);
-    setImage(image);
+    const quint64 read = ++m_reads;
+    if (AppIconImages::isMemoryName(m_iconName)) {
+        setImage(AppIconProvider::inMemory(qmlEngine(this), m_iconName, pixels));
+        return;
+    }
+    // The theme is asked for here: Qt's icon settings belong to the GUI thread.
+    readOffThread(
+        [name = m_iconName, pixels, theme = AppIconProvider::desktopTheme()] {
+            QImage image = AppIconProvider::load(name, pixels, theme);
+            image.setDevicePixelRatio(1);
+            return image;
+        },
+        read);
 }
 
 void RoundedImageItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
@@ -104,6 +117,15 @@ void RoundedImageItem::setRadius(qreal r)
     update();
 }
 
+void RoundedImageItem::setFitted(bool fitted)
+{
+    if (fitted == m_fitted)
+        return;
+    m_fitted = fitted;
+    Q_EMIT fittedChanged();
+    update();
+}
+
 QRectF RoundedImageItem::cropFor(const QSizeF &imageSize, const QSizeF &target)
 {
     if (imageSize.isEmpty() || target.isEmpty())
@@ -121,5 +143,11 @@ void RoundedImageItem::paint(QPainter *painter)
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->setClipPath(ContinuousCorners::roundedRect(r, m_radius));
-    painter->drawImage(r, m_image, cropFor(m_image.size(), r.size()));
+    if (m_fitted) {
+        QRectF whole(QPointF(), QSizeF(m_image.size()).scaled(r.size(), Qt::KeepAspectRatio));
+        whole.moveCenter(r.center());
+        painter->drawImage(whole, m_image);
+    } else {
+        painter->drawImage(r, m_image, cropFor(m_image.size(), r.size()));
+    }
 }

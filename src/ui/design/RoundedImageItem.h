@@ -11,15 +11,15 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 
 class BackgroundRunner;
 
-// An image scaled to fill the item (keeping its aspect ratio, cropped, never letterboxed) and
-// clipped to a continuous-corner rounded rectangle. Takes `image` from a model, or loads
-// `source` (a local file, read off the GUI thread, or a resource, or an application icon's
-// `AppIcons.source(name)`, drawn at the item's size in device pixels; `hasImage` is false where
-// the icon does not exist).
+// An image scaled to fill the item (keeping its aspect ratio, cropped) and clipped to a continuous-corner rounded rectangle. Takes `image` from a model, or loads
+// `source` (a local file or an application icon's `AppIcons.source(name)`, read off the GUI
+// thread, the icon at the item's size in device pixels; or a resource). `hasImage` is false while
+// the picture is read and where it does not exist; `fitted` draws it whole, centred, instead.
 class RoundedImageItem : public PaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -28,6 +28,7 @@ class RoundedImageItem : public PaintedItem {
     Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY imageChanged)
     Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
     Q_PROPERTY(bool hasImage READ hasImage NOTIFY imageChanged)
+    Q_PROPERTY(bool fitted READ fitted WRITE setFitted NOTIFY fittedChanged)
 public:
     explicit RoundedImageItem(QQuickItem *parent = nullptr);
 
@@ -40,6 +41,8 @@ public:
     qreal radius() const { return m_radius; }
     void setRadius(qreal r);
     bool hasImage() const { return !m_image.isNull(); }
+    bool fitted() const { return m_fitted; }
+    void setFitted(bool fitted);
 
     // A picture file someone else may have put in our way, read through OutsideFile under a cap
     // and decoded through ImageDecoding; null when unreadable. Blocks: never on the GUI thread.
@@ -53,6 +56,7 @@ public:
 Q_SIGNALS:
     void imageChanged();
     void radiusChanged();
+    void fittedChanged();
 
 protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
@@ -61,6 +65,8 @@ protected:
 private:
     // Loads the application icon again when the size it is drawn at has changed.
     void loadIcon();
+    // Shows what `work` makes on the pool, unless another read has begun since `read`.
+    void readOffThread(std::function<QImage()> work, quint64 read);
 
     QImage m_image;
     QUrl m_source;
@@ -70,4 +76,5 @@ private:
     QString m_iconName;
     QSize m_iconPixels;
     qreal m_radius = 0;
+    bool m_fitted = false;
 };

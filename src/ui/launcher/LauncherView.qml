@@ -147,22 +147,19 @@ Item {
                     opacity: tile.hovering ? 1 : 0
                     Behavior on opacity { NumberAnimation { duration: DS.micro.duration; easing: DS.micro.easing } }
                 }
-                Image {
+                // Read off the GUI thread at the tile's size; it leaves memory with its tile, so
+                // the grid gives back what it held once the launcher closes.
+                RoundedImageItem {
                     id: icon
                     anchors.fill: parent
-                    source: AppIcons.sourceIfAny(tile.iconName)
-                    sourceSize.width: 44
-                    sourceSize.height: 44
-                    asynchronous: false
-                    // Uncached: an icon leaves memory with its tile, so the grid gives back what it
-                    // held once the launcher closes.
-                    cache: false
-                    fillMode: Image.PreserveAspectFit
+                    source: AppIcons.source(tile.iconName)
+                    radius: 0
+                    fitted: true
                 }
                 // No icon in the theme or at the path: the program glyph.
                 LucideIcon {
                     anchors.centerIn: parent
-                    visible: icon.status !== Image.Ready
+                    visible: !icon.hasImage
                     width: 26
                     height: 26
                     paths: ["M4 4h6v6H4z", "M14 4h6v6h-6z", "M4 14h6v6H4z", "M14 14h6v6h-6z"]

@@ -233,20 +233,16 @@ TEST_F(ScreenTimeX11, TheTrackerWritesSwitchesAndNames)
     activate(other.open("xeyes", "NoEntryHere", 1, redAndBlue()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return activated.count() == 3; }, 5000));
 
-    // The window's picture reaches a view through the icon provider of an engine that has the
-    // tracker's pictures, under a name no theme icon or path can have.
+    // The window's picture reaches a view through an engine that has the tracker's pictures,
+    // under a name no theme icon or path can have.
     const QString iconName = tracker.iconName("NoEntryHere");
     EXPECT_TRUE(AppIconImages::isMemoryName(iconName)) << iconName.toStdString();
     EXPECT_EQ(tracker.iconName("halyn-alpha"), "alpha-icon");
     QQmlEngine engine;
     addHalynImportPaths(engine);
     FeatureRegistry::of(&engine).install<AppIconImages>(&tracker.windowIcons());
-    auto *provider = static_cast<QQuickImageProvider *>(engine.imageProvider(AppIconProvider::providerName));
-    ASSERT_TRUE(provider);
-    QSize size;
-    const QImage shown =
-        provider->requestPixmap(AppIconProvider::source(iconName).path().mid(1), &size, QSize(16, 16)).toImage();
-    EXPECT_EQ(size, QSize(16, 16));
+    const QImage shown = AppIconProvider::inMemory(&engine, iconName, QSize(16, 16));
+    EXPECT_EQ(shown.size(), QSize(16, 16));
     EXPECT_EQ(shown.pixel(8, 8), 0xff0000ffu);
 }
 

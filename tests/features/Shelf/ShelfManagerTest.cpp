@@ -161,18 +161,20 @@ TEST_F(ShelfManager, OwnershipIsDecidedComponentByComponent)
     EXPECT_TRUE(QFile::exists(target));
 }
 
-TEST_F(ShelfManager, LateThumbnailsAreDiscardedAndMissingOnesShowTheIcon)
+TEST_F(ShelfManager, LateThumbnailsAreDiscardedAndAnEmptyAnswerLeavesNone)
 {
     auto &s = loaded();
-    const QString a = outside("a.txt"), b = outside("b.bin");
-    thumbnailer.icons.insert(QFileInfo(b).absoluteFilePath(), FakeThumbnailer::picture(Qt::green));
-    s.add({a, b}, false);
-    const ShelfItem itemA = s.items().at(1), itemB = s.items().at(0);
+    const QString a = outside("a.txt"), b = outside("b.bin"), c = outside("c.bin");
+    s.add({a, b, c}, false);
+    const ShelfItem itemA = s.items().at(2), itemB = s.items().at(1), itemC = s.items().at(0);
     s.remove(itemA);
     thumbnailer.answer(0, FakeThumbnailer::picture(Qt::red));
     EXPECT_FALSE(s.thumbnails().contains(itemA.id));
     thumbnailer.answer(1, QImage());
-    EXPECT_EQ(s.thumbnails().value(itemB.id).pixelColor(0, 0), QColor(Qt::green));
+    EXPECT_FALSE(s.thumbnails().contains(itemB.id));
+    EXPECT_FALSE(s.itemModel()->data(s.itemModel()->index(1), ShelfItemModel::HasThumbnailRole).toBool());
+    thumbnailer.answer(2, FakeThumbnailer::picture(Qt::green));
+    EXPECT_EQ(s.thumbnails().value(itemC.id).pixelColor(0, 0), QColor(Qt::green));
     EXPECT_TRUE(s.itemModel()->data(s.itemModel()->index(0), ShelfItemModel::HasThumbnailRole).toBool());
 }
 

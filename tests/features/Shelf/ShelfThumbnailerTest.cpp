@@ -1,3 +1,4 @@
+#include "IconTheme.h"
 #include "ShelfThumbnailer.h"
 
 #include <QCryptographicHash>
@@ -72,4 +73,30 @@ TEST(ShelfThumbnailer, ACurrentCachedThumbnailComesFirstAndImagesAreDecodedToFit
     ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10000));
     EXPECT_EQ(answer->size(), QSize(96, 72));
     EXPECT_EQ(answer->pixelColor(1, 1), QColor(Qt::blue));
+}
+
+// A file with no picture of its own shows its type's icon, looked up and read on the pool.
+TEST(ShelfThumbnailer, AFileWithoutAPictureShowsItsTypesIcon)
+{
+    QTemporaryDir dir;
+    const QString icons = dir.filePath("icons");
+    QDir().mkpath(icons + "/hicolor/48x48/mimetypes");
+    QFile index(icons + "/hicolor/index.theme");
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nDirectories=48x48/mimetypes\n[48x48/mimetypes]\nSize=48\n");
+    index.close();
+    ASSERT_TRUE(filled({48, 48}, Qt::darkGreen).save(icons + "/hicolor/48x48/mimetypes/text-plain.png"));
+    QFile text(dir.filePath("notes.txt"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("words");
+    text.close();
+
+    const IconThemes themes({{icons}, {}});
+    ShelfThumbnailer thumbnailer(dir.filePath("thumbnails"), themes);
+    std::optional<QImage> answer;
+    thumbnailer.request(text.fileName(), {96, 72}, [&](QImage image) { answer = image; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10000));
+    EXPECT_EQ(answer->size(), QSize(72, 72));
+    EXPECT_EQ(answer->pixelColor(36, 36), QColor(Qt::darkGreen));
+    EXPECT_TRUE(ShelfThumbnailer::icon(themes, "hicolor", dir.filePath("data.bin"), {48, 48}).isNull());
 }
