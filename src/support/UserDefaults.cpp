@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "JsonCoding.h"
+#include "Log.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -201,6 +202,15 @@ void UserDefaults::setStringList(const QString &key, const QStringList &value)
 void UserDefaults::setData(const QString &key, const QByteArray &value)
 {
     store(key, encodeData(value));
+}
+
+QString UserDefaults::setAside(const QString &key, const QByteArray &value, const QDateTime &now)
+{
+    const QString aside =
+        key + QStringLiteral(".unreadable-") + now.toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    setData(aside, value);
+    Log::write(QStringLiteral("unreadable %1 kept aside as %2").arg(key, aside));
+    return aside;
 }
 
 void UserDefaults::remove(const QString &key)

@@ -3,6 +3,7 @@
 #include "StoreDocument.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
@@ -64,6 +65,10 @@ public:
     void setString(const QString &key, const QString &value);
     void setStringList(const QString &key, const QStringList &value);
     void setData(const QString &key, const QByteArray &value);
+    // Keeps a value of `key` that its reader could not read as the data value
+    // "<key>.unreadable-<yyyyMMdd-HHmmss>" (local time of `now`), before a save replaces it, and
+    // logs it; that key.
+    QString setAside(const QString &key, const QByteArray &value, const QDateTime &now);
     // Emits changed(key) only when the key was there.
     void remove(const QString &key);
 

@@ -147,6 +147,18 @@ TEST(MainThreadWrites, NoActionWritesOnTheMainThread)
          [](World &w) {
              return !w.task(QStringLiteral("Milk")) && contents(w.reminders).size() == 1; // its list's name
          }},
+        {"restore a task",
+         [](World &w) {
+             w.tasks.addReminder(QStringLiteral("Milk"), std::nullopt, std::nullopt);
+             settle();
+             if (const auto *milk = w.task(QStringLiteral("Milk")))
+                 w.tasks.trashTask(*milk);
+         },
+         [](World &w) {
+             if (!w.tasks.trash().isEmpty())
+                 w.tasks.restore(w.tasks.trash().first());
+         },
+         [](World &w) { return w.task(QStringLiteral("Milk")) && QFileInfo::exists(w.taskFile("Milk")); }},
         {"new list",
          {},
          [](World &w) { w.tasks.createList(QStringLiteral("Chores")); },

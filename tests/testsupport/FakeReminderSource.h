@@ -2,12 +2,14 @@
 
 #include "ReminderSource.h"
 
+#include <QHash>
 #include <QSet>
 #include <QUuid>
 #include <algorithm>
 
 // Reminders in memory. fetch() answers at once with what the fake holds (or, with `holdFetches`,
 // when answerFetches() is called); operations change that state, unless their id is listed to fail.
+// A removed item's content is a token restore() turns back into the same item.
 class FakeReminderSource final : public ReminderSource {
 public:
     QList<ReminderList> lists;
@@ -17,6 +19,7 @@ public:
     QSet<QString> failingToggles;
     QSet<QString> failingRemovals;
     bool failAdds = false;
+    bool failRestores = false;
     int fetchCount = 0;
     int watchStarts = 0;
     QString folderPath = QStringLiteral("/home/user/.local/share/halyn/reminders");
@@ -81,11 +84,29 @@ public:
         found->completed = !found->completed;
         return found->completed;
     }
-    bool remove(const QString &id) override
+    std::optional<KeptReminder> remove(const QString &id, qint64) override
     {
+        const auto found = item(id);
         if (failingRemovals.contains(id))
-            return false;
+            return std::nullopt;
         items.removeIf([&](const ReminderItem &i) { return i.id == id; });
+        KeptReminder kept{id.section('/', 0, 0), id.section('/', 1), {}};
+        if (found) {
+            kept.content = "fake:" + QUuid::createUuid().toByteArray();
+            m_removed.insert(kept.content, *found);
+        }
+        return kept;
+    }
+    bool restore(const KeptReminder &kept, const QString &listId) override
+    {
+        if (failRestores || !m_removed.contains(kept.content))
+            return false;
+        ReminderItem back = m_removed.value(kept.content);
+        back.listId = listId;
+        back.id = listId + "/" + kept.name;
+        if (item(back.id))
+            back.id = listId + "/" + QUuid::createUuid().toString(QUuid::WithoutBraces) + ".ics";
+        items.append(back);
         return true;
     }
     std::optional<QString> createList(const QString &title) override
@@ -105,5 +126,6 @@ public:
 
 private:
     QList<std::function<void(ReminderSnapshot)>> m_pending;
+    QHash<QByteArray, ReminderItem> m_removed;
     bool m_watching = false;
 };

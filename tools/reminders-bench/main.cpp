@@ -91,7 +91,11 @@ public:
         return m_inner.add(l, t, d);
     }
     std::optional<bool> toggle(const QString &id) override { return m_inner.toggle(id); }
-    bool remove(const QString &id) override { return m_inner.remove(id); }
+    std::optional<KeptReminder> remove(const QString &id, qint64 keepLimit) override
+    {
+        return m_inner.remove(id, keepLimit);
+    }
+    bool restore(const KeptReminder &kept, const QString &listId) override { return m_inner.restore(kept, listId); }
     std::optional<QString> createList(const QString &title) override { return m_inner.createList(title); }
     bool deleteList(const QString &id) override { return m_inner.deleteList(id); }
     QString folder() const override { return {}; }

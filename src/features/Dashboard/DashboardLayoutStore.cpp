@@ -61,10 +61,7 @@ void DashboardLayoutStore::set(const TileList &list, const QString &profile)
     m_layouts.insert(profile, list);
     Q_EMIT layoutsChanged();
     if (m_unreadable) {
-        const QString aside = key + QStringLiteral(".unreadable-")
-                              + m_clock.now().toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-        m_defaults.setData(aside, *m_unreadable);
-        Log::write(QStringLiteral("unreadable %1 kept aside as %2").arg(key, aside));
+        m_defaults.setAside(key, *m_unreadable, m_clock.now());
         m_unreadable.reset();
     }
     m_defaults.setData(key, encode(m_layouts));

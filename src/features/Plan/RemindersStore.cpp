@@ -3,13 +3,11 @@
 #include "Clock.h"
 #include "DS.h"
 #include "design/HexColor.h"
-#include "JsonCoding.h"
+#include "Log.h"
 #include "UrlOpener.h"
 #include "UserDefaults.h"
 
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QPointer>
 #include <QSet>
 #include <QUuid>
@@ -275,6 +273,15 @@ QString RemindersStore::defaultListTitle() const
     return list ? list->title : firstListName;
 }
 
+std::optional<QString> RemindersStore::targetList(std::optional<ReminderList> chosen)
+{
+    if (!chosen)
+        chosen = defaultList();
+    if (chosen)
+        return chosen->writable ? std::optional(chosen->id) : std::nullopt;
+    return m_source.createList(firstListName);
+}
+
 bool RemindersStore::addReminder(const QString &title, const std::optional<QString> &list,
                                  const std::optional<QDateTime> &due)
 {
@@ -287,20 +294,8 @@ bool RemindersStore::addReminder(const QString &title, const std::optional<QStri
             }
         }
     }
-    if (!chosen)
-        chosen = defaultList();
-    QString listId;
-    if (chosen) {
-        if (!chosen->writable)
-            return false;
-        listId = chosen->id;
-    } else {
-        const auto made = m_source.createList(firstListName);
-        if (!made)
-            return false;
-        listId = *made;
-    }
-    if (!m_source.add(listId, title, due))
+    const std::optional<QString> listId = targetList(chosen);
+    if (!listId || !m_source.add(*listId, title, due))
         return false;
     m_addAwaited = true;
     refresh();
@@ -323,11 +318,11 @@ void RemindersStore::toggle(const Reminder &reminder)
 
 void RemindersStore::removeAndArchive(const QList<Reminder> &items)
 {
-    QList<Reminder> gone;
+    QList<Removed> gone;
     QSet<QString> goneIds;
     for (const Reminder &r : items) {
-        if (m_source.remove(r.id)) {
-            gone.append(r);
+        if (auto kept = m_source.remove(r.id, TaskTrash::itemLimit)) {
+            gone.append({r, std::move(*kept)});
             goneIds.insert(r.id);
         }
     }
@@ -400,67 +395,50 @@ bool RemindersStore::deleteList(const QString &title)
 
 void RemindersStore::restore(const Trashed &record)
 {
-    const std::optional<QString> list =
-        m_lists.contains(record.listName) ? std::optional(record.listName) : std::nullopt;
-    if (!addReminder(record.title, list, record.due))
-        return;
-    QList<Trashed> next;
-    for (const Trashed &t : m_trash) {
-        if (t.id != record.id)
-            next.append(t);
+    if (record.kept.content.isEmpty()) {
+        // Kept without its item (by an older version): a new task like it.
+        const std::optional<QString> list =
+            m_lists.contains(record.listName) ? std::optional(record.listName) : std::nullopt;
+        if (!addReminder(record.title, list, record.due))
+            return;
+    } else {
+        // Its own list where it still takes tasks, else one of its list's title.
+        const auto writable = [this](const auto &matches) -> std::optional<ReminderList> {
+            for (const ReminderList &list : m_sourceLists) {
+                if (list.writable && matches(list))
+                    return list;
+            }
+            return std::nullopt;
+        };
+        std::optional<ReminderList> chosen =
+            writable([&record](const ReminderList &list) { return list.id == record.kept.listId; });
+        if (!chosen)
+            chosen = writable([&record](const ReminderList &list) { return list.title == record.listName; });
+        const std::optional<QString> listId = targetList(chosen);
+        if (!listId || !m_source.restore(record.kept, *listId))
+            return;
+        refresh();
     }
-    m_trash = next;
-    Q_EMIT trashChanged();
-    saveTrash();
+    drop(record);
 }
 
 // Trash
-
-QByteArray RemindersStore::encodeTrash(const QList<Trashed> &trash)
-{
-    QJsonArray array;
-    for (const Trashed &t : trash) {
-        QJsonObject object{
-            {QStringLiteral("id"), t.id}, {QStringLiteral("title"), t.title}, {QStringLiteral("listName"), t.listName}};
-        JsonCoding::insertOptional(object, QStringLiteral("due"), t.due);
-        array.append(object);
-    }
-    return JsonCoding::toBytes(array);
-}
-
-std::optional<QList<RemindersStore::Trashed>> RemindersStore::decodeTrash(const QByteArray &bytes)
-{
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray())
-        return std::nullopt;
-    QList<Trashed> trash;
-    for (const QJsonValue &value : document.array()) {
-        const QJsonObject object = value.toObject();
-        const auto id = JsonCoding::decodeString(object.value(QLatin1String("id")));
-        const auto title = JsonCoding::decodeString(object.value(QLatin1String("title")));
-        const auto listName = JsonCoding::decodeString(object.value(QLatin1String("listName")));
-        if (!value.isObject() || !id || !title || !listName)
-            return std::nullopt;
-        const QJsonValue due = object.value(QLatin1String("due"));
-        std::optional<QDateTime> date;
-        if (!due.isUndefined() && !due.isNull()) {
-            date = JsonCoding::decodeDate(due);
-            if (!date)
-                return std::nullopt;
-        }
-        trash.append({*id, *title, *listName, date});
-    }
-    return trash;
-}
 
 void RemindersStore::loadTrash()
 {
     const auto bytes = m_defaults.dataValue(trashKey);
     if (!bytes)
         return;
-    const auto decoded = decodeTrash(*bytes);
-    if (!decoded || *decoded == m_trash)
+    QString why;
+    const auto decoded = TaskTrash::decode(*bytes, &why);
+    if (!decoded) {
+        if (!m_unreadableTrash)
+            Log::write(QStringLiteral("%1 in %2 is unreadable (%3); the trash shows empty")
+                           .arg(trashKey, m_defaults.filePath(), why));
+        m_unreadableTrash = *bytes;
+        return;
+    }
+    if (*decoded == m_trash)
         return;
     m_trash = *decoded;
     Q_EMIT trashChanged();
@@ -468,26 +446,21 @@ void RemindersStore::loadTrash()
 
 void RemindersStore::saveTrash()
 {
-    m_defaults.setData(trashKey, encodeTrash(m_trash));
+    if (m_unreadableTrash)
+        m_defaults.setAside(trashKey, *std::exchange(m_unreadableTrash, std::nullopt), m_clock.now());
+    m_defaults.setData(trashKey, TaskTrash::encode(m_trash));
 }
 
-QList<RemindersStore::Trashed> RemindersStore::archiving(const QList<Reminder> &items, const QList<Trashed> &trash,
-                                                         int cap)
-{
-    QList<Trashed> result;
-    for (const Reminder &r : items)
-        result.append({QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), r.title, r.listName, r.due});
-    result.append(trash);
-    if (result.size() > cap)
-        result.resize(cap);
-    return result;
-}
-
-void RemindersStore::archive(const QList<Reminder> &items)
+void RemindersStore::archive(const QList<Removed> &items)
 {
     if (items.isEmpty())
         return;
-    m_trash = archiving(items, m_trash, trashCap);
+    QList<Trashed> next;
+    for (const Removed &r : items)
+        next.append({QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), r.reminder.title,
+                     r.reminder.listName, r.reminder.due, r.kept});
+    next.append(m_trash);
+    m_trash = TaskTrash::bounded(std::move(next));
     Q_EMIT trashChanged();
     saveTrash();
 }
@@ -499,7 +472,7 @@ void RemindersStore::emptyTrash()
     saveTrash();
 }
 
-void RemindersStore::deleteForever(const Trashed &record)
+void RemindersStore::drop(const Trashed &record)
 {
     QList<Trashed> next;
     for (const Trashed &t : m_trash) {
@@ -509,6 +482,11 @@ void RemindersStore::deleteForever(const Trashed &record)
     m_trash = next;
     Q_EMIT trashChanged();
     saveTrash();
+}
+
+void RemindersStore::deleteForever(const Trashed &record)
+{
+    drop(record);
 }
 
 // Manual order

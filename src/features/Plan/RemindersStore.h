@@ -3,6 +3,7 @@
 #include "AppFeature.h"
 #include "FeatureRegistry.h"
 #include "ReminderSource.h"
+#include "TaskTrash.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -20,8 +21,9 @@ class UserDefaults;
 // The user's reminders: the source's lists and reminders as one list in a fixed order (at most
 // 80 incomplete ones, the soonest, then those completed in the last seven days), the groups
 // per list, a local trash of removed reminders and the user's drag order. The source is the
-// truth; `reminders` is a filtered copy replaced whole by each refresh. The trash and the order
-// live in the user defaults ("taskTrash", "taskManualOrder"). Main thread only.
+// truth; `reminders` is a filtered copy replaced whole by each refresh. The trash keeps each
+// removed item whole (TaskTrash), so Restore puts back the same item; it and the order live in
+// the user defaults ("taskTrash", "taskManualOrder"). Main thread only.
 class RemindersStore : public QObject, public AppFeature {
     Q_OBJECT
     QML_ELEMENT
@@ -48,13 +50,7 @@ public:
         bool operator==(const Reminder &) const = default;
     };
 
-    struct Trashed {
-        QString id; // the record's own UUID, not the reminder's id
-        QString title;
-        QString listName;
-        std::optional<QDateTime> due;
-        bool operator==(const Trashed &) const = default;
-    };
+    using Trashed = TrashedTask;
 
     struct Group {
         QString name;
@@ -63,7 +59,6 @@ public:
     };
 
     static constexpr int incompleteCap = 80;
-    static constexpr int trashCap = 50;
     static constexpr int completedWindowDays = 7;
     static const QString trashKey;
     static const QString orderKey;
@@ -79,7 +74,8 @@ public:
 
     // Settles access (the source's folder readable and writable: granted; else denied, and
     // nothing else changes) and, when granted, loads the trash and the order, refreshes and
-    // follows the source's changes (once). Safe to call again at any time.
+    // follows the source's changes (once). Safe to call again at any time. A stored trash it
+    // cannot read shows empty and is kept as "taskTrash.unreadable-<time>" before the first save.
     void start() override;
     // At quit: the source writes what is still on its way to the folder.
     void flush() override { m_source.flush(); }
@@ -116,6 +112,9 @@ public:
     void deleteAll(const QString &listName);
     std::optional<QString> createList(const QString &name);
     bool deleteList(const QString &title);
+    // The same item back where it was (its list, else one of its list's title, else where a new
+    // task goes); a record without its item comes back as a new task like it. The record stays
+    // in the trash when nothing could be written.
     void restore(const Trashed &record);
 
     // Trash and order.
@@ -133,11 +132,7 @@ public:
     static bool order(const Reminder &a, const Reminder &b);
     static QList<Reminder> assemble(QList<Reminder> incomplete, const QList<Reminder> &completed, int cap);
     static QList<Reminder> displayOrder(QList<Reminder> reminders, const QStringList &manual);
-    static QList<Trashed> archiving(const QList<Reminder> &items, const QList<Trashed> &trash, int cap);
     static QStringList applyingMove(QStringList ids, const QString &dragged, const QString &over);
-    static QByteArray encodeTrash(const QList<Trashed> &trash);
-    // Nothing when the text is no JSON array of records with "id", "title" and "listName".
-    static std::optional<QList<Trashed>> decodeTrash(const QByteArray &bytes);
 
 Q_SIGNALS:
     void accessChanged();
@@ -155,7 +150,15 @@ private:
     void setReminders(QList<Reminder> reminders);
     void loadTrash();
     void saveTrash();
-    void archive(const QList<Reminder> &items);
+    struct Removed {
+        Reminder reminder;
+        KeptReminder kept;
+    };
+    void archive(const QList<Removed> &items);
+    void drop(const Trashed &record);
+    // The list a task goes to: `chosen`, else the default list, else a new one named
+    // firstListName; nothing when that list is read-only or could not be made.
+    std::optional<QString> targetList(std::optional<ReminderList> chosen);
     void loadOrder();
     void saveOrder();
     void pruneOrder();
@@ -173,6 +176,8 @@ private:
     QStringList m_lists;
     QList<Reminder> m_reminders;
     QList<Trashed> m_trash;
+    // The stored trash as it was when it could not be read, until it is set aside.
+    std::optional<QByteArray> m_unreadableTrash;
     QStringList m_manualOrder;
     bool m_observing = false;
     // Every id of the last snapshot, so what an add brought shows as new in the next.

@@ -88,10 +88,7 @@ void WorldClockStore::setEntries(QList<WorldClockEntry> entries)
 void WorldClockStore::save()
 {
     if (m_unreadable) {
-        const QString aside = key + QStringLiteral(".unreadable-")
-                              + m_clock.now().toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-        m_defaults.setData(aside, *m_unreadable);
-        Log::write(QStringLiteral("unreadable %1 kept aside as %2").arg(key, aside));
+        m_defaults.setAside(key, *m_unreadable, m_clock.now());
         m_unreadable.reset();
     }
     m_defaults.setData(key, encode(m_entries));

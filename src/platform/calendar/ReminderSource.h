@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QObject>
@@ -25,6 +26,14 @@ struct ReminderItem {
     std::optional<QDateTime> completedAt;
     QString listId;
     bool operator==(const ReminderItem &) const = default;
+};
+
+// A reminder as it was when it was removed, so the same item can be put back.
+struct KeptReminder {
+    QString listId; // the list it was in
+    QString name; // its name in that list (a vdir item's file name)
+    QByteArray content; // the whole item as stored (a vdir item's file); "" when it was gone before it could be kept
+    bool operator==(const KeptReminder &) const = default;
 };
 
 struct ReminderSnapshot {
@@ -54,8 +63,13 @@ public:
     // Flips the reminder's completion; the new state, or nothing when it is unknown or the
     // change could not be saved (the old state then stands).
     virtual std::optional<bool> toggle(const QString &id) = 0;
-    // True when the reminder is gone afterwards.
-    virtual bool remove(const QString &id) = 0;
+    // Removes the reminder, answering with its whole item as it was. Nothing when it is still
+    // there: the change failed, or its item could not be read within `keepLimit` bytes (what
+    // cannot be kept is not removed). One gone already counts as removed, with no content.
+    virtual std::optional<KeptReminder> remove(const QString &id, qint64 keepLimit) = 0;
+    // Puts a removed item back, as it was, into the list `listId`: under its old name where that
+    // is free, else under a new one. True when saved (or the same item is there already).
+    virtual bool restore(const KeptReminder &kept, const QString &listId) = 0;
     // A new list titled `title`; its id.
     virtual std::optional<QString> createList(const QString &title) = 0;
     virtual bool deleteList(const QString &listId) = 0;

@@ -8,6 +8,7 @@
 #include "VdirWatcher.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
@@ -243,12 +244,66 @@ std::optional<bool> VdirReminderSource::toggle(const QString &id)
     return completed;
 }
 
-bool VdirReminderSource::remove(const QString &id)
+std::optional<KeptReminder> VdirReminderSource::remove(const QString &id, qint64 keepLimit)
 {
     const auto names = splitId(id);
     if (!names || !m_collection.isWritableFolder(names->first))
+        return std::nullopt;
+    const QString path = m_collection.itemPath(names->first, names->second);
+    KeptReminder kept{names->first, names->second, {}};
+    // The file as it is, or as the writes on their way will leave it.
+    if (const auto pending = m_writes.pending(path)) {
+        if (!*pending)
+            return kept; // its removal is on its way already
+        kept.content = **pending;
+    } else {
+        OutsideFile::Read read = OutsideFile::whole(path, keepLimit);
+        if (read.status == OutsideFile::Read::missing)
+            return kept;
+        if (!read.ok()) {
+            Log::write(QStringLiteral("reminder file %1 is left where it is: the trash cannot keep it (%2)")
+                           .arg(id, read.error));
+            return std::nullopt;
+        }
+        kept.content = std::move(read.bytes);
+    }
+    if (kept.content.size() > keepLimit) {
+        Log::write(
+            QStringLiteral("reminder file %1 is left where it is: the trash cannot keep it (larger than %2 bytes)")
+                .arg(id)
+                .arg(keepLimit));
+        return std::nullopt;
+    }
+    m_writes.remove(path);
+    return kept;
+}
+
+bool VdirReminderSource::isTaken(const QString &path) const
+{
+    if (const auto pending = m_writes.pending(path))
+        return pending->has_value();
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+bool VdirReminderSource::restore(const KeptReminder &kept, const QString &listId)
+{
+    if (kept.content.isEmpty() || !VdirCollection::isFolderName(listId) || !m_collection.isWritableFolder(listId))
         return false;
-    m_writes.remove(m_collection.itemPath(names->first, names->second));
+    // Only a task goes back into a list (and libical busy past the main thread's wait changes nothing).
+    if (VTodoMapping::read(kept.content, {}).verdict == VTodoMapping::Verdict::Rejected)
+        return false;
+    QString path = m_collection.itemPath(listId, kept.name);
+    if (!path.isEmpty() && isTaken(path)) {
+        if (readItem(listId, kept.name) == kept.content)
+            return true; // put back already (by a sync, or another click)
+        path.clear();
+    }
+    // Its name is someone else's now: the same item under a new name.
+    if (path.isEmpty())
+        path = m_collection.itemPath(listId, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
+                                                 + QLatin1String(".ics"));
+    m_writes.write(path, kept.content, {}, FileWrites::Folder::mustExist);
     return true;
 }
 

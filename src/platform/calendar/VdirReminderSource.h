@@ -18,7 +18,9 @@ class VdirWatcher;
 // whose modification time or size changed since the last read; a newer fetch makes an older
 // one's answer stale, and a stale answer is dropped. A file libical cannot read is logged once
 // and never rewritten. Changes arrive from VdirWatcher (0.5 s).
-// Adding, ticking, removing and a new list's "displayname" are written off the main thread
+// Removing keeps the file's bytes for the trash and refuses a file it cannot keep; restoring
+// writes those bytes back under the old name where it is free.
+// Adding, ticking, removing, restoring and a new list's "displayname" are written off the main thread
 // through FileWrites (one file's writes in order, the newest winning, a failure tried again,
 // all written by flush() at quit); the answer is given at once, as the file will be. Ticking
 // reads a file's pending content first, and a fetch that overlapped a write is made again, so
@@ -38,7 +40,8 @@ public:
 
     bool add(const QString &listId, const QString &title, const std::optional<QDateTime> &due) override;
     std::optional<bool> toggle(const QString &id) override;
-    bool remove(const QString &id) override;
+    std::optional<KeptReminder> remove(const QString &id, qint64 keepLimit) override;
+    bool restore(const KeptReminder &kept, const QString &listId) override;
     std::optional<QString> createList(const QString &title) override;
     bool deleteList(const QString &listId) override;
     QString folder() const override;
@@ -60,6 +63,8 @@ public:
 
 private:
     std::optional<QByteArray> readItem(const QString &folder, const QString &file) const;
+    // Something is at `path`, or will be once the writes on their way land.
+    bool isTaken(const QString &path) const;
     void fetchAgain(quint64 generation, bool wasWriting, std::function<void(ReminderSnapshot)> done,
                     ReminderSnapshot snapshot);
 

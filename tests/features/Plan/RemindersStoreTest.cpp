@@ -354,36 +354,32 @@ TEST_F(RemindersStoreTest, TrashKeepsTheFiftyNewestAndItsValue)
     EXPECT_EQ(again.trash(), store.trash());
 }
 
-TEST(RemindersStoreTrash, RecordsWithoutDueHaveNoDueKey)
+// A stored trash the store cannot read shows empty and stays as it was until the trash changes;
+// then it is kept aside, never overwritten.
+TEST(RemindersStoreTrash, AnUnreadableTrashIsSetAsideBeforeTheFirstSave)
 {
-    const QList<RemindersStore::Trashed> trash{
-        {"ID-1", "no date", "L", std::nullopt},
-        {"ID-2", "dated", "L", QDateTime(QDate(2001, 1, 1), QTime(0, 1), Qt::UTC)},
-    };
-    const QByteArray bytes = RemindersStore::encodeTrash(trash);
-    const QJsonArray array = QJsonDocument::fromJson(bytes).array();
-    EXPECT_FALSE(array[0].toObject().contains("due"));
-    EXPECT_EQ(array[1].toObject().value("due").toDouble(), 60.0);
-    EXPECT_FALSE(bytes.contains('\n'));
-    EXPECT_FALSE(bytes.contains(": "));
-    EXPECT_EQ(RemindersStore::decodeTrash(bytes), trash);
-    EXPECT_EQ(
-        RemindersStore::decodeTrash(R"([{"id":"x","title":"t","listName":"l","due":null,"more":1}])")->first().due,
-        std::nullopt);
-}
-
-TEST_F(RemindersStoreTest, AnUnreadableTrashIsKeptUntilTheTrashChanges)
-{
-    source.addList("a", "L");
-    source.addItem("a/1.ics", "a", "one");
-    for (const QByteArray &bad : {QByteArray("not json"), QByteArray(R"([{"id":"x","listName":"l"}])")}) {
+    for (const QByteArray &bad : {QByteArray("not json"), QByteArray(R"([{"id":"x","listName":"l"}])"),
+                                  QByteArray(R"([{"id":"x","title":"t","listName":"l","item":"not base64!"}])")}) {
+        SCOPED_TRACE(bad.toStdString());
+        QTemporaryDir dir;
+        UserDefaults defaults(dir.filePath("defaults.json"));
+        ManualScheduler scheduler;
+        scheduler.setNow(QDateTime(QDate(2026, 12, 14), QTime(12, 0, 5), Qt::UTC));
+        FakeReminderSource source;
+        source.addList("a", "L");
+        source.addItem("a/1.ics", "a", "one");
+        RemindersStore store(source, defaults, scheduler);
         defaults.setData(RemindersStore::trashKey, bad);
         store.start();
         EXPECT_EQ(store.trashCount(), 0);
         EXPECT_EQ(defaults.dataValue(RemindersStore::trashKey), bad);
+
+        store.trashTask(store.reminders().first());
+        EXPECT_EQ(TaskTrash::decode(*defaults.dataValue(RemindersStore::trashKey))->size(), 1);
+        const QString aside =
+            RemindersStore::trashKey + ".unreadable-" + scheduler.now().toLocalTime().toString("yyyyMMdd-HHmmss");
+        EXPECT_EQ(defaults.dataValue(aside), bad);
     }
-    store.trashTask(reminder("a/1.ics"));
-    EXPECT_EQ(RemindersStore::decodeTrash(*defaults.dataValue(RemindersStore::trashKey))->size(), 1);
 }
 
 TEST_F(RemindersStoreTest, RestoreAndDeleteForeverGoByTheRecordsOwnId)
@@ -402,20 +398,46 @@ TEST_F(RemindersStoreTest, RestoreAndDeleteForeverGoByTheRecordsOwnId)
     store.deleteForever(first);
     EXPECT_EQ(store.trash(), QList<RemindersStore::Trashed>({second}));
 
-    // Its list is gone: the default list takes it, incomplete.
+    // Its list is gone: the default list takes the same item, still ticked off.
     source.lists[0] = {"b", "Reminders", {}, true};
     store.refresh();
     store.restore(second);
     EXPECT_EQ(store.trashCount(), 0);
     ASSERT_EQ(source.items.size(), 1);
-    EXPECT_EQ(source.items[0].listId, "b");
-    EXPECT_FALSE(source.items[0].completed);
+    EXPECT_EQ(source.items[0].id, "b/1.ics");
+    EXPECT_EQ(source.items[0].title, "Same");
+    EXPECT_TRUE(source.items[0].completed);
 
-    // A failed add leaves the record in the trash.
+    // A failed restore leaves the record in the trash.
     store.trashTask(reminder(source.items[0].id));
-    source.failAdds = true;
+    source.failRestores = true;
     store.restore(store.trash()[0]);
     EXPECT_EQ(store.trashCount(), 1);
+}
+
+// Records an older version kept (title, list and due date, no item) still load and come back as
+// a new task like the one trashed, in its list where there is one of that title.
+TEST_F(RemindersStoreTest, AnOlderTrashStillRestores)
+{
+    source.addList("a", "Work");
+    source.addList("b", "Reminders");
+    const QDateTime due(QDate(2026, 12, 18), QTime(9, 30), Qt::UTC);
+    QJsonObject dated{{"id", "OLD-1"}, {"title", "Pay rent"}, {"listName", "Work"}};
+    dated.insert("due", JsonCoding::encode(due));
+    const QJsonObject gone{{"id", "OLD-2"}, {"title", "Call Ann"}, {"listName", "Gone"}};
+    defaults.setData(RemindersStore::trashKey, JsonCoding::toBytes(QJsonArray{dated, gone}));
+    store.start();
+    ASSERT_EQ(store.trashCount(), 2);
+
+    store.restore(store.trash()[1]);
+    store.restore(store.trash()[0]);
+    EXPECT_EQ(store.trashCount(), 0);
+    ASSERT_EQ(source.items.size(), 2);
+    EXPECT_EQ(source.items[0].title, "Call Ann");
+    EXPECT_EQ(source.items[0].listId, "b");
+    EXPECT_EQ(source.items[1].title, "Pay rent");
+    EXPECT_EQ(source.items[1].listId, "a");
+    EXPECT_EQ(source.items[1].due, due);
 }
 
 TEST_F(RemindersStoreTest, DraggingReordersWithinOneListOfIncompleteReminders)

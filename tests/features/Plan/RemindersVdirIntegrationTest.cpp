@@ -35,22 +35,56 @@ const QByteArray foreign = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other Cl
                            "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Reminder\r\nTRIGGER:-PT30M\r\nEND:VALARM\r\n"
                            "END:VTODO\r\nEND:VCALENDAR\r\n";
 
-// Every property of the file as "NAME;PARAMS:VALUE" lines, without those a tick changes.
-QStringList properties(const QByteArray &bytes)
+// As todoman leaves a task synced from a CalDAV server: a date-only due, a description folded
+// over two lines, a parameter and a property of another client; ticked off the day before.
+QByteArray synced(bool completed)
+{
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//todoman//EN\r\n"
+           "BEGIN:VTODO\r\nUID:3f1b2c9e-0d4a-4e59-9a51-passport@example.org\r\n"
+           "DTSTAMP:20261201T080000Z\r\nCREATED:20261130T170000Z\r\nLAST-MODIFIED:20261201T080000Z\r\n"
+           "SUMMARY:Renew the passport\r\n"
+           "DESCRIPTION:Two photos\\, the old passport and the form from the town hall\\; a\r\n"
+           " sk for the second counter.\r\n"
+           "DUE;VALUE=DATE:20261218\r\nCATEGORIES:errands\r\n"
+           "ORGANIZER;CN=Ann Example:mailto:ann@example.org\r\nX-SYNC-ETAG;X-KIND=strong:\"8c1f\"\r\n"
+           + QByteArray(completed ? "STATUS:COMPLETED\r\nCOMPLETED:20261213T090000Z\r\nPERCENT-COMPLETE:100\r\n"
+                                  : "STATUS:NEEDS-ACTION\r\n")
+           + "END:VTODO\r\nEND:VCALENDAR\r\n";
+}
+
+// Every property of the file as "NAME;PARAMS:VALUE" lines as libical reads them (value types
+// included), without those named.
+QStringList properties(const QByteArray &bytes, const QSet<QString> &leftOut = {})
 {
     QStringList out;
     icalcomponent *root = icalparser_parse_string(QByteArray(bytes + '\0').constData());
     if (!root)
         return out;
-    const QSet<QString> changing{"DTSTAMP", "LAST-MODIFIED", "STATUS", "COMPLETED", "PERCENT-COMPLETE"};
     char *text = icalcomponent_as_ical_string_r(root);
     for (const QString &line : QString::fromUtf8(text).split("\r\n", Qt::SkipEmptyParts)) {
-        if (!changing.contains(line.section(QRegularExpression("[;:]"), 0, 0)))
+        if (!leftOut.contains(line.section(QRegularExpression("[;:]"), 0, 0)))
             out.append(line);
     }
     icalmemory_free_buffer(text);
     icalcomponent_free(root);
     return out;
+}
+
+// The task's UID and whether its due is a date without a time.
+std::pair<QString, bool> uidAndDateOnlyDue(const QByteArray &bytes)
+{
+    icalcomponent *root = icalparser_parse_string(QByteArray(bytes + '\0').constData());
+    icalcomponent *todo = root ? icalcomponent_get_first_component(root, ICAL_VTODO_COMPONENT) : nullptr;
+    if (!todo) {
+        if (root)
+            icalcomponent_free(root);
+        return {};
+    }
+    const QString uid = QString::fromUtf8(icalcomponent_get_uid(todo));
+    icalproperty *due = icalcomponent_get_first_property(todo, ICAL_DUE_PROPERTY);
+    const bool dateOnly = due && icalproperty_get_due(due).is_date;
+    icalcomponent_free(root);
+    return {uid, dateOnly};
 }
 
 class RemindersVdirIntegration : public testing::Test {
@@ -102,6 +136,44 @@ protected:
             },
             10000);
     }
+    // Trashed one way or the other, its file gone, then restored by the next run of the program
+    // from the trash kept in the preferences: the same file comes back.
+    void trashAndRestoreFromTheNextRun(bool clearCompleted)
+    {
+        const QByteArray original = synced(clearCompleted);
+        put("work/displayname", "Work\n");
+        put("work/passport.ics", original);
+        const QString title("Renew the passport");
+        store.start();
+        ASSERT_TRUE(storeSees([&] { return find(title) != nullptr; }));
+        if (clearCompleted)
+            store.clearCompleted();
+        else
+            store.trashTask(*find(title));
+        ASSERT_TRUE(storeSees([&] { return !find(title) && !QFileInfo::exists(root() + "/work/passport.ics"); }));
+        ASSERT_EQ(store.trashCount(), 1);
+
+        ASSERT_TRUE(defaults.synchronize());
+        UserDefaults nextDefaults(dir.filePath("defaults.json"));
+        VdirReminderSource nextSource{root(), folders, scheduler, scheduler, std::make_shared<ThreadPoolRunner>()};
+        RemindersStore later(nextSource, nextDefaults, scheduler);
+        later.start();
+        ASSERT_EQ(later.trashCount(), 1);
+        ASSERT_TRUE(storeSees([&] { return later.lists() == QStringList({"Work"}); }));
+        later.restore(later.trash().first());
+        EXPECT_EQ(later.trashCount(), 0);
+        ASSERT_TRUE(storeSees([&] { return find(title) != nullptr; }));
+
+        const QStringList files = QDir(root() + "/work").entryList({"*.ics"});
+        EXPECT_EQ(files.join(' ').toStdString(), "passport.ics");
+        const QByteArray back = bytesOf("work/" + files.value(0));
+        EXPECT_EQ(properties(back).join('\n').toStdString(), properties(original).join('\n').toStdString());
+        const auto [uid, dateOnly] = uidAndDateOnlyDue(back);
+        EXPECT_EQ(uid.toStdString(), "3f1b2c9e-0d4a-4e59-9a51-passport@example.org");
+        EXPECT_TRUE(dateOnly);
+        EXPECT_EQ(find(title)->completed, clearCompleted);
+        EXPECT_EQ(find(title)->due, QDateTime(QDate(2026, 12, 18), QTime(0, 0), Qt::LocalTime));
+    }
     const RemindersStore::Reminder *find(const QString &title) const
     {
         for (const auto &r : store.reminders()) {
@@ -124,7 +196,8 @@ TEST_F(RemindersVdirIntegration, AnotherClientsFileRoundTripsWithEveryProperty)
 {
     put("work/displayname", "Work\n");
     put("work/foreign-1.ics", foreign);
-    const QStringList before = properties(foreign);
+    const QSet<QString> changing{"DTSTAMP", "LAST-MODIFIED", "STATUS", "COMPLETED", "PERCENT-COMPLETE"};
+    const QStringList before = properties(foreign, changing);
     store.start();
     ASSERT_TRUE(storeSees([this] { return store.count() == 1; }));
     const auto first = store.reminders().first();
@@ -135,10 +208,10 @@ TEST_F(RemindersVdirIntegration, AnotherClientsFileRoundTripsWithEveryProperty)
 
     store.toggle(first);
     EXPECT_TRUE(store.reminders().first().completed);
-    EXPECT_EQ(properties(bytesOf(first.id)), before);
+    EXPECT_EQ(properties(bytesOf(first.id), changing), before);
     store.toggle(store.reminders().first());
     EXPECT_FALSE(store.reminders().first().completed);
-    EXPECT_EQ(properties(bytesOf(first.id)), before);
+    EXPECT_EQ(properties(bytesOf(first.id), changing), before);
 }
 
 TEST_F(RemindersVdirIntegration, TodomanAndHalynShareTheFolder)
@@ -186,4 +259,14 @@ TEST_F(RemindersVdirIntegration, AFileRewrittenInPlaceIsSeen)
     file.write(bytes);
     file.close();
     ASSERT_TRUE(storeSees([this] { return store.hasCompleted(); }));
+}
+
+TEST_F(RemindersVdirIntegration, ATrashedTaskIsRestoredAsTheSameItem)
+{
+    trashAndRestoreFromTheNextRun(false);
+}
+
+TEST_F(RemindersVdirIntegration, AClearedTaskIsRestoredAsTheSameItem)
+{
+    trashAndRestoreFromTheNextRun(true);
 }

@@ -83,6 +83,7 @@ protected:
     FakeFolderWatcher folders;
     VdirReminderSource source{root(), folders, scheduler, scheduler, std::make_shared<ThreadPoolRunner>()};
     QStringList logged;
+    static constexpr qint64 limit = VdirReminderSource::fileLimit;
 };
 }
 
@@ -289,8 +290,15 @@ TEST_F(VdirReminderSourceTest, HostileIdsAreRefused)
     for (const QString &id : {QString("../outside.ics"), QString("l/../../outside.ics"), outside, QString("/l/t.ics"),
                               QString("l/sub/t.ics"), QString("l"), QString(".."), QString("l/t.txt")}) {
         EXPECT_EQ(source.toggle(id), std::nullopt) << id.toStdString();
-        EXPECT_FALSE(source.remove(id)) << id.toStdString();
+        EXPECT_EQ(source.remove(id, limit), std::nullopt) << id.toStdString();
     }
+    const QByteArray kept = todo("SUMMARY:kept\r\n");
+    EXPECT_FALSE(source.restore({"l", "t.ics", kept}, ".."));
+    EXPECT_FALSE(source.restore({"l", "t.ics", kept}, "../l"));
+    // A name that is no entry of the list: the item goes back under a new one, inside the list.
+    EXPECT_TRUE(source.restore({"l", "../../outside.ics", kept}, "l"));
+    landed();
+    EXPECT_EQ(QDir(root() + "/l").entryList({"*.ics"}).size(), 2);
     EXPECT_FALSE(source.deleteList(".."));
     EXPECT_FALSE(source.deleteList("../.."));
     EXPECT_FALSE(source.add("..", "t", std::nullopt));
@@ -337,7 +345,9 @@ TEST_F(VdirReminderSourceTest, ChangesOfOneTaskLandInOrderOffTheMainThread)
         EXPECT_EQ(source.toggle("l/t.ics"), false) << "reads its own write on its way";
         EXPECT_EQ(source.toggle("l/t.ics"), true);
         EXPECT_EQ(bytesOf("l/t.ics"), original) << "nothing written on the main thread";
-        EXPECT_TRUE(source.remove("l/t.ics"));
+        const auto kept = source.remove("l/t.ics", limit);
+        ASSERT_TRUE(kept);
+        EXPECT_TRUE(kept->content.contains("STATUS:COMPLETED")) << "keeps the tick on its way";
         EXPECT_EQ(source.toggle("l/t.ics"), std::nullopt) << "removed, though still on disk";
         EXPECT_TRUE(QFileInfo::exists(root() + "/l/t.ics"));
     }
@@ -382,7 +392,7 @@ TEST_F(VdirReminderSourceTest, AddsCreatesAndDeletes)
     EXPECT_TRUE(bytesOf(added.id).contains(QByteArray(QByteArray("UID:") + file.chopped(4).toUtf8()))); // <UID>.ics
     EXPECT_TRUE(bytesOf(added.id).contains("DUE:20261215T143700\r\n")); // floating
 
-    EXPECT_TRUE(source.remove(added.id));
+    EXPECT_TRUE(source.remove(added.id, limit));
     QDir().mkpath(qEnvironmentVariable("XDG_DATA_HOME")); // where the desktop trash lives
     EXPECT_TRUE(source.deleteList(*list));
     EXPECT_TRUE(fetch().lists.isEmpty());
@@ -490,4 +500,58 @@ TEST_F(VdirReminderSourceTest, OnlyTheNewestFetchOfALiveSourceAnswers)
         EXPECT_EQ(answers, order == Order::SourceGone ? QStringList{} : QStringList{"newer:second"});
         put("l/a.ics", todo("SUMMARY:first\r\n"));
     }
+}
+
+// Removing answers with the file as it was; restoring writes it back, byte for byte, under its
+// old name where that is free, else under a new one, never twice, never over another file.
+TEST_F(VdirReminderSourceTest, RemovedFilesComeBackAsTheyWere)
+{
+    const QByteArray original = todo("SUMMARY:Renew the passport\r\nDUE;VALUE=DATE:20261218\r\n"
+                                     "X-KEPT;X-PARAM=1:as written\r\n");
+    put("l/t.ics", original);
+    put("m/displayname", "Other\n");
+    const auto kept = source.remove("l/t.ics", limit);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(*kept, (KeptReminder{"l", "t.ics", original}));
+    landed();
+    EXPECT_FALSE(QFileInfo::exists(root() + "/l/t.ics"));
+
+    EXPECT_TRUE(source.restore(*kept, "l"));
+    EXPECT_TRUE(source.restore(*kept, "l")) << "the same item is there already";
+    landed();
+    EXPECT_EQ(bytesOf("l/t.ics"), original);
+    EXPECT_EQ(QDir(root() + "/l").entryList({"*.ics"}), QStringList({"t.ics"}));
+
+    // Its name taken by another task meanwhile.
+    const QByteArray other = todo("SUMMARY:other\r\n");
+    put("l/t.ics", other);
+    EXPECT_TRUE(source.restore(*kept, "l"));
+    EXPECT_TRUE(source.restore(*kept, "m"));
+    landed();
+    EXPECT_EQ(bytesOf("l/t.ics"), other);
+    const QStringList names = QDir(root() + "/l").entryList({"*.ics"});
+    ASSERT_EQ(names.size(), 2);
+    EXPECT_EQ(bytesOf("l/" + names[names[0] == "t.ics" ? 1 : 0]), original);
+    EXPECT_EQ(bytesOf("m/t.ics"), original);
+
+    // Nothing that is no task, and into no list that is not there.
+    EXPECT_FALSE(source.restore({"l", "u.ics", "not a calendar"}, "l"));
+    EXPECT_FALSE(source.restore({"l", "u.ics", {}}, "l"));
+    EXPECT_FALSE(source.restore(*kept, "gone"));
+    landed();
+    EXPECT_FALSE(QFileInfo::exists(root() + "/l/u.ics"));
+    EXPECT_FALSE(QFileInfo::exists(root() + "/gone"));
+}
+
+// What the trash cannot keep is not removed; what is gone already counts as removed.
+TEST_F(VdirReminderSourceTest, OnlyWhatCanBeKeptIsRemoved)
+{
+    const QByteArray large = todo("SUMMARY:large\r\nDESCRIPTION:" + QByteArray(200, 'x') + "\r\n");
+    put("l/large.ics", large);
+    EXPECT_EQ(source.remove("l/large.ics", 100), std::nullopt);
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged.first().contains("l/large.ics")) << logged.first().toStdString();
+    EXPECT_EQ(source.remove("l/gone.ics", limit), (KeptReminder{"l", "gone.ics", {}}));
+    landed();
+    EXPECT_EQ(bytesOf("l/large.ics"), large);
 }
