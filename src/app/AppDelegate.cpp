@@ -52,7 +52,7 @@ void AppDelegate::applicationDidFinishLaunching()
         feature->start();
     applyKeepAwake();
 
-    m_hotkey->onToggle = [this] { togglePanel(hotkeyIdleClose); };
+    m_hotkey->onToggle = [this](quint32 time) { togglePanelFromKeyboard(time); };
     m_hotkey->onScreenshot = [this] { screenshotFromHotkey(); };
     m_hotkey->setScreenshotEnabled(m_settings->screenshotHotkey());
     m_hotkey->registerKeys();
@@ -180,10 +180,22 @@ void AppDelegate::reopen()
 
 void AppDelegate::togglePanel(double idleClose)
 {
+    toggle(idleClose, std::nullopt);
+}
+
+void AppDelegate::togglePanelFromKeyboard(quint32 pressTime)
+{
+    toggle(hotkeyIdleClose, pressTime);
+}
+
+void AppDelegate::toggle(double idleClose, std::optional<quint32> keyboardPress)
+{
     NotchViewModel *vm = m_windowManager ? m_windowManager->firstViewModel() : nullptr;
     if (!vm)
         return;
-    if (!vm->isOpen())
+    if (!vm->isOpen() && keyboardPress)
+        vm->openFromKeyboard(*keyboardPress);
+    else if (!vm->isOpen())
         vm->open();
     else
         vm->close();

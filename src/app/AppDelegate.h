@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class AppServices;
 class GlobalKeyGrabber;
@@ -57,6 +58,8 @@ public:
     // `idleClose` seconds unless in use. The tray's entries and icon take the default; the hot
     // key passes its own, longer time (hotkeyIdleClose).
     void togglePanel(double idleClose = menuIdleClose);
+    // The hot key's toggle, pressed at `pressTime`: opened so, the panel takes the keyboard.
+    void togglePanelFromKeyboard(quint32 pressTime);
     // Status menu operations.
     void openSettings();
     // The check mark of "Launch at Login", read each time the menu opens.
@@ -86,6 +89,7 @@ Q_SIGNALS:
 
 private:
     void screenshotFromHotkey();
+    void toggle(double idleClose, std::optional<quint32> keyboardPress);
     void observeScreens();
     void observeSleepWake();
     void observeSettings();

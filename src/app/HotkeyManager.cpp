@@ -21,7 +21,7 @@ HotkeyManager::~HotkeyManager()
 
 void HotkeyManager::registerKeys()
 {
-    m_grabber.onPressed = [this](int id) { pressed(id); };
+    m_grabber.onPressed = [this](int id, quint32 time) { pressed(id, time); };
     m_registered = true;
     m_toggleRegistered = registerKey(KeysymC, Toggle);
     if (m_screenshotEnabled)
@@ -54,13 +54,13 @@ bool HotkeyManager::registerKey(quint32 keysym, Id id)
     return false;
 }
 
-void HotkeyManager::pressed(int id)
+void HotkeyManager::pressed(int id, quint32 time)
 {
     QMetaObject::invokeMethod(
         &m_context,
-        [this, id] {
+        [this, id, time] {
             if (id == Toggle && onToggle)
-                onToggle();
+                onToggle(time);
             else if (id == Screenshot && onScreenshot)
                 onScreenshot();
         },

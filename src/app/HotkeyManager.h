@@ -18,7 +18,8 @@ public:
     HotkeyManager(const HotkeyManager &) = delete;
     HotkeyManager &operator=(const HotkeyManager &) = delete;
 
-    std::function<void()> onToggle;
+    // With the press's time on the window system's clock.
+    std::function<void(quint32 time)> onToggle;
     std::function<void()> onScreenshot;
 
     // Installs the press handler and claims Control+Alt+C, and Control+Alt+S when enabled. A
@@ -37,7 +38,7 @@ public:
 
 private:
     bool registerKey(quint32 keysym, Id id);
-    void pressed(int id);
+    void pressed(int id, quint32 time);
 
     GlobalKeyGrabber &m_grabber;
     QObject m_context; // queued callbacks die with the manager

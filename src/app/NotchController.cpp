@@ -91,6 +91,12 @@ NotchController::NotchController(const ScreenDescription &screen, const NotchPla
         if (self)
             self->m_vm->close();
     };
+    // A press on the open panel aims at it: from then on it takes the keys, as a clicked window
+    // does, however it was opened.
+    m_panel->onPressed = [self](quint32 time) {
+        if (self && self->m_vm->isOpen() && !self->m_panel->isActive())
+            self->m_platform.panels->takeFocus(*self->m_panel, time);
+    };
     m_vm->setOnStateChange([self] {
         if (self)
             self->handleStateChange();
@@ -166,7 +172,9 @@ void NotchController::handleStateChange()
     }
     refreshInteractiveRect();
     if (m_vm->isOpen()) {
-        m_platform.panels->takeFocus(*m_panel);
+        // Only the keyboard's opening takes the keyboard; hover and a click leave it where it is.
+        if (const std::optional<quint32> press = m_vm->keyboardOpening())
+            m_platform.panels->takeFocus(*m_panel, *press);
         if (MediaBackend *backend = m_music->backend())
             backend->nudge();
         m_music->startVolumeMonitoring();

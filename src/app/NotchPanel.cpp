@@ -179,6 +179,10 @@ bool NotchPanel::event(QEvent *event)
         dispatch(m_tracking.move(local), local);
         break;
     }
+    case QEvent::MouseButtonPress:
+        if (onPressed)
+            onPressed(quint32(static_cast<QMouseEvent *>(event)->timestamp()));
+        break;
     case QEvent::Leave:
         m_lastLocal.reset();
         dispatch(m_tracking.move(std::nullopt), std::nullopt);

@@ -33,6 +33,8 @@ public:
     // The point is in panel coordinates.
     std::function<void(QPointF)> onMouseMoved;
     std::function<void()> onEscape;
+    // A button went down inside the window, at `time` on the window system's clock.
+    std::function<void(quint32 time)> onPressed;
 
     // The reactive area in panel coordinates (origin top left, y down).
     QRectF interactiveRect() const { return m_tracking.rect(); }

@@ -190,6 +190,8 @@ void NotchViewModel::setState(PanelState state)
     if (state == m_state)
         return;
     m_state = state;
+    if (state == PanelState::closed)
+        m_keyboardOpening.reset();
     Q_EMIT stateChanged();
 }
 
@@ -218,12 +220,24 @@ void NotchViewModel::notifyStateChange()
 
 void NotchViewModel::open(std::optional<NotchTab> tab)
 {
+    openBy(tab, std::nullopt);
+}
+
+void NotchViewModel::openFromKeyboard(quint32 pressTime, std::optional<NotchTab> tab)
+{
+    openBy(tab, pressTime);
+}
+
+void NotchViewModel::openBy(std::optional<NotchTab> tab, std::optional<quint32> keyboardPress)
+{
     m_hoverOpenWork.cancel();
     m_closeWork.cancel();
     if (tab)
         setTab(*tab);
     if (m_state == PanelState::open)
         return;
+    // Known before the change is told, so whoever follows it sees how the panel opened.
+    m_keyboardOpening = keyboardPress;
     setState(PanelState::open);
     notifyStateChange();
 }

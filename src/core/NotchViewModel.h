@@ -119,6 +119,11 @@ public:
     void setOnStateChange(std::function<void()> callback) { m_onStateChange = std::move(callback); }
 
     void open(std::optional<NotchTab> tab = std::nullopt);
+    // The keyboard opened it (the hot key), at `pressTime` on the window system's clock: the
+    // panel takes the keyboard focus, which no other opening does.
+    void openFromKeyboard(quint32 pressTime, std::optional<NotchTab> tab = std::nullopt);
+    // The press that opened the panel when the keyboard did, while it stays open; else none.
+    std::optional<quint32> keyboardOpening() const { return m_keyboardOpening; }
     Q_INVOKABLE void close();
     // The pointer came in; `openOnHover` is false while a button is held, so a drag passing
     // over never opens the panel, yet the pointer still counts as inside.
@@ -160,6 +165,7 @@ private:
     void setSnapHoveredZoneValue(int zone);
 
     void setState(PanelState state);
+    void openBy(std::optional<NotchTab> tab, std::optional<quint32> keyboardPress);
     void setMouseInside(bool inside);
     void setSnapMode(bool on);
     void notifyStateChange();
@@ -170,6 +176,7 @@ private:
     const NotchLayout m_layout;
 
     PanelState m_state = PanelState::closed;
+    std::optional<quint32> m_keyboardOpening;
     NotchTab m_tab = NotchTab::Dashboard;
     QVariant m_moduleMemory;
     double m_moduleExtraHeight = 0;

@@ -199,9 +199,10 @@ TEST_F(AppDelegateTest, WelcomeOpensNowPlayingOnFirstLaunchOnly)
 TEST_F(AppDelegateTest, HotkeyTogglesTheFirstPanelWithATenSecondIdleClose)
 {
     launch();
-    keys.press(HotkeyManager::Toggle);
+    keys.press(HotkeyManager::Toggle, 777);
     QCoreApplication::processEvents();
     ASSERT_TRUE(vm()->isOpen());
+    EXPECT_EQ(vm()->keyboardOpening(), 777u) << "opened by the keyboard, at the press's time";
     keys.press(HotkeyManager::Toggle);
     QCoreApplication::processEvents();
     EXPECT_FALSE(vm()->isOpen());
@@ -253,6 +254,7 @@ TEST_F(AppDelegateTest, StatusMenuOpensWithItsIdleCloses)
     launch();
     delegate->togglePanel();
     ASSERT_TRUE(vm()->isOpen());
+    EXPECT_FALSE(vm()->keyboardOpening());
     services.scheduler.advance(7.99);
     EXPECT_TRUE(vm()->isOpen());
     services.scheduler.advance(0.01);

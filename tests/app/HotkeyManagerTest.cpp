@@ -12,7 +12,7 @@ protected:
     void SetUp() override
     {
         Log::setSinkForTesting([this](const QString &line) { logLines << line; });
-        manager.onToggle = [this] { ++toggles; };
+        manager.onToggle = [this](quint32) { ++toggles; };
         manager.onScreenshot = [this] { ++screenshots; };
     }
     void TearDown() override { Log::setSinkForTesting({}); }
@@ -84,7 +84,7 @@ TEST_F(HotkeyManagerTest, PressQueuedBeforeDestructionIsDropped)
     int calls = 0;
     {
         HotkeyManager shortLived(grabber);
-        shortLived.onToggle = [&calls] { ++calls; };
+        shortLived.onToggle = [&calls](quint32) { ++calls; };
         shortLived.registerKeys();
         grabber.press(HotkeyManager::Toggle);
     }

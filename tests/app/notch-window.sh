@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The notch panel of a 1920x1080 screen under openbox, driven with xdotool:
 #   - moving the pointer onto the pill opens the panel, moving away closes it;
-#   - Escape closes the open panel;
+#   - hover leaves the keyboard where it was; the hot key's panel takes it (typing reaches the
+#     Launcher's field) and Escape closes it, giving the keyboard back;
 #   - a click outside the interactive rectangle, even within the panel window's frame,
 #     reaches the window below;
 #   - the open panel's window shows only the black body: its shape is the rounded outline,
@@ -132,17 +133,49 @@ xdotool click 1
 await_panel closed
 echo "a click elsewhere closes the open panel"
 
-# The open panel takes the keyboard; Escape closes it.
+# Opened by hover the panel leaves the keyboard where it was.
+focus_before=$(xdotool getwindowfocus)
 point_at 960 12
+await_panel open
+for _ in $(seq 100); do
+    outline=$(ask outline)
+    [ "${outline##* }" = still ] && break
+    sleep 0.1
+done
+[ "$(xdotool getwindowfocus)" = "$focus_before" ] || fail "hover took the keyboard from $focus_before"
+echo "hover leaves the keyboard where it was"
+
+# Opened by the hot key it takes the keyboard: typing reaches the module's field, and Escape
+# closes it. Left on the Launcher, whose search field has the focus in its view.
+[ "$(ask 'tab Launcher')" != "no tab" ] || fail "no Launcher tab"
+point_at 960 800
+await_panel closed
+xdotool key ctrl+alt+c
 await_panel open
 for _ in $(seq 50); do
     [ "$(xdotool getwindowfocus)" = "$((win))" ] && break
     sleep 0.1
 done
-[ "$(xdotool getwindowfocus)" = "$((win))" ] || fail "the open panel did not take the keyboard"
+[ "$(xdotool getwindowfocus)" = "$((win))" ] || fail "the panel the hot key opened did not take the keyboard"
+for _ in $(seq 100); do
+    [ "$(ask 'item search')" != none ] && break
+    sleep 0.1
+done
+xdotool type --delay 30 xte
+for _ in $(seq 50); do
+    [ "$(ask 'item search' | awk '{print $3}')" = xte ] && break
+    sleep 0.1
+done
+[ "$(ask 'item search' | awk '{print $3}')" = xte ] || fail "typing did not reach the Launcher's field: $(ask 'item search')"
+echo "the hot key's panel takes the keyboard: typing reaches the Launcher's field"
 xdotool key Escape
 await_panel closed
-echo "Escape closes the open panel"
+for _ in $(seq 50); do
+    [ "$(xdotool getwindowfocus)" = "$focus_before" ] && break
+    sleep 0.1
+done
+[ "$(xdotool getwindowfocus)" = "$focus_before" ] || fail "closing did not give the keyboard back to $focus_before"
+echo "Escape closes the open panel and gives the keyboard back"
 
 # The screenshot: black panel with rounded corners, white desktop all around it.
 # (The body's bottom margin: the open module, the dashboard's tiles included, draws above it.)

@@ -115,6 +115,8 @@ public:
     int inputRegionUpdates = 0;
     QRegion lastDrawnRegion;
     QList<QWindow *> focused;
+    // The input time of the last request for the keyboard.
+    quint32 focusTime = 0;
 
     void prepare(QWindow &window) override { window.setFlags(Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus); }
     void shown(QWindow &) override {}
@@ -125,6 +127,11 @@ public:
     }
     void setDrawnRegion(QWindow &, const QRegion &region) override { lastDrawnRegion = region; }
     bool isComposited() const override { return composited; }
-    void takeFocus(QWindow &window) override { focused.append(&window); }
+    void takeFocus(QWindow &window, quint32 time) override
+    {
+        if (!focused.contains(&window))
+            focused.append(&window);
+        focusTime = time;
+    }
     void releaseFocus(QWindow &window) override { focused.removeAll(&window); }
 };

@@ -26,11 +26,11 @@ public:
         claims.erase(id);
     }
 
-    // Delivers a press only for a claimed id, like a real grab.
-    void press(int id)
+    // Delivers a press only for a claimed id, like a real grab, at `time` on the server's clock.
+    void press(int id, quint32 time = 1000)
     {
         if (claims.count(id) && onPressed)
-            onPressed(id);
+            onPressed(id, time);
     }
 
     std::map<int, Claim> claims;

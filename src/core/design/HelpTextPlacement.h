@@ -2,17 +2,36 @@
 
 #include "design/NotchShape.h"
 
+#include <QList>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 
-// Where a help text goes beside its control: centred above it, or below when above would run
-// past the top of its area, and moved sideways only as far as needed to lie `margin` clear
-// inside the area's drawn outline (the panel's body: its sides inset by the top fillets, its
-// bottom corners rounded). The control and the result are in the area's coordinates. When
+// Where a help text goes beside its control: on the first of its sides (centred above it, else
+// below, by default) where it lies `margin` clear inside the area's drawn outline (the panel's
+// body: its sides inset by the top fillets, its bottom corners rounded) and covers none of the
+// other controls the user may aim at next, slid along that side no further than needed and
+// never off its control's span (towards the area's middle, out of a rounded corner, as far as
+// it must). When every spot beside it covers a control, it goes where it fits as if there were
+// none. The control, the other controls and the result are in the area's coordinates. When
 // nothing fits (a text wider or taller than the area), the text is centred above or below and
 // starts at the left margin.
 namespace HelpTextPlacement {
+enum class Side { Above, Below, Left, Right };
+
+struct Request {
+    QRectF control;
+    QSizeF text;
+    QRectF area;
+    NotchShape outline;
+    double margin = 6;
+    double gap = 4;
+    // What the text must not cover.
+    QList<QRectF> others;
+    QList<Side> sides{Side::Above, Side::Below, Side::Right, Side::Left};
+};
+
+QPointF place(const Request &request);
 QPointF place(const QRectF &control, const QSizeF &text, const QRectF &area, const NotchShape &outline, double margin,
               double gap);
 }

@@ -50,9 +50,3 @@ QString HubNavigation::caption(NotchTab tab)
         return Tabs::moduleLabel(tab);
     }
 }
-
-QRectF HubNavigation::tooltipRow(const QRectF &button)
-{
-    const double width = std::max(button.left() - 8, 0.0);
-    return QRectF(0, button.center().y() - button.height() / 2, width, button.height());
-}

@@ -25,9 +25,4 @@ bool showsTabBar(ModuleHub hub);
 // A tab's caption in the tab bar: its module label, four of them shortened.
 QString caption(NotchTab tab);
 
-// Where the rail tooltip's row goes, in the coordinates of the hovered button's rectangle: it
-// spans from the left edge to 8 pixels short of the button, at the button's height and
-// vertical position; the label sits at the row's trailing end.
-QRectF tooltipRow(const QRectF &button);
-
 }

@@ -1,13 +1,17 @@
 #include "DueAlertMonitor.h"
 
 #include "Clock.h"
+#include "DS.h"
 #include "EventSound.h"
 #include "LiveActivityCoordinator.h"
 #include "Views.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 
 const QString DueAlertMonitor::activityId = QStringLiteral("task-due");
 const QString DueAlertMonitor::soundName = QStringLiteral("alarm-clock-elapsed");
@@ -74,6 +78,16 @@ void DueAlertMonitor::update()
     tick();
 }
 
+double DueAlertMonitor::wingWidthFor(const QString &title)
+{
+    // The font of DueAlertTrailing.qml: 11 px, demi-bold, in the design's family.
+    QFont font(DS::fontFamily());
+    font.setPointSizeF(DS::pt(11));
+    font.setWeight(QFont::DemiBold);
+    const double text = std::ceil(QFontMetricsF(font).horizontalAdvance(title));
+    return std::clamp(text + titleMargins, narrowestWing, widestWing);
+}
+
 QString DueAlertMonitor::alertKey(const RemindersStore::Reminder &reminder)
 {
     // Whole seconds, the fraction cut toward zero (also before 1970).
@@ -111,9 +125,10 @@ void DueAlertMonitor::flash(const RemindersStore::Reminder &reminder)
     LiveActivity activity;
     activity.id = activityId;
     activity.priority = priority;
-    activity.wingWidth = wingWidth;
+    activity.wingWidth = wingWidthFor(reminder.title);
     activity.leading = {Views::url(QStringLiteral("todo"), QStringLiteral("DueAlertLeading")), {}};
-    activity.trailing = {Views::url(QStringLiteral("todo"), QStringLiteral("DueAlertTrailing")),
-                         {{QStringLiteral("title"), reminder.title}}};
+    activity.trailing = {
+        Views::url(QStringLiteral("todo"), QStringLiteral("DueAlertTrailing")),
+        {{QStringLiteral("title"), reminder.title}, {QStringLiteral("room"), activity.wingWidth - titleMargins}}};
     m_coordinator->flash(activity, flashDuration);
 }

@@ -27,7 +27,11 @@ public:
     static constexpr double alertWindow = 120.0;
     static constexpr double flashDuration = 10.0;
     static constexpr int priority = 78;
-    static constexpr double wingWidth = 78.0;
+    // The wings' width: the notices' usual 78, wider for a title that needs it, up to 150.
+    static constexpr double narrowestWing = 78.0;
+    static constexpr double widestWing = 150.0;
+    // The trailing wing keeps 12 from its outer end (the notch's drawn edge) and 6 from the notch.
+    static constexpr double titleMargins = 12.0 + 6.0;
     static constexpr int alertedLimit = 200;
     static const QString activityId;
     static const QString soundName;
@@ -46,6 +50,9 @@ public:
     void wake() override { start(); }
     void flush() override { sleep(); }
 
+    // The wings' width for a title drawn as the trailing wing draws it: the whole title with
+    // its margins, between the narrowest and widest wing (a longer title is cut with "…").
+    static double wingWidthFor(const QString &title);
     // "<id>-<whole seconds since 1970 of the due date>".
     static QString alertKey(const RemindersStore::Reminder &reminder);
     int alertedCount() const { return int(m_alerted.size()); }

@@ -72,7 +72,10 @@ void SlimStepperState::setFocused(bool focused)
         return;
     m_focused = focused;
     Q_EMIT focusedChanged();
-    showText(focused ? QString::number(m_value) : padded(m_value));
+    // The field keeps its two digits as it takes the focus (the view selects them, so typing
+    // replaces them) and shows the kept value again as it leaves.
+    if (!focused)
+        showText(padded(m_value));
 }
 
 void SlimStepperState::appear()
@@ -82,24 +85,18 @@ void SlimStepperState::appear()
 
 void SlimStepperState::normalize(const QString &text)
 {
-    QString digits;
-    int kept = 0;
-    // Per code point, so a digit outside the basic plane counts once.
-    const QList<uint> points = text.toUcs4();
-    for (const uint c : points) {
-        if (kept == 2)
-            break;
-        if (!QChar::isNumber(char32_t(c)))
-            continue;
-        const char32_t point = c;
-        digits += QString::fromUcs4(&point, 1);
-        ++kept;
+    // Per code point, so a digit outside the basic plane counts once; the last two numeric
+    // ones, as a time field shifts what is typed into a full field in from the right.
+    QList<char32_t> kept;
+    for (const uint c : text.toUcs4()) {
+        if (QChar::isNumber(char32_t(c)))
+            kept.append(char32_t(c));
     }
-    if (digits != text) {
+    if (kept.size() > 2)
+        kept.remove(0, kept.size() - 2);
+    const QString digits = QString::fromUcs4(kept.constData(), kept.size());
+    if (digits != text)
         showText(digits);
-        normalize(digits);
-        return;
-    }
     int n = m_lower;
     const bool plain =
         !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
@@ -111,5 +108,5 @@ void SlimStepperState::normalize(const QString &text)
 void SlimStepperState::bump(int delta)
 {
     assign(clamp(m_value + delta));
-    showText(m_focused ? QString::number(m_value) : padded(m_value));
+    showText(padded(m_value));
 }

@@ -4,8 +4,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-// The rules of the slim stepper's field: at most two digits, the value kept in
-// [lower, upper], the text padded to two digits unless the field is being edited. The view
+// The rules of the slim stepper's field: at most two digits, the last two typed, the value
+// kept in [lower, upper], the text padded to two digits except while being typed. The view
 // binds `value` from its host and hands every change it makes back through `edited`, so the
 // host's own state stays the one value. Main thread only.
 class SlimStepperState : public QObject {
@@ -35,8 +35,9 @@ public:
 
     // The view appeared: the text shows the value with two digits.
     Q_INVOKABLE void appear();
-    // Keeps the first two numeric characters (any script); reads them as 0–9 digits, else
-    // takes the lower bound; sets the clamped value but leaves the text as typed.
+    // Keeps the last two numeric characters (any script), so typing into a full field shifts
+    // the new digit in; reads them as 0–9 digits, else takes the lower bound; sets the clamped
+    // value but leaves the kept digits as typed until the field loses the focus.
     Q_INVOKABLE void normalize(const QString &text);
     // A chevron: one step, stopping at the ends.
     Q_INVOKABLE void bump(int delta);

@@ -27,7 +27,8 @@ public:
     // Forgets `id` and releases what it holds; unknown ids are ignored.
     virtual void ungrab(int id) = 0;
 
-    // Called on the main thread once per press of a claimed combination; holding the key down
-    // (auto-repeat) does not press it again.
-    std::function<void(int id)> onPressed;
+    // Called on the main thread once per press of a claimed combination, with the press's time
+    // on the window system's clock (what a window asking for the focus because of it hands on);
+    // holding the key down (auto-repeat) does not press it again.
+    std::function<void(int id, quint32 time)> onPressed;
 };

@@ -27,7 +27,7 @@ void QtPanelWindowSystem::setInputRegion(QWindow &window, const QRegion &region)
     window.setMask(region.isEmpty() ? QRegion(0, 0, 1, 1) : region);
 }
 
-void QtPanelWindowSystem::takeFocus(QWindow &window)
+void QtPanelWindowSystem::takeFocus(QWindow &window, quint32)
 {
     window.setFlag(Qt::WindowDoesNotAcceptFocus, false);
     window.requestActivate();
@@ -41,6 +41,7 @@ void QtPanelWindowSystem::releaseFocus(QWindow &window)
 // ---- X11
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <vector>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
@@ -64,6 +65,25 @@ uint32_t activeWindow()
         window = *static_cast<const uint32_t *>(xcb_get_property_value(reply));
     free(reply);
     return window;
+}
+
+// Whether the running window manager lists `atom` in the root's _NET_SUPPORTED.
+bool windowManagerSupports(uint32_t atom)
+{
+    xcb_connection_t *c = X11Connection::connection();
+    xcb_get_property_reply_t *reply =
+        xcb_get_property_reply(c,
+                               xcb_get_property(c, 0, X11Connection::rootWindow(),
+                                                X11Connection::atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 1024),
+                               nullptr);
+    bool supported = false;
+    if (reply && reply->format == 32) {
+        const auto *atoms = static_cast<const uint32_t *>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / 4;
+        supported = std::find(atoms, atoms + count, atom) != atoms + count;
+    }
+    free(reply);
+    return supported;
 }
 
 std::vector<xcb_rectangle_t> rectangles(const QRegion &region, double ratio)
@@ -199,14 +219,24 @@ void X11PanelWindowSystem::setDrawnRegion(QWindow &window, const QRegion &region
     xcb_flush(c);
 }
 
-void X11PanelWindowSystem::takeFocus(QWindow &window)
+void X11PanelWindowSystem::takeFocus(QWindow &window, quint32 time)
 {
+    xcb_connection_t *c = X11Connection::connection();
+    const uint32_t id = uint32_t(window.winId());
     const uint32_t active = activeWindow();
-    if (active != uint32_t(window.winId()))
+    if (active != id)
         m_previousActive = active;
     window.setFlag(Qt::WindowDoesNotAcceptFocus, false);
     window.raise();
-    window.requestActivate();
+    // Asked for as the user's own action, with the time of the input that asked: Qt's request
+    // carries the last time its own connection saw, older than the hot key's press (the grab
+    // takes that event before Qt does), and a window manager refuses an activation older than
+    // the user's last input elsewhere. Without a window manager the focus is set directly.
+    if (windowManagerSupports(X11Connection::atom("_NET_ACTIVE_WINDOW")))
+        X11Connection::sendRootMessage(id, "_NET_ACTIVE_WINDOW", {sourcePager, time, active});
+    else
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, id, time);
+    xcb_flush(c);
 }
 
 void X11PanelWindowSystem::releaseFocus(QWindow &window)

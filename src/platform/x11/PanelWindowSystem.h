@@ -26,8 +26,10 @@ public:
     virtual void setDrawnRegion(QWindow &window, const QRegion &region) = 0;
     // True when transparent pixels blend with what is below (a compositing manager runs).
     virtual bool isComposited() const = 0;
-    // Lets the open panel take the keyboard, and gives it back to the window that had it.
-    virtual void takeFocus(QWindow &window) = 0;
+    // Lets the open panel take the keyboard because of the user's input at `time` on the window
+    // system's clock (the hot key, a press on the panel), and gives it back to the window that
+    // had it.
+    virtual void takeFocus(QWindow &window, quint32 time) = 0;
     virtual void releaseFocus(QWindow &window) = 0;
 
     // The X11 implementation under X11, else one built on Qt alone.
@@ -47,6 +49,6 @@ public:
     void setInputRegion(QWindow &window, const QRegion &region) override;
     void setDrawnRegion(QWindow &, const QRegion &) override {}
     bool isComposited() const override { return true; }
-    void takeFocus(QWindow &window) override;
+    void takeFocus(QWindow &window, quint32 time) override;
     void releaseFocus(QWindow &window) override;
 };

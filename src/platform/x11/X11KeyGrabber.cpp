@@ -262,7 +262,7 @@ bool X11KeyGrabber::nativeEventFilter(const QByteArray &eventType, void *message
             continue;
         // With detectable auto-repeat a held key sends presses without releases.
         if (m_down.insert(key->detail).second && onPressed)
-            onPressed(held.id);
+            onPressed(held.id, key->time);
         return true;
     }
     return false;

@@ -17,7 +17,7 @@ public:
     void setInputRegion(QWindow &window, const QRegion &region) override;
     void setDrawnRegion(QWindow &window, const QRegion &region) override;
     bool isComposited() const override { return m_composited; }
-    void takeFocus(QWindow &window) override;
+    void takeFocus(QWindow &window, quint32 time) override;
     void releaseFocus(QWindow &window) override;
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;

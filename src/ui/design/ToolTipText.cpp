@@ -12,7 +12,7 @@
 namespace {
 // How far a help text keeps from the area's edges, and from its control.
 constexpr double margin = 6;
-constexpr double gap = 4;
+constexpr double tipGap = 4;
 }
 
 ToolTipText::ToolTipText(QObject *parent) : QObject(parent) {}
@@ -90,12 +90,49 @@ QPointF ToolTipText::placement(double width, double height) const
     QQuickItem *item = anchor();
     if (!item)
         return {};
+    return beside(item, QSizeF(width, height), {}, item, tipGap);
+}
+
+namespace {
+// A press area larger than this is a surface (a tile, a row, a list) taken anywhere, not a
+// control aimed at one spot.
+constexpr QSizeF largestControl(240, 64);
+
+// The controls a user may aim at next, in `area`'s coordinates: every shown, enabled item in it
+// that takes a press and is no larger than a control, apart from `control` and what it holds,
+// from scrolling surfaces and from whatever `control` lies on (a row's own press area).
+void collectControls(QQuickItem *item, QQuickItem *control, QQuickItem *area, QPointF controlCentre,
+                     QList<QRectF> &found)
+{
+    if (item == control || !item->isVisible() || item->opacity() <= 0 || !item->isEnabled())
+        return;
+    if (item->acceptedMouseButtons() != Qt::NoButton && item->width() <= largestControl.width()
+        && item->height() <= largestControl.height() && !item->inherits("QQuickFlickable")) {
+        const QRectF rect = item->mapRectToItem(area, QRectF(0, 0, item->width(), item->height()));
+        if (!rect.isEmpty() && !rect.contains(controlCentre))
+            found.append(rect);
+    }
+    for (QQuickItem *child : item->childItems())
+        collectControls(child, control, area, controlCentre, found);
+}
+}
+
+QPointF ToolTipText::beside(QQuickItem *control, QSizeF text, const QList<HelpTextPlacement::Side> &sides,
+                            QQuickItem *in, double gap)
+{
     NotchShape outline;
-    QQuickItem *bounds = HelpTextArea::around(item, &outline);
-    const QRectF control = item->mapRectToItem(bounds, QRectF(0, 0, item->width(), item->height()));
-    const QPointF at = HelpTextPlacement::place(control, QSizeF(width, height),
-                                                QRectF(0, 0, bounds->width(), bounds->height()), outline, margin, gap);
-    return at - control.topLeft();
+    QQuickItem *bounds = HelpTextArea::around(control, &outline);
+    HelpTextPlacement::Request request;
+    request.control = control->mapRectToItem(bounds, QRectF(0, 0, control->width(), control->height()));
+    request.text = text;
+    request.area = QRectF(0, 0, bounds->width(), bounds->height());
+    request.outline = outline;
+    request.margin = margin;
+    request.gap = gap;
+    if (!sides.isEmpty())
+        request.sides = sides;
+    collectControls(bounds, control, bounds, request.control.center(), request.others);
+    return in->mapFromItem(bounds, HelpTextPlacement::place(request));
 }
 
 QQuickItem *HelpTextArea::around(QQuickItem *item, NotchShape *outline)

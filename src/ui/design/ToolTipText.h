@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/HelpTextPlacement.h"
 #include "design/NotchShape.h"
 
 #include <QMetaObject>
@@ -42,6 +43,11 @@ public:
 
     // Where a text of this size goes, from the top left of the item it is declared in.
     Q_INVOKABLE QPointF placement(double width, double height) const;
+    // Where a help text of size `text` for `control` goes (HelpTextPlacement: inside its area,
+    // on the first of `sides` where it covers no other control of the area, by default above or
+    // below it first), `gap` clear of it, in `in`'s coordinates.
+    static QPointF beside(QQuickItem *control, QSizeF text, const QList<HelpTextPlacement::Side> &sides, QQuickItem *in,
+                          double gap);
 
     void classBegin() override {}
     void componentComplete() override;

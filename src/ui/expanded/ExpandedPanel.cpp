@@ -9,6 +9,7 @@
 #include "UpdateChecker.h"
 #include "UserDefaults.h"
 #include "Views.h"
+#include "design/ToolTipText.h"
 #include "panel/DashboardProfile.h"
 #include "panel/HubNavigation.h"
 #include "panel/ModuleRoutes.h"
@@ -370,9 +371,12 @@ QString ExpandedPanel::caption(int tab) const
     return validTab(tab) ? HubNavigation::caption(NotchTab(tab)) : QString();
 }
 
-QRectF ExpandedPanel::tooltipRow(const QRectF &button) const
+QPointF ExpandedPanel::railTooltipAt(QQuickItem *button, double width, double height, QQuickItem *in) const
 {
-    return HubNavigation::tooltipRow(button);
+    if (!button || !in)
+        return {};
+    // 8 clear of the button, as the rail's own look has it.
+    return ToolTipText::beside(button, QSizeF(width, height), {HelpTextPlacement::Side::Left}, in, 8);
 }
 
 void ExpandedPanel::setCaptureMenuOpen(bool open, bool animated)

@@ -20,6 +20,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class HubNavStore;
+class QQuickItem;
 
 // The open panel's own state and actions, one per ExpandedView: the capture menu flag, the
 // dashboard profile, which header controls show, and every navigation the header, rail and tab
@@ -142,8 +143,9 @@ public:
 
     // Tab bar caption of a tab.
     Q_INVOKABLE QString caption(int tab) const;
-    // Rail tooltip row for the hovered button's rectangle (in the panel body's coordinates).
-    Q_INVOKABLE QRectF tooltipRow(const QRectF &button) const;
+    // Where the rail tooltip of `button` goes, in `in`'s coordinates: at its left, slid up or
+    // down beside it off any control it would cover (ToolTipText::beside).
+    Q_INVOKABLE QPointF railTooltipAt(QQuickItem *button, double width, double height, QQuickItem *in) const;
 
 Q_SIGNALS:
     void modelsChanged();

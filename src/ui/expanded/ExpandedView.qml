@@ -220,22 +220,21 @@ Item {
             }
         }
 
-        // The rail tooltip: the hovered hub's name, ending 8 pixels left of its button.
+        // The rail tooltip: the hovered hub's name, 8 pixels left of its button, slid up or down
+        // beside it off any control it would cover (the dashboard's Customize beside Home).
         Item {
             id: tooltip
             objectName: "railTooltip"
             readonly property Item button: dock.hoveredButton
-            // The button in the body's coordinates: dock in moduleRow in stack in body.
-            readonly property rect row: button
-                ? panelState.tooltipRow(Qt.rect(stack.x + moduleRow.x + dock.x + dock.hoveredRect.x,
-                                                stack.y + moduleRow.y + dock.y + dock.hoveredRect.y,
-                                                dock.hoveredRect.width, dock.hoveredRect.height))
-                : Qt.rect(0, 0, 0, 0)
+            // Placed again whenever the button or the label moves or changes size.
+            readonly property point at: button && dock.hoveredRect.width > 0
+                ? panelState.railTooltipAt(button, label.width, label.height, body)
+                : Qt.point(0, 0)
             visible: button !== null
-            x: row.x
-            y: row.y
-            width: row.width
-            height: row.height
+            x: at.x
+            y: at.y
+            width: label.width
+            height: label.height
             enabled: false
 
             SoftShadow {
@@ -249,8 +248,6 @@ Item {
 
             Rectangle {
                 id: label
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
                 width: labelText.implicitWidth + 14
                 height: labelText.implicitHeight + 6
                 radius: height / 2

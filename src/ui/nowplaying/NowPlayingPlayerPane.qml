@@ -114,6 +114,7 @@ Item {
                     onClicked: pane.panel.setLyrics(true)
                 }
                 DismissButton {
+                    objectName: "dismissButton"
                     onClicked: MusicManager.dismissCurrent()
                 }
             }

@@ -57,7 +57,12 @@ Item {
             KeyNavigation.tab: root.next
             KeyNavigation.backtab: root.previous
             onTextEdited: stepper.text = text
-            onActiveFocusChanged: stepper.focused = activeFocus
+            // Taking the focus (Tab or a click) selects the digits, so typing replaces them.
+            onActiveFocusChanged: {
+                stepper.focused = activeFocus
+                if (activeFocus)
+                    selectAll()
+            }
         }
         HalynText {
             anchors.verticalCenter: parent.verticalCenter

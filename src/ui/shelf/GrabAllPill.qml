@@ -46,11 +46,13 @@ Item {
         cursorShape: Qt.OpenHandCursor
         drag.target: proxy
         drag.threshold: 1
+        // Started, not bound: a drag out runs to its end inside its start, and a binding on
+        // Drag.active would see that end as a loop through itself.
+        drag.onActiveChanged: if (drag.active) proxy.Drag.startDrag()
         onClicked: pill.clicked()
     }
     Item {
         id: proxy
-        Drag.active: area.drag.active
         Drag.dragType: Drag.Automatic
         Drag.supportedActions: Qt.CopyAction
         Drag.mimeData: ({ "text/uri-list": ShelfManager.count >= 0 ? ShelfFileActions.uriList("") : "" })

@@ -69,6 +69,9 @@ Item {
         anchors.fill: parent
         acceptedButtons: Qt.LeftButton | Qt.RightButton
         drag.target: dragProxy
+        // Started, not bound: a drag out runs to its end inside its start, and a binding on
+        // Drag.active would see that end as a loop through itself.
+        drag.onActiveChanged: if (drag.active) dragProxy.Drag.startDrag()
         onDoubleClicked: ShelfFileActions.open(tile.itemId)
         onClicked: mouse => {
             if (mouse.button === Qt.RightButton)
@@ -77,7 +80,6 @@ Item {
     }
     Item {
         id: dragProxy
-        Drag.active: area.drag.active
         Drag.dragType: Drag.Automatic
         Drag.supportedActions: Qt.CopyAction
         Drag.mimeData: ({ "text/uri-list": ShelfFileActions.uriList(tile.itemId) })

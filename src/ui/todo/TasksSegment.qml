@@ -14,9 +14,12 @@ Item {
 
     Component.onCompleted: segment.start()
 
+    // The bars and the card stack up; the list takes what room is left below them. It stays out
+    // of the column: a column stops placing an item of no height, so a list pushed to nothing
+    // by the card's month grid would keep that place once the card shrank again.
     Column {
         id: layout
-        anchors.fill: parent
+        width: parent.width
         spacing: 7
 
         TasksAddBar {
@@ -35,18 +38,19 @@ Item {
         TasksCard {
             id: card
             width: parent.width
-            height: Math.min(card.contentHeight, layout.height - card.y)
+            height: Math.min(card.contentHeight, root.height - card.y)
             cards: root.segment.cards
             bar: root.segment.addBar
             newList: root.segment.newList
             accent: root.accent
         }
+    }
 
-        TasksList {
-            width: parent.width
-            height: Math.max(0, parent.height - y)
-            taskList: root.segment.taskList
-            trash: root.segment.trash
-        }
+    TasksList {
+        y: layout.height + layout.spacing
+        width: parent.width
+        height: Math.max(0, root.height - y)
+        taskList: root.segment.taskList
+        trash: root.segment.trash
     }
 }

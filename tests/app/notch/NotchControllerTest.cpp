@@ -117,7 +117,6 @@ TEST_F(NotchControllerTest, HoverOpensAndLeavingClosesButNotWhileAButtonIsHeld)
     EXPECT_EQ(c->hoverBus().locationOrOrigin(), QPointF(390, 10));
     f.scheduler.advance(0.12);
     ASSERT_TRUE(c->vm().isOpen());
-    EXPECT_EQ(f.panels.focused.size(), 1);
 
     // Inside the open panel (below the closed pill) the pointer is still in.
     f.pointer.moveTo(QPointF(700, 250));
@@ -128,6 +127,40 @@ TEST_F(NotchControllerTest, HoverOpensAndLeavingClosesButNotWhileAButtonIsHeld)
     EXPECT_FALSE(c->hoverBus().hasLocation());
     f.scheduler.advance(0.32);
     EXPECT_FALSE(c->vm().isOpen());
+}
+
+// The panel takes the keyboard only when the keyboard opened it (the hot key, with its press's
+// time) or a press lands on the open panel; hover leaves the keyboard where it was, and every
+// close gives it back.
+TEST_F(NotchControllerTest, OnlyTheKeyboardOrAPressOnThePanelTakesTheKeyboard)
+{
+    auto c = make();
+    const QPointF pill(960, 10);
+    f.pointer.moveTo(pill);
+    f.scheduler.advance(0.12);
+    ASSERT_TRUE(c->vm().isOpen());
+    EXPECT_TRUE(f.panels.focused.isEmpty()) << "hover took the keyboard";
+
+    // A press on the open panel aims at it.
+    const QPoint inside(390, 150);
+    QTest::mousePress(&c->panel(), Qt::LeftButton, {}, inside);
+    QTest::mouseRelease(&c->panel(), Qt::LeftButton, {}, inside);
+    EXPECT_EQ(f.panels.focused, QList<QWindow *>{&c->panel()});
+    c->vm().close();
+    EXPECT_TRUE(f.panels.focused.isEmpty());
+
+    c->vm().openFromKeyboard(4242);
+    EXPECT_EQ(f.panels.focused, QList<QWindow *>{&c->panel()});
+    EXPECT_EQ(f.panels.focusTime, 4242u) << "the hot key's press time goes with the request";
+    c->vm().close();
+    EXPECT_TRUE(f.panels.focused.isEmpty());
+
+    // Opened otherwise (a click on the notch, the menu, an agent), it leaves the keyboard.
+    c->tapClosed();
+    ASSERT_TRUE(c->vm().isOpen());
+    EXPECT_TRUE(f.panels.focused.isEmpty());
+    c->vm().close();
+    c->openForAgents();
     EXPECT_TRUE(f.panels.focused.isEmpty());
 }
 

@@ -88,3 +88,48 @@ TEST(HelpTextPlacement, InARectangleItKeepsTheMarginAndFallsBackWhenNothingFits)
         EXPECT_EQ(HelpTextPlacement::place(c.control, c.text, area, NotchShape{}, margin, gap), c.at);
     }
 }
+
+// A help text never covers a control the user may aim at next: it takes the next side, or slides
+// along its side, as little as it must; where every spot covers one, it goes where it fits.
+TEST(HelpTextPlacement, CoversNoOtherControl)
+{
+    using Side = HelpTextPlacement::Side;
+    struct Case {
+        const char *what;
+        QRectF control;
+        QList<QRectF> others;
+        QList<Side> sides;
+        QPointF at;
+    } cases[] = {
+        {"a banner's Join above: below instead",
+         {600, 90, 20, 20},
+         {{560, 50, 70, 26}},
+         {Side::Above, Side::Below, Side::Right, Side::Left},
+         {580, 114}},
+        {"Join above, a row below: slid along the top off Join",
+         {300, 90, 20, 20},
+         {{310, 50, 70, 26}, {20, 114, 620, 30}},
+         {Side::Above, Side::Below, Side::Right, Side::Left},
+         {250, 68}},
+        {"a rail's tip at its left beside Customize: slid down, still beside its button",
+         {600, 40, 27, 27},
+         {{480, 38, 100, 22}},
+         {Side::Left},
+         {532, 60.5}},
+        {"covered wherever it goes: above, as if nothing were there",
+         {300, 150, 20, 20},
+         {{0, 0, 660, 308}},
+         {Side::Above, Side::Below},
+         {280, 128}},
+    };
+    const QSizeF text(60, 18);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        HelpTextPlacement::Request request{
+            c.control, text, panel, outline, margin, c.sides[0] == Side::Left ? 8 : gap, c.others, c.sides};
+        const QPointF at = HelpTextPlacement::place(request);
+        EXPECT_EQ(at, c.at);
+        EXPECT_TRUE(inside(at, text, panel, outline));
+        EXPECT_FALSE(QRectF(at, text).intersects(c.control)) << "never over its control";
+    }
+}

@@ -80,10 +80,3 @@ TEST(HubNavigation, FourCaptionsAreShortened)
     for (NotchTab tab : Tabs::allCases())
         EXPECT_EQ(HubNavigation::caption(tab), shortened.value(tab, Tabs::moduleLabel(tab))) << int(tab);
 }
-
-TEST(HubNavigation, TooltipEndsEightPointsLeftOfTheButtonCentredOnIt)
-{
-    EXPECT_EQ(HubNavigation::tooltipRow(QRectF(620, 40, 27, 27)), QRectF(0, 40, 612, 27));
-    // A button hard at the left edge leaves no room rather than a negative width.
-    EXPECT_EQ(HubNavigation::tooltipRow(QRectF(5, 10, 27, 27)), QRectF(0, 10, 0, 27));
-}

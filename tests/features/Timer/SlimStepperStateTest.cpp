@@ -28,23 +28,48 @@ struct Stepper {
     int host = 0;
 };
 
-TEST(SlimStepperState, TypingKeepsTwoDigitsAndClampsTheValue)
+// Keys as a time field takes them: focus selects the field's text (the view does), so the first
+// key replaces it; later keys land at the end ("⌫" erases). Each case: the value the field held,
+// whether the focus selected its text, the keys, then what it holds.
+TEST(SlimStepperState, TypedDigitsMeanWhatWasTyped)
 {
     struct Case {
-        QString typed;
+        int start;
+        bool selected;
+        QString keys;
         int value;
         QString focusedText;
         QString blurredText;
     } cases[] = {
-        {"7", 7, "7", "07"},     {"75", 59, "75", "59"}, {"123", 12, "12", "12"}, {"5a", 5, "5", "05"},
-        {"", 0, "", "00"},       {"٣", 0, "٣", "00"}, // Arabic-Indic three: numeric, but not a 0–9 digit
-        {"𝟓", 0, "𝟓", "00"}, // mathematical bold five, outside the basic plane
-        {"x𝟓𝟓9", 0, "𝟓𝟓", "00"}, {"½", 0, "½", "00"},
+        {0, true, "12", 12, "12", "12"}, // tabbed into a field of "00"
+        {12, true, "45", 45, "45", "45"},
+        {30, true, "7", 7, "7", "07"},
+        {0, false, "12", 12, "12", "12"}, // the cursor after "00": each digit shifts in
+        {12, false, "45", 45, "45", "45"},
+        {12, false, "4", 24, "24", "24"},
+        {0, true, "123", 23, "23", "23"},
+        {0, true, "75", 59, "75", "59"}, // clamped; the typed text stays until the focus goes
+        {30, true, "5a", 5, "5", "05"},
+        {30, true, "⌫", 0, "", "00"}, // erased
+        {30, true, "٣", 0, "٣", "00"}, // Arabic-Indic three: numeric, but not a 0–9 digit
+        {30, true, "𝟓", 0, "𝟓", "00"}, // mathematical bold five, outside the basic plane
+        {30, true, "x𝟓𝟓9", 0, "𝟓9", "00"},
+        {30, true, "½", 0, "½", "00"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.typed.toStdString());
-        Stepper s(0, 59, 30);
-        s.type(c.typed);
+        SCOPED_TRACE(QStringLiteral("%1 then %2").arg(c.start).arg(c.keys).toStdString());
+        Stepper s(0, 59, c.start);
+        s.state.setFocused(true);
+        bool selected = c.selected;
+        for (const char32_t key : c.keys.toUcs4()) {
+            QString text = selected ? QString() : s.state.text();
+            if (key == U'⌫')
+                text.chop(selected ? 0 : 1);
+            else
+                text += QString::fromUcs4(&key, 1);
+            s.state.setText(text);
+            selected = false;
+        }
         EXPECT_EQ(s.state.value(), c.value);
         EXPECT_EQ(s.host, c.value);
         EXPECT_EQ(s.state.text(), c.focusedText);
@@ -61,7 +86,7 @@ TEST(SlimStepperState, ChevronsStepAndStopAtTheEnds)
     EXPECT_EQ(s.host, 9);
     EXPECT_EQ(s.state.text(), "09");
     s.state.setFocused(true);
-    EXPECT_EQ(s.state.text(), "9");
+    EXPECT_EQ(s.state.text(), "09");
     s.state.bump(1);
     EXPECT_EQ(s.state.text(), "10");
     s.state.setFocused(false);

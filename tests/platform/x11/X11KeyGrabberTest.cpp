@@ -70,7 +70,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under with-xvfb.sh";
-        grabber.onPressed = [this](int id) { presses.push_back(id); };
+        grabber.onPressed = [this](int id, quint32) { presses.push_back(id); };
     }
     bool waitForPresses(size_t count)
     {

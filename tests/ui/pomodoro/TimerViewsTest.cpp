@@ -184,4 +184,38 @@ TEST_F(TimerSetup, TabGoesFromEachFieldOfTheCountdownToTheNext)
         EXPECT_TRUE(ui.item(previous)->hasActiveFocus()) << previous;
     }
 }
+
+// Typed digits mean what was typed: Tab into the seconds and type 12, and the field holds 12;
+// type 45 over it after a click, and it holds 45; the start takes what the fields show.
+TEST_F(TimerSetup, DigitsTypedIntoAFieldReplaceWhatItHeld)
+{
+    ui.click("timerModeSwitch", 0.75);
+    ASSERT_TRUE(ui.item("stepperField:s"));
+    view.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    const auto typeInto = [&](const char *keys) {
+        for (const char *k = keys; *k; ++k)
+            QTest::keyClick(&view, *k);
+        ui.settle();
+    };
+    const auto shown = [&](const char *field) { return ui.item(field)->property("text").toString(); };
+
+    ui.click("stepperField:m");
+    QTest::keyClick(&view, Qt::Key_Tab);
+    ui.settle();
+    ASSERT_TRUE(ui.item("stepperField:s")->hasActiveFocus());
+    typeInto("12");
+    EXPECT_EQ(shown("stepperField:s"), "12");
+
+    ui.click("stepperField:m");
+    ui.click("stepperField:s", 0.2);
+    typeInto("45");
+    EXPECT_EQ(shown("stepperField:s"), "45");
+    ui.click("stepperField:m");
+    typeInto("7");
+    QTest::keyClick(&view, Qt::Key_Tab);
+    ui.settle();
+    EXPECT_EQ(shown("stepperField:m"), "07");
+    EXPECT_EQ(shown("stepperField:s"), "45") << "Tab into a field leaves it as it was until typed into";
+}
 }

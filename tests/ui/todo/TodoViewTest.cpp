@@ -1,5 +1,7 @@
 #include "plan/PlanViewHarness.h"
 #include "QuickItems.h"
+#include "DueAlertMonitor.h"
+#include "DueChoice.h"
 #include "TasksSegmentState.h"
 
 #include <QClipboard>
@@ -420,5 +422,70 @@ TEST_F(TodoView, EscapeClosesTheMenuThenTheDetailsCardBeforeThePanel)
     QCoreApplication::sendEvent(&view, &escape);
     EXPECT_TRUE(escapesReachingThePanel() == 1 || !escape.isAccepted()) << "the next one reaches the panel";
     EXPECT_EQ(segment()->addBar()->draft(), "Call Ann");
+}
+}
+
+namespace todoview_tests {
+// In a module as short as the open panel's, the custom due page (opened from the due chip's
+// "Pick…") takes the room below the add bar; once it closes, by its ✕ or by Set and then Add,
+// the task list is there again, its rows in view, without leaving the tab.
+TEST_F(TodoView, TheTaskListComesBackWhenTheCustomDuePageCloses)
+{
+    host()->setHeight(220);
+    ui.settle();
+    const auto rowsShown = [&] {
+        QQuickItem *alpha = row("Alpha");
+        return alpha && !shownRect(alpha).isEmpty() && row("Bravo") && !shownRect(row("Bravo")).isEmpty();
+    };
+    ASSERT_TRUE(rowsShown());
+    const QString pick = QStringLiteral("dueChip:%1").arg(int(DueChoice::Custom));
+
+    ui.click("detailsButton");
+    ui.click(pick);
+    ASSERT_TRUE(ui.item("monthGridClose"));
+    ui.click("monthGridClose");
+    ASSERT_FALSE(ui.item("monthGridClose"));
+    EXPECT_TRUE(QTest::qWaitFor(rowsShown, 2000)) << "after the page's close button";
+
+    ui.click("taskField");
+    type("Water plants");
+    ui.click("detailsButton");
+    ui.click(pick);
+    ASSERT_TRUE(ui.item("setDueButton"));
+    ui.click("setDueButton");
+    key(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sourceTitles().contains("Water plants"); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(rowsShown, 2000)) << "after Set and Add";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row("Water plants") != nullptr; }, 2000));
+}
+}
+
+namespace todoview_tests {
+// The task-due wing is as wide as its title needs, between the notices' usual width and its
+// widest: a short title shows whole, only a long one is cut.
+TEST(DueAlertWing, ShortTitlesShowWholeAndOnlyLongOnesAreCut)
+{
+    const struct {
+        QString title;
+        bool cut;
+    } cases[] = {{"Tea", false},
+                 {"Drink water", false},
+                 {"Call the plumber", false},
+                 {"Stand-up with the design team about the launch", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        const double wing = DueAlertMonitor::wingWidthFor(c.title);
+        EXPECT_GE(wing, DueAlertMonitor::narrowestWing);
+        EXPECT_LE(wing, DueAlertMonitor::widestWing);
+        QuickViewHarness ui;
+        ASSERT_TRUE(ui.loadHost(QStringLiteral("DueAlertTrailing { objectName: \"title\"; title: \"%1\"; room: %2 }")
+                                    .arg(c.title)
+                                    .arg(wing - DueAlertMonitor::titleMargins)
+                                    .toUtf8()));
+        QQuickItem *title = ui.item("title");
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->property("truncated").toBool(), c.cut);
+    }
+    EXPECT_EQ(DueAlertMonitor::wingWidthFor("Tea"), DueAlertMonitor::narrowestWing);
 }
 }

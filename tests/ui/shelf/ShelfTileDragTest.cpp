@@ -1,0 +1,40 @@
+#include "CatalogFeatures.h"
+#include "ManualScheduler.h"
+#include "QuickViewHarness.h"
+
+#include <QQuickItem>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+// A shelf tile and the "Grab all" pill over the program's features, each dragged out twice as a
+// hand does. The shared test main fails the test on any warning a drag leaves behind.
+TEST(ShelfDragOut, DraggingATileOrGrabAllOutLeavesNoWarning)
+{
+    ManualScheduler time;
+    CatalogFeatures features{time};
+    QuickViewHarness ui;
+    features.features.installInto(ui.view.engine());
+    ASSERT_TRUE(ui.loadHost(R"(
+Item {
+    width: 300; height: 200
+    ShelfItemView { objectName: "tile"; x: 20; y: 20; width: 80; itemId: "none"; name: "notes.txt" }
+    GrabAllPill { objectName: "grabAll"; x: 150; y: 20 }
+}
+)"));
+    for (const char *name : {"tile", "grabAll"}) {
+        QQuickItem *item = ui.item(name);
+        ASSERT_TRUE(item) << name;
+        for (int round = 0; round < 2; ++round) {
+            const QPoint start =
+                item->mapToScene(QPointF(item->width() / 2, std::min(30.0, item->height() / 2))).toPoint();
+            QTest::mousePress(&ui.view, Qt::LeftButton, {}, start);
+            for (int i = 1; i <= 10; ++i)
+                QTest::mouseMove(&ui.view, start + QPoint(12 * i, 8 * i));
+            QTest::mouseRelease(&ui.view, Qt::LeftButton, {}, start + QPoint(120, 80));
+            ui.settle();
+        }
+        EXPECT_TRUE(item->isVisible()) << name;
+    }
+}
+}
