@@ -38,6 +38,8 @@ run_packages=(
   libxml2-utils desktop-file-utils
   # the world clocks' time zones
   tzdata
+  # the X server's screen saver, suspended while keep-awake holds (MIT-SCREEN-SAVER)
+  libxcb-screensaver0
   # HTTP: libcurl, the authorities it checks servers against; for libproxy GNOME's proxy settings
   # and automatic configuration (PAC) scripts
   libcurl4 ca-certificates libproxy1-plugin-gsettings libproxy1-plugin-webkit

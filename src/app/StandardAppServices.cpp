@@ -16,6 +16,7 @@
 #include "SleepWakeEvents.h"
 #include "X11ActiveApplicationSource.h"
 #include "X11ColorSampler.h"
+#include "X11ScreenSaverSuspend.h"
 #include "X11StartupAnnouncer.h"
 #include "DisplayTuning.h"
 #include "ProcSystemCounters.h"
@@ -113,8 +114,9 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
     auto *bluetooth = features.keep(std::make_unique<BluezClient>(QDBusConnection::systemBus()));
     auto *receivers = features.keep(std::make_unique<UdevHidReceivers>());
     auto *upower = features.keep(std::make_unique<BusUPowerClient>(QDBusConnection::systemBus()));
-    auto *keepAwake =
-        features.keep(std::make_unique<DBusKeepAwakeLock>(QDBusConnection::sessionBus(), QDBusConnection::systemBus()));
+    auto *serverSaver = features.keep(std::make_unique<X11ScreenSaverSuspend>());
+    auto *keepAwake = features.keep(
+        std::make_unique<DBusKeepAwakeLock>(QDBusConnection::sessionBus(), QDBusConnection::systemBus(), serverSaver));
     auto *counters = features.keep(std::make_unique<ProcSystemCounters>());
     auto *secrets = features.keep(std::make_unique<LibsecretStore>());
     auto *packages =

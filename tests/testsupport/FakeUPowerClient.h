@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KeepAwakeLock.h"
+#include "ScreenSaverSuspend.h"
 #include "UPowerClient.h"
 
 // UPower as a test describes it: the test sets devices, changes their properties and the
@@ -53,6 +54,21 @@ private:
     bool m_started = false;
 };
 
+// The display server's screen saver as a test sees it: whether it can be suspended, and whether
+// it is.
+class FakeScreenSaverSuspend final : public ScreenSaverSuspend {
+public:
+    bool suspend() override
+    {
+        suspended = available;
+        return available;
+    }
+    void resume() override { suspended = false; }
+
+    bool available = true;
+    bool suspended = false;
+};
+
 // A keep-awake lock whose answers the test gives: setWanted(true) asks, answer() grants or
 // refuses the request in flight, exactly one at a time as the real lock asks.
 class FakeKeepAwakeLock final : public KeepAwakeLock {
@@ -73,20 +89,16 @@ public:
             ++releases;
             setId(0);
         }
-        if (!on)
-            setRefused(false);
     }
     void answer(bool granted)
     {
         inFlight = false;
-        setRefused(!granted && wanted);
-        if (!granted)
-            return;
-        if (!wanted) {
+        setRefused(!granted);
+        if (granted && !wanted)
             ++releases;
-            return;
-        }
-        setId(++lastId);
+        else if (granted)
+            setId(++lastId);
+        Q_EMIT requestEnded();
     }
 
     bool wanted = false;

@@ -117,6 +117,7 @@ void MusicManager::switchTo(std::unique_ptr<MediaBackend> backend)
 
 void MusicManager::apply(const MediaSnapshot &incoming)
 {
+    m_incoming = incoming;
     MediaSnapshot s = incoming;
     if (!s.hasSession) {
         s = MediaSnapshot::empty();
@@ -206,7 +207,7 @@ void MusicManager::checkStale()
         return;
     if (m_lastActiveAt.msecsTo(m_env.clock->now()) / 1000.0 >= kStaleAfterSeconds) {
         m_dismissedTrackKey = m_snapshot.trackKey();
-        apply(MediaSnapshot::empty());
+        hide();
     }
 }
 
@@ -215,7 +216,24 @@ void MusicManager::dismissCurrent()
     if (!m_hasActiveSession)
         return;
     m_manualDismissKey = m_snapshot.trackKey();
+    hide();
+}
+
+void MusicManager::hide()
+{
+    const MediaSnapshot incoming = m_incoming;
     apply(MediaSnapshot::empty());
+    m_incoming = incoming;
+}
+
+void MusicManager::showAgain()
+{
+    m_manualDismissKey.reset();
+    m_dismissedTrackKey.reset();
+    // Shown again now: the stale check counts from here.
+    m_lastActiveAt = m_env.clock->now();
+    apply(m_incoming);
+    nudge();
 }
 
 void MusicManager::updateSourceApp(const std::optional<QString> &bundleID)
@@ -356,8 +374,26 @@ QVariantList MusicManager::launchablePlayers()
 
 void MusicManager::launch(const QString &playerId)
 {
-    if (m_env.apps)
-        m_env.apps->launch(playerId);
+    const bool running =
+        (m_env.players && m_env.players->isRunning(playerId)) || (m_env.apps && m_env.apps->isRunning(playerId));
+    if (!running) {
+        if (m_env.apps)
+            m_env.apps->launch(playerId);
+        return;
+    }
+    if (!m_env.players) {
+        showAgain();
+        return;
+    }
+    QPointer<MusicManager> self(this);
+    m_env.players->canRaise(playerId, [self, playerId](bool can) {
+        if (!self)
+            return;
+        if (can)
+            self->m_env.players->raise(playerId, [] {});
+        else
+            self->showAgain();
+    });
 }
 
 void MusicManager::startVolumeMonitoring()

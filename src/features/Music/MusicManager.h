@@ -115,6 +115,9 @@ public:
     Q_INVOKABLE void dismissCurrent();
     // {id, name, icon} of installed players, computed once.
     Q_INVOKABLE QVariantList launchablePlayers();
+    // Opens a player from "Nothing Playing". One already on the bus is never started again (a
+    // second, empty one would open): its window comes forward where it says it can raise it,
+    // else what it plays comes back into the panel. Only a player not running is started.
     Q_INVOKABLE void launch(const QString &playerId);
 
     // For QML: the MediaCommand numbers in declaration order; -1 when there is no position.
@@ -147,6 +150,10 @@ private:
     void apply(const MediaSnapshot &incoming);
     void checkStale();
     void updateSourceApp(const std::optional<QString> &bundleID);
+    // Takes back a Clear or a stale hide and shows the last snapshot again.
+    void showAgain();
+    // Shows nothing, keeping the snapshot to show again.
+    void hide();
     void updateAccent();
     void prefetchLyrics();
     void armStaleCheck();
@@ -185,6 +192,8 @@ private:
     bool m_accentComputed = false;
     std::optional<QString> m_artworkTrackKey;
     std::optional<QVariantList> m_launchable;
+    // The back end's last snapshot before filtering, shown again when a hide is taken back.
+    MediaSnapshot m_incoming = MediaSnapshot::empty();
 };
 
 // The views' MusicManager: the engine's installed one (QML would otherwise build its own).

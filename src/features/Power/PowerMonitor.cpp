@@ -10,12 +10,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 PowerMonitor::PowerMonitor(UPowerClient &upower, KeepAwakeLock &keepAwake, QObject *parent)
     : QObject(parent), m_upower(upower), m_keepAwake(keepAwake)
 {
     connect(&m_keepAwake, &KeepAwakeLock::idChanged, this, &PowerMonitor::changed);
     connect(&m_keepAwake, &KeepAwakeLock::refusedChanged, this, &PowerMonitor::changed);
+    connect(&m_keepAwake, &KeepAwakeLock::requestEnded, this, &PowerMonitor::keepAwakeAnswered);
 }
 
 PowerMonitor::PowerMonitor(UPowerClient &upower, KeepAwakeLock &keepAwake, KernelSupplies kernel, QObject *parent)
@@ -86,10 +88,30 @@ void PowerMonitor::setKeepAwake(bool on)
 
 void PowerMonitor::switchKeepAwake()
 {
-    const bool on = !(m_settings ? m_settings->keepAwake() : m_keepAwakeWanted);
-    if (m_settings)
-        m_settings->setKeepAwake(on);
-    setKeepAwake(on);
+    if (keepAwakeHeld()) {
+        m_switchAsked = false;
+        if (m_settings)
+            m_settings->setKeepAwake(false);
+        setKeepAwake(false);
+        return;
+    }
+    // Asked again each click: a service may have come since the last refusal.
+    m_switchAsked = true;
+    m_keepAwake.setWanted(true);
+}
+
+void PowerMonitor::keepAwakeAnswered()
+{
+    if (!std::exchange(m_switchAsked, false))
+        return;
+    if (keepAwakeHeld()) {
+        m_keepAwakeWanted = true;
+        if (m_settings)
+            m_settings->setKeepAwake(true);
+    } else if (!m_keepAwakeWanted) {
+        // Refused: the lock goes back to what the setting asks for.
+        m_keepAwake.setWanted(false);
+    }
 }
 
 QString PowerMonitor::nativeName() const

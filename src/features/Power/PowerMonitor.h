@@ -87,9 +87,10 @@ public:
     void flush() override;
     // Hands the wish to the lock; asking again while refused tries again.
     Q_INVOKABLE void setKeepAwake(bool on);
-    // The one path of every keep-awake switch (Settings, the header's cup, the toggles tile):
-    // it flips the wish, not what is shown, writing the setting and handing it to the lock. A
-    // refused wish shows off, so a click on it withdraws the wish; a second click asks again.
+    // The one path of every keep-awake switch (Settings, the header's cup, the toggles tile).
+    // Held, a click lets go and writes the setting off. Not held, it asks the lock and writes the
+    // setting on only once something holds it: where nothing can, the setting is left as it was
+    // and the note says why (a click neither pretends nor changes what is stored).
     Q_INVOKABLE void switchKeepAwake();
     // The setting that keeps the wish; the catalog hands it in (without one the wish is kept
     // here alone).
@@ -120,6 +121,7 @@ private:
     QString nativeName() const;
     void readKernel();
     void updateKernelTimer();
+    void keepAwakeAnswered();
 
     UPowerClient &m_upower;
     KeepAwakeLock &m_keepAwake;
@@ -130,6 +132,8 @@ private:
     bool m_onACPower = false;
     std::optional<bool> m_lastPlugState;
     bool m_keepAwakeWanted = false;
+    // A switch asked the lock; its answer decides the setting.
+    bool m_switchAsked = false;
     SettingsStore *m_settings = nullptr;
     bool m_started = false;
     QMetaObject::Connection m_subscription;

@@ -3,8 +3,8 @@
 #include "CloudTranslator.h"
 #include "TranslationLanguages.h"
 
-CloudTranslation::CloudTranslation(CloudTranslator &translator, QObject *parent)
-    : TranslationEngineModel(true, parent), m_translator(translator)
+CloudTranslation::CloudTranslation(CloudTranslator &translator, bool onDeviceAvailable, QObject *parent)
+    : TranslationEngineModel(true, parent), m_translator(translator), m_onDeviceAvailable(onDeviceAvailable)
 {}
 
 QString CloudTranslation::engineNote() const
@@ -12,9 +12,13 @@ QString CloudTranslation::engineNote() const
     return tr("Online");
 }
 
-QString CloudTranslation::failureText()
+QString CloudTranslation::failureText(bool onDeviceAvailable)
 {
-    return tr("Couldn't translate right now — check your connection and try again.");
+    if (onDeviceAvailable)
+        return tr("Couldn't translate right now — check your connection and try again. Without one, choose "
+                  "On-device in Settings → Integrations: Apertium translates on this computer.");
+    return tr("Couldn't translate right now — check your connection and try again. To translate without one, "
+              "install the apertium package; then choose On-device in Settings → Integrations.");
 }
 
 void CloudTranslation::translate()
@@ -31,7 +35,8 @@ void CloudTranslation::translate()
                                if (answer.text)
                                    setResult(*answer.text, madeFor);
                                else
-                                   setErrorText(answer.failure.isEmpty() ? failureText() : answer.failure);
+                                   setErrorText(answer.failure.isEmpty() ? failureText(m_onDeviceAvailable)
+                                                                         : answer.failure);
                                setTranslating(false);
                            });
 }

@@ -30,9 +30,23 @@ QString OnDeviceTranslation::engineNote() const
     return m_usedCloud ? tr("Online") : tr("On-device");
 }
 
-QString OnDeviceTranslation::failureText()
+QString OnDeviceTranslation::failureText(Shortfall why, const QString &source, const QString &target,
+                                         const std::optional<QString> &package)
 {
-    return tr("Couldn't translate — check your connection and try again.");
+    switch (why) {
+    case Shortfall::AutoSource:
+        return tr("On-device translation needs the source language: pick it instead of Auto. The online "
+                  "translator couldn't be reached.");
+    case Shortfall::NoPair:
+        if (package)
+            return tr("No %1 → %2 language pack on this computer: install the %3 package with your package "
+                      "manager. The online translator couldn't be reached.")
+                .arg(source, target, *package);
+        return tr("Apertium has no %1 → %2 pair, and the online translator couldn't be reached.").arg(source, target);
+    case Shortfall::RunFailed:
+        break;
+    }
+    return tr("Apertium couldn't translate this, and the online translator couldn't be reached.");
 }
 
 void OnDeviceTranslation::readModes()
@@ -40,6 +54,7 @@ void OnDeviceTranslation::readModes()
     m_readingModes = true;
     m_service.apertium.listModes(this, [this](const std::optional<QStringList> &modes) {
         m_readingModes = false;
+        m_modesFresh = true;
         // Apertium that cannot list its modes translates nothing: every pair goes to the web.
         m_modes = modes.value_or(QStringList{});
         m_activeKey.clear();
@@ -58,6 +73,7 @@ void OnDeviceTranslation::translate()
     setErrorText({});
     setUsedCloud(false);
     setPinned(true);
+    m_modesFresh = false;
     run(request);
 }
 
@@ -85,19 +101,27 @@ std::optional<QString> OnDeviceTranslation::prepare()
 
 void OnDeviceTranslation::run(quint64 request)
 {
-    if (!m_modes || m_offer == Offer::Asking || m_offer == Offer::Offered || m_offer == Offer::Installing) {
+    if (!m_modes || m_readingModes || m_offer == Offer::Asking || m_offer == Offer::Offered
+        || m_offer == Offer::Installing) {
         m_waiting = request;
         return;
     }
     const std::optional<QString> mode = prepare();
     if (!mode) {
+        if (sourceLang() == TranslationLanguages::autoName())
+            return fallback(request, Shortfall::AutoSource);
+        if (!m_modesFresh) {
+            // A pack installed meanwhile (with the package manager, as the card says) is found
+            // without showing the view again: the list is read once more (a process) first.
+            m_waiting = request;
+            readModes();
+            return;
+        }
         const std::optional<QString> package =
-            sourceLang() == TranslationLanguages::autoName()
-                ? std::nullopt
-                : ApertiumModes::packageFor(translationCode(sourceLang()), translationCode(target()));
+            ApertiumModes::packageFor(translationCode(sourceLang()), translationCode(target()));
         if (package && !m_settled.contains(*package))
             return askToInstall(request, *package);
-        return fallback(request);
+        return fallback(request, Shortfall::NoPair);
     }
     m_service.apertium.translate(*mode, source(), this,
                                  [this, request, madeFor = target()](const std::optional<QString> &text) {
@@ -105,23 +129,28 @@ void OnDeviceTranslation::run(quint64 request)
                                      if (!isNewest(request))
                                          return;
                                      if (!text)
-                                         return fallback(request);
+                                         return fallback(request, Shortfall::RunFailed);
                                      setResult(*text, madeFor);
                                      finish();
                                  });
 }
 
-void OnDeviceTranslation::fallback(quint64 request)
+void OnDeviceTranslation::fallback(quint64 request, Shortfall why)
 {
+    // Said if the web fails too: what this computer lacked is what the person can change.
+    const QString failure = failureText(
+        why, sourceLang(), target(),
+        why == Shortfall::NoPair ? ApertiumModes::packageFor(translationCode(sourceLang()), translationCode(target()))
+                                 : std::nullopt);
     m_service.cloud.translate(source(), translationCode(target()), sourceCode(), this,
-                              [this, request, madeFor = target()](const CloudTranslator::Answer &answer) {
+                              [this, request, failure, madeFor = target()](const CloudTranslator::Answer &answer) {
                                   if (!isNewest(request))
                                       return;
                                   if (answer.text) {
                                       setResult(*answer.text, madeFor);
                                       setUsedCloud(true);
                                   } else {
-                                      setErrorText(answer.failure.isEmpty() ? failureText() : answer.failure);
+                                      setErrorText(answer.failure.isEmpty() ? failure : answer.failure);
                                   }
                                   finish();
                               });

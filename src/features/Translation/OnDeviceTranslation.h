@@ -30,6 +30,8 @@ public:
     // Failed (the details, the web answered instead); NoInstaller (names the package).
     enum class Offer { None, Asking, Offered, Installing, Failed, NoInstaller };
     Q_ENUM(Offer)
+    // Why Apertium did not answer a request the web then could not answer either.
+    enum class Shortfall { AutoSource, NoPair, RunFailed };
 
     // Whether `apertium` is on PATH. A few stat calls: cheap enough for a page being shown, so a
     // user who installs Apertium meanwhile sees it at once.
@@ -41,7 +43,10 @@ public:
     QString engineNote() const override;
     void translate() override;
     void disappear() override;
-    static QString failureText();
+    // What a request the web could not answer lacked on this computer, first: the pair, and the
+    // package that brings it where one does (`package`), Auto's detection, or Apertium's run.
+    static QString failureText(Shortfall why, const QString &source, const QString &target,
+                               const std::optional<QString> &package);
 
     bool usedCloud() const { return m_usedCloud; }
     Offer offer() const { return m_offer; }
@@ -61,7 +66,7 @@ private:
     void readModes();
     void run(quint64 request);
     std::optional<QString> prepare();
-    void fallback(quint64 request);
+    void fallback(quint64 request, Shortfall why);
     void finish();
     void askToInstall(quint64 request, const QString &package);
     void resumeWaiting();
@@ -75,6 +80,8 @@ private:
     bool m_pinned = false;
     std::optional<QStringList> m_modes;
     bool m_readingModes = false;
+    // The modes were read since the newest request came: a pair still missing is missing.
+    bool m_modesFresh = false;
     // The pair key ("English->Spanish") whose mode was resolved last, and that mode.
     QString m_activeKey;
     std::optional<QString> m_activeMode;

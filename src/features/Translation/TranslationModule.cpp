@@ -91,7 +91,7 @@ void TranslationModule::choose()
         m_engine = new LLMTranslation(m_service->llm, this);
         break;
     case TranslationEngineChoice::Kind::Cloud:
-        m_engine = new CloudTranslation(m_service->cloud, this);
+        m_engine = new CloudTranslation(m_service->cloud, m_onDeviceAvailable, this);
         break;
     }
     m_scaffold = new TranslateScaffold(*m_engine, m_service->scheduler, &m_service->clipboard, this);

@@ -1,11 +1,14 @@
 #include "KeepAwakeLock.h"
 
 #include "Log.h"
+#include "ScreenSaverSuspend.h"
 #include "SleepWakeEvents.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+
+#include <utility>
 
 namespace {
 const QString screenSaver = QStringLiteral("org.freedesktop.ScreenSaver");
@@ -28,8 +31,12 @@ void KeepAwakeLock::setRefused(bool refused)
     Q_EMIT refusedChanged();
 }
 
-DBusKeepAwakeLock::DBusKeepAwakeLock(QDBusConnection sessionBus, QDBusConnection systemBus, QObject *parent)
-    : KeepAwakeLock(parent), m_session(std::move(sessionBus)), m_system(std::move(systemBus))
+DBusKeepAwakeLock::DBusKeepAwakeLock(QDBusConnection sessionBus, QDBusConnection systemBus,
+                                     ScreenSaverSuspend *serverSaver, QObject *parent)
+    : KeepAwakeLock(parent),
+      m_session(std::move(sessionBus)),
+      m_system(std::move(systemBus)),
+      m_serverSaver(serverSaver)
 {}
 
 DBusKeepAwakeLock::~DBusKeepAwakeLock()
@@ -47,12 +54,10 @@ void DBusKeepAwakeLock::setWanted(bool on)
     m_wanted = on;
     if (m_inFlight)
         return;
-    if (on && id() == 0) {
+    if (on && id() == 0)
         request();
-    } else if (!on) {
-        setRefused(false);
+    else if (!on)
         release();
-    }
 }
 
 void DBusKeepAwakeLock::request()
@@ -95,7 +100,10 @@ void DBusKeepAwakeLock::requestLogind()
 void DBusKeepAwakeLock::answered()
 {
     m_inFlight = false;
-    const bool held = m_cookie || m_logind;
+    // No desktop service took the request: the X server's own screen saver would still blank.
+    if (m_wanted && !m_cookie && m_serverSaver && !m_serverSuspended)
+        m_serverSuspended = m_serverSaver->suspend();
+    const bool held = m_cookie || m_logind || m_serverSuspended;
     if (!held && !m_saidUnavailable) {
         m_saidUnavailable = true;
         Log::write(QStringLiteral("keep-awake is unavailable: neither the desktop's screen saver nor logind "
@@ -103,13 +111,13 @@ void DBusKeepAwakeLock::answered()
     }
     if (held)
         m_saidUnavailable = false;
-    setRefused(!held && m_wanted);
-    if (!m_wanted) {
+    setRefused(!held);
+    if (!m_wanted)
         release();
-        return;
-    }
-    // The cookie may be 0; what is held is never reported as 0.
-    setId(m_cookie ? std::max<uint>(*m_cookie, 1u) : held ? 1u : 0u);
+    else
+        // The cookie may be 0; what is held is never reported as 0.
+        setId(m_cookie ? std::max<uint>(*m_cookie, 1u) : held ? 1u : 0u);
+    Q_EMIT requestEnded();
 }
 
 void DBusKeepAwakeLock::release()
@@ -123,5 +131,7 @@ void DBusKeepAwakeLock::release()
     }
     // Closing logind's descriptor ends its inhibitor.
     m_logind.reset();
+    if (std::exchange(m_serverSuspended, false))
+        m_serverSaver->resume();
     setId(0);
 }

@@ -275,11 +275,10 @@ void ExpandedPanel::showSettings()
 
 void ExpandedPanel::toggleKeepAwake()
 {
-    // The button shows what is held; the click flips the wish, as every keep-awake switch does.
+    // The button shows what is held; the click goes the one way every keep-awake switch goes.
+    // Without the power model nothing would apply the setting: nothing is written.
     if (m_power)
         m_power->switchKeepAwake();
-    else if (m_settings)
-        m_settings->setKeepAwake(!m_settings->keepAwake());
 }
 
 void ExpandedPanel::toggleCaptureMenu()

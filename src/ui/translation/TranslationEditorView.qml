@@ -100,23 +100,21 @@ Item {
                 label: root.engine ? root.engine.target : ""
                 onClicked: root.scaffold.openPicker(TranslateScaffold.Target)
             }
+            // Which engine answers: a caption, not a control (no fill, no frame); the engine is
+            // chosen in Settings, which its help text says.
             Item {
                 objectName: "engineBadge"
                 visible: root.engine !== null && root.engine.engineNote.length > 0
-                implicitWidth: badgeText.implicitWidth + 14
+                implicitWidth: badgeText.implicitWidth + 4
                 implicitHeight: 18
-                Rectangle {
-                    anchors.fill: parent
-                    radius: height / 2
-                    color: root.tint(root.accent, 0.16)
-                }
+                HoverRegion { id: badgeHover; anchors.fill: parent }
+                ToolTipText { shown: badgeHover.hovered; text: qsTr("Engine: change it in Settings → Integrations") }
                 HalynText {
                     id: badgeText
                     anchors.centerIn: parent
                     text: root.engine ? root.engine.engineNote : ""
-                    pixelSize: 9
-                    font.weight: Font.DemiBold
-                    color: root.accent
+                    pixelSize: 10
+                    color: DS.textTertiary
                 }
             }
             Item {

@@ -8,6 +8,7 @@
 #include "UserDefaults.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -363,6 +364,58 @@ TEST_F(MusicManagerTest, LaunchablePlayersAreReadOnce)
     EXPECT_EQ(first[0].toMap().value("name"), "Rhythmbox");
     m.launch("spotify");
     EXPECT_EQ(apps->launched, QStringList{"spotify"});
+}
+
+// "Nothing Playing" after a Clear, its player button pressed: a player on the bus is never
+// started again; it comes forward where it can raise its window, else its track shows again.
+TEST_F(MusicManagerTest, APlayerOnTheBusIsRaisedOrShownAgainAndOnlyOneNotRunningStarts)
+{
+    struct Case {
+        const char *name;
+        bool running;
+        bool canRaise;
+        QStringList raised;
+        QStringList launched;
+        bool shownAgain;
+    };
+    const Case cases[] = {
+        {"running, can raise", true, true, {"raise mpv"}, {}, false},
+        {"running, cannot raise", true, false, {}, {}, true},
+        {"not running", false, false, {}, {"mpv"}, false},
+    };
+    for (const Case &c : cases) {
+        auto players = std::make_shared<FakeMprisPlayers>();
+        apps->launched.clear();
+        apps->running = {"mpv"};
+        players->running = {"mpv"};
+        if (c.canRaise)
+            players->raisable = {"mpv"};
+        MusicEnvironment environment{sources, apps, &clock, &clock, &defaults};
+        environment.players = players;
+        music = std::make_unique<MusicManager>(environment);
+        music->start();
+        backend().deliver(track("Song", "Band", false, "mpv"));
+        music->dismissCurrent();
+        ASSERT_FALSE(music->hasActiveSession()) << c.name;
+        if (!c.running) {
+            apps->running.clear();
+            players->running.clear();
+        }
+        clock.advance(170);
+
+        music->launch("mpv");
+        players->answerAll();
+        EXPECT_EQ(players->calls.filter(QRegularExpression("^raise ")), c.raised) << c.name;
+        EXPECT_EQ(apps->launched, c.launched) << c.name;
+        EXPECT_EQ(music->hasActiveSession(), c.shownAgain) << c.name;
+        if (c.shownAgain) {
+            EXPECT_EQ(music->snapshot().title, "Song") << c.name;
+            // Shown again now: the paused track stays its full stale time from here.
+            clock.advance(MusicManager::kStaleCheckSeconds);
+            EXPECT_TRUE(music->hasActiveSession()) << c.name;
+        }
+        sources->adapterBackend = std::make_unique<FakeMediaBackend>();
+    }
 }
 
 TEST(MediaSnapshotTest, EmptyKeepsTheMomentOfItsFirstUse)

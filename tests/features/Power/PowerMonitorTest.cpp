@@ -205,38 +205,46 @@ TEST_F(PowerMonitorTest, KeepAwakeGoesToTheLockOnce)
     EXPECT_EQ(lock.releases, 3);
 }
 
-// Every keep-awake switch clicks through one path. Refused by every service, the wish shows off
-// with its reason; the next click withdraws it (the setting reads false, the lock is no longer
-// asked for), and the one after asks again.
-TEST_F(PowerMonitorTest, ARefusedWishShowsOffWithItsReasonAndAClickWithdrawsIt)
+// Every keep-awake switch clicks through one path. Where nothing can keep the computer awake, a
+// click asks again but neither shows on nor changes the stored setting, whatever it held; the
+// note says why. Once a service grants it, the click turns it on and the setting with it.
+TEST_F(PowerMonitorTest, AClickWhereNothingKeepsAwakeLeavesTheSettingAndSaysWhy)
 {
-    QTemporaryDir dir;
-    UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
-    SettingsStore settings(defaults, dir.filePath(QStringLiteral("autostart.desktop")));
-    power.setSettings(&settings);
-    lock.answerAtOnce = false;
+    const QString unavailable = QStringLiteral("Unavailable: neither the desktop's screen saver nor logind allows it");
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored);
+        QTemporaryDir dir;
+        UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
+        SettingsStore settings(defaults, dir.filePath(QStringLiteral("autostart.desktop")));
+        FakeKeepAwakeLock refusing;
+        PowerMonitor monitor(upower, refusing);
+        monitor.setSettings(&settings);
+        refusing.answerAtOnce = false;
+        settings.setKeepAwake(stored);
+        monitor.setKeepAwake(stored); // as the program hands the setting in at start
+        if (stored)
+            refusing.answer(false);
 
-    power.switchKeepAwake();
-    EXPECT_TRUE(settings.keepAwake());
-    lock.answer(false);
-    EXPECT_FALSE(power.keepAwakeHeld());
-    EXPECT_EQ(power.keepAwakeNote(), "Unavailable: neither the desktop's screen saver nor logind allows it");
+        for (int click = 1; click <= 2; ++click) {
+            const int asked = refusing.requests;
+            monitor.switchKeepAwake();
+            EXPECT_EQ(refusing.requests, asked + 1) << "each click asks again";
+            refusing.answer(false);
+            EXPECT_EQ(settings.keepAwake(), stored) << click;
+            EXPECT_FALSE(monitor.keepAwakeHeld()) << click;
+            EXPECT_EQ(monitor.keepAwakeNote(), unavailable) << click;
+            EXPECT_EQ(refusing.wanted, stored) << "the lock keeps only the stored wish";
+        }
 
-    power.switchKeepAwake();
-    EXPECT_FALSE(settings.keepAwake()) << "a click on a refused wish withdraws it";
-    EXPECT_FALSE(power.keepAwakeWanted());
-    EXPECT_FALSE(lock.wanted);
-    EXPECT_EQ(lock.requests, 1);
-    EXPECT_TRUE(power.keepAwakeNote().isEmpty());
-
-    power.switchKeepAwake();
-    EXPECT_TRUE(settings.keepAwake());
-    EXPECT_EQ(lock.requests, 2);
-    lock.answer(true);
-    EXPECT_TRUE(power.keepAwakeHeld());
-    power.switchKeepAwake();
-    EXPECT_FALSE(settings.keepAwake());
-    EXPECT_FALSE(power.keepAwakeHeld());
+        monitor.switchKeepAwake();
+        refusing.answer(true);
+        EXPECT_TRUE(monitor.keepAwakeHeld());
+        EXPECT_TRUE(settings.keepAwake());
+        EXPECT_TRUE(monitor.keepAwakeNote().isEmpty());
+        monitor.switchKeepAwake();
+        EXPECT_FALSE(monitor.keepAwakeHeld());
+        EXPECT_FALSE(settings.keepAwake());
+    }
 }
 
 TEST_F(PowerMonitorTest, APercentFromUPowerIsBoundedBeforeItShows)

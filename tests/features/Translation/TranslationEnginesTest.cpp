@@ -52,7 +52,9 @@ TEST(CloudTranslation, OutcomesAndOverlap)
     engine.translate();
     f.failWeb(1);
     EXPECT_EQ(engine.errorText(),
-              QStringLiteral("Couldn't translate right now — check your connection and try again."));
+              QStringLiteral("Couldn't translate right now — check your connection and try again. To "
+                             "translate without one, install the apertium package; then choose "
+                             "On-device in Settings → Integrations."));
     EXPECT_EQ(engine.result(), QStringLiteral("Hallo")) << "the old result stays behind the error";
 
     // An answer too large to read is said as such, in the client's words (as Quick AI says it).
@@ -117,6 +119,30 @@ TEST(LLMTranslation, PromptAndErrors)
     EXPECT_EQ(engine.errorText(), QStringLiteral("Request failed (401). ") + QString(120, u'x'));
     EXPECT_EQ(engine.result(), QStringLiteral("Hallo"));
     EXPECT_FALSE(engine.translating());
+}
+
+// Offline on the web engine, the failure points at what translates without a connection: the
+// on-device engine where Apertium is here to choose, else the package that brings it.
+TEST(CloudTranslation, AFailureOfflinePointsAtTheOnDeviceEngine)
+{
+    const std::pair<bool, QString> cases[] = {
+        {true, QStringLiteral("Couldn't translate right now — check your connection and try again. Without one, "
+                              "choose On-device in Settings → Integrations: Apertium translates on this computer.")},
+        {false, QStringLiteral("Couldn't translate right now — check your connection and try again. To translate "
+                               "without one, install the apertium package; then choose On-device in Settings → "
+                               "Integrations.")},
+    };
+    for (const auto &[apertium, text] : cases) {
+        TranslationFixture f;
+        f.service.onDeviceAvailable = [apertium] { return apertium; };
+        TranslationModule module;
+        module.setService(&f.service);
+        ASSERT_EQ(module.kind(), TranslationEngineChoice::Kind::Cloud) << "the web is the engine chosen";
+        module.engine()->setSource(QStringLiteral("Hello"));
+        module.engine()->translate();
+        f.failWeb(0);
+        EXPECT_EQ(module.engine()->errorText(), text) << apertium;
+    }
 }
 
 // The on-device engine with Apertium's calls answered by the test.
@@ -185,7 +211,8 @@ TEST(OnDeviceTranslation, Outcomes)
         QString note;
         QString error;
     };
-    const QString failure = QStringLiteral("Couldn't translate — check your connection and try again.");
+    const QString failure =
+        QStringLiteral("Apertium couldn't translate this, and the online translator couldn't be reached.");
     const QList<Case> cases = {
         {"English", QStringLiteral("El gato"), std::nullopt, "El gato", "On-device", {}},
         {"English", std::nullopt, QStringLiteral("El gato (web)"), "El gato (web)", "Online", {}},
@@ -299,6 +326,7 @@ TEST(OnDeviceTranslation, AMissingPairIsOfferedOnceWhileTheRequestWaits)
     OnDevice d;
     d.make();
     d.ask(QStringLiteral("Bonjour"), QStringLiteral("French"), QStringLiteral("Spanish"));
+    d.listModes();
     EXPECT_EQ(d.engine->offer(), OnDeviceTranslation::Offer::Offered);
     EXPECT_EQ(d.engine->offerPackage(), QStringLiteral("apertium-fr-es"));
     EXPECT_TRUE(d.engine->translating());
@@ -314,10 +342,12 @@ TEST(OnDeviceTranslation, AMissingPairIsOfferedOnceWhileTheRequestWaits)
     EXPECT_FALSE(d.vm.pinnedOpen());
 
     d.ask(QStringLiteral("Salut"), QStringLiteral("French"), QStringLiteral("Spanish"));
+    d.listModes();
     EXPECT_EQ(d.engine->offer(), OnDeviceTranslation::Offer::None) << "not asked again";
     EXPECT_EQ(d.http.sent().size(), 2);
-    // No package has Japanese: straight to the web.
+    // No package has Japanese: straight to the web once the modes were read again.
     d.ask(QStringLiteral("Salut"), QStringLiteral("French"), QStringLiteral("Japanese"));
+    d.listModes();
     EXPECT_EQ(d.engine->offer(), OnDeviceTranslation::Offer::None);
     EXPECT_EQ(d.http.sent().size(), 3);
 }
@@ -327,6 +357,7 @@ TEST(OnDeviceTranslation, AnOfferLeftUnansweredHoldsNothingAndGoesWithTheView)
     OnDevice d;
     d.make();
     d.ask(QStringLiteral("Bonjour"), QStringLiteral("French"), QStringLiteral("Spanish"));
+    d.listModes();
     ASSERT_EQ(d.engine->offer(), OnDeviceTranslation::Offer::Offered);
     EXPECT_FALSE(d.vm.pinnedOpen());
 
@@ -356,6 +387,7 @@ TEST(OnDeviceTranslation, InstallOutcomes)
         d.packages.available = c.outcome.has_value();
         d.make();
         d.ask(QStringLiteral("Bonjour"), QStringLiteral("French"), QStringLiteral("Spanish"));
+        d.listModes();
         if (c.outcome) {
             ASSERT_EQ(d.engine->offer(), OnDeviceTranslation::Offer::Offered);
             d.engine->acceptOffer();
@@ -393,6 +425,7 @@ TEST(OnDeviceTranslation, AnInstallOutlivesTheView)
     OnDevice d;
     d.make();
     d.ask(QStringLiteral("Bonjour"), QStringLiteral("French"), QStringLiteral("Spanish"));
+    d.listModes();
     d.engine->acceptOffer();
     d.engine->disappear();
     EXPECT_FALSE(d.vm.pinnedOpen());
@@ -400,6 +433,54 @@ TEST(OnDeviceTranslation, AnInstallOutlivesTheView)
     d.packages.finish(0, {Outcome::Installed, {}});
     EXPECT_TRUE(d.packages.installs.first().finished);
     EXPECT_TRUE(d.http.sent().isEmpty());
+}
+
+// The card names the package; the person installs it with the package manager meanwhile. The
+// next request finds the pair without the view shown again, and until then the failure says what
+// is missing, not the connection.
+TEST(OnDeviceTranslation, APackInstalledBetweenTwoRequestsIsFoundAndAMissingOneIsNamed)
+{
+    OnDevice d;
+    d.packages.available = false;
+    d.make();
+    d.ask(QStringLiteral("Bonjour"), QStringLiteral("French"), QStringLiteral("Spanish"));
+    d.listModes();
+    EXPECT_EQ(d.engine->offer(), OnDeviceTranslation::Offer::NoInstaller);
+    ASSERT_EQ(d.http.sent().size(), 1);
+    d.failWeb(0);
+    EXPECT_EQ(d.engine->errorText(),
+              QStringLiteral("No French → Spanish language pack on this computer: install the apertium-fr-es package "
+                             "with your package manager. The online translator couldn't be reached."));
+    d.engine->dismissOffer();
+
+    d.modes << QStringLiteral("fra-spa");
+    d.ask(QStringLiteral("Merci"), QStringLiteral("French"), QStringLiteral("Spanish"));
+    d.listModes();
+    d.finishLast({"apertium", "-u", "fra-spa"}, QStringLiteral("Gracias"));
+    EXPECT_EQ(d.engine->result(), QStringLiteral("Gracias"));
+    EXPECT_EQ(d.engine->engineNote(), QStringLiteral("On-device"));
+    EXPECT_TRUE(d.engine->errorText().isEmpty());
+    EXPECT_EQ(d.http.sent().size(), 1) << "the web was not asked again";
+
+    // A pair no package brings, and Auto, each say what on-device lacks.
+    const std::pair<QString, QString> missing[] = {
+        {QStringLiteral("Japanese"), QStringLiteral("Apertium has no French → Japanese pair, and the online "
+                                                    "translator couldn't be reached.")},
+        {QStringLiteral("Auto"), QStringLiteral("On-device translation needs the source language: pick it instead "
+                                                "of Auto. The online translator couldn't be reached.")},
+    };
+    int sent = 1;
+    for (const auto &[language, text] : missing) {
+        if (language == QStringLiteral("Auto"))
+            d.ask(QStringLiteral("Bonjour"), language, QStringLiteral("Spanish"));
+        else
+            d.ask(QStringLiteral("Bonjour"), QStringLiteral("French"), language);
+        if (language != QStringLiteral("Auto"))
+            d.listModes();
+        ASSERT_EQ(d.http.sent().size(), sent + 1) << language.toStdString();
+        d.failWeb(sent++);
+        EXPECT_EQ(d.engine->errorText(), text);
+    }
 }
 
 TEST(TranslationEngineChoice, Table)

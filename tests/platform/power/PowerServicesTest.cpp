@@ -196,9 +196,19 @@ TEST_F(PowerServicesTest, NoServicesMeansNoBatteryAndNoLock)
     EXPECT_EQ(power.keepAwakeAssertion(), 0u);
     EXPECT_FALSE(power.keepAwakeHeld());
     EXPECT_EQ(power.keepAwakeNote(), "Unavailable: neither the desktop's screen saver nor logind allows it");
+    // Letting the wish go changes nothing about what this session offers: the reason stays.
     power.setKeepAwake(false);
-    EXPECT_FALSE(lock.isRefused());
-    EXPECT_TRUE(power.keepAwakeNote().isEmpty());
+    EXPECT_TRUE(lock.isRefused());
+    EXPECT_FALSE(power.keepAwakeNote().isEmpty());
+
+    // The X server's own screen saver suspended alone still keeps the display awake.
+    FakeScreenSaverSuspend serverSaver;
+    DBusKeepAwakeLock withServer(connection, connection, &serverSaver);
+    withServer.setWanted(true);
+    ASSERT_TRUE(DBusMock::waitFor([&] { return withServer.id() != 0; }));
+    EXPECT_TRUE(serverSaver.suspended);
+    withServer.setWanted(false);
+    EXPECT_FALSE(serverSaver.suspended);
 }
 
 TEST_F(PowerServicesTest, KeepAwakeOnTheScreenSaver)
@@ -209,11 +219,13 @@ TEST_F(PowerServicesTest, KeepAwakeOnTheScreenSaver)
                                        QDBusConnection::ExportAllSlots));
     ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.ScreenSaver")));
 
-    DBusKeepAwakeLock lock(connection, connection);
+    FakeScreenSaverSuspend serverSaver;
+    DBusKeepAwakeLock lock(connection, connection, &serverSaver);
     lock.setWanted(true);
     lock.setWanted(true);
     ASSERT_TRUE(DBusMock::waitFor([&] { return lock.id() != 0; }));
     EXPECT_EQ(saver.inhibits, 1);
+    EXPECT_FALSE(serverSaver.suspended) << "the desktop's service took the request: it tells the X server itself";
     EXPECT_EQ(saver.reasons, QStringList{"Halyn:Halyn is keeping your computer awake"});
     lock.setWanted(false);
     EXPECT_EQ(lock.id(), 0u);
@@ -234,11 +246,15 @@ TEST_F(PowerServicesTest, KeepAwakeFallsBackToLogindIdleOnly)
 {
     DBusMock logind(bus, QStringLiteral("logind"));
     ASSERT_TRUE(registered(QStringLiteral("org.freedesktop.login1")));
-    DBusKeepAwakeLock lock(connection, connection);
+    // logind's inhibitor does not reach the X server's own screen saver: it is suspended too.
+    FakeScreenSaverSuspend serverSaver;
+    DBusKeepAwakeLock lock(connection, connection, &serverSaver);
     lock.setWanted(true);
     ASSERT_TRUE(DBusMock::waitFor([&] { return lock.id() != 0; }));
     EXPECT_EQ(inhibitors(), QStringList{"idle:Halyn:Halyn is keeping your computer awake:block"});
+    EXPECT_TRUE(serverSaver.suspended);
     lock.setWanted(false);
+    EXPECT_FALSE(serverSaver.suspended);
     ASSERT_TRUE(DBusMock::waitFor([&] { return inhibitors().isEmpty(); }));
 
     // Off in flight: the inhibitor is let go as it arrives.
@@ -253,6 +269,7 @@ TEST_F(PowerServicesTest, KeepAwakeFallsBackToLogindIdleOnly)
     }));
     ASSERT_TRUE(DBusMock::waitFor([&] { return inhibitors().isEmpty(); }));
     EXPECT_EQ(lock.id(), 0u);
+    EXPECT_FALSE(serverSaver.suspended) << "never suspended for a wish gone before the answer";
 }
 
 #include "PowerServicesTest.moc"

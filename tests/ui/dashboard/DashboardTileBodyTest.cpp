@@ -247,23 +247,24 @@ TEST_F(DashboardTileBody, AClipboardRowCopiesItsItemAgainExceptInEditMode)
     EXPECT_TRUE(rows().at(0)->property("copied").toBool());
 }
 
-// Refused, keep awake shows off with the reason, and a click withdraws the wish.
-TEST_F(DashboardTileBody, ARefusedKeepAwakeShowsOffWithItsReasonAndAClickWithdrawsIt)
+// Refused, keep awake shows off with the reason; a click asks again and leaves the setting.
+TEST_F(DashboardTileBody, ARefusedKeepAwakeShowsOffWithItsReasonAndAClickLeavesTheSetting)
 {
     FakeKeepAwakeLock &lock = set.layers.keepAwake;
     lock.answerAtOnce = false;
     show("toggles");
     QQuickItem *row = ui.item("keepAwakeRow");
     ASSERT_TRUE(row);
-    ui.click(findItem(row, QStringLiteral("toggle")));
-    lock.answer(false);
-    EXPECT_TRUE(set.settings.keepAwake());
-    EXPECT_FALSE(row->property("on").toBool());
-    EXPECT_EQ(row->property("note").toString(), "Unavailable: neither the desktop's screen saver nor logind allows it");
-    ui.click(findItem(row, QStringLiteral("toggle")));
-    EXPECT_FALSE(set.settings.keepAwake());
-    EXPECT_FALSE(lock.wanted);
-    EXPECT_TRUE(row->property("note").toString().isEmpty());
+    for (int tap = 1; tap <= 2; ++tap) {
+        ui.click(findItem(row, QStringLiteral("toggle")));
+        lock.answer(false);
+        EXPECT_EQ(lock.requests, tap);
+        EXPECT_FALSE(set.settings.keepAwake()) << tap;
+        EXPECT_FALSE(row->property("on").toBool()) << tap;
+        EXPECT_EQ(row->property("note").toString(),
+                  "Unavailable: neither the desktop's screen saver nor logind allows it")
+            << tap;
+    }
 }
 
 // The switch shows the asked value at once and the desktop's once it answered; keep awake

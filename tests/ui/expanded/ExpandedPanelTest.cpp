@@ -204,28 +204,29 @@ TEST_F(ExpandedPanel, KeepAwakeFlipsTheSettingAndTheStoreAnnouncesIt)
 }
 
 // No screen saver service and no logind: the button shows what is held (nothing) and says
-// why; a tap then withdraws the wish, and the next asks again.
+// why; a tap asks again and leaves the setting alone until something grants it.
 TEST_F(ExpandedPanel, KeepAwakeIsOnOnlyWhileHeldAndSaysWhyNot)
 {
     panel.setPower(features.get<PowerMonitor>());
     FakeKeepAwakeLock &lock = layers.keepAwake;
     lock.answerAtOnce = false;
     panel.toggleKeepAwake();
-    EXPECT_TRUE(settings.keepAwake());
-    EXPECT_FALSE(panel.keepAwake()) << "asked, not held";
+    EXPECT_FALSE(settings.keepAwake()) << "asked, not yet held: nothing written";
+    EXPECT_FALSE(panel.keepAwake());
     lock.answer(false);
     EXPECT_FALSE(panel.keepAwake());
+    EXPECT_FALSE(settings.keepAwake());
     EXPECT_EQ(panel.keepAwakeHelp(), "Unavailable: neither the desktop's screen saver nor logind allows it");
 
     panel.toggleKeepAwake();
-    EXPECT_FALSE(settings.keepAwake()) << "the refused wish is withdrawn";
-    EXPECT_FALSE(lock.wanted);
-    EXPECT_EQ(panel.keepAwakeHelp(), "Keep computer awake");
+    lock.answer(false);
+    EXPECT_FALSE(settings.keepAwake()) << "a second tap changes nothing either";
+    EXPECT_EQ(panel.keepAwakeHelp(), "Unavailable: neither the desktop's screen saver nor logind allows it");
     panel.toggleKeepAwake();
-    EXPECT_TRUE(settings.keepAwake());
-    EXPECT_EQ(lock.requests, 2);
+    EXPECT_EQ(lock.requests, 3);
     lock.answer(true);
     EXPECT_TRUE(panel.keepAwake());
+    EXPECT_TRUE(settings.keepAwake());
     EXPECT_EQ(panel.keepAwakeHelp(), "Keep computer awake");
     panel.toggleKeepAwake();
     EXPECT_FALSE(panel.keepAwake());

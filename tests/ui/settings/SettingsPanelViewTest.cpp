@@ -150,26 +150,25 @@ TEST_F(SettingsPanelView, EverySwitchWritesItsKey)
     EXPECT_EQ(defaults.boolValue(QStringLiteral("openOnHover")), false);
 }
 
-// Refused by every service, Keep Computer Awake shows off with the reason, and a click withdraws
-// the wish instead of asking for it again.
-TEST_F(SettingsPanelView, ARefusedKeepAwakeShowsOffWithItsReasonAndAClickWithdrawsIt)
+// Refused by every service, Keep Computer Awake shows off with the reason; a click asks again
+// and leaves the stored setting as it was: it neither pretends nor flips the setting.
+TEST_F(SettingsPanelView, ARefusedKeepAwakeShowsOffWithItsReasonAndAClickLeavesTheSetting)
 {
     FakeKeepAwakeLock &lock = features.layers.keepAwake;
     lock.answerAtOnce = false;
     click(QStringLiteral("category-general"));
     QQuickItem *row = ui.item(QStringLiteral("keepAwakeRow"));
     QQuickItem *toggle = findItem(row, QStringLiteral("toggle"));
-    click(toggle);
-    lock.answer(false);
-    EXPECT_TRUE(features.settings.keepAwake());
-    EXPECT_FALSE(toggle->property("on").toBool());
-    EXPECT_EQ(row->property("subtitle").toString(),
-              "Unavailable: neither the desktop's screen saver nor logind allows it");
-    click(toggle);
-    EXPECT_FALSE(features.settings.keepAwake());
-    EXPECT_FALSE(lock.wanted);
-    EXPECT_FALSE(toggle->property("on").toBool());
-    EXPECT_EQ(row->property("subtitle").toString(), "Prevent the display from sleeping");
+    for (int tap = 1; tap <= 2; ++tap) {
+        click(toggle);
+        lock.answer(false);
+        EXPECT_EQ(lock.requests, tap);
+        EXPECT_FALSE(features.settings.keepAwake()) << tap;
+        EXPECT_FALSE(toggle->property("on").toBool()) << tap;
+        EXPECT_EQ(row->property("subtitle").toString(),
+                  "Unavailable: neither the desktop's screen saver nor logind allows it")
+            << tap;
+    }
 }
 
 // Typing a key and pressing Return saves it into the keyring; the entry then empties.
