@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Rules of the code a grep can hold (docs/architecture.md names each with its test):
 #   processes  QProcess only in ProcessRunner and the children we talk to for their whole life
-#              (the media adapter's lines, ffmpeg's recording, the web helper's frames).
+#              (the media adapter's lines, ffmpeg's recording, the web helper's frames), each of
+#              those files handing its children no descriptor but their streams (ChildDescriptors).
 #   web        the web stack (NetworkHttpClient, HttpTransfers, DesktopProxy: libcurl, libproxy)
 #              is used only by the web helper and the media adapter's artwork helper, never by
 #              the program, which asks through HelperHttpClient; with a binary given, it also
@@ -22,8 +23,12 @@ sources() { grep -rlE --include='*.cpp' --include='*.h' "$1" src tools 2>/dev/nu
 found=""
 case "$rule" in
 processes)
-    allowed='^(src/support/ProcessRunner\.(cpp|h)|src/support/HelperHttpClient\.(cpp|h)|src/features/Music/AdapterBackend\.(cpp|h)|src/features/Capture/X11CaptureTools\.cpp)$'
-    found=$(sources '\bQProcess\b' | grep -vE "$allowed")
+    allowed='^(src/support/ProcessRunner\.(cpp|h)|src/support/HelperHttpClient\.(cpp|h)|src/features/Music/AdapterBackend\.(cpp|h)|src/features/Capture/X11CaptureTools\.cpp|src/support/ChildDescriptors\.(cpp|h))$'
+    outside=$(sources '\bQProcess\b' | grep -vE "$allowed")
+    unlimited=$(for f in $(sources '\bQProcess\b' | grep -E "$allowed" | grep '\.cpp$'); do
+        grep -q 'ChildDescriptors::' "$f" || echo "$f: starts children without ChildDescriptors"
+    done)
+    found=$(printf '%s\n%s' "$outside" "$unlimited" | sed '/^$/d')
     what="QProcess outside ProcessRunner (start programs through it)"
     ;;
 pictures)

@@ -1,6 +1,7 @@
 #include "DesktopProxy.h"
 
 #include "Clock.h"
+#include "HttpClient.h"
 
 #include <QCoreApplication>
 #include <QMutex>
@@ -96,13 +97,6 @@ private:
     };
     std::shared_ptr<Home> m_home = std::make_shared<Home>();
 };
-
-QString originOf(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    const int port = url.port(scheme == QLatin1String("https") ? 443 : 80);
-    return scheme + QLatin1String("://") + url.host().toLower() + u':' + QString::number(port);
-}
 }
 
 QString DesktopProxy::fromLibproxy(const QStringList &proxies)
@@ -143,13 +137,9 @@ QString DesktopProxyAnswers::deadlineText()
 
 void DesktopProxyAnswers::decide(const QUrl &url, Decided decided)
 {
-    const QString origin = originOf(url);
-    const double now = m_clock.monotonic();
-    if (const auto kept = m_kept.find(origin); kept != m_kept.end()) {
-        if (kept->second.until > now)
-            return decided({kept->second.proxy, {}});
-        m_kept.erase(kept);
-    }
+    const QString origin = HttpClient::originOf(url);
+    if (const auto kept = m_kept.find(origin, m_clock.monotonic()))
+        return decided({kept->proxy, {}});
     if (!m_asked.contains(origin)) {
         if (int(m_asked.size()) >= kMaxAsked)
             return decided({{}, deadlineText()});
@@ -173,16 +163,19 @@ void DesktopProxyAnswers::decide(const QUrl &url, Decided decided)
     });
 }
 
+void DesktopProxyAnswers::keep(const QString &origin, const QString &proxy, double seconds)
+{
+    // NaN fails the comparison.
+    if (seconds > 0)
+        m_kept.keep(origin, proxy, m_clock.monotonic() + std::min(seconds, kKeptSeconds), m_clock.monotonic());
+}
+
 void DesktopProxyAnswers::answered(const QString &origin, const QString &proxy)
 {
     m_asked.erase(origin);
-    const double now = m_clock.monotonic();
-    std::erase_if(m_kept, [now](const auto &entry) { return entry.second.until <= now; });
-    while (int(m_kept.size()) >= kMaxKept) {
-        m_kept.erase(std::min_element(m_kept.begin(), m_kept.end(),
-                                      [](const auto &a, const auto &b) { return a.second.until < b.second.until; }));
-    }
-    m_kept[origin] = {proxy, now + kKeptSeconds};
+    m_kept.keep(origin, proxy, m_clock.monotonic() + kKeptSeconds, m_clock.monotonic());
+    if (m_told)
+        m_told(origin, proxy, kKeptSeconds);
     std::vector<Decided> ready;
     for (auto it = m_waiters.begin(); it != m_waiters.end();) {
         if (it->second.origin == origin) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HttpHelperProtocol.h"
 #include "Scheduler.h"
 
 #include <QString>
@@ -49,7 +50,7 @@ public:
     // Origins being looked up at once, at most; a request for another fails at once.
     static constexpr int kMaxAsked = 16;
     // Answers kept at most; past it the oldest go first.
-    static constexpr int kMaxKept = 64;
+    static constexpr int kMaxKept = HttpHelperProtocol::KeptProxies::kMaxKept;
 
     DesktopProxyAnswers(Scheduler &scheduler, const Clock &clock, std::shared_ptr<DesktopProxy> desktop);
     ~DesktopProxyAnswers();
@@ -60,13 +61,16 @@ public:
     // answers or the deadline passes, whichever is first; never once this object is gone.
     void decide(const QUrl &url, Decided decided);
 
+    // Each answer the desktop gives, as it comes: its origin, proxy and seconds kept.
+    using Told = std::function<void(const QString &origin, const QString &proxy, double keptSeconds)>;
+    void setTold(Told told) { m_told = std::move(told); }
+    // An answer learnt before (in an earlier process) for an origin (HttpClient::originOf), kept
+    // `seconds` more (kKeptSeconds at most).
+    void keep(const QString &origin, const QString &proxy, double seconds);
+
     static QString deadlineText();
 
 private:
-    struct Kept {
-        QString proxy;
-        double until = 0;
-    };
     struct Waiter {
         QString origin;
         Decided decided;
@@ -77,11 +81,12 @@ private:
     Scheduler &m_scheduler;
     const Clock &m_clock;
     std::shared_ptr<DesktopProxy> m_desktop;
-    std::unordered_map<QString, Kept> m_kept;
+    HttpHelperProtocol::KeptProxies m_kept;
     // Origins whose look-up is under way (answered or not, it is asked once).
     std::unordered_set<QString> m_asked;
     std::unordered_map<quint64, Waiter> m_waiters;
     quint64 m_lastWaiter = 0;
+    Told m_told;
     // Answers from the desktop check it, so none reaches a gone object.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

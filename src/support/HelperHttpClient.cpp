@@ -1,14 +1,19 @@
 #include "HelperHttpClient.h"
 
+#include "ChildDescriptors.h"
+#include "Clock.h"
 #include "Log.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 
 #include <algorithm>
+#include <limits>
+#include <sys/stat.h>
 
 #ifndef HALYN_HTTP_HELPER_INSTALLED_DIR
 #define HALYN_HTTP_HELPER_INSTALLED_DIR "../lib/halyn"
@@ -16,12 +21,27 @@
 
 namespace {
 constexpr auto kProgramName = "halyn-http";
-// A helper told to end that is still there this much later is killed.
-constexpr double kEndGraceSeconds = 2;
+
+// What tells a file from the one an install puts in its place.
+QString identityOf(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return QStringLiteral("%1:%2:%3:%4.%5")
+        .arg(info.st_dev)
+        .arg(info.st_ino)
+        .arg(info.st_size)
+        .arg(info.st_mtim.tv_sec)
+        .arg(info.st_mtim.tv_nsec);
+}
 }
 
 HelperHttpClient::HelperHttpClient(Scheduler &scheduler, Options options)
-    : m_scheduler(scheduler), m_options(std::move(options)), m_exchanges(scheduler, [this] {
+    : m_scheduler(scheduler),
+      m_clock(options.clock ? *options.clock : Clock::system()),
+      m_options(std::move(options)),
+      m_exchanges(scheduler, [this] {
           if (m_exchanges.empty() && m_helper)
               m_idle = m_scheduler.after(m_options.idleSeconds, [this] { retire(); });
       })
@@ -72,6 +92,16 @@ QString HelperHttpClient::missingText()
                                        "Halyn's web helper (halyn-http) could not be started; reinstall Halyn.");
 }
 
+QString HelperHttpClient::updatedText()
+{
+    return QCoreApplication::translate("HttpClient", "Halyn was updated and needs a restart.");
+}
+
+QString HelperHttpClient::notSendableText()
+{
+    return QCoreApplication::translate("HttpClient", "The request could not be sent.");
+}
+
 QString HelperHttpClient::tooLargeToSendText()
 {
     return QCoreApplication::translate("HttpClient", "The request is too large to send.");
@@ -80,19 +110,42 @@ QString HelperHttpClient::tooLargeToSendText()
 void HelperHttpClient::send(const HttpRequest &request, Completion completion)
 {
     m_idle.cancel();
-    const quint64 id = m_exchanges.add(std::move(completion), request.timeoutSeconds);
+    // What the helper's reader would refuse ends its stream and every exchange in it: refused
+    // here, alone (its time-out held within bounds so the refusal comes first).
+    const bool timely = HttpHelperProtocol::acceptableTimeout(request.timeoutSeconds);
+    const quint64 id =
+        m_exchanges.add(std::move(completion), timely ? request.timeoutSeconds : HttpHelperProtocol::kMaxTimeoutSeconds,
+                        [this](quint64 timedOut) { timedOutHere(timedOut); });
+    if (!timely)
+        return m_exchanges.finishLater(id, HttpResponse::failed(HttpResponse::Error::network, notSendableText()));
     if (request.body.size() > HttpHelperProtocol::kMaxRequestBodyBytes)
         return m_exchanges.finishLater(id, HttpResponse::failed(HttpResponse::Error::network, tooLargeToSendText()));
-    if (!ensureHelper())
-        return m_exchanges.finishLater(id, HttpResponse::failed(HttpResponse::Error::network, missingText()));
+    HttpHelperProtocol::Start start{id, request};
+    const QString origin = HttpClient::originOf(request.url);
+    if (const auto kept = m_proxies.find(origin, m_clock.monotonic()))
+        start.proxies.append({origin, kept->proxy, kept->until - m_clock.monotonic()});
+    const QByteArray frame = HttpHelperProtocol::frame(start);
+    if (frame.size() - 4 > HttpHelperProtocol::kMaxStartFrameBytes)
+        return m_exchanges.finishLater(id, HttpResponse::failed(HttpResponse::Error::network, tooLargeToSendText()));
+    if (!ensureHelper()) {
+        if (m_exchanges.waiting(id))
+            m_exchanges.finishLater(
+                id, HttpResponse::failed(HttpResponse::Error::network, m_refused ? m_refused->text : missingText()));
+        return;
+    }
     m_unanswered[id] = std::max<qint64>(request.maxBodyBytes, 0);
     m_answers.setMaxFrameBytes(answerCap());
-    m_helper->write(HttpHelperProtocol::frame(HttpHelperProtocol::Start{id, request}));
+    m_helper->write(frame);
 }
 
 qint64 HelperHttpClient::helperProcessId() const
 {
     return m_helper ? m_helper->processId() : 0;
+}
+
+QStringList HelperHttpClient::keptProxyOrigins() const
+{
+    return m_proxies.origins(m_clock.monotonic());
 }
 
 bool HelperHttpClient::ensureHelper()
@@ -105,27 +158,31 @@ bool HelperHttpClient::ensureHelper()
     const QFileInfo program(m_options.program);
     if (m_options.program.isEmpty() || !program.isFile() || !program.isExecutable())
         return false;
+    const QString file = identityOf(program.absoluteFilePath());
+    if (m_refused && m_refused->file == file && m_clock.monotonic() < m_refused->until)
+        return false;
+    m_refused.reset();
     auto *helper = new QProcess(m_exchanges.home());
     helper->setProgram(program.absoluteFilePath());
     helper->setWorkingDirectory(QDir::homePath());
+    ChildDescriptors::limit(*helper);
     // Its log lines join ours.
     helper->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QObject::connect(helper, &QProcess::readyReadStandardOutput, m_exchanges.home(), [this] { readAnswers(); });
-    QObject::connect(helper, &QProcess::finished, m_exchanges.home(), [this] { helperLost(); });
+    QObject::connect(helper, &QProcess::finished, m_exchanges.home(), [this] { helperEnded(); });
     QObject::connect(helper, &QProcess::errorOccurred, m_exchanges.home(), [this](QProcess::ProcessError error) {
         // A failed write or read is followed by the end; a start that failed has no end to wait for.
-        if (error == QProcess::FailedToStart && !m_starting)
-            helperLost();
+        if (error == QProcess::FailedToStart)
+            refuseFile(missingText(), kStartRetrySeconds);
     });
     m_helper = helper;
+    m_file = file;
+    m_greeted = false;
     m_answers = HttpHelperProtocol::Frames(answerCap());
-    m_starting = true;
     helper->start();
-    m_starting = false;
-    if (helper->state() == QProcess::NotRunning) {
-        release(true);
-        return false;
-    }
+    if (!m_helper)
+        return false; // refused inside start()
+    helper->write(HttpHelperProtocol::hello());
     return true;
 }
 
@@ -143,12 +200,38 @@ void HelperHttpClient::readAnswers()
         return;
     m_answers.append(m_helper->readAllStandardOutput());
     while (const std::optional<QByteArray> payload = m_answers.next()) {
+        if (!m_greeted) {
+            const std::optional<quint32> version = HttpHelperProtocol::readHello(*payload);
+            if (!version) {
+                Log::write(QStringLiteral("web helper: no hello; the helper is ended"));
+                return helperLost();
+            }
+            if (*version != HttpHelperProtocol::kVersion) {
+                Log::write(QStringLiteral("web helper: speaks version %1, this program %2; Halyn needs a restart")
+                               .arg(*version)
+                               .arg(HttpHelperProtocol::kVersion));
+                return refuseFile(updatedText(), std::numeric_limits<double>::infinity());
+            }
+            m_greeted = true;
+            continue;
+        }
+        if (HttpHelperProtocol::isProxyAnswer(*payload)) {
+            const std::optional<HttpHelperProtocol::ProxyAnswer> answer = HttpHelperProtocol::readProxyAnswer(*payload);
+            if (!answer) {
+                Log::write(QStringLiteral("web helper: a proxy answer out of form; the helper is ended"));
+                return helperLost();
+            }
+            const double now = m_clock.monotonic();
+            m_proxies.keep(answer->origin, answer->proxy, now + answer->keptSeconds, now);
+            continue;
+        }
         std::optional<HttpHelperProtocol::Done> done = HttpHelperProtocol::readDone(*payload);
         if (!done) {
             Log::write(QStringLiteral("web helper: an answer out of form; the helper is ended"));
             return helperLost();
         }
         m_unanswered.erase(done->id);
+        m_silent.erase(done->id);
         m_answers.setMaxFrameBytes(answerCap());
         m_exchanges.finish(done->id, std::move(done->response));
         if (!m_helper)
@@ -160,6 +243,19 @@ void HelperHttpClient::readAnswers()
     }
 }
 
+void HelperHttpClient::helperEnded()
+{
+    // What it wrote before it ended is read first: its Hello, a last answer.
+    readAnswers();
+    if (!m_helper)
+        return;
+    if (!m_greeted) {
+        Log::write(QStringLiteral("web helper: ended before its hello (exit %1)").arg(m_helper->exitCode()));
+        return refuseFile(missingText(), kStartRetrySeconds);
+    }
+    helperLost();
+}
+
 void HelperHttpClient::helperLost()
 {
     release(true);
@@ -167,10 +263,32 @@ void HelperHttpClient::helperLost()
         m_exchanges.finishLater(id, HttpResponse::failed(HttpResponse::Error::network, stoppedText()));
 }
 
+void HelperHttpClient::refuseFile(const QString &text, double seconds)
+{
+    m_refused = Refusal{m_file, text, m_clock.monotonic() + seconds};
+    release(true);
+    for (quint64 id : m_exchanges.ids())
+        m_exchanges.finishLater(id, HttpResponse::failed(HttpResponse::Error::network, text));
+}
+
+void HelperHttpClient::timedOutHere(quint64 id)
+{
+    if (!m_helper || !m_unanswered.contains(id))
+        return;
+    // A helper at work answers with its own time-out at about the same moment.
+    m_silent[id] = m_scheduler.after(kWordGraceSeconds, [this] {
+        Log::write(QStringLiteral("web helper: nothing said of a request past its time; another takes the next"));
+        release(false);
+        for (quint64 waiting : m_exchanges.ids())
+            m_exchanges.finishLater(waiting, HttpResponse::failed(HttpResponse::Error::network, stoppedText()));
+    });
+}
+
 void HelperHttpClient::release(bool kill)
 {
     QProcess *helper = std::exchange(m_helper, nullptr);
     m_unanswered.clear();
+    m_silent.clear();
     if (!helper)
         return;
     QObject::disconnect(helper, nullptr, m_exchanges.home(), nullptr);

@@ -74,6 +74,11 @@ bool HttpClient::sameOrigin(const QUrl &a, const QUrl &b)
     return a.scheme() == b.scheme() && a.host() == b.host() && a.port(defaultPort(a)) == b.port(defaultPort(b));
 }
 
+QString HttpClient::originOf(const QUrl &url)
+{
+    return url.scheme() + QLatin1String("://") + url.host() + u':' + QString::number(url.port(defaultPort(url)));
+}
+
 bool HttpClient::mayFollow(const HttpRequest &request, const QUrl &from, const QUrl &to)
 {
     const QString scheme = to.scheme();

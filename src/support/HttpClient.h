@@ -84,6 +84,8 @@ public:
 
     // Scheme, host and port alike, a missing port read as the scheme's own.
     static bool sameOrigin(const QUrl &a, const QUrl &b);
+    // "scheme://host:port", the port given as the scheme's own when missing.
+    static QString originOf(const QUrl &url);
     // Whether `request`, now at `from`, may follow a redirect to `to` (by the rules above, less the count).
     static bool mayFollow(const HttpRequest &request, const QUrl &from, const QUrl &to);
     // The error text of a refused redirect.

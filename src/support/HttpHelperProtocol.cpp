@@ -4,11 +4,16 @@
 #include <QIODevice>
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace HttpHelperProtocol {
 namespace {
-constexpr QDataStream::Version kVersion = QDataStream::Qt_6_4;
+constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_4;
 constexpr quint8 kStart = 1;
 constexpr quint8 kDone = 2;
+constexpr quint8 kProxy = 3;
+constexpr char kHelloMark[] = "halyn-http";
+constexpr qsizetype kHelloMarkSize = sizeof kHelloMark - 1;
 
 QByteArray framed(const QByteArray &payload)
 {
@@ -44,6 +49,19 @@ HttpHeaders readHeaders(QDataStream &in)
     return headers;
 }
 
+void writeProxy(QDataStream &out, const ProxyAnswer &answer)
+{
+    out << answer.origin << answer.proxy << answer.keptSeconds;
+}
+
+bool readProxy(QDataStream &in, ProxyAnswer &answer)
+{
+    in >> answer.origin >> answer.proxy >> answer.keptSeconds;
+    // NaN fails both comparisons.
+    return in.status() == QDataStream::Ok && !answer.origin.isEmpty() && answer.keptSeconds > 0
+           && answer.keptSeconds <= kMaxProxyKeptSeconds;
+}
+
 // Whether the reading took every byte and nothing in it was short or malformed.
 bool wholeAndSound(const QDataStream &stream)
 {
@@ -51,15 +69,39 @@ bool wholeAndSound(const QDataStream &stream)
 }
 }
 
+QByteArray hello(quint32 version)
+{
+    QByteArray payload(kHelloMark, kHelloMarkSize);
+    payload.resize(kHelloMarkSize + 4);
+    qToBigEndian<quint32>(version, payload.data() + kHelloMarkSize);
+    return framed(payload);
+}
+
+std::optional<quint32> readHello(QByteArrayView payload)
+{
+    if (payload.size() != kHelloMarkSize + 4 || !payload.startsWith(QByteArrayView(kHelloMark, kHelloMarkSize)))
+        return std::nullopt;
+    return qFromBigEndian<quint32>(payload.data() + kHelloMarkSize);
+}
+
+bool acceptableTimeout(double seconds)
+{
+    // NaN and the infinities fail both comparisons.
+    return seconds > 0 && seconds < kMaxTimeoutSeconds;
+}
+
 QByteArray frame(const Start &start)
 {
     QByteArray payload;
     QDataStream out(&payload, QIODevice::WriteOnly);
-    out.setVersion(kVersion);
+    out.setVersion(kStreamVersion);
     const HttpRequest &r = start.request;
     out << kStart << start.id << r.method << r.url.toEncoded();
     writeHeaders(out, r.headers);
     out << r.body << r.timeoutSeconds << r.maxBodyBytes << r.carriesSecret;
+    out << quint32(start.proxies.size());
+    for (const ProxyAnswer &answer : start.proxies)
+        writeProxy(out, answer);
     return framed(payload);
 }
 
@@ -67,7 +109,7 @@ QByteArray frame(const Done &done)
 {
     QByteArray payload;
     QDataStream out(&payload, QIODevice::WriteOnly);
-    out.setVersion(kVersion);
+    out.setVersion(kStreamVersion);
     const HttpResponse &r = done.response;
     out << kDone << done.id << qint32(r.status);
     writeHeaders(out, r.headers);
@@ -79,7 +121,7 @@ std::optional<Start> readStart(QByteArrayView payload)
 {
     const QByteArray bytes = QByteArray::fromRawData(payload.data(), payload.size());
     QDataStream in(bytes);
-    in.setVersion(kVersion);
+    in.setVersion(kStreamVersion);
     quint8 kind = 0;
     Start start;
     QByteArray url;
@@ -87,12 +129,20 @@ std::optional<Start> readStart(QByteArrayView payload)
     in >> kind >> start.id >> r.method >> url;
     r.headers = readHeaders(in);
     in >> r.body >> r.timeoutSeconds >> r.maxBodyBytes >> r.carriesSecret;
-    if (!wholeAndSound(in) || kind != kStart)
+    quint32 proxies = 0;
+    in >> proxies;
+    // Each answer takes at least its two lengths and its time.
+    if (in.status() != QDataStream::Ok || proxies > quint64(in.device()->bytesAvailable()) / 16)
+        return std::nullopt;
+    for (quint32 i = 0; i < proxies; ++i) {
+        ProxyAnswer answer;
+        if (!readProxy(in, answer))
+            return std::nullopt;
+        start.proxies.append(std::move(answer));
+    }
+    if (!wholeAndSound(in) || kind != kStart || !acceptableTimeout(r.timeoutSeconds))
         return std::nullopt;
     r.url = QUrl::fromEncoded(url, QUrl::StrictMode);
-    // NaN and the infinities fail both comparisons.
-    if (!(r.timeoutSeconds > 0 && r.timeoutSeconds < 24 * 3600))
-        return std::nullopt;
     return start;
 }
 
@@ -100,7 +150,7 @@ std::optional<Done> readDone(QByteArrayView payload)
 {
     const QByteArray bytes = QByteArray::fromRawData(payload.data(), payload.size());
     QDataStream in(bytes);
-    in.setVersion(kVersion);
+    in.setVersion(kStreamVersion);
     quint8 kind = 0;
     qint32 status = 0;
     qint32 error = 0;
@@ -115,6 +165,63 @@ std::optional<Done> readDone(QByteArrayView payload)
     r.status = status;
     r.error = HttpResponse::Error(error);
     return done;
+}
+
+QByteArray frame(const ProxyAnswer &answer)
+{
+    QByteArray payload;
+    QDataStream out(&payload, QIODevice::WriteOnly);
+    out.setVersion(kStreamVersion);
+    out << kProxy;
+    writeProxy(out, answer);
+    return framed(payload);
+}
+
+bool isProxyAnswer(QByteArrayView payload)
+{
+    return !payload.isEmpty() && quint8(payload.front()) == kProxy;
+}
+
+std::optional<ProxyAnswer> readProxyAnswer(QByteArrayView payload)
+{
+    const QByteArray bytes = QByteArray::fromRawData(payload.data(), payload.size());
+    QDataStream in(bytes);
+    in.setVersion(kStreamVersion);
+    quint8 kind = 0;
+    ProxyAnswer answer;
+    in >> kind;
+    if (kind != kProxy || !readProxy(in, answer) || !wholeAndSound(in))
+        return std::nullopt;
+    return answer;
+}
+
+void KeptProxies::keep(const QString &origin, const QString &proxy, double until, double now)
+{
+    std::erase_if(m_kept, [now](const auto &entry) { return entry.second.until <= now; });
+    m_kept.erase(origin);
+    while (int(m_kept.size()) >= kMaxKept) {
+        m_kept.erase(std::min_element(m_kept.begin(), m_kept.end(),
+                                      [](const auto &a, const auto &b) { return a.second.until < b.second.until; }));
+    }
+    m_kept[origin] = {proxy, until};
+}
+
+std::optional<KeptProxies::Answer> KeptProxies::find(const QString &origin, double now) const
+{
+    const auto found = m_kept.find(origin);
+    if (found == m_kept.end() || found->second.until <= now)
+        return std::nullopt;
+    return found->second;
+}
+
+QStringList KeptProxies::origins(double now) const
+{
+    QStringList origins;
+    for (const auto &[origin, answer] : m_kept)
+        if (answer.until > now)
+            origins.append(origin);
+    origins.sort();
+    return origins;
 }
 
 void Frames::append(QByteArrayView bytes)

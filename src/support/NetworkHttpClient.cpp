@@ -22,6 +22,13 @@ NetworkHttpClient::NetworkHttpClient(Scheduler &scheduler, Options options)
         m_options.desktop = DesktopProxy::libproxy();
     m_desktopProxies = std::make_unique<DesktopProxyAnswers>(
         m_scheduler, m_options.clock ? *m_options.clock : Clock::system(), m_options.desktop);
+    if (m_options.desktopProxyTold)
+        m_desktopProxies->setTold(m_options.desktopProxyTold);
+}
+
+void NetworkHttpClient::keepDesktopProxy(const QString &origin, const QString &proxy, double seconds)
+{
+    m_desktopProxies->keep(origin, proxy, seconds);
 }
 
 NetworkHttpClient::~NetworkHttpClient()

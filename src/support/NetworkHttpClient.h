@@ -36,6 +36,8 @@ public:
         std::shared_ptr<DesktopProxy> desktop = nullptr;
         // Keeps the desktop's answers for a while; none: the system clock.
         const Clock *clock = nullptr;
+        // Told each answer the desktop gives (origin, proxy, seconds it is kept), as it comes.
+        std::function<void(const QString &origin, const QString &proxy, double keptSeconds)> desktopProxyTold = {};
     };
 
     explicit NetworkHttpClient(Scheduler &scheduler);
@@ -43,6 +45,8 @@ public:
     ~NetworkHttpClient() override;
 
     void send(const HttpRequest &request, Completion completion) override;
+    // An answer of the desktop's learnt before (by an earlier process), good `seconds` more.
+    void keepDesktopProxy(const QString &origin, const QString &proxy, double seconds);
 
 private:
     // On the main thread: the desktop's proxy of the hop of `id` at `url`.

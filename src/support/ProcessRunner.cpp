@@ -1,5 +1,6 @@
 #include "ProcessRunner.h"
 
+#include "ChildDescriptors.h"
 #include "Scheduler.h"
 
 #include <QCoreApplication>
@@ -97,6 +98,7 @@ void ProcessRunner::run(const QString &program, const QStringList &arguments, co
     // A path is ours to resolve: the child starts elsewhere.
     process.setProgram(program.contains(u'/') ? QFileInfo(program).absoluteFilePath() : program);
     process.setArguments(arguments);
+    ChildDescriptors::limit(process);
     const bool feedsInput = !options.standardInput.isEmpty();
     if (!feedsInput)
         process.setStandardInputFile(QProcess::nullDevice());
@@ -172,6 +174,7 @@ bool ProcessRunner::startDetached(const QString &program, const QStringList &arg
     QProcess process;
     process.setProgram(program.contains(u'/') ? QFileInfo(program).absoluteFilePath() : program);
     process.setArguments(arguments);
+    ChildDescriptors::limit(process);
     process.setWorkingDirectory(QDir::homePath());
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());

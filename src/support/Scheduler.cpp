@@ -65,14 +65,14 @@ TaskHandle QtScheduler::start(double seconds, bool repeat, Task task)
         if (guard)
             guard->stop();
     };
-    std::weak_ptr<TaskHandle::State> weak = state;
-    QObject::connect(timer, &QTimer::timeout, timer, [weak, timer, repeat, task = std::move(task)] {
-        auto s = weak.lock();
-        if (!s || s->cancelled)
+    // The timer owns the task's state, so a detached task still runs; cancelling or finishing
+    // deletes the timer, and the state and task go with it.
+    QObject::connect(timer, &QTimer::timeout, timer, [state, timer, repeat, task = std::move(task)] {
+        if (state->cancelled)
             return;
         if (!repeat) {
-            s->finished = true;
-            s->onCancel = nullptr;
+            state->finished = true;
+            state->onCancel = nullptr;
             timer->deleteLater();
         }
         task();

@@ -29,7 +29,8 @@ public:
     void cancel();
     // True while the task may still run (a repeating task stays active until cancelled).
     bool isActive() const { return m_state && !m_state->cancelled && !m_state->finished; }
-    // Lets the task run on without an owner.
+    // Lets the task run on without an owner: a one-shot task still runs once at its time and is
+    // then freed; a repeating one runs until the scheduler ends.
     void detach() { m_state.reset(); }
 
 private:

@@ -1,15 +1,39 @@
+#include "DesktopProxy.h"
 #include "FakeHttpProxy.h"
 #include "FakeHttpServer.h"
+#include "HelperHttpClient.h"
+#include "HttpExchange.h"
+#include "ManualScheduler.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <map>
+#include <optional>
+
 namespace {
 constexpr int kWaitMs = 30000; // the probe's start, the desktop's deadline and its exit, under load
+
+// GNOME's settings in "Automatic" mode with the script at `pac`, in a key file under `home`.
+bool writeAutomaticProxy(const QTemporaryDir &home, const QUrl &pac)
+{
+    QFile settings(home.filePath("glib-2.0/settings/keyfile"));
+    return QDir(home.path()).mkpath("glib-2.0/settings") && settings.open(QIODevice::WriteOnly)
+           && settings.write("[system/proxy]\nmode='auto'\nautoconfig-url='" + pac.toEncoded() + "'\n") > 0;
+}
+
+// A script that sends halyn-proxied.test through `proxy`, everything else straight.
+QByteArray scriptThrough(const FakeHttpProxy &proxy)
+{
+    return "function FindProxyForURL(url, host) {\n"
+           "  return host == 'halyn-proxied.test' ? 'PROXY 127.0.0.1:"
+           + QByteArray::number(QUrl(proxy.url()).port()) + "' : 'DIRECT';\n}\n";
+}
 
 // GNOME's proxy settings in "Automatic" mode with a PAC file on a local server, read by the
 // program's client in a process of its own (halyn-proxy-probe) through libproxy, as on a GNOME
@@ -30,10 +54,7 @@ protected:
         server.setHandler([](const FakeHttpServer::Request &r) { return FakeHttpServer::Reply{.body = r.target}; });
         ASSERT_TRUE(proxy.start());
         proxy.forwardPlainTo(server.port());
-        ASSERT_TRUE(QDir(home.path()).mkpath("glib-2.0/settings"));
-        QFile settings(home.filePath("glib-2.0/settings/keyfile"));
-        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-        settings.write("[system/proxy]\nmode='auto'\nautoconfig-url='" + pac.url("/proxy.pac").toEncoded() + "'\n");
+        ASSERT_TRUE(writeAutomaticProxy(home, pac.url("/proxy.pac")));
     }
 
     void TearDown() override
@@ -112,9 +133,7 @@ TEST_P(DesktopProxyOnGnome, AScriptServerThatNeverAnswersFailsOnlyTheRequestsTha
 
 TEST_P(DesktopProxyOnGnome, TheScriptsProxyCarriesTheRequestAndQuittingAfterwardsIsClean)
 {
-    const QByteArray script = "function FindProxyForURL(url, host) {\n"
-                              "  return host == 'halyn-proxied.test' ? 'PROXY 127.0.0.1:"
-                              + QByteArray::number(QUrl(proxy.url()).port()) + "' : 'DIRECT';\n}\n";
+    const QByteArray script = scriptThrough(proxy);
     pac.setHandler([script](const FakeHttpServer::Request &) {
         return FakeHttpServer::Reply{
             .headers = {{"Content-Type", "application/x-ns-proxy-autoconfig"}},
@@ -132,3 +151,94 @@ INSTANTIATE_TEST_SUITE_P(Clients, DesktopProxyOnGnome, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool> &info) {
                              return info.param ? "ThroughTheWebHelper" : "InProcess";
                          });
+
+// The program's own environment for a while: the web helper it starts takes it.
+class ProgramEnvironment {
+public:
+    void set(const char *name, const QByteArray &value)
+    {
+        keep(name);
+        qputenv(name, value);
+    }
+    void unset(const char *name)
+    {
+        keep(name);
+        qunsetenv(name);
+    }
+    ~ProgramEnvironment()
+    {
+        for (const auto &[name, value] : m_before) {
+            if (value)
+                qputenv(name.constData(), *value);
+            else
+                qunsetenv(name.constData());
+        }
+    }
+
+private:
+    void keep(const char *name)
+    {
+        if (!m_before.contains(name))
+            m_before[name] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+    }
+    std::map<QByteArray, std::optional<QByteArray>> m_before;
+};
+
+// A script server that takes 5 s, past the 4 s a request waits for it: the first request
+// fails, but the answer that came late is good for its whole minute, whatever the helper's
+// life: 30 s later, its helper long retired for being idle, the next helper is handed it and
+// the request goes through the script's proxy at once.
+TEST(DesktopProxyAnswers, AnAnswerOutlivesTheHelperThatLearntIt)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    FakeHttpServer pac, server;
+    FakeHttpProxy proxy;
+    ASSERT_TRUE(pac.start() && server.start() && proxy.start());
+    server.setHandler([](const FakeHttpServer::Request &r) { return FakeHttpServer::Reply{.body = r.target}; });
+    proxy.forwardPlainTo(server.port());
+    pac.setHandler([script = scriptThrough(proxy)](const FakeHttpServer::Request &) {
+        return FakeHttpServer::Reply{
+            .headers = {{"Content-Type", "application/x-ns-proxy-autoconfig"}}, .body = script, .delayMs = 5000};
+    });
+    ASSERT_TRUE(writeAutomaticProxy(home, pac.url("/proxy.pac")));
+    ProgramEnvironment environment;
+    for (const char *name : {"http_proxy", "https_proxy", "all_proxy", "no_proxy"}) {
+        environment.unset(name);
+        environment.unset(QByteArray(name).toUpper().constData());
+    }
+    environment.set("GSETTINGS_BACKEND", "keyfile");
+    environment.set("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+    environment.set("DESKTOP_SESSION", "gnome");
+
+    ManualScheduler time;
+    constexpr double kIdleSeconds = 20;
+    HelperHttpClient client(time, {QStringLiteral(HALYN_HTTP_HELPER), kIdleSeconds, &time});
+    HttpRequest request;
+    request.url = QUrl(QStringLiteral("http://halyn-proxied.test/first"));
+    request.timeoutSeconds = 15;
+    const HttpResponse first = exchangeOnce(client, request, kWaitMs);
+    EXPECT_EQ(first.errorString, DesktopProxyAnswers::deadlineText());
+    // The script's answer comes a second later, and the program keeps it.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return client.keptProxyOrigins() == QStringList{"http://halyn-proxied.test:80"}; }, kWaitMs));
+    EXPECT_TRUE(proxy.seen().isEmpty());
+
+    const qint64 learnt = client.helperProcessId();
+    time.advance(kIdleSeconds);
+    EXPECT_EQ(client.helperProcessId(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(QStringLiteral("/proc/%1").arg(learnt)); }, kWaitMs));
+    time.advance(30 - kIdleSeconds);
+
+    request.url = QUrl(QStringLiteral("http://halyn-proxied.test/second"));
+    const HttpResponse second = exchangeOnce(client, request, kWaitMs);
+    EXPECT_TRUE(second.isSuccess()) << second.errorString.toStdString();
+    EXPECT_TRUE(second.body.endsWith("/second")) << second.body.toStdString();
+    EXPECT_NE(client.helperProcessId(), learnt);
+    EXPECT_EQ(pac.requests().size(), 1) << "the script was asked again";
+    ASSERT_EQ(proxy.seen().size(), 1);
+
+    // A minute after it came, it is no longer handed over.
+    time.advance(30);
+    EXPECT_TRUE(client.keptProxyOrigins().isEmpty());
+}

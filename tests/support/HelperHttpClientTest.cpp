@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +24,30 @@ constexpr int kWaitMs = 10000; // waiting for the helper's answers on the loop, 
 bool processExists(qint64 pid)
 {
     return QFile::exists(QStringLiteral("/proc/%1").arg(pid));
+}
+
+int openDescriptors()
+{
+    // The folder's own descriptor is counted each time alike.
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
+
+// An executable file of `bytes` in `folder`.
+QString executable(const QTemporaryDir &folder, const QString &name, const QByteArray &bytes)
+{
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+int linesIn(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
 }
 
 HttpResponse sampleResponse()
@@ -48,8 +74,10 @@ TEST(HttpHelperProtocol, MessagesComeBackAsTheyWereSentWhateverTheReadsCutThem)
     request.carriesSecret = true;
     const HttpResponse response = sampleResponse();
 
-    const QByteArray stream = HttpHelperProtocol::frame(HttpHelperProtocol::Start{7, request})
-                              + HttpHelperProtocol::frame(HttpHelperProtocol::Done{9, response});
+    const HttpHelperProtocol::ProxyAnswer kept{"http://far.test:80", "http://user:pw@proxy.test:3128", 42.5};
+    const QByteArray stream =
+        HttpHelperProtocol::hello() + HttpHelperProtocol::frame(HttpHelperProtocol::Start{7, request, {kept}})
+        + HttpHelperProtocol::frame(HttpHelperProtocol::Done{9, response}) + HttpHelperProtocol::frame(kept);
     for (const qsizetype piece : {qsizetype(1), qsizetype(3), qsizetype(4096), stream.size()}) {
         SCOPED_TRACE(piece);
         HttpHelperProtocol::Frames frames(1 << 20);
@@ -59,8 +87,9 @@ TEST(HttpHelperProtocol, MessagesComeBackAsTheyWereSentWhateverTheReadsCutThem)
             while (std::optional<QByteArray> payload = frames.next())
                 payloads.append(*payload);
         }
-        ASSERT_EQ(payloads.size(), 2);
+        ASSERT_EQ(payloads.size(), 4);
         EXPECT_EQ(frames.pending(), 0);
+        EXPECT_EQ(HttpHelperProtocol::readHello(payloads.takeFirst()), HttpHelperProtocol::kVersion);
 
         const auto start = HttpHelperProtocol::readStart(payloads[0]);
         ASSERT_TRUE(start);
@@ -72,7 +101,12 @@ TEST(HttpHelperProtocol, MessagesComeBackAsTheyWereSentWhateverTheReadsCutThem)
         EXPECT_EQ(start->request.timeoutSeconds, request.timeoutSeconds);
         EXPECT_EQ(start->request.maxBodyBytes, request.maxBodyBytes);
         EXPECT_TRUE(start->request.carriesSecret);
+        ASSERT_EQ(start->proxies.size(), 1);
+        EXPECT_EQ(start->proxies[0].origin, kept.origin);
+        EXPECT_EQ(start->proxies[0].proxy, kept.proxy);
+        EXPECT_EQ(start->proxies[0].keptSeconds, kept.keptSeconds);
         EXPECT_FALSE(HttpHelperProtocol::readDone(payloads[0]));
+        EXPECT_FALSE(HttpHelperProtocol::readHello(payloads[0]));
 
         const auto done = HttpHelperProtocol::readDone(payloads[1]);
         ASSERT_TRUE(done);
@@ -82,6 +116,14 @@ TEST(HttpHelperProtocol, MessagesComeBackAsTheyWereSentWhateverTheReadsCutThem)
         EXPECT_EQ(done->response.headers, response.headers);
         EXPECT_EQ(done->response.body, response.body);
         EXPECT_EQ(done->response.errorString, response.errorString);
+        EXPECT_FALSE(HttpHelperProtocol::isProxyAnswer(payloads[1]));
+
+        ASSERT_TRUE(HttpHelperProtocol::isProxyAnswer(payloads[2]));
+        const auto answer = HttpHelperProtocol::readProxyAnswer(payloads[2]);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->origin, kept.origin);
+        EXPECT_EQ(answer->proxy, kept.proxy);
+        EXPECT_EQ(answer->keptSeconds, kept.keptSeconds);
     }
 }
 
@@ -116,13 +158,20 @@ TEST(HttpHelperProtocol, PayloadsOutOfFormAreRefused)
     noTime.timeoutSeconds = std::numeric_limits<double>::quiet_NaN();
     HttpRequest endless = request;
     endless.timeoutSeconds = std::numeric_limits<double>::infinity();
+    HttpRequest aDay = request;
+    aDay.timeoutSeconds = HttpHelperProtocol::kMaxTimeoutSeconds;
+    const auto proxyOf = [&](double keptSeconds) {
+        return payloadOf(
+            HttpHelperProtocol::frame(HttpHelperProtocol::ProxyAnswer{"http://a.test:80", "", keptSeconds}));
+    };
+    const QByteArray hello = payloadOf(HttpHelperProtocol::hello());
     // A header count of four billion right after the status, in a payload of a few bytes.
     QByteArray hugeCount = done.left(1 + 8 + 4) + QByteArray("\xff\xff\xff\xff", 4);
 
     const struct {
         const char *name;
         QByteArray payload;
-        bool isStart;
+        bool isHello;
     } cases[] = {
         {"empty", {}, false},
         {"cut short", done.left(done.size() - 1), false},
@@ -130,17 +179,27 @@ TEST(HttpHelperProtocol, PayloadsOutOfFormAreRefused)
         {"a status past 999", payloadOf(HttpHelperProtocol::frame(HttpHelperProtocol::Done{3, badStatus})), false},
         {"an unknown error", payloadOf(HttpHelperProtocol::frame(HttpHelperProtocol::Done{3, badError})), false},
         {"more fields than bytes", hugeCount, false},
-        {"a request cut short", start.left(start.size() - 2), true},
-        {"no time-out", payloadOf(HttpHelperProtocol::frame(HttpHelperProtocol::Start{3, noTime})), true},
-        {"an endless time-out", payloadOf(HttpHelperProtocol::frame(HttpHelperProtocol::Start{3, endless})), true},
+        {"a request cut short", start.left(start.size() - 2), false},
+        {"no time-out", payloadOf(HttpHelperProtocol::frame(HttpHelperProtocol::Start{3, noTime})), false},
+        {"an endless time-out", payloadOf(HttpHelperProtocol::frame(HttpHelperProtocol::Start{3, endless})), false},
+        {"a time-out of a day", payloadOf(HttpHelperProtocol::frame(HttpHelperProtocol::Start{3, aDay})), false},
+        {"a hello", hello, true},
+        {"a proxy kept for no time", proxyOf(0), false},
+        {"a proxy kept for NaN", proxyOf(std::numeric_limits<double>::quiet_NaN()), false},
+        {"a proxy kept past an hour", proxyOf(3601), false},
+        {"a proxy answer cut short", proxyOf(5).chopped(1), false},
+        {"a hello cut short", hello.chopped(1), false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.isStart)
-            EXPECT_FALSE(HttpHelperProtocol::readStart(c.payload));
-        else
-            EXPECT_FALSE(HttpHelperProtocol::readDone(c.payload));
+        EXPECT_FALSE(HttpHelperProtocol::readStart(c.payload));
+        EXPECT_FALSE(HttpHelperProtocol::readDone(c.payload));
+        EXPECT_FALSE(HttpHelperProtocol::readProxyAnswer(c.payload));
+        if (!c.isHello)
+            EXPECT_NE(HttpHelperProtocol::readHello(c.payload), HttpHelperProtocol::kVersion);
     }
+    EXPECT_TRUE(HttpHelperProtocol::readProxyAnswer(proxyOf(5)));
+    EXPECT_EQ(HttpHelperProtocol::readHello(payloadOf(HttpHelperProtocol::hello(77))), 77u);
     EXPECT_TRUE(HttpHelperProtocol::readDone(done));
     EXPECT_TRUE(HttpHelperProtocol::readStart(start));
 }
@@ -369,6 +428,7 @@ TEST_F(HelperHttpClient, ALateAnswerIsReadWithinItsOwnCapAndLeavesTheOthersAlone
     small.body = "ok";
     QFile frames(folder.filePath("answers"));
     ASSERT_TRUE(frames.open(QIODevice::WriteOnly));
+    frames.write(HttpHelperProtocol::hello());
     frames.write(HttpHelperProtocol::frame(HttpHelperProtocol::Done{1, large}));
     frames.write(HttpHelperProtocol::frame(HttpHelperProtocol::Done{2, small}));
     frames.close();
@@ -406,5 +466,136 @@ TEST_F(HelperHttpClient, DestroyingTheClientEndsTheHelperAtOnce)
     EXPECT_FALSE(processExists(pid)); // reaped before the destructor returned
     QCoreApplication::processEvents();
     EXPECT_FALSE(called);
+}
+
+TEST_F(HelperHttpClient, AHelperThatLetsARequestsTimeRunOutWithoutAWordIsReplacedForTheNext)
+{
+    server.setHandler([](const FakeHttpServer::Request &) { return FakeHttpServer::Reply{.body = "fine"}; });
+    ASSERT_TRUE(exchange(get("/first")).isSuccess());
+    const qint64 stopped = client->helperProcessId();
+    ASSERT_EQ(::kill(pid_t(stopped), SIGSTOP), 0);
+    HttpRequest request = get("/unheard");
+    request.timeoutSeconds = 5;
+    std::optional<HttpResponse> late;
+    client->send(request, [&](HttpResponse r) { late = std::move(r); });
+    scheduler.advance(5);
+    ASSERT_TRUE(late);
+    EXPECT_EQ(late->error, HttpResponse::Error::timedOut);
+    // A helper at work would have said its own time-out by now.
+    scheduler.advance(::HelperHttpClient::kWordGraceSeconds);
+
+    const HttpResponse next = exchange(get("/next"));
+    EXPECT_TRUE(next.isSuccess()) << next.errorString.toStdString();
+    EXPECT_NE(client->helperProcessId(), stopped);
+    // Its input closed, the stopped one cannot end by itself: it is killed after the grace.
+    scheduler.advance(::HelperHttpClient::kEndGraceSeconds);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !processExists(stopped); }, kWaitMs));
+}
+
+TEST_F(HelperHttpClient, AHelperFileThatCannotStartIsSaidSoLeaksNothingAndIsNotStartedAtEveryRequest)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString runs = folder.filePath("runs");
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        bool counted; // it writes a line for each start
+    } cases[] = {
+        {"bytes no system runs",
+         QByteArray("\x7f"
+                    "ELF\x02\x01\x01",
+                    7)
+             + QByteArray(200, '\xee'),
+         false},
+        {"a program that ends before its hello", "#!/bin/sh\necho run >> '" + runs.toUtf8() + "'\nexit 1\n", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(runs);
+        const QString program = executable(folder, QStringLiteral("helper-%1").arg(&c - cases), c.bytes);
+        ASSERT_FALSE(program.isEmpty());
+        ::HelperHttpClient broken(scheduler, {program});
+        ASSERT_EQ(exchangeOnce(broken, get("/ok"), kWaitMs).errorString, ::HelperHttpClient::missingText());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const int descriptors = openDescriptors();
+        for (int i = 0; i < 20; ++i) {
+            const HttpResponse again = exchangeOnce(broken, get("/ok"), kWaitMs);
+            EXPECT_EQ(again.errorString, ::HelperHttpClient::missingText());
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(openDescriptors(), descriptors);
+        if (c.counted)
+            EXPECT_EQ(linesIn(runs), 1);
+
+        // Tried again after a while, and failing again leaks nothing either.
+        scheduler.advance(::HelperHttpClient::kStartRetrySeconds);
+        EXPECT_EQ(exchangeOnce(broken, get("/ok"), kWaitMs).errorString, ::HelperHttpClient::missingText());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(openDescriptors(), descriptors);
+        if (c.counted)
+            EXPECT_EQ(linesIn(runs), 2);
+
+        // A new file in its place (Halyn reinstalled) is started at once.
+        ASSERT_TRUE(QFile::remove(program));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(HALYN_HTTP_HELPER), program));
+        EXPECT_TRUE(exchangeOnce(broken, get("/ok"), kWaitMs).isSuccess());
+    }
+    EXPECT_EQ(server.requests().size(), 2);
+}
+
+TEST_F(HelperHttpClient, AHelperOfAnotherVersionIsNotUsedAndHalynSaysItNeedsARestart)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile hello(folder.filePath("hello"));
+    ASSERT_TRUE(hello.open(QIODevice::WriteOnly));
+    hello.write(HttpHelperProtocol::hello(HttpHelperProtocol::kVersion + 1));
+    hello.close();
+    const QString runs = folder.filePath("runs");
+    const QString program = executable(folder, "helper",
+                                       "#!/bin/sh\necho run >> '" + runs.toUtf8() + "'\ncat '"
+                                           + hello.fileName().toUtf8() + "'\nexec cat >/dev/null\n");
+    ::HelperHttpClient newer(scheduler, {program});
+    for (int i = 0; i < 3; ++i) {
+        const HttpResponse got = exchangeOnce(newer, get("/ok"), kWaitMs);
+        EXPECT_EQ(got.errorString, ::HelperHttpClient::updatedText());
+        scheduler.advance(::HelperHttpClient::kStartRetrySeconds); // no restart brings it back
+    }
+    EXPECT_EQ(linesIn(runs), 1);
+    EXPECT_EQ(newer.helperProcessId(), 0);
+
+    // The helper, for its part, parts with a program of another version, its own Hello said.
+    QProcess helper;
+    helper.start(QStringLiteral(HALYN_HTTP_HELPER));
+    ASSERT_TRUE(helper.waitForStarted());
+    helper.write(HttpHelperProtocol::hello(HttpHelperProtocol::kVersion + 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return helper.state() == QProcess::NotRunning; }, kWaitMs));
+    EXPECT_EQ(helper.exitCode(), 4);
+    EXPECT_EQ(helper.readAllStandardOutput(), HttpHelperProtocol::hello());
+}
+
+TEST_F(HelperHttpClient, ARequestTheHelpersReaderWouldRefuseFailsAloneBeforeItIsSent)
+{
+    server.setHandler([](const FakeHttpServer::Request &) { return FakeHttpServer::Reply{.body = "fine"}; });
+    const double refused[] = {HttpHelperProtocol::kMaxTimeoutSeconds,   1e9, std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN(), 0,   -1};
+    std::map<int, HttpResponse> answers;
+    int index = 0;
+    for (const double seconds : refused) {
+        HttpRequest request = get("/refused");
+        request.timeoutSeconds = seconds;
+        client->send(request, [&answers, i = index++](HttpResponse r) { answers[i] = std::move(r); });
+    }
+    std::optional<HttpResponse> fine;
+    client->send(get("/fine"), [&](HttpResponse r) { fine = std::move(r); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fine.has_value() && answers.size() == std::size(refused); }, kWaitMs));
+    EXPECT_TRUE(fine->isSuccess()) << fine->errorString.toStdString();
+    for (const auto &[i, answer] : answers) {
+        SCOPED_TRACE(refused[i]);
+        EXPECT_EQ(answer.errorString, ::HelperHttpClient::notSendableText());
+    }
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests()[0].target, "/fine");
 }
 }

@@ -1,3 +1,5 @@
+#include "HelperHttpClient.h"
+#include "HttpExchange.h"
 #include "ManualScheduler.h"
 #include "ProcessRunner.h"
 
@@ -11,6 +13,8 @@
 #include <QTest>
 #include <csignal>
 #include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 // Waiting here is for the child's exit event on the event loop, never a sleep.
@@ -188,6 +192,40 @@ TEST_F(ProcessRunner, ADetachedProgramStartsAtHomeWithNothingOfOurs)
     EXPECT_EQ(QFileInfo(lines[0]).canonicalFilePath(), QFileInfo(QDir::homePath()).canonicalFilePath());
     EXPECT_EQ(lines.mid(1), QStringList(3, QStringLiteral("/dev/null")));
     EXPECT_FALSE(::ProcessRunner::startDetached(QString(), {}));
+}
+
+// Whatever is open here without close-on-exec (a sound server's shared memory, say) stays here:
+// the children of every kind we start receive their standard streams alone.
+TEST_F(ProcessRunner, ChildrenReceiveOnlyTheirStandardStreams)
+{
+    const int inherited = ::open("/dev/null", O_RDONLY); // no O_CLOEXEC, as libpulse's memfd
+    ASSERT_GT(inherited, 2);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto listed = [&](const QString &name) -> QString {
+        QFile file(folder.filePath(name));
+        if (!QTest::qWaitFor([&] { return file.size() > 0; }, kExitWaitMs) || !file.open(QIODevice::ReadOnly))
+            return QStringLiteral("nothing listed");
+        return QString::fromUtf8(file.readAll()).trimmed();
+    };
+
+    auto run = runner.runAsync(HALYN_OPEN_DESCRIPTORS, {}, 30);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.isFinished(); }, kExitWaitMs));
+    EXPECT_EQ(run.result(), QString("0 1 2"));
+
+    qputenv("HALYN_DESCRIPTORS_OUT", QFile::encodeName(folder.filePath("detached")));
+    EXPECT_TRUE(::ProcessRunner::startDetached(HALYN_OPEN_DESCRIPTORS, {}));
+    EXPECT_EQ(listed("detached"), "0 1 2");
+
+    // The web helper's place, taken by the lister: it says no Hello, and the request fails.
+    qputenv("HALYN_DESCRIPTORS_OUT", QFile::encodeName(folder.filePath("helper")));
+    HelperHttpClient helper(scheduler, {QStringLiteral(HALYN_OPEN_DESCRIPTORS)});
+    HttpRequest request;
+    request.url = QUrl(QStringLiteral("http://127.0.0.1:9/"));
+    exchangeOnce(helper, request, kExitWaitMs);
+    EXPECT_EQ(listed("helper"), "0 1 2");
+    qunsetenv("HALYN_DESCRIPTORS_OUT");
+    ::close(inherited);
 }
 
 TEST_F(ProcessRunner, AProgramThatCannotBeLaunchedGivesNothingBeforeRunReturns)

@@ -81,3 +81,54 @@ TEST(QtScheduler, TimersOfASecondOrMoreAreCoarse)
     for (const auto &[seconds, type] : cases)
         EXPECT_EQ(QtScheduler::timerTypeFor(seconds), type) << seconds;
 }
+
+// The promises every Scheduler keeps, checked on the test one and on the real one alike: time
+// passes by advance() on the first, on the event loop (waiting for a condition) on the second.
+namespace {
+struct OnManualScheduler {
+    ManualScheduler scheduler;
+    static constexpr double kDelay = 0.5;
+    bool passUntil(const std::function<bool()> &done)
+    {
+        scheduler.advance(kDelay);
+        return done();
+    }
+};
+struct OnQtScheduler {
+    QtScheduler scheduler;
+    static constexpr double kDelay = 0.005;
+    bool passUntil(const std::function<bool()> &done) { return QTest::qWaitFor(done, 5000); }
+};
+
+template <typename Time>
+class SchedulerContract : public ::testing::Test {
+protected:
+    Time time;
+};
+using Schedulers = ::testing::Types<OnManualScheduler, OnQtScheduler>;
+TYPED_TEST_SUITE(SchedulerContract, Schedulers);
+}
+
+TYPED_TEST(SchedulerContract, ADetachedTaskRunsOnceAtItsTimeAndIsThenFreed)
+{
+    int runs = 0;
+    auto captured = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = captured;
+    TaskHandle handle =
+        this->time.scheduler.after(TypeParam::kDelay, [&runs, captured = std::move(captured)] { ++runs; });
+    handle.detach();
+    EXPECT_FALSE(handle.isActive());
+    // Freed once run: what the task holds goes with it.
+    ASSERT_TRUE(this->time.passUntil([&] { return runs == 1 && watch.expired(); }));
+    EXPECT_EQ(runs, 1);
+
+    // Cancelled ones are freed as well, without running.
+    auto kept = std::make_shared<int>(0);
+    std::weak_ptr<int> keptWatch = kept;
+    TaskHandle cancelled = this->time.scheduler.after(TypeParam::kDelay, [&runs, kept = std::move(kept)] { ++runs; });
+    cancelled.cancel();
+    int sentinel = 0;
+    TaskHandle after = this->time.scheduler.after(TypeParam::kDelay, [&] { ++sentinel; });
+    ASSERT_TRUE(this->time.passUntil([&] { return sentinel == 1 && keptWatch.expired(); }));
+    EXPECT_EQ(runs, 1);
+}

@@ -1,6 +1,8 @@
 #include "FakeHttpServer.h"
 
+#include <QPointer>
 #include <QTcpSocket>
+#include <QTimer>
 
 QByteArray FakeHttpServer::Request::header(const QByteArray &name) const
 {
@@ -117,8 +119,16 @@ void FakeHttpServer::onConnection()
                 out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
             out += "Connection: close\r\n\r\n";
             out += reply.body;
-            socket->write(out);
-            socket->disconnectFromHost();
+            const auto send = [socket = QPointer<QTcpSocket>(socket), out] {
+                if (!socket)
+                    return;
+                socket->write(out);
+                socket->disconnectFromHost();
+            };
+            if (reply.delayMs > 0)
+                QTimer::singleShot(reply.delayMs, socket, send);
+            else
+                send();
         });
     }
 }

@@ -28,6 +28,8 @@ public:
         // Sent as it stands before the headers above (a huge or endless header block).
         QByteArray rawHeaders = {};
         bool hang = false;
+        // Sent this many (real) milliseconds later, as a slow server would.
+        int delayMs = 0;
         // No Content-Length: the body ends when the connection closes.
         bool withoutLength = false;
     };

@@ -1,6 +1,7 @@
 // halyn-http: the program's web exchanges, made here so that libcurl, TLS and the desktop's
-// proxy look-up never load into the panel. Reads Start frames on standard input, answers each
-// with a Done frame on standard output (HttpHelperProtocol), and ends at the end of its input.
+// proxy look-up never load into the panel. Says its Hello, then reads the program's and its Start
+// frames on standard input, answers each with a Done frame on standard output (HttpHelperProtocol),
+// tells each proxy the desktop gives in a Proxy frame, and ends at the end of its input.
 #include "HttpHelperProtocol.h"
 #include "NetworkHttpClient.h"
 #include "Scheduler.h"
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <string_view>
+#include <utility>
 #include <unistd.h>
 
 int main(int argc, char **argv)
@@ -19,9 +21,20 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (::fcntl(STDIN_FILENO, F_SETFL, ::fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK) != 0)
         return 2;
-    NetworkHttpClient http(QtScheduler::shared());
-    HttpHelperProtocol::Frames requests(HttpHelperProtocol::kMaxRequestBodyBytes
-                                        + HttpHelperProtocol::kFrameOverheadBytes);
+    // The program is gone, and so is any reader.
+    const auto send = [](const QByteArray &frame) {
+        if (!writeAllToStdout(std::string_view(frame.constData(), size_t(frame.size()))))
+            ::_exit(1);
+    };
+    // Said first: a program of another version parts with us before it asks anything.
+    send(HttpHelperProtocol::hello());
+    NetworkHttpClient::Options options;
+    options.desktopProxyTold = [&send](const QString &origin, const QString &proxy, double keptSeconds) {
+        send(HttpHelperProtocol::frame(HttpHelperProtocol::ProxyAnswer{origin, proxy, keptSeconds}));
+    };
+    NetworkHttpClient http(QtScheduler::shared(), std::move(options));
+    bool greeted = false;
+    HttpHelperProtocol::Frames requests(HttpHelperProtocol::kMaxStartFrameBytes);
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
         char buffer[64 * 1024];
@@ -38,14 +51,18 @@ int main(int argc, char **argv)
             requests.append(QByteArrayView(buffer, n));
         }
         while (const std::optional<QByteArray> payload = requests.next()) {
+            if (!std::exchange(greeted, true)) {
+                if (HttpHelperProtocol::readHello(*payload) != HttpHelperProtocol::kVersion)
+                    ::_exit(4);
+                continue;
+            }
             std::optional<HttpHelperProtocol::Start> start = HttpHelperProtocol::readStart(*payload);
             if (!start)
                 ::_exit(3);
-            http.send(start->request, [id = start->id](HttpResponse response) {
-                const QByteArray done = HttpHelperProtocol::frame(HttpHelperProtocol::Done{id, std::move(response)});
-                // The program is gone, and so is any reader.
-                if (!writeAllToStdout(std::string_view(done.constData(), size_t(done.size()))))
-                    ::_exit(1);
+            for (const HttpHelperProtocol::ProxyAnswer &kept : start->proxies)
+                http.keepDesktopProxy(kept.origin, kept.proxy, kept.keptSeconds);
+            http.send(start->request, [&send, id = start->id](HttpResponse response) {
+                send(HttpHelperProtocol::frame(HttpHelperProtocol::Done{id, std::move(response)}));
             });
         }
         if (requests.failed())

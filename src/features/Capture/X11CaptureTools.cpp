@@ -1,5 +1,6 @@
 #include "X11CaptureTools.h"
 
+#include "ChildDescriptors.h"
 #include "ProcessRunner.h"
 
 #include <QDir>
@@ -24,6 +25,7 @@ public:
         // A recorder must not outlive the program that shows it is recording.
         // Its file is private from the first byte (a recording cut off is adopted as it is).
         m_process.setChildProcessModifier([] {
+            ChildDescriptors::markAboveStandardCloseOnExec();
             ::prctl(PR_SET_PDEATHSIG, SIGINT);
             ::umask(077);
         });

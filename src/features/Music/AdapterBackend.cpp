@@ -1,5 +1,6 @@
 #include "AdapterBackend.h"
 
+#include "ChildDescriptors.h"
 #include "Clock.h"
 #include "ProcessRunner.h"
 
@@ -84,6 +85,7 @@ void AdapterBackend::spawn()
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
     process->setWorkingDirectory(QDir::homePath());
+    ChildDescriptors::limit(*process);
     connect(process, &QProcess::readyReadStandardOutput, this, [this, process] {
         if (process == m_process)
             read();

@@ -4,6 +4,8 @@
 
 #include "DesktopEntries.h"
 
+#include "ChildDescriptors.h"
+
 #include "FolderWatcher.h"
 #include "Log.h"
 #include "MimeTypes.h"
@@ -333,8 +335,10 @@ std::unique_ptr<DesktopEntriesWatch> GioDesktopDatabase::follow(std::function<vo
 
 namespace {
 // Runs in the child between fork and exec: only async-signal-safe calls.
+// GLib closes our descriptors itself unless told otherwise; marked here too, whatever it does.
 void enterFolder(gpointer folder)
 {
+    ChildDescriptors::markAboveStandardCloseOnExec();
     if (folder)
         (void)chdir(static_cast<const char *>(folder));
 }
