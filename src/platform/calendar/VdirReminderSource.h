@@ -18,9 +18,10 @@ class VdirWatcher;
 // whose modification time or size changed since the last read; a newer fetch makes an older
 // one's answer stale, and a stale answer is dropped. A file libical cannot read is logged once
 // and never rewritten. Changes arrive from VdirWatcher (0.5 s).
-// Adding, ticking, removing and a new list's "displayname" are written off the main thread
-// through FileWrites (one file's writes in order, the newest winning, a failure tried again,
-// all written by flush() at quit); the answer is given at once, as the file will be. Ticking
+// Adding, ticking, removing, a new list (its folder made by writing its "displayname") and a
+// deleted list's move to the trash are done off the main thread through FileWrites (one file's
+// writes in order, the newest winning, a failure tried again, all written by flush() at quit);
+// the answer is given at once, as the file will be. Ticking
 // reads a file's pending content first, and a fetch that overlapped a write is made again, so
 // what is shown follows what was asked; each settled write sends changed(), so a write that
 // failed shows as the disk has it.
