@@ -1,7 +1,7 @@
-// Artwork addresses from MPRIS players and the web helper's answer, read by the media adapter:
-// whatever the bytes, a data: URL gives nothing or 1…cap bytes, a file: URL nothing or an
-// absolute path without NUL that encodes back to itself, Base64 that decodes encodes back to
-// what decodes the same, and an answer nothing or exactly the bytes it counts.
+// Artwork addresses from MPRIS players, read by the media adapter: whatever the bytes, a data:
+// URL gives nothing or 1…cap bytes, a file: URL nothing or an absolute path without NUL that
+// encodes back to itself, Base64 that decodes encodes back to what decodes the same, and a web
+// address handed up is an http(s) one within its bound, free of spaces and control characters.
 #include "ArtworkUrls.h"
 #include "FuzzSupport.h"
 
@@ -55,13 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(ArtworkUrls::fromBase64(ArtworkUrls::base64(*bytes)) == bytes);
     }
 
-    if (const auto bytes = ArtworkUrls::webHelperAnswer(input, kCap)) {
-        FUZZ_CHECK(!bytes->empty() && bytes->size() <= kCap);
-        FUZZ_CHECK(input.ends_with(*bytes)
-                   && input.substr(0, input.size() - bytes->size()) == std::to_string(bytes->size()) + "\n");
-    }
-
     const std::string scheme = ArtworkUrls::scheme(input);
+    if (ArtworkUrls::isWebAddress(input)) {
+        FUZZ_CHECK(scheme == "http" || scheme == "https");
+        FUZZ_CHECK(input.size() <= ArtworkUrls::kMaxWebAddressBytes);
+        for (const char c : input)
+            FUZZ_CHECK(static_cast<unsigned char>(c) > 0x20 && c != 0x7f);
+    }
     FUZZ_CHECK(scheme.empty() || (input.size() > scheme.size() && input[scheme.size()] == ':'));
     return 0;
 }

@@ -17,7 +17,7 @@ bool same(const MediaSnapshot &a, const MediaSnapshot &b)
     return a.title == b.title && a.artist == b.artist && a.album == b.album && a.isPlaying == b.isPlaying
            && a.elapsed == b.elapsed && a.duration == b.duration && a.playbackRate == b.playbackRate
            && a.timestamp == b.timestamp && a.bundleID == b.bundleID && a.artworkID == b.artworkID
-           && a.hasSession == b.hasSession && a.artwork.size() == b.artwork.size();
+           && a.artworkUrl == b.artworkUrl && a.hasSession == b.hasSession && a.artwork.size() == b.artwork.size();
 }
 }
 

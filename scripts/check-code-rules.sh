@@ -4,19 +4,21 @@
 #              (the media adapter's lines, ffmpeg's recording, the web helper's frames), each of
 #              those files handing its children no descriptor but their streams (ChildDescriptors).
 #   web        the web stack (NetworkHttpClient, HttpTransfers, DesktopProxy: libcurl, libproxy)
-#              is used only by the web helper and the media adapter's artwork helper, never by
-#              the program, which asks through HelperHttpClient; with a binary given, it also
-#              needs neither libcurl nor libproxy.
+#              is used only by the web helper, never by the program, which asks through
+#              HelperHttpClient; with a binary given, it also needs neither libcurl nor libproxy.
 #   pictures   no picture decoded by Qt's guess: no QImage::fromData without a named format, no
 #              QImage or QPixmap made from a file name, and a file that makes a QImageReader names
 #              the format through ImageDecoding; no icon looked up by Qt's icon theme (it opens
 #              the icon's file on the calling thread, a FIFO there for good): IconThemes finds it.
 #   features   a feature (an AppFeature) is made only by FeatureCatalog::build in the program and
 #              the gallery (unit tests build one model over its fakes).
-# Usage: check-code-rules.sh processes|pictures|features [source root]
+#   logging    the program logs only through Log::write: no qDebug, qInfo, qWarning, qCritical,
+#              qFatal under src.
+#   modes      no view compares a text to a non-empty string literal: modes cross as enums.
+# Usage: check-code-rules.sh processes|pictures|features|logging|modes [source root]
 #        check-code-rules.sh web [source root [program binary]]
 set -uo pipefail
-rule=${1:?processes, pictures or features}
+rule=${1:?processes, pictures, features, logging, modes or web}
 root=${2:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root" || exit 2
 sources() { grep -rlE --include='*.cpp' --include='*.h' "$1" src tools 2>/dev/null | sort; }
@@ -61,6 +63,15 @@ web)
         found=$(printf '%s\n%s' "$found" "${loads:+$binary: $loads}" | sed '/^$/d')
     fi
     what="the web stack used by the program (ask through HelperHttpClient)"
+    ;;
+logging)
+    found=$(grep -rnE --include='*.cpp' --include='*.h' '\bq(Debug|Info|Warning|Critical|Fatal)\s*\(' src |
+        grep -v '^src/support/Log\.cpp:')
+    what="log lines outside Log::write (write them through it)"
+    ;;
+modes)
+    found=$(grep -rnE --include='*.qml' '(===|!==|==|!=)\s*("[^"]+"|'"'"'[^'"'"']+'"'"')|("[^"]+"|'"'"'[^'"'"']+'"'"')\s*(===|!==|==|!=)' src)
+    what="views comparing a text to a string (compare the C++ enum)"
     ;;
 *)
     echo "unknown rule: $rule" >&2

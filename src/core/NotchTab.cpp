@@ -1,13 +1,23 @@
 #include "NotchTab.h"
 
 #include "DS.h"
+#include "Log.h"
 #include "Lucide.h"
 #include "TabTable.h"
 
 #include <QCoreApplication>
 #include <QMetaEnum>
+#include <cstdlib>
 
 namespace {
+// A table the program is built with that breaks its own rule is a programming error (TabTable.*
+// catch it first): said once through the log, then the program stops rather than route wrongly.
+[[noreturn]] void broken(const QString &why)
+{
+    Log::write(why);
+    std::abort();
+}
+
 // Columns: tab, hub, label, glyph, panel accent, accent follows the music, module route
 // (view folder under src/ui, view, the panel's objects it gets, fixed module accent).
 QList<TabRow> tabTable()
@@ -87,10 +97,12 @@ const QList<TabRow> &Tabs::rows()
                 }
             }
             if (found != 1)
-                qFatal("Tab %s has %d rows in the tab table, not one", tabs.valueToKey(value), found);
+                broken(QStringLiteral("tab %1 has %2 rows in the tab table, not one")
+                           .arg(QLatin1String(tabs.valueToKey(value)))
+                           .arg(found));
         }
         if (table.size() != byTab.size())
-            qFatal("The tab table has a row for no tab");
+            broken(QStringLiteral("the tab table has a row for no tab"));
         return byTab;
     }();
     return ordered;

@@ -3,10 +3,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 
-// Calls go through the table below, never to libcurl's symbols.
-#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
-#include <dlfcn.h>
 #include <openssl/x509_vfy.h>
 #include <pthread.h>
 
@@ -15,50 +12,13 @@
 #include <cstring>
 
 namespace {
-// libcurl and what it brings (OpenSSL, GnuTLS through librtmp, Kerberos, LDAP, SSH: 4.7 MB
-// mapped, 0.8 MB of it the process's own) are loaded with the first request, on the thread that
-// sends it, so a process that never sends never maps them.
-struct CurlLibrary {
-    // clang-format off
-#define HALYN_CURL_FUNCTIONS(X) \
-    X(easy_cleanup) X(easy_getinfo) X(easy_init) X(easy_reset) X(easy_setopt) X(easy_strerror) \
-    X(global_init) X(multi_add_handle) X(multi_cleanup) X(multi_info_read) X(multi_init) \
-    X(multi_perform) X(multi_poll) X(multi_remove_handle) X(multi_setopt) X(multi_wakeup) \
-    X(share_cleanup) X(share_init) X(share_setopt) X(slist_append) X(slist_free_all)
-    // clang-format on
-#define HALYN_CURL_MEMBER(name) decltype(&::curl_##name) name = nullptr;
-    HALYN_CURL_FUNCTIONS(HALYN_CURL_MEMBER)
-#undef HALYN_CURL_MEMBER
-
-    // The process's one copy, loaded and set up (curl_global_init) by the first caller; null
-    // when libcurl cannot be loaded.
-    static const CurlLibrary *load()
-    {
-        static const CurlLibrary *loaded = []() -> const CurlLibrary * {
-            void *handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-            if (!handle)
-                return nullptr;
-            static CurlLibrary library;
-            bool complete = true;
-            // clang-format off
-#define HALYN_CURL_RESOLVE(name) \
-    library.name = reinterpret_cast<decltype(library.name)>(dlsym(handle, "curl_" #name)); \
-    complete = complete && library.name;
-            // clang-format on
-            HALYN_CURL_FUNCTIONS(HALYN_CURL_RESOLVE)
-#undef HALYN_CURL_RESOLVE
-            // Thread-safe in this libcurl (its "threadsafe" feature); it sets up OpenSSL once.
-            if (!complete || library.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-                return nullptr;
-            return &library;
-        }();
-        return loaded;
-    }
-};
-#undef HALYN_CURL_FUNCTIONS
-
-// Set before the first transfer is made and never changed.
-const CurlLibrary *curl = nullptr;
+// Set up once per process (OpenSSL with it), by the first transfer thread; thread-safe in this
+// libcurl (its "threadsafe" feature).
+bool curlReady()
+{
+    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    return ready;
+}
 
 // At rest the thread sleeps in curl_multi_poll until woken; this only bounds one wait.
 constexpr int kIdleWaitMs = INT_MAX;
@@ -141,8 +101,8 @@ struct HttpTransfers::Transfer {
     ~Transfer()
     {
         if (easy)
-            curl->easy_cleanup(easy);
-        curl->slist_free_all(fields);
+            curl_easy_cleanup(easy);
+        curl_slist_free_all(fields);
     }
 };
 
@@ -159,7 +119,7 @@ HttpTransfers::~HttpTransfers()
         std::lock_guard lock(m_mutex);
         m_quit = true;
         if (void *multi = m_multi.load())
-            curl->multi_wakeup(multiOf(multi));
+            curl_multi_wakeup(multiOf(multi));
         m_wake.notify_one();
     }
     m_thread.join();
@@ -186,27 +146,26 @@ void HttpTransfers::post(Command command)
     m_inbox.push_back(std::move(command));
     // Before the thread made its multi handle it has not yet looked at the inbox either.
     if (void *multi = m_multi.load())
-        curl->multi_wakeup(multiOf(multi));
+        curl_multi_wakeup(multiOf(multi));
     m_wake.notify_one();
 }
 
 void HttpTransfers::run()
 {
     pthread_setname_np(pthread_self(), "halyn-http");
-    curl = CurlLibrary::load();
-    if (!curl)
+    if (!curlReady())
         return refuseAll();
     curl_slist *pins = nullptr;
     for (const QByteArray &pin : m_settings.pinnedAddresses)
-        pins = curl->slist_append(pins, pin.constData());
+        pins = curl_slist_append(pins, pin.constData());
     m_pins = pins;
-    CURLM *multi = curl->multi_init();
+    CURLM *multi = curl_multi_init();
     // Requests to one server share its HTTP/2 connection where it offers one (each new one
     // waits for the first to tell, CURLOPT_PIPEWAIT), and a new connection resumes an earlier
     // TLS session.
-    curl->multi_setopt(multi, CURLMOPT_PIPELINING, long(CURLPIPE_MULTIPLEX));
-    CURLSH *share = curl->share_init();
-    curl->share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    curl_multi_setopt(multi, CURLMOPT_PIPELINING, long(CURLPIPE_MULTIPLEX));
+    CURLSH *share = curl_share_init();
+    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
     m_share = share;
     m_multi.store(multi);
     for (;;) {
@@ -226,28 +185,28 @@ void HttpTransfers::run()
                 drop(command.id);
         }
         int running = 0;
-        curl->multi_perform(multi, &running);
+        curl_multi_perform(multi, &running);
         int left = 0;
-        while (CURLMsg *message = curl->multi_info_read(multi, &left)) {
+        while (CURLMsg *message = curl_multi_info_read(multi, &left)) {
             if (message->msg != CURLMSG_DONE)
                 continue;
             // The message goes with its handle: read it before anything is removed.
             const CURLcode code = message->data.result;
             Transfer *transfer = nullptr;
-            curl->easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
             if (transfer)
                 ended(*transfer, code);
         }
-        curl->multi_poll(multi, nullptr, 0, kIdleWaitMs, nullptr);
+        curl_multi_poll(multi, nullptr, 0, kIdleWaitMs, nullptr);
     }
     for (auto &[id, transfer] : m_transfers)
-        curl->multi_remove_handle(multi, transfer->easy);
+        curl_multi_remove_handle(multi, transfer->easy);
     m_transfers.clear();
     m_multi.store(nullptr);
-    curl->multi_cleanup(multi);
-    curl->share_cleanup(share);
+    curl_multi_cleanup(multi);
+    curl_share_cleanup(share);
     m_share = nullptr;
-    curl->slist_free_all(pins);
+    curl_slist_free_all(pins);
     m_pins = nullptr;
 }
 
@@ -263,7 +222,7 @@ void HttpTransfers::refuseAll()
                 m_deliver(command.id,
                           HttpResponse::failed(HttpResponse::Error::network,
                                                QCoreApplication::translate(
-                                                   "HttpClient", "The HTTP library, libcurl, could not be loaded.")));
+                                                   "HttpClient", "The HTTP library, libcurl, could not be set up.")));
         }
     }
 }
@@ -286,7 +245,7 @@ void HttpTransfers::drop(quint64 id)
     const auto found = m_transfers.find(id);
     if (found == m_transfers.end())
         return;
-    curl->multi_remove_handle(multiOf(m_multi.load()), found->second->easy);
+    curl_multi_remove_handle(multiOf(m_multi.load()), found->second->easy);
     m_transfers.erase(found);
 }
 
@@ -306,7 +265,7 @@ void HttpTransfers::hop(Transfer &t)
         proxy = m_settings.proxyFor(t.url);
     if (!proxy && m_settings.askProxy) {
         if (t.easy)
-            curl->multi_remove_handle(multiOf(m_multi.load()), t.easy);
+            curl_multi_remove_handle(multiOf(m_multi.load()), t.easy);
         t.awaitingProxy = true;
         return m_settings.askProxy(t.id, t.url);
     }
@@ -329,12 +288,12 @@ void HttpTransfers::send(Transfer &t, const QString &proxyUrl)
 {
     CURLM *multi = multiOf(m_multi.load());
     if (t.easy) {
-        curl->multi_remove_handle(multi, t.easy);
-        curl->easy_reset(t.easy);
+        curl_multi_remove_handle(multi, t.easy);
+        curl_easy_reset(t.easy);
     } else {
-        t.easy = curl->easy_init();
+        t.easy = curl_easy_init();
     }
-    curl->slist_free_all(std::exchange(t.fields, nullptr));
+    curl_slist_free_all(std::exchange(t.fields, nullptr));
     t.headerBytes = 0;
     t.status = 0;
     t.headers.clear();
@@ -349,57 +308,57 @@ void HttpTransfers::send(Transfer &t, const QString &proxyUrl)
     CURL *easy = t.easy;
 
     const QByteArray url = t.url.toEncoded(QUrl::RemoveUserInfo | QUrl::RemoveFragment);
-    curl->easy_setopt(easy, CURLOPT_URL, url.constData());
-    curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl->easy_setopt(easy, CURLOPT_PRIVATE, &t);
-    curl->easy_setopt(easy, CURLOPT_ERRORBUFFER, t.error);
-    curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_URL, url.constData());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.error);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     // Removing a transfer whose name is still being looked up never waits for the look-up.
-    curl->easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
-    curl->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl->easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpTransfers::onHeader);
-    curl->easy_setopt(easy, CURLOPT_HEADERDATA, &t);
-    curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpTransfers::onBody);
-    curl->easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpTransfers::onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpTransfers::onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
     // Every encoding this libcurl decodes; the caps count the decoded bytes.
-    curl->easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl->easy_setopt(easy, CURLOPT_SHARE, static_cast<CURLSH *>(m_share));
-    curl->easy_setopt(easy, CURLOPT_PIPEWAIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_SHARE, static_cast<CURLSH *>(m_share));
+    curl_easy_setopt(easy, CURLOPT_PIPEWAIT, 1L);
     // The whole exchange ends at the request's time-out (the client's scheduler); no address
     // is waited on longer, and the next family is tried 200 ms into the first (happy eyeballs).
     const double timeoutMs = std::clamp(t.request.timeoutSeconds * 1000.0, 1.0, double(LONG_MAX / 2));
-    curl->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(timeoutMs));
-    curl->easy_setopt(easy, CURLOPT_HAPPY_EYEBALLS_TIMEOUT_MS, 200L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(timeoutMs));
+    curl_easy_setopt(easy, CURLOPT_HAPPY_EYEBALLS_TIMEOUT_MS, 200L);
     if (m_pins)
-        curl->easy_setopt(easy, CURLOPT_RESOLVE, static_cast<curl_slist *>(m_pins));
+        curl_easy_setopt(easy, CURLOPT_RESOLVE, static_cast<curl_slist *>(m_pins));
 
     // Set whatever the answer, so libcurl's own reading of the environment never disagrees
     // with ours. An http proxy gets plain http in absolute form and https through CONNECT.
     const QByteArray proxy = proxyUrl.toUtf8();
     t.proxied = !proxy.isEmpty();
-    curl->easy_setopt(easy, CURLOPT_PROXY, proxy.constData());
-    curl->easy_setopt(easy, CURLOPT_NOPROXY, "");
-    curl->easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROXY, proxy.constData());
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
+    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
 
     // Building the store of authorities costs tens of milliseconds: libcurl keeps the one it
     // built from the file in the multi handle for a day, but only when no folder is named
     // beside it (Debian's libcurl names /etc/ssl/certs, whose certificates its bundle holds too).
-    curl->easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+    curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
     if (!m_settings.authorities.isEmpty())
-        curl->easy_setopt(easy, CURLOPT_CAINFO, m_settings.authorities.constData());
+        curl_easy_setopt(easy, CURLOPT_CAINFO, m_settings.authorities.constData());
 
     const QByteArray &method = t.method;
     const bool sendsBody = !t.body.isEmpty() || (method != "GET" && method != "HEAD" && method != "DELETE");
     if (method == "HEAD") {
-        curl->easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
     } else if (!sendsBody && method == "GET") {
-        curl->easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     } else {
         if (method != "POST")
-            curl->easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.constData());
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.constData());
         if (sendsBody) {
-            curl->easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(t.body.size()));
-            curl->easy_setopt(easy, CURLOPT_POSTFIELDS, t.body.constData());
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(t.body.size()));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t.body.constData());
         }
     }
 
@@ -415,15 +374,15 @@ void HttpTransfers::send(Transfer &t, const QString &proxyUrl)
         typed = typed || name.compare("Content-Type", Qt::CaseInsensitive) == 0;
         // "Name;" is libcurl's way to send a field with an empty value.
         const QByteArray field = value.isEmpty() ? QByteArray(name + ';') : QByteArray(name + ": " + value);
-        t.fields = curl->slist_append(t.fields, field.constData());
+        t.fields = curl_slist_append(t.fields, field.constData());
     }
     // No form type the caller did not give, and no waiting for "100 Continue".
     if (!typed)
-        t.fields = curl->slist_append(t.fields, "Content-Type:");
-    t.fields = curl->slist_append(t.fields, "Expect:");
-    curl->easy_setopt(easy, CURLOPT_HTTPHEADER, t.fields);
+        t.fields = curl_slist_append(t.fields, "Content-Type:");
+    t.fields = curl_slist_append(t.fields, "Expect:");
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.fields);
 
-    if (curl->multi_add_handle(multi, easy) != CURLM_OK)
+    if (curl_multi_add_handle(multi, easy) != CURLM_OK)
         finish(t, HttpResponse::failed(HttpResponse::Error::network,
                                        QCoreApplication::translate("HttpClient", "The request could not be sent.")));
 }
@@ -494,7 +453,7 @@ QString untrustedText()
 QString describe(CURL *easy, CURLcode code, bool proxied, const QString &host, const char *detail)
 {
     long refused = 0;
-    curl->easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &refused);
+    curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &refused);
     if (proxied && refused >= 300)
         return proxyRefusedText(refused);
     switch (code) {
@@ -507,7 +466,7 @@ QString describe(CURL *easy, CURLcode code, bool proxied, const QString &host, c
                        : QCoreApplication::translate("HttpClient", "The server could not be reached.");
     case CURLE_PEER_FAILED_VERIFICATION: {
         long verified = X509_V_OK;
-        curl->easy_getinfo(easy, CURLINFO_SSL_VERIFYRESULT, &verified);
+        curl_easy_getinfo(easy, CURLINFO_SSL_VERIFYRESULT, &verified);
         if (verified == X509_V_ERR_CERT_HAS_EXPIRED)
             return QCoreApplication::translate(
                 "HttpClient", "The server's certificate has expired (or this computer's date is wrong).");
@@ -539,7 +498,7 @@ QString describe(CURL *easy, CURLcode code, bool proxied, const QString &host, c
         return QCoreApplication::translate("HttpClient", "The server's answer could not be read.");
     default:
         return QCoreApplication::translate("HttpClient", "The request failed: %1")
-            .arg(QString::fromUtf8(*detail ? detail : curl->easy_strerror(code)));
+            .arg(QString::fromUtf8(*detail ? detail : curl_easy_strerror(code)));
     }
 }
 }

@@ -16,8 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
-// NetworkHttpClient's transfers: libcurl's multi interface on a thread of its own (which loads
-// libcurl when the first transfer starts), so neither a
+// NetworkHttpClient's transfers: libcurl's multi interface on a thread of its own, so neither a
 // name look-up, a proxy look-up, a TLS handshake nor reading an answer ever runs on the main
 // thread. Each exchange follows its redirects by HttpClient::mayFollow (libcurl's own following
 // is off) and is read within its caps as the bytes arrive: the header block in the header
@@ -57,7 +56,7 @@ private:
     };
 
     void run();
-    // Without libcurl: every request fails, until the end.
+    // libcurl could not be set up: every request fails, until the end.
     void refuseAll();
     void post(Command command);
     void begin(quint64 id, HttpRequest request);
@@ -78,7 +77,7 @@ private:
     std::mutex m_mutex;
     std::vector<Command> m_inbox; // under m_mutex
     bool m_quit = false; // under m_mutex
-    std::condition_variable m_wake; // for the thread without libcurl; the multi handle's wake-up otherwise
+    std::condition_variable m_wake; // for the thread whose libcurl failed; the multi handle's wake-up otherwise
     std::atomic<void *> m_multi{nullptr}; // the CURLM, once the thread made it
     void *m_share = nullptr; // the thread's CURLSH: TLS sessions its connections resume
     // Owned by the thread.

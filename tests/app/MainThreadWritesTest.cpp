@@ -2,13 +2,19 @@
 #include "ApprovalHook.h"
 #include "AtomicFile.h"
 #include "BackgroundRunner.h"
+#include "CaptureService.h"
 #include "DeveloperViewState.h"
+#include "FakeCaptureTools.h"
 #include "FakeFolderWatcher.h"
+#include "FakeScreenshotSource.h"
+#include "FakeSystemClipboard.h"
+#include "FakeThumbnailer.h"
 #include "HeldRunner.h"
 #include "ManualScheduler.h"
 #include "PoolHold.h"
 #include "RemindersStore.h"
 #include "SettingsStore.h"
+#include "ShelfManager.h"
 #include "TestFiles.h"
 #include "UserDefaults.h"
 #include "VdirReminderSource.h"
@@ -46,8 +52,10 @@ struct World {
     World()
     {
         QDir().mkpath(files.projectsDir());
+        QDir().mkpath(shelfFiles.drops);
         tasks.start();
         agents.setMonitor(&monitor);
+        shelf.load();
     }
     ~World() { settle(); }
     QString approvals(const QString &name) const { return files.approvals() + QLatin1Char('/') + name; }
@@ -79,6 +87,38 @@ struct World {
         const RemindersStore::Reminder *r = task(title);
         return r ? reminders + QLatin1Char('/') + r->id : QString();
     }
+    // A file (or, with a slash in name, a folder holding one) in the shelf's drops folder,
+    // shelved; the path shelved.
+    QString shelve(const QString &name)
+    {
+        const QString path = QDir(shelfFiles.drops).filePath(name.section(QLatin1Char('/'), 0, 0));
+        const QString file = QDir(shelfFiles.drops).filePath(name);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile f(file);
+        f.open(QIODevice::WriteOnly);
+        f.write("x");
+        f.close();
+        shelf.add({path}, false);
+        return path;
+    }
+    bool shelved(const QString &path) const
+    {
+        return std::any_of(shelf.items().begin(), shelf.items().end(),
+                           [&](const ShelfItem &item) { return item.path == path; });
+    }
+    // A screenshot the tool has written (readable by all, as its umask left it), not yet told.
+    const FakeCaptureTools::Screenshot &shoot()
+    {
+        capture.runScreenshot(false);
+        time.advance(CaptureService::launchDelay);
+        const FakeCaptureTools::Screenshot &shot = tools->screenshots.back();
+        QFile f(shot.path);
+        f.open(QIODevice::WriteOnly);
+        f.write(FakeCaptureTools::png({8, 8}));
+        f.close();
+        QFile::setPermissions(shot.path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+        return shot;
+    }
 
     QTemporaryDir dir;
     const QString reminders = dir.filePath(QStringLiteral("Reminders"));
@@ -94,19 +134,30 @@ struct World {
         time, time};
     DeveloperViewState agents;
     SettingsStore settings{defaults, autostart};
+    FakeSystemClipboard clipboard;
+    FakeThumbnailer thumbnailer;
+    FakeScreenshotSource screenshots;
+    const ShelfManager::Files shelfFiles{dir.filePath(QStringLiteral("shelf.json")),
+                                         dir.filePath(QStringLiteral("ShelfDrops"))};
+    ShelfManager shelf{&settings, ShelfManager::Services{clipboard, thumbnailer, screenshots, time, time}, shelfFiles};
+    FakeCaptureTools *tools = new FakeCaptureTools;
+    CaptureService capture{std::unique_ptr<CaptureTools>(tools), time, time, &shelf, nullptr};
 };
 
-// The files under `folder` with their bytes.
+// What is under `folder`: each file with its mode and bytes, each folder with its mode, so a
+// removal, a new folder and a changed mode show as well as a write.
 std::map<QString, QByteArray> contents(const QString &folder)
 {
     std::map<QString, QByteArray> files;
     QDir dir(folder);
     for (const QFileInfo &info : dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QByteArray mode = QByteArray::number(int(info.permissions()), 8) + ' ';
         if (info.isDir()) {
+            files[info.filePath() + QLatin1Char('/')] = mode;
             for (auto &[path, bytes] : contents(info.filePath()))
                 files[path] = bytes;
         } else {
-            files[info.filePath()] = TestFiles::readAll(info.filePath());
+            files[info.filePath()] = mode + TestFiles::readAll(info.filePath());
         }
     }
     return files;
@@ -115,7 +166,8 @@ std::map<QString, QByteArray> contents(const QString &folder)
 
 // No user action, nor the agent hooks' refresh at start, nor the agent's heartbeat, writes or
 // removes a file on the main thread: the atomic write's fdatasync and rename, the heartbeat's
-// rewrite in place, and a removal, run on the pool. Each row drives one path: with the pool
+// rewrite in place, a removal (a whole folder's too), a new folder, a move to the trash and a
+// change of mode, run on the pool. Each row drives one path: with the pool
 // held, nothing on disk may have changed when the call returns; once the pool ran, the change is
 // there, and no write the pool's outcome led to ran on the main thread either. A failure names
 // the path and the files it wrote.
@@ -163,6 +215,33 @@ TEST(MainThreadWrites, NoActionWritesOnTheMainThread)
          {},
          [](World &w) { w.tasks.createList(QStringLiteral("Chores")); },
          [](World &w) { return w.tasks.lists().contains(QStringLiteral("Chores")); }},
+        {"delete a list", [](World &w) { w.tasks.createList(QStringLiteral("Chores")); },
+         [](World &w) { w.tasks.deleteList(QStringLiteral("Chores")); },
+         [](World &w) {
+             return !w.tasks.lists().contains(QStringLiteral("Chores"))
+                    && QDir(w.reminders).isEmpty(QDir::Dirs | QDir::NoDotAndDotDot);
+         }},
+        {"remove a shelved file", [](World &w) { w.shelve(QStringLiteral("drop.png")); },
+         [](World &w) { w.shelf.remove(w.shelf.items().first()); },
+         [](World &w) { return w.shelf.count() == 0 && QDir(w.shelfFiles.drops).isEmpty(); }},
+        {"remove a shelved folder", [](World &w) { w.shelve(QStringLiteral("Folder/inner.txt")); },
+         [](World &w) { w.shelf.remove(w.shelf.items().first()); },
+         [](World &w) { return w.shelf.count() == 0 && QDir(w.shelfFiles.drops).isEmpty(); }},
+        {"clear the shelf",
+         [](World &w) {
+             w.shelve(QStringLiteral("a.png"));
+             w.shelve(QStringLiteral("Folder/b.txt"));
+         },
+         [](World &w) { w.shelf.clear(); },
+         [](World &w) { return w.shelf.count() == 0 && QDir(w.shelfFiles.drops).isEmpty(); }},
+        {"keep a screenshot", [](World &w) { w.shoot(); }, [](World &w) { w.tools->screenshots.back().done(true); },
+         [](World &w) {
+             const QString path = w.tools->screenshots.back().path;
+             return w.shelved(path) && TestFiles::modeOf(path) == 0600;
+         }},
+        {"drop a failed screenshot", [](World &w) { w.shoot(); },
+         [](World &w) { w.tools->screenshots.back().done(false); },
+         [](World &w) { return QDir(w.shelfFiles.drops).isEmpty() && w.shelf.count() == 0; }},
         {"agent hook scripts at start",
          [](World &w) {
              ApprovalHook::install(w.files);

@@ -18,9 +18,6 @@ root=$dest$prefix
 for helper in "${@:3}"; do
     [ -x "$root/bin/$helper" ] || fail "helper $helper not installed beside the program"
 done
-# The media adapter's web-artwork helper, in the library folder the adapter looks in.
-[ -n "$(find "$root" -path '*/halyn/halyn-media-adapter-http' -type f -perm -u+x -print -quit)" ] \
-    || fail "the media adapter's web-artwork helper is not installed"
 # The web helper, where the program looks for it: its installed helpers' folder, relative to bin
 # (a UTF-16 literal in the program).
 found=

@@ -155,16 +155,14 @@ TEST_F(HttpClient, ARefusedConnectionIsANetworkError)
     EXPECT_EQ(scheduler.pendingCount(), 0); // the time-out went with the exchange
 }
 
-TEST_F(HttpClient, LibcurlLoadsWithTheFirstRequestAndQtsTlsBackendNever)
+TEST_F(HttpClient, QtsTlsBackendNeverLoads)
 {
-    // What the process maps: libcurl and its libraries (4.7 MB) only once something is sent;
-    // Qt's TLS backend (3 MB at rest) never, since libcurl does TLS on its thread.
+    // libcurl does TLS on its thread: Qt's TLS backend (3 MB at rest) is never loaded.
     const auto mapped = [](const char *library) {
         QFile maps(QStringLiteral("/proc/self/maps"));
         EXPECT_TRUE(maps.open(QIODevice::ReadOnly));
         return maps.readAll().contains(library);
     };
-    EXPECT_FALSE(mapped("/libcurl.so")) << "libcurl mapped before any request";
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
     const quint16 port = closed.serverPort();
@@ -172,7 +170,6 @@ TEST_F(HttpClient, LibcurlLoadsWithTheFirstRequestAndQtsTlsBackendNever)
     HttpRequest https;
     https.url = QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(port));
     EXPECT_EQ(exchange(https).error, HttpResponse::Error::network);
-    EXPECT_TRUE(mapped("/libcurl.so"));
     EXPECT_FALSE(mapped("/plugins/tls/")) << "a TLS plugin of Qt's is loaded";
 }
 

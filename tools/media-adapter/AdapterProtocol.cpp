@@ -201,6 +201,8 @@ Payload payloadFor(const PlayerState &player, bool micros)
     payload["playbackRate"] = JsonValue::of(rate);
     if (!player.artworkBase64.empty())
         payload["artworkData"] = JsonValue::of(player.artworkBase64);
+    else if (!player.artworkUrl.empty())
+        payload["artworkUrl"] = JsonValue::of(player.artworkUrl);
     return payload;
 }
 

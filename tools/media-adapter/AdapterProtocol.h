@@ -50,6 +50,7 @@ struct PlayerState {
     std::optional<std::int64_t> positionUs;
     std::int64_t positionStampUs = 0; // wall clock, µs since 1970, when positionUs was valid
     std::string artworkBase64; // empty when the player's artwork is unknown or unusable
+    std::string artworkUrl; // an http(s) address the program fetches; empty for any other
 };
 
 // A payload value: the line carries only flat values.

@@ -36,8 +36,6 @@ std::string readRegularFile(const std::string &path)
 }
 }
 
-ArtworkLoader::ArtworkLoader(sd_event *loop) : m_loop(loop) {}
-
 std::string ArtworkLoader::artwork(const std::string &url)
 {
     if (url.empty())
@@ -51,12 +49,6 @@ std::string ArtworkLoader::artwork(const std::string &url)
     } else if (scheme == "data") {
         const auto bytes = ArtworkUrls::decodeDataUrl(url, AdapterProtocol::kMaxArtworkBytes);
         remember(url, bytes ? ArtworkUrls::base64(*bytes) : std::string());
-    } else if (scheme == "http" || scheme == "https") {
-        // One load at a time: another address asked meanwhile is asked again when the stream
-        // writes after this load, and then only if it is still the one shown.
-        if (!m_fetch)
-            fetch(url);
-        return {};
     } else {
         remember(url, {});
     }
@@ -72,17 +64,4 @@ void ArtworkLoader::remember(const std::string &url, std::string base64)
         m_known.erase(m_order.front());
         m_order.erase(m_order.begin());
     }
-}
-
-void ArtworkLoader::fetch(const std::string &url)
-{
-    m_fetch = HttpArtworkFetch::start(m_loop, url, kHttpTimeoutMs, AdapterProtocol::kMaxArtworkBytes,
-                                      [this, url](std::optional<std::string> bytes) {
-                                          remember(url, bytes ? ArtworkUrls::base64(*bytes) : std::string());
-                                          m_fetch.reset();
-                                          if (onLoaded)
-                                              onLoaded();
-                                      });
-    if (!m_fetch)
-        remember(url, {});
 }

@@ -1,6 +1,6 @@
 #include "ArtworkUrls.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cstdint>
 
 namespace ArtworkUrls {
@@ -188,20 +188,16 @@ std::optional<std::string> fileUrlPath(std::string_view url)
     return path;
 }
 
-std::optional<std::string> webHelperAnswer(std::string_view answer, std::size_t maxBytes)
+bool isWebAddress(std::string_view url)
 {
-    const size_t newline = answer.find('\n');
-    // Digits as the helper writes them: no sign, no leading zero.
-    if (newline == std::string_view::npos || newline == 0 || answer.front() == '0')
-        return std::nullopt;
-    std::size_t length = 0;
-    const auto [end, error] = std::from_chars(answer.data(), answer.data() + newline, length);
-    if (error != std::errc() || end != answer.data() + newline)
-        return std::nullopt;
-    const std::string_view bytes = answer.substr(newline + 1);
-    if (length == 0 || length > maxBytes || bytes.size() != length)
-        return std::nullopt;
-    return std::string(bytes);
+    const std::string kind = scheme(url);
+    if ((kind != "http" && kind != "https") || url.size() > kMaxWebAddressBytes)
+        return false;
+    const std::string_view rest = url.substr(kind.size() + 1);
+    if (!rest.starts_with("//") || rest.size() == 2 || rest[2] == '/')
+        return false;
+    return std::none_of(url.begin(), url.end(),
+                        [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f; });
 }
 
 }

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
-// The artwork input the adapter reads itself: an mpris:artUrl (an address a player hands out)
-// and the web helper's answer.
+// The artwork addresses players hand out (mpris:artUrl): the adapter reads file: and data:
+// itself and hands a web address up to the program, which fetches it through its web helper.
 namespace ArtworkUrls {
+
+// A web address longer than this is no artwork: a line carries it whole.
+constexpr std::size_t kMaxWebAddressBytes = 8192;
 
 // The scheme, lower-cased ("file", "data", "http", …); empty when the text has none.
 std::string scheme(std::string_view url);
@@ -19,9 +23,9 @@ std::optional<std::string> decodeDataUrl(std::string_view url, std::size_t maxBy
 // decoded, query and fragment dropped); nullopt for another host, a relative path or a NUL.
 std::optional<std::string> fileUrlPath(std::string_view url);
 
-// The web helper's answer: the byte count in decimal, a line feed, the bytes. Nullopt when the
-// count is missing, zero, over maxBytes or not the number of bytes that follow.
-std::optional<std::string> webHelperAnswer(std::string_view answer, std::size_t maxBytes);
+// Whether url is an http(s) address to hand up as it is: at most kMaxWebAddressBytes, a host
+// part after "//", no space or control character.
+bool isWebAddress(std::string_view url);
 
 // %XX escapes decoded; a % not followed by two hex digits stays as it is.
 std::string percentDecode(std::string_view text);

@@ -1,5 +1,6 @@
 #include "MprisStream.h"
 
+#include "ArtworkUrls.h"
 #include "SessionBus.h"
 
 #include <chrono>
@@ -29,11 +30,8 @@ MprisStream::MprisStream(sd_bus *bus, sd_event *loop, bool micros, int debounceM
       m_micros(micros),
       m_debounceUs(std::uint64_t(debounceMs) * 1000),
       m_write(std::move(write)),
-      m_readerGone(std::move(readerGone)),
-      m_artwork(loop)
-{
-    m_artwork.onLoaded = [this] { startDebounce(); };
-}
+      m_readerGone(std::move(readerGone))
+{}
 
 MprisStream::~MprisStream()
 {
@@ -340,7 +338,9 @@ void MprisStream::write()
     if (!name.empty()) {
         Player &player = m_players[name];
         const BusValue &metadata = lookup(player.state.properties, "Metadata");
-        player.state.artworkBase64 = m_artwork.artwork(AdapterProtocol::text(metadata["mpris:artUrl"]));
+        const std::string artUrl = AdapterProtocol::text(metadata["mpris:artUrl"]);
+        player.state.artworkBase64 = m_artwork.artwork(artUrl);
+        player.state.artworkUrl = ArtworkUrls::isWebAddress(artUrl) ? artUrl : std::string();
         payload = AdapterProtocol::payloadFor(player.state, m_micros);
     }
     std::string line;

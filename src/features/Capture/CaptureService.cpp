@@ -1,11 +1,13 @@
 #include "CaptureService.h"
 
 #include "AppPaths.h"
+#include "AtomicFile.h"
 #include "Clock.h"
 #include "Format.h"
 #include "ImageDecoding.h"
 #include "LiveActivityCoordinator.h"
 #include "OutsideFile.h"
+#include "PoolWork.h"
 #include "ShelfManager.h"
 #include "Views.h"
 
@@ -152,17 +154,17 @@ bool CaptureService::isPicture(const QString &path)
 
 void CaptureService::ingest(const QString &path, bool keep)
 {
-    const QFileInfo info(path);
-    if (keep) {
-        // The tools write with the program's umask; what Halyn keeps is the user's alone.
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        // Without a shelf the file stays where it is; the shelf takes it in at its next start.
-        if (m_shelf)
-            m_shelf->ingestCapture(path);
-        return;
-    }
-    if (!info.isDir())
-        QFile::remove(path);
+    // Tightening the mode and removing a failed capture are writes, so the pool's; the shelf
+    // takes a kept capture at once (without a shelf it stays where it is, and the shelf takes it
+    // in at its next start).
+    PoolWork::run([path, keep] {
+        if (keep)
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner); // the tools write with the umask
+        else if (!QFileInfo(path).isDir())
+            AtomicFile::remove(path);
+    });
+    if (keep && m_shelf)
+        m_shelf->ingestCapture(path);
 }
 
 void CaptureService::showRecordingActivity()

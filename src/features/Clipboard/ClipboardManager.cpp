@@ -18,6 +18,17 @@
 #include <QImage>
 
 namespace {
+// Unlinking a picture takes a millisecond or more, fifty of them a visible stall: on the pool.
+void removeLater(QStringList paths)
+{
+    if (!paths.isEmpty())
+        ClipboardWork::run([paths = std::move(paths)] {
+            for (const QString &path : paths)
+                QFile::remove(path);
+            return true;
+        });
+}
+
 const QString kUriList = QStringLiteral("text/uri-list");
 const QString kGnomeFiles = QStringLiteral("x-special/gnome-copied-files");
 const QString kTiff = QStringLiteral("image/tiff");
@@ -269,7 +280,7 @@ void ClipboardManager::readImage(Reading reading)
             // Too large: nothing of the change is recorded, not even its text.
             if (m_flushed || image.changeCount != reading.change || image.tooLarge) {
                 if (image.written)
-                    QFile::remove(path);
+                    removeLater({path});
                 readingDone();
                 return;
             }
@@ -282,7 +293,7 @@ void ClipboardManager::readImage(Reading reading)
             if (!list.isEmpty() && list.front().kind == ClipboardKind::Image
                 && list.front().contentHash == image.hash) {
                 if (image.written)
-                    QFile::remove(path);
+                    removeLater({path});
                 bumpFirst();
                 readingDone();
                 return;
@@ -321,7 +332,7 @@ void ClipboardManager::storeImage(QByteArray bytes, qint64 hash)
                 m_document.syncBeforeSave(path);
                 record(dated(std::move(item)));
             } else if (written) {
-                QFile::remove(path);
+                removeLater({path});
             }
             readingDone();
         });
@@ -486,13 +497,7 @@ void ClipboardManager::removeBackingFiles(const QList<ClipboardItem> &gone)
     for (const ClipboardItem &item : gone)
         if (item.imageFile && ClipboardItemCoding::isImageFileName(*item.imageFile))
             paths.append(QDir(m_files.images).filePath(*item.imageFile));
-    // Unlinking a picture takes a millisecond or more, fifty of them a visible stall: on the pool.
-    if (!paths.isEmpty())
-        ClipboardWork::run([paths] {
-            for (const QString &path : paths)
-                QFile::remove(path);
-            return true;
-        });
+    removeLater(paths);
 }
 
 // A picture is written before the history that names it; a kill in between leaves it behind,
@@ -514,12 +519,7 @@ void ClipboardManager::removeOrphanPictures(const std::optional<QList<ClipboardI
         if (ClipboardItemCoding::isImageFileName(picture) && (partial || (named && !kept.contains(picture))))
             orphans.append(folder.filePath(name));
     }
-    if (!orphans.isEmpty())
-        ClipboardWork::run([orphans] {
-            for (const QString &path : orphans)
-                QFile::remove(path);
-            return true;
-        });
+    removeLater(orphans);
 }
 
 QString ClipboardManager::imagePath(const ClipboardItem &item) const

@@ -4,9 +4,11 @@
 #include "MediaBackend.h"
 #include "Scheduler.h"
 
+#include <QImage>
 #include <QObject>
 #include <QStringList>
 #include <QThreadPool>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -23,13 +25,19 @@ struct AdapterLaunch {
 
 // The media back end over halyn-media-adapter: one long-lived "stream" run whose JSON lines
 // become snapshots, and a short run per command. Lines are parsed and artwork decoded on a
-// worker of its own, in order; snapshots come back on the main thread. A run that ends cleanly
+// worker of its own, in order; snapshots come back on the main thread. A web address the
+// adapter hands up is fetched through `artwork` once per address (a failure too): the snapshot
+// goes out at once without a picture and again with it when it came, if the track is still
+// shown. A run that ends cleanly
 // after more than 10 s is relaunched 1 s later, at most three times in a row (a run of more
 // than 30 s clears the count); any other end reports failure once.
 class AdapterBackend final : public QObject, public MediaBackend {
 public:
+    // Loads the picture behind a web address; a null image when there is none.
+    using ArtworkFetch = std::function<void(const QString &url, std::function<void(QImage)> done)>;
+
     AdapterBackend(AdapterLaunch launch, Scheduler &scheduler, Clock &clock, ProcessRunner &runner,
-                   QObject *parent = nullptr);
+                   ArtworkFetch artwork = {}, QObject *parent = nullptr);
     ~AdapterBackend() override;
 
     // halyn-media-adapter next to the running program (installed or in the build tree).
@@ -54,6 +62,7 @@ public:
 private:
     void spawn();
     void read();
+    void deliver(MediaSnapshot snapshot);
     void ended(int exitCode, bool crashed);
     void fail();
     void runCommand(const QStringList &arguments);
@@ -62,12 +71,18 @@ private:
     Scheduler &m_scheduler;
     Clock &m_clock;
     ProcessRunner &m_runner;
+    ArtworkFetch m_artwork;
     UpdateHandler m_onUpdate;
     FailureHandler m_onFailure;
     QProcess *m_process = nullptr;
     std::shared_ptr<AdapterStream> m_stream = std::make_shared<AdapterStream>();
     QThreadPool m_worker; // one thread: lines are handled in the order they were read
     TaskHandle m_relaunch;
+    // The web picture of the address last handed up (keyed by the snapshot's artworkID), and
+    // the snapshot last delivered, which a late picture completes.
+    std::optional<QString> m_webArtworkKey;
+    QImage m_webArtwork;
+    std::optional<MediaSnapshot> m_lastDelivered;
     double m_startedAt = 0;
     int m_restarts = 0;
     int m_unreaped = 0;

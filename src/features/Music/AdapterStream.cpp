@@ -1,5 +1,6 @@
 #include "AdapterStream.h"
 
+#include "ArtworkUrls.h"
 #include "ImageDecoding.h"
 
 #include <QJsonDocument>
@@ -129,6 +130,13 @@ MediaSnapshot AdapterStream::publish(const QDateTime &now)
     if (!m_artwork.isNull()) {
         snapshot.artwork = m_artwork;
         snapshot.artworkID = m_artworkKey;
+    } else if (const auto address = text(m_state, "artworkUrl")) {
+        // The adapter's rule, again here: only an address it may hand up is fetched.
+        const QByteArray bytes = address->toUtf8();
+        if (ArtworkUrls::isWebAddress(std::string_view(bytes.constData(), size_t(bytes.size())))) {
+            snapshot.artworkUrl = *address;
+            snapshot.artworkID = QStringLiteral("url:") + *address;
+        }
     }
     return snapshot;
 }

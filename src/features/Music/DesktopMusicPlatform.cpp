@@ -36,6 +36,13 @@ StandardMediaSources::StandardMediaSources(Scheduler &scheduler, Clock &clock, P
       m_entries(entries)
 {}
 
+StandardMediaSources::ArtworkFetch StandardMediaSources::coverArt()
+{
+    return [http = &m_http, runner = m_background()](const QString &url, std::function<void(QImage)> done) {
+        CoverArt::fetch(runner, *http, url, std::move(done));
+    };
+}
+
 std::unique_ptr<MediaBackend> StandardMediaSources::fallback()
 {
     if (!m_players)
@@ -46,13 +53,7 @@ std::unique_ptr<MediaBackend> StandardMediaSources::fallback()
     };
     MprisPollingBackend::Players ids;
     ids.music = musicPlayer();
-    HttpClient *http = &m_http;
-    auto backend = std::make_unique<MprisPollingBackend>(
-        m_players, ids,
-        [http, runner = m_background()](const QString &url, std::function<void(QImage)> done) {
-            CoverArt::fetch(runner, *http, url, std::move(done));
-        },
-        m_scheduler, m_clock);
+    auto backend = std::make_unique<MprisPollingBackend>(m_players, ids, coverArt(), m_scheduler, m_clock);
     // The catalogue reads on a thread of its own and may not have read yet (or the user picks
     // another player later): the music player is decided again each time what it knows changes.
     backend->hold(m_entries.watch([polling = backend.get(), musicPlayer] { polling->setMusicPlayer(musicPlayer()); }));
@@ -64,7 +65,8 @@ std::unique_ptr<MediaBackend> StandardMediaSources::adapter()
     const auto launch = AdapterBackend::locate();
     if (!launch)
         return nullptr;
-    return std::make_unique<AdapterBackend>(*launch, m_scheduler, m_clock, m_runner);
+    // Web artwork the adapter hands up comes through the program's one web client.
+    return std::make_unique<AdapterBackend>(*launch, m_scheduler, m_clock, m_runner, coverArt());
 }
 
 DesktopPlayerApps::DesktopPlayerApps(QDBusConnection bus, DesktopEntries &entries, DesktopLauncher &launcher,

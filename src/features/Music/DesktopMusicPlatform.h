@@ -5,6 +5,7 @@
 
 #include <QDBusConnection>
 #include <QHash>
+#include <QImage>
 #include <QObject>
 #include <QSet>
 #include <functional>
@@ -29,12 +30,16 @@ public:
     std::unique_ptr<MediaBackend> fallback() override;
 
 private:
+    using ArtworkFetch = std::function<void(const QString &url, std::function<void(QImage)> done)>;
+    // Pictures of artwork addresses, read and decoded on a runner of the back end's own (so its
+    // late pictures end with it), web ones through the program's web client.
+    ArtworkFetch coverArt();
+
     Scheduler &m_scheduler;
     Clock &m_clock;
     ProcessRunner &m_runner;
     std::shared_ptr<MprisPlayers> m_players;
     HttpClient &m_http;
-    // A runner for each polling back end's artwork, so its late pictures end with it.
     std::function<std::shared_ptr<BackgroundRunner>()> m_background;
     DesktopEntries &m_entries;
 };

@@ -30,6 +30,9 @@ public:
     std::optional<QString> bundleID; // the player's desktop-entry id
     QImage artwork; // null when absent
     std::optional<QString> artworkID;
+    // A web address whose picture the back end still has to fetch (the media adapter hands these
+    // up); empty once delivered and for every other source.
+    QString artworkUrl;
     bool hasSession = false;
 
     // The shared empty record; its timestamp is the moment of its first use.

@@ -163,7 +163,7 @@ void ShelfManager::load()
 
 // Files of the drops folder that no entry names: a quit before the save left them (or their
 // entries were unreadable). They come back where their time puts them, newest first.
-QList<ShelfItem> ShelfManager::adoptOrphans(QList<ShelfItem> items) const
+QList<ShelfItem> ShelfManager::adoptOrphans(QList<ShelfItem> items)
 {
     QSet<QString> named;
     for (const ShelfItem &item : items)
@@ -174,7 +174,7 @@ QList<ShelfItem> ShelfManager::adoptOrphans(QList<ShelfItem> items) const
     for (const QFileInfo &info : entries) {
         const QString path = ShelfFiles::normalised(info.filePath());
         if (info.fileName().startsWith(kPartialPrefix)) {
-            ShelfFiles::deleteOwned(path, m_files.drops);
+            deleteOwnedLater(path);
             continue;
         }
         if (info.fileName().startsWith(u'.') || named.contains(path))
@@ -248,7 +248,17 @@ void ShelfManager::deleteBackingFileIfOwned(const ShelfItem &item)
     for (const ShelfItem &other : items())
         if (ShelfFiles::normalised(other.path) == path)
             return;
-    ShelfFiles::deleteOwned(item.path, m_files.drops);
+    deleteOwnedLater(item.path);
+}
+
+void ShelfManager::deleteOwnedLater(const QString &path)
+{
+    // A whole folder may go: on the pool, as every write. A file that stays (no right to
+    // remove it) is taken back as an orphan at the next start.
+    ++m_pendingJobs;
+    PoolWork::run(
+        this, [path, drops = m_files.drops] { return ShelfFiles::deleteOwned(path, drops); },
+        [this](bool) { --m_pendingJobs; });
 }
 
 void ShelfManager::copyAllToPasteboard()

@@ -136,12 +136,13 @@ Q_SIGNALS:
 private:
     void requestThumbnail(const ShelfItem &item);
     void deleteBackingFileIfOwned(const ShelfItem &item);
+    void deleteOwnedLater(const QString &path);
     void schedulePersist();
     void writeDrop(const QString &stem, const QString &ext, const QByteArray &bytes);
     void screenshotsGathered(const QList<ScreenshotSource::File> &files);
     void screenshotFound(const ScreenshotSource::File &file);
     void handleNewScreenshot(const QString &path);
-    QList<ShelfItem> adoptOrphans(QList<ShelfItem> items) const;
+    QList<ShelfItem> adoptOrphans(QList<ShelfItem> items);
 
     SettingsStore *m_settings;
     SystemClipboard &m_clipboard;

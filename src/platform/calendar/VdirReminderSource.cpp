@@ -213,15 +213,19 @@ std::optional<QByteArray> VdirReminderSource::readItem(const QString &folder, co
 
 bool VdirReminderSource::add(const QString &listId, const QString &title, const std::optional<QDateTime> &due)
 {
-    if (!VdirCollection::isFolderName(listId) || !m_collection.folder(listId))
+    if (!VdirCollection::isFolderName(listId))
         return false;
-    if (!m_collection.isWritableFolder(listId))
+    // A list whose folder is still being made (its name on its way) takes tasks at once.
+    const bool beingMade = m_writes.pending(m_collection.displayNamePath(listId)).has_value()
+                           && !QFileInfo(m_collection.folderPath(listId)).isDir();
+    if (!beingMade && (!m_collection.folder(listId) || !m_collection.isWritableFolder(listId)))
         return false;
     const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     const QByteArray todo = VTodoMapping::newTodo(uid, title, due, m_clock.now());
     if (todo.isEmpty())
         return false;
-    m_writes.write(m_collection.itemPath(listId, uid + QLatin1String(".ics")), todo, {}, FileWrites::Folder::mustExist);
+    m_writes.write(m_collection.itemPath(listId, uid + QLatin1String(".ics")), todo, {},
+                   beingMade ? FileWrites::Folder::make : FileWrites::Folder::mustExist);
     return true;
 }
 
@@ -309,10 +313,11 @@ bool VdirReminderSource::restore(const KeptReminder &kept, const QString &listId
 
 std::optional<QString> VdirReminderSource::createList(const QString &title)
 {
-    const std::optional<QString> name = m_collection.makeFolder();
+    // Writing its name makes the folder (0700), on the pool; the name is the answer at once.
+    const std::optional<QString> name = m_collection.newFolderName();
     if (name)
         m_writes.write(m_collection.displayNamePath(*name), VdirCollection::displayNameBytes(title), {},
-                       FileWrites::Folder::mustExist);
+                       FileWrites::Folder::make);
     return name;
 }
 
@@ -323,7 +328,17 @@ bool VdirReminderSource::flush()
 
 bool VdirReminderSource::deleteList(const QString &listId)
 {
-    return m_collection.trashFolder(listId);
+    const QString path = m_collection.folderPath(listId);
+    if (path.isEmpty() || !QFileInfo(path).isDir())
+        return false;
+    // Moving a whole folder to the trash is the pool's. A list the trash refuses is said once
+    // and not tried again: it shows again when the write settles and the lists are read.
+    m_writes.apply(path, [collection = m_collection, listId](JsonStoreFile &, QString *) {
+        if (!collection.trashFolder(listId))
+            Log::write(QStringLiteral("the list %1 could not be moved to the trash").arg(listId));
+        return true;
+    });
+    return true;
 }
 
 QString VdirReminderSource::folder() const

@@ -20,9 +20,10 @@ class VdirWatcher;
 // and never rewritten. Changes arrive from VdirWatcher (0.5 s).
 // Removing keeps the file's bytes for the trash and refuses a file it cannot keep; restoring
 // writes those bytes back under the old name where it is free.
-// Adding, ticking, removing, restoring and a new list's "displayname" are written off the main thread
-// through FileWrites (one file's writes in order, the newest winning, a failure tried again,
-// all written by flush() at quit); the answer is given at once, as the file will be. Ticking
+// Adding, ticking, removing, restoring, a new list (its folder made by writing its "displayname") and
+// a deleted list's move to the trash are done off the main thread through FileWrites (one file's
+// writes in order, the newest winning, a failure tried again, all written by flush() at quit);
+// the answer is given at once, as the file will be. Ticking
 // reads a file's pending content first, and a fetch that overlapped a write is made again, so
 // what is shown follows what was asked; each settled write sends changed(), so a write that
 // failed shows as the disk has it.

@@ -2,12 +2,15 @@
 
 #include "Log.h"
 
-#include <QDeadlineTimer>
+#include "Scheduler.h"
+
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileSystemWatcher>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QThread>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -97,19 +100,29 @@ void SingleInstance::acceptRequests()
 
 bool SingleInstance::requestOpen(int timeoutMs) const
 {
-    // The running program takes its lock before it listens, so a launch in that gap retries.
-    const QDeadlineTimer deadline(timeoutMs);
-    for (;;) {
-        QLocalSocket socket;
-        socket.connectToServer(socketPath());
-        if (socket.waitForConnected(int(deadline.remainingTime()))) {
-            socket.write(kOpenRequest);
-            const bool sent = socket.waitForBytesWritten(int(deadline.remainingTime()));
-            socket.disconnectFromServer();
-            return sent;
-        }
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(20);
-    }
+    // The running program takes its lock before it listens, so a launch in that gap tries again
+    // when the folder changes (the socket appears there), never on a clock; the deadline is the
+    // Scheduler's. The folder is watched before the first try, so no change is missed.
+    QEventLoop loop;
+    QLocalSocket socket;
+    QFileSystemWatcher folder({m_folder});
+    bool sent = false;
+    const auto attempt = [&] {
+        if (socket.state() == QLocalSocket::UnconnectedState)
+            socket.connectToServer(socketPath());
+    };
+    QObject::connect(&socket, &QLocalSocket::connected, &loop, [&] { socket.write(kOpenRequest); });
+    QObject::connect(&socket, &QLocalSocket::bytesWritten, &loop, [&] {
+        if (socket.bytesToWrite() > 0)
+            return;
+        sent = true;
+        loop.quit();
+    });
+    QObject::connect(&folder, &QFileSystemWatcher::directoryChanged, &loop, attempt);
+    const TaskHandle deadline = QtScheduler::shared().after(std::max(timeoutMs, 0) / 1000.0, [&] { loop.quit(); });
+    attempt();
+    if (socket.state() != QLocalSocket::UnconnectedState || timeoutMs > 0)
+        loop.exec();
+    socket.disconnectFromServer();
+    return sent;
 }

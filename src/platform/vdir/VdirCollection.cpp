@@ -143,11 +143,19 @@ bool VdirCollection::removeItem(const QString &folder, const QString &item) cons
     return errno == ENOENT;
 }
 
+std::optional<QString> VdirCollection::newFolderName() const
+{
+    const QFileInfo root(m_root);
+    if (root.exists() && !(root.isDir() && accessible(m_root)))
+        return std::nullopt;
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
 std::optional<QString> VdirCollection::makeFolder() const
 {
     if (!ensureAccessible())
         return std::nullopt;
-    const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    const QString name = *newFolderName();
     const QString path = folderPath(name);
     if (!QDir().mkdir(path))
         return std::nullopt;

@@ -62,6 +62,10 @@ public:
     // The same folder, made (0700) without its display name, which the caller writes to
     // displayNamePath as displayNameBytes.
     std::optional<QString> makeFolder() const;
+    // A fresh name for a collection the first write into it makes (writes make missing
+    // folders 0700), so nothing is made here; nothing when the root exists and is not this
+    // user's to write in.
+    std::optional<QString> newFolderName() const;
     QString displayNamePath(const QString &folder) const;
     static QByteArray displayNameBytes(const QString &displayName);
     // The collection is there and this user may add, change and remove its items.

@@ -24,11 +24,12 @@ Item {
         objectName: "rowMenu"
         property string reminderId
         property bool completed
-        readonly property var copyRow: ({objectName: "copyItem", text: qsTr("Copy"), action: "copy"})
+        readonly property var copyRow: ({objectName: "copyItem", text: qsTr("Copy")})
         rows: rowMenu.completed ? [rowMenu.copyRow]
-                                : [rowMenu.copyRow, {objectName: "moveToTopItem", text: qsTr("Move to top"), action: "moveToTop"}]
-        onPicked: (index, row) => {
-            if (row.action === "copy")
+                                : [rowMenu.copyRow, {objectName: "moveToTopItem", text: qsTr("Move to top")}]
+        // Rows are told apart by place (Copy first in both menus), never by a text.
+        onPicked: index => {
+            if (index === 0)
                 root.taskList.copyTitle(rowMenu.reminderId)
             else
                 root.taskList.moveToTop(rowMenu.reminderId)

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimeZone>
 
 namespace captureservice_tests {
@@ -27,6 +28,9 @@ protected:
         time.setNow(QDateTime(QDate(2025, 3, 7), QTime(14, 5, 9), Qt::LocalTime).toUTC());
         shelf.load();
     }
+    ~CaptureService() override { settle(); }
+    // Until the pool has tightened or removed what the tools left.
+    static void settle() { QThreadPool::globalInstance()->waitForDone(); }
 
     QString drop(const QString &name) const { return QDir(files.drops).filePath(name); }
     QStringList shelved() const
@@ -108,6 +112,7 @@ TEST_F(CaptureService, ScreenshotsStartAfterTheDelayAndAreKeptByStatusAndPicture
 
         tools->finishScreenshot(index++, c.file, c.succeeded);
         EXPECT_EQ(shelved(), c.kept ? QStringList{shot.path} : QStringList{});
+        settle();
         // What is kept stays as it was written; a failure leaves nothing behind.
         EXPECT_EQ(QFileInfo::exists(shot.path), c.kept);
         if (c.kept)
@@ -159,6 +164,7 @@ TEST_F(CaptureService, KeptCapturesAreTheUsersAlone)
     tools->recorder->end(-1);
 
     ASSERT_EQ(shelved().size(), 2);
+    settle();
     for (const QString &path : shelved())
         EXPECT_EQ(TestFiles::modeOf(path), 0600) << path.toStdString();
 }
@@ -228,6 +234,7 @@ TEST_F(CaptureService, ARecordingEndsWithoutAStopRequest)
         EXPECT_EQ(capture.state(), State::idle) << c.what;
         EXPECT_FALSE(noticeShown()) << c.what;
         EXPECT_EQ(shelved(), c.shelvedAfter ? QStringList{path} : QStringList{}) << c.what;
+        settle();
         EXPECT_EQ(QFileInfo::exists(path), c.shelvedAfter) << c.what;
     }
 }

@@ -6,6 +6,7 @@
 #include "ManualScheduler.h"
 #include "SettingsStore.h"
 #include "TestFiles.h"
+#include "TestPictures.h"
 #include "UserDefaults.h"
 
 #include <QAbstractItemModelTester>
@@ -32,13 +33,7 @@ const QString kText = QStringLiteral("text/plain;charset=utf-8");
 
 QByteArray pngOf(QColor color)
 {
-    QImage image(4, 4, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return TestPictures::png(color);
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)

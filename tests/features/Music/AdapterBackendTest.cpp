@@ -1,7 +1,11 @@
 #include "AdapterBackend.h"
 
+#include "CoverArt.h"
+#include "FakeHttpClient.h"
 #include "FakeProcessRunner.h"
+#include "HeldRunner.h"
 #include "ManualScheduler.h"
+#include "TestPictures.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,9 +46,10 @@ protected:
         ::close(control);
     }
     // Program /bin/sh with the script as leading arguments: the tail is the protocol's own.
-    void make(const QString &program = "/bin/sh")
+    void make(const QString &program = "/bin/sh", AdapterBackend::ArtworkFetch artwork = {})
     {
-        backend = std::make_unique<AdapterBackend>(AdapterLaunch{program, {"-c", kScript, base}}, clock, clock, runner);
+        backend = std::make_unique<AdapterBackend>(AdapterLaunch{program, {"-c", kScript, base}}, clock, clock, runner,
+                                                   std::move(artwork));
     }
     void start()
     {
@@ -89,6 +94,66 @@ QByteArray dataLine(const QJsonObject &payload, bool diff = false)
     return QJsonDocument(QJsonObject{{"type", "data"}, {"diff", diff}, {"payload", payload}})
         .toJson(QJsonDocument::Compact);
 }
+}
+
+// A web address the adapter hands up is fetched through the program's web client with the
+// cover rules (its cap, its time-out), once per address: the snapshot comes at once without a
+// picture and again with it, as the latest line left the track; the picture stays for the
+// lines after it. An answer for an address no longer shown is dropped, and an address that is
+// not a web one is never asked for.
+TEST_F(AdapterBackendTest, WebArtworkIsFetchedThroughTheWebClientOncePerAddress)
+{
+    FakeHttpClient http;
+    auto decoder = std::make_shared<HeldRunner>();
+    make("/bin/sh", [&](const QString &url, std::function<void(QImage)> done) {
+        CoverArt::fetch(decoder, http, url, std::move(done));
+    });
+    start();
+    ASSERT_TRUE(waitForRuns(1));
+    const auto delivered = [&](int n) { return QTest::qWaitFor([&] { return snapshots.size() == n; }, 10000); };
+
+    say(dataLine({{"title", "One"}, {"playing", true}, {"artworkUrl", "https://art.example/one.png?s=640"}}));
+    ASSERT_TRUE(delivered(1));
+    EXPECT_TRUE(snapshots[0].artwork.isNull());
+    ASSERT_EQ(http.sent().size(), 1);
+    const HttpRequest &asked = http.sent()[0].request;
+    EXPECT_EQ(asked.url, QUrl("https://art.example/one.png?s=640"));
+    EXPECT_EQ(asked.maxBodyBytes, CoverArt::kMaxBytes);
+    EXPECT_EQ(asked.timeoutSeconds, CoverArt::kHttpTimeoutSeconds);
+
+    say(dataLine({{"playing", false}}, true));
+    ASSERT_TRUE(delivered(2));
+    http.reply(0, FakeHttpClient::response(200, TestPictures::png(Qt::red)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return decoder->held() == 1; }, 10000));
+    decoder->finishNext();
+    ASSERT_TRUE(delivered(3));
+    EXPECT_EQ(snapshots[2].artwork.pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(snapshots[2].title, "One");
+    EXPECT_FALSE(snapshots[2].isPlaying);
+    say(dataLine({{"playing", true}}, true));
+    ASSERT_TRUE(delivered(4));
+    EXPECT_EQ(snapshots[3].artwork.pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(http.sent().size(), 1);
+
+    // Two, then three before two's answer: two's picture never shows.
+    say(dataLine({{"title", "Two"}, {"artworkUrl", "http://art.example/two.png"}}, true));
+    say(dataLine({{"title", "Three"}, {"artworkUrl", "http://art.example/three.png"}}, true));
+    ASSERT_TRUE(delivered(6));
+    ASSERT_EQ(http.sent().size(), 3);
+    http.reply(1, FakeHttpClient::response(200, TestPictures::png(Qt::blue)));
+    http.reply(2, FakeHttpClient::response(404));
+    QCoreApplication::processEvents();
+    while (decoder->held() > 0)
+        decoder->finishNext();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(snapshots.size(), 6);
+    EXPECT_TRUE(snapshots[5].artwork.isNull());
+
+    say(dataLine({{"title", "Four"}, {"artworkUrl", "file:///etc/passwd"}}, true));
+    say(dataLine({{"title", "Five"}, {"artworkUrl", "http://host/a b.png"}}, true));
+    ASSERT_TRUE(delivered(8));
+    EXPECT_EQ(http.sent().size(), 3);
+    EXPECT_TRUE(snapshots[7].artwork.isNull());
 }
 
 TEST_F(AdapterBackendTest, StreamsWithTheProtocolArgumentsAndDeliversEveryLineInOrder)

@@ -1,6 +1,7 @@
 #include "CoverArt.h"
 #include "FakeHttpClient.h"
 #include "HeldRunner.h"
+#include "TestPictures.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -13,13 +14,7 @@
 namespace {
 QByteArray png(int side)
 {
-    QImage image(side, side, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return TestPictures::png(Qt::red, {side, side});
 }
 }
 

@@ -50,6 +50,7 @@ TEST_F(ShelfManager, PastFortyTheOldestLeaveAndOnlyOwnedFilesAreDeleted)
     ASSERT_EQ(s.count(), 40);
     EXPECT_EQ(names().first(), "f44.txt");
     EXPECT_EQ(names().last(), "f5.txt");
+    settle(); // files go on the pool
     EXPECT_FALSE(QFile::exists(paths[0]));
     EXPECT_FALSE(QFile::exists(paths[2]));
     for (int i : {1, 3, 4})
@@ -105,19 +106,25 @@ TEST_F(ShelfManager, RemoveAndClearDeleteOnlyFilesNoEntryStillNames)
     auto &s = loaded();
     ASSERT_EQ(s.count(), 4);
 
+    // Files go on the pool.
     s.remove(s.items().at(0));
+    settle();
     EXPECT_TRUE(QFile::exists(shared)) << "the other entry still names it";
     s.remove(s.items().at(0));
+    settle();
     EXPECT_FALSE(QFile::exists(shared));
     s.remove(s.items().at(1));
+    settle();
     EXPECT_TRUE(QFile::exists(theirs));
     // Removing an entry no longer on the shelf still judges its file.
     const ShelfItem gone{QUuid::createUuid(), owned("stale.png"), {}, false};
     s.remove(gone);
+    settle();
     EXPECT_FALSE(QFile::exists(gone.path));
 
     s.add({outside("kept.txt"), owned("drop.png")}, false);
     s.clear();
+    settle();
     EXPECT_EQ(s.count(), 0);
     EXPECT_TRUE(s.thumbnails().isEmpty());
     EXPECT_FALSE(QFile::exists(mine));
@@ -277,6 +284,7 @@ TEST_F(ShelfManager, LoadKeepsWhatItCanReadSetsTheRestAsideAndAdoptsOrphans)
     // The orphan is newer than the kept entry, so it comes first.
     EXPECT_EQ(names(), (QStringList{QFileInfo(orphan).fileName(), "kept.txt"}));
     EXPECT_TRUE(s.items().at(1).isScreenshot);
+    settle();
     EXPECT_FALSE(QFile::exists(partial));
     EXPECT_EQ(thumbnailer.requests.size(), 2);
 

@@ -70,3 +70,17 @@ TEST(SingleInstance, AFolderThatCannotHoldTheLockRunsUnguardedAndSaysSo)
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(log.first().startsWith("Halyn: single-instance lock ")) << log.first().toStdString();
 }
+
+// A launch in the gap between the running copy's lock and its listening waits for the socket to
+// appear with its own event loop turning, never on a clock, and asks as soon as it is there.
+TEST(SingleInstance, ALaunchBeforeTheProgramListensAsksOnceItDoes)
+{
+    QTemporaryDir runtime;
+    SingleInstance running(runtime.path());
+    QSignalSpy opened(&running, &SingleInstance::openRequested);
+    // Runs only once the asking launch turns its event loop: it has tried and found nobody.
+    QMetaObject::invokeMethod(
+        &running, [&] { EXPECT_EQ(running.claim(), Role::Primary); }, Qt::QueuedConnection);
+    EXPECT_TRUE(SingleInstance(runtime.path()).requestOpen(5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened.count() == 1; }, 5000));
+}

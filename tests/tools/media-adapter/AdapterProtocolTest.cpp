@@ -260,17 +260,45 @@ TEST(MediaAdapterProtocol, FileUrls)
     EXPECT_EQ(ArtworkUrls::scheme(":x"), "");
 }
 
-// The web helper's answer counts its bytes, so one cut short or running over is no artwork.
-TEST(MediaAdapterProtocol, WebHelperAnswers)
+// A web address goes up to the program as the player wrote it, or not at all: an http(s) one
+// with a host, within its bound, without a space or control character that could split or forge
+// what the program asks for.
+TEST(MediaAdapterProtocol, WebAddressesGoUpUnchangedOrNotAtAll)
 {
+    const std::string longest = "https://host/" + std::string(ArtworkUrls::kMaxWebAddressBytes - 13, 'a');
     const struct {
-        std::string_view answer;
-        std::optional<std::string> bytes;
+        std::string url;
+        bool handedUp;
     } cases[] = {
-        {"3\nabc", "abc"},         {"3\nab", std::nullopt},   {"3\nabcd", std::nullopt},   {"0\n", std::nullopt},
-        {"03\nabc", std::nullopt}, {"+3\nabc", std::nullopt}, {"\nabc", std::nullopt},     {"x\nabc", std::nullopt},
-        {"abc", std::nullopt},     {"", std::nullopt},        {"6\nabcdef", std::nullopt}, // over the cap of 5
+        {"https://i.scdn.co/image/ab67616d0000b273", true},
+        {"HTTP://Host:8080/a%20b.png?size=2#x", true},
+        {longest, true},
+        {longest + "a", false},
+        {"http://host/a b.png", false},
+        {"http://host/a\nHost: evil", false},
+        {std::string("http://host/a\x7f"), false},
+        {"http:/host/a.png", false},
+        {"http:///a.png", false},
+        {"http://", false},
+        {"ftp://host/a.png", false},
+        {"file:///a.png", false},
+        {"data:image/png;base64,QUJD", false},
+        {"", false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(ArtworkUrls::webHelperAnswer(c.answer, 5), c.bytes) << c.answer;
+        EXPECT_EQ(ArtworkUrls::isWebAddress(c.url), c.handedUp) << c.url.substr(0, 60);
+
+    // In the line: the address itself; a picture the adapter read wins over it.
+    PlayerState player;
+    player.busName = "org.mpris.MediaPlayer2.browser";
+    player.properties = {{"PlaybackStatus", BusValue::ofText("Playing")},
+                         {"Metadata", BusValue::ofMap({{"xesam:title", BusValue::ofText("Live")}})}};
+    player.artworkUrl = cases[1].url;
+    const QJsonObject line = parsedLine(AdapterProtocol::line(payloadFor(player, true), false));
+    EXPECT_EQ(line.value("artworkUrl").toString().toStdString(), cases[1].url);
+    EXPECT_FALSE(line.contains("artworkData"));
+    player.artworkBase64 = "QUJD";
+    const Payload both = payloadFor(player, true);
+    EXPECT_FALSE(both.contains("artworkUrl"));
+    EXPECT_EQ(both.at("artworkData"), JsonValue::of(std::string("QUJD")));
 }

@@ -4,7 +4,6 @@
 #include "FakeMprisPlayer.h"
 #include "PrivateBus.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -16,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -189,22 +189,18 @@ QList<qint64> childrenOf(qint64 pid)
 }
 }
 
-// The adapter itself never maps Qt; web artwork comes from a helper program started only once a
-// player names a web address, and the stream goes on while that helper waits.
-TEST_F(MediaAdapterOnDBus, WebArtworkComesFromAHelperStartedOnlyWhenAPlayerNamesOne)
+// The adapter makes no web request and starts nothing: a player's http(s) picture goes up as
+// its address, unchanged, for the program to fetch; one past the bound goes up as no artwork. A
+// file: picture beside it is still read by the adapter itself, and a FIFO in its place holds up
+// no line.
+TEST_F(MediaAdapterOnDBus, WebArtworkGoesUpAsItsAddressAndFilesAreReadHere)
 {
-    QBuffer png;
-    png.open(QIODevice::WriteOnly);
-    QImage blue(8, 8, QImage::Format_RGB32);
-    blue.fill(Qt::blue);
-    blue.save(&png, "PNG");
     FakeHttpServer server;
     ASSERT_TRUE(server.start());
-    server.setHandler([&](const FakeHttpServer::Request &request) {
-        FakeHttpServer::Reply reply{200, {}, png.data()};
-        reply.hang = request.target == "/slow.png";
-        return reply;
-    });
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("cover.fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString art = pngFile(dir, "cover.png", Qt::blue);
 
     Adapter adapter(bus.address());
     adapter.start({"stream", "--micros", "--debounce=20"});
@@ -214,34 +210,62 @@ TEST_F(MediaAdapterOnDBus, WebArtworkComesFromAHelperStartedOnlyWhenAPlayerNames
         QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
         return !maps.open(QIODevice::ReadOnly) || maps.readAll().contains("libQt6");
     };
-    EXPECT_FALSE(mapsQt());
-    EXPECT_TRUE(childrenOf(pid).isEmpty());
 
+    const QString web = server.url("/cover.png?size=640&token=a%2Fb").toString();
     FakeMprisPlayer player(first, "browser");
-    player.setTrack("/web/1", "Stream", {"Host"}, "", 60'000'000, server.url("/cover.png").toString());
+    player.setTrack("/web/1", "Stream", {"Host"}, "", 60'000'000, web);
     player.m_status = "Playing";
     ASSERT_TRUE(player.appear());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return !adapter.lines.isEmpty() && adapter.lines.last().value("payload").toObject().contains("artworkData");
-        },
-        10000));
-    const QString base64 = adapter.lines.last().value("payload").toObject().value("artworkData").toString();
-    EXPECT_EQ(QImage::fromData(QByteArray::fromBase64(base64.toLatin1())).pixelColor(0, 0), QColor(Qt::blue));
-    EXPECT_FALSE(mapsQt());
-    EXPECT_EQ(server.requests().size(), 1);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return adapter.payload(adapter.lines.size() - 1).contains("artworkUrl"); }, 10000));
+    QJsonObject line = adapter.payload(adapter.lines.size() - 1);
+    EXPECT_EQ(line.value("artworkUrl").toString(), web);
+    EXPECT_FALSE(line.contains("artworkData"));
 
-    // A server that never answers holds up no line: the new track comes at once without the old
-    // cover, and a pause after it, while the helper still waits.
-    player.setTrack("/web/2", "Live", {"Host"}, "", 60'000'000, server.url("/slow.png").toString());
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return adapter.payload(adapter.lines.size() - 1).value("title") == "Live"; }, 10000));
-    EXPECT_TRUE(adapter.payload(adapter.lines.size() - 1).value("artworkData").isNull());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 2; }, 10000));
-    player.setPlaybackStatus("Paused");
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return adapter.payload(adapter.lines.size() - 1).value("playing") == false; }, 10000));
-    EXPECT_EQ(childrenOf(pid).size(), 1);
+    const struct {
+        const char *name;
+        QString url;
+        bool picture; // the adapter sends the file's bytes
+    } cases[] = {
+        {"past the bound", "https://host/" + QString(8192, u'a'), false},
+        {"a file", QUrl::fromLocalFile(art).toString(), true},
+        {"a FIFO", QUrl::fromLocalFile(fifo).toString(), false},
+    };
+    int track = 2;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString title = QString::fromLatin1(c.name);
+        player.setTrack(QStringLiteral("/web/%1").arg(track++), title, {"Host"}, "", 60'000'000, c.url);
+        // The state the lines add up to, as the program keeps it.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                line = {};
+                for (int i = 0; i < adapter.lines.size(); ++i) {
+                    const QJsonObject payload = adapter.payload(i);
+                    if (!adapter.isDiff(i))
+                        line = {};
+                    for (auto it = payload.begin(); it != payload.end(); ++it) {
+                        if (it.value().isNull())
+                            line.remove(it.key());
+                        else
+                            line.insert(it.key(), it.value());
+                    }
+                }
+                return line.value("title") == title;
+            },
+            10000));
+        EXPECT_FALSE(line.contains("artworkUrl")) << "the old address stays";
+        if (c.picture) {
+            const QImage cover =
+                QImage::fromData(QByteArray::fromBase64(line.value("artworkData").toString().toLatin1()));
+            EXPECT_EQ(cover.pixelColor(0, 0), QColor(Qt::blue));
+        } else {
+            EXPECT_FALSE(line.contains("artworkData"));
+        }
+    }
+    EXPECT_TRUE(server.requests().isEmpty()) << "the adapter asked the web itself";
+    EXPECT_TRUE(childrenOf(pid).isEmpty());
+    EXPECT_FALSE(mapsQt());
 }
 
 TEST_F(MediaAdapterOnDBus, FollowsThePlayingPlayer)
