@@ -32,7 +32,9 @@ bool IconFile::isSelfContainedSvg(QByteArrayView text)
     QXmlStreamReader xml(QByteArray::fromRawData(text.data(), text.size()));
     xml.setNamespaceProcessing(false);
     const auto named = [](QStringView name, QLatin1String local) {
-        return name == local || name.endsWith(QLatin1Char(':') + local);
+        return name == local
+               || (name.endsWith(local) && name.size() > local.size()
+                   && name.at(name.size() - local.size() - 1) == u':');
     };
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement || !named(xml.name(), QLatin1String("image")))

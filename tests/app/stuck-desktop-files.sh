@@ -23,13 +23,4 @@ done
 [ "$(ask panel)" = open ] || fail "the panel closed while its tabs were shown"
 echo "every tab shows with stuck desktop files"
 
-kill -TERM "$halyn_pid"
-for _ in $(seq 100); do
-    kill -0 "$halyn_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$halyn_pid" 2>/dev/null && fail "still running 10 s after SIGTERM"
-status=0
-wait "$halyn_pid" || status=$?
-[ "$status" = 0 ] || fail "exit status $status after SIGTERM"
-echo "SIGTERM ends it"
+end_by_sigterm

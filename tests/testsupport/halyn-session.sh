@@ -3,7 +3,7 @@
 # and the questions the scripts ask it. On exit, everything started here is stopped and halyn's
 # log is shown.
 #   source halyn-session.sh
-#   start_halyn /path/to/halyn; await_panel closed; ask 'menu Launch at Login'; fail "..."
+#   start_halyn /path/to/halyn; await_panel closed; ask 'menu Launch at Login'; fail "..."; end_by_sigterm
 # Processes a script starts itself go into session_pids, to be stopped on exit as well.
 
 home=$(mktemp -d)
@@ -55,6 +55,21 @@ ask() {
     # Generous: on a loaded machine a store's save can hold halyn's main thread for seconds.
     read -r -t 30 answer <&"${HALYN[0]}" || fail "no answer to '$1'"
     echo "$answer"
+}
+
+# Sends halyn SIGTERM and fails unless it ends within 10 s with status 0.
+end_by_sigterm() {
+    kill -TERM "$halyn_pid"
+    for _ in $(seq 100); do
+        kill -0 "$halyn_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$halyn_pid" 2>/dev/null && fail "still running 10 s after SIGTERM"
+    local status=0
+    wait "$halyn_pid" || status=$?
+    halyn_pid=
+    [ "$status" = 0 ] || fail "exit status $status after SIGTERM"
+    echo "SIGTERM ends it"
 }
 
 # Waits up to 20 s for the first panel to reach a state (a loaded machine can take seconds).

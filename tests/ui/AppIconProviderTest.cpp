@@ -93,7 +93,9 @@ TEST(AppIconProvider, ThemeNamesAndRegularImageFilesLoadAndNothingElseDoes)
     for (const Case &c : cases) {
         EXPECT_EQ(AppIconProvider::source(c.name).isEmpty(), c.name.isEmpty()) << c.name.toStdString();
         const QImage image = AppIconProvider::load(c.name, QSize(16, 16), "halyntest");
-        EXPECT_EQ(image.size(), c.loads ? QSize(16, 16) : QSize()) << c.name.toStdString();
+        EXPECT_EQ(!image.isNull(), c.loads) << c.name.toStdString();
+        if (c.loads)
+            EXPECT_EQ(image.size(), QSize(16, 16)) << c.name.toStdString();
     }
     // Sharp at any size: drawn there, not scaled from another.
     for (const int side : {16, 44, 96, 256}) {
@@ -242,9 +244,9 @@ TEST(AppIconProvider, PicturesInMemoryComeFromTheEnginesRegistry)
     image.setData("import QtQuick\nimport Halyn\nImage { required property string iconName\n"
                   "    sourceSize.width: 16; sourceSize.height: 16; source: AppIcons.source(iconName) }",
                   QUrl("qrc:/test/Picture.qml"));
-    std::unique_ptr<QObject> picture(image.createWithInitialProperties(QVariantMap{{"iconName", name}}));
-    ASSERT_TRUE(picture) << image.errorString().toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return picture->property("status").toInt() != 2; }, 5000)); // not Loading
-    EXPECT_EQ(picture->property("status").toInt(), 1); // Ready
-    EXPECT_EQ(picture->property("implicitWidth").toReal(), 16);
+    std::unique_ptr<QObject> viewed(image.createWithInitialProperties(QVariantMap{{"iconName", name}}));
+    ASSERT_TRUE(viewed) << image.errorString().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return viewed->property("status").toInt() != 2; }, 5000)); // not Loading
+    EXPECT_EQ(viewed->property("status").toInt(), 1); // Ready
+    EXPECT_EQ(viewed->property("implicitWidth").toReal(), 16);
 }
