@@ -94,12 +94,15 @@ std::optional<QList<TrashedTask>> decode(const QByteArray &bytes, QString *why)
         const auto item = optionalString(object, itemKey);
         if (!list || !name || !item)
             return refused(why, QStringLiteral("a record's list, name or item is not text"));
-        // Four Base64 characters hold three bytes: a longer text cannot decode within the limit.
+        // Four Base64 characters hold three bytes: a longer text is not decoded at all.
+        const QString tooLarge = QStringLiteral("an item is over %1 bytes").arg(itemLimit);
         if (item->size() > (itemLimit + 2) / 3 * 4)
-            return refused(why, QStringLiteral("an item is larger than %1 bytes").arg(itemLimit));
+            return refused(why, tooLarge);
         const auto content = QByteArray::fromBase64Encoding(item->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (!content)
             return refused(why, QStringLiteral("an item is not Base64"));
+        if (content.decoded.size() > itemLimit)
+            return refused(why, tooLarge);
         task.kept = {*list, *name, content.decoded};
         trash.append(std::move(task));
     }
