@@ -362,8 +362,8 @@ TEST_F(MusicManagerTest, LaunchablePlayersAreReadOnce)
     EXPECT_EQ(apps->launchableReads, 1);
     ASSERT_EQ(first.size(), 2);
     EXPECT_EQ(first[0].toMap().value("name"), "Rhythmbox");
-    m.launch("spotify");
-    EXPECT_EQ(apps->launched, QStringList{"spotify"});
+    m.launch("org.gnome.Rhythmbox3");
+    EXPECT_EQ(apps->launched, QStringList{"org.gnome.Rhythmbox3"});
 }
 
 // "Nothing Playing" after a Clear, its player button pressed: a player on the bus is never

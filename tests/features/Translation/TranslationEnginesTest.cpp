@@ -601,6 +601,7 @@ TEST(TranslationEngines, AResultShowsOnlyUnderTheTargetItWasMadeFor)
         editor.openPicker(TranslateScaffold::Pick::Target);
         editor.pick(QStringLiteral("Catalan"));
         if (c.engine == Engine::Device) {
+            d.listModes(); // no Catalan pair: the modes are read again first
             EXPECT_EQ(d.engine->offer(), OnDeviceTranslation::Offer::Asking);
             EXPECT_TRUE(engine->translating());
         }
