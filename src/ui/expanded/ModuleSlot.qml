@@ -46,9 +46,12 @@ Item {
             loader.setSource(Qt.resolvedUrl("ModuleEmptyState.qml"), { tab: tab })
     }
 
+    // The module's focused item (the Launcher's search field) takes the keys: a loader is a
+    // focus scope, and the newest slot's takes the focus from the one leaving.
     Loader {
         id: loader
         anchors.fill: parent
+        focus: true
     }
 
     ParallelAnimation {
