@@ -94,7 +94,7 @@ NotchController::NotchController(const ScreenDescription &screen, const NotchPla
     // A press on the open panel aims at it: from then on it takes the keys, as a clicked window
     // does, however it was opened.
     m_panel->onPressed = [self](quint32 time) {
-        if (self && self->m_vm->isOpen() && !self->m_panel->isActive())
+        if (self && self->m_vm->isOpen())
             self->m_platform.panels->takeFocus(*self->m_panel, time);
     };
     m_vm->setOnStateChange([self] {

@@ -157,16 +157,24 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 [ "$(xdotool getwindowfocus)" = "$((win))" ] || fail "the panel the hot key opened did not take the keyboard"
+# The search field's text ("<x> <y> <text>"; no pipe: the coprocess's pipes are not a
+# pipeline's).
+typed() {
+    local answer
+    answer=$(ask 'item search')
+    read -r _ _ answer <<<"$answer"
+    echo "$answer"
+}
 for _ in $(seq 100); do
     [ "$(ask 'item search')" != none ] && break
     sleep 0.1
 done
 xdotool type --delay 30 xte
 for _ in $(seq 50); do
-    [ "$(ask 'item search' | awk '{print $3}')" = xte ] && break
+    [ "$(typed)" = xte ] && break
     sleep 0.1
 done
-[ "$(ask 'item search' | awk '{print $3}')" = xte ] || fail "typing did not reach the Launcher's field: $(ask 'item search')"
+[ "$(typed)" = xte ] || fail "typing did not reach the Launcher's field: '$(typed)'"
 echo "the hot key's panel takes the keyboard: typing reaches the Launcher's field"
 xdotool key Escape
 await_panel closed

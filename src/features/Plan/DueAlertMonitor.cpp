@@ -7,7 +7,7 @@
 #include "Views.h"
 
 #include <QFont>
-#include <QFontMetricsF>
+#include <QTextLayout>
 #include <QUrl>
 
 #include <algorithm>
@@ -80,11 +80,19 @@ void DueAlertMonitor::update()
 
 double DueAlertMonitor::wingWidthFor(const QString &title)
 {
-    // The font of DueAlertTrailing.qml: 11 px, demi-bold, in the design's family.
+    // Laid out as DueAlertTrailing.qml lays it out: 11 px, demi-bold, in the design's family,
+    // with design metrics (a Text drawn by Qt's own renderer measures so).
     QFont font(DS::fontFamily());
     font.setPointSizeF(DS::pt(11));
     font.setWeight(QFont::DemiBold);
-    const double text = std::ceil(QFontMetricsF(font).horizontalAdvance(title));
+    QTextLayout layout(title, font);
+    QTextOption option;
+    option.setUseDesignMetrics(true);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    const double text = std::ceil(line.isValid() ? line.naturalTextWidth() : 0);
     return std::clamp(text + titleMargins, narrowestWing, widestWing);
 }
 

@@ -226,8 +226,14 @@ Item {
             id: tooltip
             objectName: "railTooltip"
             readonly property Item button: dock.hoveredButton
-            // Placed again whenever the button or the label moves or changes size.
-            readonly property point at: button && dock.hoveredRect.width > 0
+            // The button in the body's coordinates (dock in moduleRow in stack in body): the
+            // tooltip is placed again whenever it, or the label's size, changes.
+            readonly property rect buttonRect: button
+                ? Qt.rect(stack.x + moduleRow.x + dock.x + dock.hoveredRect.x,
+                          stack.y + moduleRow.y + dock.y + dock.hoveredRect.y,
+                          dock.hoveredRect.width, dock.hoveredRect.height)
+                : Qt.rect(0, 0, 0, 0)
+            readonly property point at: buttonRect.width > 0
                 ? panelState.railTooltipAt(button, label.width, label.height, body)
                 : Qt.point(0, 0)
             visible: button !== null

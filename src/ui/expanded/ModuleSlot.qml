@@ -14,6 +14,7 @@ Item {
     y: 5
 
     function enter(animated) {
+        loader.focus = true
         if (animated && !DS.reduceMotion) {
             entering.start()
         } else {
@@ -46,6 +47,9 @@ Item {
             loader.setSource(Qt.resolvedUrl("ModuleEmptyState.qml"), { tab: tab })
     }
 
+    // A loader is a focus scope: with the focus, the module's focused item (the Launcher's
+    // search field) takes the keys. The entering slot takes it from the leaving one (an item
+    // made with the focus loses it to the scope's holder), so it is given on entering.
     Loader {
         id: loader
         anchors.fill: parent

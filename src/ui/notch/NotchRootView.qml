@@ -221,6 +221,9 @@ Item {
         Loader {
             id: expanded
             objectName: "expandedSlot"
+            // A loader is a focus scope: with the focus, the open module's own focused field
+            // takes the keys once the window has them.
+            focus: true
             active: root.isOpen || opacity > 0
             // Built across frames, so the opening animation does not stall while it loads.
             asynchronous: true

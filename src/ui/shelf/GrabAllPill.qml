@@ -46,9 +46,9 @@ Item {
         cursorShape: Qt.OpenHandCursor
         drag.target: proxy
         drag.threshold: 1
-        // Started, not bound: a drag out runs to its end inside its start, and a binding on
-        // Drag.active would see that end as a loop through itself.
-        drag.onActiveChanged: if (drag.active) proxy.Drag.startDrag()
+        // Set, not bound: a drag out runs to its end inside the write that starts it, and a
+        // binding on Drag.active would see that end as a loop through itself.
+        drag.onActiveChanged: if (drag.active) proxy.Drag.active = true
         onClicked: pill.clicked()
     }
     Item {

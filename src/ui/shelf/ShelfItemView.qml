@@ -69,9 +69,9 @@ Item {
         anchors.fill: parent
         acceptedButtons: Qt.LeftButton | Qt.RightButton
         drag.target: dragProxy
-        // Started, not bound: a drag out runs to its end inside its start, and a binding on
-        // Drag.active would see that end as a loop through itself.
-        drag.onActiveChanged: if (drag.active) dragProxy.Drag.startDrag()
+        // Set, not bound: a drag out runs to its end inside the write that starts it, and a
+        // binding on Drag.active would see that end as a loop through itself.
+        drag.onActiveChanged: if (drag.active) dragProxy.Drag.active = true
         onDoubleClicked: ShelfFileActions.open(tile.itemId)
         onClicked: mouse => {
             if (mouse.button === Qt.RightButton)

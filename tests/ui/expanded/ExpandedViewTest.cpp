@@ -367,3 +367,20 @@ TEST_F(ExpandedView, HoveringARailOrHeaderButtonShowsOneHelpTextInsideThePanel)
 }
 
 }
+
+namespace expandedview_tests {
+// With the panel's window holding the keys, the module shown takes them into its focused field,
+// whether it showed first or came by a tab change: typing reaches the Launcher's search field.
+TEST_F(ExpandedView, TheShownModulesFocusedFieldTakesTheKeys)
+{
+    view.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    vm.setTab(NotchTab::Launcher);
+    QQuickItem *search = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (search = ui.item("search")) != nullptr; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return search->hasActiveFocus(); }, 2000)) << "after a tab change";
+    for (const char key : {'x', 't', 'e'})
+        QTest::keyClick(&view, key);
+    EXPECT_EQ(search->property("text").toString(), "xte");
+}
+}

@@ -17,7 +17,7 @@ TEST(ShelfDragOut, DraggingATileOrGrabAllOutLeavesNoWarning)
     features.features.installInto(ui.view.engine());
     ASSERT_TRUE(ui.loadHost(R"(
 Item {
-    width: 300; height: 200
+    width: 400; height: 300
     ShelfItemView { objectName: "tile"; x: 20; y: 20; width: 80; itemId: "none"; name: "notes.txt" }
     GrabAllPill { objectName: "grabAll"; x: 150; y: 20 }
 }

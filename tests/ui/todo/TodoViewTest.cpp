@@ -449,7 +449,6 @@ TEST_F(TodoView, TheTaskListComesBackWhenTheCustomDuePageCloses)
 
     ui.click("taskField");
     type("Water plants");
-    ui.click("detailsButton");
     ui.click(pick);
     ASSERT_TRUE(ui.item("setDueButton"));
     ui.click("setDueButton");
