@@ -3,6 +3,7 @@
 #include "ChildDescriptors.h"
 #include "Clock.h"
 #include "Log.h"
+#include "OutsideFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,7 +14,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <elf.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #ifndef HALYN_HTTP_HELPER_INSTALLED_DIR
 #define HALYN_HTTP_HELPER_INSTALLED_DIR "../lib/halyn"
@@ -21,6 +24,28 @@
 
 namespace {
 constexpr auto kProgramName = "halyn-http";
+
+// Whether the kernel would run `path`, asked without running it: Qt 6.4's QProcess leaks a
+// pipe at each exec that fails, so a file it would refuse (no execute permission or a noexec
+// mount, which access() sees; bytes that are no script and no program of this machine) is never
+// handed to it.
+bool runnable(const QString &path)
+{
+    if (::access(QFile::encodeName(path).constData(), X_OK) != 0)
+        return false;
+    const OutsideFile::Read file = OutsideFile::head(path, EI_NIDENT + 4);
+    if (!file.ok())
+        return false;
+    if (file.bytes.startsWith("#!"))
+        return true;
+    // An ELF file of our own class, byte order and machine (e_machine follows e_type).
+    static const QByteArray ours = OutsideFile::head(QStringLiteral("/proc/self/exe"), EI_NIDENT + 4).bytes;
+    const auto signature = [](const QByteArray &elf) {
+        return elf.size() == EI_NIDENT + 4 && elf.startsWith(ELFMAG) ? elf.mid(EI_CLASS, 2) + elf.mid(EI_NIDENT + 2, 2)
+                                                                     : QByteArray();
+    };
+    return !signature(file.bytes).isEmpty() && signature(file.bytes) == signature(ours);
+}
 
 // What tells a file from the one an install puts in its place.
 QString identityOf(const QString &path)
@@ -162,6 +187,12 @@ bool HelperHttpClient::ensureHelper()
     if (m_refused && m_refused->file == file && m_clock.monotonic() < m_refused->until)
         return false;
     m_refused.reset();
+    if (!runnable(program.absoluteFilePath())) {
+        Log::write(QStringLiteral("web helper: %1 is no program this system runs").arg(program.absoluteFilePath()));
+        m_file = file;
+        refuseFile(missingText(), kStartRetrySeconds);
+        return false;
+    }
     auto *helper = new QProcess(m_exchanges.home());
     helper->setProgram(program.absoluteFilePath());
     helper->setWorkingDirectory(QDir::homePath());

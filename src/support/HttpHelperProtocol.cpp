@@ -5,6 +5,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <utility>
 
 namespace HttpHelperProtocol {
 namespace {
@@ -69,6 +70,24 @@ bool wholeAndSound(const QDataStream &stream)
 }
 }
 
+// A payload's one message of `kind`, read by `read` past the kind: nothing when the kind
+// differs, `read` refuses it, or the bytes are short, malformed or more.
+template <typename Read>
+auto readMessage(QByteArrayView payload, quint8 kind, Read read) -> decltype(read(std::declval<QDataStream &>()))
+{
+    const QByteArray bytes = QByteArray::fromRawData(payload.data(), payload.size());
+    QDataStream in(bytes);
+    in.setVersion(kStreamVersion);
+    quint8 found = 0;
+    in >> found;
+    if (found != kind)
+        return std::nullopt;
+    auto message = read(in);
+    if (!message || !wholeAndSound(in))
+        return std::nullopt;
+    return message;
+}
+
 QByteArray hello(quint32 version)
 {
     QByteArray payload(kHelloMark, kHelloMarkSize);
@@ -119,52 +138,48 @@ QByteArray frame(const Done &done)
 
 std::optional<Start> readStart(QByteArrayView payload)
 {
-    const QByteArray bytes = QByteArray::fromRawData(payload.data(), payload.size());
-    QDataStream in(bytes);
-    in.setVersion(kStreamVersion);
-    quint8 kind = 0;
-    Start start;
-    QByteArray url;
-    HttpRequest &r = start.request;
-    in >> kind >> start.id >> r.method >> url;
-    r.headers = readHeaders(in);
-    in >> r.body >> r.timeoutSeconds >> r.maxBodyBytes >> r.carriesSecret;
-    quint32 proxies = 0;
-    in >> proxies;
-    // Each answer takes at least its two lengths and its time.
-    if (in.status() != QDataStream::Ok || proxies > quint64(in.device()->bytesAvailable()) / 16)
-        return std::nullopt;
-    for (quint32 i = 0; i < proxies; ++i) {
-        ProxyAnswer answer;
-        if (!readProxy(in, answer))
+    return readMessage(payload, kStart, [](QDataStream &in) -> std::optional<Start> {
+        Start start;
+        QByteArray url;
+        HttpRequest &r = start.request;
+        in >> start.id >> r.method >> url;
+        r.headers = readHeaders(in);
+        in >> r.body >> r.timeoutSeconds >> r.maxBodyBytes >> r.carriesSecret;
+        quint32 proxies = 0;
+        in >> proxies;
+        // Each answer takes at least its two lengths and its time.
+        if (in.status() != QDataStream::Ok || proxies > quint64(in.device()->bytesAvailable()) / 16)
             return std::nullopt;
-        start.proxies.append(std::move(answer));
-    }
-    if (!wholeAndSound(in) || kind != kStart || !acceptableTimeout(r.timeoutSeconds))
-        return std::nullopt;
-    r.url = QUrl::fromEncoded(url, QUrl::StrictMode);
-    return start;
+        for (quint32 i = 0; i < proxies; ++i) {
+            ProxyAnswer answer;
+            if (!readProxy(in, answer))
+                return std::nullopt;
+            start.proxies.append(std::move(answer));
+        }
+        if (!acceptableTimeout(r.timeoutSeconds))
+            return std::nullopt;
+        r.url = QUrl::fromEncoded(url, QUrl::StrictMode);
+        return start;
+    });
 }
 
 std::optional<Done> readDone(QByteArrayView payload)
 {
-    const QByteArray bytes = QByteArray::fromRawData(payload.data(), payload.size());
-    QDataStream in(bytes);
-    in.setVersion(kStreamVersion);
-    quint8 kind = 0;
-    qint32 status = 0;
-    qint32 error = 0;
-    Done done;
-    HttpResponse &r = done.response;
-    in >> kind >> done.id >> status;
-    r.headers = readHeaders(in);
-    in >> r.body >> error >> r.errorString;
-    if (!wholeAndSound(in) || kind != kDone || status < 0 || status > 999 || error < int(HttpResponse::Error::none)
-        || error > int(HttpResponse::Error::redirectRefused))
-        return std::nullopt;
-    r.status = status;
-    r.error = HttpResponse::Error(error);
-    return done;
+    return readMessage(payload, kDone, [](QDataStream &in) -> std::optional<Done> {
+        qint32 status = 0;
+        qint32 error = 0;
+        Done done;
+        HttpResponse &r = done.response;
+        in >> done.id >> status;
+        r.headers = readHeaders(in);
+        in >> r.body >> error >> r.errorString;
+        if (status < 0 || status > 999 || error < int(HttpResponse::Error::none)
+            || error > int(HttpResponse::Error::redirectRefused))
+            return std::nullopt;
+        r.status = status;
+        r.error = HttpResponse::Error(error);
+        return done;
+    });
 }
 
 QByteArray frame(const ProxyAnswer &answer)
@@ -184,15 +199,10 @@ bool isProxyAnswer(QByteArrayView payload)
 
 std::optional<ProxyAnswer> readProxyAnswer(QByteArrayView payload)
 {
-    const QByteArray bytes = QByteArray::fromRawData(payload.data(), payload.size());
-    QDataStream in(bytes);
-    in.setVersion(kStreamVersion);
-    quint8 kind = 0;
-    ProxyAnswer answer;
-    in >> kind;
-    if (kind != kProxy || !readProxy(in, answer) || !wholeAndSound(in))
-        return std::nullopt;
-    return answer;
+    return readMessage(payload, kProxy, [](QDataStream &in) -> std::optional<ProxyAnswer> {
+        ProxyAnswer answer;
+        return readProxy(in, answer) ? std::optional(std::move(answer)) : std::nullopt;
+    });
 }
 
 void KeptProxies::keep(const QString &origin, const QString &proxy, double until, double now)

@@ -12,6 +12,13 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <memory>
+#include <vector>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 int g_active = 0;
@@ -169,15 +176,53 @@ QFuture<std::optional<QString>> ProcessRunner::runAsync(const QString &program, 
 
 bool ProcessRunner::startDetached(const QString &program, const QStringList &arguments)
 {
-    if (program.isEmpty())
+    // Started by hand: Qt 6.4's startDetached runs no child modifier, so it would hand the
+    // program every descriptor of ours that lacks close-on-exec.
+    const QString path =
+        program.contains(u'/') ? QFileInfo(program).absoluteFilePath() : QStandardPaths::findExecutable(program);
+    if (program.isEmpty() || path.isEmpty())
         return false;
-    QProcess process;
-    process.setProgram(program.contains(u'/') ? QFileInfo(program).absoluteFilePath() : program);
-    process.setArguments(arguments);
-    ChildDescriptors::limit(process);
-    process.setWorkingDirectory(QDir::homePath());
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    return process.startDetached();
+    // Everything the children need is made before the fork: after it, only async-signal-safe calls.
+    std::vector<QByteArray> words{QFile::encodeName(path)};
+    for (const QString &argument : arguments)
+        words.push_back(QFile::encodeName(argument));
+    std::vector<char *> argv;
+    for (QByteArray &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const QByteArray home = QFile::encodeName(QDir::homePath());
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return false;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // The program's parent ends at once, so it is nobody's child of ours to reap.
+        ::setsid();
+        if (const pid_t program = ::fork(); program != 0)
+            ::_exit(program > 0 ? 0 : 1);
+        const int null = ::open("/dev/null", O_RDWR);
+        for (int stream = 0; stream < 3; ++stream)
+            ::dup2(null, stream);
+        if (::chdir(home.constData()) != 0)
+            (void)::chdir("/");
+        ::signal(SIGPIPE, SIG_DFL);
+        ChildDescriptors::markAboveStandardCloseOnExec();
+        ::execv(argv[0], argv.data());
+        const int error = errno;
+        (void)!::write(report[1], &error, sizeof error);
+        ::_exit(127);
+    }
+    ::close(report[1]);
+    bool started = false;
+    if (child > 0) {
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+        // Our own pipe: it closes at the exec, or carries the exec's failure.
+        int error = 0;
+        ssize_t got;
+        while ((got = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {}
+        started = WIFEXITED(status) && WEXITSTATUS(status) == 0 && got == 0;
+    }
+    ::close(report[0]);
+    return started;
 }

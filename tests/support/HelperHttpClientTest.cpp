@@ -215,7 +215,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.start());
-        client.emplace(scheduler, ::HelperHttpClient::Options{QStringLiteral(HALYN_HTTP_HELPER), kIdleSeconds});
+        client.emplace(scheduler,
+                       ::HelperHttpClient::Options{QStringLiteral(HALYN_HTTP_HELPER), kIdleSeconds, &scheduler});
     }
 
     HttpResponse exchange(const HttpRequest &request) { return exchangeOnce(*client, request, kWaitMs); }
@@ -515,7 +516,7 @@ TEST_F(HelperHttpClient, AHelperFileThatCannotStartIsSaidSoLeaksNothingAndIsNotS
         QFile::remove(runs);
         const QString program = executable(folder, QStringLiteral("helper-%1").arg(&c - cases), c.bytes);
         ASSERT_FALSE(program.isEmpty());
-        ::HelperHttpClient broken(scheduler, {program});
+        ::HelperHttpClient broken(scheduler, {program, kIdleSeconds, &scheduler});
         ASSERT_EQ(exchangeOnce(broken, get("/ok"), kWaitMs).errorString, ::HelperHttpClient::missingText());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const int descriptors = openDescriptors();
@@ -556,7 +557,7 @@ TEST_F(HelperHttpClient, AHelperOfAnotherVersionIsNotUsedAndHalynSaysItNeedsARes
     const QString program = executable(folder, "helper",
                                        "#!/bin/sh\necho run >> '" + runs.toUtf8() + "'\ncat '"
                                            + hello.fileName().toUtf8() + "'\nexec cat >/dev/null\n");
-    ::HelperHttpClient newer(scheduler, {program});
+    ::HelperHttpClient newer(scheduler, {program, kIdleSeconds, &scheduler});
     for (int i = 0; i < 3; ++i) {
         const HttpResponse got = exchangeOnce(newer, get("/ok"), kWaitMs);
         EXPECT_EQ(got.errorString, ::HelperHttpClient::updatedText());

@@ -1,7 +1,8 @@
 // halyn-http: the program's web exchanges, made here so that libcurl, TLS and the desktop's
-// proxy look-up never load into the panel. Says its Hello, then reads the program's and its Start
-// frames on standard input, answers each with a Done frame on standard output (HttpHelperProtocol),
-// tells each proxy the desktop gives in a Proxy frame, and ends at the end of its input.
+// proxy look-up never load into the panel. Says its Hello, then reads the program's Hello and
+// its Start frames on standard input, answers each with a Done frame on standard output
+// (HttpHelperProtocol), tells each proxy the desktop gives in a Proxy frame, and ends at the end
+// of its input (or at once when the program speaks another version).
 #include "HttpHelperProtocol.h"
 #include "NetworkHttpClient.h"
 #include "Scheduler.h"
