@@ -197,7 +197,7 @@ TEST(MainThreadWrites, NoActionWritesOnTheMainThread)
                  w.tasks.trashTask(*milk);
          },
          [](World &w) {
-             return !w.task(QStringLiteral("Milk")) && contents(w.reminders).size() == 1; // its list's name
+             return !w.task(QStringLiteral("Milk")) && contents(w.reminders).size() == 2; // its list's folder and name
          }},
         {"restore a task",
          [](World &w) {
@@ -215,7 +215,11 @@ TEST(MainThreadWrites, NoActionWritesOnTheMainThread)
          {},
          [](World &w) { w.tasks.createList(QStringLiteral("Chores")); },
          [](World &w) { return w.tasks.lists().contains(QStringLiteral("Chores")); }},
-        {"delete a list", [](World &w) { w.tasks.createList(QStringLiteral("Chores")); },
+        {"delete a list",
+         [](World &w) {
+             QDir().mkpath(qEnvironmentVariable("XDG_DATA_HOME")); // where the desktop trash lives
+             w.tasks.createList(QStringLiteral("Chores"));
+         },
          [](World &w) { w.tasks.deleteList(QStringLiteral("Chores")); },
          [](World &w) {
              return !w.tasks.lists().contains(QStringLiteral("Chores"))
