@@ -133,6 +133,15 @@ xdotool click 1
 await_panel closed
 echo "a click elsewhere closes the open panel"
 
+# Waits up to 5 s for the keyboard to reach window $1.
+await_focus() {
+    for _ in $(seq 50); do
+        [ "$(xdotool getwindowfocus)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # Opened by hover the panel leaves the keyboard where it was.
 focus_before=$(xdotool getwindowfocus)
 point_at 960 12
@@ -152,11 +161,7 @@ point_at 960 800
 await_panel closed
 xdotool key ctrl+alt+c
 await_panel open
-for _ in $(seq 50); do
-    [ "$(xdotool getwindowfocus)" = "$((win))" ] && break
-    sleep 0.1
-done
-[ "$(xdotool getwindowfocus)" = "$((win))" ] || fail "the panel the hot key opened did not take the keyboard"
+await_focus "$((win))" || fail "the panel the hot key opened did not take the keyboard"
 # The search field's text ("<x> <y> <text>"; no pipe: the coprocess's pipes are not a
 # pipeline's).
 typed() {
@@ -178,11 +183,7 @@ done
 echo "the hot key's panel takes the keyboard: typing reaches the Launcher's field"
 xdotool key Escape
 await_panel closed
-for _ in $(seq 50); do
-    [ "$(xdotool getwindowfocus)" = "$focus_before" ] && break
-    sleep 0.1
-done
-[ "$(xdotool getwindowfocus)" = "$focus_before" ] || fail "closing did not give the keyboard back to $focus_before"
+await_focus "$focus_before" || fail "closing did not give the keyboard back to $focus_before"
 echo "Escape closes the open panel and gives the keyboard back"
 
 # The screenshot: black panel with rounded corners, white desktop all around it.

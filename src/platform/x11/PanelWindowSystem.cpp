@@ -52,38 +52,32 @@ constexpr uint32_t allDesktops = 0xFFFFFFFF;
 constexpr uint32_t netWmStateAdd = 1;
 constexpr uint32_t sourcePager = 2;
 
-uint32_t activeWindow()
+// The 32-bit values of a property of the root window (at most `count`).
+std::vector<uint32_t> rootValues(const char *name, uint32_t type, uint32_t count)
 {
     xcb_connection_t *c = X11Connection::connection();
-    xcb_get_property_reply_t *reply =
-        xcb_get_property_reply(c,
-                               xcb_get_property(c, 0, X11Connection::rootWindow(),
-                                                X11Connection::atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1),
-                               nullptr);
-    uint32_t window = 0;
-    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
-        window = *static_cast<const uint32_t *>(xcb_get_property_value(reply));
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, X11Connection::rootWindow(), X11Connection::atom(name), type, 0, count), nullptr);
+    std::vector<uint32_t> values;
+    if (reply && reply->format == 32) {
+        const auto *data = static_cast<const uint32_t *>(xcb_get_property_value(reply));
+        values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
     free(reply);
-    return window;
+    return values;
+}
+
+uint32_t activeWindow()
+{
+    const std::vector<uint32_t> window = rootValues("_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW, 1);
+    return window.empty() ? 0 : window.front();
 }
 
 // Whether the running window manager lists `atom` in the root's _NET_SUPPORTED.
 bool windowManagerSupports(uint32_t atom)
 {
-    xcb_connection_t *c = X11Connection::connection();
-    xcb_get_property_reply_t *reply =
-        xcb_get_property_reply(c,
-                               xcb_get_property(c, 0, X11Connection::rootWindow(),
-                                                X11Connection::atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 1024),
-                               nullptr);
-    bool supported = false;
-    if (reply && reply->format == 32) {
-        const auto *atoms = static_cast<const uint32_t *>(xcb_get_property_value(reply));
-        const int count = xcb_get_property_value_length(reply) / 4;
-        supported = std::find(atoms, atoms + count, atom) != atoms + count;
-    }
-    free(reply);
-    return supported;
+    const std::vector<uint32_t> supported = rootValues("_NET_SUPPORTED", XCB_ATOM_ATOM, 1024);
+    return std::find(supported.begin(), supported.end(), atom) != supported.end();
 }
 
 std::vector<xcb_rectangle_t> rectangles(const QRegion &region, double ratio)
