@@ -3,9 +3,7 @@
 // that starts it, and the button comes up inside that loop; an offscreen drag ends at once, before
 // any release, so only a real server shows what the views do with a drag that ends there. The
 // shared test main fails the test on any warning the drag leaves behind.
-#include "CatalogFeatures.h"
-#include "ManualScheduler.h"
-#include "QuickViewHarness.h"
+#include "shelf/ShelfDragHost.h"
 
 #include <QQuickItem>
 #include <QTest>
@@ -67,18 +65,10 @@ DragParts dragParts(QQuickItem *item)
 
 TEST(ShelfDragOutOnScreen, ReleasingInsideTheDragLeavesNoWarning)
 {
-    ManualScheduler time;
-    CatalogFeatures features{time};
-    QuickViewHarness ui;
-    features.features.installInto(ui.view.engine());
-    ASSERT_TRUE(ui.loadHost(R"(
-Item {
-    width: 400; height: 300
-    ShelfItemView { objectName: "tile"; x: 20; y: 20; width: 80; itemId: "none"; name: "notes.txt" }
-    GrabAllPill { objectName: "grabAll"; x: 150; y: 20 }
-    DropArea { objectName: "drop"; x: 200; y: 150; width: 200; height: 150; property int drops: 0; onDropped: drops++ }
-}
-)"));
+    ShelfDragHost host;
+    ASSERT_TRUE(host.load(
+        R"(DropArea { objectName: "drop"; x: 200; y: 150; width: 200; height: 150; property int drops: 0; onDropped: drops++ })"));
+    QuickViewHarness &ui = host.ui;
     ui.settle();
     QQuickItem *drop = ui.item("drop");
     ASSERT_TRUE(drop);

@@ -1,6 +1,4 @@
-#include "CatalogFeatures.h"
-#include "ManualScheduler.h"
-#include "QuickViewHarness.h"
+#include "shelf/ShelfDragHost.h"
 
 #include <QQuickItem>
 #include <QTest>
@@ -8,20 +6,13 @@
 
 namespace {
 // A shelf tile and the "Grab all" pill over the program's features, each dragged out twice as a
-// hand does. The shared test main fails the test on any warning a drag leaves behind.
+// hand does. The shared test main fails the test on any warning a drag leaves behind. Offscreen a
+// drag out ends before the release; ShelfDragOnScreenTest releases inside it, on a real X server.
 TEST(ShelfDragOut, DraggingATileOrGrabAllOutLeavesNoWarning)
 {
-    ManualScheduler time;
-    CatalogFeatures features{time};
-    QuickViewHarness ui;
-    features.features.installInto(ui.view.engine());
-    ASSERT_TRUE(ui.loadHost(R"(
-Item {
-    width: 400; height: 300
-    ShelfItemView { objectName: "tile"; x: 20; y: 20; width: 80; itemId: "none"; name: "notes.txt" }
-    GrabAllPill { objectName: "grabAll"; x: 150; y: 20 }
-}
-)"));
+    ShelfDragHost host;
+    ASSERT_TRUE(host.load());
+    QuickViewHarness &ui = host.ui;
     for (const char *name : {"tile", "grabAll"}) {
         QQuickItem *item = ui.item(name);
         ASSERT_TRUE(item) << name;
