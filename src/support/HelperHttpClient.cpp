@@ -147,8 +147,10 @@ void HelperHttpClient::send(const HttpRequest &request, Completion completion)
         return m_exchanges.finishLater(id, HttpResponse::failed(HttpResponse::Error::network, tooLargeToSendText()));
     HttpHelperProtocol::Start start{id, request};
     const QString origin = HttpClient::originOf(request.url);
-    if (const auto kept = m_proxies.find(origin, m_clock.monotonic()))
-        start.proxies.append({origin, kept->proxy, kept->until - m_clock.monotonic()});
+    // One reading of the clock: an answer that ran out between two would reach the helper spent.
+    const auto now = m_clock.monotonic();
+    if (const auto kept = m_proxies.find(origin, now); kept && kept->until - now > 0)
+        start.proxies.append({origin, kept->proxy, kept->until - now});
     const QByteArray frame = HttpHelperProtocol::frame(start);
     if (frame.size() - 4 > HttpHelperProtocol::kMaxStartFrameBytes)
         return m_exchanges.finishLater(id, HttpResponse::failed(HttpResponse::Error::network, tooLargeToSendText()));

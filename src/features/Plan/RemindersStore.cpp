@@ -320,8 +320,13 @@ void RemindersStore::removeAndArchive(const QList<Reminder> &items)
 {
     QList<Removed> gone;
     QSet<QString> goneIds;
+    // Only what the trash can keep is removed: one action past its bounds leaves the rest in place.
+    qsizetype room = TaskTrash::textLimit;
     for (const Reminder &r : items) {
-        if (auto kept = m_source.remove(r.id, TaskTrash::itemLimit)) {
+        if (gone.size() == TaskTrash::countLimit || room <= 0)
+            break;
+        if (auto kept = m_source.remove(r.id, std::min(TaskTrash::itemLimit, room))) {
+            room -= kept->content.size();
             gone.append({r, std::move(*kept)});
             goneIds.insert(r.id);
         }

@@ -4,6 +4,7 @@
 #include "JsonCoding.h"
 #include "ManualScheduler.h"
 #include "RemindersStore.h"
+#include "TaskTrash.h"
 #include "UserDefaults.h"
 
 #include <QJsonArray>
@@ -312,6 +313,19 @@ TEST_F(RemindersStoreTest, RemovalsArchiveOnlyWhatIsGone)
     store.trashTask(reminder("b/1.ics"));
     EXPECT_EQ(ids(), QStringList({"a/3.ics"}));
     EXPECT_EQ(trashTitles(), QStringList({"h1", "w1", "w2"}));
+}
+
+TEST_F(RemindersStoreTest, OneActionRemovesOnlyWhatTheTrashCanKeep)
+{
+    source.addList("a", "Work");
+    for (int i = 0; i < TaskTrash::countLimit + 5; ++i)
+        source.addItem(QStringLiteral("a/%1.ics").arg(i), "a", QStringLiteral("t%1").arg(i), hours(1), true, hours(-1));
+    store.start();
+
+    store.clearCompleted();
+    // Every removed file has its record; the ones past the bound are still there, not gone.
+    EXPECT_EQ(store.trashCount(), TaskTrash::countLimit);
+    EXPECT_EQ(store.count(), 5);
 }
 
 TEST_F(RemindersStoreTest, CreateAndDeleteLists)
