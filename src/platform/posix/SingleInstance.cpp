@@ -119,6 +119,13 @@ bool SingleInstance::requestOpen(int timeoutMs) const
         loop.quit();
     });
     QObject::connect(&folder, &QFileSystemWatcher::directoryChanged, &loop, attempt);
+    // The socket appears at bind(), a moment before listen(): a refusal then has no event of its
+    // own to wait for, so it alone is asked again shortly, within the deadline.
+    TaskHandle again;
+    QObject::connect(&socket, &QLocalSocket::errorOccurred, &loop, [&](QLocalSocket::LocalSocketError error) {
+        if (error == QLocalSocket::ConnectionRefusedError)
+            again = QtScheduler::shared().after(0.02, attempt);
+    });
     const TaskHandle deadline = QtScheduler::shared().after(std::max(timeoutMs, 0) / 1000.0, [&] { loop.quit(); });
     attempt();
     if (socket.state() != QLocalSocket::UnconnectedState || timeoutMs > 0)

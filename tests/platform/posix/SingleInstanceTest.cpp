@@ -10,6 +10,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 using Role = SingleInstance::Role;
 
 TEST(SingleInstance, OnlyTheFirstRunsUntilItEnds)
@@ -83,4 +87,24 @@ TEST(SingleInstance, ALaunchBeforeTheProgramListensAsksOnceItDoes)
         &running, [&] { EXPECT_EQ(running.claim(), Role::Primary); }, Qt::QueuedConnection);
     EXPECT_TRUE(SingleInstance(runtime.path()).requestOpen(5000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return opened.count() == 1; }, 5000));
+}
+
+TEST(SingleInstance, ALaunchRefusedBetweenBindAndListenAsksAgain)
+{
+    QTemporaryDir runtime;
+    const QByteArray path = QFile::encodeName(SingleInstance(runtime.path()).socketPath());
+    // The running program's socket, bound but not yet listening: connecting is refused and the
+    // folder does not change again when it starts to listen.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(size_t(path.size()), sizeof address.sun_path);
+    std::copy(path.begin(), path.end(), address.sun_path);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    // Runs once the asking launch turns its event loop, after its first refusal.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [fd] { EXPECT_EQ(::listen(fd, 1), 0); }, Qt::QueuedConnection);
+    EXPECT_TRUE(SingleInstance(runtime.path()).requestOpen(5000));
+    ::close(fd);
 }
