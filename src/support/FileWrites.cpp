@@ -47,6 +47,11 @@ void FileWrites::write(const QString &path, QByteArray bytes, Done done, Folder 
     hand(path, std::move(job), std::optional<QByteArray>(std::move(bytes)), std::move(done));
 }
 
+void FileWrites::write(const QString &path, QByteArray bytes, StoreWriter::Job job, Done done)
+{
+    hand(path, std::move(job), std::optional<QByteArray>(std::move(bytes)), std::move(done));
+}
+
 void FileWrites::remove(const QString &path, Done done)
 {
     StoreWriter::Job job = [](JsonStoreFile &file, QString *error) { return AtomicFile::remove(file.path(), error); };

@@ -39,6 +39,9 @@ public:
     enum class Folder { make, mustExist };
     // The file's new content, written atomically (AtomicFile::write).
     void write(const QString &path, QByteArray bytes, Done done = {}, Folder folder = Folder::make);
+    // A write of `bytes` made by `job`, which may find on the pool that they are no longer wanted
+    // (and hold what it must while it writes); pending() shows the bytes meanwhile.
+    void write(const QString &path, QByteArray bytes, StoreWriter::Job job, Done done = {});
     // The file goes (already gone counts as done).
     void remove(const QString &path, Done done = {});
     // A write made by `job` on the pool, ordered with the other states of `key`: for a change

@@ -20,6 +20,9 @@ public:
     QSet<QString> failingRemovals;
     bool failAdds = false;
     bool failRestores = false;
+    // Restores wait here until the test lets each land (true) or not (false).
+    bool holdRestores = false;
+    QList<std::function<void(bool lands)>> heldRestores;
     int fetchCount = 0;
     int watchStarts = 0;
     QString folderPath = QStringLiteral("/home/user/.local/share/halyn/reminders");
@@ -84,30 +87,43 @@ public:
         found->completed = !found->completed;
         return found->completed;
     }
-    std::optional<KeptReminder> remove(const QString &id, qint64) override
+    void remove(const QString &id, qint64, std::function<void(std::optional<KeptReminder>)> done) override
     {
         const auto found = item(id);
-        if (failingRemovals.contains(id))
-            return std::nullopt;
+        if (failingRemovals.contains(id)) {
+            done(std::nullopt);
+            return;
+        }
         items.removeIf([&](const ReminderItem &i) { return i.id == id; });
         KeptReminder kept{id.section('/', 0, 0), id.section('/', 1), {}};
         if (found) {
             kept.content = "fake:" + QUuid::createUuid().toByteArray();
             m_removed.insert(kept.content, *found);
         }
-        return kept;
+        done(kept);
     }
-    bool restore(const KeptReminder &kept, const QString &listId) override
+    void restore(const KeptReminder &kept, const QString &listId, std::function<void(bool)> done) override
     {
-        if (failRestores || !m_removed.contains(kept.content))
-            return false;
+        if (holdRestores) {
+            heldRestores.append([this, kept, listId, done](bool lands) {
+                if (lands)
+                    restore(kept, listId, done);
+                else
+                    done(false);
+            });
+            return;
+        }
+        if (failRestores || !m_removed.contains(kept.content)) {
+            done(false);
+            return;
+        }
         ReminderItem back = m_removed.value(kept.content);
         back.listId = listId;
         back.id = listId + "/" + kept.name;
         if (item(back.id))
             back.id = listId + "/" + QUuid::createUuid().toString(QUuid::WithoutBraces) + ".ics";
         items.append(back);
-        return true;
+        done(true);
     }
     std::optional<QString> createList(const QString &title) override
     {

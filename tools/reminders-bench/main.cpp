@@ -91,11 +91,14 @@ public:
         return m_inner.add(l, t, d);
     }
     std::optional<bool> toggle(const QString &id) override { return m_inner.toggle(id); }
-    std::optional<KeptReminder> remove(const QString &id, qint64 keepLimit) override
+    void remove(const QString &id, qint64 keepLimit, std::function<void(std::optional<KeptReminder>)> done) override
     {
-        return m_inner.remove(id, keepLimit);
+        m_inner.remove(id, keepLimit, std::move(done));
     }
-    bool restore(const KeptReminder &kept, const QString &listId) override { return m_inner.restore(kept, listId); }
+    void restore(const KeptReminder &kept, const QString &listId, std::function<void(bool)> done) override
+    {
+        m_inner.restore(kept, listId, std::move(done));
+    }
     std::optional<QString> createList(const QString &title) override { return m_inner.createList(title); }
     bool deleteList(const QString &id) override { return m_inner.deleteList(id); }
     QString folder() const override { return {}; }

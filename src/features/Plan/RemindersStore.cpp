@@ -130,6 +130,8 @@ void RemindersStore::refresh()
 void RemindersStore::merge(const ReminderSnapshot &snapshot)
 {
     m_sourceLists = snapshot.lists;
+    if (!m_sourceLists.isEmpty())
+        m_listBeingMade.reset();
     QStringList titles;
     QHash<QString, const ReminderList *> byId;
     QHash<QString, QColor> colorById;
@@ -279,7 +281,10 @@ std::optional<QString> RemindersStore::targetList(std::optional<ReminderList> ch
         chosen = defaultList();
     if (chosen)
         return chosen->writable ? std::optional(chosen->id) : std::nullopt;
-    return m_source.createList(firstListName);
+    // One list made however many tasks come before it shows.
+    if (!m_listBeingMade)
+        m_listBeingMade = m_source.createList(firstListName);
+    return m_listBeingMade;
 }
 
 bool RemindersStore::addReminder(const QString &title, const std::optional<QString> &list,
@@ -316,30 +321,36 @@ void RemindersStore::toggle(const Reminder &reminder)
     setReminders(std::move(next));
 }
 
+// One removal on its way: what is left of it and what the trash can still take of it.
+struct RemindersStore::Removal {
+    QList<Reminder> left;
+    qsizetype room = TaskTrash::textLimit;
+    int kept = 0;
+};
+
 void RemindersStore::removeAndArchive(const QList<Reminder> &items)
 {
-    QList<Removed> gone;
-    QSet<QString> goneIds;
+    auto removal = std::make_shared<Removal>();
+    removal->left = items;
+    removeNext(removal);
+}
+
+void RemindersStore::removeNext(const std::shared_ptr<Removal> &removal)
+{
     // Only what the trash can keep is removed: one action past its bounds leaves the rest in place.
-    qsizetype room = TaskTrash::textLimit;
-    for (const Reminder &r : items) {
-        if (gone.size() == TaskTrash::countLimit || room <= 0)
-            break;
-        if (auto kept = m_source.remove(r.id, std::min(TaskTrash::itemLimit, room))) {
-            room -= kept->content.size();
-            gone.append({r, std::move(*kept)});
-            goneIds.insert(r.id);
-        }
-    }
-    if (gone.isEmpty())
+    if (removal->left.isEmpty() || removal->kept == TaskTrash::countLimit || removal->room <= 0)
         return;
-    QList<Reminder> next;
-    for (const Reminder &r : m_reminders) {
-        if (!goneIds.contains(r.id))
-            next.append(r);
-    }
-    setReminders(std::move(next));
-    archive(gone);
+    const Reminder next = removal->left.takeFirst();
+    m_source.remove(next.id, std::min(TaskTrash::itemLimit, removal->room),
+                    [self = QPointer<RemindersStore>(this), removal, next](std::optional<KeptReminder> kept) {
+                        if (!self)
+                            return;
+                        if (kept) {
+                            removal->room -= kept->content.size();
+                            self->archive(next, std::move(*kept), removal->kept++);
+                        }
+                        self->removeNext(removal);
+                    });
 }
 
 void RemindersStore::trashTask(const Reminder &reminder)
@@ -404,27 +415,37 @@ void RemindersStore::restore(const Trashed &record)
         // Kept without its item (by an older version): a new task like it.
         const std::optional<QString> list =
             m_lists.contains(record.listName) ? std::optional(record.listName) : std::nullopt;
-        if (!addReminder(record.title, list, record.due))
-            return;
-    } else {
-        // Its own list where it still takes tasks, else one of its list's title.
-        const auto writable = [this](const auto &matches) -> std::optional<ReminderList> {
-            for (const ReminderList &list : m_sourceLists) {
-                if (list.writable && matches(list))
-                    return list;
-            }
-            return std::nullopt;
-        };
-        std::optional<ReminderList> chosen =
-            writable([&record](const ReminderList &list) { return list.id == record.kept.listId; });
-        if (!chosen)
-            chosen = writable([&record](const ReminderList &list) { return list.title == record.listName; });
-        const std::optional<QString> listId = targetList(chosen);
-        if (!listId || !m_source.restore(record.kept, *listId))
-            return;
-        refresh();
+        if (addReminder(record.title, list, record.due))
+            drop(record);
+        return;
     }
-    drop(record);
+    if (m_restoring.contains(record.id))
+        return; // on its way back
+    // Its own list where it still takes tasks, else one of its list's title.
+    const auto writable = [this](const auto &matches) -> std::optional<ReminderList> {
+        for (const ReminderList &list : m_sourceLists) {
+            if (list.writable && matches(list))
+                return list;
+        }
+        return std::nullopt;
+    };
+    std::optional<ReminderList> chosen =
+        writable([&record](const ReminderList &list) { return list.id == record.kept.listId; });
+    if (!chosen)
+        chosen = writable([&record](const ReminderList &list) { return list.title == record.listName; });
+    const std::optional<QString> listId = targetList(chosen);
+    if (!listId)
+        return;
+    // The record stays until the item is back: a write that never lands loses nothing.
+    m_restoring.insert(record.id);
+    m_source.restore(record.kept, *listId, [self = QPointer<RemindersStore>(this), record](bool restored) {
+        if (!self)
+            return;
+        self->m_restoring.remove(record.id);
+        if (restored)
+            self->drop(record);
+        self->refresh();
+    });
 }
 
 // Trash
@@ -456,16 +477,17 @@ void RemindersStore::saveTrash()
     m_defaults.setData(trashKey, TaskTrash::encode(m_trash));
 }
 
-void RemindersStore::archive(const QList<Removed> &items)
+void RemindersStore::archive(const Reminder &reminder, KeptReminder kept, int at)
 {
-    if (items.isEmpty())
-        return;
-    QList<Trashed> next;
-    for (const Removed &r : items)
-        next.append({QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), r.reminder.title,
-                     r.reminder.listName, r.reminder.due, r.kept});
-    next.append(m_trash);
-    m_trash = TaskTrash::bounded(std::move(next));
+    QList<Reminder> next = m_reminders;
+    next.removeIf([&reminder](const Reminder &r) { return r.id == reminder.id; });
+    setReminders(std::move(next));
+    // One action's tasks keep their order at the top of the trash.
+    QList<Trashed> trash = m_trash;
+    trash.insert(std::clamp<qsizetype>(at, 0, trash.size()),
+                 {QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), reminder.title, reminder.listName,
+                  reminder.due, std::move(kept)});
+    m_trash = TaskTrash::bounded(std::move(trash));
     Q_EMIT trashChanged();
     saveTrash();
 }

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QtQml/qqmlregistration.h>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 class Clock;
@@ -150,11 +151,8 @@ private:
     void setReminders(QList<Reminder> reminders);
     void loadTrash();
     void saveTrash();
-    struct Removed {
-        Reminder reminder;
-        KeptReminder kept;
-    };
-    void archive(const QList<Removed> &items);
+    // The removed reminder leaves the list; its record goes `at` places below the top of the trash.
+    void archive(const Reminder &reminder, KeptReminder kept, int at);
     void drop(const Trashed &record);
     // The list a task goes to: `chosen`, else the default list, else a new one named
     // firstListName; nothing when that list is read-only or could not be made.
@@ -162,9 +160,11 @@ private:
     void loadOrder();
     void saveOrder();
     void pruneOrder();
-    // Removes each reminder from the source; those whose file is gone leave the list and go
-    // to the trash, the others stay where they are.
+    // Removes each reminder from the source, one after another as each answers; those whose file
+    // is gone leave the list and go to the trash, the others stay where they are.
     void removeAndArchive(const QList<Reminder> &items);
+    struct Removal;
+    void removeNext(const std::shared_ptr<Removal> &removal);
 
     ReminderSource &m_source;
     UserDefaults &m_defaults;
@@ -183,4 +183,8 @@ private:
     // Every id of the last snapshot, so what an add brought shows as new in the next.
     QSet<QString> m_sourceIds;
     bool m_addAwaited = false;
+    // The list the first task made, until the source lists it.
+    std::optional<QString> m_listBeingMade;
+    // Records whose item is on its way back.
+    QSet<QString> m_restoring;
 };

@@ -42,8 +42,8 @@ struct ReminderSnapshot {
 };
 
 // The system's reminders database as the reminders store uses it. Operations run on the main
-// thread and answer at once (what they write may land later, off the main thread); fetch()
-// reads in the background and answers on the main thread.
+// thread; most answer at once (what they write may land later, off the main thread); fetch(),
+// remove() and restore() read in the background and answer on the main thread.
 class ReminderSource : public QObject {
     Q_OBJECT
 public:
@@ -63,13 +63,16 @@ public:
     // Flips the reminder's completion; the new state, or nothing when it is unknown or the
     // change could not be saved (the old state then stands).
     virtual std::optional<bool> toggle(const QString &id) = 0;
-    // Removes the reminder, answering with its whole item as it was. Nothing when it is still
-    // there: the change failed, or its item could not be read within `keepLimit` bytes (what
-    // cannot be kept is not removed). One gone already counts as removed, with no content.
-    virtual std::optional<KeptReminder> remove(const QString &id, qint64 keepLimit) = 0;
+    // Removes the reminder; `done` gets its whole item as it was, on the main thread (maybe before
+    // remove returns). Nothing when it is still there: the change failed, or its item could not be
+    // read within `keepLimit` bytes (what cannot be kept is not removed). One gone already counts
+    // as removed, with no content.
+    virtual void remove(const QString &id, qint64 keepLimit, std::function<void(std::optional<KeptReminder>)> done) = 0;
     // Puts a removed item back, as it was, into the list `listId`: under its old name where that
-    // is free, else under a new one. True when saved (or the same item is there already).
-    virtual bool restore(const KeptReminder &kept, const QString &listId) = 0;
+    // is free, else under a new one. `done` is told on the main thread (maybe before restore
+    // returns) whether the item is in the list now (or was already); false when it was refused,
+    // could not be written, or its list went before it landed.
+    virtual void restore(const KeptReminder &kept, const QString &listId, std::function<void(bool restored)> done) = 0;
     // A new list titled `title`; its id.
     virtual std::optional<QString> createList(const QString &title) = 0;
     virtual bool deleteList(const QString &listId) = 0;

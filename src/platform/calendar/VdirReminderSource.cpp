@@ -1,5 +1,6 @@
 #include "VdirReminderSource.h"
 
+#include "AtomicFile.h"
 #include "BackgroundRunner.h"
 #include "Clock.h"
 #include "Log.h"
@@ -15,6 +16,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -31,6 +33,23 @@ struct VdirReminderSource::Cache {
     QHash<QString, Entry> entries;
     QSet<QString> logged;
     int parses = 0;
+};
+
+// What the writes into lists and the lists' moves to the trash share on the pool.
+struct VdirReminderSource::Lists {
+    std::mutex mutex;
+    // A list this program moved to the trash, by the number of the change that asked for it: a
+    // write asked for before that, landing after the move, would bring the folder back.
+    QHash<QString, quint64> deletedAt;
+    // Main thread: numbers each change into a list, and each deletion.
+    quint64 asked = 0;
+
+    // Under the lock: whether a change asked for as number `at` finds its list gone.
+    bool wentBefore(const QString &listId, quint64 at, const QString &folderPath, FileWrites::Folder folder) const
+    {
+        return deletedAt.value(listId) > at
+               || (folder == FileWrites::Folder::mustExist && !QFileInfo(folderPath).isDir());
+    }
 };
 
 namespace {
@@ -115,6 +134,7 @@ VdirReminderSource::VdirReminderSource(QString root, FolderWatcher &folders, Sch
       m_clock(clock),
       m_runner(std::move(runner)),
       m_cache(std::make_shared<Cache>()),
+      m_lists(std::make_shared<Lists>()),
       m_writes(scheduler, clock)
 {
     // Whatever the outcome, the store reads the folder again: a write that failed shows as the
@@ -211,21 +231,47 @@ std::optional<QByteArray> VdirReminderSource::readItem(const QString &folder, co
     return std::move(read.bytes);
 }
 
+bool VdirReminderSource::isBeingMade(const QString &listId) const
+{
+    return m_writes.pending(m_collection.displayNamePath(listId)).has_value()
+           && !QFileInfo(m_collection.folderPath(listId)).isDir();
+}
+
+void VdirReminderSource::writeIntoList(const QString &listId, const QString &path, QByteArray bytes,
+                                       FileWrites::Folder folder, std::function<void(bool landed)> landed)
+{
+    auto wrote = std::make_shared<std::atomic<bool>>(false);
+    StoreWriter::Job job = [lists = m_lists, asked = ++m_lists->asked, listId,
+                            folderPath = m_collection.folderPath(listId), bytes, folder,
+                            wrote](JsonStoreFile &file, QString *error) {
+        std::lock_guard<std::mutex> lock(lists->mutex);
+        if (lists->wentBefore(listId, asked, folderPath, folder))
+            return true; // its list went, and the item with it
+        if (!file.save(bytes, error))
+            return false;
+        *wrote = true;
+        return true;
+    };
+    FileWrites::Done done;
+    if (landed)
+        done = [wrote, landed = std::move(landed)](bool written) { landed(written && *wrote); };
+    m_writes.write(path, std::move(bytes), std::move(job), std::move(done));
+}
+
 bool VdirReminderSource::add(const QString &listId, const QString &title, const std::optional<QDateTime> &due)
 {
     if (!VdirCollection::isFolderName(listId))
         return false;
     // A list whose folder is still being made (its name on its way) takes tasks at once.
-    const bool beingMade = m_writes.pending(m_collection.displayNamePath(listId)).has_value()
-                           && !QFileInfo(m_collection.folderPath(listId)).isDir();
+    const bool beingMade = isBeingMade(listId);
     if (!beingMade && (!m_collection.folder(listId) || !m_collection.isWritableFolder(listId)))
         return false;
     const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     const QByteArray todo = VTodoMapping::newTodo(uid, title, due, m_clock.now());
     if (todo.isEmpty())
         return false;
-    m_writes.write(m_collection.itemPath(listId, uid + QLatin1String(".ics")), todo, {},
-                   beingMade ? FileWrites::Folder::make : FileWrites::Folder::mustExist);
+    writeIntoList(listId, m_collection.itemPath(listId, uid + QLatin1String(".ics")), todo,
+                  beingMade ? FileWrites::Folder::make : FileWrites::Folder::mustExist);
     return true;
 }
 
@@ -244,71 +290,141 @@ std::optional<bool> VdirReminderSource::toggle(const QString &id)
     const auto changed = VTodoMapping::withCompletion(*bytes, completed, m_clock.now());
     if (!changed || !m_collection.isWritableFolder(names->first))
         return std::nullopt;
-    m_writes.write(m_collection.itemPath(names->first, names->second), *changed, {}, FileWrites::Folder::mustExist);
+    writeIntoList(names->first, m_collection.itemPath(names->first, names->second), *changed,
+                  FileWrites::Folder::mustExist);
     return completed;
 }
 
-std::optional<KeptReminder> VdirReminderSource::remove(const QString &id, qint64 keepLimit)
+void VdirReminderSource::remove(const QString &id, qint64 keepLimit,
+                                std::function<void(std::optional<KeptReminder>)> done)
 {
     const auto names = splitId(id);
-    if (!names || !m_collection.isWritableFolder(names->first))
-        return std::nullopt;
+    if (!names || !m_collection.isWritableFolder(names->first)) {
+        done(std::nullopt);
+        return;
+    }
     const QString path = m_collection.itemPath(names->first, names->second);
     KeptReminder kept{names->first, names->second, {}};
-    // The file as it is, or as the writes on their way will leave it.
+    const auto cannotKeep = [id](const QString &why) {
+        Log::write(QStringLiteral("reminder file %1 is left where it is: the trash cannot keep it (%2)").arg(id, why));
+    };
+    // The file as the writes on their way will leave it.
+    if (const auto pending = m_writes.pending(path)) {
+        if (!*pending) {
+            done(kept); // its removal is on its way already
+            return;
+        }
+        if ((*pending)->size() > keepLimit) {
+            cannotKeep(QStringLiteral("larger than %1 bytes").arg(keepLimit));
+            done(std::nullopt);
+            return;
+        }
+        kept.content = **pending;
+        m_writes.remove(path);
+        done(kept);
+        return;
+    }
+    // Otherwise read and removed on the pool, in order with the file's other writes.
+    struct Outcome {
+        enum { notRun, gone, removed, refused } status = notRun;
+        QByteArray bytes;
+        QString why;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    StoreWriter::Job job = [path, keepLimit, outcome](JsonStoreFile &, QString *) {
+        OutsideFile::Read read = OutsideFile::whole(path, keepLimit);
+        if (read.status == OutsideFile::Read::missing) {
+            outcome->status = Outcome::gone;
+        } else if (!read.ok()) {
+            outcome->status = Outcome::refused;
+            outcome->why = read.status == OutsideFile::Read::tooLarge
+                               ? QStringLiteral("larger than %1 bytes").arg(keepLimit)
+                               : read.error;
+        } else if (QString error; !AtomicFile::remove(path, &error)) {
+            outcome->status = Outcome::refused;
+            outcome->why = error;
+        } else {
+            outcome->status = Outcome::removed;
+            outcome->bytes = std::move(read.bytes);
+        }
+        return true; // the outcome is told, never tried again
+    };
+    m_writes.apply(path, std::move(job),
+                   [outcome, kept = std::move(kept), cannotKeep, done = std::move(done)](bool) mutable {
+                       switch (outcome->status) {
+                       case Outcome::gone:
+                           done(kept);
+                           return;
+                       case Outcome::removed:
+                           kept.content = std::move(outcome->bytes);
+                           done(kept);
+                           return;
+                       case Outcome::refused:
+                           cannotKeep(outcome->why);
+                           break;
+                       case Outcome::notRun: // a newer change of the file came first
+                           break;
+                       }
+                       done(std::nullopt);
+                   });
+}
+
+void VdirReminderSource::restore(const KeptReminder &kept, const QString &listId, std::function<void(bool)> done)
+{
+    if (kept.content.isEmpty() || !VdirCollection::isFolderName(listId)) {
+        done(false);
+        return;
+    }
+    // A list still being made (the one a restore made when there was none) takes it at once.
+    const bool beingMade = isBeingMade(listId);
+    // Only a task goes back into a list (and libical busy past the main thread's wait changes nothing).
+    if ((!beingMade && !m_collection.isWritableFolder(listId))
+        || VTodoMapping::read(kept.content, {}).verdict == VTodoMapping::Verdict::Rejected) {
+        done(false);
+        return;
+    }
+    const auto folder = beingMade ? FileWrites::Folder::make : FileWrites::Folder::mustExist;
+    // Under a new name: the same item, its old name someone else's now.
+    const QString newPath = m_collection.itemPath(listId, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
+                                                              + QLatin1String(".ics"));
+    const QString path = m_collection.itemPath(listId, kept.name);
+    if (path.isEmpty()) {
+        writeIntoList(listId, newPath, kept.content, folder, std::move(done));
+        return;
+    }
     if (const auto pending = m_writes.pending(path)) {
         if (!*pending)
-            return kept; // its removal is on its way already
-        kept.content = **pending;
-    } else {
-        OutsideFile::Read read = OutsideFile::whole(path, keepLimit);
-        if (read.status == OutsideFile::Read::missing)
-            return kept;
-        if (!read.ok()) {
-            Log::write(QStringLiteral("reminder file %1 is left where it is: the trash cannot keep it (%2)")
-                           .arg(id, read.error));
-            return std::nullopt;
+            writeIntoList(listId, path, kept.content, folder, std::move(done)); // free once its removal lands
+        else if (**pending == kept.content)
+            done(true); // on its way back already
+        else
+            writeIntoList(listId, newPath, kept.content, folder, std::move(done));
+        return;
+    }
+    // Whether the old name is free is read on the pool, under the lock a deletion of the list takes.
+    auto landed = std::make_shared<std::atomic<bool>>(false);
+    StoreWriter::Job job = [lists = m_lists, asked = ++m_lists->asked, listId,
+                            folderPath = m_collection.folderPath(listId), path, newPath, bytes = kept.content, folder,
+                            landed](JsonStoreFile &, QString *error) {
+        std::lock_guard<std::mutex> lock(lists->mutex);
+        if (lists->wentBefore(listId, asked, folderPath, folder))
+            return true; // its list went
+        QString target = path;
+        const QFileInfo there(path);
+        if (there.exists() || there.isSymLink()) {
+            const OutsideFile::Read read = OutsideFile::whole(path, bytes.size());
+            if (read.ok() && read.bytes == bytes) {
+                *landed = true; // put back already (by a sync, or another click)
+                return true;
+            }
+            target = newPath;
         }
-        kept.content = std::move(read.bytes);
-    }
-    if (kept.content.size() > keepLimit) {
-        Log::write(
-            QStringLiteral("reminder file %1 is left where it is: the trash cannot keep it (larger than %2 bytes)")
-                .arg(id)
-                .arg(keepLimit));
-        return std::nullopt;
-    }
-    m_writes.remove(path);
-    return kept;
-}
-
-bool VdirReminderSource::isTaken(const QString &path) const
-{
-    if (const auto pending = m_writes.pending(path))
-        return pending->has_value();
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
-bool VdirReminderSource::restore(const KeptReminder &kept, const QString &listId)
-{
-    if (kept.content.isEmpty() || !VdirCollection::isFolderName(listId) || !m_collection.isWritableFolder(listId))
-        return false;
-    // Only a task goes back into a list (and libical busy past the main thread's wait changes nothing).
-    if (VTodoMapping::read(kept.content, {}).verdict == VTodoMapping::Verdict::Rejected)
-        return false;
-    QString path = m_collection.itemPath(listId, kept.name);
-    if (!path.isEmpty() && isTaken(path)) {
-        if (readItem(listId, kept.name) == kept.content)
-            return true; // put back already (by a sync, or another click)
-        path.clear();
-    }
-    // Its name is someone else's now: the same item under a new name.
-    if (path.isEmpty())
-        path = m_collection.itemPath(listId, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
-                                                 + QLatin1String(".ics"));
-    m_writes.write(path, kept.content, {}, FileWrites::Folder::mustExist);
-    return true;
+        if (!AtomicFile::write(target, bytes, error))
+            return false;
+        *landed = true;
+        return true;
+    };
+    m_writes.apply(path, std::move(job), [landed, done = std::move(done)](bool written) { done(written && *landed); });
 }
 
 std::optional<QString> VdirReminderSource::createList(const QString &title)
@@ -316,8 +432,8 @@ std::optional<QString> VdirReminderSource::createList(const QString &title)
     // Writing its name makes the folder (0700), on the pool; the name is the answer at once.
     const std::optional<QString> name = m_collection.newFolderName();
     if (name)
-        m_writes.write(m_collection.displayNamePath(*name), VdirCollection::displayNameBytes(title), {},
-                       FileWrites::Folder::make);
+        writeIntoList(*name, m_collection.displayNamePath(*name), VdirCollection::displayNameBytes(title),
+                      FileWrites::Folder::make);
     return name;
 }
 
@@ -333,8 +449,12 @@ bool VdirReminderSource::deleteList(const QString &listId)
         return false;
     // Moving a whole folder to the trash is the pool's. A list the trash refuses is said once
     // and not tried again: it shows again when the write settles and the lists are read.
-    m_writes.apply(path, [collection = m_collection, listId](JsonStoreFile &, QString *) {
-        if (!collection.trashFolder(listId))
+    m_writes.apply(path, [collection = m_collection, listId, lists = m_lists, asked = ++m_lists->asked](JsonStoreFile &,
+                                                                                                        QString *) {
+        std::lock_guard<std::mutex> lock(lists->mutex);
+        if (collection.trashFolder(listId))
+            lists->deletedAt.insert(listId, asked);
+        else
             Log::write(QStringLiteral("the list %1 could not be moved to the trash").arg(listId));
         return true;
     });

@@ -19,7 +19,10 @@ class VdirWatcher;
 // one's answer stale, and a stale answer is dropped. A file libical cannot read is logged once
 // and never rewritten. Changes arrive from VdirWatcher (0.5 s).
 // Removing keeps the file's bytes for the trash and refuses a file it cannot keep; restoring
-// writes those bytes back under the old name where it is free.
+// writes those bytes back under the old name where it is free. Both read the file on the pool.
+// A write into a list and the list's move to the trash hold one lock, so the write lands before
+// the move (and goes to the trash with the list) or finds the list gone; it never brings the
+// folder back.
 // Adding, ticking, removing, restoring, a new list (its folder made by writing its "displayname") and
 // a deleted list's move to the trash are done off the main thread through FileWrites (one file's
 // writes in order, the newest winning, a failure tried again, all written by flush() at quit);
@@ -41,8 +44,8 @@ public:
 
     bool add(const QString &listId, const QString &title, const std::optional<QDateTime> &due) override;
     std::optional<bool> toggle(const QString &id) override;
-    std::optional<KeptReminder> remove(const QString &id, qint64 keepLimit) override;
-    bool restore(const KeptReminder &kept, const QString &listId) override;
+    void remove(const QString &id, qint64 keepLimit, std::function<void(std::optional<KeptReminder>)> done) override;
+    void restore(const KeptReminder &kept, const QString &listId, std::function<void(bool restored)> done) override;
     std::optional<QString> createList(const QString &title) override;
     bool deleteList(const QString &listId) override;
     QString folder() const override;
@@ -61,11 +64,16 @@ public:
     static constexpr qint64 fileLimit = 1 << 20;
 
     struct Cache;
+    struct Lists;
 
 private:
     std::optional<QByteArray> readItem(const QString &folder, const QString &file) const;
-    // Something is at `path`, or will be once the writes on their way land.
-    bool isTaken(const QString &path) const;
+    // A list being made: its name is on its way and its folder not there yet.
+    bool isBeingMade(const QString &listId) const;
+    // Writes `bytes` into the list's folder, never into one deleted meanwhile; `landed` (when
+    // given) tells whether they did.
+    void writeIntoList(const QString &listId, const QString &path, QByteArray bytes, FileWrites::Folder folder,
+                       std::function<void(bool landed)> landed = {});
     void fetchAgain(quint64 generation, bool wasWriting, std::function<void(ReminderSnapshot)> done,
                     ReminderSnapshot snapshot);
 
@@ -75,6 +83,7 @@ private:
     const Clock &m_clock;
     std::shared_ptr<BackgroundRunner> m_runner;
     std::shared_ptr<Cache> m_cache;
+    std::shared_ptr<Lists> m_lists;
     std::unique_ptr<VdirWatcher> m_watcher;
     quint64 m_generation = 0;
     // A fetch whose reading overlapped writes still on their way: made again once they settle.

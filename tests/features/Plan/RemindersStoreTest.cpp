@@ -429,6 +429,48 @@ TEST_F(RemindersStoreTest, RestoreAndDeleteForeverGoByTheRecordsOwnId)
     EXPECT_EQ(store.trashCount(), 1);
 }
 
+// The record stays while its item is on its way back: a second click asks nothing more, and a
+// restore that does not land leaves it for the next try.
+TEST_F(RemindersStoreTest, ARecordLeavesTheTrashOnlyOnceItsItemIsBack)
+{
+    source.addList("a", "Work");
+    source.addItem("a/1.ics", "a", "Milk");
+    store.start();
+    store.trashTask(reminder("a/1.ics"));
+    ASSERT_EQ(store.trashCount(), 1);
+    source.holdRestores = true;
+    store.restore(store.trash()[0]);
+    store.restore(store.trash()[0]);
+    ASSERT_EQ(source.heldRestores.size(), 1);
+    EXPECT_EQ(store.trashCount(), 1);
+    source.heldRestores.takeFirst()(false);
+    EXPECT_EQ(store.trashCount(), 1) << "it did not land";
+
+    store.restore(store.trash()[0]);
+    ASSERT_EQ(source.heldRestores.size(), 1);
+    source.holdRestores = false;
+    source.heldRestores.takeFirst()(true);
+    EXPECT_EQ(store.trashCount(), 0);
+    ASSERT_EQ(store.count(), 1);
+    EXPECT_EQ(store.reminders()[0].title, "Milk");
+}
+
+// Tasks added before the first list shows all go into the one list the first of them made.
+TEST_F(RemindersStoreTest, TasksBeforeTheFirstListShowsMakeOneList)
+{
+    store.start();
+    source.holdFetches = true;
+    ASSERT_TRUE(store.addReminder("Milk", std::nullopt, std::nullopt));
+    ASSERT_TRUE(store.addReminder("Bread", std::nullopt, std::nullopt));
+    ASSERT_EQ(source.lists.size(), 1);
+    source.answerFetches();
+    ASSERT_TRUE(store.addReminder("Eggs", std::nullopt, std::nullopt));
+    EXPECT_EQ(source.lists.size(), 1);
+    ASSERT_EQ(source.items.size(), 3);
+    for (const auto &item : source.items)
+        EXPECT_EQ(item.listId, source.lists[0].id);
+}
+
 // Records an older version kept (title, list and due date, no item) still load and come back as
 // a new task like the one trashed, in its list where there is one of that title.
 TEST_F(RemindersStoreTest, AnOlderTrashStillRestores)

@@ -1,6 +1,7 @@
 #include "BackgroundRunner.h"
 #include "InotifyFolderWatcher.h"
 #include "ManualScheduler.h"
+#include "PoolHold.h"
 #include "RemindersStore.h"
 #include "UserDefaults.h"
 #include "VdirReminderSource.h"
@@ -161,8 +162,7 @@ protected:
         ASSERT_EQ(later.trashCount(), 1);
         ASSERT_TRUE(storeSees([&] { return later.lists() == QStringList({"Work"}); }));
         later.restore(later.trash().first());
-        EXPECT_EQ(later.trashCount(), 0);
-        ASSERT_TRUE(storeSees([&] { return find(title) != nullptr; }));
+        ASSERT_TRUE(storeSees([&] { return find(title) != nullptr && later.trashCount() == 0; }));
 
         const QStringList files = QDir(root() + "/work").entryList({"*.ics"});
         EXPECT_EQ(files.join(' ').toStdString(), "passport.ics");
@@ -269,4 +269,91 @@ TEST_F(RemindersVdirIntegration, ATrashedTaskIsRestoredAsTheSameItem)
 TEST_F(RemindersVdirIntegration, AClearedTaskIsRestoredAsTheSameItem)
 {
     trashAndRestoreFromTheNextRun(true);
+}
+
+// A restore keeps its record until the item is back: its list deleted before the write landed
+// leaves the record for the next try (which finds another list), and a name taken by the time
+// the write happens leaves that file alone and puts the item under a new name.
+TEST_F(RemindersVdirIntegration, ARestoredTaskLeavesTheTrashOnlyOnceItIsBack)
+{
+    const QByteArray original = synced(false);
+    const QString title("Renew the passport");
+    put("work/displayname", "Work\n");
+    put("home/displayname", "Home\n");
+    put("work/passport.ics", original);
+    store.start();
+    ASSERT_TRUE(storeSees([&] { return find(title) != nullptr; }));
+    store.trashTask(*find(title));
+    ASSERT_TRUE(storeSees([&] { return store.trashCount() == 1 && !find(title); }));
+
+    {
+        PoolHold hold;
+        store.restore(store.trash().first());
+        ASSERT_TRUE(QDir(root() + "/work").removeRecursively()); // a sync deletes the list meanwhile
+    }
+    ASSERT_TRUE(storeSees([&] { return store.lists() == QStringList({"Home"}); }));
+    EXPECT_EQ(store.trashCount(), 1) << "the item never landed";
+    EXPECT_FALSE(QFileInfo::exists(root() + "/work"));
+
+    store.restore(store.trash().first());
+    ASSERT_TRUE(storeSees([&] { return find(title) != nullptr && store.trashCount() == 0; }));
+    EXPECT_EQ(bytesOf("home/passport.ics"), original);
+
+    store.trashTask(*find(title));
+    ASSERT_TRUE(storeSees([&] { return store.trashCount() == 1 && !find(title); }));
+    const QByteArray other = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VTODO\r\nUID:other\r\n"
+                             "DTSTAMP:20261201T080000Z\r\nSUMMARY:Other\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+    {
+        PoolHold hold;
+        store.restore(store.trash().first());
+        put("home/passport.ics", other); // synced in under that name meanwhile
+    }
+    ASSERT_TRUE(storeSees([&] { return find(title) != nullptr && find("Other") != nullptr; }));
+    EXPECT_EQ(store.trashCount(), 0);
+    EXPECT_EQ(bytesOf("home/passport.ics"), other);
+    const QStringList files = QDir(root() + "/home").entryList({"*.ics"});
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_EQ(bytesOf("home/" + files[files[0] == "passport.ics" ? 1 : 0]), original);
+}
+
+// With no list left, restoring makes one list and every restored task lands in it, however
+// quickly the restores follow each other.
+TEST_F(RemindersVdirIntegration, RestoresWithNoListLeftMakeOneListForAll)
+{
+    put("work/displayname", "Work\n");
+    put("work/passport.ics", synced(false));
+    put("work/milk.ics", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VTODO\r\nUID:milk\r\n"
+                         "DTSTAMP:20261201T080000Z\r\nSUMMARY:Milk\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+    store.start();
+    ASSERT_TRUE(storeSees([&] { return store.count() == 2; }));
+    store.deleteAll("Work");
+    ASSERT_TRUE(storeSees([&] { return store.trashCount() == 2 && store.count() == 0; }));
+    ASSERT_TRUE(QDir(root() + "/work").removeRecursively());
+    ASSERT_TRUE(storeSees([&] { return store.lists().isEmpty(); }));
+
+    const QList<RemindersStore::Trashed> records = store.trash();
+    for (const auto &record : records)
+        store.restore(record);
+    ASSERT_TRUE(storeSees([&] { return store.count() == 2 && store.trashCount() == 0; }));
+    EXPECT_EQ(store.lists(), QStringList({RemindersStore::firstListName}));
+    EXPECT_EQ(QDir(root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+}
+
+// Trashing reads the file on the pool, in order with what else changes it: a change synced in
+// between the click and the removal is what the trash keeps.
+TEST_F(RemindersVdirIntegration, TheTrashKeepsTheFileAsItWasWhenRemoved)
+{
+    const QString title("Renew the passport");
+    put("work/displayname", "Work\n");
+    put("work/passport.ics", synced(false));
+    store.start();
+    ASSERT_TRUE(storeSees([&] { return find(title) != nullptr; }));
+    {
+        PoolHold hold;
+        store.trashTask(*find(title));
+        put("work/passport.ics", synced(true));
+    }
+    ASSERT_TRUE(storeSees([&] { return store.trashCount() == 1 && !find(title); }));
+    EXPECT_EQ(store.trash().first().kept.content, synced(true));
+    EXPECT_FALSE(QFileInfo::exists(root() + "/work/passport.ics"));
 }

@@ -84,6 +84,22 @@ protected:
     VdirReminderSource source{root(), folders, scheduler, scheduler, std::make_shared<ThreadPoolRunner>()};
     QStringList logged;
     static constexpr qint64 limit = VdirReminderSource::fileLimit;
+
+    // Removing and restoring answer once the pool has read the file.
+    std::optional<KeptReminder> removed(const QString &id, qint64 keepLimit)
+    {
+        std::optional<std::optional<KeptReminder>> answer;
+        source.remove(id, keepLimit, [&answer](std::optional<KeptReminder> kept) { answer = std::move(kept); });
+        EXPECT_TRUE(QTest::qWaitFor([&answer] { return answer.has_value(); }, 5000)) << "no answer";
+        return answer.value_or(std::nullopt);
+    }
+    bool restored(const KeptReminder &kept, const QString &listId)
+    {
+        std::optional<bool> answer;
+        source.restore(kept, listId, [&answer](bool back) { answer = back; });
+        EXPECT_TRUE(QTest::qWaitFor([&answer] { return answer.has_value(); }, 5000)) << "no answer";
+        return answer.value_or(false);
+    }
 };
 }
 
@@ -290,13 +306,13 @@ TEST_F(VdirReminderSourceTest, HostileIdsAreRefused)
     for (const QString &id : {QString("../outside.ics"), QString("l/../../outside.ics"), outside, QString("/l/t.ics"),
                               QString("l/sub/t.ics"), QString("l"), QString(".."), QString("l/t.txt")}) {
         EXPECT_EQ(source.toggle(id), std::nullopt) << id.toStdString();
-        EXPECT_EQ(source.remove(id, limit), std::nullopt) << id.toStdString();
+        EXPECT_EQ(removed(id, limit), std::nullopt) << id.toStdString();
     }
     const QByteArray kept = todo("SUMMARY:kept\r\n");
-    EXPECT_FALSE(source.restore({"l", "t.ics", kept}, ".."));
-    EXPECT_FALSE(source.restore({"l", "t.ics", kept}, "../l"));
+    EXPECT_FALSE(restored({"l", "t.ics", kept}, ".."));
+    EXPECT_FALSE(restored({"l", "t.ics", kept}, "../l"));
     // A name that is no entry of the list: the item goes back under a new one, inside the list.
-    EXPECT_TRUE(source.restore({"l", "../../outside.ics", kept}, "l"));
+    EXPECT_TRUE(restored({"l", "../../outside.ics", kept}, "l"));
     landed();
     EXPECT_EQ(QDir(root() + "/l").entryList({"*.ics"}).size(), 2);
     EXPECT_FALSE(source.deleteList(".."));
@@ -345,7 +361,7 @@ TEST_F(VdirReminderSourceTest, ChangesOfOneTaskLandInOrderOffTheMainThread)
         EXPECT_EQ(source.toggle("l/t.ics"), false) << "reads its own write on its way";
         EXPECT_EQ(source.toggle("l/t.ics"), true);
         EXPECT_EQ(bytesOf("l/t.ics"), original) << "nothing written on the main thread";
-        const auto kept = source.remove("l/t.ics", limit);
+        const auto kept = removed("l/t.ics", limit);
         ASSERT_TRUE(kept);
         EXPECT_TRUE(kept->content.contains("STATUS:COMPLETED")) << "keeps the tick on its way";
         EXPECT_EQ(source.toggle("l/t.ics"), std::nullopt) << "removed, though still on disk";
@@ -392,7 +408,7 @@ TEST_F(VdirReminderSourceTest, AddsCreatesAndDeletes)
     EXPECT_TRUE(bytesOf(added.id).contains(QByteArray(QByteArray("UID:") + file.chopped(4).toUtf8()))); // <UID>.ics
     EXPECT_TRUE(bytesOf(added.id).contains("DUE:20261215T143700\r\n")); // floating
 
-    EXPECT_TRUE(source.remove(added.id, limit));
+    EXPECT_TRUE(removed(added.id, limit));
     QDir().mkpath(qEnvironmentVariable("XDG_DATA_HOME")); // where the desktop trash lives
     EXPECT_TRUE(source.deleteList(*list));
     EXPECT_TRUE(fetch().lists.isEmpty());
@@ -510,14 +526,14 @@ TEST_F(VdirReminderSourceTest, RemovedFilesComeBackAsTheyWere)
                                      "X-KEPT;X-PARAM=1:as written\r\n");
     put("l/t.ics", original);
     put("m/displayname", "Other\n");
-    const auto kept = source.remove("l/t.ics", limit);
+    const auto kept = removed("l/t.ics", limit);
     ASSERT_TRUE(kept);
     EXPECT_EQ(*kept, (KeptReminder{"l", "t.ics", original}));
     landed();
     EXPECT_FALSE(QFileInfo::exists(root() + "/l/t.ics"));
 
-    EXPECT_TRUE(source.restore(*kept, "l"));
-    EXPECT_TRUE(source.restore(*kept, "l")) << "the same item is there already";
+    EXPECT_TRUE(restored(*kept, "l"));
+    EXPECT_TRUE(restored(*kept, "l")) << "the same item is there already";
     landed();
     EXPECT_EQ(bytesOf("l/t.ics"), original);
     EXPECT_EQ(QDir(root() + "/l").entryList({"*.ics"}), QStringList({"t.ics"}));
@@ -525,8 +541,8 @@ TEST_F(VdirReminderSourceTest, RemovedFilesComeBackAsTheyWere)
     // Its name taken by another task meanwhile.
     const QByteArray other = todo("SUMMARY:other\r\n");
     put("l/t.ics", other);
-    EXPECT_TRUE(source.restore(*kept, "l"));
-    EXPECT_TRUE(source.restore(*kept, "m"));
+    EXPECT_TRUE(restored(*kept, "l"));
+    EXPECT_TRUE(restored(*kept, "m"));
     landed();
     EXPECT_EQ(bytesOf("l/t.ics"), other);
     const QStringList names = QDir(root() + "/l").entryList({"*.ics"});
@@ -535,9 +551,9 @@ TEST_F(VdirReminderSourceTest, RemovedFilesComeBackAsTheyWere)
     EXPECT_EQ(bytesOf("m/t.ics"), original);
 
     // Nothing that is no task, and into no list that is not there.
-    EXPECT_FALSE(source.restore({"l", "u.ics", "not a calendar"}, "l"));
-    EXPECT_FALSE(source.restore({"l", "u.ics", {}}, "l"));
-    EXPECT_FALSE(source.restore(*kept, "gone"));
+    EXPECT_FALSE(restored({"l", "u.ics", "not a calendar"}, "l"));
+    EXPECT_FALSE(restored({"l", "u.ics", {}}, "l"));
+    EXPECT_FALSE(restored(*kept, "gone"));
     landed();
     EXPECT_FALSE(QFileInfo::exists(root() + "/l/u.ics"));
     EXPECT_FALSE(QFileInfo::exists(root() + "/gone"));
@@ -548,10 +564,38 @@ TEST_F(VdirReminderSourceTest, OnlyWhatCanBeKeptIsRemoved)
 {
     const QByteArray large = todo("SUMMARY:large\r\nDESCRIPTION:" + QByteArray(200, 'x') + "\r\n");
     put("l/large.ics", large);
-    EXPECT_EQ(source.remove("l/large.ics", 100), std::nullopt);
+    EXPECT_EQ(removed("l/large.ics", 100), std::nullopt);
     ASSERT_EQ(logged.size(), 1);
     EXPECT_TRUE(logged.first().contains("l/large.ics")) << logged.first().toStdString();
-    EXPECT_EQ(source.remove("l/gone.ics", limit), (KeptReminder{"l", "gone.ics", {}}));
+    EXPECT_EQ(removed("l/gone.ics", limit), (KeptReminder{"l", "gone.ics", {}}));
     landed();
     EXPECT_EQ(bytesOf("l/large.ics"), large);
+}
+
+// A write asked for before a list was deleted never brings its folder back, though it lands
+// after the move (here: its first tries fail and it is tried again).
+TEST_F(VdirReminderSourceTest, AListDeletedWithWritesOnTheirWayStaysDeleted)
+{
+    QDir().mkpath(qEnvironmentVariable("XDG_DATA_HOME")); // where the desktop trash lives
+    std::optional<QString> list;
+    {
+        PoolHold hold;
+        list = source.createList("New");
+        ASSERT_TRUE(list);
+        ASSERT_TRUE(source.add(*list, "Milk", std::nullopt));
+        // The list's name cannot be written while its path is a folder.
+        QDir().mkpath(root() + "/" + *list + "/displayname/blocker");
+    }
+    landed();
+    ASSERT_EQ(QDir(root() + "/" + *list).entryList({"*.ics"}).size(), 1);
+    ASSERT_TRUE(source.writes().hasUnsavedChanges());
+
+    ASSERT_TRUE(source.deleteList(*list));
+    landed();
+    ASSERT_FALSE(QFileInfo::exists(root() + "/" + *list));
+    scheduler.advance(FileWrites::defaultRetryDelay); // the failed write is tried again
+    landed();
+    EXPECT_FALSE(QFileInfo::exists(root() + "/" + *list)) << "the deleted list came back";
+    EXPECT_TRUE(fetch().lists.isEmpty());
+    EXPECT_FALSE(source.writes().hasUnsavedChanges());
 }
