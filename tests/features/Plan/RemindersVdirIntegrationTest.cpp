@@ -292,7 +292,7 @@ TEST_F(RemindersVdirIntegration, ARestoredTaskLeavesTheTrashOnlyOnceItIsBack)
         ASSERT_TRUE(QDir(root() + "/work").removeRecursively()); // a sync deletes the list meanwhile
     }
     ASSERT_TRUE(storeSees([&] { return store.lists() == QStringList({"Home"}); }));
-    EXPECT_EQ(store.trashCount(), 1) << "the item never landed";
+    ASSERT_EQ(store.trashCount(), 1) << "the item never landed";
     EXPECT_FALSE(QFileInfo::exists(root() + "/work"));
 
     store.restore(store.trash().first());
