@@ -105,8 +105,9 @@ QQuickImageResponse *AppIconProvider::requestImageResponse(const QString &id, co
     auto *response = new IconResponse;
     const QString name = decodedName(id);
     if (AppIconImages::isMemoryName(name)) {
-        // The pictures belong to the GUI thread; this is Qt Quick's loading thread. Qt Quick
-        // deletes a response only once it has answered.
+        // The pictures belong to the GUI thread; this is Qt Quick's loading thread, where the
+        // response lives too, so it cannot be the call's context. Qt Quick deletes a response
+        // only once it has answered (a cancelled one too), so the response outlives this call.
         const bool posted =
             m_engine && QMetaObject::invokeMethod(m_engine, [engine = m_engine, response, name, requestedSize] {
                 response->answer(inMemory(engine, name, requestedSize));

@@ -157,6 +157,9 @@ std::shared_ptr<const IconThemes::Index> IconThemes::index(const QString &theme)
     }
     if (file.isEmpty())
         return nullptr;
+    // Taken before the read, so the index kept is never older than the stat it is kept under: an
+    // index changed between the two no longer matches and is read again next time. (Taken after,
+    // a change between them would leave the old index under the new stat for good.)
     const QFileInfo info(file);
     const qint64 size = info.size();
     const qint64 modified = info.lastModified().toMSecsSinceEpoch();

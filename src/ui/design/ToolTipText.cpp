@@ -100,20 +100,33 @@ constexpr QSizeF largestControl(240, 64);
 
 // The controls a user may aim at next, in `area`'s coordinates: every shown, enabled item in it
 // that takes a press and is no larger than a control, apart from `control` and what it holds,
-// from scrolling surfaces and from whatever `control` lies on (a row's own press area).
-void collectControls(QQuickItem *item, QQuickItem *control, QQuickItem *area, QPointF controlCentre,
+// from scrolling surfaces and from whatever `control` lies on (a row's own press area). Only the
+// part `seen` (what the clipping ancestors leave in sight) counts: a row scrolled out of its
+// list is no control to keep off, and what a row out of sight holds is not walked, so a long
+// list costs its rows in sight, not all of them.
+void collectControls(QQuickItem *item, QQuickItem *control, QQuickItem *area, QPointF controlCentre, QRectF seen,
                      QList<QRectF> &found)
 {
     if (item == control || !item->isVisible() || item->opacity() <= 0 || !item->isEnabled())
         return;
+    const QRectF rect = item->mapRectToItem(area, QRectF(0, 0, item->width(), item->height()));
+    // An item without a size only holds others, wherever they lie.
+    if (!rect.isEmpty() && !rect.intersects(seen))
+        return;
+    // Flickable is private API in Qt 6.4 (no public header to qobject_cast to): its class name is
+    // the public way to tell one, which matches ListView and GridView too.
     if (item->acceptedMouseButtons() != Qt::NoButton && item->width() <= largestControl.width()
         && item->height() <= largestControl.height() && !item->inherits("QQuickFlickable")) {
-        const QRectF rect = item->mapRectToItem(area, QRectF(0, 0, item->width(), item->height()));
-        if (!rect.isEmpty() && !rect.contains(controlCentre))
-            found.append(rect);
+        const QRectF shown = rect & seen;
+        if (!shown.isEmpty() && !rect.contains(controlCentre))
+            found.append(shown);
     }
+    if (item->clip())
+        seen &= item->mapRectToItem(area, item->clipRect());
+    if (seen.isEmpty())
+        return;
     for (QQuickItem *child : item->childItems())
-        collectControls(child, control, area, controlCentre, found);
+        collectControls(child, control, area, controlCentre, seen, found);
 }
 }
 
@@ -131,7 +144,7 @@ QPointF ToolTipText::beside(QQuickItem *control, QSizeF text, const QList<HelpTe
     request.gap = gap;
     if (!sides.isEmpty())
         request.sides = sides;
-    collectControls(bounds, control, bounds, request.control.center(), request.others);
+    collectControls(bounds, control, bounds, request.control.center(), request.area, request.others);
     return in->mapFromItem(bounds, HelpTextPlacement::place(request));
 }
 

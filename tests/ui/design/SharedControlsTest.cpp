@@ -13,6 +13,7 @@
 #include "design/RoundedImageItem.h"
 #include "design/SoftBlur.h"
 #include "design/TimeFieldModel.h"
+#include "design/ToolTipText.h"
 #include "design/VisualizerBarsItem.h"
 
 #include <gtest/gtest.h>
@@ -878,6 +879,32 @@ TEST(ToolTipText, LiesInsideThePanelsDrawnBody)
                          popup->property("width").toDouble(), popup->property("height").toDouble()));
         EXPECT_TRUE(outline.contains(tip.adjusted(-5, 0, 5, 5))) << "at " << tip.x() << ", " << tip.y();
         EXPECT_FALSE(tip.intersects(control->mapRectToItem(body, QRectF(0, 0, control->width(), control->height()))));
+    }
+}
+
+// A help text keeps off the controls in sight only: a row its list has scrolled away (clipped,
+// however near) is none, so the text takes its first side; the same row in sight sends it on.
+TEST(ToolTipText, KeepsOffOnlyTheControlsInSight)
+{
+    struct Case {
+        int listHeight;
+        double tipTop; // the button is at 200, 20 high
+    };
+    for (const Case c : {Case{100, 180}, Case{200, 224}}) {
+        SCOPED_TRACE(c.listHeight);
+        // Ten rows of 40 with a button each, scrolled to the sixth: the last lies at 160..200.
+        Scene scene("Item { width: 400; height: 300; HelpTextArea.topFillet: 0\n"
+                    "  Flickable { objectName: 'list'; width: 400; height: "
+                    + QByteArray::number(c.listHeight)
+                    + "; clip: true\n"
+                      "    contentHeight: rows.height; contentY: 200\n"
+                      "    Column { id: rows; Repeater { model: 10\n"
+                      "      Item { width: 400; height: 40; MouseArea { x: 80; y: 10; width: 60; height: 20 } } } } }\n"
+                      "  MouseArea { objectName: 'button'; x: 100; y: 200; width: 20; height: 20 } }");
+        ASSERT_EQ(scene.find("list")->property("contentY").toDouble(), 200);
+        auto *button = scene.find("button");
+        const QPointF at = ToolTipText::beside(button, QSizeF(60, 16), {}, scene.root.get(), 4);
+        EXPECT_EQ(at.y(), c.tipTop);
     }
 }
 
