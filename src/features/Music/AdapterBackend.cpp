@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
 #include <QProcess>
 #include <cmath>
 
@@ -37,7 +36,7 @@ AdapterBackend::AdapterBackend(AdapterLaunch launch, Scheduler &scheduler, Clock
       m_scheduler(scheduler),
       m_clock(clock),
       m_runner(runner),
-      m_artwork(std::move(artwork))
+      m_artwork(std::move(artwork), [this](const MediaSnapshot &snapshot) { m_onUpdate(snapshot); })
 {
     m_worker.setMaxThreadCount(1);
     m_worker.setExpiryTimeout(5000);
@@ -139,40 +138,11 @@ void AdapterBackend::read()
                 for (const MediaSnapshot &snapshot : snapshots) {
                     if (m_stopped || !m_onUpdate)
                         return; // stopped meanwhile: a late result is dropped
-                    deliver(snapshot);
+                    m_artwork.show(snapshot);
                 }
             },
             Qt::QueuedConnection);
     });
-}
-
-void AdapterBackend::deliver(MediaSnapshot snapshot)
-{
-    const QString url = std::exchange(snapshot.artworkUrl, QString());
-    if (!url.isEmpty() && snapshot.artworkID == m_webArtworkKey) {
-        snapshot.artwork = m_webArtwork;
-    } else if (!url.isEmpty()) {
-        // The key is taken before the fetch, so a failing picture is not asked for again.
-        const std::optional<QString> key = snapshot.artworkID;
-        m_webArtworkKey = key;
-        m_webArtwork = QImage();
-        if (m_artwork) {
-            QPointer<AdapterBackend> self(this);
-            m_artwork(url, [self, key](QImage image) {
-                if (!self || self->m_webArtworkKey != key)
-                    return; // another address meanwhile
-                self->m_webArtwork = image;
-                const auto &last = self->m_lastDelivered;
-                if (image.isNull() || self->m_stopped || !last || last->artworkID != key)
-                    return;
-                MediaSnapshot withArtwork = *last;
-                withArtwork.artwork = image;
-                self->m_onUpdate(withArtwork);
-            });
-        }
-    }
-    m_lastDelivered = snapshot;
-    m_onUpdate(snapshot);
 }
 
 void AdapterBackend::ended(int exitCode, bool crashed)
@@ -203,6 +173,7 @@ void AdapterBackend::fail()
 void AdapterBackend::stop()
 {
     m_stopped = true;
+    m_artwork.stop();
     m_relaunch.cancel();
     if (QProcess *process = m_process) {
         m_process = nullptr;

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "AdapterStream.h"
+#include "ArtworkDelivery.h"
 #include "MediaBackend.h"
 #include "Scheduler.h"
 
-#include <QImage>
 #include <QObject>
 #include <QStringList>
 #include <QThreadPool>
@@ -33,9 +33,6 @@ struct AdapterLaunch {
 // than 30 s clears the count); any other end reports failure once.
 class AdapterBackend final : public QObject, public MediaBackend {
 public:
-    // Loads the picture behind a web address; a null image when there is none.
-    using ArtworkFetch = std::function<void(const QString &url, std::function<void(QImage)> done)>;
-
     AdapterBackend(AdapterLaunch launch, Scheduler &scheduler, Clock &clock, ProcessRunner &runner,
                    ArtworkFetch artwork = {}, QObject *parent = nullptr);
     ~AdapterBackend() override;
@@ -62,7 +59,6 @@ public:
 private:
     void spawn();
     void read();
-    void deliver(MediaSnapshot snapshot);
     void ended(int exitCode, bool crashed);
     void fail();
     void runCommand(const QStringList &arguments);
@@ -71,18 +67,13 @@ private:
     Scheduler &m_scheduler;
     Clock &m_clock;
     ProcessRunner &m_runner;
-    ArtworkFetch m_artwork;
     UpdateHandler m_onUpdate;
+    ArtworkDelivery m_artwork;
     FailureHandler m_onFailure;
     QProcess *m_process = nullptr;
     std::shared_ptr<AdapterStream> m_stream = std::make_shared<AdapterStream>();
     QThreadPool m_worker; // one thread: lines are handled in the order they were read
     TaskHandle m_relaunch;
-    // The web picture of the address last handed up (keyed by the snapshot's artworkID), and
-    // the snapshot last delivered, which a late picture completes.
-    std::optional<QString> m_webArtworkKey;
-    QImage m_webArtwork;
-    std::optional<MediaSnapshot> m_lastDelivered;
     double m_startedAt = 0;
     int m_restarts = 0;
     int m_unreaped = 0;

@@ -36,7 +36,7 @@ StandardMediaSources::StandardMediaSources(Scheduler &scheduler, Clock &clock, P
       m_entries(entries)
 {}
 
-StandardMediaSources::ArtworkFetch StandardMediaSources::coverArt()
+MediaBackend::ArtworkFetch StandardMediaSources::coverArt()
 {
     return [http = &m_http, runner = m_background()](const QString &url, std::function<void(QImage)> done) {
         CoverArt::fetch(runner, *http, url, std::move(done));

@@ -5,7 +5,6 @@
 
 #include <QDBusConnection>
 #include <QHash>
-#include <QImage>
 #include <QObject>
 #include <QSet>
 #include <functional>
@@ -30,10 +29,9 @@ public:
     std::unique_ptr<MediaBackend> fallback() override;
 
 private:
-    using ArtworkFetch = std::function<void(const QString &url, std::function<void(QImage)> done)>;
     // Pictures of artwork addresses, read and decoded on a runner of the back end's own (so its
     // late pictures end with it), web ones through the program's web client.
-    ArtworkFetch coverArt();
+    MediaBackend::ArtworkFetch coverArt();
 
     Scheduler &m_scheduler;
     Clock &m_clock;

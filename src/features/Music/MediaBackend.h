@@ -2,6 +2,7 @@
 
 #include "MediaSnapshot.h"
 
+#include <QImage>
 #include <QString>
 #include <functional>
 
@@ -14,6 +15,9 @@ class MediaBackend {
 public:
     using UpdateHandler = std::function<void(const MediaSnapshot &)>;
     using FailureHandler = std::function<void()>;
+    // Loads the picture behind an artwork address and hands it to `done` on the main thread,
+    // later or before it returns; a null image when there is none.
+    using ArtworkFetch = std::function<void(const QString &url, std::function<void(QImage)> done)>;
 
     virtual ~MediaBackend() = default;
 

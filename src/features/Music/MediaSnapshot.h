@@ -30,8 +30,8 @@ public:
     std::optional<QString> bundleID; // the player's desktop-entry id
     QImage artwork; // null when absent
     std::optional<QString> artworkID;
-    // A web address whose picture the back end still has to fetch (the media adapter hands these
-    // up); empty once delivered and for every other source.
+    // An address whose picture the back end still has to fetch (ArtworkDelivery takes it off);
+    // empty in every snapshot a back end delivers.
     QString artworkUrl;
     bool hasSession = false;
 

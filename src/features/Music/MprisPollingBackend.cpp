@@ -30,9 +30,12 @@ MprisPollingBackend::MprisPollingBackend(std::shared_ptr<MprisPlayers> players, 
     : QObject(parent),
       m_players(std::move(players)),
       m_ids(std::move(ids)),
-      m_artwork(std::move(artwork)),
       m_scheduler(scheduler),
-      m_clock(clock)
+      m_clock(clock),
+      m_artwork(std::move(artwork), [this](const MediaSnapshot &snapshot) {
+          if (m_onUpdate)
+              m_onUpdate(snapshot);
+      })
 {
     if (m_ids.music == m_ids.spotify)
         m_ids.music.clear(); // one player in both roles is asked once
@@ -162,6 +165,7 @@ void MprisPollingBackend::armTimer()
 void MprisPollingBackend::stop()
 {
     m_stopped = true;
+    m_artwork.stop();
     m_timer.cancel();
     m_repoll.cancel();
     disconnect(m_changes);
@@ -203,43 +207,14 @@ void MprisPollingBackend::finish(std::optional<Answer> choice)
     armTimer();
     if (!choice) {
         m_current.clear();
-        m_lastArtworkKey.reset();
-        m_lastArtwork = QImage();
-        emitSnapshot(MediaSnapshot::empty());
+        m_artwork.forget(); // the same track after a gap is fetched again
+        m_artwork.show(MediaSnapshot::empty());
         return;
     }
     m_current = choice->snapshot.bundleText();
     MediaSnapshot snapshot = choice->snapshot;
-    if (snapshot.artworkID == m_lastArtworkKey) {
-        snapshot.artwork = m_lastArtwork;
-        emitSnapshot(snapshot);
-        return;
-    }
-    // The key is taken before the fetch, so a failing picture is not asked for again.
-    const std::optional<QString> key = snapshot.artworkID;
-    m_lastArtworkKey = key;
-    m_lastArtwork = QImage();
-    emitSnapshot(snapshot);
-    if (choice->artworkUrl.isEmpty() || !m_artwork)
-        return;
-    QPointer<MprisPollingBackend> self(this);
-    m_artwork(choice->artworkUrl, [self, key](QImage image) {
-        if (!self || self->m_lastArtworkKey != key)
-            return; // another track meanwhile
-        self->m_lastArtwork = image;
-        if (image.isNull() || self->m_stopped || !self->m_lastEmitted || self->m_lastEmitted->artworkID != key)
-            return;
-        MediaSnapshot withArtwork = *self->m_lastEmitted;
-        withArtwork.artwork = image;
-        self->emitSnapshot(withArtwork);
-    });
-}
-
-void MprisPollingBackend::emitSnapshot(const MediaSnapshot &snapshot)
-{
-    m_lastEmitted = snapshot;
-    if (m_onUpdate)
-        m_onUpdate(snapshot);
+    snapshot.artworkUrl = choice->artworkUrl;
+    m_artwork.show(snapshot);
 }
 
 QString MprisPollingBackend::target() const

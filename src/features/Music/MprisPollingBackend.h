@@ -1,10 +1,10 @@
 #pragma once
 
+#include "ArtworkDelivery.h"
 #include "MediaBackend.h"
 #include "MprisPlayers.h"
 #include "Scheduler.h"
 
-#include <QImage>
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -16,9 +16,10 @@ class Clock;
 // music player — every 3 s and whenever one of them announces a change, one poll at a time
 // (a trigger during a poll is dropped), and shows the first that plays, else the first that
 // answered. Artwork is fetched once per track identity, after the snapshot went out, so a slow
-// download never holds the poll. Commands go to the player shown (or the first running one)
-// and are followed by a poll 0.2 s later. The 3 s timer runs only while one of the two players
-// runs (a player appearing is a change) and not while the screens sleep.
+// download never holds the poll; an address that comes later for the same track is fetched
+// then. Commands go to the player shown (or the first running one) and are followed by a poll
+// 0.2 s later. The 3 s timer runs only while one of the two players runs (a player appearing is
+// a change) and not while the screens sleep.
 class MprisPollingBackend final : public QObject, public MediaBackend {
     Q_OBJECT
 public:
@@ -27,8 +28,6 @@ public:
         QString spotify = QStringLiteral("spotify");
         QString music; // the desktop's default handler for audio files
     };
-    // Loads the picture behind an artwork address; a null image when there is none.
-    using ArtworkFetch = std::function<void(const QString &url, std::function<void(QImage)> done)>;
 
     MprisPollingBackend(std::shared_ptr<MprisPlayers> players, Players ids, ArtworkFetch artwork, Scheduler &scheduler,
                         Clock &clock, QObject *parent = nullptr);
@@ -74,17 +73,16 @@ private:
     void poll();
     void ask(int index, quint64 generation, std::optional<Answer> fallback);
     void finish(std::optional<Answer> choice);
-    void emitSnapshot(const MediaSnapshot &snapshot);
     void repollLater();
     void armTimer();
     QString target() const;
 
     std::shared_ptr<MprisPlayers> m_players;
     Players m_ids;
-    ArtworkFetch m_artwork;
     Scheduler &m_scheduler;
     Clock &m_clock;
     UpdateHandler m_onUpdate;
+    ArtworkDelivery m_artwork;
     TaskHandle m_timer;
     TaskHandle m_repoll;
     QMetaObject::Connection m_changes;
@@ -93,9 +91,6 @@ private:
     bool m_asleep = false;
     quint64 m_pollGeneration = 0;
     QString m_current;
-    std::optional<QString> m_lastArtworkKey;
-    QImage m_lastArtwork;
-    std::optional<MediaSnapshot> m_lastEmitted;
     // Last, so its notices end before anything else of the back end goes.
     std::shared_ptr<void> m_claim;
 };

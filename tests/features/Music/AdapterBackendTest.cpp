@@ -156,6 +156,24 @@ TEST_F(AdapterBackendTest, WebArtworkIsFetchedThroughTheWebClientOncePerAddress)
     EXPECT_TRUE(snapshots[7].artwork.isNull());
 }
 
+// A fetch may answer before it returns (a picture it already holds): the snapshot has gone out
+// by then, so the picture follows it at once instead of waiting for the next line.
+TEST_F(AdapterBackendTest, APictureThatAnswersWithinTheFetchFollowsItsSnapshot)
+{
+    QImage red(2, 2, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    make("/bin/sh", [&](const QString &, std::function<void(QImage)> done) { done(red); });
+    start();
+    ASSERT_TRUE(waitForRuns(1));
+    say(dataLine({{"title", "One"}, {"artworkUrl", "https://art.example/one.png"}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !snapshots.isEmpty(); }, 10000));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(snapshots.size(), 2);
+    EXPECT_TRUE(snapshots[0].artwork.isNull());
+    EXPECT_EQ(snapshots[1].artwork, red);
+    EXPECT_EQ(snapshots[1].title, "One");
+}
+
 TEST_F(AdapterBackendTest, StreamsWithTheProtocolArgumentsAndDeliversEveryLineInOrder)
 {
     make();

@@ -255,6 +255,77 @@ TEST_F(MprisPollingBackendTest, ArtworkOncePerIdentityAfterTheSnapshot)
     EXPECT_TRUE(delivered.last().artwork.isNull());
 }
 
+// Players often send a track's address in a later change than its title: the address is
+// fetched when it comes, not skipped because the track is the one already shown. A track
+// without an address in between leaves the picture to the track it belongs to.
+TEST_F(MprisPollingBackendTest, ATrackWithoutAnAddressLeavesThePictureAsItIs)
+{
+    QImage red(2, 2, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    players->running << "spotify";
+    players->state["spotify"] = player("Playing", "A", "/t/a");
+    start();
+    players->answerAll();
+    ASSERT_EQ(delivered.size(), 1);
+    EXPECT_TRUE(fetches.isEmpty());
+
+    players->state["spotify"] = player("Playing", "A", "/t/a", "https://art.test/a.jpg");
+    clock.advance(3.0);
+    players->answerAll();
+    ASSERT_EQ(fetches, QStringList{"https://art.test/a.jpg"});
+    artworkDone(red);
+    EXPECT_EQ(delivered.last().artwork, red);
+    EXPECT_EQ(delivered.last().titleText(), "A");
+
+    players->state["spotify"] = player("Playing", "B", "/t/b");
+    clock.advance(3.0);
+    players->answerAll();
+    EXPECT_EQ(delivered.last().titleText(), "B");
+    EXPECT_TRUE(delivered.last().artwork.isNull());
+    players->state["spotify"] = player("Playing", "A", "/t/a", "https://art.test/a.jpg");
+    clock.advance(3.0);
+    players->answerAll();
+    EXPECT_EQ(delivered.last().artwork, red);
+    EXPECT_EQ(fetches.size(), 1);
+}
+
+// A stopped or gone back end shows no late picture, and one stopped during its poll does not
+// fetch the picture it could never show.
+TEST_F(MprisPollingBackendTest, NoPictureAfterStopOrDestruction)
+{
+    QImage red(2, 2, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    struct Case {
+        const char *name;
+        std::function<void()> before; // before the poll is answered
+        std::function<void()> after; // after, while the picture loads
+        int fetched;
+    };
+    const Case cases[] = {
+        {"stopped during the poll", [this] { backend->stop(); }, [] {}, 0},
+        {"stopped while the picture loads", [] {}, [this] { backend->stop(); }, 1},
+        {"gone while the picture loads", [] {}, [this] { backend.reset(); }, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        delivered.clear();
+        fetches.clear();
+        artworkDone = nullptr;
+        players->running = {"spotify"};
+        players->state["spotify"] = player("Playing", "A", "/t/a", "https://art.test/a.jpg");
+        start();
+        c.before();
+        players->answerAll();
+        c.after();
+        EXPECT_EQ(fetches.size(), c.fetched);
+        if (artworkDone)
+            artworkDone(red);
+        ASSERT_EQ(delivered.size(), 1);
+        EXPECT_TRUE(delivered.last().artwork.isNull());
+        backend.reset();
+    }
+}
+
 TEST_F(MprisPollingBackendTest, NoPlayerClearsTheArtworkKey)
 {
     players->running << "spotify";
