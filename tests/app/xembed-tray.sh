@@ -64,14 +64,27 @@ click_at() {
     xdotool mousemove_relative 1 1
     xdotool click "$3"
 }
-menu_shown() { xdotool search --onlyvisible --name '^Halyn menu$' >/dev/null 2>&1; }
+# The menu as another client sees it (visible or unseen), and as halyn says (none, shown, or
+# holding the pointer and the keyboard). Keys are typed only once it holds them: until then
+# they go to whatever has the focus.
+menu_state() {
+    local hook
+    hook=$(ask tray-menu)
+    if xdotool search --onlyvisible --name '^Halyn menu$' >/dev/null 2>&1; then
+        echo "visible $hook"
+    else
+        echo "unseen $hook"
+    fi
+}
 await_menu() {
+    local want seen=
+    if [ "$1" = holding ]; then want="visible holding"; else want="unseen none"; fi
     for _ in $(seq 300); do
-        if [ "$1" = shown ] && menu_shown; then return 0; fi
-        if [ "$1" = gone ] && ! menu_shown; then return 0; fi
+        seen=$(menu_state)
+        [ "$seen" = "$want" ] && return 0
         sleep 0.1
     done
-    fail "the menu is not $1"
+    fail "the menu never became '$want' (is '$seen')"
 }
 
 start_halyn "$halyn"
@@ -101,11 +114,11 @@ await_panel closed
 echo "left click opens the panel"
 
 click_at 20 1050 3
-await_menu shown
+await_menu holding
 xdotool key Escape
 await_menu gone
 click_at 20 1050 3
-await_menu shown
+await_menu holding
 xdotool key Down Return
 await_menu gone
 await_panel open
