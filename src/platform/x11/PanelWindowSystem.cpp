@@ -144,7 +144,7 @@ bool X11PanelWindowSystem::nativeEventFilter(const QByteArray &eventType, void *
     auto *event = static_cast<xcb_generic_event_t *>(message);
     if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
         auto *notify = reinterpret_cast<xcb_property_notify_event_t *>(event);
-        if (notify->window == X11Connection::rootWindow() && notify->atom == m_netSupported)
+        if (notify->atom == m_netSupported && notify->window == X11Connection::rootWindow())
             m_windowManagerActivates.reset();
         return false;
     }
