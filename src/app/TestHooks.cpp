@@ -8,6 +8,8 @@
 #include "NotchTab.h"
 #include "NotchViewModel.h"
 #include "TrayMenu.h"
+#include "TrayMenuPopup.h"
+#include "TrayStatusItem.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -36,10 +38,10 @@ QUrl TestHooks::benchWeb()
     return url;
 }
 
-TestHooks::TestHooks(AppDelegate &delegate, std::function<TrayMenu *()> menu, QObject *parent)
+TestHooks::TestHooks(AppDelegate &delegate, std::function<TrayStatusItem *()> tray, QObject *parent)
     : QObject(parent),
       m_delegate(delegate),
-      m_menu(std::move(menu)),
+      m_tray(std::move(tray)),
       m_notifier(new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this))
 {
     connect(m_notifier, &QSocketNotifier::activated, this, &TestHooks::readCommands);
@@ -232,7 +234,8 @@ QString TestHooks::run(const QString &command)
     }
     if (command.startsWith(QLatin1String("menu "))) {
         const QString title = command.mid(5);
-        TrayMenu *menu = m_menu ? m_menu() : nullptr;
+        TrayStatusItem *tray = m_tray ? m_tray() : nullptr;
+        TrayMenu *menu = tray ? &tray->menu() : nullptr;
         if (!menu)
             return QStringLiteral("no item");
         // As if the menu opened and the item was chosen.
@@ -243,6 +246,12 @@ QString TestHooks::run(const QString &command)
         if (!menu->trigger(id))
             return QStringLiteral("no item");
         return QStringLiteral("ok");
+    }
+    if (command == QLatin1String("tray-menu")) {
+        const TrayStatusItem *tray = m_tray ? m_tray() : nullptr;
+        if (!tray || !tray->popup().isShown())
+            return QStringLiteral("none");
+        return tray->popup().holdsInput() ? QStringLiteral("holding") : QStringLiteral("shown");
     }
     const QStringList words = command.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const Commands &commands : m_commands) {

@@ -15,12 +15,15 @@
 class AppDelegate;
 class FrameRecorder;
 class TrayMenu;
+class TrayStatusItem;
 class QQuickWindow;
 class QSocketNotifier;
 
 // Lets an end-to-end test drive what a headless X server cannot click: with HALYN_TEST_HOOKS
 // set, lines on standard input are commands and the answers go to standard output.
 //   menu <title>   triggers the tray menu's item of that title   → "ok" | "no item"
+//   tray-menu      the X tray's pop-up menu: shown, and holding the pointer and the keyboard
+//                  (keys typed from then on reach it)            → "none" | "shown" | "holding"
 //   panel          the first panel's state                       → "open" | "closed" | "none"
 //   snap           the first panel's snap mode and hovered tile   → "idle" | "snapping" |
 //                  "snapping <tile's tooltip>" | "none"
@@ -56,7 +59,7 @@ public:
     // or https base address that answers each one's paths). Honoured only with the hooks on;
     // empty without them, and for anything else.
     static QUrl benchWeb();
-    TestHooks(AppDelegate &delegate, std::function<TrayMenu *()> menu, QObject *parent = nullptr);
+    TestHooks(AppDelegate &delegate, std::function<TrayStatusItem *()> tray, QObject *parent = nullptr);
 
     // More commands, asked in turn for a line none of the above is: the answer, or nullopt when
     // the line is not theirs.
@@ -75,7 +78,7 @@ private:
     QQuickWindow *firstPanel() const;
 
     AppDelegate &m_delegate;
-    std::function<TrayMenu *()> m_menu;
+    std::function<TrayStatusItem *()> m_tray;
     QSocketNotifier *m_notifier;
     QByteArray m_buffer;
     QPointer<FrameRecorder> m_firstRecorder;

@@ -28,6 +28,8 @@ public:
     void showAt(const QPointF &pointer);
     void close();
     bool isShown() const { return m_view != nullptr; }
+    // The pointer and the keyboard are the menu's: it is on screen and keys reach it.
+    bool holdsInput() const { return m_grabbed; }
     QQuickView *window() const { return m_view.get(); }
     PopupMenuRows *rows() const { return m_rows.get(); }
 

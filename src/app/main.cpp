@@ -90,8 +90,7 @@ int main(int argc, char **argv)
 
     std::unique_ptr<TestHooks> hooks;
     if (TestHooks::enabled()) {
-        hooks = std::make_unique<TestHooks>(
-            delegate, [&services]() -> TrayMenu * { return services.tray() ? &services.tray()->menu() : nullptr; });
+        hooks = std::make_unique<TestHooks>(delegate, [&services] { return services.tray(); });
 #ifdef HALYN_CRASH_CASES
         // The test program halyn-crashtest only (tests/app): the kill -9 test's commands.
         hooks->addCommands(crashSafetyCommands(delegate.features(), hooks.get()));

@@ -14,6 +14,19 @@ manager=$2
 
 source "$(dirname "$0")/../testsupport/halyn-session.sh"
 
+# A failure shows, beside halyn's log, what the tray said and halyn's windows: where, how
+# large, and whether mapped.
+fail() {
+    echo "FAIL: $*" >&2
+    [ -f "$home/tray.out" ] && sed 's/^/tray: /' "$home/tray.out" >&2
+    local window
+    for window in $(xwininfo -root -tree 2>/dev/null | awk '/ "Halyn/ { print $1 }'); do
+        echo "window $window $(xwininfo -id "$window" 2>/dev/null | grep -E 'xwininfo:|upper-left|Width|Height|Map State' \
+            | sed 's/^ *//; s/xwininfo: Window id: [^ ]* //' | tr '\n' ';')" >&2
+    done
+    exit 1
+}
+
 log_count() { grep -c "$1" "$home/halyn.log" || true; }
 await_log() {
     for _ in $(seq 300); do
@@ -22,18 +35,19 @@ await_log() {
     done
     fail "halyn never said '$1' ($2 times)"
 }
-# Starts the tray at x y (extra arguments first) and waits for halyn's dock request.
+# Starts the tray at x y (extra arguments first) and waits until it has embedded halyn's icon:
+# what it said about the dock request is all there, and a click on the icon reaches it.
 start_tray() {
     : >"$home/tray.out"
     "$manager" "$@" >"$home/tray.out" &
     tray_pid=$!
     session_pids+=("$tray_pid")
     for _ in $(seq 300); do
-        grep -q '^dock ' "$home/tray.out" && break
+        grep -q '^embedded ' "$home/tray.out" && break
         sleep 0.1
     done
+    grep -q '^embedded ' "$home/tray.out" || fail "the tray embedded no icon"
     dock=$(grep '^dock ' "$home/tray.out" | head -1)
-    [ -n "$dock" ] || fail "the tray got no dock request: $(cat "$home/tray.out")"
     read -r _ icon _ version flags _ depth <<<"$dock"
     echo "docked window $icon, _XEMBED_INFO $version $flags, depth $depth"
     [ "$version $flags" = "0 1" ] || fail "_XEMBED_INFO is '$version $flags', not version 0 with XEMBED_MAPPED"
@@ -50,14 +64,27 @@ click_at() {
     xdotool mousemove_relative 1 1
     xdotool click "$3"
 }
-menu_shown() { xdotool search --onlyvisible --name '^Halyn menu$' >/dev/null 2>&1; }
+# The menu as another client sees it (visible or unseen), and as halyn says (none, shown, or
+# holding the pointer and the keyboard). Keys are typed only once it holds them: until then
+# they go to whatever has the focus.
+menu_state() {
+    local hook
+    hook=$(ask tray-menu)
+    if xdotool search --onlyvisible --name '^Halyn menu$' >/dev/null 2>&1; then
+        echo "visible $hook"
+    else
+        echo "unseen $hook"
+    fi
+}
 await_menu() {
+    local want seen=
+    if [ "$1" = holding ]; then want="visible holding"; else want="unseen none"; fi
     for _ in $(seq 300); do
-        if [ "$1" = shown ] && menu_shown; then return 0; fi
-        if [ "$1" = gone ] && ! menu_shown; then return 0; fi
+        seen=$(menu_state)
+        [ "$seen" = "$want" ] && return 0
         sleep 0.1
     done
-    fail "the menu is not $1"
+    fail "the menu never became '$want' (is '$seen')"
 }
 
 start_halyn "$halyn"
@@ -87,11 +114,11 @@ await_panel closed
 echo "left click opens the panel"
 
 click_at 20 1050 3
-await_menu shown
+await_menu holding
 xdotool key Escape
 await_menu gone
 click_at 20 1050 3
-await_menu shown
+await_menu holding
 xdotool key Down Return
 await_menu gone
 await_panel open

@@ -184,10 +184,10 @@ private:
     std::map<QByteArray, std::optional<QByteArray>> m_before;
 };
 
-// A script server that takes 5 s, past the 4 s a request waits for it: the first request
-// fails, but the answer that came late is good for its whole minute, whatever the helper's
-// life: 30 s later, its helper long retired for being idle, the next helper is handed it and
-// the request goes through the script's proxy at once.
+// A script server that answers only once the first request has given up waiting for it: that
+// request fails, but the answer that came late is good for its whole minute, whatever the
+// helper's life: 30 s later, its helper long retired for being idle, the next helper is handed
+// it and the request goes through the script's proxy at once.
 TEST(DesktopProxyAnswers, AnAnswerOutlivesTheHelperThatLearntIt)
 {
     QTemporaryDir home;
@@ -199,7 +199,7 @@ TEST(DesktopProxyAnswers, AnAnswerOutlivesTheHelperThatLearntIt)
     proxy.forwardPlainTo(server.port());
     pac.setHandler([script = scriptThrough(proxy)](const FakeHttpServer::Request &) {
         return FakeHttpServer::Reply{
-            .headers = {{"Content-Type", "application/x-ns-proxy-autoconfig"}}, .body = script, .delayMs = 5000};
+            .headers = {{"Content-Type", "application/x-ns-proxy-autoconfig"}}, .body = script, .held = true};
     });
     ASSERT_TRUE(writeAutomaticProxy(home, pac.url("/proxy.pac")));
     ProgramEnvironment environment;
@@ -219,7 +219,8 @@ TEST(DesktopProxyAnswers, AnAnswerOutlivesTheHelperThatLearntIt)
     request.timeoutSeconds = 15;
     const HttpResponse first = exchangeOnce(client, request, kWaitMs);
     EXPECT_EQ(first.errorString, DesktopProxyAnswers::deadlineText());
-    // The script's answer comes a second later, and the program keeps it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pac.requests().isEmpty(); }, kWaitMs)) << "the script was never asked";
+    pac.releaseHeld();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return client.keptProxyOrigins() == QStringList{"http://halyn-proxied.test:80"}; }, kWaitMs));
     EXPECT_TRUE(proxy.seen().isEmpty());

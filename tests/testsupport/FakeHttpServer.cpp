@@ -2,7 +2,7 @@
 
 #include <QPointer>
 #include <QTcpSocket>
-#include <QTimer>
+#include <utility>
 
 QByteArray FakeHttpServer::Request::header(const QByteArray &name) const
 {
@@ -75,6 +75,12 @@ QByteArray reasonFor(int status)
 }
 }
 
+void FakeHttpServer::releaseHeld()
+{
+    for (const auto &send : std::exchange(m_held, {}))
+        send();
+}
+
 void FakeHttpServer::onConnection()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
@@ -125,8 +131,8 @@ void FakeHttpServer::onConnection()
                 socket->write(out);
                 socket->disconnectFromHost();
             };
-            if (reply.delayMs > 0)
-                QTimer::singleShot(reply.delayMs, socket, send);
+            if (reply.held)
+                m_held.append(send);
             else
                 send();
         });

@@ -10,7 +10,8 @@
 
 // A tiny HTTP/1.1 server on a loopback address (127.0.0.1 unless told another of 127/8, never
 // another interface) for tests: one request per connection, answered by a handler. A reply
-// marked `hang` is never sent, for time-outs.
+// marked `hang` is never sent, for time-outs; one marked `held` waits for releaseHeld(), for an
+// answer that must come after something else happened.
 class FakeHttpServer : public QObject {
     Q_OBJECT
 public:
@@ -28,8 +29,7 @@ public:
         // Sent as it stands before the headers above (a huge or endless header block).
         QByteArray rawHeaders = {};
         bool hang = false;
-        // Sent this many (real) milliseconds later, as a slow server would.
-        int delayMs = 0;
+        bool held = false;
         // No Content-Length: the body ends when the connection closes.
         bool withoutLength = false;
     };
@@ -48,6 +48,8 @@ public:
 
     void setHandler(Handler handler) { m_handler = std::move(handler); }
     const QList<Request> &requests() const { return m_requests; }
+    // Sends every held reply whose client still listens.
+    void releaseHeld();
 
 Q_SIGNALS:
     void requestReceived();
@@ -58,6 +60,7 @@ private:
     QTcpServer m_server;
     Handler m_handler;
     QList<Request> m_requests;
+    QList<std::function<void()>> m_held;
 };
 
 // Where a redirect may lead a request away from its origin: the same path on another host

@@ -73,13 +73,6 @@ uint32_t activeWindow()
     return window.empty() ? 0 : window.front();
 }
 
-// Whether the running window manager lists `atom` in the root's _NET_SUPPORTED.
-bool windowManagerSupports(uint32_t atom)
-{
-    const std::vector<uint32_t> supported = rootValues("_NET_SUPPORTED", XCB_ATOM_ATOM, 1024);
-    return std::find(supported.begin(), supported.end(), atom) != supported.end();
-}
-
 std::vector<xcb_rectangle_t> rectangles(const QRegion &region, double ratio)
 {
     std::vector<xcb_rectangle_t> result;
@@ -97,6 +90,10 @@ X11PanelWindowSystem::X11PanelWindowSystem(QObject *parent) : PanelWindowSystem(
 {
     xcb_connection_t *c = X11Connection::connection();
     m_cmSelection = X11Connection::atom("_NET_WM_CM_S" + QByteArray::number(X11Connection::screenNumber()));
+    m_netSupported = X11Connection::atom("_NET_SUPPORTED");
+    // A window manager that starts, stops or changes what it does rewrites _NET_SUPPORTED.
+    X11Connection::addRootEventMask(XCB_EVENT_MASK_PROPERTY_CHANGE);
+    QCoreApplication::instance()->installNativeEventFilter(this);
     const xcb_query_extension_reply_t *xfixes = xcb_get_extension_data(c, &xcb_xfixes_id);
     if (xfixes && xfixes->present) {
         xcb_xfixes_query_version_reply_t *version =
@@ -109,15 +106,25 @@ X11PanelWindowSystem::X11PanelWindowSystem(QObject *parent) : PanelWindowSystem(
                                               | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY
                                               | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
         xcb_flush(c);
-        QCoreApplication::instance()->installNativeEventFilter(this);
     }
     m_composited = readComposited();
 }
 
 X11PanelWindowSystem::~X11PanelWindowSystem()
 {
-    if (m_xfixesEventBase && QCoreApplication::instance())
+    if (QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool X11PanelWindowSystem::windowManagerActivates()
+{
+    if (!m_windowManagerActivates) {
+        ++m_supportedReads;
+        const std::vector<uint32_t> supported = rootValues("_NET_SUPPORTED", XCB_ATOM_ATOM, 1024);
+        m_windowManagerActivates =
+            std::find(supported.begin(), supported.end(), X11Connection::atom("_NET_ACTIVE_WINDOW")) != supported.end();
+    }
+    return *m_windowManagerActivates;
 }
 
 bool X11PanelWindowSystem::readComposited() const
@@ -135,7 +142,13 @@ bool X11PanelWindowSystem::nativeEventFilter(const QByteArray &eventType, void *
     if (eventType != "xcb_generic_event_t")
         return false;
     auto *event = static_cast<xcb_generic_event_t *>(message);
-    if ((event->response_type & 0x7f) != m_xfixesEventBase + XCB_XFIXES_SELECTION_NOTIFY)
+    if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+        auto *notify = reinterpret_cast<xcb_property_notify_event_t *>(event);
+        if (notify->atom == m_netSupported && notify->window == X11Connection::rootWindow())
+            m_windowManagerActivates.reset();
+        return false;
+    }
+    if (!m_xfixesEventBase || (event->response_type & 0x7f) != m_xfixesEventBase + XCB_XFIXES_SELECTION_NOTIFY)
         return false;
     auto *notify = reinterpret_cast<xcb_xfixes_selection_notify_event_t *>(event);
     if (notify->selection != m_cmSelection)
@@ -226,7 +239,7 @@ void X11PanelWindowSystem::takeFocus(QWindow &window, quint32 time)
     // carries the last time its own connection saw, older than the hot key's press (the grab
     // takes that event before Qt does), and a window manager refuses an activation older than
     // the user's last input elsewhere. Without a window manager the focus is set directly.
-    if (windowManagerSupports(X11Connection::atom("_NET_ACTIVE_WINDOW")))
+    if (windowManagerActivates())
         X11Connection::sendRootMessage(id, "_NET_ACTIVE_WINDOW", {sourcePager, time, active});
     else
         xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, id, time);

@@ -3,9 +3,11 @@
 #include "PanelWindowSystem.h"
 
 #include <QAbstractNativeEventFilter>
+#include <optional>
 
-// EWMH states for the panel, the Shape extension for its input and bounding regions, and the
-// _NET_WM_CM_S<n> selection (watched through XFixes) for whether a compositor runs.
+// EWMH states for the panel, the Shape extension for its input and bounding regions, the
+// _NET_WM_CM_S<n> selection (watched through XFixes) for whether a compositor runs, and the
+// root's _NET_SUPPORTED (read once, again only after it changed) for how to take the focus.
 class X11PanelWindowSystem final : public PanelWindowSystem, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
@@ -22,11 +24,20 @@ public:
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
+    // How often the window manager's _NET_SUPPORTED has been read: tests see that a press asks
+    // the server nothing while it is unchanged.
+    int supportedReads() const { return m_supportedReads; }
+
 private:
     bool readComposited() const;
+    // Whether the running window manager takes _NET_ACTIVE_WINDOW requests.
+    bool windowManagerActivates();
 
     uint32_t m_cmSelection = 0;
     uint8_t m_xfixesEventBase = 0;
     bool m_composited = false;
     uint32_t m_previousActive = 0;
+    uint32_t m_netSupported = 0;
+    std::optional<bool> m_windowManagerActivates;
+    int m_supportedReads = 0;
 };

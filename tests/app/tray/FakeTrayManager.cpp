@@ -10,6 +10,8 @@
 //   dock <icon> info <version> <flags> depth <depth>
 //   hints <icon> <flags> min <width> <height> base <width> <height>   (at docking and on change)
 //   size <icon> <width> <height>                                        (with --thickness)
+//   embedded <icon>   last, once the server has done all the above (the icon mapped, if asked):
+//                     a click on it from then on reaches it
 // and ends on SIGTERM (the X server then destroys its windows, as when a tray quits).
 //   halyn-fake-tray-manager [--argb] [--thickness N] <x> <y>
 #include <xcb/xcb.h>
@@ -178,7 +180,8 @@ int main(int argc, char **argv)
                 }
                 if (info[1] & 1)
                     xcb_map_window(c, icon);
-                xcb_flush(c);
+                free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+                printf("embedded %u\n", icon);
             }
         }
         free(event);
