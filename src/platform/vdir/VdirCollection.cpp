@@ -1,7 +1,6 @@
 #include "VdirCollection.h"
 
 #include "AppPaths.h"
-#include "AtomicFile.h"
 #include "OutsideFile.h"
 
 #include <QDir>
@@ -124,43 +123,12 @@ QList<VdirCollection::Item> VdirCollection::itemsIn(const QString &base)
     return result;
 }
 
-bool VdirCollection::writeItem(const QString &folder, const QString &item, const QByteArray &bytes) const
-{
-    const QString path = itemPath(folder, item);
-    if (path.isEmpty() || !QFileInfo(folderPath(folder)).isDir())
-        return false;
-    return AtomicFile::write(path, bytes);
-}
-
-bool VdirCollection::removeItem(const QString &folder, const QString &item) const
-{
-    const QString path = itemPath(folder, item);
-    if (path.isEmpty())
-        return false;
-    const QByteArray native = QFile::encodeName(path);
-    if (::unlink(native.constData()) == 0)
-        return true;
-    return errno == ENOENT;
-}
-
 std::optional<QString> VdirCollection::newFolderName() const
 {
     const QFileInfo root(m_root);
     if (root.exists() && !(root.isDir() && accessible(m_root)))
         return std::nullopt;
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-}
-
-std::optional<QString> VdirCollection::makeFolder() const
-{
-    if (!ensureAccessible())
-        return std::nullopt;
-    const QString name = *newFolderName();
-    const QString path = folderPath(name);
-    if (!QDir().mkdir(path))
-        return std::nullopt;
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return name;
 }
 
 QString VdirCollection::displayNamePath(const QString &folder) const
@@ -178,18 +146,6 @@ bool VdirCollection::isWritableFolder(const QString &folder) const
 {
     const QString path = folderPath(folder);
     return !path.isEmpty() && QFileInfo(path).isDir() && accessible(path);
-}
-
-std::optional<QString> VdirCollection::createFolder(const QString &displayName) const
-{
-    const std::optional<QString> name = makeFolder();
-    if (!name)
-        return std::nullopt;
-    if (!AtomicFile::write(displayNamePath(*name), displayNameBytes(displayName))) {
-        QDir(folderPath(*name)).removeRecursively();
-        return std::nullopt;
-    }
-    return name;
 }
 
 bool VdirCollection::trashFolder(const QString &name) const

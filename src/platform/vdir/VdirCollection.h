@@ -52,16 +52,6 @@ public:
     // root/folder, or "" when the name is refused.
     QString folderPath(const QString &folder) const;
 
-    // Atomic whole-file write (an existing file keeps its mode). False on a refused name.
-    bool writeItem(const QString &folder, const QString &item, const QByteArray &bytes) const;
-    // True when the item's file is gone afterwards (also when it was gone before).
-    bool removeItem(const QString &folder, const QString &item) const;
-
-    // A new collection named by a fresh UUID, its display name written; the folder's name.
-    std::optional<QString> createFolder(const QString &displayName) const;
-    // The same folder, made (0700) without its display name, which the caller writes to
-    // displayNamePath as displayNameBytes.
-    std::optional<QString> makeFolder() const;
     // A fresh name for a collection the first write into it makes (writes make missing
     // folders 0700), so nothing is made here; nothing when the root exists and is not this
     // user's to write in.
