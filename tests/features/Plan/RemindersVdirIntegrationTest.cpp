@@ -357,3 +357,22 @@ TEST_F(RemindersVdirIntegration, TheTrashKeepsTheFileAsItWasWhenRemoved)
     EXPECT_EQ(store.trash().first().kept.content, synced(true));
     EXPECT_FALSE(QFileInfo::exists(root() + "/work/passport.ics"));
 }
+
+// A task trashed just before quitting: the quit removes its file and the trash has its record
+// before the preferences are written.
+TEST_F(RemindersVdirIntegration, ATaskTrashedAsTheProgramQuitsIsInTheTrash)
+{
+    const QString title("Renew the passport");
+    put("work/displayname", "Work\n");
+    put("work/passport.ics", synced(false));
+    store.start();
+    ASSERT_TRUE(storeSees([&] { return find(title) != nullptr; }));
+    {
+        PoolHold hold;
+        store.trashTask(*find(title));
+        store.flush();
+        EXPECT_FALSE(QFileInfo::exists(root() + "/work/passport.ics"));
+        ASSERT_EQ(store.trashCount(), 1);
+        EXPECT_EQ(store.trash().first().kept.content, synced(false));
+    }
+}
