@@ -26,6 +26,7 @@ struct VdirReminderSource::Cache {
         qint64 modifiedNs = 0;
         qint64 size = 0;
         VTodoMapping::Verdict verdict = VTodoMapping::Verdict::Rejected;
+        QByteArray bytes; // of a task
         ReminderItem item;
         qint64 createdMs = 0;
     };
@@ -58,7 +59,8 @@ QDateTime fromNs(qint64 ns)
     return QDateTime::fromMSecsSinceEpoch(ns / 1000000, Qt::UTC);
 }
 
-ReminderSnapshot readAll(const VdirCollection &collection, VdirReminderSource::Cache &cache, QStringList &newlyRejected)
+ReminderSnapshot readAll(const VdirCollection &collection, VdirReminderSource::Cache &cache, QStringList &newlyRejected,
+                         QHash<QString, QByteArray> &known)
 {
     std::lock_guard<std::mutex> lock(cache.mutex);
     ReminderSnapshot snapshot;
@@ -91,6 +93,8 @@ ReminderSnapshot readAll(const VdirCollection &collection, VdirReminderSource::C
                     entry.verdict = reading.verdict;
                     entry.item = reading.item;
                     entry.createdMs = reading.created.isValid() ? reading.created.toMSecsSinceEpoch() : 0;
+                    if (entry.verdict == VTodoMapping::Verdict::Usable)
+                        entry.bytes = read.bytes; // what a tick starts from
                     ++cache.parses;
                 }
                 entry.item.id = id;
@@ -105,6 +109,7 @@ ReminderSnapshot readAll(const VdirCollection &collection, VdirReminderSource::C
                 continue;
             }
             cache.logged.remove(id);
+            known.insert(id, found->bytes);
             made.push_back({found->createdMs, found->modifiedNs, found->item});
         }
     }
@@ -162,19 +167,20 @@ void VdirReminderSource::fetch(std::function<void(ReminderSnapshot)> done)
     m_runner->run([self, generation, wasWriting, done = std::move(done), collection = m_collection,
                    cache = m_cache]() mutable -> BackgroundRunner::MainPart {
         QStringList rejected;
-        ReminderSnapshot snapshot = readAll(collection, *cache, rejected);
-        return
-            [self, generation, wasWriting, done = std::move(done), snapshot = std::move(snapshot), rejected]() mutable {
-                for (const QString &id : rejected)
-                    Log::write(QStringLiteral("reminder file %1 is not a readable task, left as it is").arg(id));
-                if (self)
-                    self->fetchAgain(generation, wasWriting, std::move(done), std::move(snapshot));
-            };
+        QHash<QString, QByteArray> known;
+        ReminderSnapshot snapshot = readAll(collection, *cache, rejected, known);
+        return [self, generation, wasWriting, done = std::move(done), snapshot = std::move(snapshot), rejected,
+                known = std::move(known)]() mutable {
+            for (const QString &id : rejected)
+                Log::write(QStringLiteral("reminder file %1 is not a readable task, left as it is").arg(id));
+            if (self)
+                self->fetchAgain(generation, wasWriting, std::move(done), std::move(snapshot), std::move(known));
+        };
     });
 }
 
 void VdirReminderSource::fetchAgain(quint64 generation, bool wasWriting, std::function<void(ReminderSnapshot)> done,
-                                    ReminderSnapshot snapshot)
+                                    ReminderSnapshot snapshot, QHash<QString, QByteArray> known)
 {
     if (generation != m_generation)
         return; // a newer fetch is under way; its answer is the one that counts
@@ -188,6 +194,8 @@ void VdirReminderSource::fetchAgain(quint64 generation, bool wasWriting, std::fu
         fetch(std::move(done));
         return;
     }
+    // Read with no write of ours on its way: newer than what the writes told.
+    m_known = std::move(known);
     done(snapshot);
 }
 
@@ -217,18 +225,13 @@ std::optional<std::pair<QString, QString>> VdirReminderSource::splitId(const QSt
     return std::make_pair(folder, file);
 }
 
-std::optional<QByteArray> VdirReminderSource::readItem(const QString &folder, const QString &file) const
+std::optional<QByteArray> VdirReminderSource::knownItem(const QString &id, const QString &path) const
 {
-    const QString path = m_collection.itemPath(folder, file);
-    if (path.isEmpty())
-        return std::nullopt;
-    // What was last asked of the file, though it may not be on disk yet.
+    // What was last asked of the file, though it may not be on disk yet; else as last read.
     if (const auto pending = m_writes.pending(path))
         return *pending;
-    OutsideFile::Read read = OutsideFile::whole(path, fileLimit);
-    if (!read.ok())
-        return std::nullopt;
-    return std::move(read.bytes);
+    const auto found = m_known.constFind(id);
+    return found == m_known.cend() ? std::nullopt : std::optional(*found);
 }
 
 bool VdirReminderSource::isBeingMade(const QString &listId) const
@@ -238,23 +241,43 @@ bool VdirReminderSource::isBeingMade(const QString &listId) const
 }
 
 void VdirReminderSource::writeIntoList(const QString &listId, const QString &path, QByteArray bytes,
-                                       FileWrites::Folder folder, std::function<void(bool landed)> landed)
+                                       FileWrites::Folder folder, std::function<void(bool landed)> landed,
+                                       Rebase rebase)
 {
-    auto wrote = std::make_shared<std::atomic<bool>>(false);
+    // What landed, told on the main thread when the pool is done.
+    struct Wrote {
+        std::atomic<bool> landed = false;
+        QByteArray bytes;
+    };
+    auto wrote = std::make_shared<Wrote>();
     StoreWriter::Job job = [lists = m_lists, asked = ++m_lists->asked, listId,
-                            folderPath = m_collection.folderPath(listId), bytes, folder,
-                            wrote](JsonStoreFile &file, QString *error) {
+                            folderPath = m_collection.folderPath(listId), path, bytes, folder, wrote,
+                            rebase = std::move(rebase)](JsonStoreFile &file, QString *error) {
         std::lock_guard<std::mutex> lock(lists->mutex);
         if (lists->wentBefore(listId, asked, folderPath, folder))
             return true; // its list went, and the item with it
-        if (!file.save(bytes, error))
+        QByteArray out = bytes;
+        if (rebase) {
+            std::optional<QByteArray> rebased = rebase(OutsideFile::whole(path, fileLimit));
+            if (!rebased)
+                return true; // nothing left to change
+            out = std::move(*rebased);
+        }
+        if (!file.save(out, error))
             return false;
-        *wrote = true;
+        wrote->bytes = std::move(out);
+        wrote->landed = true;
         return true;
     };
-    FileWrites::Done done;
-    if (landed)
-        done = [wrote, landed = std::move(landed)](bool written) { landed(written && *wrote); };
+    // A task's file as it landed is what the next tick starts from, until a fetch reads it.
+    const QString name = QFileInfo(path).fileName();
+    const QString id = name.endsWith(QLatin1String(".ics")) ? listId + QLatin1Char('/') + name : QString();
+    FileWrites::Done done = [this, id, wrote, landed = std::move(landed)](bool written) {
+        if (written && wrote->landed && !id.isEmpty())
+            m_known.insert(id, wrote->bytes);
+        if (landed)
+            landed(written && wrote->landed);
+    };
     m_writes.write(path, std::move(bytes), std::move(job), std::move(done));
 }
 
@@ -280,18 +303,28 @@ std::optional<bool> VdirReminderSource::toggle(const QString &id)
     const auto names = splitId(id);
     if (!names)
         return std::nullopt;
-    const auto bytes = readItem(names->first, names->second);
+    const QString path = m_collection.itemPath(names->first, names->second);
+    const auto bytes = knownItem(id, path);
     if (!bytes)
         return std::nullopt;
     const auto reading = VTodoMapping::read(*bytes, {});
     if (reading.verdict != VTodoMapping::Verdict::Usable)
         return std::nullopt;
     const bool completed = !reading.item.completed;
-    const auto changed = VTodoMapping::withCompletion(*bytes, completed, m_clock.now());
+    const QDateTime now = m_clock.now();
+    const auto changed = VTodoMapping::withCompletion(*bytes, completed, now);
     if (!changed || !m_collection.isWritableFolder(names->first))
         return std::nullopt;
-    writeIntoList(names->first, m_collection.itemPath(names->first, names->second), *changed,
-                  FileWrites::Folder::mustExist);
+    // Ticked on the pool as the file is then: one changed since it was read (a sync) keeps the
+    // change, one gone stays gone.
+    writeIntoList(names->first, path, *changed, FileWrites::Folder::mustExist, {},
+                  [base = *bytes, next = *changed, completed, now](const OutsideFile::Read &disk) {
+                      if (!disk.ok())
+                          return std::optional<QByteArray>();
+                      if (disk.bytes == base)
+                          return std::optional(next);
+                      return VTodoMapping::withCompletion(disk.bytes, completed, now);
+                  });
     return completed;
 }
 
@@ -304,6 +337,7 @@ void VdirReminderSource::remove(const QString &id, qint64 keepLimit,
         return;
     }
     const QString path = m_collection.itemPath(names->first, names->second);
+    m_known.remove(id);
     KeptReminder kept{names->first, names->second, {}};
     const auto cannotKeep = [id](const QString &why) {
         Log::write(QStringLiteral("reminder file %1 is left where it is: the trash cannot keep it (%2)").arg(id, why));

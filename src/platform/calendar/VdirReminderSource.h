@@ -1,8 +1,11 @@
 #pragma once
 
 #include "FileWrites.h"
+#include "OutsideFile.h"
 #include "ReminderSource.h"
 #include "VdirCollection.h"
+
+#include <QHash>
 
 #include <memory>
 
@@ -27,7 +30,8 @@ class VdirWatcher;
 // a deleted list's move to the trash are done off the main thread through FileWrites (one file's
 // writes in order, the newest winning, a failure tried again, all written by flush() at quit);
 // the answer is given at once, as the file will be. Ticking
-// reads a file's pending content first, and a fetch that overlapped a write is made again, so
+// reads a file's pending content first, else the bytes the last fetch read (then the pool ticks
+// the file as it finds it), and a fetch that overlapped a write is made again, so
 // what is shown follows what was asked; each settled write sends changed(), so a write that
 // failed shows as the disk has it.
 class VdirReminderSource final : public ReminderSource {
@@ -67,15 +71,19 @@ public:
     struct Lists;
 
 private:
-    std::optional<QByteArray> readItem(const QString &folder, const QString &file) const;
+    // The item as the writes on their way leave it, else as the last fetch read it.
+    std::optional<QByteArray> knownItem(const QString &id, const QString &path) const;
     // A list being made: its name is on its way and its folder not there yet.
     bool isBeingMade(const QString &listId) const;
+    // Given the file as the pool finds it, what to write instead of the planned bytes; nothing
+    // writes nothing.
+    using Rebase = std::function<std::optional<QByteArray>(const OutsideFile::Read &onDisk)>;
     // Writes `bytes` into the list's folder, never into one deleted meanwhile; `landed` (when
     // given) tells whether they did.
     void writeIntoList(const QString &listId, const QString &path, QByteArray bytes, FileWrites::Folder folder,
-                       std::function<void(bool landed)> landed = {});
+                       std::function<void(bool landed)> landed = {}, Rebase rebase = {});
     void fetchAgain(quint64 generation, bool wasWriting, std::function<void(ReminderSnapshot)> done,
-                    ReminderSnapshot snapshot);
+                    ReminderSnapshot snapshot, QHash<QString, QByteArray> known);
 
     VdirCollection m_collection;
     FolderWatcher &m_folders;
@@ -84,6 +92,8 @@ private:
     std::shared_ptr<BackgroundRunner> m_runner;
     std::shared_ptr<Cache> m_cache;
     std::shared_ptr<Lists> m_lists;
+    // Each task's bytes as the newest fetch read them, by id: ticking reads no file.
+    QHash<QString, QByteArray> m_known;
     std::unique_ptr<VdirWatcher> m_watcher;
     quint64 m_generation = 0;
     // A fetch whose reading overlapped writes still on their way: made again once they settle.

@@ -238,6 +238,7 @@ TEST_F(VdirReminderSourceTest, TickAndUntickKeepEverythingElse)
 TEST_F(VdirReminderSourceTest, TickingNeverWaitsLongForABusyLibrary)
 {
     put("l/t.ics", todo("SUMMARY:Busy\r\n"));
+    fetch();
     std::promise<void> held;
     std::promise<void> release;
     std::thread worker([&] {
@@ -354,6 +355,7 @@ TEST_F(VdirReminderSourceTest, ChangesOfOneTaskLandInOrderOffTheMainThread)
 {
     const QByteArray original = todo("SUMMARY:t\r\n");
     put("l/t.ics", original);
+    fetch(); // ticking starts from what was read
     QSignalSpy changed(&source, &ReminderSource::changed);
     {
         PoolHold hold;
@@ -598,4 +600,28 @@ TEST_F(VdirReminderSourceTest, AListDeletedWithWritesOnTheirWayStaysDeleted)
     EXPECT_FALSE(QFileInfo::exists(root() + "/" + *list)) << "the deleted list came back";
     EXPECT_TRUE(fetch().lists.isEmpty());
     EXPECT_FALSE(source.writes().hasUnsavedChanges());
+}
+
+// A tick is made on the pool as the file is then: a change synced in after the click is kept,
+// and a task deleted meanwhile is not brought back.
+TEST_F(VdirReminderSourceTest, ATickLandsOnTheFileAsItIsThen)
+{
+    put("l/changed.ics", todo("SUMMARY:Milk\r\n"));
+    put("l/deleted.ics", todo("SUMMARY:Bread\r\n"));
+    fetch();
+    {
+        PoolHold hold;
+        EXPECT_EQ(source.toggle("l/changed.ics"), true);
+        EXPECT_EQ(source.toggle("l/deleted.ics"), true);
+        put("l/changed.ics", todo("SUMMARY:Milk\r\nDESCRIPTION:oat\\, two litres\r\n"));
+        ASSERT_TRUE(QFile::remove(root() + "/l/deleted.ics"));
+    }
+    landed();
+    const QByteArray changed = bytesOf("l/changed.ics");
+    EXPECT_TRUE(changed.contains("DESCRIPTION:oat\\, two litres")) << changed.toStdString();
+    EXPECT_TRUE(changed.contains("STATUS:COMPLETED")) << changed.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(root() + "/l/deleted.ics"));
+    EXPECT_EQ(source.toggle("l/changed.ics"), false) << "starts from what landed";
+    landed();
+    EXPECT_TRUE(bytesOf("l/changed.ics").contains("STATUS:NEEDS-ACTION"));
 }
