@@ -269,9 +269,12 @@ void VdirReminderSource::writeIntoList(const QString &listId, const QString &pat
         wrote->landed = true;
         return true;
     };
-    // A task's file as it landed is what the next tick starts from, until a fetch reads it.
+    // A task's file as asked for, then as it landed, is what the next tick starts from until a
+    // fetch reads it (the pool may be done before the main thread is told).
     const QString name = QFileInfo(path).fileName();
     const QString id = name.endsWith(QLatin1String(".ics")) ? listId + QLatin1Char('/') + name : QString();
+    if (!id.isEmpty())
+        m_known.insert(id, bytes);
     FileWrites::Done done = [this, id, wrote, landed = std::move(landed)](bool written) {
         if (written && wrote->landed && !id.isEmpty())
             m_known.insert(id, wrote->bytes);
