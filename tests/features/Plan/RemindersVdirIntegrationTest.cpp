@@ -174,6 +174,14 @@ protected:
         EXPECT_EQ(find(title)->completed, clearCompleted);
         EXPECT_EQ(find(title)->due, QDateTime(QDate(2026, 12, 18), QTime(0, 0), Qt::LocalTime));
     }
+    // The synced passport task in the list "Work", shown by the store.
+    void showThePassport()
+    {
+        put("work/displayname", "Work\n");
+        put("work/passport.ics", synced(false));
+        store.start();
+        ASSERT_TRUE(storeSees([&] { return find("Renew the passport") != nullptr; }));
+    }
     const RemindersStore::Reminder *find(const QString &title) const
     {
         for (const auto &r : store.reminders()) {
@@ -344,10 +352,7 @@ TEST_F(RemindersVdirIntegration, RestoresWithNoListLeftMakeOneListForAll)
 TEST_F(RemindersVdirIntegration, TheTrashKeepsTheFileAsItWasWhenRemoved)
 {
     const QString title("Renew the passport");
-    put("work/displayname", "Work\n");
-    put("work/passport.ics", synced(false));
-    store.start();
-    ASSERT_TRUE(storeSees([&] { return find(title) != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(showThePassport());
     {
         PoolHold hold;
         store.trashTask(*find(title));
@@ -363,10 +368,7 @@ TEST_F(RemindersVdirIntegration, TheTrashKeepsTheFileAsItWasWhenRemoved)
 TEST_F(RemindersVdirIntegration, ATaskTrashedAsTheProgramQuitsIsInTheTrash)
 {
     const QString title("Renew the passport");
-    put("work/displayname", "Work\n");
-    put("work/passport.ics", synced(false));
-    store.start();
-    ASSERT_TRUE(storeSees([&] { return find(title) != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(showThePassport());
     {
         PoolHold hold;
         store.trashTask(*find(title));
