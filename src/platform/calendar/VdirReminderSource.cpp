@@ -93,8 +93,10 @@ ReminderSnapshot readAll(const VdirCollection &collection, VdirReminderSource::C
                     entry.verdict = reading.verdict;
                     entry.item = reading.item;
                     entry.createdMs = reading.created.isValid() ? reading.created.toMSecsSinceEpoch() : 0;
-                    if (entry.verdict == VTodoMapping::Verdict::Usable)
-                        entry.bytes = read.bytes; // what a tick starts from
+                    if (entry.verdict == VTodoMapping::Verdict::Usable) {
+                        // What a tick starts from, without the reader's spare room.
+                        entry.bytes = QByteArray(read.bytes.constData(), read.bytes.size());
+                    }
                     ++cache.parses;
                 }
                 entry.item.id = id;
