@@ -53,8 +53,9 @@ test_packages=(
   trayer
   # a private sound server, and another client writing task folders
   pulseaudio todoman
-  # a mock BlueZ on a private bus; the benchmark's media player on the session bus
-  python3-dbusmock python3-dbus python3-gi
+  # a mock BlueZ on a private bus; the benchmark's media player on the session bus; the check
+  # that reads ctest's list of tests
+  python3 python3-dbusmock python3-dbus python3-gi
   # a keyring (the Secret Service) on a private bus, and another client of it
   gnome-keyring libsecret-tools
   # schema folders of the tests' own

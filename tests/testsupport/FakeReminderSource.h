@@ -20,6 +20,9 @@ public:
     QSet<QString> failingRemovals;
     bool failAdds = false;
     bool failRestores = false;
+    // Removals wait here until the test lets each go on.
+    bool holdRemovals = false;
+    QList<std::function<void()>> heldRemovals;
     // Restores wait here until the test lets each land (true) or not (false).
     bool holdRestores = false;
     QList<std::function<void(bool lands)>> heldRestores;
@@ -88,6 +91,13 @@ public:
         return found->completed;
     }
     void remove(const QString &id, qint64, std::function<void(std::optional<KeptReminder>)> done) override
+    {
+        if (holdRemovals)
+            heldRemovals.append([this, id, done] { removeNow(id, done); });
+        else
+            removeNow(id, done);
+    }
+    void removeNow(const QString &id, const std::function<void(std::optional<KeptReminder>)> &done)
     {
         const auto found = item(id);
         if (failingRemovals.contains(id)) {

@@ -68,6 +68,7 @@ end_by_sigterm() {
     local status=0
     wait "$halyn_pid" || status=$?
     halyn_pid=
+    HALYN_PID=
     [ "$status" = 0 ] || fail "exit status $status after SIGTERM"
     echo "SIGTERM ends it"
 }

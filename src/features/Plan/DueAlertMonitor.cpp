@@ -85,7 +85,8 @@ double DueAlertMonitor::wingWidthFor(const QString &title)
     QFont font(DS::fontFamily());
     font.setPointSizeF(DS::pt(11));
     font.setWeight(QFont::DemiBold);
-    QTextLayout layout(title, font);
+    // A title from a task file may be very long; a prefix already fills the widest wing.
+    QTextLayout layout(title.left(titleLayoutLimit), font);
     QTextOption option;
     option.setUseDesignMetrics(true);
     layout.setTextOption(option);

@@ -30,6 +30,8 @@ public:
     // The wings' width: the notices' usual 78, wider for a title that needs it, up to 150.
     static constexpr double narrowestWing = 78.0;
     static constexpr double widestWing = 150.0;
+    // Characters of a title laid out to find its wing: far more than the widest wing shows.
+    static constexpr qsizetype titleLayoutLimit = 400;
     // The trailing wing keeps 12 from its outer end (the notch's drawn edge) and 6 from the notch.
     static constexpr double titleMargins = 12.0 + 6.0;
     static constexpr int alertedLimit = 200;

@@ -321,33 +321,50 @@ void RemindersStore::toggle(const Reminder &reminder)
     setReminders(std::move(next));
 }
 
-// One removal on its way: what is left of it and what the trash can still take of it.
+// One removal on its way: what is left of it, what the trash can still take of it, and what it
+// removed so far (shown and stored once it ends).
 struct RemindersStore::Removal {
     QList<Reminder> left;
     qsizetype room = TaskTrash::textLimit;
-    int kept = 0;
+    QList<Trashed> trashed;
+    QSet<QString> removed; // their ids
 };
 
 void RemindersStore::removeAndArchive(const QList<Reminder> &items)
 {
     auto removal = std::make_shared<Removal>();
-    removal->left = items;
+    // A task already on its way out is not asked again (its file would read as gone).
+    for (const Reminder &r : items) {
+        if (!m_removing.contains(r.id)) {
+            m_removing.insert(r.id);
+            removal->left.append(r);
+        }
+    }
     removeNext(removal);
 }
 
 void RemindersStore::removeNext(const std::shared_ptr<Removal> &removal)
 {
-    // Only what the trash can keep is removed: one action past its bounds leaves the rest in place.
-    if (removal->left.isEmpty() || removal->kept == TaskTrash::countLimit || removal->room <= 0)
+    // Only what the trash can keep is removed: one action past its bounds leaves the rest in
+    // place, as does quitting (nothing would hear of a removal handed over after the flush).
+    const bool full = removal->trashed.size() == TaskTrash::countLimit || removal->room <= 0;
+    if (removal->left.isEmpty() || full || m_quitting) {
+        for (const Reminder &r : std::as_const(removal->left))
+            m_removing.remove(r.id);
+        archive(*removal);
         return;
+    }
     const Reminder next = removal->left.takeFirst();
     m_source.remove(next.id, std::min(TaskTrash::itemLimit, removal->room),
                     [self = QPointer<RemindersStore>(this), removal, next](std::optional<KeptReminder> kept) {
                         if (!self)
                             return;
+                        self->m_removing.remove(next.id);
                         if (kept) {
                             removal->room -= kept->content.size();
-                            self->archive(next, std::move(*kept), removal->kept++);
+                            removal->removed.insert(next.id);
+                            removal->trashed.append({QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+                                                     next.title, next.listName, next.due, std::move(*kept)});
                         }
                         self->removeNext(removal);
                     });
@@ -477,17 +494,14 @@ void RemindersStore::saveTrash()
     m_defaults.setData(trashKey, TaskTrash::encode(m_trash));
 }
 
-void RemindersStore::archive(const Reminder &reminder, KeptReminder kept, int at)
+void RemindersStore::archive(const Removal &removal)
 {
+    if (removal.trashed.isEmpty())
+        return;
     QList<Reminder> next = m_reminders;
-    next.removeIf([&reminder](const Reminder &r) { return r.id == reminder.id; });
+    next.removeIf([&removal](const Reminder &r) { return removal.removed.contains(r.id); });
     setReminders(std::move(next));
-    // One action's tasks keep their order at the top of the trash.
-    QList<Trashed> trash = m_trash;
-    trash.insert(std::clamp<qsizetype>(at, 0, trash.size()),
-                 {QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), reminder.title, reminder.listName,
-                  reminder.due, std::move(kept)});
-    m_trash = TaskTrash::bounded(std::move(trash));
+    m_trash = TaskTrash::bounded(removal.trashed + m_trash);
     Q_EMIT trashChanged();
     saveTrash();
 }

@@ -79,7 +79,13 @@ public:
     // cannot read shows empty and is kept as "taskTrash.unreadable-<time>" before the first save.
     void start() override;
     // At quit: the source writes what is still on its way to the folder.
-    void flush() override { m_source.flush(); }
+    // At quit: what the source still has on its way is written; a removal under way stops
+    // after the task it is at (the rest stay where they are).
+    void flush() override
+    {
+        m_quitting = true;
+        m_source.flush();
+    }
     ReminderSource &source() const { return m_source; }
     // Reads the source in the background; the answer replaces `lists` and `reminders` unless a
     // newer refresh was asked for meanwhile.
@@ -151,8 +157,9 @@ private:
     void setReminders(QList<Reminder> reminders);
     void loadTrash();
     void saveTrash();
-    // The removed reminder leaves the list; its record goes `at` places below the top of the trash.
-    void archive(const Reminder &reminder, KeptReminder kept, int at);
+    struct Removal;
+    // What one removal took leaves the list, its records on top of the trash.
+    void archive(const Removal &removal);
     void drop(const Trashed &record);
     // The list a task goes to: `chosen`, else the default list, else a new one named
     // firstListName; nothing when that list is read-only or could not be made.
@@ -163,7 +170,6 @@ private:
     // Removes each reminder from the source, one after another as each answers; those whose file
     // is gone leave the list and go to the trash, the others stay where they are.
     void removeAndArchive(const QList<Reminder> &items);
-    struct Removal;
     void removeNext(const std::shared_ptr<Removal> &removal);
 
     ReminderSource &m_source;
@@ -187,4 +193,7 @@ private:
     std::optional<QString> m_listBeingMade;
     // Records whose item is on its way back.
     QSet<QString> m_restoring;
+    // Tasks on their way out.
+    QSet<QString> m_removing;
+    bool m_quitting = false;
 };

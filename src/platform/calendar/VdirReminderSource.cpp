@@ -342,7 +342,6 @@ void VdirReminderSource::remove(const QString &id, qint64 keepLimit,
         return;
     }
     const QString path = m_collection.itemPath(names->first, names->second);
-    m_known.remove(id);
     KeptReminder kept{names->first, names->second, {}};
     const auto cannotKeep = [id](const QString &why) {
         Log::write(QStringLiteral("reminder file %1 is left where it is: the trash cannot keep it (%2)").arg(id, why));
@@ -360,6 +359,7 @@ void VdirReminderSource::remove(const QString &id, qint64 keepLimit,
         }
         kept.content = **pending;
         m_writes.remove(path);
+        m_known.remove(id);
         done(kept);
         return;
     }
@@ -384,17 +384,20 @@ void VdirReminderSource::remove(const QString &id, qint64 keepLimit,
             outcome->why = error;
         } else {
             outcome->status = Outcome::removed;
+            read.bytes.squeeze(); // kept in the trash
             outcome->bytes = std::move(read.bytes);
         }
         return true; // the outcome is told, never tried again
     };
     m_writes.apply(path, std::move(job),
-                   [outcome, kept = std::move(kept), cannotKeep, done = std::move(done)](bool) mutable {
+                   [this, id, outcome, kept = std::move(kept), cannotKeep, done = std::move(done)](bool) mutable {
                        switch (outcome->status) {
                        case Outcome::gone:
+                           m_known.remove(id);
                            done(kept);
                            return;
                        case Outcome::removed:
+                           m_known.remove(id);
                            kept.content = std::move(outcome->bytes);
                            done(kept);
                            return;

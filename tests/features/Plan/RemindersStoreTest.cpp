@@ -429,6 +429,30 @@ TEST_F(RemindersStoreTest, RestoreAndDeleteForeverGoByTheRecordsOwnId)
     EXPECT_EQ(store.trashCount(), 1);
 }
 
+// A removal goes one task after another as the source answers: a task already on its way out is
+// not asked for again, and the list and the trash change once, when the removal ends.
+TEST_F(RemindersStoreTest, ARemovalOnItsWayAsksEachTaskOnceAndShowsItsEndOnce)
+{
+    source.addList("a", "Work");
+    source.addItem("a/1.ics", "a", "Milk", hours(1), true, hours(-1));
+    source.addItem("a/2.ics", "a", "Bread", hours(2), true, hours(-1));
+    store.start();
+    QSignalSpy trashChanges(&store, &RemindersStore::trashChanged);
+    source.holdRemovals = true;
+    store.clearCompleted();
+    store.trashTask(reminder("a/1.ics"));
+    store.clearCompleted();
+    ASSERT_EQ(source.heldRemovals.size(), 1) << "one at a time, each once";
+    source.heldRemovals.takeFirst()();
+    ASSERT_EQ(source.heldRemovals.size(), 1);
+    EXPECT_EQ(store.count(), 2) << "shown as it was until the removal ends";
+    source.heldRemovals.takeFirst()();
+    EXPECT_TRUE(source.heldRemovals.isEmpty());
+    EXPECT_EQ(store.count(), 0);
+    EXPECT_EQ(store.trashCount(), 2);
+    EXPECT_EQ(trashChanges.count(), 1);
+}
+
 // The record stays while its item is on its way back: a second click asks nothing more, and a
 // restore that does not land leaves it for the next try.
 TEST_F(RemindersStoreTest, ARecordLeavesTheTrashOnlyOnceItsItemIsBack)

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 #include <libical/ical.h>
 
@@ -377,4 +378,26 @@ TEST_F(RemindersVdirIntegration, ATaskTrashedAsTheProgramQuitsIsInTheTrash)
         ASSERT_EQ(store.trashCount(), 1);
         EXPECT_EQ(store.trash().first().kept.content, synced(false));
     }
+}
+
+// Quitting while "Clear completed" is under way: the task at hand is removed and kept in the
+// trash; nothing more is handed over to be removed after the flush, the rest stay in place.
+TEST_F(RemindersVdirIntegration, AClearUnderWayAtQuitStopsAfterTheTaskAtHand)
+{
+    put("work/displayname", "Work\n");
+    for (const char *name : {"a", "b", "c"})
+        put(QString("work/%1.ics").arg(name), synced(true));
+    store.start();
+    ASSERT_TRUE(storeSees([&] { return store.count() == 3; }));
+    {
+        PoolHold hold;
+        store.clearCompleted();
+        store.flush();
+        EXPECT_FALSE(source.writes().hasUnsavedChanges()) << "a removal was handed over after the flush";
+        EXPECT_EQ(store.trashCount(), 1);
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QDir(root() + "/work").entryList({"*.ics"}).size(), 2);
+    EXPECT_EQ(store.trashCount(), 1);
 }

@@ -486,5 +486,7 @@ TEST(DueAlertWing, ShortTitlesShowWholeAndOnlyLongOnesAreCut)
         EXPECT_EQ(title->property("truncated").toBool(), c.cut);
     }
     EXPECT_EQ(DueAlertMonitor::wingWidthFor("Tea"), DueAlertMonitor::narrowestWing);
+    // A title of a megabyte (a task file's own) is laid out only as far as a wing can show.
+    EXPECT_EQ(DueAlertMonitor::wingWidthFor(QString(1 << 20, QLatin1Char('m'))), DueAlertMonitor::widestWing);
 }
 }
