@@ -38,7 +38,8 @@ pictures)
         'QImage::fromData\([^,()]*\)|\bQ(Image|Pixmap)\(\s*([A-Za-z_]*([Pp]ath|[Ff]ile(Name)?)|QString|QStringLiteral|QLatin1String|u?")' \
         src tools | grep -v '^src/core/ImageDecoding\.cpp:')
     unnamed=$(for f in $(sources '\bQImageReader\s+\w+\('); do
-        [ "$f" = src/core/ImageDecoding.cpp ] || grep -q 'ImageDecoding::' "$f" || echo "$f: a QImageReader without ImageDecoding"
+        [ "$f" = src/core/ImageDecoding.cpp ] || grep -qE 'ImageDecoding::|setAutoDetectImageFormat\(false\)' "$f" ||
+            echo "$f: a QImageReader without ImageDecoding or guessing off"
     done)
     themed=$(grep -rnE --include='*.cpp' --include='*.h' 'QIcon::(fromTheme|hasThemeIcon)' src tools)
     found=$(printf '%s\n%s\n%s' "$guessed" "$unnamed" "$themed" | sed '/^$/d')

@@ -4,6 +4,7 @@
 #include "OutsideFile.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QXmlStreamReader>
 
@@ -16,10 +17,19 @@ QSize fitted(QSize natural, QSize pixels)
     return target.expandedTo(QSize(1, 1));
 }
 
-bool isSvg(const QString &path)
+// Whether a file no signature names is to be read as SVG: its name says so, or its text opens
+// with markup (any other format Qt reads starts otherwise).
+bool isSvgText(QByteArrayView head, const QByteArray &hint)
 {
-    return ImageDecoding::suffixFormat(path) == "svg";
+    if (hint == "svg" || hint == "svgz")
+        return true;
+    if (head.startsWith("\xef\xbb\xbf"))
+        head = head.sliced(3);
+    return head.trimmed().startsWith("<");
 }
+
+// Enough to hold any signature and the markup's first sign behind some blanks.
+constexpr qint64 headSize = 64;
 }
 
 bool IconFile::isSelfContainedSvg(QByteArrayView text)
@@ -50,22 +60,44 @@ bool IconFile::isSelfContainedSvg(QByteArrayView text)
     return true;
 }
 
-QImage IconFile::read(const QString &path, QSize pixels)
+QImage IconFile::read(const QString &path, QSize pixels, Fit fit)
 {
-    const OutsideFile::Read file = OutsideFile::whole(path, maxBytes);
-    if (!file.ok())
+    OutsideFile::Opened opened = OutsideFile::open(path);
+    if (fit == Fit::icon && opened.fileSize > maxBytes)
         return {};
-    const bool svg = isSvg(path);
-    if (svg && !isSelfContainedSvg(file.bytes))
+    QFile file;
+    if (!opened.into(file))
         return {};
-    QByteArray bytes = file.bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, svg ? QByteArray("svg") : ImageDecoding::suffixFormat(path));
-    if (svg)
-        reader.setAutoDetectImageFormat(false);
-    else
-        ImageDecoding::nameFormat(reader);
+    // The format comes from the bytes, and Qt never guesses: its guess or a name's hint would hand
+    // SVG text to its SVG reader, which opens the files the text links with a plain open.
+    QIODevice *device = &file;
+    const QByteArray head = file.peek(headSize);
+    const QByteArray hint = ImageDecoding::suffixFormat(path);
+    QByteArray format = ImageDecoding::formatOf(head);
+    QByteArray text;
+    QBuffer buffer(&text);
+    if (format.isEmpty() && isSvgText(head, hint)) {
+        // Checked and decoded from the same bytes, so a file changed in between is not drawn unchecked.
+        text = file.read(maxBytes + 1);
+        if (text.size() > maxBytes || !isSelfContainedSvg(text))
+            return {};
+        buffer.open(QIODevice::ReadOnly);
+        device = &buffer;
+        format = QByteArrayLiteral("svg");
+    } else if (format.isEmpty()) {
+        format = hint;
+    }
+    QImageReader reader(device, format);
+    reader.setAutoDetectImageFormat(false);
+    if (fit == Fit::picture) {
+        reader.setAutoTransform(true);
+        if (!reader.canRead())
+            return {};
+        const QSize size = reader.size();
+        if (size.isValid() && (size.width() > pixels.width() || size.height() > pixels.height()))
+            reader.setScaledSize(size.scaled(pixels, Qt::KeepAspectRatio));
+        return reader.read();
+    }
     const QSize natural = reader.size();
     if (!natural.isValid() || natural.isEmpty())
         return {};

@@ -5,8 +5,11 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <functional>
+#include <future>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,5 +112,62 @@ TEST(IconFile, AnSvgThatWouldOpenAnotherFileIsNotDrawn)
         EXPECT_EQ(IconFile::isSelfContainedSvg(c.svg), c.drawn) << c.name;
         write(dir.filePath("icon.svg"), c.svg);
         EXPECT_EQ(!IconFile::read(dir.filePath("icon.svg"), QSize(8, 8)).isNull(), c.drawn) << c.name;
+    }
+}
+
+namespace {
+// Runs `read` on a thread of its own and waits at most 10 s for it. A reader stuck in open(2) on
+// `fifo` (nobody writes it) is then let go, by opening the FIFO for writing until it has come
+// back, so the test ends either way. Whether it came back in time.
+bool returnsPromptly(const QString &fifo, const std::function<void()> &read)
+{
+    auto done = std::async(std::launch::async, read);
+    const bool prompt = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+        if (const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK); fd >= 0)
+            ::close(fd);
+    return prompt;
+}
+}
+
+// The bytes decide how a file is decoded, not its name: SVG text is checked wherever it lies (Qt
+// would otherwise guess its way into its SVG reader, which opens a linked FIFO and waits for
+// good), and a picture under another format's name is still drawn.
+TEST(IconFile, TheBytesDecideTheFormatAndEverySvgIsChecked)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("stuck");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QByteArray open = "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                            "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"8\" height=\"8\">"
+                            "<rect width=\"8\" height=\"8\" fill=\"red\"/>";
+    const QByteArray linked = open + "<image width=\"8\" height=\"8\" xlink:href=\"" + fifo.toUtf8() + "\"/></svg>";
+    const QByteArray drawn = open + "</svg>";
+    QImage square(8, 8, QImage::Format_ARGB32);
+    square.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && square.save(&buffer, "PNG"));
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        bool decoded;
+    };
+    const Case cases[] = {
+        {"linked.png", linked, false}, {"linked.svgz", linked, false}, {"linked.icon", linked, false},
+        {"square.png", png, true},     {"drawn.svg", drawn, true},     {"square.svg", png, true},
+        {"drawn.icon", drawn, true},
+    };
+    for (const Case &c : cases) {
+        write(dir.filePath(c.name), c.bytes);
+        for (const IconFile::Fit fit : {IconFile::Fit::icon, IconFile::Fit::picture}) {
+            const std::string what = c.name + std::string(fit == IconFile::Fit::icon ? " as an icon" : " as a picture");
+            QImage image;
+            EXPECT_TRUE(returnsPromptly(fifo, [&] { image = IconFile::read(dir.filePath(c.name), QSize(8, 8), fit); }))
+                << what << " did not come back within 10 s";
+            EXPECT_EQ(!image.isNull(), c.decoded) << what;
+            if (c.decoded && !image.isNull())
+                EXPECT_EQ(image.pixelColor(4, 4), QColor(Qt::red)) << what;
+        }
     }
 }

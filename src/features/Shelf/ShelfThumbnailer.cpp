@@ -2,7 +2,6 @@
 
 #include "IconFile.h"
 #include "IconTheme.h"
-#include "ImageDecoding.h"
 #include "MimeTypes.h"
 #include "OutsideFile.h"
 #include "PoolWork.h"
@@ -63,19 +62,7 @@ QImage ShelfThumbnailer::cached(const QString &cacheFolder, const QString &path,
 
 QImage ShelfThumbnailer::decoded(const QString &path, QSize pixels)
 {
-    OutsideFile::Opened opened = OutsideFile::open(path);
-    QFile file;
-    if (!opened.into(file))
-        return {};
-    QImageReader reader(&file, ImageDecoding::suffixFormat(path));
-    ImageDecoding::nameFormat(reader);
-    reader.setAutoTransform(true);
-    if (!reader.canRead())
-        return {};
-    const QSize size = reader.size();
-    if (size.isValid() && (size.width() > pixels.width() || size.height() > pixels.height()))
-        reader.setScaledSize(size.scaled(pixels, Qt::KeepAspectRatio));
-    return reader.read();
+    return IconFile::read(path, pixels, IconFile::Fit::picture);
 }
 
 void ShelfThumbnailer::request(const QString &path, QSize pixels, Answer answer)
