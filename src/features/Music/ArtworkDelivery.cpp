@@ -34,26 +34,46 @@ void ArtworkDelivery::show(MediaSnapshot snapshot)
     if (state->update)
         state->update(snapshot);
     // After the snapshot went out, so a picture that answers at once follows it.
-    if (!fetch || state->stopped || !state->fetch)
+    if (fetch)
+        request(state, url, key);
+}
+
+void ArtworkDelivery::request(const std::shared_ptr<State> &state, const QString &url,
+                              const std::optional<QString> &key)
+{
+    if (state->stopped || !state->fetch)
         return;
+    // A player may change its address many times a second; downloads must not pile up.
+    if (state->fetching) {
+        state->waiting.emplace(url, key);
+        return;
+    }
+    state->fetching = true;
     state->fetch(url, [weak = std::weak_ptr<State>(state), key](QImage image) {
         const std::shared_ptr<State> state = weak.lock();
-        if (!state || state->key != key)
-            return; // gone, or another address meanwhile
-        state->picture = image;
-        if (image.isNull() || state->stopped || !state->shown || state->shown->artworkID != key)
+        if (!state)
             return;
-        MediaSnapshot withArtwork = *state->shown;
-        withArtwork.artwork = image;
-        state->shown = withArtwork;
-        if (state->update)
-            state->update(withArtwork);
+        // Still fetching while the picture goes out: an address the update brings waits too.
+        if (state->key == key) {
+            state->picture = image;
+            if (!image.isNull() && !state->stopped && state->shown && state->shown->artworkID == key) {
+                MediaSnapshot withArtwork = *state->shown;
+                withArtwork.artwork = image;
+                state->shown = withArtwork;
+                if (state->update)
+                    state->update(withArtwork);
+            }
+        }
+        state->fetching = false;
+        if (const auto next = std::exchange(state->waiting, std::nullopt); next && next->second != key)
+            request(state, next->first, next->second);
     });
 }
 
 void ArtworkDelivery::forget()
 {
     m_state->key.reset();
+    m_state->waiting.reset();
     m_state->picture = QImage();
 }
 

@@ -374,15 +374,11 @@ QVariantList MusicManager::launchablePlayers()
 
 void MusicManager::launch(const QString &playerId)
 {
-    const bool running =
-        (m_env.players && m_env.players->isRunning(playerId)) || (m_env.apps && m_env.apps->isRunning(playerId));
-    if (!running) {
+    // Only what the bus has told counts: the desktop's list also says "running" while it is unsure,
+    // and a player we cannot reach must still start.
+    if (!m_env.players || !m_env.players->isRunning(playerId)) {
         if (m_env.apps)
             m_env.apps->launch(playerId);
-        return;
-    }
-    if (!m_env.players) {
-        showAgain();
         return;
     }
     QPointer<MusicManager> self(this);
@@ -391,8 +387,8 @@ void MusicManager::launch(const QString &playerId)
             return;
         if (can)
             self->m_env.players->raise(playerId, [] {});
-        else
-            self->showAgain();
+        else if (self->m_incoming.bundleID == playerId)
+            self->showAgain(); // its own cleared track, never another player's
     });
 }
 

@@ -32,8 +32,8 @@ struct MusicEnvironment {
     Scheduler *scheduler = nullptr; // default: the Qt scheduler
     Clock *clock = nullptr; // default: the system clock
     UserDefaults *defaults = nullptr; // "autoHidePausedMedia"; absent: auto-hide on
-    // The session's MPRIS players: the queue and Spotify's seeks. Absent: no queue, and every
-    // seek goes through the back end.
+    // The session's MPRIS players: the queue, Spotify's seeks, raising a running player. Absent:
+    // no queue, every seek goes through the back end, and a player button always starts one.
     std::shared_ptr<MprisPlayers> players;
     HttpClient *http = nullptr; // lyrics lookups; absent: no lyrics
     LyricsManager::Service lyricsService = LyricsManager::Service::standard();
@@ -117,7 +117,8 @@ public:
     Q_INVOKABLE QVariantList launchablePlayers();
     // Opens a player from "Nothing Playing". One already on the bus is never started again (a
     // second, empty one would open): its window comes forward where it says it can raise it,
-    // else what it plays comes back into the panel. Only a player not running is started.
+    // else its own cleared track comes back into the panel. A player `players` does not know
+    // as on the bus (none given, or not heard of yet) is started.
     Q_INVOKABLE void launch(const QString &playerId);
 
     // For QML: the MediaCommand numbers in declaration order; -1 when there is no position.

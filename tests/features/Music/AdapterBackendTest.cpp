@@ -51,6 +51,15 @@ protected:
         backend = std::make_unique<AdapterBackend>(AdapterLaunch{program, {"-c", kScript, base}}, clock, clock, runner,
                                                    std::move(artwork));
     }
+    // Pictures through the program's cover rules, over this web client, decoded when the test says.
+    bool startWithCoverArt(FakeHttpClient &http, const std::shared_ptr<HeldRunner> &decoder)
+    {
+        make("/bin/sh", [&http, decoder](const QString &url, std::function<void(QImage)> done) {
+            CoverArt::fetch(decoder, http, url, std::move(done));
+        });
+        start();
+        return waitForRuns(1);
+    }
     void start()
     {
         backend->start([this](const MediaSnapshot &s) { snapshots.append(s); }, [this] { ++failures; });
@@ -105,11 +114,7 @@ TEST_F(AdapterBackendTest, WebArtworkIsFetchedThroughTheWebClientOncePerAddress)
 {
     FakeHttpClient http;
     auto decoder = std::make_shared<HeldRunner>();
-    make("/bin/sh", [&](const QString &url, std::function<void(QImage)> done) {
-        CoverArt::fetch(decoder, http, url, std::move(done));
-    });
-    start();
-    ASSERT_TRUE(waitForRuns(1));
+    ASSERT_TRUE(startWithCoverArt(http, decoder));
     const auto delivered = [&](int n) { return QTest::qWaitFor([&] { return snapshots.size() == n; }, 10000); };
 
     say(dataLine({{"title", "One"}, {"playing", true}, {"artworkUrl", "https://art.example/one.png?s=640"}}));
@@ -135,17 +140,20 @@ TEST_F(AdapterBackendTest, WebArtworkIsFetchedThroughTheWebClientOncePerAddress)
     EXPECT_EQ(snapshots[3].artwork.pixelColor(0, 0), QColor(Qt::red));
     EXPECT_EQ(http.sent().size(), 1);
 
-    // Two, then three before two's answer: two's picture never shows.
+    // Two, then three before two's answer: three is asked for once two's download ended, and
+    // two's picture never shows.
     say(dataLine({{"title", "Two"}, {"artworkUrl", "http://art.example/two.png"}}, true));
     say(dataLine({{"title", "Three"}, {"artworkUrl", "http://art.example/three.png"}}, true));
     ASSERT_TRUE(delivered(6));
-    ASSERT_EQ(http.sent().size(), 3);
+    ASSERT_EQ(http.sent().size(), 2);
     http.reply(1, FakeHttpClient::response(200, TestPictures::png(Qt::blue)));
+    ASSERT_EQ(decoder->held(), 1);
+    decoder->finishNext();
+    ASSERT_EQ(http.sent().size(), 3);
+    EXPECT_EQ(http.sent()[2].request.url, QUrl("http://art.example/three.png"));
     http.reply(2, FakeHttpClient::response(404));
     QCoreApplication::processEvents();
-    while (decoder->held() > 0)
-        decoder->finishNext();
-    QCoreApplication::processEvents();
+    EXPECT_EQ(decoder->held(), 0);
     EXPECT_EQ(snapshots.size(), 6);
     EXPECT_TRUE(snapshots[5].artwork.isNull());
 
@@ -154,6 +162,41 @@ TEST_F(AdapterBackendTest, WebArtworkIsFetchedThroughTheWebClientOncePerAddress)
     ASSERT_TRUE(delivered(8));
     EXPECT_EQ(http.sent().size(), 3);
     EXPECT_TRUE(snapshots[7].artwork.isNull());
+}
+
+// A player that changes its address faster than pictures come opens one download at a time:
+// while the first is held, a burst of addresses waits, and only the newest is asked for next,
+// once; its picture shows on the latest line.
+TEST_F(AdapterBackendTest, ABurstOfAddressesDownloadsOneAtATimeThenOnlyTheNewest)
+{
+    FakeHttpClient http;
+    auto decoder = std::make_shared<HeldRunner>();
+    ASSERT_TRUE(startWithCoverArt(http, decoder));
+    const auto address = [](int i) { return QString("https://art.example/%1.png").arg(i); };
+    say(dataLine({{"title", "One"}, {"playing", true}, {"artworkUrl", address(0)}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snapshots.size() == 1; }, 10000));
+    ASSERT_EQ(http.sent().size(), 1);
+
+    constexpr int kBurst = 20;
+    for (int i = 1; i <= kBurst; ++i)
+        say(dataLine({{"artworkUrl", address(i)}}, true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snapshots.size() == 1 + kBurst; }, 10000));
+    EXPECT_EQ(http.sent().size(), 1);
+
+    http.reply(0, FakeHttpClient::response(200, TestPictures::png(Qt::blue)));
+    ASSERT_EQ(decoder->held(), 1);
+    decoder->finishNext();
+    ASSERT_EQ(http.sent().size(), 2);
+    EXPECT_EQ(http.sent()[1].request.url, QUrl(address(kBurst)));
+    EXPECT_EQ(snapshots.size(), 1 + kBurst); // the first address's picture is not shown
+
+    http.reply(1, FakeHttpClient::response(200, TestPictures::png(Qt::red)));
+    ASSERT_EQ(decoder->held(), 1);
+    decoder->finishNext();
+    ASSERT_EQ(snapshots.size(), 2 + kBurst);
+    EXPECT_EQ(snapshots.last().artwork.pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(snapshots.last().title, "One");
+    EXPECT_EQ(http.sent().size(), 2);
 }
 
 // A fetch may answer before it returns (a picture it already holds): the snapshot has gone out

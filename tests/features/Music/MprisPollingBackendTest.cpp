@@ -332,6 +332,8 @@ TEST_F(MprisPollingBackendTest, NoPlayerClearsTheArtworkKey)
     players->state["spotify"] = player("Playing", "A", "/t/a", "https://art.test/a.jpg");
     start();
     players->answerAll();
+    ASSERT_EQ(fetches.size(), 1);
+    artworkDone(QImage()); // ended: a download still running would serve the track's return
     players->running.clear();
     clock.advance(3.0);
     players->answerAll();

@@ -367,40 +367,47 @@ TEST_F(MusicManagerTest, LaunchablePlayersAreReadOnce)
 }
 
 // "Nothing Playing" after a Clear, its player button pressed: a player on the bus is never
-// started again; it comes forward where it can raise its window, else its track shows again.
+// started again; it comes forward where it can raise its window, else its own cleared track
+// shows again (never another player's). "On the bus" is what the bus has told: a player the
+// desktop's list only may count as running (list unread, failed, or an entry still asked for)
+// is started.
 TEST_F(MusicManagerTest, APlayerOnTheBusIsRaisedOrShownAgainAndOnlyOneNotRunningStarts)
 {
     struct Case {
         const char *name;
-        bool running;
+        bool appsSayRunning; // what the desktop's player list answers for mpv
+        bool onTheBus; // mpv's MPRIS name is known to be owned
         bool canRaise;
+        const char *cleared; // whose track was cleared
         QStringList raised;
         QStringList launched;
         bool shownAgain;
     };
     const Case cases[] = {
-        {"running, can raise", true, true, {"raise mpv"}, {}, false},
-        {"running, cannot raise", true, false, {}, {}, true},
-        {"not running", false, false, {}, {"mpv"}, false},
+        {"running, can raise", true, true, true, "mpv", {"raise mpv"}, {}, false},
+        {"running, cannot raise", true, true, false, "mpv", {}, {}, true},
+        {"not running", false, false, false, "mpv", {}, {"mpv"}, false},
+        {"not known on the bus, the list unsure", true, false, false, "mpv", {}, {"mpv"}, false},
+        {"running, cannot raise, another player's track cleared", true, true, false, "vlc", {}, {}, false},
     };
     for (const Case &c : cases) {
         auto players = std::make_shared<FakeMprisPlayers>();
         apps->launched.clear();
-        apps->running = {"mpv"};
-        players->running = {"mpv"};
+        apps->running = {"mpv", "vlc"};
+        players->running = {"mpv", "vlc"};
         if (c.canRaise)
             players->raisable = {"mpv"};
         MusicEnvironment environment{sources, apps, &clock, &clock, &defaults};
         environment.players = players;
         music = std::make_unique<MusicManager>(environment);
         music->start();
-        backend().deliver(track("Song", "Band", false, "mpv"));
+        backend().deliver(track("Song", "Band", false, c.cleared));
         music->dismissCurrent();
         ASSERT_FALSE(music->hasActiveSession()) << c.name;
-        if (!c.running) {
-            apps->running.clear();
-            players->running.clear();
-        }
+        if (!c.appsSayRunning)
+            apps->running.remove("mpv");
+        if (!c.onTheBus)
+            players->running.remove("mpv");
         clock.advance(170);
 
         music->launch("mpv");
