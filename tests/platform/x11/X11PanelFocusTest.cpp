@@ -106,6 +106,16 @@ private:
     int m_activations = 0;
 };
 
+// The open panel's window, shown as halyn shows it.
+bool showPanel(X11PanelWindowSystem &system, QWindow &window)
+{
+    window.setGeometry(570, 0, 780, 418);
+    system.prepare(window);
+    window.show();
+    system.shown(window);
+    return QTest::qWaitForWindowExposed(&window);
+}
+
 // What the panel's own connection asked of the server is done once this returns.
 void syncPanel()
 {
@@ -141,11 +151,7 @@ TEST(X11PanelWindowSystem, APressUsesTheWindowManagerThereIsWithoutAskingTheServ
     X11PanelWindowSystem system;
     SupportedChanges changes;
     QWindow window;
-    window.setGeometry(570, 0, 780, 418);
-    system.prepare(window);
-    window.show();
-    system.shown(window);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(showPanel(system, window));
     const auto id = xcb_window_t(window.winId());
 
     // No window manager: the panel sets the focus itself, and asked once.
@@ -190,11 +196,7 @@ TEST(X11PanelWindowSystem, WithoutAWindowManagerTheKeyboardGoesBackToTheWindowTh
     Client other;
     X11PanelWindowSystem system;
     QWindow window;
-    window.setGeometry(570, 0, 780, 418);
-    system.prepare(window);
-    window.show();
-    system.shown(window);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(showPanel(system, window));
     const auto id = xcb_window_t(window.winId());
 
     for (const auto &k : cases) {
