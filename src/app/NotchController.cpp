@@ -92,9 +92,10 @@ NotchController::NotchController(const ScreenDescription &screen, const NotchPla
             self->m_vm->close();
     };
     // A press on the open panel aims at it: from then on it takes the keys, as a clicked window
-    // does, however it was opened.
+    // does, however it was opened. Asking costs round trips to the server, so a press on the
+    // panel that holds them already asks nothing.
     m_panel->onPressed = [self](quint32 time) {
-        if (self && self->m_vm->isOpen())
+        if (self && self->m_vm->isOpen() && !self->m_platform.panels->holdsFocus(*self->m_panel))
             self->m_platform.panels->takeFocus(*self->m_panel, time);
     };
     m_vm->setOnStateChange([self] {

@@ -115,8 +115,9 @@ public:
     int inputRegionUpdates = 0;
     QRegion lastDrawnRegion;
     QList<QWindow *> focused;
-    // The input time of the last request for the keyboard.
+    // The input time of the last request for the keyboard, and how many there were.
     quint32 focusTime = 0;
+    int focusRequests = 0;
 
     void prepare(QWindow &window) override { window.setFlags(Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus); }
     void shown(QWindow &) override {}
@@ -132,6 +133,8 @@ public:
         if (!focused.contains(&window))
             focused.append(&window);
         focusTime = time;
+        ++focusRequests;
     }
     void releaseFocus(QWindow &window) override { focused.removeAll(&window); }
+    bool holdsFocus(const QWindow &window) const override { return focused.contains(&window); }
 };

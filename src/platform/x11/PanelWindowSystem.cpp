@@ -16,6 +16,11 @@ constexpr Qt::WindowFlags panelFlags = Qt::Tool | Qt::FramelessWindowHint | Qt::
                                        | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint;
 }
 
+bool PanelWindowSystem::holdsFocus(const QWindow &window) const
+{
+    return window.isActive();
+}
+
 void QtPanelWindowSystem::prepare(QWindow &window)
 {
     window.setFlags(panelFlags);
@@ -42,6 +47,7 @@ void QtPanelWindowSystem::releaseFocus(QWindow &window)
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <utility>
 #include <vector>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
@@ -71,6 +77,15 @@ uint32_t activeWindow()
 {
     const std::vector<uint32_t> window = rootValues("_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW, 1);
     return window.empty() ? 0 : window.front();
+}
+
+uint32_t inputFocus()
+{
+    xcb_connection_t *c = X11Connection::connection();
+    xcb_get_input_focus_reply_t *reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const uint32_t focus = reply ? reply->focus : XCB_NONE;
+    free(reply);
+    return focus;
 }
 
 std::vector<xcb_rectangle_t> rectangles(const QRegion &region, double ratio)
@@ -230,29 +245,49 @@ void X11PanelWindowSystem::takeFocus(QWindow &window, quint32 time)
 {
     xcb_connection_t *c = X11Connection::connection();
     const uint32_t id = uint32_t(window.winId());
-    const uint32_t active = activeWindow();
-    if (active != id)
-        m_previousActive = active;
     window.setFlag(Qt::WindowDoesNotAcceptFocus, false);
     window.raise();
     // Asked for as the user's own action, with the time of the input that asked: Qt's request
     // carries the last time its own connection saw, older than the hot key's press (the grab
     // takes that event before Qt does), and a window manager refuses an activation older than
-    // the user's last input elsewhere. Without a window manager the focus is set directly.
-    if (windowManagerActivates())
+    // the user's last input elsewhere.
+    if (windowManagerActivates()) {
+        const uint32_t active = activeWindow();
+        if (active != id)
+            m_previousActive = active;
         X11Connection::sendRootMessage(id, "_NET_ACTIVE_WINDOW", {sourcePager, time, active});
-    else
+    } else {
+        // Nobody else gives the keyboard back on close, so remember who had it.
+        const uint32_t focused = inputFocus();
+        if (focused != id)
+            m_previousFocus = focused;
         xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, id, time);
+    }
     xcb_flush(c);
 }
 
 void X11PanelWindowSystem::releaseFocus(QWindow &window)
 {
     window.setFlag(Qt::WindowDoesNotAcceptFocus, true);
-    const uint32_t previous = m_previousActive;
-    m_previousActive = 0;
-    if (previous && activeWindow() == uint32_t(window.winId())) {
-        X11Connection::sendRootMessage(previous, "_NET_ACTIVE_WINDOW", {sourcePager, XCB_CURRENT_TIME, 0});
-        xcb_flush(X11Connection::connection());
+    const uint32_t id = uint32_t(window.winId());
+    const uint32_t previousActive = std::exchange(m_previousActive, 0);
+    const std::optional<uint32_t> previousFocus = std::exchange(m_previousFocus, std::nullopt);
+    xcb_connection_t *c = X11Connection::connection();
+    if (previousActive) {
+        if (activeWindow() == id) {
+            X11Connection::sendRootMessage(previousActive, "_NET_ACTIVE_WINDOW", {sourcePager, XCB_CURRENT_TIME, 0});
+            xcb_flush(c);
+        }
+    } else if (previousFocus && !windowManagerActivates() && inputFocus() == id) {
+        // A window that went (or was unmapped) meanwhile cannot take it: the pointer's window then does.
+        const bool toWindow = *previousFocus != XCB_NONE && *previousFocus != XCB_INPUT_FOCUS_POINTER_ROOT;
+        xcb_generic_error_t *error =
+            toWindow ? xcb_request_check(
+                c, xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_PARENT, *previousFocus, XCB_CURRENT_TIME))
+                     : nullptr;
+        if (!toWindow || error)
+            xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
+        free(error);
+        xcb_flush(c);
     }
 }

@@ -31,6 +31,8 @@ public:
     // had it.
     virtual void takeFocus(QWindow &window, quint32 time) = 0;
     virtual void releaseFocus(QWindow &window) = 0;
+    // Whether the panel has the keyboard now, as the window system last told (no round trip).
+    virtual bool holdsFocus(const QWindow &window) const;
 
     // The X11 implementation under X11, else one built on Qt alone.
     static std::unique_ptr<PanelWindowSystem> create();

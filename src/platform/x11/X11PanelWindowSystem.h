@@ -36,7 +36,10 @@ private:
     uint32_t m_cmSelection = 0;
     uint8_t m_xfixesEventBase = 0;
     bool m_composited = false;
+    // Whom to give the keyboard back to on release: the active window when a window manager
+    // activated the panel, else the window (or PointerRoot) that had the input focus.
     uint32_t m_previousActive = 0;
+    std::optional<uint32_t> m_previousFocus;
     uint32_t m_netSupported = 0;
     std::optional<bool> m_windowManagerActivates;
     int m_supportedReads = 0;

@@ -141,11 +141,20 @@ TEST_F(NotchControllerTest, OnlyTheKeyboardOrAPressOnThePanelTakesTheKeyboard)
     ASSERT_TRUE(c->vm().isOpen());
     EXPECT_TRUE(f.panels.focused.isEmpty()) << "hover took the keyboard";
 
-    // A press on the open panel aims at it.
+    // A press on the open panel aims at it; the presses after ask nothing while it holds the keys.
     const QPoint inside(390, 150);
+    for (int press = 0; press < 3; ++press) {
+        QTest::mousePress(&c->panel(), Qt::LeftButton, {}, inside);
+        QTest::mouseRelease(&c->panel(), Qt::LeftButton, {}, inside);
+    }
+    EXPECT_EQ(f.panels.focused, QList<QWindow *>{&c->panel()});
+    EXPECT_EQ(f.panels.focusRequests, 1);
+    // The keyboard taken away meanwhile, the next press asks again.
+    f.panels.focused.clear();
     QTest::mousePress(&c->panel(), Qt::LeftButton, {}, inside);
     QTest::mouseRelease(&c->panel(), Qt::LeftButton, {}, inside);
     EXPECT_EQ(f.panels.focused, QList<QWindow *>{&c->panel()});
+    EXPECT_EQ(f.panels.focusRequests, 2);
     c->vm().close();
     EXPECT_TRUE(f.panels.focused.isEmpty());
 

@@ -13,11 +13,63 @@
 #include <xcb/xcb.h>
 
 namespace {
+// Another program on the display, on a connection of its own: it maps windows, moves the focus
+// and reads where it is.
+class Client {
+public:
+    Client() : c(xcb_connect(nullptr, nullptr)), root(xcb_setup_roots_iterator(xcb_get_setup(c)).data->root) {}
+    ~Client() { xcb_disconnect(c); }
+
+    uint32_t focus()
+    {
+        xcb_get_input_focus_reply_t *reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+        const uint32_t window = reply ? reply->focus : XCB_NONE;
+        free(reply);
+        return window;
+    }
+    void focusPointerRoot() { focus(XCB_INPUT_FOCUS_POINTER_ROOT); }
+    void focus(xcb_window_t window)
+    {
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+        roundTrip();
+    }
+    // A mapped (so focusable: no window manager holds the map back) window of its own.
+    xcb_window_t mapWindow()
+    {
+        const xcb_window_t window = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, window, root, 0, 500, 200, 150, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_map_window(c, window);
+        roundTrip();
+        return window;
+    }
+    void destroy(xcb_window_t window)
+    {
+        xcb_destroy_window(c, window);
+        roundTrip();
+    }
+
+protected:
+    xcb_atom_t atom(const char *name)
+    {
+        xcb_intern_atom_reply_t *r =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(r);
+        return a;
+    }
+    // Done by the server once this returns.
+    void roundTrip() { free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
+
+    xcb_connection_t *c;
+    xcb_window_t root;
+};
+
 // A window manager as far as the focus goes: it says in the root's _NET_SUPPORTED that it takes
 // _NET_ACTIVE_WINDOW requests, and counts the ones it gets, doing nothing with them.
-class FakeWindowManager {
+class FakeWindowManager : public Client {
 public:
-    FakeWindowManager() : c(xcb_connect(nullptr, nullptr)), root(xcb_setup_roots_iterator(xcb_get_setup(c)).data->root)
+    FakeWindowManager()
     {
         // SubstructureNotify is enough to hear requests sent to the root; redirecting would
         // make it the manager of every map request too.
@@ -25,7 +77,6 @@ public:
         xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
         roundTrip();
     }
-    ~FakeWindowManager() { xcb_disconnect(c); }
 
     void start()
     {
@@ -50,35 +101,27 @@ public:
         }
         return m_activations;
     }
-    uint32_t focus()
-    {
-        xcb_get_input_focus_reply_t *reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
-        const uint32_t window = reply ? reply->focus : XCB_NONE;
-        free(reply);
-        return window;
-    }
-    void focusPointerRoot()
-    {
-        xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
-        roundTrip();
-    }
 
 private:
-    xcb_atom_t atom(const char *name)
-    {
-        xcb_intern_atom_reply_t *r =
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(r);
-        return a;
-    }
-    // Done by the server once this returns.
-    void roundTrip() { free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
-
-    xcb_connection_t *c;
-    xcb_window_t root;
     int m_activations = 0;
 };
+
+// The open panel's window, shown as halyn shows it.
+bool showPanel(X11PanelWindowSystem &system, QWindow &window)
+{
+    window.setGeometry(570, 0, 780, 418);
+    system.prepare(window);
+    window.show();
+    system.shown(window);
+    return QTest::qWaitForWindowExposed(&window);
+}
+
+// What the panel's own connection asked of the server is done once this returns.
+void syncPanel()
+{
+    xcb_connection_t *c = X11Connection::connection();
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
 
 // Counts the root's _NET_SUPPORTED changes the program has taken in: installed after the panel's
 // own filter, it sees each one first, and the panel has handled it once the dispatch returns.
@@ -108,11 +151,7 @@ TEST(X11PanelWindowSystem, APressUsesTheWindowManagerThereIsWithoutAskingTheServ
     X11PanelWindowSystem system;
     SupportedChanges changes;
     QWindow window;
-    window.setGeometry(570, 0, 780, 418);
-    system.prepare(window);
-    window.show();
-    system.shown(window);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(showPanel(system, window));
     const auto id = xcb_window_t(window.winId());
 
     // No window manager: the panel sets the focus itself, and asked once.
@@ -140,4 +179,55 @@ TEST(X11PanelWindowSystem, APressUsesTheWindowManagerThereIsWithoutAskingTheServ
     EXPECT_TRUE(QTest::qWaitFor([&] { return manager.focus() == id; }, 5000));
     EXPECT_EQ(manager.activations(id), 2);
     EXPECT_EQ(system.supportedReads(), 3);
+}
+
+// Without a window manager the panel sets the focus itself, so closing it must set it back: to
+// the window that had it, or, that window gone, to wherever the pointer is; a window the user
+// moved the keyboard to meanwhile keeps it.
+TEST(X11PanelWindowSystem, WithoutAWindowManagerTheKeyboardGoesBackToTheWindowThatHadIt)
+{
+    enum class Meanwhile { Nothing, ItsWindowGoes, AnotherWindowTakesTheKeyboard };
+    const struct {
+        const char *name;
+        Meanwhile meanwhile;
+    } cases[] = {{"nothing happens", Meanwhile::Nothing},
+                 {"its window goes", Meanwhile::ItsWindowGoes},
+                 {"another window takes the keyboard", Meanwhile::AnotherWindowTakesTheKeyboard}};
+    Client other;
+    X11PanelWindowSystem system;
+    QWindow window;
+    ASSERT_TRUE(showPanel(system, window));
+    const auto id = xcb_window_t(window.winId());
+
+    for (const auto &k : cases) {
+        const xcb_window_t typing = other.mapWindow();
+        other.focus(typing);
+        system.takeFocus(window, XCB_CURRENT_TIME);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return system.holdsFocus(window); }, 5000)) << k.name;
+        // A press on the panel it holds asks again: the window it came from is still the one.
+        system.takeFocus(window, XCB_CURRENT_TIME);
+        syncPanel();
+        EXPECT_EQ(other.focus(), id) << k.name;
+
+        uint32_t expected = typing;
+        xcb_window_t elsewhere = XCB_NONE;
+        if (k.meanwhile == Meanwhile::ItsWindowGoes) {
+            other.destroy(typing);
+            expected = XCB_INPUT_FOCUS_POINTER_ROOT;
+        } else if (k.meanwhile == Meanwhile::AnotherWindowTakesTheKeyboard) {
+            elsewhere = other.mapWindow();
+            other.focus(elsewhere);
+            expected = elsewhere;
+        }
+        system.releaseFocus(window);
+        syncPanel();
+        EXPECT_EQ(other.focus(), expected) << k.name;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !system.holdsFocus(window); }, 5000)) << k.name;
+
+        other.focusPointerRoot();
+        if (k.meanwhile != Meanwhile::ItsWindowGoes)
+            other.destroy(typing);
+        if (elsewhere != XCB_NONE)
+            other.destroy(elsewhere);
+    }
 }
