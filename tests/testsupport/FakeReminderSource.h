@@ -18,7 +18,11 @@ public:
     bool holdFetches = false;
     QSet<QString> failingToggles;
     QSet<QString> failingRemovals;
-    bool failAdds = false;
+    bool failAdds = false; // refused at once
+    bool dropAdds = false; // taken, then told at once they did not land
+    // Adds taken, waiting here until the test lets each land (true) or not (false).
+    bool holdAdds = false;
+    QList<std::function<void(bool lands)>> heldAdds;
     bool failRestores = false;
     // Removals wait here until the test lets each go on.
     bool holdRemovals = false;
@@ -72,14 +76,25 @@ public:
     bool isWatching() const override { return m_watching; }
     void announceChange() { Q_EMIT changed(); }
 
-    bool add(const QString &listId, const QString &title, const std::optional<QDateTime> &due) override
+    bool add(const QString &listId, const QString &title, const std::optional<QDateTime> &due,
+             std::function<void(bool)> landed = {}) override
     {
         if (failAdds)
             return false;
         std::optional<QDateTime> minute;
         if (due)
             minute = due->addSecs(-due->time().second()).addMSecs(-due->time().msec());
-        addItem(listId + "/" + QUuid::createUuid().toString(QUuid::WithoutBraces) + ".ics", listId, title, minute);
+        const auto land = [this, listId, title, minute, landed](bool lands) {
+            if (lands)
+                addItem(listId + "/" + QUuid::createUuid().toString(QUuid::WithoutBraces) + ".ics", listId, title,
+                        minute);
+            if (landed)
+                landed(lands);
+        };
+        if (holdAdds)
+            heldAdds.append(land);
+        else
+            land(!dropAdds);
         return true;
     }
     std::optional<bool> toggle(const QString &id) override

@@ -86,9 +86,10 @@ public:
     }
     void startWatching() override { m_inner.startWatching(); }
     bool isWatching() const override { return m_inner.isWatching(); }
-    bool add(const QString &l, const QString &t, const std::optional<QDateTime> &d) override
+    bool add(const QString &l, const QString &t, const std::optional<QDateTime> &d,
+             std::function<void(bool)> landed = {}) override
     {
-        return m_inner.add(l, t, d);
+        return m_inner.add(l, t, d, std::move(landed));
     }
     std::optional<bool> toggle(const QString &id) override { return m_inner.toggle(id); }
     void remove(const QString &id, qint64 keepLimit, std::function<void(std::optional<KeptReminder>)> done) override

@@ -288,7 +288,7 @@ std::optional<QString> RemindersStore::targetList(std::optional<ReminderList> ch
 }
 
 bool RemindersStore::addReminder(const QString &title, const std::optional<QString> &list,
-                                 const std::optional<QDateTime> &due)
+                                 const std::optional<QDateTime> &due, std::function<void(bool landed)> landed)
 {
     std::optional<ReminderList> chosen;
     if (list) {
@@ -300,7 +300,7 @@ bool RemindersStore::addReminder(const QString &title, const std::optional<QStri
         }
     }
     const std::optional<QString> listId = targetList(chosen);
-    if (!listId || !m_source.add(*listId, title, due))
+    if (!listId || !m_source.add(*listId, title, due, std::move(landed)))
         return false;
     m_addAwaited = true;
     refresh();
@@ -430,10 +430,22 @@ void RemindersStore::restore(const Trashed &record)
 {
     if (record.kept.content.isEmpty()) {
         // Kept without its item (by an older version): a new task like it.
+        if (m_restoring.contains(record.id))
+            return; // on its way back
         const std::optional<QString> list =
             m_lists.contains(record.listName) ? std::optional(record.listName) : std::nullopt;
-        if (addReminder(record.title, list, record.due))
-            drop(record);
+        // The record stays until the task has landed.
+        m_restoring.insert(record.id);
+        const bool taken =
+            addReminder(record.title, list, record.due, [self = QPointer<RemindersStore>(this), record](bool landed) {
+                if (!self)
+                    return;
+                self->m_restoring.remove(record.id);
+                if (landed)
+                    self->drop(record);
+            });
+        if (!taken)
+            m_restoring.remove(record.id);
         return;
     }
     if (m_restoring.contains(record.id))

@@ -111,8 +111,11 @@ public:
     // the add bar shows for "no list chosen", so one list never shows as two chips.
     QString defaultListTitle() const;
 
-    // Editing; failures are answered by the result, or by nothing changing.
-    bool addReminder(const QString &title, const std::optional<QString> &list, const std::optional<QDateTime> &due);
+    // Editing; failures are answered by the result, or by nothing changing. A task the source
+    // took may still fail to land: `landed` is told on the main thread (maybe before addReminder
+    // returns) whether it did; one that did not is given up, so adding it again makes no twin.
+    bool addReminder(const QString &title, const std::optional<QString> &list, const std::optional<QDateTime> &due,
+                     std::function<void(bool landed)> landed = {});
     void toggle(const Reminder &reminder);
     void trashTask(const Reminder &reminder);
     void clearCompleted();

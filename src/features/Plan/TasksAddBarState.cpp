@@ -191,7 +191,23 @@ void TasksAddBarState::commit()
     if (title.isEmpty() || !m_store)
         return;
     const auto due = DueChoice::date(m_addDue, m_customDue, m_clock.now(), m_zone);
-    if (!m_store->addReminder(title, m_addList, due)) {
+    // The write lands after the click: the bar clears at once and takes the text back if it
+    // never does (an answer within the call is this call's answer).
+    struct Answer {
+        bool inCall = true;
+        std::optional<bool> landed;
+    };
+    auto answer = std::make_shared<Answer>();
+    const bool taken = m_store->addReminder(
+        title, m_addList, due,
+        [self = QPointer<TasksAddBarState>(this), answer, title, choice = m_addDue, custom = m_customDue](bool landed) {
+            if (answer->inCall)
+                answer->landed = landed;
+            else if (self && !landed)
+                self->takeBack(title, choice, custom);
+        });
+    answer->inCall = false;
+    if (!taken || answer->landed == false) {
         flashAddFailure();
         return;
     }
@@ -199,6 +215,19 @@ void TasksAddBarState::commit()
     setAddDue(DueChoice::None);
     setCustomDueValue(std::nullopt);
     setPickingDetails(false);
+}
+
+void TasksAddBarState::takeBack(const QString &title, DueChoice::Case choice, const std::optional<QDateTime> &custom)
+{
+    // What was typed since stays, after the text that came back.
+    if (m_draft.trimmed().isEmpty()) {
+        setDraft(title);
+        setCustomDueValue(custom);
+        setAddDue(choice);
+    } else {
+        setDraft(title + QLatin1Char(' ') + m_draft);
+    }
+    flashAddFailure();
 }
 
 void TasksAddBarState::toggleDetails()

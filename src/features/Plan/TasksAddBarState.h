@@ -97,6 +97,8 @@ Q_SIGNALS:
     void customDueAsked();
 
 private:
+    // An add the store took that never landed: its text comes back to the bar, which flashes.
+    void takeBack(const QString &title, DueChoice::Case choice, const std::optional<QDateTime> &custom);
     void setAddDue(DueChoice::Case choice);
     void setCustomDueValue(const std::optional<QDateTime> &due);
     void setPickingDetails(bool picking);

@@ -43,7 +43,8 @@ struct ReminderSnapshot {
 
 // The system's reminders database as the reminders store uses it. Operations run on the main
 // thread; most answer at once (what they write may land later, off the main thread); fetch(),
-// remove() and restore() read in the background and answer on the main thread.
+// remove() and restore() read in the background and answer on the main thread, and add() tells
+// later whether its task landed.
 class ReminderSource : public QObject {
     Q_OBJECT
 public:
@@ -58,8 +59,12 @@ public:
     virtual void startWatching() = 0;
     virtual bool isWatching() const = 0;
 
-    // Adds an incomplete reminder; due dates are kept to the minute. True when saved.
-    virtual bool add(const QString &listId, const QString &title, const std::optional<QDateTime> &due) = 0;
+    // Adds an incomplete reminder; due dates are kept to the minute. False when refused at once;
+    // true when on its way, and then `landed` is told on the main thread (maybe before add
+    // returns) whether it got to disk. One that did not is given up, never written later, so the
+    // user may add it again.
+    virtual bool add(const QString &listId, const QString &title, const std::optional<QDateTime> &due,
+                     std::function<void(bool landed)> landed = {}) = 0;
     // Flips the reminder's completion; the new state, or nothing when it is unknown or the
     // change could not be saved (the old state then stands).
     virtual std::optional<bool> toggle(const QString &id) = 0;

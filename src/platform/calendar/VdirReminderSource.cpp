@@ -244,17 +244,20 @@ bool VdirReminderSource::isBeingMade(const QString &listId) const
 
 void VdirReminderSource::writeIntoList(const QString &listId, const QString &path, QByteArray bytes,
                                        FileWrites::Folder folder, std::function<void(bool landed)> landed,
-                                       Rebase rebase)
+                                       Rebase rebase, Tries tries)
 {
-    // What landed, told on the main thread when the pool is done.
+    // What the pool made of this state, told on the main thread when it is done.
     struct Wrote {
+        std::atomic<bool> ran = false;
         std::atomic<bool> landed = false;
         QByteArray bytes;
+        QString givenUp; // why a write tried once failed
     };
     auto wrote = std::make_shared<Wrote>();
     StoreWriter::Job job = [lists = m_lists, asked = ++m_lists->asked, listId,
                             folderPath = m_collection.folderPath(listId), path, bytes, folder, wrote,
-                            rebase = std::move(rebase)](JsonStoreFile &file, QString *error) {
+                            rebase = std::move(rebase), tries](JsonStoreFile &file, QString *error) {
+        wrote->ran = true;
         std::lock_guard<std::mutex> lock(lists->mutex);
         if (lists->wentBefore(listId, asked, folderPath, folder))
             return true; // its list went, and the item with it
@@ -265,8 +268,12 @@ void VdirReminderSource::writeIntoList(const QString &listId, const QString &pat
                 return true; // nothing left to change
             out = std::move(*rebased);
         }
-        if (!file.save(out, error))
-            return false;
+        if (!file.save(out, error)) {
+            if (tries == Tries::untilWritten)
+                return false;
+            wrote->givenUp = *error;
+            return true; // told as not landed, never written later
+        }
         wrote->bytes = std::move(out);
         wrote->landed = true;
         return true;
@@ -277,16 +284,23 @@ void VdirReminderSource::writeIntoList(const QString &listId, const QString &pat
     const QString id = name.endsWith(QLatin1String(".ics")) ? listId + QLatin1Char('/') + name : QString();
     if (!id.isEmpty())
         m_known.insert(id, bytes);
-    FileWrites::Done done = [this, id, wrote, landed = std::move(landed)](bool written) {
+    FileWrites::Done done = [this, id, path, wrote, landed = std::move(landed)](bool written) {
         if (written && wrote->landed && !id.isEmpty())
             m_known.insert(id, wrote->bytes);
+        if (!wrote->givenUp.isEmpty()) {
+            Log::write(QStringLiteral("saving %1 failed: %2; not tried again").arg(path, wrote->givenUp));
+            if (!id.isEmpty())
+                m_known.remove(id);
+        }
+        // Not run, yet written: a newer state of the file (a tick, a removal) took it over.
         if (landed)
-            landed(written && wrote->landed);
+            landed(written && (wrote->landed || !wrote->ran));
     };
     m_writes.write(path, std::move(bytes), std::move(job), std::move(done));
 }
 
-bool VdirReminderSource::add(const QString &listId, const QString &title, const std::optional<QDateTime> &due)
+bool VdirReminderSource::add(const QString &listId, const QString &title, const std::optional<QDateTime> &due,
+                             std::function<void(bool landed)> landed)
 {
     if (!VdirCollection::isFolderName(listId))
         return false;
@@ -299,7 +313,8 @@ bool VdirReminderSource::add(const QString &listId, const QString &title, const 
     if (todo.isEmpty())
         return false;
     writeIntoList(listId, m_collection.itemPath(listId, uid + QLatin1String(".ics")), todo,
-                  beingMade ? FileWrites::Folder::make : FileWrites::Folder::mustExist);
+                  beingMade ? FileWrites::Folder::make : FileWrites::Folder::mustExist, std::move(landed), {},
+                  Tries::once);
     return true;
 }
 

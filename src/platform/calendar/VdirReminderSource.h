@@ -29,7 +29,8 @@ class VdirWatcher;
 // Adding, ticking, removing, restoring, a new list (its folder made by writing its "displayname") and
 // a deleted list's move to the trash are done off the main thread through FileWrites (one file's
 // writes in order, the newest winning, a failure tried again, all written by flush() at quit);
-// the answer is given at once, as the file will be. Ticking
+// the answer is given at once, as the file will be, but for an add: its task is told once it
+// landed, and one that could not be written is given up rather than written later. Ticking
 // reads a file's pending content first, else the bytes the last fetch read (then the pool ticks
 // the file as it finds it), and a fetch that overlapped a write is made again, so
 // what is shown follows what was asked; each settled write sends changed(), so a write that
@@ -46,7 +47,8 @@ public:
     void startWatching() override;
     bool isWatching() const override;
 
-    bool add(const QString &listId, const QString &title, const std::optional<QDateTime> &due) override;
+    bool add(const QString &listId, const QString &title, const std::optional<QDateTime> &due,
+             std::function<void(bool landed)> landed = {}) override;
     std::optional<bool> toggle(const QString &id) override;
     void remove(const QString &id, qint64 keepLimit, std::function<void(std::optional<KeptReminder>)> done) override;
     void restore(const KeptReminder &kept, const QString &listId, std::function<void(bool restored)> done) override;
@@ -78,10 +80,14 @@ private:
     // Given the file as the pool finds it, what to write instead of the planned bytes; nothing
     // writes nothing.
     using Rebase = std::function<std::optional<QByteArray>(const OutsideFile::Read &onDisk)>;
+    // Whether a write that failed stays pending and is tried again (a change to an item the user
+    // sees), or is given up at once (a new item: the user, told, adds it again).
+    enum class Tries { untilWritten, once };
     // Writes `bytes` into the list's folder, never into one deleted meanwhile; `landed` (when
-    // given) tells whether they did.
+    // given) tells whether they did, or whether a newer state of the file took over from them.
     void writeIntoList(const QString &listId, const QString &path, QByteArray bytes, FileWrites::Folder folder,
-                       std::function<void(bool landed)> landed = {}, Rebase rebase = {});
+                       std::function<void(bool landed)> landed = {}, Rebase rebase = {},
+                       Tries tries = Tries::untilWritten);
     void fetchAgain(quint64 generation, bool wasWriting, std::function<void(ReminderSnapshot)> done,
                     ReminderSnapshot snapshot, QHash<QString, QByteArray> known);
 

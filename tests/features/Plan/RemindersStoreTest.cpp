@@ -518,6 +518,22 @@ TEST_F(RemindersStoreTest, AnOlderTrashStillRestores)
     EXPECT_EQ(source.items[1].title, "Pay rent");
     EXPECT_EQ(source.items[1].listId, "a");
     EXPECT_EQ(source.items[1].due, due);
+
+    // Such a record leaves the trash only once its new task landed, and is not asked twice.
+    defaults.setData(RemindersStore::trashKey, JsonCoding::toBytes(QJsonArray{dated}));
+    RemindersStore again(source, defaults, scheduler);
+    again.start();
+    ASSERT_EQ(again.trashCount(), 1);
+    source.holdAdds = true;
+    again.restore(again.trash()[0]);
+    again.restore(again.trash()[0]);
+    ASSERT_EQ(source.heldAdds.size(), 1);
+    std::exchange(source.heldAdds, {}).first()(false);
+    EXPECT_EQ(again.trashCount(), 1) << "its task never landed";
+    again.restore(again.trash()[0]);
+    ASSERT_EQ(source.heldAdds.size(), 1);
+    source.heldAdds.first()(true);
+    EXPECT_EQ(again.trashCount(), 0);
 }
 
 TEST_F(RemindersStoreTest, DraggingReordersWithinOneListOfIncompleteReminders)

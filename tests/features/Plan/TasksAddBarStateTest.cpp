@@ -55,6 +55,66 @@ TEST_F(TasksAddBarStateTest, RefusedAddFlashesAndKeepsEveryInput)
     EXPECT_FALSE(addBar.addFailed());
 }
 
+// The write lands after the click: a task that never got to disk is a refused add, even when
+// it is told late, and the bar gets its text back without losing what was typed since.
+TEST_F(TasksAddBarStateTest, ATaskThatNeverLandsComesBackToTheBar)
+{
+    struct Case {
+        const char *name;
+        bool lands;
+        QString typedSince;
+        QString draftAfter;
+        DueChoice::Case dueAfter;
+    };
+    const Case cases[] = {
+        {"lands", true, "", "", DueChoice::None},
+        {"fails, nothing typed since", false, "", "Pay rent", DueChoice::Tomorrow},
+        {"fails, blanks typed since", false, "  ", "Pay rent", DueChoice::Tomorrow},
+        {"fails, a new task typed since", false, "Call Ann", "Pay rent Call Ann", DueChoice::None},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        source.holdAdds = true;
+        addBar.selectList("Work", false);
+        addBar.chooseDue(DueChoice::Tomorrow);
+        addBar.setDraft("Pay rent");
+        addBar.commit();
+        EXPECT_EQ(addBar.draft(), "") << "the bar clears while the task is on its way";
+        EXPECT_FALSE(addBar.addFailed());
+        addBar.setDraft(c.typedSince);
+        ASSERT_EQ(source.heldAdds.size(), 1);
+        std::exchange(source.heldAdds, {}).first()(c.lands);
+        EXPECT_EQ(addBar.draft(), c.draftAfter);
+        EXPECT_EQ(addBar.addDueChoice(), c.dueAfter);
+        EXPECT_EQ(addBar.addList(), QString("Work"));
+        EXPECT_EQ(addBar.addFailed(), !c.lands);
+        EXPECT_EQ(dueOf("Pay rent").has_value(), c.lands);
+        scheduler.advance(TasksAddBarState::addFailureFlash);
+        EXPECT_FALSE(addBar.addFailed());
+        source.items.clear();
+        addBar.setDraft({});
+    }
+
+    // Told within the call (a source that knows at once): the draft is never cleared.
+    source.holdAdds = false;
+    source.dropAdds = true;
+    addBar.setDraft("Pay rent");
+    addBar.commit();
+    EXPECT_EQ(addBar.draft(), "Pay rent");
+    EXPECT_TRUE(addBar.addFailed());
+
+    // Told after the bar is gone: nothing to give it back to, and nothing breaks.
+    source.dropAdds = false;
+    source.holdAdds = true;
+    {
+        TasksSegmentState gone{&store, scheduler, scheduler, QTimeZone::utc(), QLocale("en_US")};
+        gone.addBar()->setDraft("Buy milk");
+        gone.addBar()->commit();
+    }
+    ASSERT_EQ(source.heldAdds.size(), 1);
+    source.heldAdds.first()(false);
+}
+
 TEST_F(TasksAddBarStateTest, SummaryNamesTheListAndTheDueChoice)
 {
     EXPECT_EQ(addBar.detailsSummary(), "Reminders");

@@ -416,6 +416,39 @@ TEST_F(VdirReminderSourceTest, AddsCreatesAndDeletes)
     EXPECT_TRUE(fetch().lists.isEmpty());
 }
 
+// A new task is told once it is on disk. One that could not be written is told so and given up,
+// not written later behind the user's back: told, the user adds it again, and a late write
+// would make it twice.
+TEST_F(VdirReminderSourceTest, AnAddIsToldWhetherItLandedAndAFailedOneIsGivenUp)
+{
+    std::optional<QString> list;
+    std::optional<bool> milk;
+    {
+        PoolHold hold;
+        list = source.createList("New");
+        ASSERT_TRUE(list);
+        ASSERT_TRUE(source.add(*list, "Milk", std::nullopt, [&milk](bool landed) { milk = landed; }));
+        put(*list, "a file where the list's folder goes"); // neither the name nor the task can land
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&milk] { return milk.has_value(); }, 5000)) << "never told";
+    EXPECT_FALSE(*milk);
+    EXPECT_TRUE(logged.filter("not tried again").size() == 1) << logged.join('\n').toStdString();
+
+    ASSERT_TRUE(QFile::remove(root() + "/" + *list));
+    scheduler.advance(FileWrites::defaultRetryDelay); // the list's name is tried again, the task not
+    landed();
+    EXPECT_TRUE(source.flush());
+    ASSERT_TRUE(QFileInfo(root() + "/" + *list).isDir());
+    EXPECT_TRUE(QDir(root() + "/" + *list).entryList({"*.ics"}).isEmpty()) << "the given-up task was written";
+
+    std::optional<bool> bread;
+    ASSERT_TRUE(source.add(*list, "Bread", std::nullopt, [&bread](bool landed) { bread = landed; }));
+    ASSERT_TRUE(QTest::qWaitFor([&bread] { return bread.has_value(); }, 5000)) << "never told";
+    EXPECT_TRUE(*bread);
+    ASSERT_EQ(fetch().items.size(), 1);
+    EXPECT_EQ(fetch().items[0].title, "Bread");
+}
+
 // Found by the VTODO fuzz target: an empty SUMMARY made the program's own file read-only, a
 // carriage return in a title went out raw, ending the line (the rest could read as a property),
 // and other control characters did not come back; blanks at either end (which libical drops
