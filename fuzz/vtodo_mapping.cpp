@@ -1,6 +1,6 @@
 // A reminder file as another client may have written it: reading never fails hard, a file that
-// may be rewritten keeps its title and due date through a tick and an untick, and a new file
-// made from any title reads back as that title.
+// may be rewritten keeps its title and due date through a tick and an untick (which gives back
+// what the tick replaced), and a new file made from any title reads back as that title.
 #include "FuzzSupport.h"
 #include "VTodoMapping.h"
 
@@ -30,6 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const VTodoMapping::Reading back = VTodoMapping::read(*unticked, now);
             FUZZ_CHECK(!back.item.completed);
             FUZZ_CHECK(back.item.title == reading.item.title);
+            // What an untick gives back, a second tick keeps and its untick gives back again.
+            const auto again = VTodoMapping::withCompletion(*unticked, true, now);
+            FUZZ_CHECK(again);
+            const auto backAgain = VTodoMapping::withCompletion(*again, false, now);
+            FUZZ_CHECK(backAgain == unticked);
         }
     }
 

@@ -328,11 +328,15 @@ struct RemindersStore::Removal {
     qsizetype room = TaskTrash::textLimit;
     QList<Trashed> trashed;
     QSet<QString> removed; // their ids
+    bool completedOnly = false;
 };
 
-void RemindersStore::removeAndArchive(const QList<Reminder> &items)
+void RemindersStore::removeAndArchive(const QList<Reminder> &items, bool completedOnly)
 {
+    if (std::exchange(m_leftInPlace, std::nullopt))
+        Q_EMIT leftInPlaceChanged();
     auto removal = std::make_shared<Removal>();
+    removal->completedOnly = completedOnly;
     // A task already on its way out is not asked again (its file would read as gone).
     for (const Reminder &r : items) {
         if (!m_removing.contains(r.id)) {
@@ -351,6 +355,10 @@ void RemindersStore::removeNext(const std::shared_ptr<Removal> &removal)
     if (removal->left.isEmpty() || full || m_quitting) {
         for (const Reminder &r : std::as_const(removal->left))
             m_removing.remove(r.id);
+        if (removal->trashed.size() == TaskTrash::countLimit && !removal->left.isEmpty() && !m_quitting) {
+            m_leftInPlace = LeftInPlace{int(removal->left.size()), removal->completedOnly};
+            Q_EMIT leftInPlaceChanged();
+        }
         archive(*removal);
         return;
     }
@@ -382,7 +390,7 @@ void RemindersStore::clearCompleted()
         if (r.completed)
             completed.append(r);
     }
-    removeAndArchive(completed);
+    removeAndArchive(completed, true);
 }
 
 void RemindersStore::deleteAll(const QString &listName)

@@ -53,6 +53,14 @@ public:
 
     using Trashed = TrashedTask;
 
+    // Tasks the last Clear completed or Delete all left where they are: one action moves at most
+    // as many as the trash holds (TaskTrash::countLimit).
+    struct LeftInPlace {
+        int count = 0;
+        bool completedOnly = false; // Clear completed, else Delete all
+        bool operator==(const LeftInPlace &) const = default;
+    };
+
     struct Group {
         QString name;
         QColor color;
@@ -101,6 +109,8 @@ public:
     int count() const { return int(m_reminders.size()); }
     int trashCount() const { return int(m_trash.size()); }
     bool hasCompleted() const;
+    // Until the next removal starts; nothing for a removal stopped by the quit.
+    const std::optional<LeftInPlace> &leftInPlace() const { return m_leftInPlace; }
     QList<Group> groups() const;
     // The name of the list the first add makes when the source has none.
     static inline const QString firstListName = QStringLiteral("Reminders");
@@ -151,6 +161,7 @@ Q_SIGNALS:
     void trashChanged();
     void manualOrderChanged();
     void openProblemChanged();
+    void leftInPlaceChanged();
     // A reminder this store added has arrived from the source (the newest, when several did).
     void reminderAdded(const QString &id);
 
@@ -172,7 +183,7 @@ private:
     void pruneOrder();
     // Removes each reminder from the source, one after another as each answers; those whose file
     // is gone leave the list and go to the trash, the others stay where they are.
-    void removeAndArchive(const QList<Reminder> &items);
+    void removeAndArchive(const QList<Reminder> &items, bool completedOnly = false);
     void removeNext(const std::shared_ptr<Removal> &removal);
 
     ReminderSource &m_source;
@@ -199,4 +210,5 @@ private:
     // Tasks on their way out.
     QSet<QString> m_removing;
     bool m_quitting = false;
+    std::optional<LeftInPlace> m_leftInPlace;
 };

@@ -68,6 +68,7 @@ void TasksListState::setStore(RemindersStore *store)
         connect(m_store, &RemindersStore::remindersChanged, this, &TasksListState::storeRemindersChanged);
         connect(m_store, &RemindersStore::manualOrderChanged, this, &TasksListState::storeRemindersChanged);
         connect(m_store, &RemindersStore::accessChanged, this, &TasksListState::contentChanged);
+        connect(m_store, &RemindersStore::leftInPlaceChanged, this, &TasksListState::leftNoteChanged);
         connect(m_store, &RemindersStore::reminderAdded, this, [this](const QString &id) {
             const int index = m_tasks->indexOf(QStringLiteral("task:") + id);
             if (index >= 0)
@@ -75,6 +76,7 @@ void TasksListState::setStore(RemindersStore *store)
         });
     }
     storeRemindersChanged();
+    Q_EMIT leftNoteChanged();
 }
 
 void TasksListState::storeRemindersChanged()
@@ -143,6 +145,23 @@ TasksListState::Content TasksListState::content() const
 bool TasksListState::showsClearCompleted() const
 {
     return m_store && m_store->hasCompleted();
+}
+
+QString TasksListState::leftNote() const
+{
+    const auto left = m_store ? m_store->leftInPlace() : std::nullopt;
+    if (!left)
+        return {};
+    const int n = left->count;
+    // English has no plural in the source text without a translation loaded: one is said apart.
+    const QString stay = left->completedOnly
+                             ? (n == 1 ? tr("1 completed task stays") : tr("%n completed tasks stay", nullptr, n))
+                             : (n == 1 ? tr("1 task stays") : tr("%n tasks stay", nullptr, n));
+    const QString why = tr("the trash holds %1 at a time").arg(TaskTrash::countLimit);
+    // Doing it again moves the rest; the trash then lets its oldest records go to make room.
+    const QString again =
+        left->completedOnly ? tr("Clearing again lets its oldest go.") : tr("Deleting again lets its oldest go.");
+    return tr("%1: %2. %3", "what stays: why. what to do").arg(stay, why, again);
 }
 
 std::optional<RemindersStore::Reminder> TasksListState::reminder(const QString &id) const

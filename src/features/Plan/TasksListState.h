@@ -26,6 +26,8 @@ class TasksListState : public QObject {
     QML_UNCREATABLE("made by TasksSegmentState")
     Q_PROPERTY(int content READ contentInt NOTIFY contentChanged)
     Q_PROPERTY(bool showsClearCompleted READ showsClearCompleted NOTIFY contentChanged)
+    // What the last Clear completed or Delete all left in place and why; empty when it left none.
+    Q_PROPERTY(QString leftNote READ leftNote NOTIFY leftNoteChanged)
     Q_PROPERTY(QString draggingTaskID READ draggingTaskIdText NOTIFY draggingTaskIDChanged)
     // The list: a Header entry per group, then its Row entries (roles kind (an EntryKind),
     // taskId, title, listName, color, count, completed, dueText, overdue, copied, expanded); rows
@@ -52,6 +54,7 @@ public:
     Content content() const;
     int contentInt() const { return int(content()); }
     bool showsClearCompleted() const;
+    QString leftNote() const;
     const std::optional<QString> &draggingTaskID() const { return m_dragging; }
     QString draggingTaskIdText() const { return m_dragging.value_or(QString()); }
     bool isCopied(const QString &id) const { return m_copied.contains(id); }
@@ -80,6 +83,7 @@ public:
 
 Q_SIGNALS:
     void contentChanged();
+    void leftNoteChanged();
     void draggingTaskIDChanged();
     void copiedChanged(const QString &id);
     void dragSourceChanged();

@@ -80,6 +80,124 @@ QByteArray folded(const QByteArray &unfolded)
     return out;
 }
 
+// What a task was before this program ticked it, kept in the file so an untick gives it back also
+// after a restart or a sync: the tick's own COMPLETED time as the value (a completion made again
+// elsewhere has another one), the STATUS, PERCENT-COMPLETE and COMPLETED it replaced as
+// parameters. Other clients keep an X- property they do not know and ignore it.
+constexpr const char *beforeTickName = "X-HALYN-BEFORE-TICK";
+constexpr const char *statusParameter = "X-STATUS";
+constexpr const char *percentParameter = "X-PERCENT-COMPLETE";
+constexpr const char *completedParameter = "X-COMPLETED";
+
+icalproperty *beforeTick(icalcomponent *todo)
+{
+    for (icalproperty *p = icalcomponent_get_first_property(todo, ICAL_X_PROPERTY); p;
+         p = icalcomponent_get_next_property(todo, ICAL_X_PROPERTY)) {
+        const char *name = icalproperty_get_x_name(p);
+        if (name && qstricmp(name, beforeTickName) == 0)
+            return p;
+    }
+    return nullptr;
+}
+
+void removeBeforeTick(icalcomponent *todo)
+{
+    while (icalproperty *p = beforeTick(todo)) {
+        icalcomponent_remove_property(todo, p);
+        icalproperty_free(p);
+    }
+}
+
+QByteArray parameter(icalproperty *property, const char *name)
+{
+    for (icalparameter *p = icalproperty_get_first_parameter(property, ICAL_X_PARAMETER); p;
+         p = icalproperty_get_next_parameter(property, ICAL_X_PARAMETER)) {
+        const char *xname = icalparameter_get_xname(p);
+        if (xname && qstricmp(xname, name) == 0)
+            return QByteArray(icalparameter_get_xvalue(p));
+    }
+    return {};
+}
+
+void addParameter(icalproperty *property, const char *name, const QByteArray &value)
+{
+    icalparameter *p = icalparameter_new_x(value.constData());
+    icalparameter_set_xname(p, name);
+    icalproperty_add_parameter(property, p);
+}
+
+// A status that is no completion, the only kind a tick replaces and an untick gives back.
+bool isOpenStatus(icalproperty_status status)
+{
+    return status == ICAL_STATUS_NEEDSACTION || status == ICAL_STATUS_INPROCESS;
+}
+
+std::optional<icaltimetype> usable(const icaltimetype &time)
+{
+    if (icaltime_is_null_time(time) || !icaltime_is_valid_time(time) || time.is_date)
+        return std::nullopt;
+    return time;
+}
+
+std::optional<icaltimetype> timeFrom(const char *text)
+{
+    if (!text || !*text)
+        return std::nullopt;
+    return usable(icaltime_from_string(text));
+}
+
+std::optional<icaltimetype> completedTime(icalcomponent *todo)
+{
+    icalproperty *p = icalcomponent_get_first_property(todo, ICAL_COMPLETED_PROPERTY);
+    return p ? usable(icalproperty_get_completed(p)) : std::nullopt;
+}
+
+icalproperty *recordBeforeTick(icalcomponent *todo, const icaltimetype &tick)
+{
+    icalproperty *record = icalproperty_new_x(icaltime_as_ical_string(tick));
+    icalproperty_set_x_name(record, beforeTickName);
+    if (icalproperty *status = icalcomponent_get_first_property(todo, ICAL_STATUS_PROPERTY)) {
+        if (isOpenStatus(icalproperty_get_status(status)))
+            addParameter(record, statusParameter, icalproperty_status_to_string(icalproperty_get_status(status)));
+    }
+    if (icalproperty *percent = icalcomponent_get_first_property(todo, ICAL_PERCENTCOMPLETE_PROPERTY))
+        addParameter(record, percentParameter, QByteArray::number(icalproperty_get_percentcomplete(percent)));
+    if (const auto completed = completedTime(todo))
+        addParameter(record, completedParameter, icaltime_as_ical_string(*completed));
+    return record;
+}
+
+// Gives back what the record says the task was, when the completion is still this program's
+// tick; false (nothing changed) otherwise.
+bool restoreBeforeTick(icalcomponent *todo)
+{
+    icalproperty *record = beforeTick(todo);
+    icalproperty *status = icalcomponent_get_first_property(todo, ICAL_STATUS_PROPERTY);
+    const std::optional<icaltimetype> completed = completedTime(todo);
+    if (!record || !status || icalproperty_get_status(status) != ICAL_STATUS_COMPLETED || !completed)
+        return false;
+    const char *value = icalproperty_get_x(record);
+    const std::optional<icaltimetype> tick = timeFrom(value);
+    if (!tick || icaltime_compare(*tick, *completed) != 0)
+        return false;
+
+    const QByteArray before = parameter(record, statusParameter);
+    const icalproperty_status beforeStatus =
+        before.isEmpty() ? ICAL_STATUS_NONE : icalproperty_string_to_status(before.constData());
+    replace(todo, icalproperty_new_status(isOpenStatus(beforeStatus) ? beforeStatus : ICAL_STATUS_NEEDSACTION));
+    bool numeric = false;
+    const int percent = parameter(record, percentParameter).toInt(&numeric);
+    if (numeric && percent >= 0 && percent <= 100)
+        replace(todo, icalproperty_new_percentcomplete(percent));
+    else
+        removeAll(todo, ICAL_PERCENTCOMPLETE_PROPERTY);
+    if (const auto completedBefore = timeFrom(parameter(record, completedParameter).constData()))
+        replace(todo, icalproperty_new_completed(*completedBefore));
+    else
+        removeAll(todo, ICAL_COMPLETED_PROPERTY);
+    return true;
+}
+
 QByteArray serialize(icalcomponent *root)
 {
     char *text = icalcomponent_as_ical_string_r(root);
@@ -154,13 +272,24 @@ std::optional<QByteArray> withCompletion(const QByteArray &bytes, bool completed
         return std::nullopt;
     const icaltimetype stamp = ICalTime::utc(now);
     if (completed) {
+        // A task completed already (elsewhere, since the click) has nothing of its own to give back.
+        icalproperty *status = icalcomponent_get_first_property(todo, ICAL_STATUS_PROPERTY);
+        const bool open = !status
+                          || (icalproperty_get_status(status) != ICAL_STATUS_COMPLETED
+                              && icalproperty_get_status(status) != ICAL_STATUS_CANCELLED);
+        removeBeforeTick(todo);
+        if (open)
+            icalcomponent_add_property(todo, recordBeforeTick(todo, stamp));
         replace(todo, icalproperty_new_status(ICAL_STATUS_COMPLETED));
         replace(todo, icalproperty_new_completed(stamp));
         replace(todo, icalproperty_new_percentcomplete(100));
     } else {
-        replace(todo, icalproperty_new_status(ICAL_STATUS_NEEDSACTION));
-        removeAll(todo, ICAL_COMPLETED_PROPERTY);
-        removeAll(todo, ICAL_PERCENTCOMPLETE_PROPERTY);
+        if (!restoreBeforeTick(todo)) {
+            replace(todo, icalproperty_new_status(ICAL_STATUS_NEEDSACTION));
+            removeAll(todo, ICAL_COMPLETED_PROPERTY);
+            removeAll(todo, ICAL_PERCENTCOMPLETE_PROPERTY);
+        }
+        removeBeforeTick(todo);
     }
     replace(todo, icalproperty_new_dtstamp(stamp));
     replace(todo, icalproperty_new_lastmodified(stamp));

@@ -28,9 +28,10 @@ struct Reading {
 Reading read(const QByteArray &bytes, const QDateTime &fileModified);
 
 // The same file with its completion changed: ticking sets STATUS:COMPLETED, COMPLETED and
-// PERCENT-COMPLETE:100; unticking sets STATUS:NEEDS-ACTION and drops the other two. DTSTAMP
-// and LAST-MODIFIED become `now`; every other property and component stays. Nothing for a
-// file that is not Usable.
+// PERCENT-COMPLETE:100 and keeps what an open task had of the three in X-HALYN-BEFORE-TICK;
+// unticking gives that back while the completion is still that tick's, else sets
+// STATUS:NEEDS-ACTION and drops the other two, and drops the record. DTSTAMP and LAST-MODIFIED
+// become `now`; every other property and component stays. Nothing for a file that is not Usable.
 std::optional<QByteArray> withCompletion(const QByteArray &bytes, bool completed, const QDateTime &now);
 
 // The title as a new file keeps it: line breaks as line feeds, no other control characters, no

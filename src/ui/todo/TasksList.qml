@@ -3,8 +3,8 @@ import QtQuick
 import Halyn
 import Halyn.Ui
 
-// The content below the bars: the task list by group (with "Clear completed" and the trash at
-// its end), the access state or the all-clear state (with the trash below while it holds
+// The content below the bars: the task list by group (with "Clear completed", what the last
+// clear left in place and why, and the trash at its end), the access state or the all-clear state (with the trash below while it holds
 // anything). Which shows and what a row does is TasksListState's; the trash is TasksTrash's.
 Item {
     id: root
@@ -205,6 +205,16 @@ Item {
                             fill: Qt.rgba(1, 1, 1, 0.06)
                             help: qsTr("Remove all completed tasks")
                             onClicked: root.taskList.clearCompleted()
+                        }
+                        HalynText {
+                            objectName: "leftNote"
+                            width: parent.width
+                            visible: text.length > 0
+                            wrapMode: Text.Wrap
+                            textFormat: Text.PlainText
+                            text: root.taskList.leftNote
+                            pixelSize: 10
+                            color: DS.textTertiary
                         }
                         TasksTrash {
                             width: parent.width

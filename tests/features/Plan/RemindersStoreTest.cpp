@@ -328,6 +328,73 @@ TEST_F(RemindersStoreTest, OneActionRemovesOnlyWhatTheTrashCanKeep)
     EXPECT_EQ(store.count(), 5);
 }
 
+void PrintTo(const RemindersStore::LeftInPlace &left, std::ostream *out)
+{
+    *out << left.count << (left.completedOnly ? " completed" : " of a list");
+}
+
+// What one action left in place because the trash holds no more at a time is told until the next
+// removal starts; an action within the bound, or one a quit stopped, tells nothing.
+TEST(RemindersStoreLeft, AnActionPastTheTrashBoundSaysHowManyStay)
+{
+    using Left = RemindersStore::LeftInPlace;
+    struct Case {
+        const char *name;
+        int completed; // in "Work", beside two open tasks there and one in "Home"
+        bool clear; // Clear completed, else Delete all in "Work"
+        bool quit; // the quit comes while the second task is on its way out
+        std::optional<Left> left;
+        int count; // tasks listed after it
+    };
+    const int bound = TaskTrash::countLimit;
+    const Case cases[] = {
+        {"clear past the bound", bound + 12, true, false, Left{12, true}, 15},
+        {"clear one past the bound", bound + 1, true, false, Left{1, true}, 4},
+        {"clear at the bound", bound, true, false, std::nullopt, 3},
+        {"delete all past the bound", bound + 1, false, false, Left{3, false}, 4},
+        {"delete all at the bound", bound - 2, false, false, std::nullopt, 1},
+        {"clear stopped by the quit", bound + 12, true, true, std::nullopt, bound + 13},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        UserDefaults defaults{dir.filePath("defaults.json")};
+        ManualScheduler scheduler;
+        scheduler.setNow(QDateTime(QDate(2026, 12, 14), QTime(12, 0), Qt::UTC));
+        FakeReminderSource source;
+        source.addList("a", "Work");
+        source.addList("b", "Home");
+        for (int i = 0; i < c.completed; ++i)
+            source.addItem(QString("a/%1.ics").arg(i), "a", QString("t%1").arg(i), std::nullopt, true,
+                           scheduler.now().addSecs(-3600));
+        source.addItem("a/open1.ics", "a", "Open 1");
+        source.addItem("a/open2.ics", "a", "Open 2");
+        source.addItem("b/open.ics", "b", "Home 1");
+        RemindersStore store{source, defaults, scheduler};
+        store.start();
+        QSignalSpy told(&store, &RemindersStore::leftInPlaceChanged);
+        source.holdRemovals = c.quit;
+        if (c.clear)
+            store.clearCompleted();
+        else
+            store.deleteAll("Work");
+        if (c.quit) {
+            source.heldRemovals.takeFirst()();
+            store.flush(); // the second task is on its way
+            source.heldRemovals.takeFirst()();
+            ASSERT_TRUE(source.heldRemovals.isEmpty());
+        }
+        EXPECT_EQ(store.leftInPlace(), c.left);
+        EXPECT_EQ(told.count(), c.left ? 1 : 0);
+        EXPECT_EQ(store.count(), c.count);
+        if (!c.left || c.quit)
+            continue;
+        // The next removal starts with nothing told.
+        store.trashTask(store.reminders().constLast());
+        EXPECT_EQ(store.leftInPlace(), std::nullopt);
+    }
+}
+
 TEST_F(RemindersStoreTest, CreateAndDeleteLists)
 {
     source.addList("a", "Work");

@@ -215,11 +215,14 @@ TEST_F(RemindersVdirIntegration, AnotherClientsFileRoundTripsWithEveryProperty)
                                              "und dabei an die Quittung denken"));
     EXPECT_EQ(first.due->toUTC(), QDateTime(QDate(2026, 12, 15), QTime(8, 0), Qt::UTC));
 
+    // Compared once each write has landed; the tick also keeps what it replaced, for the untick.
     store.toggle(first);
     EXPECT_TRUE(store.reminders().first().completed);
-    EXPECT_EQ(properties(bytesOf(first.id), changing), before);
+    ASSERT_TRUE(storeSees([&] { return bytesOf(first.id).contains("STATUS:COMPLETED"); }));
+    EXPECT_EQ(properties(bytesOf(first.id), changing + QSet<QString>{"X-HALYN-BEFORE-TICK"}), before);
     store.toggle(store.reminders().first());
     EXPECT_FALSE(store.reminders().first().completed);
+    ASSERT_TRUE(storeSees([&] { return !bytesOf(first.id).contains("STATUS:COMPLETED"); }));
     EXPECT_EQ(properties(bytesOf(first.id), changing), before);
 }
 

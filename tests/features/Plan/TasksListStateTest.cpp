@@ -2,6 +2,8 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QSignalSpy>
+#include <QUuid>
 
 namespace {
 using TasksListStateTest = TasksSegmentFixture;
@@ -52,4 +54,38 @@ TEST_F(TasksListStateTest, ExpandedIsKeptByIdUntilTheReminderLeavesTheList)
 
     list.toggleExpanded("no/such.ics");
     EXPECT_FALSE(list.isExpanded("no/such.ics"));
+}
+
+// Below "Clear completed": how many tasks the last clear or delete left in place and why, one
+// task said apart from many, until the next removal.
+TEST_F(TasksListStateTest, TheListSaysWhatAClearPastTheTrashBoundLeft)
+{
+    QSignalSpy changes(&list, &TasksListState::leftNoteChanged);
+    const auto completed = [this](const QString &list, int count) {
+        for (int i = 0; i < count; ++i)
+            source.addItem(QString("%1/%2.ics").arg(list, QUuid::createUuid().toString(QUuid::WithoutBraces)), list,
+                           QString("Done %1").arg(i), std::nullopt, true, scheduler.now().addSecs(-3600));
+        store.refresh();
+    };
+    const int bound = TaskTrash::countLimit;
+    EXPECT_EQ(list.leftNote(), "");
+
+    completed("inbox", bound + 1);
+    list.clearCompleted();
+    EXPECT_EQ(list.leftNote(),
+              "1 completed task stays: the trash holds 50 at a time. Clearing again lets its oldest go.");
+    EXPECT_EQ(changes.count(), 1);
+
+    list.clearCompleted();
+    EXPECT_EQ(list.leftNote(), "") << "the last one went";
+    EXPECT_EQ(changes.count(), 2);
+
+    completed("inbox", bound + 12);
+    list.clearCompleted();
+    EXPECT_EQ(list.leftNote(),
+              "12 completed tasks stay: the trash holds 50 at a time. Clearing again lets its oldest go.");
+
+    completed("work", bound + 3);
+    list.deleteAllIn("Work");
+    EXPECT_EQ(list.leftNote(), "3 tasks stay: the trash holds 50 at a time. Deleting again lets its oldest go.");
 }

@@ -233,6 +233,63 @@ TEST_F(VdirReminderSourceTest, TickAndUntickKeepEverythingElse)
     EXPECT_EQ(after->due, before->due);
 }
 
+// Unticking gives back what this program's tick replaced (kept in the file, so a restart loses
+// nothing); a task completed elsewhere, or completed again there since, opens as NEEDS-ACTION.
+TEST_F(VdirReminderSourceTest, UntickGivesBackWhatTheTickReplaced)
+{
+    struct Case {
+        const char *name;
+        QByteArray before;
+        QByteArrayList after; // the file's completion lines after the untick, sorted
+    };
+    const Case cases[] = {
+        {"in process", "STATUS:IN-PROCESS\r\nPERCENT-COMPLETE:50\r\n", {"PERCENT-COMPLETE:50", "STATUS:IN-PROCESS"}},
+        {"needs action", "STATUS:NEEDS-ACTION\r\n", {"STATUS:NEEDS-ACTION"}},
+        {"none done", "STATUS:NEEDS-ACTION\r\nPERCENT-COMPLETE:0\r\n", {"PERCENT-COMPLETE:0", "STATUS:NEEDS-ACTION"}},
+        {"no status", "PERCENT-COMPLETE:20\r\n", {"PERCENT-COMPLETE:20", "STATUS:NEEDS-ACTION"}},
+        {"an old completion time",
+         "STATUS:NEEDS-ACTION\r\nCOMPLETED:20261210T080000Z\r\n",
+         {"COMPLETED:20261210T080000Z", "STATUS:NEEDS-ACTION"}},
+        {"completed elsewhere",
+         "STATUS:COMPLETED\r\nPERCENT-COMPLETE:100\r\nCOMPLETED:20261210T080000Z\r\n",
+         {"STATUS:NEEDS-ACTION"}},
+        {"completed again elsewhere",
+         "STATUS:COMPLETED\r\nPERCENT-COMPLETE:100\r\nCOMPLETED:20261210T080000Z\r\n"
+         "X-HALYN-BEFORE-TICK;X-STATUS=IN-PROCESS;X-PERCENT-COMPLETE=50:20261201T080000Z\r\n",
+         {"STATUS:NEEDS-ACTION"}},
+    };
+    const auto completionLines = [](const QByteArray &file) {
+        QByteArrayList lines;
+        for (const QByteArray &line : file.split('\n')) {
+            if (line.startsWith("STATUS") || line.startsWith("PERCENT-COMPLETE") || line.startsWith("COMPLETED")
+                || line.startsWith("X-HALYN"))
+                lines.append(line.trimmed());
+        }
+        std::sort(lines.begin(), lines.end());
+        return lines.join(", ").toStdString();
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString id = QString("l/%1.ics").arg(n++);
+        put(id, todo("SUMMARY:Report\r\nDESCRIPTION:draft\\, then send\r\n" + c.before));
+        if (!item(id)->completed) {
+            ASSERT_EQ(source.toggle(id), true);
+            landed();
+        }
+        // Unticked by the program started again.
+        VdirReminderSource again{root(), folders, scheduler, scheduler, std::make_shared<ThreadPoolRunner>()};
+        std::optional<ReminderSnapshot> read;
+        again.fetch([&read](ReminderSnapshot s) { read = std::move(s); });
+        ASSERT_TRUE(QTest::qWaitFor([&read] { return read.has_value(); }, 5000));
+        ASSERT_EQ(again.toggle(id), false);
+        landed();
+        const QByteArray unticked = bytesOf(id);
+        EXPECT_EQ(completionLines(unticked), c.after.join(", ").toStdString()) << unticked.toStdString();
+        EXPECT_TRUE(unticked.contains("DESCRIPTION:draft\\, then send")) << unticked.toStdString();
+    }
+}
+
 // A calendar parse on a worker may hold libical for long; ticking on the main thread gives up
 // after a short wait instead of freezing the panel, and leaves the file as it was.
 TEST_F(VdirReminderSourceTest, TickingNeverWaitsLongForABusyLibrary)
