@@ -277,6 +277,7 @@ TEST_F(AgentMonitorTest, AProblemGoesWithTheQuestionItSpeaksOf)
     monitor->answerQuestion(QStringLiteral("s"), {{1}});
     ASSERT_EQ(monitor->answerProblem(), QStringLiteral("noTerminal"));
     monitor->answerInTerminal(QStringLiteral("s"));
+    landed();
     EXPECT_EQ(monitor->answerProblem(), QString());
 }
 
