@@ -399,6 +399,7 @@ TEST_F(DeveloperViewStateTest, TheHintNamesWhyAnAnswerWasNotTyped)
     monitor.answer("q", QVariantList{QVariant(numbers({1}))});
     injector->pendingDone(true);
     EXPECT_FALSE(state.hintVisible());
+    settle(); // the request's files go on the pool, then its card
     EXPECT_TRUE(monitor.pending().isEmpty());
 }
 
