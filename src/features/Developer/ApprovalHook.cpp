@@ -89,7 +89,12 @@ bool ApprovalHook::forgetGoneSettings(const AgentFiles &files, QString *error)
 {
     AgentSettingsFile settings = settingsOf(files);
     settings.read();
-    return settings.forgetGoneFile(error);
+    QString why;
+    if (settings.forgetGoneFile(&why))
+        return true;
+    if (error)
+        *error = QStringLiteral("cannot remove %1: %2").arg(files.settingsMadeHere(), why);
+    return false;
 }
 
 bool ApprovalHook::writeScript(const AgentFiles &files, const HookScripts::Limits &limits)

@@ -72,8 +72,10 @@ QString insertedBy(const QString &before, const QString &after)
     while (end < was.size() - start && end < now.size() - start
            && was[was.size() - 1 - end] == now[now.size() - 1 - end])
         ++end;
-    const QList<uint> put = now.mid(start, now.size() - start - end);
-    return QString::fromUcs4(reinterpret_cast<const char32_t *>(put.constData()), put.size());
+    QList<char32_t> put;
+    for (qsizetype i = start; i < now.size() - end; ++i)
+        put.append(char32_t(now[i]));
+    return QString::fromUcs4(put.constData(), put.size());
 }
 
 bool hasNumber(const QString &text)
