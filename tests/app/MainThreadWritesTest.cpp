@@ -10,6 +10,7 @@
 #include "FakeSystemClipboard.h"
 #include "FakeThumbnailer.h"
 #include "HeldRunner.h"
+#include "MainThreadFileChanges.h"
 #include "ManualScheduler.h"
 #include "PoolHold.h"
 #include "RemindersStore.h"
@@ -27,6 +28,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
+
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
 
 namespace {
 // Until the pool and what it tells the main thread are done: a landed write makes the tasks
@@ -169,8 +174,9 @@ std::map<QString, QByteArray> contents(const QString &folder)
 // rewrite in place, a removal (a whole folder's too), a new folder, a move to the trash and a
 // change of mode, run on the pool. Each row drives one path: with the pool
 // held, nothing on disk may have changed when the call returns; once the pool ran, the change is
-// there, and no write the pool's outcome led to ran on the main thread either. A failure names
-// the path and the files it wrote.
+// there, and no write, removal or rename the pool's outcome led to ran on the main thread either
+// (AtomicFile's observer, MainThreadFileChanges). A failure names the path and the files it
+// wrote or removed.
 TEST(MainThreadWrites, NoActionWritesOnTheMainThread)
 {
     struct Row {
@@ -271,6 +277,21 @@ TEST(MainThreadWrites, NoActionWritesOnTheMainThread)
         {"deny", [](World &w) { w.request(QStringLiteral("d")); },
          [](World &w) { w.monitor.deny(QStringLiteral("d")); },
          [](World &w) { return TestFiles::readAll(w.approvals(QStringLiteral("resp-d"))).contains("deny"); }},
+        {"answer in the terminal",
+         [](World &w) {
+             w.request(QStringLiteral("t"));
+             QFile pid(w.approvals(QStringLiteral("pending-t.pid")));
+             pid.open(QIODevice::WriteOnly);
+             pid.write("4242");
+         },
+         [](World &w) { w.monitor.answerInTerminal(QStringLiteral("t")); },
+         [](World &w) { return QDir(w.files.approvals()).entryList({QStringLiteral("pending-t*")}).isEmpty(); }},
+        {"show the agents' tab once the settings file we made is gone",
+         [](World &w) {
+             ApprovalHook::install(w.files);
+             QFile::remove(w.files.settingsFile());
+         },
+         [](World &w) { w.agents.appear(); }, [](World &w) { return !QFileInfo::exists(w.files.settingsMadeHere()); }},
         {"approvals switch on",
          {},
          [](World &w) { w.agents.toggleApprovals(); },
@@ -313,6 +334,7 @@ TEST(MainThreadWrites, NoActionWritesOnTheMainThread)
             QMutexLocker lock(&mutex);
             onMainThread.clear();
         }
+        MainThreadFileChanges::watch();
         const auto before = contents(w.dir.path());
         {
             PoolHold hold;
@@ -320,9 +342,64 @@ TEST(MainThreadWrites, NoActionWritesOnTheMainThread)
             EXPECT_TRUE(contents(w.dir.path()) == before) << row.path << " changed a file on the main thread";
         }
         settle();
+        const QStringList changed = MainThreadFileChanges::seen();
         EXPECT_TRUE(row.landed(w)) << row.path << " did not land";
+        EXPECT_TRUE(changed.isEmpty()) << row.path << " removed or renamed on the main thread: "
+                                       << changed.join(QStringLiteral(", ")).toStdString();
         QMutexLocker lock(&mutex);
         EXPECT_TRUE(onMainThread.isEmpty())
             << row.path << " wrote on the main thread: " << onMainThread.join(QStringLiteral(", ")).toStdString();
+    }
+}
+
+// The watch of the main thread sees a file go or move whichever way the call is made, and only
+// on the main thread: the same calls on the pool are not its business.
+TEST(MainThreadWrites, TheWatchSeesEveryWayAFileGoesOrMoves)
+{
+    QTemporaryDir dir;
+    const auto file = [&](const char *name) {
+        const QString path = dir.filePath(QLatin1String(name));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        return path;
+    };
+    const struct {
+        const char *way;
+        std::function<void()> act;
+        QString seen; // a path the call names
+    } ways[] = {
+        {"QFile::remove", [&] { QFile::remove(dir.filePath("a")); }, dir.filePath("a")},
+        {"QFile::rename", [&] { QFile::rename(dir.filePath("b"), dir.filePath("b2")); }, dir.filePath("b2")},
+        {"QDir::removeRecursively", [&] { QDir(dir.filePath("c")).removeRecursively(); }, dir.filePath("c/inner")},
+        {"QDir::rmdir", [&] { QDir().rmdir(dir.filePath("d")); }, dir.filePath("d")},
+        {"std::filesystem::remove", [&] { std::filesystem::remove(dir.filePath("e").toStdString()); },
+         dir.filePath("e")},
+        {"std::rename", [&] { std::rename(qPrintable(dir.filePath("f")), qPrintable(dir.filePath("f2"))); },
+         dir.filePath("f2")},
+        {"unlink", [&] { ::unlink(qPrintable(dir.filePath("g"))); }, dir.filePath("g")},
+    };
+    // Each way's file there, nothing where a rename goes.
+    const auto prepare = [&] {
+        for (const char *name : {"a", "b", "c/inner", "e", "f", "g"})
+            file(name);
+        QDir().mkpath(dir.filePath("d"));
+        QFile::remove(dir.filePath("b2"));
+        QFile::remove(dir.filePath("f2"));
+    };
+    for (const auto &w : ways) {
+        SCOPED_TRACE(w.way);
+        prepare();
+        MainThreadFileChanges::watch();
+        QThreadPool::globalInstance()->start(w.act);
+        QThreadPool::globalInstance()->waitForDone();
+        EXPECT_TRUE(MainThreadFileChanges::seen().isEmpty()) << "the pool's call was taken for the main thread's";
+
+        prepare();
+        MainThreadFileChanges::watch();
+        w.act();
+        const QStringList seen = MainThreadFileChanges::seen();
+        EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](const QString &call) { return call.contains(w.seen); }))
+            << "seen: " << seen.join(QStringLiteral(", ")).toStdString();
     }
 }

@@ -49,8 +49,14 @@ AgentMonitor::AgentMonitor(AgentMonitorBackend backend, LiveActivityCoordinator 
       m_heartbeat(scheduler, clock, FileWrites::defaultRetryDelay, QStringLiteral("the agent heartbeat"))
 {
     m_writes.whenSettled([this](const QString &key, bool written) {
-        if (key == m_backend.files.settingsFile())
-            Q_EMIT approvalsSettled(m_approvalsWish, written);
+        if (key != m_backend.files.settingsFile())
+            return;
+        m_settingsUnsettled = !written;
+        // Told of the switch alone: a mark of a gone file dropped is no answer to it.
+        if (!m_approvalsAsked)
+            return;
+        m_approvalsAsked = !written;
+        Q_EMIT approvalsSettled(m_approvalsWish, written);
     });
     connect(this, &AgentMonitor::sessionsChanged, this, [this] { m_sessionList->setSessions(m_sessions); });
     connect(this, &AgentMonitor::pendingChanged, this, [this] { m_pendingList->setPending(m_pending); });
@@ -112,6 +118,8 @@ void AgentMonitor::flush()
 void AgentMonitor::setApprovals(bool on)
 {
     m_approvalsWish = on;
+    m_approvalsAsked = true;
+    m_settingsUnsettled = true;
     const AgentFiles &files = m_backend.files;
     m_writes.apply(files.settingsFile(), [files, on](JsonStoreFile &, QString *error) {
         if (on) {
@@ -129,6 +137,23 @@ void AgentMonitor::setApprovals(bool on)
         *error = QStringLiteral("cannot remove the approval hooks from %1").arg(files.settingsFile());
         return false;
     });
+}
+
+bool AgentMonitor::approvalsInstalled()
+{
+    const AgentFiles &files = m_backend.files;
+    bool madeFileGone = false;
+    const bool installed = ApprovalHook::isInstalled(files, &madeFileGone);
+    // The settings file we made is gone, so one found there later is the user's: the mark
+    // saying we made it goes, on the pool and in order with the file's changes. A change on its
+    // way drops it itself as it reads the file; one handed over now would replace that change.
+    if (madeFileGone && !m_settingsUnsettled) {
+        m_settingsUnsettled = true;
+        m_writes.apply(files.settingsFile(), [files](JsonStoreFile &, QString *error) {
+            return ApprovalHook::forgetGoneSettings(files, error);
+        });
+    }
+    return installed;
 }
 
 void AgentMonitor::stop()
@@ -340,8 +365,20 @@ bool AgentMonitor::respond(const QString &id, const QString &decision, const QSt
 
 void AgentMonitor::answerInTerminal(const QString &id)
 {
-    if (m_state->approvals.clearPending(id))
-        dropEntry(id);
+    if (!AgentText::isValidRequestId(id))
+        return;
+    // Keyed as the request's answer, whose write removes the same request file: one after the
+    // other, the newest wish winning. The entry goes once the request has; one that cannot be
+    // removed is still waiting, and stays listed.
+    const ApprovalsFolder &approvals = m_state->approvals;
+    QPointer<AgentMonitor> self = this;
+    m_writes.apply(
+        approvals.responseFile(id),
+        [approvals, id](JsonStoreFile &, QString *error) { return approvals.clearPending(id, error); },
+        [self, id](bool gone) {
+            if (self && gone)
+                self->dropEntry(id);
+        });
 }
 
 void AgentMonitor::dropEntry(const QString &id)

@@ -108,10 +108,14 @@ public:
     // (both uninstalls) off the main thread, the newest wish winning; approvalsSettled tells
     // how it ended (again after a failed switch is retried).
     void setApprovals(bool on);
+    // Whether the approval hooks are in the agent's settings, read now; a mark that we made a
+    // settings file that has gone since is dropped off the main thread.
+    bool approvalsInstalled();
     // The writes of the agent's files and ours, and of the heartbeat (tests wait for them).
     const FileWrites &writes() const { return m_writes; }
     const FileWrites &heartbeatWrites() const { return m_heartbeat; }
-    // Leaves the question to the agent's own picker.
+    // Leaves the question to the agent's own picker: the request's files go off the main
+    // thread, then its entry.
     Q_INVOKABLE void answerInTerminal(const QString &id);
     // One list of option numbers (from 1) per question; only the first question is typed.
     void answerQuestion(const QString &id, const QList<QList<int>> &indices);
@@ -174,4 +178,8 @@ private:
     // The heartbeat's own: a beat every 3 s must not retry the other files' failed writes.
     FileWrites m_heartbeat;
     bool m_approvalsWish = false;
+    // A switch asked for and not yet on disk.
+    bool m_approvalsAsked = false;
+    // A change of the settings file handed over and not yet on disk.
+    bool m_settingsUnsettled = false;
 };

@@ -21,11 +21,28 @@ AgentSettingsFile::AgentSettingsFile(QString path, QString backupPath, QString m
 
 AgentSettingsFile::State AgentSettingsFile::load()
 {
+    read();
+    forgetGoneFile();
+    return m_state;
+}
+
+bool AgentSettingsFile::forgetGoneFile(QString *error)
+{
+    // The file we made is gone: a file found here later is the user's.
+    if (!m_markOutlivedFile)
+        return true;
+    if (!AtomicFile::remove(m_madeHereMark, error))
+        return false;
+    m_markOutlivedFile = false;
+    return true;
+}
+
+AgentSettingsFile::State AgentSettingsFile::read()
+{
     m_root = {};
+    m_markOutlivedFile = false;
     if (!QFileInfo::exists(m_path) && !QFileInfo(m_path).isSymLink()) {
-        // The file we made is gone: a file found here later is the user's.
-        if (QFileInfo::exists(m_madeHereMark))
-            QFile::remove(m_madeHereMark);
+        m_markOutlivedFile = QFileInfo::exists(m_madeHereMark) || QFileInfo(m_madeHereMark).isSymLink();
         return m_state = State::missing;
     }
     // The agent's own file, which a user may link elsewhere; never a FIFO that would hang us.

@@ -15,7 +15,14 @@ public:
     // A larger file (or one that is no regular file) is unusable, and never rewritten.
     static constexpr qint64 sizeLimit = 16 << 20;
     // Reads the file: a missing file is an empty object; one that is not a JSON object (or
-    // cannot be read) is unusable and must never be rewritten.
+    // cannot be read) is unusable and must never be rewritten. Changes no file.
+    State read();
+    // The mark that we made the file is there, the file is not (as last read).
+    bool markOutlivedFile() const { return m_markOutlivedFile; }
+    // After read(): a mark that outlived the file goes, as a file found here later is the
+    // user's; true when none is left.
+    bool forgetGoneFile(QString *error = nullptr);
+    // read(), then forgetGoneFile(): where the file is about to be changed (off the main thread).
     State load();
     State state() const { return m_state; }
     QJsonObject &root() { return m_root; }
@@ -46,5 +53,6 @@ private:
     QString m_backupPath;
     QString m_madeHereMark;
     State m_state = State::missing;
+    bool m_markOutlivedFile = false;
     QJsonObject m_root;
 };

@@ -76,11 +76,25 @@ bool removeMarked(const AgentFiles &files, std::initializer_list<std::pair<QStri
 }
 }
 
-bool ApprovalHook::isInstalled(const AgentFiles &files)
+bool ApprovalHook::isInstalled(const AgentFiles &files, bool *madeFileGone)
 {
     AgentSettingsFile settings = settingsOf(files);
-    settings.load();
+    settings.read();
+    if (madeFileGone)
+        *madeFileGone = settings.markOutlivedFile();
     return settings.hasMarkedEntry(kPre, preMarker);
+}
+
+bool ApprovalHook::forgetGoneSettings(const AgentFiles &files, QString *error)
+{
+    AgentSettingsFile settings = settingsOf(files);
+    settings.read();
+    QString why;
+    if (settings.forgetGoneFile(&why))
+        return true;
+    if (error)
+        *error = QStringLiteral("cannot remove %1: %2").arg(files.settingsMadeHere(), why);
+    return false;
 }
 
 bool ApprovalHook::writeScript(const AgentFiles &files, const HookScripts::Limits &limits)
@@ -127,7 +141,7 @@ bool ApprovalHook::uninstall(const AgentFiles &files)
 bool AgentAlertsSetup::isInstalled(const AgentFiles &files)
 {
     AgentSettingsFile settings = settingsOf(files);
-    settings.load();
+    settings.read();
     return settings.hasMarkedEntry(kNotification, marker);
 }
 

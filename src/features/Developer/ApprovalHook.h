@@ -14,7 +14,12 @@ inline const QString postMarker = QStringLiteral("Halyn/approvals/posttooluse.sh
 inline const QString matcher =
     QStringLiteral("Bash|Edit|Write|MultiEdit|NotebookEdit|WebFetch|WebSearch|AskUserQuestion");
 
-bool isInstalled(const AgentFiles &files);
+// Reads the settings, changing no file; `madeFileGone` tells whether the mark that we made them
+// outlived the file (ApprovalHook::forgetGoneSettings drops it).
+bool isInstalled(const AgentFiles &files, bool *madeFileGone = nullptr);
+// Drops the mark that we made the settings file once that file has gone, so a file found there
+// later is the user's. Blocking: off the main thread, in order with the file's writes.
+bool forgetGoneSettings(const AgentFiles &files, QString *error = nullptr);
 // Writes both scripts (0755) into the approvals folder; false unless both were written.
 bool writeScript(const AgentFiles &files, const HookScripts::Limits &limits = {});
 // Writes the scripts, then puts our two entries (fresh) at the end of their events' lists.

@@ -171,12 +171,19 @@ bool ApprovalsFolder::writeResponse(const QString &id, const QByteArray &decisio
     return true;
 }
 
-bool ApprovalsFolder::clearPending(const QString &id) const
+bool ApprovalsFolder::clearPending(const QString &id, QString *error) const
 {
     if (!AgentText::isValidRequestId(id))
         return false;
-    QFile::remove(path(kPendingPrefix + id + QLatin1String(".json")));
-    QFile::remove(path(kPendingPrefix + id + QLatin1String(".pid")));
+    for (const QLatin1String suffix : {QLatin1String(".json"), QLatin1String(".pid")}) {
+        const QString file = path(kPendingPrefix + id + suffix);
+        QString why;
+        if (!AtomicFile::remove(file, &why)) {
+            if (error)
+                *error = QStringLiteral("cannot remove %1: %2").arg(file, why);
+            return false;
+        }
+    }
     return true;
 }
 

@@ -35,8 +35,9 @@ public:
     // Where the answer for `id` goes.
     QString responseFile(const QString &id) const { return path(kResponsePrefix + id); }
     static inline const QString kResponsePrefix = QStringLiteral("resp-");
-    // Drops a request without an answer (its .pid too).
-    bool clearPending(const QString &id) const;
+    // Drops a request without an answer (its .pid too); true once both are gone. Blocking: off
+    // the main thread.
+    bool clearPending(const QString &id, QString *error = nullptr) const;
 
     // The decision object the agent reads from the hook's output, compact.
     static QByteArray decisionJson(const QString &decision, const QString &reason);

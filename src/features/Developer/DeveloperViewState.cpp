@@ -132,7 +132,7 @@ bool DeveloperViewState::canTypeAnswers() const
 
 void DeveloperViewState::readInstalled()
 {
-    const bool installed = m_monitor && ApprovalHook::isInstalled(m_monitor->files());
+    const bool installed = m_monitor && m_monitor->approvalsInstalled();
     if (installed == m_installed)
         return;
     m_installed = installed;

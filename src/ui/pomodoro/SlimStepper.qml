@@ -57,11 +57,16 @@ Item {
             KeyNavigation.tab: root.next
             KeyNavigation.backtab: root.previous
             onTextEdited: stepper.text = text
-            // Taking the focus (Tab or a click) selects the digits, so typing replaces them.
+            // Taking the focus (Tab or a click) selects the digits to show they will be replaced.
             onActiveFocusChanged: {
                 stepper.focused = activeFocus
                 if (activeFocus)
                     selectAll()
+            }
+            // A click, also into the field that has the focus, starts what is typed next afresh
+            // wherever it left the cursor; the field still takes the press to place it.
+            TapHandler {
+                onTapped: stepper.reach()
             }
         }
         HalynText {

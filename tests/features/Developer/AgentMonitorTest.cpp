@@ -224,6 +224,8 @@ TEST_F(AgentMonitorTest, QuestionsAreTypedAndClearOnlyOnceTyped)
     injector->pendingDone(true);
     EXPECT_FALSE(monitor->needsAccessibility());
     EXPECT_EQ(monitor->answerProblem(), QString());
+    EXPECT_EQ(monitor->pendingCount(), 1) << "until the request's files are gone";
+    landed();
     EXPECT_EQ(monitor->pendingCount(), 0);
     EXPECT_FALSE(QFile::exists(approvals(QStringLiteral("pending-q.json"))));
     EXPECT_FALSE(QFile::exists(approvals(QStringLiteral("pending-q.pid"))));
@@ -277,6 +279,7 @@ TEST_F(AgentMonitorTest, AProblemGoesWithTheQuestionItSpeaksOf)
     monitor->answerQuestion(QStringLiteral("s"), {{1}});
     ASSERT_EQ(monitor->answerProblem(), QStringLiteral("noTerminal"));
     monitor->answerInTerminal(QStringLiteral("s"));
+    landed();
     EXPECT_EQ(monitor->answerProblem(), QString());
 }
 

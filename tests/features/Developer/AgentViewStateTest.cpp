@@ -5,6 +5,7 @@
 #include "DeveloperViewState.h"
 #include "LiveActivityCoordinator.h"
 #include "ManualScheduler.h"
+#include "PoolHold.h"
 #include "QuestionCardState.h"
 #include "TestFiles.h"
 
@@ -302,6 +303,38 @@ TEST_F(DeveloperViewStateTest, SwitchTextsFailureAndReadBack)
 // Off takes back everything Enable added: the agent's settings read as they did before (the very
 // bytes), and a folder made for them alone goes with them, so the heartbeat stops; a folder of
 // the user's is still watched.
+// The agents' settings file we made is deleted: as the tab shows, the mark that we made it goes
+// (a file found there later is the user's), off the main thread, and that is no answer to the
+// switch. A switch on its way is never replaced by it: that switch's own job reads the file.
+TEST_F(DeveloperViewStateTest, TheMarkOfADeletedSettingsFileGoesWithoutTakingTheSwitchsPlace)
+{
+    const QString mark = files.settingsMadeHere();
+    state.toggleApprovals();
+    settle();
+    ASSERT_TRUE(state.approvalsInstalled());
+    ASSERT_TRUE(QFileInfo::exists(mark));
+
+    QFile::remove(files.settingsFile());
+    state.appear();
+    EXPECT_FALSE(state.approvalsInstalled());
+    settle();
+    EXPECT_FALSE(QFileInfo::exists(mark));
+    EXPECT_FALSE(state.approvalsInstalled()) << "the mark's removal answered as the switch";
+    EXPECT_FALSE(state.installFailed());
+
+    ApprovalHook::install(files);
+    QFile::remove(files.settingsFile());
+    {
+        PoolHold hold;
+        state.toggleApprovals(); // waits for the pool
+        state.appear();
+    }
+    settle();
+    EXPECT_TRUE(ApprovalHook::isInstalled(files)) << "the switch on its way was replaced";
+    EXPECT_TRUE(state.approvalsInstalled());
+    EXPECT_TRUE(QFileInfo::exists(mark)) << "the file is ours again";
+}
+
 TEST(DeveloperViewStateSwitch, OffLeavesTheAgentsSettingsAsEnableFoundThem)
 {
     struct Case {
@@ -399,6 +432,7 @@ TEST_F(DeveloperViewStateTest, TheHintNamesWhyAnAnswerWasNotTyped)
     monitor.answer("q", QVariantList{QVariant(numbers({1}))});
     injector->pendingDone(true);
     EXPECT_FALSE(state.hintVisible());
+    settle(); // the request's files go on the pool, then its card
     EXPECT_TRUE(monitor.pending().isEmpty());
 }
 

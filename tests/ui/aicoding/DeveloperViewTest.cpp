@@ -104,6 +104,8 @@ TEST_F(DeveloperView, EveryButtonAnswersItsOwnRequest)
     EXPECT_EQ(injector->typed.last(),
               (QList<Qt::Key>{Qt::Key_1, Qt::Key_Space, Qt::Key_3, Qt::Key_Space, Qt::Key_Right, Qt::Key_Return}));
     injector->pendingDone(true);
+    QThreadPool::globalInstance()->waitForDone(); // the request's files go on the pool, then its card
+    QCoreApplication::processEvents();
     EXPECT_TRUE(monitor.pending().isEmpty());
     EXPECT_FALSE(QFile::exists(approvals("pending-picksome.json")));
 }
@@ -124,6 +126,9 @@ TEST_F(DeveloperView, PicksSurviveOtherCardsAndDeferringRemovesOnlyItsCard)
     EXPECT_EQ(card->property("choices").value<QObject *>()->property("chosen").toList(), QVariantList{2});
 
     ui.click(inside("questionCard:other", "inTerminalButton"));
+    QThreadPool::globalInstance()->waitForDone(); // the request's files go on the pool, then its card
+    QCoreApplication::processEvents();
+    ui.settle();
     EXPECT_FALSE(ui.item("questionCard:other"));
     EXPECT_FALSE(QFile::exists(approvals("pending-other.json")));
     EXPECT_FALSE(QFile::exists(approvals("resp-other")));

@@ -134,6 +134,21 @@ protected:
                    << " of " << rect.height() << " in " << module.height();
         return ::testing::AssertionSuccess();
     }
+    // The countdown's fields, in a window that takes keys.
+    void showCountdown()
+    {
+        ui.click("timerModeSwitch", 0.75);
+        ASSERT_TRUE(ui.item("stepperField:s"));
+        view.requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    }
+    void typeInto(const char *keys)
+    {
+        for (const char *k = keys; *k; ++k)
+            QTest::keyClick(&view, *k);
+        ui.settle();
+    }
+    QString shown(const char *field) { return ui.item(field)->property("text").toString(); }
 
     QTemporaryDir dir;
     ManualScheduler time;
@@ -189,16 +204,7 @@ TEST_F(TimerSetup, TabGoesFromEachFieldOfTheCountdownToTheNext)
 // type 45 over it after a click, and it holds 45; the start takes what the fields show.
 TEST_F(TimerSetup, DigitsTypedIntoAFieldReplaceWhatItHeld)
 {
-    ui.click("timerModeSwitch", 0.75);
-    ASSERT_TRUE(ui.item("stepperField:s"));
-    view.requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
-    const auto typeInto = [&](const char *keys) {
-        for (const char *k = keys; *k; ++k)
-            QTest::keyClick(&view, *k);
-        ui.settle();
-    };
-    const auto shown = [&](const char *field) { return ui.item(field)->property("text").toString(); };
+    ASSERT_NO_FATAL_FAILURE(showCountdown());
 
     ui.click("stepperField:m");
     QTest::keyClick(&view, Qt::Key_Tab);
@@ -217,5 +223,35 @@ TEST_F(TimerSetup, DigitsTypedIntoAFieldReplaceWhatItHeld)
     ui.settle();
     EXPECT_EQ(shown("stepperField:m"), "07");
     EXPECT_EQ(shown("stepperField:s"), "45") << "Tab into a field leaves it as it was until typed into";
+}
+
+// A click into the field that has the focus leaves the cursor where it fell, before, between or
+// after the digits; a chevron shows the new value. Either way, what is typed next is the value.
+TEST_F(TimerSetup, DigitsTypedAfterAClickIntoTheFocusedFieldOrAChevronMeanWhatWasTyped)
+{
+    ASSERT_NO_FATAL_FAILURE(showCountdown());
+    ui.click("stepperField:s");
+    typeInto("45");
+    ASSERT_EQ(shown("stepperField:s"), "45");
+    const struct {
+        const char *clicked;
+        double across;
+        const char *keys;
+        const char *held;
+    } steps[] = {
+        {"stepperField:s", 0.1, "30", "30"},    {"stepperField:s", 0.6, "12", "12"},
+        {"stepperField:s", 0.95, "7", "7"},     {"stepperField:s", 0.1, "4", "4"},
+        {"stepperChevron:s:up", 0.5, "5", "5"}, {"stepperChevron:s:up", 0.5, "30", "30"},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(std::string(step.clicked) + " at " + std::to_string(step.across) + ", then " + step.keys);
+        ui.click(step.clicked, step.across);
+        ASSERT_TRUE(ui.item("stepperField:s")->hasActiveFocus());
+        typeInto(step.keys);
+        EXPECT_EQ(shown("stepperField:s"), step.held);
+    }
+    QTest::keyClick(&view, Qt::Key_Backtab, Qt::ShiftModifier);
+    ui.settle();
+    EXPECT_EQ(shown("stepperField:s"), "30");
 }
 }
