@@ -117,6 +117,12 @@ QString HelperHttpClient::missingText()
                                        "Halyn's web helper (halyn-http) could not be started; reinstall Halyn.");
 }
 
+QString HelperHttpClient::endedAtStartText()
+{
+    return QCoreApplication::translate("HttpClient",
+                                       "Halyn's web helper was killed or crashed as it started; try again.");
+}
+
 QString HelperHttpClient::updatedText()
 {
     return QCoreApplication::translate("HttpClient", "Halyn was updated and needs a restart.");
@@ -157,7 +163,7 @@ void HelperHttpClient::send(const HttpRequest &request, Completion completion)
     if (!ensureHelper()) {
         if (m_exchanges.waiting(id))
             m_exchanges.finishLater(
-                id, HttpResponse::failed(HttpResponse::Error::network, m_refused ? m_refused->text : missingText()));
+                id, HttpResponse::failed(HttpResponse::Error::helper, m_refused ? m_refused->text : missingText()));
         return;
     }
     m_unanswered[id] = std::max<qint64>(request.maxBodyBytes, 0);
@@ -283,17 +289,23 @@ void HelperHttpClient::helperEnded()
     if (!m_helper)
         return;
     if (!m_greeted) {
+        // A signal (a crash, a kill, the OOM killer) says nothing of the file: the next request
+        // starts another. A file that exits on its own before its Hello cannot serve.
+        if (m_helper->exitStatus() == QProcess::CrashExit) {
+            Log::write(QStringLiteral("web helper: ended by a signal before its hello"));
+            return helperLost(endedAtStartText());
+        }
         Log::write(QStringLiteral("web helper: ended before its hello (exit %1)").arg(m_helper->exitCode()));
         return refuseFile(missingText(), kStartRetrySeconds);
     }
     helperLost();
 }
 
-void HelperHttpClient::helperLost()
+void HelperHttpClient::helperLost(const QString &text)
 {
     release(true);
     for (quint64 id : m_exchanges.ids())
-        m_exchanges.finishLater(id, HttpResponse::failed(HttpResponse::Error::network, stoppedText()));
+        m_exchanges.finishLater(id, HttpResponse::failed(HttpResponse::Error::helper, text));
 }
 
 void HelperHttpClient::refuseFile(const QString &text, double seconds)
@@ -301,7 +313,7 @@ void HelperHttpClient::refuseFile(const QString &text, double seconds)
     m_refused = Refusal{m_file, text, m_clock.monotonic() + seconds};
     release(true);
     for (quint64 id : m_exchanges.ids())
-        m_exchanges.finishLater(id, HttpResponse::failed(HttpResponse::Error::network, text));
+        m_exchanges.finishLater(id, HttpResponse::failed(HttpResponse::Error::helper, text));
 }
 
 void HelperHttpClient::timedOutHere(quint64 id)
@@ -313,7 +325,7 @@ void HelperHttpClient::timedOutHere(quint64 id)
         Log::write(QStringLiteral("web helper: nothing said of a request past its time; another takes the next"));
         release(false);
         for (quint64 waiting : m_exchanges.ids())
-            m_exchanges.finishLater(waiting, HttpResponse::failed(HttpResponse::Error::network, stoppedText()));
+            m_exchanges.finishLater(waiting, HttpResponse::failed(HttpResponse::Error::helper, stoppedText()));
     });
 }
 

@@ -21,8 +21,9 @@ class QProcess;
 // it. Completions come back on this thread, never inside send(); the time-out is kept here too,
 // so an exchange ends in time whatever the helper does. A helper that stops or answers out of
 // form fails what it had, and the next request starts a new one; so does one that says nothing
-// of a request whose time ran out. A helper file that cannot start, or speaks another version
-// (Halyn was updated under us), is not started again until it changes (or a minute passes).
+// of a request whose time ran out, and one killed by a signal before its Hello. A helper file
+// that cannot start (or exits before its Hello), or speaks another version (Halyn was updated
+// under us), is not started again until it changes (or a minute passes).
 // The desktop's proxy answers the helper learns are kept here, so they outlive it.
 class HelperHttpClient final : public HttpClient {
 public:
@@ -53,6 +54,7 @@ public:
 
     // Error texts.
     static QString stoppedText();
+    static QString endedAtStartText();
     static QString missingText();
     static QString updatedText();
     static QString tooLargeToSendText();
@@ -71,8 +73,9 @@ private:
     void readAnswers();
     // The helper ended: lost, or when it never said its Hello, unable to start.
     void helperEnded();
-    // The helper crashed or spoke out of form: what it had fails, and it is let go.
-    void helperLost();
+    // The helper crashed or spoke out of form: what it had fails with `text`, and it is let go;
+    // the next request starts another.
+    void helperLost(const QString &text = stoppedText());
     // The helper file cannot serve (no start, another version): what it had fails with `text`,
     // and the file is not started again for `seconds` unless it changes.
     void refuseFile(const QString &text, double seconds);

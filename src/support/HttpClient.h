@@ -47,6 +47,10 @@ struct HttpResponse {
         network, // no response: refused, unreachable, name not found, TLS failure, bad URL
         tooLarge, // the body would exceed the request's cap, or the header block kMaxHeaderBytes
         redirectRefused, // a redirect the rules below refuse; nothing was sent there
+        // No response: Halyn's web helper could not carry the request (it cannot be started,
+        // is of another version, or stopped); the text says which and what to do. Never the
+        // network's fault, never sent by the helper itself.
+        helper,
     };
 
     int status = 0; // 0 without a response

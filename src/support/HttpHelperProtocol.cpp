@@ -173,6 +173,7 @@ std::optional<Done> readDone(QByteArrayView payload)
         in >> done.id >> status;
         r.headers = readHeaders(in);
         in >> r.body >> error >> r.errorString;
+        // `helper` is this program's own word for a helper that failed, never the helper's.
         if (status < 0 || status > 999 || error < int(HttpResponse::Error::none)
             || error > int(HttpResponse::Error::redirectRefused))
             return std::nullopt;

@@ -160,9 +160,9 @@ void HttpTransfers::run()
         pins = curl_slist_append(pins, pin.constData());
     m_pins = pins;
     CURLM *multi = curl_multi_init();
-    // Requests to one server share its HTTP/2 connection where it offers one (each new one
-    // waits for the first to tell, CURLOPT_PIPEWAIT), and a new connection resumes an earlier
-    // TLS session.
+    // Requests to one server share its HTTP/2 connection where it offers one (over https a new
+    // one waits for the first connection's handshake to tell, CURLOPT_PIPEWAIT), and a new
+    // connection resumes an earlier TLS session.
     curl_multi_setopt(multi, CURLMOPT_PIPELINING, long(CURLPIPE_MULTIPLEX));
     CURLSH *share = curl_share_init();
     curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
@@ -323,7 +323,11 @@ void HttpTransfers::send(Transfer &t, const QString &proxyUrl)
     // Every encoding this libcurl decodes; the caps count the decoded bytes.
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_SHARE, static_cast<CURLSH *>(m_share));
-    curl_easy_setopt(easy, CURLOPT_PIPEWAIT, 1L);
+    // Only TLS agrees on HTTP/2 (ALPN, also inside a proxy's tunnel) before the first answer:
+    // over plain http, direct or to a proxy, waiting would hold every other request to the
+    // server until one is answered, where each could have had a connection of its own.
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_2TLS));
+    curl_easy_setopt(easy, CURLOPT_PIPEWAIT, t.url.scheme() == QLatin1String("https") ? 1L : 0L);
     // The whole exchange ends at the request's time-out (the client's scheduler); no address
     // is waited on longer, and the next family is tried 200 ms into the first (happy eyeballs).
     const double timeoutMs = std::clamp(t.request.timeoutSeconds * 1000.0, 1.0, double(LONG_MAX / 2));

@@ -331,7 +331,7 @@ TEST_F(HelperHttpClient, AHelperThatDiesFailsWhatItHadAndTheNextRequestStartsAno
     ASSERT_NE(pid, 0);
     ::kill(pid_t(pid), SIGKILL);
     ASSERT_TRUE(QTest::qWaitFor([&] { return got.has_value(); }, kWaitMs));
-    EXPECT_EQ(got->error, HttpResponse::Error::network);
+    EXPECT_EQ(got->error, HttpResponse::Error::helper);
     EXPECT_EQ(got->errorString, ::HelperHttpClient::stoppedText());
 
     const HttpResponse next = exchange(get("/ok"));
@@ -369,7 +369,7 @@ TEST_F(HelperHttpClient, WhatCannotBeSentFailsAfterSendReturns)
 {
     ::HelperHttpClient missing(scheduler, {QStringLiteral("/nonexistent/halyn-http")});
     const HttpResponse unstarted = exchangeOnce(missing, get("/ok"), kWaitMs);
-    EXPECT_EQ(unstarted.error, HttpResponse::Error::network);
+    EXPECT_EQ(unstarted.error, HttpResponse::Error::helper);
     EXPECT_EQ(unstarted.errorString, ::HelperHttpClient::missingText());
     EXPECT_EQ(server.requests().size(), 0);
 
@@ -541,6 +541,41 @@ TEST_F(HelperHttpClient, AHelperFileThatCannotStartIsSaidSoLeaksNothingAndIsNotS
         ASSERT_TRUE(QFile::remove(program));
         ASSERT_TRUE(QFile::copy(QStringLiteral(HALYN_HTTP_HELPER), program));
         EXPECT_TRUE(exchangeOnce(broken, get("/ok"), kWaitMs).isSuccess());
+    }
+    EXPECT_EQ(server.requests().size(), 2);
+}
+
+// A signal says nothing of the file: a helper killed or crashed before its Hello fails what
+// waited on it with words that are true, and the very next request starts another.
+TEST_F(HelperHttpClient, AHelperKilledAsItStartsIsNoBrokenInstallAndTheNextRequestStartsAnother)
+{
+    server.setHandler([](const FakeHttpServer::Request &) { return FakeHttpServer::Reply{.body = "fine"}; });
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const char *signal : {"KILL", "SEGV"}) {
+        SCOPED_TRACE(signal);
+        const QByteArray runs = folder.filePath(QStringLiteral("runs-%1").arg(signal)).toUtf8();
+        // Its first start ends by the signal before a word; the next runs the real helper.
+        const QString program =
+            executable(folder, QStringLiteral("helper-%1").arg(signal),
+                       "#!/bin/sh\nulimit -c 0\necho run >> '" + runs + "'\n[ \"$(wc -l < '" + runs
+                           + "')\" -gt 1 ] && exec '" + HALYN_HTTP_HELPER + "'\nkill -" + signal + " $$\n");
+        ASSERT_FALSE(program.isEmpty());
+        ::HelperHttpClient flaky(scheduler, {program, kIdleSeconds, &scheduler});
+        std::vector<HttpResponse> failed;
+        for (int i = 0; i < 2; ++i)
+            flaky.send(get("/first"), [&](HttpResponse r) { failed.push_back(std::move(r)); });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return failed.size() == 2; }, kWaitMs));
+        for (const HttpResponse &r : failed) {
+            EXPECT_EQ(r.error, HttpResponse::Error::helper);
+            EXPECT_EQ(r.errorString.toStdString(), ::HelperHttpClient::endedAtStartText().toStdString());
+        }
+        EXPECT_EQ(flaky.helperProcessId(), 0);
+
+        const HttpResponse next = exchangeOnce(flaky, get("/next"), kWaitMs);
+        EXPECT_TRUE(next.isSuccess()) << next.errorString.toStdString();
+        EXPECT_EQ(next.body, "fine");
+        EXPECT_EQ(linesIn(QString::fromUtf8(runs)), 2);
     }
     EXPECT_EQ(server.requests().size(), 2);
 }

@@ -1,6 +1,8 @@
 #include "FakeHttpClient.h"
+#include "FakeHttpProxy.h"
 #include "FakeHttpServer.h"
 #include "HttpExchange.h"
+#include "HttpProxy.h"
 #include "NetworkHttpClient.h"
 #include "ManualScheduler.h"
 #include "TestCertificates.h"
@@ -969,5 +971,60 @@ TEST_F(HttpClient, RequestsUnderWayAtOnceShareTheServersHttp2Connection)
     EXPECT_TRUE(server.spokeHttp2());
     EXPECT_EQ(server.requests(), 6);
     EXPECT_EQ(server.connections(), 1);
+}
+}
+
+namespace httpclient_tests {
+// Each request to a plain-http server gets a connection of its own at once, as curl's do: none
+// waits for another's answer to learn whether the server would share one (only TLS can say so
+// before an answer), whether the server keeps its connections or a proxy stands between.
+TEST_F(HttpClient, RequestsAtOnceToOnePlainHttpServerAllReachItBeforeAnyIsAnswered)
+{
+    FakeHttpProxy proxy;
+    ASSERT_TRUE(proxy.start());
+    proxy.forwardPlainTo(server.port());
+    QProcessEnvironment throughProxy;
+    throughProxy.insert(QStringLiteral("http_proxy"), proxy.url());
+    bool holding = true;
+    server.setHandler([&holding](const FakeHttpServer::Request &r) {
+        return FakeHttpServer::Reply{.body = r.target, .held = holding};
+    });
+    const struct {
+        const char *name;
+        bool keepAlive;
+        bool proxied;
+    } cases[] = {
+        {"the server closes its connections", false, false},
+        {"the server keeps them alive", true, false},
+        {"through a proxy", false, true},
+        {"through a proxy, kept alive", true, true},
+    };
+    constexpr int kAtOnce = 4;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.setKeepAlive(c.keepAlive);
+        // A client of its own: no connection left from the case before.
+        NetworkHttpClient fresh{
+            scheduler, {.proxyFor = HttpProxy::environmentOnly(c.proxied ? throughProxy : QProcessEnvironment())}};
+        const QString origin = c.proxied ? QStringLiteral("http://halyn-proxied.test") : server.url("").toString();
+        const qsizetype before = server.requests().size();
+        holding = true;
+        std::map<int, HttpResponse> answers;
+        for (int i = 0; i < kAtOnce; ++i) {
+            HttpRequest request;
+            request.url = QUrl(origin + QStringLiteral("/n%1").arg(i));
+            fresh.send(request, [&answers, i](HttpResponse r) { answers[i] = std::move(r); });
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return server.requests().size() - before == kAtOnce; }, kWaitMs))
+            << server.requests().size() - before << " of " << kAtOnce << " reached the server";
+        EXPECT_TRUE(answers.empty());
+        holding = false;
+        server.releaseHeld();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == size_t(kAtOnce); }, kWaitMs));
+        for (const auto &[i, answer] : answers) {
+            EXPECT_EQ(answer.error, HttpResponse::Error::none) << answer.errorString.toStdString();
+            EXPECT_EQ(answer.body, QByteArray("/n") + QByteArray::number(i));
+        }
+    }
 }
 }

@@ -26,7 +26,9 @@ void pipe(QTcpSocket *a, QTcpSocket *b)
     for (auto [from, to] : {std::pair{a, b}, std::pair{b, a}}) {
         QObject::connect(from, &QIODevice::readyRead, to, [from, to] { to->write(from->readAll()); });
         QObject::connect(from, &QAbstractSocket::disconnected, to, [from, to] {
-            to->write(from->readAll());
+            // The side that ends second was closed here: nothing is left to pass on.
+            if (from->isOpen() && to->isOpen())
+                to->write(from->readAll());
             to->disconnectFromHost();
         });
         QObject::connect(from, &QAbstractSocket::disconnected, from, &QObject::deleteLater);

@@ -88,53 +88,62 @@ void FakeHttpServer::onConnection()
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
             *buffer += socket->readAll();
-            const qsizetype headerEnd = buffer->indexOf("\r\n\r\n");
-            if (headerEnd < 0)
-                return;
-            Request request;
-            const QList<QByteArray> lines = buffer->left(headerEnd).split('\n');
-            const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-            request.method = requestLine.value(0);
-            request.target = requestLine.value(1);
-            qsizetype contentLength = 0;
-            for (qsizetype i = 1; i < lines.size(); ++i) {
-                const QByteArray line = lines[i].trimmed();
-                const qsizetype colon = line.indexOf(':');
-                if (colon <= 0)
-                    continue;
-                const QByteArray name = line.left(colon).trimmed();
-                const QByteArray value = line.mid(colon + 1).trimmed();
-                request.headers.append({name, value});
-                if (name.compare("content-length", Qt::CaseInsensitive) == 0)
-                    contentLength = value.toLongLong();
-            }
-            if (buffer->size() < headerEnd + 4 + contentLength)
-                return; // the body is still coming
-            request.body = buffer->mid(headerEnd + 4, contentLength);
-            buffer->clear();
-            m_requests.append(request);
-            const Reply reply = m_handler ? m_handler(request) : Reply{};
-            Q_EMIT requestReceived();
-            if (reply.hang)
-                return;
-            QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonFor(reply.status) + "\r\n";
-            out += reply.rawHeaders;
-            for (const auto &[name, value] : reply.headers)
-                out += name + ": " + value + "\r\n";
-            if (!reply.withoutLength)
-                out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
-            out += "Connection: close\r\n\r\n";
-            out += reply.body;
-            const auto send = [socket = QPointer<QTcpSocket>(socket), out] {
-                if (!socket)
+            // A connection kept alive may bring the next request behind this one.
+            for (;;) {
+                const qsizetype headerEnd = buffer->indexOf("\r\n\r\n");
+                if (headerEnd < 0)
                     return;
-                socket->write(out);
-                socket->disconnectFromHost();
-            };
-            if (reply.held)
-                m_held.append(send);
-            else
-                send();
+                Request request;
+                const QList<QByteArray> lines = buffer->left(headerEnd).split('\n');
+                const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+                request.method = requestLine.value(0);
+                request.target = requestLine.value(1);
+                qsizetype contentLength = 0;
+                for (qsizetype i = 1; i < lines.size(); ++i) {
+                    const QByteArray line = lines[i].trimmed();
+                    const qsizetype colon = line.indexOf(':');
+                    if (colon <= 0)
+                        continue;
+                    const QByteArray name = line.left(colon).trimmed();
+                    const QByteArray value = line.mid(colon + 1).trimmed();
+                    request.headers.append({name, value});
+                    if (name.compare("content-length", Qt::CaseInsensitive) == 0)
+                        contentLength = value.toLongLong();
+                }
+                if (buffer->size() < headerEnd + 4 + contentLength)
+                    return; // the body is still coming
+                request.body = buffer->mid(headerEnd + 4, contentLength);
+                buffer->remove(0, headerEnd + 4 + contentLength);
+                m_requests.append(request);
+                const Reply reply = m_handler ? m_handler(request) : Reply{};
+                Q_EMIT requestReceived();
+                if (reply.hang)
+                    return;
+                // An answer framed by the connection's end cannot leave it open.
+                const bool keep = m_keepAlive && !reply.withoutLength;
+                QByteArray out =
+                    "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonFor(reply.status) + "\r\n";
+                out += reply.rawHeaders;
+                for (const auto &[name, value] : reply.headers)
+                    out += name + ": " + value + "\r\n";
+                if (!reply.withoutLength)
+                    out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+                out += keep ? "\r\n" : "Connection: close\r\n\r\n";
+                out += reply.body;
+                const auto send = [socket = QPointer<QTcpSocket>(socket), out, keep] {
+                    if (!socket)
+                        return;
+                    socket->write(out);
+                    if (!keep)
+                        socket->disconnectFromHost();
+                };
+                if (reply.held)
+                    m_held.append(send);
+                else
+                    send();
+                if (!keep)
+                    return;
+            }
         });
     }
 }

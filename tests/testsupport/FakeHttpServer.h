@@ -9,7 +9,8 @@
 #include <utility>
 
 // A tiny HTTP/1.1 server on a loopback address (127.0.0.1 unless told another of 127/8, never
-// another interface) for tests: one request per connection, answered by a handler. A reply
+// another interface) for tests: one request per connection (or, kept alive, one after another),
+// answered by a handler. A reply
 // marked `hang` is never sent, for time-outs; one marked `held` waits for releaseHeld(), for an
 // answer that must come after something else happened.
 class FakeHttpServer : public QObject {
@@ -47,6 +48,8 @@ public:
     static Reply redirect(int status, const QUrl &location);
 
     void setHandler(Handler handler) { m_handler = std::move(handler); }
+    // Answers leave the connection open for the next request rather than closing it.
+    void setKeepAlive(bool keep) { m_keepAlive = keep; }
     const QList<Request> &requests() const { return m_requests; }
     // Sends every held reply whose client still listens.
     void releaseHeld();
@@ -61,6 +64,7 @@ private:
     Handler m_handler;
     QList<Request> m_requests;
     QList<std::function<void()>> m_held;
+    bool m_keepAlive = false;
 };
 
 // Where a redirect may lead a request away from its origin: the same path on another host

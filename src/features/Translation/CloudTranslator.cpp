@@ -35,8 +35,9 @@ void CloudTranslator::translate(const QString &text, const QString &target, cons
     m_http.send(request, [guard, done = std::move(done)](const HttpResponse &response) {
         if (!guard)
             return;
-        // Not the connection's fault: said as the client words it.
-        if (response.error == HttpResponse::Error::tooLarge) {
+        // Not the connection's fault (an answer too large, Halyn's web helper needing a restart
+        // or a reinstall): said as the client words it.
+        if (response.error == HttpResponse::Error::tooLarge || response.error == HttpResponse::Error::helper) {
             done({std::nullopt, response.errorString});
             return;
         }

@@ -23,9 +23,9 @@ public:
     // The request's address: items client, sl, tl, dt, q in that order, values encoded byte-exactly.
     static QUrl requestUrl(const QUrl &base, const QString &text, const QString &target, const QString &source);
 
-    // What came back: the translation, or nothing with, for an answer too large to read, the
-    // HTTP client's own words for it (as Quick AI shows them); other failures leave `failure`
-    // empty and the callers choose their own words.
+    // What came back: the translation, or nothing with, for an answer too large to read or a
+    // web helper that failed, the HTTP client's own words for it (as Quick AI shows them); other
+    // failures leave `failure` empty and the callers choose their own words.
     struct Answer {
         std::optional<QString> text;
         QString failure;

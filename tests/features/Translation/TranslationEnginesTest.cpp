@@ -1,4 +1,5 @@
 #include "CloudTranslation.h"
+#include "HelperHttpClient.h"
 #include "LLMTranslation.h"
 #include "OnDeviceTranslation.h"
 #include "TranslateScaffold.h"
@@ -84,6 +85,52 @@ TEST(CloudTranslation, OutcomesAndOverlap)
     EXPECT_EQ(engine.result(), QStringLiteral("zwei"));
     engine.translate();
     EXPECT_EQ(f.http.sent().size(), 6) << "nothing is sent for a gone view";
+}
+
+// The connection is blamed only for what may be its fault; what Halyn's web helper said (it
+// needs a restart, a reinstall, or stopped) is shown as it said it, as Quick AI shows it.
+TEST(CloudTranslation, AFailureIsSaidInTheWordsOfWhoseItIs)
+{
+    const QString connection = CloudTranslation::failureText(false);
+    const auto failed = [](HttpResponse::Error error, const QString &text) {
+        HttpResponse response = FakeHttpClient::failure(error);
+        response.errorString = text;
+        return response;
+    };
+    const struct {
+        const char *name;
+        HttpResponse response;
+        QString shown;
+    } cases[] = {
+        {"unreachable", failed(HttpResponse::Error::network, QStringLiteral("The server could not be reached.")),
+         connection},
+        {"timed out", failed(HttpResponse::Error::timedOut, ::HttpClient::timedOutText()), connection},
+        {"a server error", FakeHttpClient::response(500, "busy"), connection},
+        {"a redirect refused", failed(HttpResponse::Error::redirectRefused, ::HttpClient::redirectRefusedText()),
+         connection},
+        {"too large", failed(HttpResponse::Error::tooLarge, QStringLiteral("The answer is larger than 262 kB.")),
+         QStringLiteral("The answer is larger than 262 kB.")},
+        {"the helper needs a reinstall", failed(HttpResponse::Error::helper, HelperHttpClient::missingText()),
+         HelperHttpClient::missingText()},
+        {"the helper needs a restart", failed(HttpResponse::Error::helper, HelperHttpClient::updatedText()),
+         HelperHttpClient::updatedText()},
+        {"the helper stopped", failed(HttpResponse::Error::helper, HelperHttpClient::stoppedText()),
+         HelperHttpClient::stoppedText()},
+        {"the helper was killed as it started",
+         failed(HttpResponse::Error::helper, HelperHttpClient::endedAtStartText()),
+         HelperHttpClient::endedAtStartText()},
+    };
+    TranslationFixture f;
+    CloudTranslation engine(f.service.cloud);
+    engine.setSource(QStringLiteral("Hello"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.translate();
+        f.http.reply(int(f.http.sent().size()) - 1, c.response);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(engine.errorText().toStdString(), c.shown.toStdString());
+        EXPECT_FALSE(engine.translating());
+    }
 }
 
 TEST(LLMTranslation, PromptAndErrors)
