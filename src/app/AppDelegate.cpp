@@ -235,7 +235,8 @@ void AppDelegate::quit()
 }
 
 // Each feature stops and writes what it loaded and changed; a store that never loaded writes
-// nothing. Besides them, only a login entry change still on its way is written here.
+// nothing. Then a login entry change still on its way and the preferences, which a feature's
+// flush may have changed.
 void AppDelegate::applicationWillTerminate()
 {
     if (m_terminated)
@@ -249,6 +250,5 @@ void AppDelegate::applicationWillTerminate()
     const auto &features = m_features.lifecycle();
     for (auto it = features.rbegin(); it != features.rend(); ++it)
         (*it)->flush();
-    // A login entry change still on its way.
     m_settings->flush();
 }

@@ -7,6 +7,7 @@
 #include "NotchPanel.h"
 #include "NotchTab.h"
 #include "NotchViewModel.h"
+#include "RemindersStore.h"
 #include "TrayMenu.h"
 #include "TrayMenuPopup.h"
 #include "TrayStatusItem.h"
@@ -231,6 +232,23 @@ QString TestHooks::run(const QString &command)
             return FrameRecorder::describe(recorder->frames());
         recorder->record();
         return QStringLiteral("ok");
+    }
+    if (command == QLatin1String("tasks") || command.startsWith(QLatin1String("tasks "))) {
+        RemindersStore *tasks = m_delegate.features().get<RemindersStore>();
+        if (!tasks)
+            return QStringLiteral("none");
+        if (command == QLatin1String("tasks"))
+            return QStringLiteral("%1 %2").arg(tasks->count()).arg(tasks->trashCount());
+        if (command == QLatin1String("tasks clear-completed")) {
+            tasks->clearCompleted();
+            return QStringLiteral("ok");
+        }
+        if (command == QLatin1String("tasks restore-all")) {
+            const QList<RemindersStore::Trashed> records = tasks->trash();
+            for (const RemindersStore::Trashed &record : records)
+                tasks->restore(record);
+            return QStringLiteral("ok");
+        }
     }
     if (command.startsWith(QLatin1String("menu "))) {
         const QString title = command.mid(5);

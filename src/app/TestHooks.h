@@ -48,6 +48,10 @@ class QSocketNotifier;
 //   first-frame    when any window's first frame was swapped     → "<wall µs> <CPU µs>" | "none"
 //   record         starts recording the first panel's frames     → "ok" | "none"
 //   frames         the frames recorded since                     → FrameRecorder::describe
+//   tasks          the to-do list's tasks shown and trash records → "<shown> <in the trash>" |
+//                  "none"
+//   tasks clear-completed | tasks restore-all   as the to-do view's "Clear completed" and
+//                  each record's Restore would                   → "ok" | "none"
 // A test program adds commands of its own (halyn-crashtest: the kill -9 test's, in
 // tests/app/CrashSafetyHooks.h); halyn has no others.
 // Nothing listens without the variable, so a normal run takes no commands from anywhere.

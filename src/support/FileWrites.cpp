@@ -58,6 +58,11 @@ void FileWrites::remove(const QString &path, Done done)
     hand(path, std::move(job), std::optional<QByteArray>(), std::move(done));
 }
 
+void FileWrites::remove(const QString &path, StoreWriter::Job job, Done done)
+{
+    hand(path, std::move(job), std::optional<QByteArray>(), std::move(done));
+}
+
 void FileWrites::apply(const QString &key, StoreWriter::Job job, Done done)
 {
     hand(key, std::move(job), std::nullopt, std::move(done));
@@ -171,7 +176,7 @@ bool FileWrites::flush()
     for (auto &[key, e] : m_entries) {
         if (e->onDisk())
             continue;
-        e->failed = !e->writer.applyNow(e->latest);
+        e->failed = !e->writer.finishNow(e->latest);
         all = all && !e->failed;
     }
     // Told once all is written: a caller may hand over more.

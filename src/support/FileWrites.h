@@ -44,6 +44,9 @@ public:
     void write(const QString &path, QByteArray bytes, StoreWriter::Job job, Done done = {});
     // The file goes (already gone counts as done).
     void remove(const QString &path, Done done = {});
+    // A removal made by `job`, which may find on the pool that the file is to stay; pending()
+    // shows a removal meanwhile.
+    void remove(const QString &path, StoreWriter::Job job, Done done);
     // A write made by `job` on the pool, ordered with the other states of `key`: for a change
     // that spans files which must land in order (a backup before the file it keeps).
     void apply(const QString &key, StoreWriter::Job job, Done done = {});
@@ -59,8 +62,8 @@ public:
     bool isWriting() const;
     // A failed write waiting to be tried again.
     bool isRetrying() const { return m_retry.isActive(); }
-    // At quit: writes every pending state on the calling thread, after any write under way.
-    // True when everything is on disk.
+    // At quit: writes every pending state on the calling thread; a write the pool has under way
+    // is waited for, not run again. True when everything is on disk.
     bool flush();
     // Each time the pool is done with a file: its key and whether its newest state is on disk
     // (the owner may read back what it shows). Main thread.

@@ -127,7 +127,10 @@ SettingsStore::~SettingsStore() = default;
 
 bool SettingsStore::flush()
 {
-    return m_writes->flush();
+    const bool entry = m_writes->flush();
+    // Last, after the features' flushes, which may store values as they end (a removal's
+    // trash records): the hook a first store sets up at quit would never run.
+    return m_defaults.synchronize() && entry;
 }
 
 QString SettingsStore::standardAutostartPath()

@@ -100,7 +100,8 @@ public:
     // from the file, never remembered, so it shows the change only once it is on disk.
     void setLaunchAtLogin(bool enabled);
     bool launchAtLoginEnabled() const;
-    // At quit: writes a change still on its way; true when nothing is left unwritten.
+    // At quit, after the features: writes a login entry change still on its way, then the
+    // preferences; true when nothing is left unwritten.
     bool flush();
 
     // The Exec value that starts `program`, quoted and escaped for a desktop entry.

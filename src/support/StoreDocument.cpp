@@ -22,6 +22,7 @@ StoreDocument::StoreDocument(QString path, Scheduler &scheduler, const Clock &cl
       m_writer(std::move(path), clock, m_options.logName)
 {
     m_writer.whenWriteFails([this] { writeFailed(); });
+    m_writer.whenSettled([this] { writeSettled(); });
     openDocuments().push_back(this);
 }
 
@@ -90,16 +91,64 @@ void StoreDocument::save()
     m_retry.cancel();
     m_dirty = false;
     m_writer.save(m_encode(), std::exchange(m_syncFirst, {}));
+    for (auto &[generation, done] : m_whenSaved) {
+        if (generation == 0)
+            generation = m_writer.handedOver();
+    }
 }
 
 bool StoreDocument::flush()
 {
     m_debounce.cancel();
     m_retry.cancel();
-    if (!m_loaded || !hasUnsavedChanges())
+    if (!m_loaded || !hasUnsavedChanges()) {
+        tellSaved(true, true);
         return true;
+    }
     m_dirty = false;
-    return m_writer.saveNow(m_encode(), std::exchange(m_syncFirst, {}));
+    const bool onDisk = m_writer.saveNow(m_encode(), std::exchange(m_syncFirst, {}));
+    tellSaved(true, onDisk);
+    return onDisk;
+}
+
+void StoreDocument::whenSaved(std::function<void(bool onDisk)> done)
+{
+    if (!m_loaded) {
+        done(false);
+        return;
+    }
+    if (!hasUnsavedChanges()) {
+        done(true);
+        return;
+    }
+    m_whenSaved.emplace_back(m_dirty ? 0 : m_writer.handedOver(), std::move(done));
+}
+
+void StoreDocument::writeSettled()
+{
+    tellSaved(false, false);
+}
+
+void StoreDocument::tellSaved(bool flushed, bool onDisk)
+{
+    const quint64 written = m_writer.written();
+    // A document still on the pool has its own outcome coming.
+    const bool failed = !flushed && !m_writer.isWriting() && m_writer.hasUnsavedDocument();
+    std::vector<std::pair<std::function<void(bool)>, bool>> told;
+    std::erase_if(m_whenSaved, [&](std::pair<quint64, std::function<void(bool)>> &w) {
+        if (flushed)
+            told.emplace_back(std::move(w.second), onDisk);
+        else if (w.first != 0 && w.first <= written)
+            told.emplace_back(std::move(w.second), true);
+        else if (w.first != 0 && failed)
+            told.emplace_back(std::move(w.second), false);
+        else
+            return false;
+        return true;
+    });
+    // Told last: a caller may change the document again.
+    for (auto &[done, saved] : told)
+        done(saved);
 }
 
 void StoreDocument::syncBeforeSave(const QString &file)

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class Clock;
 class QObject;
@@ -91,6 +93,12 @@ public:
     // the document got to disk; a failure stays pending.
     bool flush();
 
+    // `done` is told on this thread once the document as it is now is on disk (true; a newer
+    // one on disk counts) or its write failed (false; it stays pending and is retried), so
+    // what must not go before it does (a file the document keeps) can follow it. A flush tells
+    // its own outcome. Nothing is told once the document is gone.
+    void whenSaved(std::function<void(bool onDisk)> done);
+
     // A file the next document names, written without waiting for the disk
     // (AtomicFile::writeNew): it is synced before that document is written.
     void syncBeforeSave(const QString &file);
@@ -110,6 +118,9 @@ public:
 
 private:
     void writeFailed();
+    void writeSettled();
+    // Tells each caller of whenSaved whose document the last write covered (or a flush: all).
+    void tellSaved(bool flushed, bool onDisk);
 
     Scheduler &m_scheduler;
     Encode m_encode;
@@ -122,4 +133,6 @@ private:
     std::unique_ptr<QObject> m_turn;
     TaskHandle m_debounce;
     TaskHandle m_retry;
+    // whenSaved callers by the document they wait for (0: the next one handed over).
+    std::vector<std::pair<quint64, std::function<void(bool)>>> m_whenSaved;
 };

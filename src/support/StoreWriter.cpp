@@ -27,7 +27,8 @@ struct StoreWriter::Shared {
     QStringList queuedSyncFirst;
     quint64 queuedGeneration = 0;
     bool running = false;
-    QWaitCondition idle; // woken, with queueMutex, when running ends
+    bool writing = false; // a document taken from the queue is being written
+    QWaitCondition idle; // woken, with queueMutex, when running or writing ends
 
     QMutex notifyMutex; // the three below; the receiver is deleted only with it held
     QObject *receiver = nullptr;
@@ -72,6 +73,8 @@ struct StoreWriter::Shared {
             quint64 generation = 0;
             {
                 QMutexLocker lock(&queueMutex);
+                if (std::exchange(writing, false))
+                    idle.wakeAll();
                 if (queuedGeneration == 0) {
                     running = false;
                     idle.wakeAll();
@@ -83,6 +86,7 @@ struct StoreWriter::Shared {
                 job = std::move(queued);
                 syncFirst = std::exchange(queuedSyncFirst, {});
                 generation = std::exchange(queuedGeneration, 0);
+                writing = true;
             }
             QMutexLocker lock(&fileMutex);
             // Passed over when a write at quit already took a newer document.
@@ -200,6 +204,32 @@ bool StoreWriter::applyNow(const Job &job, const QStringList &syncFirst)
     }
     QMutexLocker lock(&m_shared->fileMutex);
     return m_shared->write(generation, job, files);
+}
+
+bool StoreWriter::finishNow(const Job &again)
+{
+    Job job;
+    QStringList syncFirst;
+    quint64 generation = 0;
+    {
+        QMutexLocker lock(&m_shared->queueMutex);
+        // What waits is written here; what the pool writes now is waited for, never run twice
+        // (a job need not be one that may run again: a removal that keeps what it removed).
+        job = std::move(m_shared->queued);
+        syncFirst = std::exchange(m_shared->queuedSyncFirst, {});
+        generation = std::exchange(m_shared->queuedGeneration, 0);
+        while (m_shared->writing)
+            m_shared->idle.wait(&m_shared->queueMutex);
+    }
+    if (generation == 0) {
+        if (!hasUnsavedDocument())
+            return true;
+        // The newest document failed: tried once more.
+        job = again;
+        generation = m_generation;
+    }
+    QMutexLocker lock(&m_shared->fileMutex);
+    return m_shared->write(generation, job, syncFirst);
 }
 
 quint64 StoreWriter::written() const

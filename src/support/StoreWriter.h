@@ -45,6 +45,10 @@ public:
     // True once the newest document is on disk.
     bool saveNow(QByteArray bytes, const QStringList &syncFirst = {});
     bool applyNow(const Job &job);
+    // At quit, on the calling thread: the newest document handed over gets to disk. A write the
+    // pool has under way is waited for and never run again; one still waiting is written here;
+    // when the newest failed, `again` (its job) is tried once more. True once it is on disk.
+    bool finishNow(const Job &again);
     // The last document handed over, and the newest one on disk (0: none yet), to tell which
     // of them a settled write covered.
     quint64 handedOver() const { return m_generation; }

@@ -255,3 +255,8 @@ bool UserDefaults::hasUnsavedChanges() const
 {
     return m_document.hasUnsavedChanges();
 }
+
+void UserDefaults::whenSaved(std::function<void(bool onDisk)> done)
+{
+    m_document.whenSaved(std::move(done));
+}

@@ -82,6 +82,10 @@ public:
     bool synchronize();
     // A change not yet on disk (waiting for its save, or its save failed).
     bool hasUnsavedChanges() const;
+    // `done` is told on the main thread once the values as they are now are on disk (true) or
+    // their save failed (false: they stay pending), without waiting: what a value keeps (a
+    // trashed task) may then let its original go.
+    void whenSaved(std::function<void(bool onDisk)> done);
 
 Q_SIGNALS:
     void changed(const QString &key);

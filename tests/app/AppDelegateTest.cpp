@@ -339,6 +339,24 @@ TEST_F(AppDelegateTest, EveryQuitRequestRunsTheShutdownOnceInReverseOrder)
     }
 }
 
+// What a feature stores as it ends (a removal's trash records) is on disk once the quit is
+// over, though nothing was stored before it: the preferences are written after the features.
+TEST_F(AppDelegateTest, WhatTheFeaturesStoreAsTheyEndIsSaved)
+{
+    launch();
+    ASSERT_TRUE(defaults.synchronize());
+    atFlush = [this](const QString &name) {
+        if (name == QStringLiteral("first"))
+            defaults.setString(QStringLiteral("storedAtQuit"), QStringLiteral("yes"));
+    };
+    delegate->quit();
+    atFlush = nullptr;
+    ASSERT_TRUE(delegate->hasTerminated());
+    EXPECT_FALSE(defaults.hasUnsavedChanges());
+    UserDefaults stored(dir.filePath(QStringLiteral("defaults.json")));
+    EXPECT_EQ(stored.stringValue(QStringLiteral("storedAtQuit")), QStringLiteral("yes"));
+}
+
 // Quitting writes no store that did not change: every store the kill -9 test knows keeps its
 // file byte for byte, whether the quit comes before launching finished or after, and whether
 // the file holds a document the store wrote itself or one it cannot read (which it sets aside

@@ -31,6 +31,8 @@
 
 namespace AppFakes {
 inline QStringList journal;
+// Run by a JournalFeature's flush, with its name: what a feature does as it ends.
+inline std::function<void(const QString &name)> atFlush;
 
 // A feature that only records its lifecycle calls.
 class JournalFeature final : public QObject, public AppFeature {
@@ -39,7 +41,12 @@ public:
     void start() override { journal << m_name + ".start"; }
     void sleep() override { journal << m_name + ".sleep"; }
     void wake() override { journal << m_name + ".wake"; }
-    void flush() override { journal << m_name + ".flush"; }
+    void flush() override
+    {
+        journal << m_name + ".flush";
+        if (atFlush)
+            atFlush(m_name);
+    }
 
 private:
     QString m_name;

@@ -106,14 +106,7 @@ await_failed_saves() {
     fail "no save failed on the full disk within 20 s"
 }
 
-mounted=()
-full_disk_cleanup() {
-    if [ -n "${HALYN_PID:-}" ]; then kill -KILL "$HALYN_PID" 2>/dev/null || true; fi
-    local dir
-    for dir in "${mounted[@]}"; do umount -l "$dir" 2>/dev/null || true; done
-    session_cleanup
-}
-trap full_disk_cleanup EXIT
+trap 'session_unmount; session_cleanup' EXIT
 
 # A full disk in the middle of a burst: a save that fails must leave the old file whole, never
 # a cut-off one reported as saved. The data and preference folders move onto small tmpfs mounts
@@ -129,7 +122,7 @@ full_disk_round() {
     for dir in "${dirs[@]}"; do
         cp -a "$dir" "$dir.copy"
         mount -t tmpfs -o size=16m,mode=700 tmpfs "$dir" || fail "cannot mount a tmpfs on $dir"
-        mounted+=("$dir")
+        session_mounts+=("$dir")
         cp -a "$dir.copy/." "$dir/"
         rm -rf "$dir.copy"
     done

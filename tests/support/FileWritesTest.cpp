@@ -1,6 +1,7 @@
 #include "FileWrites.h"
 #include "Log.h"
 #include "ManualScheduler.h"
+#include "OutsideFile.h"
 #include "PoolHold.h"
 #include "TestFiles.h"
 
@@ -10,7 +11,14 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QSemaphore>
 #include <QThreadPool>
+
+#include <atomic>
+#include <chrono>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 // What the pool wrote, and the outcomes it reported back to the main thread.
@@ -206,5 +214,57 @@ TEST_F(FileWritesTest, JobsKeepTheirOwnOrderAndAGoneFolderIsNotMadeAgain)
     }
     settle();
     EXPECT_FALSE(QFileInfo::exists(list));
+    EXPECT_FALSE(writes.hasUnsavedChanges());
+}
+
+namespace {
+// Whether the thread waits (on a lock or a condition), as the kernel tells.
+bool waits(pid_t thread)
+{
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(thread));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype end = line.lastIndexOf(')');
+    return end > 0 && end + 2 < line.size() && line[end + 2] == 'S';
+}
+}
+
+// The flush at quit writes what waits, but a job the pool is running when it comes is waited
+// for, never run a second time: a removal that keeps what it removed would find its file gone
+// on a second run and keep nothing.
+TEST_F(FileWritesTest, AJobUnderWayWhenTheFlushComesRunsOnce)
+{
+    FileWrites writes(time, time);
+    const QString path = file(QStringLiteral("item.ics"));
+    ASSERT_TRUE(AtomicFile::write(path, "task"));
+    QSemaphore started;
+    QSemaphore gate;
+    std::atomic<int> runs = 0;
+    QByteArray kept;
+    writes.apply(path, [&](JsonStoreFile &, QString *) {
+        if (runs++ == 0) {
+            started.release();
+            gate.acquire();
+        }
+        const OutsideFile::Read read = OutsideFile::whole(path, 1024);
+        if (read.ok() && AtomicFile::remove(path))
+            kept = read.bytes;
+        return true;
+    });
+    started.acquire();
+    // Let the job go on only once the flush waits for it.
+    const pid_t main = pid_t(syscall(SYS_gettid));
+    std::thread releaser([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!waits(main) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        gate.release();
+    });
+    EXPECT_TRUE(writes.flush());
+    releaser.join();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(kept, "task");
+    EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_FALSE(writes.hasUnsavedChanges());
 }

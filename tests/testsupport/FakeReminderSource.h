@@ -9,7 +9,8 @@
 
 // Reminders in memory. fetch() answers at once with what the fake holds (or, with `holdFetches`,
 // when answerFetches() is called); operations change that state, unless their id is listed to fail.
-// A removed item's content is a token restore() turns back into the same item.
+// A removed item's content is a token restore() turns back into the same item; the item stays
+// until discard() lets it go.
 class FakeReminderSource final : public ReminderSource {
 public:
     QList<ReminderList> lists;
@@ -18,6 +19,9 @@ public:
     bool holdFetches = false;
     QSet<QString> failingToggles;
     QSet<QString> failingRemovals;
+    QSet<QString> failingDiscards;
+    // The ids whose item was let go, in order.
+    QStringList discarded;
     bool failAdds = false; // refused at once
     bool dropAdds = false; // taken, then told at once they did not land
     // Adds taken, waiting here until the test lets each land (true) or not (false).
@@ -119,13 +123,24 @@ public:
             done(std::nullopt);
             return;
         }
-        items.removeIf([&](const ReminderItem &i) { return i.id == id; });
         KeptReminder kept{id.section('/', 0, 0), id.section('/', 1), {}};
         if (found) {
             kept.content = "fake:" + QUuid::createUuid().toByteArray();
             m_removed.insert(kept.content, *found);
         }
         done(kept);
+    }
+    // The item goes here, unless its id is listed to stay (a change synced in since it was kept).
+    void discard(const KeptReminder &kept, std::function<void(bool)> done) override
+    {
+        const QString id = kept.listId + "/" + kept.name;
+        discarded.append(id);
+        if (failingDiscards.contains(id)) {
+            done(false);
+            return;
+        }
+        items.removeIf([&](const ReminderItem &i) { return i.id == id; });
+        done(true);
     }
     void restore(const KeptReminder &kept, const QString &listId, std::function<void(bool)> done) override
     {
@@ -145,6 +160,10 @@ public:
         ReminderItem back = m_removed.value(kept.content);
         back.listId = listId;
         back.id = listId + "/" + kept.name;
+        if (item(back.id) == back) {
+            done(true); // there still (or again)
+            return;
+        }
         if (item(back.id))
             back.id = listId + "/" + QUuid::createUuid().toString(QUuid::WithoutBraces) + ".ics";
         items.append(back);

@@ -41,6 +41,16 @@ session_cleanup() {
 }
 trap session_cleanup EXIT
 
+# Mounts a script makes (a small tmpfs as a full disk, a read-only bind): its exit trap runs
+# session_unmount, which kills halyn first, then session_cleanup. A lazy unmount takes the
+# mounts inside along.
+session_mounts=()
+session_unmount() {
+    if [ -n "${HALYN_PID:-}" ]; then kill -KILL "$HALYN_PID" 2>/dev/null || true; fi
+    local dir
+    for dir in "${session_mounts[@]}"; do umount -l "$dir" 2>/dev/null || true; done
+}
+
 export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
 # Its own runtime folder, so sessions running side by side never meet on the instance lock.
 export XDG_RUNTIME_DIR=$home/runtime

@@ -96,6 +96,10 @@ public:
     {
         m_inner.remove(id, keepLimit, std::move(done));
     }
+    void discard(const KeptReminder &kept, std::function<void(bool)> done) override
+    {
+        m_inner.discard(kept, std::move(done));
+    }
     void restore(const KeptReminder &kept, const QString &listId, std::function<void(bool)> done) override
     {
         m_inner.restore(kept, listId, std::move(done));

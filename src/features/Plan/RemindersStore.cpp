@@ -27,6 +27,11 @@ QDateTime farFuture()
     return far;
 }
 
+QString itemId(const KeptReminder &kept)
+{
+    return kept.listId + QLatin1Char('/') + kept.name;
+}
+
 QDateTime dueOrFar(const RemindersStore::Reminder &r)
 {
     return r.due ? *r.due : farFuture();
@@ -122,6 +127,18 @@ void RemindersStore::start()
     }
 }
 
+void RemindersStore::flush()
+{
+    m_quitting = true;
+    m_source.flush();
+    if (m_releasing.isEmpty())
+        return;
+    // The records of what the removal read, on disk now (the quit's one synchronous write), so
+    // their items may go, by a second flush.
+    m_defaults.synchronize();
+    m_source.flush();
+}
+
 void RemindersStore::refresh()
 {
     m_source.fetch([this](const ReminderSnapshot &snapshot) { merge(snapshot); });
@@ -154,6 +171,8 @@ void RemindersStore::merge(const ReminderSnapshot &snapshot)
     QString added; // the newest reminder that was not there before, incomplete
     for (const ReminderItem &item : snapshot.items) {
         ids.insert(item.id);
+        if (m_leaving.contains(item.id))
+            continue; // in the trash already
         if (m_addAwaited && !item.completed && !m_sourceIds.contains(item.id))
             added = item.id;
         Reminder r;
@@ -339,7 +358,7 @@ void RemindersStore::removeAndArchive(const QList<Reminder> &items, bool complet
     removal->completedOnly = completedOnly;
     // A task already on its way out is not asked again (its file would read as gone).
     for (const Reminder &r : items) {
-        if (!m_removing.contains(r.id)) {
+        if (!m_removing.contains(r.id) && !m_leaving.contains(r.id)) {
             m_removing.insert(r.id);
             removal->left.append(r);
         }
@@ -458,6 +477,9 @@ void RemindersStore::restore(const Trashed &record)
     }
     if (m_restoring.contains(record.id))
         return; // on its way back
+    // Its item has not gone yet: it stays (and is put back, should a sync have removed it).
+    if (m_releasing.remove(record.id))
+        m_leaving.remove(itemId(record.kept));
     // Its own list where it still takes tasks, else one of its list's title.
     const auto writable = [this](const auto &matches) -> std::optional<ReminderList> {
         for (const ReminderList &list : m_sourceLists) {
@@ -524,6 +546,55 @@ void RemindersStore::archive(const Removal &removal)
     m_trash = TaskTrash::bounded(removal.trashed + m_trash);
     Q_EMIT trashChanged();
     saveTrash();
+    // The items go only once their records are on disk: one save for the whole removal.
+    for (const Trashed &record : removal.trashed) {
+        if (!record.kept.content.isEmpty()) {
+            m_leaving.insert(itemId(record.kept));
+            m_releasing.insert(record.id);
+        }
+    }
+    m_defaults.whenSaved([self = QPointer<RemindersStore>(this), records = removal.trashed](bool onDisk) {
+        if (self)
+            self->release(records, onDisk);
+    });
+}
+
+void RemindersStore::release(const QList<Trashed> &records, bool onDisk)
+{
+    QSet<QString> stay;
+    for (const Trashed &record : records) {
+        if (!m_releasing.remove(record.id))
+            continue; // restored meanwhile, or gone already when read
+        const bool kept = onDisk && std::any_of(m_trash.cbegin(), m_trash.cend(), [&record](const Trashed &t) {
+                              return t.id == record.id;
+                          });
+        if (!kept) {
+            m_leaving.remove(itemId(record.kept));
+            stay.insert(record.id);
+            continue;
+        }
+        m_source.discard(record.kept, [self = QPointer<RemindersStore>(this), record](bool gone) {
+            if (!self)
+                return;
+            self->m_leaving.remove(itemId(record.kept));
+            if (gone)
+                return;
+            self->drop(record);
+            self->refresh();
+        });
+    }
+    if (stay.isEmpty())
+        return;
+    // Their records could not be kept: the tasks show where they are, as a failed removal does.
+    Log::write(
+        QStringLiteral("%1 removed tasks stay in their lists: the trash did not keep them on disk").arg(stay.size()));
+    const qsizetype before = m_trash.size();
+    m_trash.removeIf([&stay](const Trashed &t) { return stay.contains(t.id); });
+    if (m_trash.size() != before) {
+        Q_EMIT trashChanged();
+        saveTrash();
+    }
+    refresh();
 }
 
 void RemindersStore::emptyTrash()

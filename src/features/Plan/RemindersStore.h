@@ -24,7 +24,8 @@ class UserDefaults;
 // per list, a local trash of removed reminders and the user's drag order. The source is the
 // truth; `reminders` is a filtered copy replaced whole by each refresh. The trash keeps each
 // removed item whole (TaskTrash), so Restore puts back the same item; it and the order live in
-// the user defaults ("taskTrash", "taskManualOrder"). Main thread only.
+// the user defaults ("taskTrash", "taskManualOrder"). An item leaves the source only once its
+// record is on disk. Main thread only.
 class RemindersStore : public QObject, public AppFeature {
     Q_OBJECT
     QML_ELEMENT
@@ -86,14 +87,10 @@ public:
     // follows the source's changes (once). Safe to call again at any time. A stored trash it
     // cannot read shows empty and is kept as "taskTrash.unreadable-<time>" before the first save.
     void start() override;
-    // At quit: the source writes what is still on its way to the folder.
     // At quit: what the source still has on its way is written; a removal under way stops
-    // after the task it is at (the rest stay where they are).
-    void flush() override
-    {
-        m_quitting = true;
-        m_source.flush();
-    }
+    // after the task it is at (the rest stay where they are), and what it read goes once its
+    // records are on disk.
+    void flush() override;
     ReminderSource &source() const { return m_source; }
     // Reads the source in the background; the answer replaces `lists` and `reminders` unless a
     // newer refresh was asked for meanwhile.
@@ -172,8 +169,13 @@ private:
     void loadTrash();
     void saveTrash();
     struct Removal;
-    // What one removal took leaves the list, its records on top of the trash.
+    // What one removal took leaves the list, its records on top of the trash; the items go from
+    // the source once the records are on disk.
     void archive(const Removal &removal);
+    // Once the save of `records` landed (or failed): each item still kept in the trash goes
+    // from the source; the others (the save failed, or the item stays) leave the trash and show
+    // in the list again.
+    void release(const QList<Trashed> &records, bool onDisk);
     void drop(const Trashed &record);
     // The list a task goes to: `chosen`, else the default list, else a new one named
     // firstListName; nothing when that list is read-only or could not be made.
@@ -209,6 +211,10 @@ private:
     QSet<QString> m_restoring;
     // Tasks on their way out.
     QSet<QString> m_removing;
+    // Tasks in the trash whose item is still in the source, until it goes (not shown), and their
+    // records waiting for their save to land.
+    QSet<QString> m_leaving;
+    QSet<QString> m_releasing;
     bool m_quitting = false;
     std::optional<LeftInPlace> m_leftInPlace;
 };

@@ -68,11 +68,15 @@ public:
     // Flips the reminder's completion; the new state, or nothing when it is unknown or the
     // change could not be saved (the old state then stands).
     virtual std::optional<bool> toggle(const QString &id) = 0;
-    // Removes the reminder; `done` gets its whole item as it was, on the main thread (maybe before
-    // remove returns). Nothing when it is still there: the change failed, or its item could not be
-    // read within `keepLimit` bytes (what cannot be kept is not removed). One gone already counts
-    // as removed, with no content.
+    // The first half of a removal: reads the reminder's whole item for the trash, leaving it in
+    // place; `done` gets it on the main thread (maybe before remove returns). Nothing when it
+    // cannot be removed (a read-only list) or read within `keepLimit` bytes (what cannot be kept
+    // is not removed). One gone already counts as removed, with no content.
     virtual void remove(const QString &id, qint64 keepLimit, std::function<void(std::optional<KeptReminder>)> done) = 0;
+    // The second half, once what keeps the item is on disk: the item goes while it is as kept.
+    // `done` is told on the main thread whether it is gone (or was already); false when it
+    // stays (changed since it was kept, or its removal failed).
+    virtual void discard(const KeptReminder &kept, std::function<void(bool gone)> done) = 0;
     // Puts a removed item back, as it was, into the list `listId`: under its old name where that
     // is free, else under a new one. `done` is told on the main thread (maybe before restore
     // returns) whether the item is in the list now (or was already); false when it was refused,

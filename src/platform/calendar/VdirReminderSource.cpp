@@ -373,14 +373,13 @@ void VdirReminderSource::remove(const QString &id, qint64 keepLimit,
             return;
         }
         kept.content = **pending;
-        m_writes.remove(path);
-        m_known.remove(id);
         done(kept);
         return;
     }
-    // Otherwise read and removed on the pool, in order with the file's other writes.
+    // Otherwise read on the pool, in order with the file's other writes; the file stays until
+    // discard(), once the trash's record of it is on disk.
     struct Outcome {
-        enum { notRun, gone, removed, refused } status = notRun;
+        enum { notRun, gone, read, refused } status = notRun;
         QByteArray bytes;
         QString why;
     };
@@ -394,11 +393,8 @@ void VdirReminderSource::remove(const QString &id, qint64 keepLimit,
             outcome->why = read.status == OutsideFile::Read::tooLarge
                                ? QStringLiteral("larger than %1 bytes").arg(keepLimit)
                                : read.error;
-        } else if (QString error; !AtomicFile::remove(path, &error)) {
-            outcome->status = Outcome::refused;
-            outcome->why = error;
         } else {
-            outcome->status = Outcome::removed;
+            outcome->status = Outcome::read;
             read.bytes.squeeze(); // kept in the trash
             outcome->bytes = std::move(read.bytes);
         }
@@ -411,8 +407,7 @@ void VdirReminderSource::remove(const QString &id, qint64 keepLimit,
                            m_known.remove(id);
                            done(kept);
                            return;
-                       case Outcome::removed:
-                           m_known.remove(id);
+                       case Outcome::read:
                            kept.content = std::move(outcome->bytes);
                            done(kept);
                            return;
@@ -424,6 +419,47 @@ void VdirReminderSource::remove(const QString &id, qint64 keepLimit,
                        }
                        done(std::nullopt);
                    });
+}
+
+void VdirReminderSource::discard(const KeptReminder &kept, std::function<void(bool gone)> done)
+{
+    const QString id = kept.listId + QLatin1Char('/') + kept.name;
+    const QString path = splitId(id) ? m_collection.itemPath(kept.listId, kept.name) : QString();
+    if (path.isEmpty()) {
+        done(false);
+        return;
+    }
+    // Removed on the pool, in order with the file's other writes, only while it is what the
+    // trash keeps: a change synced in since stays, and so does the task. A write of what the
+    // trash keeps still waiting is replaced: the disk holds an older state of the same task.
+    const auto pending = m_writes.pending(path);
+    const bool replacesKept = pending && *pending && **pending == kept.content;
+    struct Outcome {
+        bool gone = false;
+        QString why;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    StoreWriter::Job job = [path, content = kept.content, replacesKept, outcome](JsonStoreFile &, QString *) {
+        const OutsideFile::Read read = OutsideFile::whole(path, std::max<qint64>(content.size(), 1));
+        if (read.status == OutsideFile::Read::missing)
+            outcome->gone = true;
+        else if (!replacesKept && (!read.ok() || read.bytes != content))
+            outcome->why = read.ok() || read.status == OutsideFile::Read::tooLarge ? QStringLiteral("it changed since")
+                                                                                   : read.error;
+        else if (QString error; AtomicFile::remove(path, &error))
+            outcome->gone = true;
+        else
+            outcome->why = error;
+        return true; // the outcome is told, never tried again
+    };
+    m_writes.remove(path, std::move(job), [this, id, outcome, done = std::move(done)](bool) {
+        if (outcome->gone) {
+            m_known.remove(id);
+        } else if (!outcome->why.isEmpty()) {
+            Log::write(QStringLiteral("reminder file %1 is left where it is (%2)").arg(id, outcome->why));
+        }
+        done(outcome->gone);
+    });
 }
 
 void VdirReminderSource::restore(const KeptReminder &kept, const QString &listId, std::function<void(bool)> done)

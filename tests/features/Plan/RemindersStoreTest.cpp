@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,6 +37,11 @@ protected:
         }
         ADD_FAILURE() << "no reminder " << id.toStdString();
         return {};
+    }
+    // The trash lets its items go once its records are on disk.
+    bool letGo(qsizetype count) const
+    {
+        return QTest::qWaitFor([&] { return source.discarded.size() >= count; }, 5000);
     }
     QStringList trashTitles() const
     {
@@ -472,6 +478,7 @@ TEST_F(RemindersStoreTest, RestoreAndDeleteForeverGoByTheRecordsOwnId)
     store.trashTask(reminder("a/1.ics"));
     store.trashTask(reminder("a/2.ics"));
     ASSERT_EQ(store.trashCount(), 2);
+    ASSERT_TRUE(letGo(2));
     const auto first = store.trash()[0];
     const auto second = store.trash()[1];
     EXPECT_NE(first.id, second.id);
@@ -491,6 +498,7 @@ TEST_F(RemindersStoreTest, RestoreAndDeleteForeverGoByTheRecordsOwnId)
 
     // A failed restore leaves the record in the trash.
     store.trashTask(reminder(source.items[0].id));
+    ASSERT_TRUE(letGo(3));
     source.failRestores = true;
     store.restore(store.trash()[0]);
     EXPECT_EQ(store.trashCount(), 1);
@@ -529,6 +537,7 @@ TEST_F(RemindersStoreTest, ARecordLeavesTheTrashOnlyOnceItsItemIsBack)
     store.start();
     store.trashTask(reminder("a/1.ics"));
     ASSERT_EQ(store.trashCount(), 1);
+    ASSERT_TRUE(letGo(1));
     source.holdRestores = true;
     store.restore(store.trash()[0]);
     store.restore(store.trash()[0]);
@@ -653,4 +662,55 @@ TEST_F(RemindersStoreTest, OrderIsPrunedOnlyByAFetchThatHasReminders)
     source.answerFetches();
     EXPECT_EQ(store.manualOrder(), QStringList({"a/1.ics"}));
     EXPECT_EQ(defaults.stringListValue(RemindersStore::orderKey), QStringList({"a/1.ics"}));
+}
+
+// An item leaves the source only once the trash's record of it is on disk. Until then the task
+// shows in the trash, not in the list; restored meanwhile, it stays where it is; a record that
+// could not be saved (a full disk, a read-only folder) or an item that changed since it was kept
+// leaves the trash, and the task shows in its list again, as after a failed removal.
+TEST(RemindersStoreTrash, AnItemGoesOnlyOnceItsRecordIsOnDisk)
+{
+    enum class Then { lands, restoredFirst, saveFails, itemChanged };
+    for (const Then then : {Then::lands, Then::restoredFirst, Then::saveFails, Then::itemChanged}) {
+        SCOPED_TRACE(int(then));
+        QTemporaryDir dir;
+        if (then == Then::saveFails) {
+            QFile blocker(dir.filePath("config")); // no folder can be made there
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        }
+        UserDefaults defaults(dir.filePath("config/defaults.json"));
+        ManualScheduler scheduler;
+        FakeReminderSource source;
+        source.addList("a", "Work");
+        source.addItem("a/1.ics", "a", "Milk");
+        source.addItem("a/2.ics", "a", "Bread");
+        if (then == Then::itemChanged)
+            source.failingDiscards.insert("a/1.ics");
+        RemindersStore store(source, defaults, scheduler);
+        store.start();
+        store.trashTask(store.reminders().first());
+        ASSERT_EQ(store.trashCount(), 1);
+        ASSERT_EQ(store.count(), 1);
+        EXPECT_TRUE(source.discarded.isEmpty()) << "let go before its record was saved";
+        store.refresh();
+        EXPECT_EQ(store.count(), 1) << "shown in the list while in the trash";
+        if (then == Then::restoredFirst)
+            store.restore(store.trash().first());
+        bool told = false; // the store heard of the save before this
+        defaults.whenSaved([&told](bool) { told = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return told; }, 5000));
+        QCoreApplication::processEvents();
+
+        const bool gone = then == Then::lands;
+        EXPECT_EQ(source.discarded,
+                  then == Then::lands || then == Then::itemChanged ? QStringList{"a/1.ics"} : QStringList{});
+        EXPECT_EQ(source.item("a/1.ics").has_value(), !gone);
+        EXPECT_EQ(store.trashCount(), gone ? 1 : 0);
+        EXPECT_EQ(store.count(), gone ? 1 : 2);
+        if (then != Then::saveFails) {
+            ASSERT_TRUE(defaults.synchronize());
+            UserDefaults stored(dir.filePath("config/defaults.json"));
+            EXPECT_EQ(TaskTrash::decode(*stored.dataValue(RemindersStore::trashKey))->size(), gone ? 1 : 0);
+        }
+    }
 }

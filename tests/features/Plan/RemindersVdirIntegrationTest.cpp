@@ -1,8 +1,11 @@
+#include "AtomicFile.h"
 #include "BackgroundRunner.h"
 #include "InotifyFolderWatcher.h"
+#include "Log.h"
 #include "ManualScheduler.h"
 #include "PoolHold.h"
 #include "RemindersStore.h"
+#include "TaskTrash.h"
 #include "UserDefaults.h"
 #include "VdirReminderSource.h"
 
@@ -11,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -362,9 +366,9 @@ TEST_F(RemindersVdirIntegration, TheTrashKeepsTheFileAsItWasWhenRemoved)
         store.trashTask(*find(title));
         put("work/passport.ics", synced(true));
     }
-    ASSERT_TRUE(storeSees([&] { return store.trashCount() == 1 && !find(title); }));
+    ASSERT_TRUE(storeSees(
+        [&] { return store.trashCount() == 1 && !find(title) && !QFileInfo::exists(root() + "/work/passport.ics"); }));
     EXPECT_EQ(store.trash().first().kept.content, synced(true));
-    EXPECT_FALSE(QFileInfo::exists(root() + "/work/passport.ics"));
 }
 
 // A task trashed just before quitting: the quit removes its file and the trash has its record
@@ -403,4 +407,79 @@ TEST_F(RemindersVdirIntegration, AClearUnderWayAtQuitStopsAfterTheTaskAtHand)
     QCoreApplication::processEvents();
     EXPECT_EQ(QDir(root() + "/work").entryList({"*.ics"}).size(), 2);
     EXPECT_EQ(store.trashCount(), 1);
+}
+
+// A task's file goes only once its trash record is on disk: when the file is unlinked the
+// preferences file already holds the record with the whole item, so a kill -9 or a power cut
+// at any moment leaves the task a file or in the trash.
+TEST_F(RemindersVdirIntegration, ATasksFileGoesOnlyOnceItsRecordIsOnDisk)
+{
+    const QString title("Renew the passport");
+    ASSERT_NO_FATAL_FAILURE(showThePassport());
+    const QString file = root() + "/work/passport.ics";
+    QMutex seenMutex;
+    std::optional<QByteArray> storedWhenRemoved;
+    AtomicFile::setObserverForTesting([&](const QString &path) {
+        if (path != file)
+            return;
+        QFile stored(dir.filePath("defaults.json"));
+        QMutexLocker lock(&seenMutex);
+        storedWhenRemoved = stored.open(QIODevice::ReadOnly) ? stored.readAll() : QByteArray();
+    });
+    store.trashTask(*find(title));
+    const bool gone = storeSees([&] { return !QFileInfo::exists(file); });
+    AtomicFile::setObserverForTesting({});
+    ASSERT_TRUE(gone);
+    QMutexLocker lock(&seenMutex);
+    ASSERT_TRUE(storedWhenRemoved);
+    const auto values = UserDefaults::decode(*storedWhenRemoved);
+    ASSERT_TRUE(values) << "no preferences on disk when the file went";
+    const QJsonObject data = values->value(RemindersStore::trashKey).toObject();
+    const auto records = TaskTrash::decode(QByteArray::fromBase64(data.value("$data").toString().toLatin1()));
+    ASSERT_TRUE(records && records->size() == 1) << "no record on disk when the file went";
+    EXPECT_EQ(records->first().kept.content, synced(false));
+    EXPECT_FALSE(find(title));
+    EXPECT_EQ(store.trashCount(), 1);
+}
+
+// A trash whose record cannot be saved (a full disk, a read-only configuration folder) removes
+// nothing: the file stays as it was and the task shows in its list again, as after a failed
+// removal, whether one task was trashed or the completed ones cleared.
+TEST_F(RemindersVdirIntegration, ATrashThatCannotBeSavedLeavesTheTaskInItsList)
+{
+    for (const bool clear : {false, true}) {
+        SCOPED_TRACE(clear ? "clear completed" : "trash");
+        const QString title("Renew the passport");
+        put("work/displayname", "Work\n");
+        put("work/passport.ics", synced(clear));
+        QTemporaryDir config;
+        {
+            QFile blocker(config.filePath("Halyn")); // no folder can be made there
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        }
+        UserDefaults unsaved(config.filePath("Halyn/defaults.json"));
+        RemindersStore local(source, unsaved, scheduler);
+        const auto shown = [&] {
+            for (const auto &r : local.reminders()) {
+                if (r.title == title)
+                    return true;
+            }
+            return false;
+        };
+        local.start();
+        ASSERT_TRUE(storeSees(shown));
+        QStringList log;
+        Log::setSinkForTesting([&log](const QString &line) { log << line; });
+        if (clear)
+            local.clearCompleted();
+        else
+            local.trashTask(local.reminders().first());
+        const QString said("Halyn: 1 removed tasks stay in their lists: the trash did not keep them on disk");
+        const bool told = storeSees([&] { return log.contains(said); });
+        Log::setSinkForTesting({});
+        EXPECT_TRUE(told) << log.join('\n').toStdString();
+        ASSERT_TRUE(storeSees([&] { return shown() && local.trashCount() == 0; })) << "the task did not come back";
+        QThreadPool::globalInstance()->waitForDone();
+        EXPECT_EQ(bytesOf("work/passport.ics"), synced(clear));
+    }
 }

@@ -86,12 +86,27 @@ protected:
     static constexpr qint64 limit = VdirReminderSource::fileLimit;
 
     // Removing and restoring answer once the pool has read the file.
-    std::optional<KeptReminder> removed(const QString &id, qint64 keepLimit)
+    std::optional<KeptReminder> kept(const QString &id, qint64 keepLimit)
     {
         std::optional<std::optional<KeptReminder>> answer;
         source.remove(id, keepLimit, [&answer](std::optional<KeptReminder> kept) { answer = std::move(kept); });
         EXPECT_TRUE(QTest::qWaitFor([&answer] { return answer.has_value(); }, 5000)) << "no answer";
         return answer.value_or(std::nullopt);
+    }
+    // Kept, then let go at once (as the trash does once its record is on disk).
+    std::optional<KeptReminder> removed(const QString &id, qint64 keepLimit)
+    {
+        auto answer = kept(id, keepLimit);
+        if (answer && !answer->content.isEmpty())
+            source.discard(*answer, [](bool) {});
+        return answer;
+    }
+    bool discarded(const KeptReminder &kept)
+    {
+        std::optional<bool> answer;
+        source.discard(kept, [&answer](bool gone) { answer = gone; });
+        EXPECT_TRUE(QTest::qWaitFor([&answer] { return answer.has_value(); }, 5000)) << "no answer";
+        return answer.value_or(false);
     }
     bool restored(const KeptReminder &kept, const QString &listId)
     {
@@ -649,6 +664,34 @@ TEST_F(VdirReminderSourceTest, RemovedFilesComeBackAsTheyWere)
     landed();
     EXPECT_FALSE(QFileInfo::exists(root() + "/l/u.ics"));
     EXPECT_FALSE(QFileInfo::exists(root() + "/gone"));
+}
+
+// Removing only reads the file; it goes when the trash lets it go, and only while it is as
+// the trash keeps it: a change synced in since stays.
+TEST_F(VdirReminderSourceTest, AFileGoesOnlyWhenLetGoAndOnlyAsKept)
+{
+    const QByteArray original = todo("SUMMARY:Renew the passport\r\n");
+    put("l/t.ics", original);
+    put("l/u.ics", original);
+    const auto first = kept("l/t.ics", limit);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->content, original);
+    landed();
+    EXPECT_EQ(bytesOf("l/t.ics"), original) << "kept, not removed";
+    EXPECT_TRUE(discarded(*first));
+    EXPECT_FALSE(QFileInfo::exists(root() + "/l/t.ics"));
+    EXPECT_TRUE(discarded(*first)) << "gone already";
+
+    const auto second = kept("l/u.ics", limit);
+    ASSERT_TRUE(second);
+    const QByteArray changed = todo("SUMMARY:Renew the passport\r\nSTATUS:COMPLETED\r\n");
+    put("l/u.ics", changed);
+    logged.clear();
+    EXPECT_FALSE(discarded(*second));
+    EXPECT_EQ(bytesOf("l/u.ics"), changed);
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged.first().contains("l/u.ics is left where it is (it changed since)"))
+        << logged.first().toStdString();
 }
 
 // What the trash cannot keep is not removed; what is gone already counts as removed.

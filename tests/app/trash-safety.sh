@@ -1,0 +1,256 @@
+#!/usr/bin/env bash
+# Trashing tasks never loses one, on real vdir task folders: a "Clear completed" on a full disk
+# or with a read-only ~/.config/Halyn removes nothing (the tasks stay in their list); one that a
+# quit or a kill -9 cuts short, its unlinks slowed as on a slow or network home, leaves every
+# task a file or a trash record with its item, and the program puts each back byte for byte.
+#   trash-safety.sh /path/to/halyn
+#     (run as root under with-xvfb.sh --wm, dbus-run-session and unshare -m: it mounts)
+#   TRASH_SAFETY_CASES="full read-only quit kill"   the cases to run (all by default)
+# The set-up (a small tmpfs home, filled up; a read-only config folder; task files; the check
+# that every task is kept) is in functions, for other cases on the same disks.
+set -euo pipefail
+halyn=$1
+
+source "$(dirname "$0")/../testsupport/halyn-session.sh"
+
+[ "$(id -u)" = 0 ] || fail "mounting a small or read-only file system needs root (CI runs as root)"
+[ "$(readlink /proc/self/ns/mnt)" != "$(readlink /proc/1/ns/mnt)" ] \
+    || fail "run under unshare -m: the mounts must stay in a private namespace"
+
+trap 'session_unmount; session_cleanup' EXIT
+
+# --- Disks -----------------------------------------------------------------------------------
+
+# Moves the data and configuration folders (the task lists and defaults.json) onto one small
+# tmpfs, the home's disk from now on; halyn's log stays outside.
+small_home() {
+    local disk=$home/disk
+    mkdir -p "$disk"
+    mount -t tmpfs -o size=${1:-4m},mode=700 tmpfs "$disk" || fail "cannot mount a tmpfs on $disk"
+    session_mounts+=("$disk")
+    mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
+    cp -a "$XDG_DATA_HOME" "$disk/data"
+    cp -a "$XDG_CONFIG_HOME" "$disk/config"
+    export XDG_DATA_HOME=$disk/data XDG_CONFIG_HOME=$disk/config
+}
+# Fills the home's disk to the last byte, and gives the room back.
+fill_disk() {
+    dd if=/dev/zero of="$home/disk/filler" bs=4k 2>/dev/null || true
+    # The last blocks: a write of a few bytes must fail too.
+    dd if=/dev/zero of="$home/disk/filler2" bs=1 2>/dev/null || true
+}
+free_disk() { rm -f "$home/disk/filler" "$home/disk/filler2"; }
+# Makes ~/.config/Halyn read-only (a bind mount of itself), and writable again.
+read_only_config() {
+    local dir=$XDG_CONFIG_HOME/Halyn
+    mount --bind "$dir" "$dir" && mount -o remount,ro,bind "$dir" || fail "cannot make $dir read-only"
+    session_mounts+=("$dir")
+    touch "$dir/probe" 2>/dev/null && fail "$dir is still writable"
+    return 0
+}
+writable_config() {
+    umount "$XDG_CONFIG_HOME/Halyn" || fail "cannot unmount the read-only $XDG_CONFIG_HOME/Halyn"
+    session_mounts=("${session_mounts[@]/"$XDG_CONFIG_HOME/Halyn"/}")
+}
+
+# --- Tasks -----------------------------------------------------------------------------------
+
+list_dir() { echo "$XDG_DATA_HOME/Halyn/Reminders/work"; }
+# $1 tasks in the list "Work", completed an hour ago as todoman leaves them (a date-only due,
+# a folded description); copies kept in $home/originals to compare with.
+make_tasks() {
+    local list i done_at
+    list=$(list_dir)
+    rm -rf "$list" "$home/originals"
+    mkdir -p -m 700 "$XDG_DATA_HOME/Halyn" "$XDG_DATA_HOME/Halyn/Reminders" "$list" "$home/originals"
+    printf 'Work\n' >"$list/displayname"
+    done_at=$(date -u -d '1 hour ago' +%Y%m%dT%H%M%SZ)
+    for ((i = 1; i <= $1; i++)); do
+        printf '%s\r\n' "BEGIN:VCALENDAR" "VERSION:2.0" "PRODID:-//todoman//EN" "BEGIN:VTODO" \
+            "UID:task-$i@example.org" "DTSTAMP:20261201T080000Z" "SUMMARY:Task $i" \
+            "DESCRIPTION:What task $i is about\\, with a line long enough to be folded over t" \
+            " wo lines as other clients write it." \
+            "DUE;VALUE=DATE:20261218" "STATUS:COMPLETED" "COMPLETED:$done_at" "PERCENT-COMPLETE:100" \
+            "END:VTODO" "END:VCALENDAR" >"$list/task-$i.ics"
+        cp "$list/task-$i.ics" "$home/originals/"
+    done
+    task_count=$1
+}
+files_left() { find "$(list_dir)" -name '*.ics' | wc -l; }
+
+started() {
+    start_halyn "$halyn"
+    await_panel closed
+}
+# Waits (20 s at most) until halyn shows "$1" (its tasks, and its trash records; "*" for any).
+await_tasks() {
+    local now
+    for _ in $(seq 400); do
+        now=$(ask tasks)
+        # shellcheck disable=SC2053 # a pattern
+        [[ "$now" == $1 ]] && return 0
+        sleep 0.05
+    done
+    fail "halyn shows tasks and trash '$now', not '$1', $2"
+}
+# Marks where halyn's log is now; await_log looks only past the mark.
+mark_log() { log_mark=$(wc -l <"$home/halyn.log"); }
+# Waits (20 s at most) for a line of halyn's log.
+await_log() {
+    for _ in $(seq 400); do
+        tail -n +"$((log_mark + 1))" "$home/halyn.log" | grep -qF "$1" && return 0
+        sleep 0.05
+    done
+    fail "halyn never said '$1'"
+}
+quit() {
+    end_by_sigterm
+}
+
+# With halyn stopped: each task is its file, as it was, or a record of the trash in
+# defaults.json whose item is that file (its UID and DESCRIPTION with it).
+check_every_task_kept() {
+    python3 - "$XDG_CONFIG_HOME/Halyn/defaults.json" "$(list_dir)" "$home/originals" "$task_count" "$1" <<'EOF'
+import base64, json, os, sys
+defaults, folder, originals, count, when = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5]
+records = []
+if os.path.exists(defaults):
+    values = json.load(open(defaults))
+    if "taskTrash" in values:
+        records = json.loads(base64.b64decode(values["taskTrash"]["$data"]))
+kept = {}
+for record in records:
+    if "item" not in record:
+        sys.exit(f"FAIL: {when}: the trash keeps {record.get('title')} without its item")
+    kept[record.get("name")] = base64.b64decode(record["item"])
+files = trashed = 0
+for i in range(1, count + 1):
+    name = f"task-{i}.ics"
+    original = open(os.path.join(originals, name), "rb").read()
+    path = os.path.join(folder, name)
+    if os.path.exists(path):
+        if open(path, "rb").read() != original:
+            sys.exit(f"FAIL: {when}: {name} changed")
+        files += 1
+    elif kept.get(name) == original:
+        trashed += 1
+    else:
+        sys.exit(f"FAIL: {when}: task {i} is gone: no file, " + ("a changed record" if name in kept else "no record"))
+    if f"UID:task-{i}@example.org".encode() not in original or b"DESCRIPTION:What task" not in original:
+        sys.exit(f"FAIL: the original of task {i} lacks its UID or DESCRIPTION")
+print(f"{when}: {files} tasks are files, {trashed} are in the trash with their items")
+EOF
+}
+# Started again: every record is restored, and every task's file is back as it was.
+check_restored() {
+    started
+    await_tasks "$(files_left) *" "when started again after $1"
+    [ "$(ask 'tasks restore-all')" = ok ] || fail "no tasks to restore"
+    await_tasks "$task_count 0" "after restoring everything after $1"
+    quit
+    local i
+    for ((i = 1; i <= task_count; i++)); do
+        cmp -s "$home/originals/task-$i.ics" "$(list_dir)/task-$i.ics" || fail "task $i did not come back as it was after $1"
+    done
+    echo "$1: every task came back byte for byte"
+}
+
+# Attaches strace to halyn: every unlink waits $1 µs first, as on a slow home. Ends with halyn.
+slow_unlinks() {
+    local pid
+    pid=$(ask pid)
+    strace -f -p "$pid" -e trace=unlink,unlinkat -e "inject=unlink,unlinkat:delay_enter=$1" -o /dev/null \
+        2>"$home/strace.err" &
+    session_pids+=($!)
+    for _ in $(seq 200); do
+        grep -q "attached" "$home/strace.err" && return 0
+        sleep 0.05
+    done
+    fail "strace did not attach to halyn: $(cat "$home/strace.err")"
+}
+# Waits until the removal is under way: some files gone, not all.
+await_removal_under_way() {
+    local left
+    for _ in $(seq 400); do
+        left=$(files_left)
+        if [ "$left" -lt "$task_count" ]; then
+            [ "$left" -gt 0 ] || fail "every file went at once: the removal was not slowed"
+            return 0
+        fi
+        sleep 0.02
+    done
+    fail "no task's file went within 8 s of Clear completed"
+}
+
+# --- Cases -----------------------------------------------------------------------------------
+
+refused_clear() {
+    local what=$1 said=
+    for _ in $(seq 400); do
+        [ "$(files_left)" = "$task_count" ] || fail "a Clear completed $what removed task files"
+        tail -n +"$((log_mark + 1))" "$home/halyn.log" | grep -qF "removed tasks stay in their lists" && said=yes && break
+        sleep 0.05
+    done
+    [ -n "$said" ] || fail "halyn never said that the removed tasks stay in their lists"
+    await_tasks "$task_count 0" "after a Clear completed $what"
+    [ "$(files_left)" = "$task_count" ] || fail "a Clear completed $what removed files"
+    echo "$what: Clear completed removed nothing; the tasks show in their list"
+}
+
+# The cases to run (all by default), each on its own.
+cases=" ${TRASH_SAFETY_CASES:-full read-only quit kill} "
+small_home
+
+# (1) Completed tasks cleared on a full disk.
+if [[ "$cases" == *" full "* ]]; then
+    make_tasks 3
+    started
+    await_tasks "3 0" "at the start"
+    mark_log
+    fill_disk
+    [ "$(ask 'tasks clear-completed')" = ok ] || fail "no to-do list"
+    refused_clear "on a full disk"
+    free_disk
+    quit
+    check_every_task_kept "a full disk"
+    check_restored "a full disk"
+fi
+
+# (2) With ~/.config/Halyn read-only.
+if [[ "$cases" == *" read-only "* ]]; then
+    make_tasks 3
+    started
+    await_tasks "3 0" "at the start"
+    mark_log
+    read_only_config
+    [ "$(ask 'tasks clear-completed')" = ok ] || fail "no to-do list"
+    refused_clear "with a read-only config folder"
+    quit
+    writable_config
+    check_every_task_kept "a read-only config folder"
+    check_restored "a read-only config folder"
+fi
+
+# (3) A quit, and (4) a kill -9, while Clear completed removes 50 tasks (all the trash takes at
+# once: more than the pool's threads), each unlink slowed.
+for end in quit kill; do
+    [[ "$cases" == *" $end "* ]] || continue
+    make_tasks 50
+    started
+    await_tasks "50 0" "at the start"
+    slow_unlinks 100000
+    [ "$(ask 'tasks clear-completed')" = ok ] || fail "no to-do list"
+    await_removal_under_way
+    echo "$end with $(files_left) of 50 files left"
+    if [ "$end" = quit ]; then
+        quit
+    else
+        kill -KILL "$halyn_pid"
+        wait "$halyn_pid" 2>/dev/null || true
+        halyn_pid=
+        HALYN_PID=
+    fi
+    check_every_task_kept "a $end during Clear completed"
+    check_restored "a $end during Clear completed"
+done
+echo "every trashed task was kept:$cases"
