@@ -66,7 +66,7 @@ test_packages=(
   apertium apertium-eng-spa
   # the C++ style check (tests/CMakeLists.txt: Build.EveryCppFileMatchesTheStyle)
   clang-format-14
-  # every unlink slowed, as on a slow or network home (tests/app/trash-safety.sh); util-linux's
+  # every unlink slowed, as on a slow or network home (tests/app/task-safety.sh); util-linux's
   # unshare gives that script its private mounts (a full tmpfs home, a read-only config folder)
   strace util-linux
 )

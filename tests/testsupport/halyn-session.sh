@@ -8,13 +8,6 @@
 
 home=$(mktemp -d)
 session_pids=()
-# Mounts made by mount_private, undone before the home goes (a script that mounts runs in a
-# mount namespace of its own: unshare --mount).
-session_mounts=()
-mount_private() {
-    mount "$@"
-    session_mounts=("${@: -1}" "${session_mounts[@]}")
-}
 # halyn saves on its way out, into the home removed here: each process is stopped and waited
 # for first. One still running 30 s after SIGTERM fails the test (a quit that never ends is a
 # fault of its own), and is killed so that the test still ends.
@@ -32,7 +25,6 @@ session_cleanup() {
         fi
     done
     [ -f "$home/halyn.log" ] && cat "$home/halyn.log" >&2
-    for mounted in "${session_mounts[@]}"; do umount --lazy "$mounted" 2>/dev/null || true; done
     rm -rf "$home"
     if [ "${#stuck[@]}" -gt 0 ]; then
         echo "FAIL: still running 30 s after SIGTERM: ${stuck[*]}" >&2

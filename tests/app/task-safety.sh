@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Trashing tasks never loses one, on real vdir task folders: a "Clear completed" on a full disk
-# or with a read-only ~/.config/Halyn removes nothing (the tasks stay in their list); one that a
-# quit or a kill -9 cuts short, its unlinks slowed as on a slow or network home, leaves every
-# task a file or a trash record with its item, and the program puts each back byte for byte.
-#   trash-safety.sh /path/to/halyn
+# No task is lost, on real vdir task folders: a "Clear completed" on a full disk or with a
+# read-only ~/.config/Halyn removes nothing (the tasks stay in their list); one that a quit or a
+# kill -9 cuts short, its unlinks slowed as on a slow or network home, leaves every task a file or
+# a trash record with its item, and the program puts each back byte for byte; a task typed on a
+# full disk comes back to the add bar, and is added once when there is room.
+#   task-safety.sh /path/to/halyn
 #     (run as root under with-xvfb.sh --wm, dbus-run-session and unshare -m: it mounts)
-#   TRASH_SAFETY_CASES="full read-only quit kill"   the cases to run (all by default)
+#   TASK_SAFETY_CASES="full read-only quit kill add"   the cases to run (all by default)
 # The set-up (a small tmpfs home, filled up; a read-only config folder; task files; the check
 # that every task is kept) is in functions, for other cases on the same disks.
 set -euo pipefail
@@ -198,7 +199,7 @@ refused_clear() {
 }
 
 # The cases to run (all by default), each on its own.
-cases=" ${TRASH_SAFETY_CASES:-full read-only quit kill} "
+cases=" ${TASK_SAFETY_CASES:-full read-only quit kill add} "
 small_home
 
 # (1) Completed tasks cleared on a full disk.
@@ -253,4 +254,50 @@ for end in quit kill; do
     check_every_task_kept "a $end during Clear completed"
     check_restored "a $end during Clear completed"
 done
-echo "every trashed task was kept:$cases"
+# (5) A task typed on a full disk, with ~/.config/Halyn read-only: the write fails after Return
+# cleared the add bar, and the text comes back to it; with room again, Return adds it once.
+if [[ "$cases" == *" add "* ]]; then
+    make_tasks 1
+    read_only_config
+    started
+    await_tasks "1 0" "at the start"
+    [ "$(ask open)" = ok ] || fail "no panel to open"
+    await_panel open
+    xdotool mousemove 960 150
+    [ "$(ask "tab Todo")" != "no tab" ] || fail "no Todo tab"
+    for _ in $(seq 100); do
+        [ "$(ask "item taskField")" != none ] && break
+        sleep 0.1
+    done
+    await_clickable taskField
+    xdotool mousemove "$click_x" "$click_y" click 1
+    # Waits (10 s at most) for the add bar's field to read $1.
+    await_field() {
+        local answer=
+        for _ in $(seq 100); do
+            answer=$(ask "item taskField")
+            [ "$(cut -d' ' -f3- <<<"$answer")" = "$1" ] && return 0
+            sleep 0.1
+        done
+        fail "the add bar never read '$1' (item: $answer)"
+    }
+    milk() { grep -l $'^SUMMARY:Milk\r$' "$(list_dir)"/*.ics 2>/dev/null | wc -l; }
+    xdotool type --delay 20 "Milk"
+    await_field "Milk"
+    fill_disk
+    mark_log
+    xdotool key Return
+    await_log "$(list_dir)/"
+    await_field "Milk"
+    [ "$(milk)" = 0 ] || fail "a task was written on a full disk"
+    echo "on a full disk the typed task comes back to the add bar"
+    free_disk
+    xdotool key Return
+    await_field ""
+    await_tasks "2 0" "after the add with room again"
+    quit
+    writable_config
+    [ "$(milk)" = 1 ] || fail "with room again the task is $(milk) files"
+    echo "with room again it is added once, with ~/.config/Halyn read-only"
+fi
+echo "no task was lost:$cases"
