@@ -55,8 +55,12 @@ Item {
         current = slotComponent.createObject(router, { tab: tab })
         const url = panel.moduleUrl(tab)
         current.load(url, String(url) === "" ? {} : properties(tab), first && incubatesFirst)
+        current.entered.connect(router.switched)
         current.enter(animated)
     }
+
+    // The module of the tab asked for shows in its place, its motion ended.
+    signal switched()
 
     // What the replaced module held is given back once it is gone.
     function moduleGone() {

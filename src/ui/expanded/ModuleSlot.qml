@@ -20,8 +20,12 @@ Item {
         } else {
             opacity = 1
             y = 0
+            entered()
         }
     }
+
+    // The slot shows in its place (at the end of the entering motion).
+    signal entered()
 
     // The slot and its module are going (at the end of the leaving fade).
     signal gone()
@@ -57,6 +61,7 @@ Item {
 
     ParallelAnimation {
         id: entering
+        onFinished: slot.entered()
         NumberAnimation { target: slot; property: "opacity"; to: 1; duration: slot.duration; easing: DS.moduleSwitch.easing }
         NumberAnimation { target: slot; property: "y"; to: 0; duration: slot.duration; easing: DS.moduleSwitch.easing }
     }
