@@ -1,8 +1,9 @@
 import QtQuick
 import Halyn
 
-// Holds one module view while its tab is current. It fades in rising from 5 pixels below its
-// place and, when replaced, fades out sinking 5 pixels, then destroys itself and its module.
+// Holds one module view while its tab is current. Its module may be incubated across frames
+// while the slot is not shown yet; once ready, it fades in rising from 5 pixels below its place
+// and, when replaced, fades out sinking 5 pixels, then destroys itself and its module.
 Item {
     id: slot
 
@@ -43,12 +44,24 @@ Item {
         slot.destroy()
     }
 
+    // The module is built (or failed to be): the slot may show.
+    signal ready()
+    property bool built: false
+
     function load(url, properties, incubated) {
         loader.asynchronous = incubated === true
         if (url.toString() !== "")
             loader.setSource(url, properties)
         else
             loader.setSource(Qt.resolvedUrl("ModuleEmptyState.qml"), { tab: tab })
+        loaded()
+    }
+
+    function loaded() {
+        if (built || loader.status === Loader.Loading)
+            return
+        built = true
+        ready()
     }
 
     // A loader is a focus scope: with the focus, the module's focused item (the Launcher's
@@ -57,6 +70,7 @@ Item {
     Loader {
         id: loader
         anchors.fill: parent
+        onStatusChanged: slot.loaded()
     }
 
     ParallelAnimation {

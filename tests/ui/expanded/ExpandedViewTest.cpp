@@ -384,3 +384,48 @@ TEST_F(ExpandedView, TheShownModulesFocusedFieldTakesTheKeys)
     EXPECT_EQ(search->property("text").toString(), "xte");
 }
 }
+
+namespace expandedview_tests {
+// As the program's panel does: modules are incubated across frames. The module on show stays,
+// whole, until the one asked for is built, then gives way to it alone; a tab asked for before
+// then is dropped unshown, and going back to the tab on show keeps its module. At rest one
+// module exists, the last tab's.
+TEST_F(ExpandedView, ASwitchKeepsOneModuleShown)
+{
+    ASSERT_TRUE(view.rootObject()->setProperty("incubatesModules", true));
+    QQuickItem *router = ui.item("moduleRouter");
+    const auto baseUrl = [](const QObject *module) {
+        const QQmlContext *context = module ? QQmlEngine::contextForObject(module) : nullptr;
+        return context ? context->baseUrl() : QUrl();
+    };
+    struct Case {
+        const char *name;
+        QList<NotchTab> asked; // in one turn of the event loop
+        NotchTab shownAtRest;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"one switch", {NotchTab::Converter}, NotchTab::Converter, true},
+        {"rapid switches", {NotchTab::WorldClocks, NotchTab::Notes, NotchTab::Audio}, NotchTab::Audio, true},
+        {"there and back", {NotchTab::Notes, NotchTab::Audio}, NotchTab::Audio, false},
+    };
+    for (const Case &c : cases) {
+        const QPointer<QQuickItem> before = module();
+        ASSERT_TRUE(before) << c.name;
+        QSignalSpy changes(router, SIGNAL(moduleChanged()));
+        for (NotchTab tab : c.asked)
+            vm.setTab(tab);
+
+        EXPECT_EQ(module(), before.data()) << c.name << ": the shown module stays while the next is built";
+        EXPECT_EQ(before->opacity(), 1) << c.name;
+        const QUrl wanted = panel()->moduleUrl(int(c.shownAtRest));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return baseUrl(module()) == wanted && module()->opacity() == 1; }, 5000))
+            << c.name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return router->childItems().size() == 1; }, 5000))
+            << c.name << ": the replaced and the dropped modules go";
+        EXPECT_EQ(router->property("incoming").value<QObject *>(), nullptr) << c.name;
+        EXPECT_EQ(changes.size(), c.replaced ? 1 : 0) << c.name << ": the old module gives way to the last asked alone";
+        EXPECT_EQ(before.isNull(), c.replaced) << c.name;
+    }
+}
+}
