@@ -51,6 +51,8 @@ void FrameRecorder::swapped()
         const double render = double(now - m_syncStart) / 1e6;
         m_frames.push_back({interval, render});
         m_lastSwap = now;
+        if (m_stopsAfterNext)
+            m_recording = false;
     }
     m_syncStart = -1;
 }
@@ -65,8 +67,31 @@ void FrameRecorder::record()
 {
     std::lock_guard lock(m_mutex);
     m_recording = true;
+    m_stopsAfterNext = false;
     m_frames.clear();
     m_lastSwap = -1;
+}
+
+void FrameRecorder::recordFromNow()
+{
+    const qint64 now = m_clock.nsecsElapsed();
+    std::lock_guard lock(m_mutex);
+    m_recording = true;
+    m_stopsAfterNext = false;
+    m_frames.clear();
+    m_lastSwap = now;
+}
+
+void FrameRecorder::stopAfterNextFrame()
+{
+    std::lock_guard lock(m_mutex);
+    m_stopsAfterNext = m_recording;
+}
+
+bool FrameRecorder::isRecording() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_recording;
 }
 
 std::vector<FrameRecorder::Frame> FrameRecorder::frames() const

@@ -30,6 +30,12 @@ public:
     std::optional<FirstFrame> firstFrame() const;
     // Starts a new recording (the frames so far are dropped).
     void record();
+    // Starts a new recording whose first interval counts from now: what follows a change made
+    // at once (a tab switch) is timed from the change, so a stall before its first frame shows.
+    void recordFromNow();
+    // The next frame is the recording's last (a motion's last step is being drawn).
+    Q_SLOT void stopAfterNextFrame();
+    bool isRecording() const;
     std::vector<Frame> frames() const;
 
     // The hook's answer for a list of frames: "<count> <intervals> <render times>", each list
@@ -48,5 +54,6 @@ private:
     qint64 m_syncStart = -1;
     qint64 m_lastSwap = -1;
     bool m_recording = false;
+    bool m_stopsAfterNext = false;
     std::vector<Frame> m_frames;
 };

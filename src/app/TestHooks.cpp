@@ -121,6 +121,21 @@ void TestHooks::readCommands()
     }
 }
 
+bool TestHooks::timeSwitch(const NotchViewModel *vm, NotchTab tab)
+{
+    FrameRecorder *recorder = firstPanelRecorder();
+    QQuickItem *router = recorder && vm->isOpen() && vm->tab() != tab
+                             ? visibleItem(firstPanel()->contentItem(), QStringLiteral("moduleRouter"))
+                             : nullptr;
+    if (!router)
+        return false;
+    // The router says when the module asked for shows and its motion ended; the frame drawing
+    // that last step ends the recording.
+    connect(router, SIGNAL(switched()), recorder, SLOT(stopAfterNextFrame()), Qt::UniqueConnection);
+    recorder->recordFromNow();
+    return true;
+}
+
 QString TestHooks::run(const QString &command)
 {
     NotchViewModel *vm = m_delegate.windowManager() ? m_delegate.windowManager()->firstViewModel() : nullptr;
@@ -156,8 +171,9 @@ QString TestHooks::run(const QString &command)
         }
         return QStringLiteral("no model");
     }
-    if (command.startsWith(QLatin1String("tab "))) {
-        const QString word = command.mid(4);
+    if (command.startsWith(QLatin1String("tab ")) || command.startsWith(QLatin1String("switch "))) {
+        const bool timed = command.startsWith(QLatin1String("switch "));
+        const QString word = command.mid(command.indexOf(QLatin1Char(' ')) + 1);
         bool isNumber = false;
         int index = word.toInt(&isNumber);
         if (!isNumber) {
@@ -170,6 +186,8 @@ QString TestHooks::run(const QString &command)
         if (!vm)
             return QStringLiteral("none");
         const NotchTab tab = Tabs::allCases().at(index);
+        if (timed && !timeSwitch(vm, tab))
+            return QStringLiteral("none");
         vm->setTab(tab);
         return Tabs::moduleLabel(tab);
     }
@@ -224,12 +242,15 @@ QString TestHooks::run(const QString &command)
         const auto first = m_firstRecorder ? m_firstRecorder->firstFrame() : std::nullopt;
         return first ? QStringLiteral("%1 %2").arg(first->wallMicros).arg(first->cpuMicros) : QStringLiteral("none");
     }
-    if (command == QLatin1String("record") || command == QLatin1String("frames")) {
+    if (command == QLatin1String("record") || command == QLatin1String("frames")
+        || command == QLatin1String("recording")) {
         FrameRecorder *recorder = firstPanelRecorder();
         if (!recorder)
             return QStringLiteral("none");
         if (command == QLatin1String("frames"))
             return FrameRecorder::describe(recorder->frames());
+        if (command == QLatin1String("recording"))
+            return recorder->isRecording() ? QStringLiteral("yes") : QStringLiteral("no");
         recorder->record();
         return QStringLiteral("ok");
     }

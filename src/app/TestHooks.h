@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "NotchTab.h"
 #include "WatchToken.h"
 #include <functional>
 #include <optional>
@@ -14,6 +15,7 @@
 
 class AppDelegate;
 class FrameRecorder;
+class NotchViewModel;
 class TrayMenu;
 class TrayStatusItem;
 class QQuickWindow;
@@ -31,6 +33,9 @@ class QSocketNotifier;
 //   tabs           how many module tabs there are                → "<count>"
 //   tab <index|name>  shows that tab (in Tabs::allCases order, or by its NotchTab name, e.g.
 //                  System)                                       → its label | "no tab" | "none"
+//   switch <index|name>  as tab, from the open panel to another tab, recording the first
+//                  panel's frames from this moment until the one that draws the end of the
+//                  switch's motion                               → its label | "no tab" | "none"
 //   watch <class>  watches the model of that class name as a view showing it would, for the
 //                  rest of the run (the benchmark's web case: the weather fetched with no view
 //                  shown)                                        → "ok" | "no model"
@@ -48,6 +53,7 @@ class QSocketNotifier;
 //   first-frame    when any window's first frame was swapped     → "<wall µs> <CPU µs>" | "none"
 //   record         starts recording the first panel's frames     → "ok" | "none"
 //   frames         the frames recorded since                     → FrameRecorder::describe
+//   recording      whether frames are still being recorded (a switch's end) → "yes" | "no" | "none"
 //   tasks          the to-do list's tasks shown and trash records → "<shown> <in the trash>" |
 //                  "none"
 //   tasks clear-completed | tasks restore-all   as the to-do view's "Clear completed" and
@@ -80,6 +86,8 @@ private:
     QString run(const QString &command);
     FrameRecorder *firstPanelRecorder() const;
     QQuickWindow *firstPanel() const;
+    // Starts timing a switch of the open first panel to another tab; false when there is none.
+    bool timeSwitch(const NotchViewModel *vm, NotchTab tab);
 
     AppDelegate &m_delegate;
     std::function<TrayStatusItem *()> m_tray;

@@ -59,3 +59,29 @@ TEST(FrameRecorder, DescribesCountIntervalsAndRenderTimes)
     EXPECT_EQ(FrameRecorder::describe({{-1, 2.25}, {16.04, 3.0}, {33.36, 12.0}}),
               QStringLiteral("3 16.0,33.4 2.3,3.0,12.0"));
 }
+
+// A switch is timed from the moment it was asked for until the frame drawing its motion's end:
+// a stall before the first frame counts, the frames after the motion do not.
+TEST(FrameRecorder, ARecordingFromNowTimesTheFirstFrameFromTheCallAndEndsAfterTheFrameAsked)
+{
+    QQuickWindow window;
+    FrameRecorder recorder(&window);
+    recorder.recordFromNow();
+    drawFrame(window);
+    drawFrame(window);
+    recorder.stopAfterNextFrame();
+    EXPECT_TRUE(recorder.isRecording());
+    drawFrame(window);
+    EXPECT_FALSE(recorder.isRecording());
+    drawFrame(window);
+    const auto frames = recorder.frames();
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_GE(frames[0].intervalMs, 0) << "the first frame is timed from the call";
+
+    recorder.record();
+    recorder.stopAfterNextFrame();
+    recorder.record();
+    drawFrame(window);
+    drawFrame(window);
+    EXPECT_EQ(recorder.frames().size(), 2u) << "a new recording forgets the old one's end";
+}

@@ -10,9 +10,9 @@ Item {
     // This panel's own objects, handed over by the root view; features are used by type.
     property var vm: null
     property var artworkNamespace: null
-    // The module shown first is built across frames (the root view sets this while the panel
-    // opens, so its animation does not stall on the module); tab changes build theirs at once.
-    property bool incubatesFirstModule: false
+    // Modules are built across frames (the root view sets this, so neither the opening nor a
+    // tab switch stalls on a module; the one on show stays until the next is ready).
+    property bool incubatesModules: false
 
     readonly property ExpandedPanel panel: panelState
     readonly property color accent: DS.panelAccent(panelState.tab, MusicManager.hasActiveSession,
@@ -206,7 +206,7 @@ Item {
                         height: parent.height - (tabBar.visible ? tabBar.height + content.spacing : 0)
                         panel: panelState
                         artworkNamespace: view.artworkNamespace
-                        incubatesFirst: view.incubatesFirstModule
+                        incubates: view.incubatesModules
                     }
                 }
 

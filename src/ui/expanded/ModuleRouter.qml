@@ -3,9 +3,11 @@ import QtQuick
 import Halyn
 import Halyn.Ui
 
-// Shows the current tab's module view. Only that one module exists; a tab change, whoever
-// makes it, replaces it with the fade-and-offset switch. A module whose view is not built yet
-// shows the empty state with the module's glyph and name.
+// Shows the current tab's module view. A tab change, whoever makes it, builds the new tab's
+// module beside the one on show, which stays until the new one is ready; then the two swap with
+// the fade-and-offset switch and the old one is destroyed. A later change drops a module still
+// being built, so at rest only one module exists. A module whose view is not built yet shows
+// the empty state with the module's glyph and name.
 Item {
     id: router
 
@@ -15,8 +17,14 @@ Item {
     // The module on show (the view, or its empty state).
     readonly property QtObject module: current ? current.module : null
     property ModuleSlot current: null
-    // The first module is incubated across frames rather than built in one go.
-    property bool incubatesFirst: false
+    // The slot being built for the tab asked for since, not shown yet.
+    property ModuleSlot incoming: null
+    // Modules are incubated across frames rather than built in one go: the program's panel
+    // incubates, so a switch never stalls its frames; a view test built alone waits for none.
+    property bool incubates: false
+
+    // The module of the tab asked for shows in its place, its motion ended.
+    signal switched()
 
     clip: false
 
@@ -45,17 +53,35 @@ Item {
         if (!ready)
             return
         const tab = panel.tab
+        if (incoming) {
+            if (incoming.tab === tab)
+                return
+            // Asked for another tab before it was ready: it is never shown.
+            const dropped = incoming
+            incoming = null
+            dropped.gone.connect(router.moduleGone)
+            dropped.finish()
+        }
         if (current && current.tab === tab)
             return
-        const first = current === null
+        const slot = slotComponent.createObject(router, { tab: tab })
+        incoming = slot
+        slot.ready.connect(() => router.swap(slot, animated))
+        const url = panel.moduleUrl(tab)
+        slot.load(url, String(url) === "" ? {} : properties(tab), incubates)
+    }
+
+    function swap(slot, animated) {
+        if (slot !== incoming)
+            return
+        incoming = null
         if (current) {
             current.gone.connect(router.moduleGone)
             current.leave(animated)
         }
-        current = slotComponent.createObject(router, { tab: tab })
-        const url = panel.moduleUrl(tab)
-        current.load(url, String(url) === "" ? {} : properties(tab), first && incubatesFirst)
-        current.enter(animated)
+        current = slot
+        slot.entered.connect(router.switched)
+        slot.enter(animated)
     }
 
     // What the replaced module held is given back once it is gone.

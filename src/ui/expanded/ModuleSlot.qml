@@ -1,8 +1,9 @@
 import QtQuick
 import Halyn
 
-// Holds one module view while its tab is current. It fades in rising from 5 pixels below its
-// place and, when replaced, fades out sinking 5 pixels, then destroys itself and its module.
+// Holds one module view while its tab is current. Its module may be incubated across frames
+// while the slot is not shown yet; once ready, it fades in rising from 5 pixels below its place
+// and, when replaced, fades out sinking 5 pixels, then destroys itself and its module.
 Item {
     id: slot
 
@@ -20,8 +21,12 @@ Item {
         } else {
             opacity = 1
             y = 0
+            entered()
         }
     }
+
+    // The slot shows in its place (at the end of the entering motion).
+    signal entered()
 
     // The slot and its module are going (at the end of the leaving fade).
     signal gone()
@@ -39,12 +44,24 @@ Item {
         slot.destroy()
     }
 
+    // The module is built (or failed to be): the slot may show.
+    signal ready()
+    property bool built: false
+
     function load(url, properties, incubated) {
         loader.asynchronous = incubated === true
         if (url.toString() !== "")
             loader.setSource(url, properties)
         else
             loader.setSource(Qt.resolvedUrl("ModuleEmptyState.qml"), { tab: tab })
+        loaded()
+    }
+
+    function loaded() {
+        if (built || loader.status === Loader.Loading)
+            return
+        built = true
+        ready()
     }
 
     // A loader is a focus scope: with the focus, the module's focused item (the Launcher's
@@ -53,10 +70,12 @@ Item {
     Loader {
         id: loader
         anchors.fill: parent
+        onStatusChanged: slot.loaded()
     }
 
     ParallelAnimation {
         id: entering
+        onFinished: slot.entered()
         NumberAnimation { target: slot; property: "opacity"; to: 1; duration: slot.duration; easing: DS.moduleSwitch.easing }
         NumberAnimation { target: slot; property: "y"; to: 0; duration: slot.duration; easing: DS.moduleSwitch.easing }
     }

@@ -236,7 +236,7 @@ Item {
             Behavior on opacity { NumberAnimation { duration: root.openAnimation.duration; easing: root.openAnimation.easing } }
             source: root.isOpen || opacity > 0 ? root.expandedSource : ""
             onLoaded: {
-                item.incubatesFirstModule = true
+                item.incubatesModules = true
                 item.vm = root.vm
             }
         }

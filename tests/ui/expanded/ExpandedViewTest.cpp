@@ -25,6 +25,8 @@
 #include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlIncubationController>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QQuickItem>
 #include <QQuickView>
@@ -382,5 +384,74 @@ TEST_F(ExpandedView, TheShownModulesFocusedFieldTakesTheKeys)
     for (const char key : {'x', 't', 'e'})
         QTest::keyClick(&view, key);
     EXPECT_EQ(search->property("text").toString(), "xte");
+}
+}
+
+namespace expandedview_tests {
+// Incubates only when the test says so, so what shows while a module is being built is known.
+class HeldIncubation : public QQmlIncubationController {
+public:
+    // Builds everything handed over so far.
+    void finish()
+    {
+        while (incubatingObjectCount() > 0)
+            incubateFor(5);
+    }
+};
+
+// As the program's panel does: modules are incubated across frames. The module on show stays,
+// whole, until the one asked for is built, then gives way to it alone; a tab asked for before
+// then is dropped unbuilt, and going back to the tab on show keeps its module. At rest one
+// module exists, the last tab's.
+TEST_F(ExpandedView, ASwitchKeepsOneModuleShown)
+{
+    ASSERT_TRUE(view.rootObject()->setProperty("incubatesModules", true));
+    HeldIncubation incubation;
+    view.engine()->setIncubationController(&incubation);
+    const auto restore = qScopeGuard([&] { view.engine()->setIncubationController(view.incubationController()); });
+    QQuickItem *router = ui.item("moduleRouter");
+    const auto baseUrl = [](const QObject *module) {
+        const QQmlContext *context = module ? QQmlEngine::contextForObject(module) : nullptr;
+        return context ? context->baseUrl() : QUrl();
+    };
+    const auto shownSlot = [&] { return router->property("current").value<QQuickItem *>(); };
+    struct Case {
+        const char *name;
+        QList<NotchTab> asked; // in one turn of the event loop
+        NotchTab shownAtRest;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"one switch", {NotchTab::Converter}, NotchTab::Converter, true},
+        {"rapid switches", {NotchTab::WorldClocks, NotchTab::Notes, NotchTab::Audio}, NotchTab::Audio, true},
+        {"there and back", {NotchTab::Notes, NotchTab::Audio}, NotchTab::Audio, false},
+    };
+    for (const Case &c : cases) {
+        const QPointer<QQuickItem> before = module();
+        ASSERT_TRUE(before) << c.name;
+        const QPointer<QQuickItem> beforeSlot = shownSlot();
+        QSignalSpy changes(router, SIGNAL(moduleChanged()));
+        for (NotchTab tab : c.asked)
+            vm.setTab(tab);
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(module(), before.data()) << c.name << ": the shown module stays while the next is built";
+        EXPECT_EQ(beforeSlot->opacity(), 1) << c.name;
+        // The view's file may still be loading; each turn builds what has been handed over.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                incubation.finish();
+                return !router->property("incoming").value<QObject *>();
+            },
+            5000))
+            << c.name;
+        const QUrl wanted = panel()->moduleUrl(int(c.shownAtRest));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return baseUrl(module()) == wanted && shownSlot()->opacity() == 1; }, 5000))
+            << c.name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return router->childItems().size() == 1; }, 5000))
+            << c.name << ": the replaced and the dropped modules go";
+        EXPECT_EQ(changes.size(), c.replaced ? 1 : 0) << c.name << ": the old module gives way to the last asked alone";
+        EXPECT_EQ(before.isNull(), c.replaced) << c.name;
+    }
 }
 }
