@@ -177,8 +177,9 @@ TEST_F(TodoView, TickTrashAndRestore)
     EXPECT_TRUE(row("Alpha")->property("completed").toBool());
 
     ui.click(inRow("Bravo", "deleteButton"));
-    EXPECT_FALSE(source.item("inbox/b.ics"));
+    // The row goes at once; the item once the trash's record of it is on disk.
     EXPECT_FALSE(row("Bravo"));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !source.item("inbox/b.ics"); }, 5000)) << "the item never went";
     ui.click("trashToggle");
     ui.click(ui.item("restoreButton", ui.item("trashRow:Bravo")));
     EXPECT_EQ(sourceTitles().count("Bravo"), 1);
