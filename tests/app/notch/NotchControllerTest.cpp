@@ -597,9 +597,16 @@ TEST_F(NotchControllerTest, AVisitOfCodeHostingSendsOneRound)
     vm.close();
     f.scheduler.advance(NotchController::releaseDelay + 1);
     vm.open(NotchTab::AICoding);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return c->panel().rootObject() && c->panel().rootObject()->findChild<QQuickItem *>("developerView"); },
-        10000));
+    // Shown, not just being built: a switch away from a module still being built keeps the one
+    // on show, and the Code Hosting view that stayed would rightly send nothing new.
+    const auto shownModule = [&] {
+        auto *root = c->panel().rootObject();
+        auto *router = root ? root->findChild<QQuickItem *>(QStringLiteral("moduleRouter")) : nullptr;
+        auto *module = router ? router->property("module").value<QQuickItem *>() : nullptr;
+        return module ? module->objectName() : QString();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownModule() == QStringLiteral("developerView"); }, 10000))
+        << qPrintable(shownModule());
     drain();
     EXPECT_EQ(sent(), 7);
     visit([&] { vm.setTab(NotchTab::CodeHosting); }, 7);
