@@ -9,6 +9,7 @@
 #include "Clock.h"
 #include "FolderWatcher.h"
 #include "LiveActivityCoordinator.h"
+#include "PoolWork.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -51,11 +52,14 @@ AgentMonitor::AgentMonitor(AgentMonitorBackend backend, LiveActivityCoordinator 
     m_writes.whenSettled([this](const QString &key, bool written) {
         if (key != m_backend.files.settingsFile())
             return;
+        ++m_settingsChanges;
         m_settingsUnsettled = !written;
         // Told of the switch alone: a mark of a gone file dropped is no answer to it.
         if (!m_approvalsAsked)
             return;
         m_approvalsAsked = !written;
+        // What the file holds now: a hook that could not be removed still answers prompts.
+        m_approvalsSeen = written ? m_approvalsWish : !m_approvalsWish;
         Q_EMIT approvalsSettled(m_approvalsWish, written);
     });
     connect(this, &AgentMonitor::sessionsChanged, this, [this] { m_sessionList->setSessions(m_sessions); });
@@ -106,6 +110,7 @@ void AgentMonitor::start()
         *error = QStringLiteral("cannot write the hook scripts in %1").arg(files.approvals());
         return false;
     });
+    lookAtApprovals();
     wake();
 }
 
@@ -120,6 +125,7 @@ void AgentMonitor::setApprovals(bool on)
     m_approvalsWish = on;
     m_approvalsAsked = true;
     m_settingsUnsettled = true;
+    ++m_settingsChanges;
     const AgentFiles &files = m_backend.files;
     m_writes.apply(files.settingsFile(), [files, on](JsonStoreFile &, QString *error) {
         if (on) {
@@ -139,21 +145,39 @@ void AgentMonitor::setApprovals(bool on)
     });
 }
 
-bool AgentMonitor::approvalsInstalled()
+void AgentMonitor::lookAtApprovals()
 {
-    const AgentFiles &files = m_backend.files;
-    bool madeFileGone = false;
-    const bool installed = ApprovalHook::isInstalled(files, &madeFileGone);
-    // The settings file we made is gone, so one found there later is the user's: the mark
-    // saying we made it goes, on the pool and in order with the file's changes. A change on its
-    // way drops it itself as it reads the file; one handed over now would replace that change.
-    if (madeFileGone && !m_settingsUnsettled) {
-        m_settingsUnsettled = true;
-        m_writes.apply(files.settingsFile(), [files](JsonStoreFile &, QString *error) {
-            return ApprovalHook::forgetGoneSettings(files, error);
+    struct Seen {
+        bool installed = false;
+        bool madeFileGone = false;
+    };
+    const quint64 changes = m_settingsChanges;
+    PoolWork::run(
+        this,
+        [files = m_backend.files] {
+            Seen seen;
+            seen.installed = ApprovalHook::isInstalled(files, &seen.madeFileGone);
+            return seen;
+        },
+        [this, changes](const Seen &seen) {
+            // The file may have been read before a change handed here landed: that change tells.
+            if (changes != m_settingsChanges || m_settingsUnsettled)
+                return;
+            // The settings file we made is gone, so one found there later is the user's: the mark
+            // saying we made it goes, on the pool and in order with the file's changes.
+            if (seen.madeFileGone) {
+                m_settingsUnsettled = true;
+                ++m_settingsChanges;
+                m_writes.apply(m_backend.files.settingsFile(),
+                               [files = m_backend.files](JsonStoreFile &, QString *error) {
+                                   return ApprovalHook::forgetGoneSettings(files, error);
+                               });
+            }
+            if (seen.installed == m_approvalsSeen)
+                return;
+            m_approvalsSeen = seen.installed;
+            Q_EMIT approvalsSeenChanged();
         });
-    }
-    return installed;
 }
 
 void AgentMonitor::stop()

@@ -108,9 +108,14 @@ public:
     // (both uninstalls) off the main thread, the newest wish winning; approvalsSettled tells
     // how it ended (again after a failed switch is retried).
     void setApprovals(bool on);
-    // Whether the approval hooks are in the agent's settings, read now; a mark that we made a
+    // Whether the approval hooks are in the agent's settings, as last seen: by a look, or by the
+    // outcome of a switch.
+    bool approvalsInstalled() const { return m_approvalsSeen; }
+    // Reads the agent's settings again, on the pool (the file is the user's and may be large or
+    // on a slow disk); approvalsSeenChanged tells a change. A look that a change of the file
+    // handed here overtakes is dropped: the change's outcome tells. A mark that we made a
     // settings file that has gone since is dropped off the main thread.
-    bool approvalsInstalled();
+    void lookAtApprovals();
     // The writes of the agent's files and ours, and of the heartbeat (tests wait for them).
     const FileWrites &writes() const { return m_writes; }
     const FileWrites &heartbeatWrites() const { return m_heartbeat; }
@@ -132,6 +137,8 @@ Q_SIGNALS:
     void answerProblemChanged();
     // `on` as last asked; `written`: the settings now hold it (else they hold what they held).
     void approvalsSettled(bool on, bool written);
+    // approvalsInstalled() changed by a look.
+    void approvalsSeenChanged();
 
 private:
     struct ScanState;
@@ -182,4 +189,8 @@ private:
     bool m_approvalsAsked = false;
     // A change of the settings file handed over and not yet on disk.
     bool m_settingsUnsettled = false;
+    bool m_approvalsSeen = false;
+    // Counts the changes of the settings file handed over and settled: a look that saw another
+    // count may have read the file before one of them.
+    quint64 m_settingsChanges = 0;
 };

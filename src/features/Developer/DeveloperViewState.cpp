@@ -22,7 +22,9 @@ void DeveloperViewState::setMonitor(AgentMonitor *monitor)
                       << connect(monitor, &AgentMonitor::needsAccessibilityChanged, this,
                                  &DeveloperViewState::hintChanged)
                       << connect(monitor, &AgentMonitor::answerProblemChanged, this, &DeveloperViewState::hintChanged)
-                      << connect(monitor, &AgentMonitor::approvalsSettled, this, &DeveloperViewState::approvalsSettled);
+                      << connect(monitor, &AgentMonitor::approvalsSettled, this, &DeveloperViewState::approvalsSettled)
+                      << connect(monitor, &AgentMonitor::approvalsSeenChanged, this,
+                                 &DeveloperViewState::readInstalled);
     }
     readInstalled();
     Q_EMIT monitorChanged();
@@ -141,9 +143,10 @@ void DeveloperViewState::readInstalled()
 
 void DeveloperViewState::appear()
 {
-    if (m_monitor)
-        m_monitor->wake();
-    readInstalled();
+    if (!m_monitor)
+        return;
+    m_monitor->wake();
+    m_monitor->lookAtApprovals();
 }
 
 void DeveloperViewState::toggleApprovals()

@@ -79,7 +79,8 @@ public:
     bool canTypeAnswers() const;
 
     // The module came on screen: the monitor resumes if it is not running, and the switch shows
-    // the hook as the agent's settings hold it now.
+    // the hook as the agent's settings hold it now, once the monitor has looked (off the main
+    // thread); until then, as last seen.
     Q_INVOKABLE void appear();
     Q_INVOKABLE void toggleApprovals();
 

@@ -11,6 +11,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <functional>
@@ -207,11 +208,14 @@ TEST(DeveloperViewState, Badges)
 }
 
 namespace {
-// The switch's writes run on the pool; their outcome comes back through the event loop.
+// The switch's writes and the looks at the settings run on the pool; their outcome comes back
+// through the event loop, and a look may hand a write of its own.
 void settle()
 {
-    QThreadPool::globalInstance()->waitForDone();
-    QCoreApplication::processEvents();
+    for (int round = 0; round < 3; ++round) {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
 }
 }
 
@@ -297,7 +301,46 @@ TEST_F(DeveloperViewStateTest, SwitchTextsFailureAndReadBack)
     // Installed elsewhere: the next appearance shows it.
     ApprovalHook::install(files);
     state.appear();
+    settle();
     EXPECT_TRUE(state.approvalsInstalled());
+}
+
+// The agent's settings are the user's file, on whatever disk holds the home folder: showing the
+// tab reads them on the pool, and until that look is back the switch shows what was last seen.
+// A look that a switch overtook is no answer: it read the file before the switch landed.
+TEST_F(DeveloperViewStateTest, ShowingTheTabReadsTheSettingsOffTheMainThread)
+{
+    ApprovalHook::install(files);
+    {
+        PoolHold hold;
+        state.appear();
+        EXPECT_FALSE(state.approvalsInstalled()) << "the settings were read on the main thread";
+    }
+    settle();
+    EXPECT_TRUE(state.approvalsInstalled());
+
+    // Elsewhere the hook goes and comes back; the tab, shown, looks before it is switched off. On
+    // one pool thread the look reads before the switch writes and comes back first.
+    QFile::remove(files.settingsFile());
+    state.appear();
+    settle();
+    ASSERT_FALSE(state.approvalsInstalled());
+    ApprovalHook::install(files);
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    const auto restore = qScopeGuard([&] { pool->setMaxThreadCount(threads); });
+    pool->setMaxThreadCount(1);
+    QList<bool> shown;
+    QObject::connect(&state, &DeveloperViewState::switchChanged, [&] { shown << state.approvalsInstalled(); });
+    {
+        PoolHold hold;
+        state.appear();
+        monitor.setApprovals(false);
+    }
+    settle();
+    EXPECT_EQ(shown, QList<bool>{false}) << "the look the switch overtook was shown";
+    EXPECT_FALSE(ApprovalHook::isInstalled(files));
+    EXPECT_FALSE(state.approvalsInstalled());
 }
 
 // Off takes back everything Enable added: the agent's settings read as they did before (the very
@@ -316,8 +359,8 @@ TEST_F(DeveloperViewStateTest, TheMarkOfADeletedSettingsFileGoesWithoutTakingThe
 
     QFile::remove(files.settingsFile());
     state.appear();
-    EXPECT_FALSE(state.approvalsInstalled());
     settle();
+    EXPECT_FALSE(state.approvalsInstalled());
     EXPECT_FALSE(QFileInfo::exists(mark));
     EXPECT_FALSE(state.approvalsInstalled()) << "the mark's removal answered as the switch";
     EXPECT_FALSE(state.installFailed());
