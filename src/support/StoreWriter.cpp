@@ -188,11 +188,6 @@ bool StoreWriter::saveNow(QByteArray bytes, const QStringList &syncFirst)
     return applyNow(saving(std::move(bytes)), syncFirst);
 }
 
-bool StoreWriter::applyNow(const Job &job)
-{
-    return applyNow(job, {});
-}
-
 bool StoreWriter::applyNow(const Job &job, const QStringList &syncFirst)
 {
     const quint64 generation = ++m_generation;

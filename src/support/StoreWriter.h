@@ -44,7 +44,6 @@ public:
     void apply(Job job);
     // True once the newest document is on disk.
     bool saveNow(QByteArray bytes, const QStringList &syncFirst = {});
-    bool applyNow(const Job &job);
     // At quit, on the calling thread: the newest document handed over gets to disk. A write the
     // pool has under way is waited for and never run again; one still waiting is written here;
     // when the newest failed, `again` (its job) is tried once more. True once it is on disk.

@@ -133,7 +133,7 @@ public:
     // The item goes here, unless its id is listed to stay (a change synced in since it was kept).
     void discard(const KeptReminder &kept, std::function<void(bool)> done) override
     {
-        const QString id = kept.listId + "/" + kept.name;
+        const QString id = kept.id();
         discarded.append(id);
         if (failingDiscards.contains(id)) {
             done(false);

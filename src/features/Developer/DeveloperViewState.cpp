@@ -24,9 +24,9 @@ void DeveloperViewState::setMonitor(AgentMonitor *monitor)
                       << connect(monitor, &AgentMonitor::answerProblemChanged, this, &DeveloperViewState::hintChanged)
                       << connect(monitor, &AgentMonitor::approvalsSettled, this, &DeveloperViewState::approvalsSettled)
                       << connect(monitor, &AgentMonitor::approvalsSeenChanged, this,
-                                 &DeveloperViewState::readInstalled);
+                                 &DeveloperViewState::switchChanged);
     }
-    readInstalled();
+    Q_EMIT switchChanged();
     Q_EMIT monitorChanged();
     Q_EMIT listsChanged();
     Q_EMIT hintChanged();
@@ -86,28 +86,29 @@ bool DeveloperViewState::showsEmptyState() const
 
 QString DeveloperViewState::cardTitle() const
 {
-    return m_installed ? tr("Answering prompts on the notch") : tr("Answer prompts on the notch");
+    return approvalsInstalled() ? tr("Answering prompts on the notch") : tr("Answer prompts on the notch");
 }
 
 QString DeveloperViewState::cardSubtitle() const
 {
     if (m_installFailed)
         return tr("Couldn't update ~/.claude/settings.json — check its permissions.");
-    return m_installed ? tr("Allow or Deny appears here and on the notch when a session asks.")
-                       : tr("Approve or deny Claude Code prompts here, without leaving your editor.");
+    return approvalsInstalled() ? tr("Allow or Deny appears here and on the notch when a session asks.")
+                                : tr("Approve or deny Claude Code prompts here, without leaving your editor.");
 }
 
 QString DeveloperViewState::switchHelp() const
 {
-    return m_installed ? tr("Removes Halyn's hook from ~/.claude/settings.json. New sessions fall back to the "
-                            "terminal prompt.")
-                       : tr("Adds Claude Code hooks to ~/.claude/settings.json (a backup is kept). Falls back to the "
-                            "terminal prompt whenever Halyn is closed.");
+    return approvalsInstalled()
+               ? tr("Removes Halyn's hook from ~/.claude/settings.json. New sessions fall back to the "
+                    "terminal prompt.")
+               : tr("Adds Claude Code hooks to ~/.claude/settings.json (a backup is kept). Falls back to the "
+                    "terminal prompt whenever Halyn is closed.");
 }
 
 QString DeveloperViewState::switchLabel() const
 {
-    return m_installed ? tr("Off") : tr("Enable");
+    return approvalsInstalled() ? tr("Off") : tr("Enable");
 }
 
 QString DeveloperViewState::hintTitle() const
@@ -132,15 +133,6 @@ bool DeveloperViewState::canTypeAnswers() const
     return m_monitor && m_monitor->canTypeAnswers();
 }
 
-void DeveloperViewState::readInstalled()
-{
-    const bool installed = m_monitor && m_monitor->approvalsInstalled();
-    if (installed == m_installed)
-        return;
-    m_installed = installed;
-    Q_EMIT switchChanged();
-}
-
 void DeveloperViewState::appear()
 {
     if (!m_monitor)
@@ -149,13 +141,18 @@ void DeveloperViewState::appear()
     m_monitor->lookAtApprovals();
 }
 
+bool DeveloperViewState::approvalsInstalled() const
+{
+    return m_monitor && m_monitor->approvalsInstalled();
+}
+
 void DeveloperViewState::toggleApprovals()
 {
     if (!m_monitor)
         return;
     // Written off the main thread; the switch shows the outcome once it is known
     // (approvalsSettled), never the wish before it.
-    m_monitor->setApprovals(!m_installed);
+    m_monitor->setApprovals(!approvalsInstalled());
 }
 
 void DeveloperViewState::approvalsSettled(bool on, bool written)
@@ -165,9 +162,8 @@ void DeveloperViewState::approvalsSettled(bool on, bool written)
         // stops its heartbeat.
         m_monitor->followAgentFolder();
     }
-    // What the file holds now, not what was asked: a hook that could not be removed still
-    // answers prompts, and says so.
-    m_installed = written ? on : !on;
+    // The switch shows what the file holds now (the monitor's), not what was asked: a hook that
+    // could not be removed still answers prompts, and says so.
     m_installFailed = !written;
     Q_EMIT switchChanged();
 }

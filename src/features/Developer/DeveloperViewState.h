@@ -66,7 +66,8 @@ public:
     double badgeFillOpacity() const;
     bool showsEmptyState() const;
 
-    bool approvalsInstalled() const { return m_installed; }
+    // As the monitor last saw the agent's settings (a look, or a switch's outcome).
+    bool approvalsInstalled() const;
     bool installFailed() const { return m_installFailed; }
     QString cardTitle() const;
     QString cardSubtitle() const;
@@ -92,11 +93,9 @@ Q_SIGNALS:
 
 private:
     Badge currentBadge() const;
-    void readInstalled();
     void approvalsSettled(bool on, bool written);
 
     QPointer<AgentMonitor> m_monitor;
     QList<QMetaObject::Connection> m_connections;
-    bool m_installed = false;
     bool m_installFailed = false;
 };

@@ -27,11 +27,6 @@ QDateTime farFuture()
     return far;
 }
 
-QString itemId(const KeptReminder &kept)
-{
-    return kept.listId + QLatin1Char('/') + kept.name;
-}
-
 QDateTime dueOrFar(const RemindersStore::Reminder &r)
 {
     return r.due ? *r.due : farFuture();
@@ -479,7 +474,7 @@ void RemindersStore::restore(const Trashed &record)
         return; // on its way back
     // Its item has not gone yet: it stays (and is put back, should a sync have removed it).
     if (m_releasing.remove(record.id))
-        m_leaving.remove(itemId(record.kept));
+        m_leaving.remove(record.kept.id());
     // Its own list where it still takes tasks, else one of its list's title.
     const auto writable = [this](const auto &matches) -> std::optional<ReminderList> {
         for (const ReminderList &list : m_sourceLists) {
@@ -549,7 +544,7 @@ void RemindersStore::archive(const Removal &removal)
     // The items go only once their records are on disk: one save for the whole removal.
     for (const Trashed &record : removal.trashed) {
         if (!record.kept.content.isEmpty()) {
-            m_leaving.insert(itemId(record.kept));
+            m_leaving.insert(record.kept.id());
             m_releasing.insert(record.id);
         }
     }
@@ -569,14 +564,14 @@ void RemindersStore::release(const QList<Trashed> &records, bool onDisk)
                               return t.id == record.id;
                           });
         if (!kept) {
-            m_leaving.remove(itemId(record.kept));
+            m_leaving.remove(record.kept.id());
             stay.insert(record.id);
             continue;
         }
         m_source.discard(record.kept, [self = QPointer<RemindersStore>(this), record](bool gone) {
             if (!self)
                 return;
-            self->m_leaving.remove(itemId(record.kept));
+            self->m_leaving.remove(record.kept.id());
             if (gone)
                 return;
             self->drop(record);

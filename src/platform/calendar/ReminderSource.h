@@ -33,6 +33,8 @@ struct KeptReminder {
     QString listId; // the list it was in
     QString name; // its name in that list (a vdir item's file name)
     QByteArray content; // the whole item as stored (a vdir item's file); "" when it was gone before it could be kept
+    // The reminder's id while it was in that list.
+    QString id() const { return listId + QLatin1Char('/') + name; }
     bool operator==(const KeptReminder &) const = default;
 };
 

@@ -423,7 +423,7 @@ void VdirReminderSource::remove(const QString &id, qint64 keepLimit,
 
 void VdirReminderSource::discard(const KeptReminder &kept, std::function<void(bool gone)> done)
 {
-    const QString id = kept.listId + QLatin1Char('/') + kept.name;
+    const QString id = kept.id();
     const QString path = splitId(id) ? m_collection.itemPath(kept.listId, kept.name) : QString();
     if (path.isEmpty()) {
         done(false);

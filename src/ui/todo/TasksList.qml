@@ -4,8 +4,9 @@ import Halyn
 import Halyn.Ui
 
 // The content below the bars: the task list by group (with "Clear completed", what the last
-// clear left in place and why, and the trash at its end), the access state or the all-clear state (with the trash below while it holds
-// anything). Which shows and what a row does is TasksListState's; the trash is TasksTrash's.
+// clear left in place and why, and the trash at its end), the access state or the all-clear
+// state (with the trash below while it holds anything). Which shows and what a row does is
+// TasksListState's; the trash is TasksTrash's.
 Item {
     id: root
     required property TasksListState taskList
