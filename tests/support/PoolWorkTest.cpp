@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -70,6 +71,28 @@ TEST(PoolWork, TheResultReachesTheContinuationAndNothingRunsForAGoneContext)
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     EXPECT_EQ(runsForGone, 0);
+}
+
+// A context ended while its work ends on the pool: the pool thread must not post to it as it
+// goes (Qt 6.4's QFuture::then(context) checked it, then posted to a deleted object, which took
+// the program down about once in 200 starts of the app's tests). Each context is deleted a
+// varying moment after its work was handed over, so some deletions meet the post.
+TEST(PoolWork, AContextEndingAsItsWorkEndsIsNeverPostedTo)
+{
+    constexpr int kContexts = 100000;
+    int arrived = 0;
+    for (int i = 0; i < kContexts; ++i) {
+        auto context = std::make_unique<QObject>();
+        PoolWork::run(
+            context.get(), [] { return 1; }, [&](int one) { arrived += one; });
+        std::atomic<int> n = 0;
+        while (n.load(std::memory_order_relaxed) < i % 512)
+            n.fetch_add(1, std::memory_order_relaxed);
+        context.reset();
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(arrived, 0) << "a result reached a context that was gone";
 }
 
 TEST(PoolWork, WorkNobodyWaitsForRunsOffTheMainThread)
