@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <unistd.h>
@@ -172,7 +173,16 @@ TEST(VdirCalendarStoreOnDisk, ACalendarLinkedInWhileWatchingShowsItsNewEvents)
     ASSERT_TRUE(QDir(storage.path()).mkdir("work"));
     write("work/standup.ics", event("standup", "20260324T090000Z", "Stand-up"));
     store.start();
+    QSignalSpy told(&store, &CalendarStore::changed);
     ASSERT_TRUE(QFile::link(storage.filePath("work"), root + "/work"));
+    // The link's own change is told and read: only the new file can bring the next one.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (watcherTime.pendingCount() > 0)
+                watcherTime.advance(VdirWatcher::coalesceDelay);
+            return told.count() > 0 && watcherTime.pendingCount() == 0;
+        },
+        10000));
     ASSERT_TRUE(shows("Stand-up"));
 
     write("work/review.ics", event("review", "20260324T140000Z", "Review"));
