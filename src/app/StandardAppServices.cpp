@@ -109,8 +109,8 @@ void StandardAppServices::buildFeatures(FeatureSet &features, const FeatureConte
         features.keep(std::make_unique<CanberraEventSound>([eventSounds] { return eventSounds->boolValue(true); }));
     auto *reminders = features.keep(std::make_unique<VdirReminderSource>(
         AppPaths::reminders(), *folders, context.scheduler, context.clock, background()));
-    auto *calendars =
-        features.keep(std::make_unique<VdirCalendarStore>(AppPaths::calendars(), *folders, context.scheduler));
+    auto *calendars = features.keep(
+        std::make_unique<VdirCalendarStore>(AppPaths::calendars(), *folders, context.scheduler, background()));
     auto *bluetooth = features.keep(std::make_unique<BluezClient>(QDBusConnection::systemBus()));
     auto *receivers = features.keep(std::make_unique<UdevHidReceivers>());
     auto *upower = features.keep(std::make_unique<BusUPowerClient>(QDBusConnection::systemBus()));

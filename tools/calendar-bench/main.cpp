@@ -5,6 +5,7 @@
 // to now + 24 h); the month and day queries are the calendar module's; the last one rewrites one
 // file and times the refresh that follows the watcher's change. Medians of the runs.
 // usage: calendar-bench [folder] [runs]
+#include "BackgroundRunner.h"
 #include "InotifyFolderWatcher.h"
 #include "Scheduler.h"
 #include "VdirCalendarStore.h"
@@ -93,7 +94,7 @@ int main(int argc, char **argv)
     }
 
     InotifyFolderWatcher folders;
-    VdirCalendarStore store(root, folders, QtScheduler::shared());
+    VdirCalendarStore store(root, folders, QtScheduler::shared(), std::make_shared<ThreadPoolRunner>());
     store.start();
     const QDateTime now(QDate(2026, 6, 17), QTime(9, 0), berlin);
     int occurrences = 0;

@@ -150,11 +150,13 @@ private:
     bool m_scanned = false;
 };
 
-VdirCalendarStore::VdirCalendarStore(QString root, FolderWatcher &folders, Scheduler &scheduler, QObject *parent)
+VdirCalendarStore::VdirCalendarStore(QString root, FolderWatcher &folders, Scheduler &scheduler,
+                                     std::shared_ptr<BackgroundRunner> runner, QObject *parent)
     : CalendarStore(parent),
       m_root(std::move(root)),
       m_folders(folders),
       m_scheduler(scheduler),
+      m_runner(std::move(runner)),
       m_parses(std::make_shared<std::atomic<int>>(0)),
       m_dirty(std::make_shared<std::atomic<bool>>(true)),
       m_quitting(std::make_shared<std::atomic<bool>>(false))
@@ -181,7 +183,7 @@ void VdirCalendarStore::start()
     if (!m_watcher) {
         // The folder exists from the start, so a calendar linked or synced in later is seen.
         VdirCollection(m_root).ensureAccessible();
-        m_watcher = std::make_unique<VdirWatcher>(m_root, m_folders, m_scheduler);
+        m_watcher = std::make_unique<VdirWatcher>(m_root, m_folders, m_scheduler, m_runner);
         connect(m_watcher.get(), &VdirWatcher::changed, this, [this] {
             m_dirty->store(true);
             Q_EMIT changed();

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 
+class BackgroundRunner;
 class FolderWatcher;
 class Scheduler;
 class VdirWatcher;
@@ -18,7 +19,9 @@ class VdirWatcher;
 class VdirCalendarStore final : public CalendarStore {
     Q_OBJECT
 public:
-    VdirCalendarStore(QString root, FolderWatcher &folders, Scheduler &scheduler, QObject *parent = nullptr);
+    // `runner` looks at linked calendars' targets, which may sit on a mount that hangs.
+    VdirCalendarStore(QString root, FolderWatcher &folders, Scheduler &scheduler,
+                      std::shared_ptr<BackgroundRunner> runner, QObject *parent = nullptr);
     ~VdirCalendarStore() override;
 
     void start() override;
@@ -38,6 +41,7 @@ private:
     QString m_root;
     FolderWatcher &m_folders;
     Scheduler &m_scheduler;
+    std::shared_ptr<BackgroundRunner> m_runner;
     QThread m_thread;
     Worker *m_worker;
     std::shared_ptr<std::atomic<int>> m_parses;

@@ -204,7 +204,7 @@ void VdirReminderSource::fetchAgain(quint64 generation, bool wasWriting, std::fu
 void VdirReminderSource::startWatching()
 {
     if (!m_watcher) {
-        m_watcher = std::make_unique<VdirWatcher>(m_collection.root(), m_folders, m_scheduler);
+        m_watcher = std::make_unique<VdirWatcher>(m_collection.root(), m_folders, m_scheduler, m_runner);
         connect(m_watcher.get(), &VdirWatcher::changed, this, &ReminderSource::changed);
     }
     m_watcher->start();

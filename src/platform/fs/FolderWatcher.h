@@ -8,7 +8,7 @@
 // event-driven, nothing polls. One watcher serves the whole program, so each call names its
 // user: a user's interest in a folder lasts until that user unwatches it (or is destroyed), or
 // the folder is removed or moved away (folderGone); another user's watch or unwatch of the same
-// folder leaves it alone. `changed` reaches everyone listening: a user takes the events of the
+// folder leaves it alone, as does its own unwatch of another name for it (a link). `changed` reaches everyone listening: a user takes the events of the
 // folders it watches (under the name it gave), whose `what` may also hold kinds another user of
 // that folder asked for. Main thread.
 class FolderWatcher : public QObject {

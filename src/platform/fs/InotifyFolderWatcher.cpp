@@ -62,13 +62,20 @@ bool InotifyFolderWatcher::watch(const QString &folder, Changes kinds, QObject *
         ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), maskFor(kinds) | IN_MASK_ADD);
     if (descriptor < 0)
         return false;
-    // The name may lead elsewhere now: this user's interest in what it led to before ends.
+    // The name may lead elsewhere now (a link replaced): this user's interest in what it led to
+    // before ends, under this name only.
     const int before = descriptorOf(folder, user);
     if (before >= 0 && before != descriptor)
-        release(before, user);
+        release(before, user, folder);
     Watch &watch = m_watches[descriptor];
     watch.asked |= kinds;
-    watch.users.insert(user, {folder, kinds});
+    QList<Interest> &names = watch.users[user];
+    const auto same =
+        std::find_if(names.begin(), names.end(), [&](const Interest &interest) { return interest.folder == folder; });
+    if (same == names.end())
+        names.append({folder, kinds});
+    else
+        same->kinds = kinds;
     narrow(descriptor);
     if (!m_users.contains(user))
         m_users.insert(user, connect(user, &QObject::destroyed, this, [this, user] { userGone(user); }));
@@ -79,7 +86,7 @@ void InotifyFolderWatcher::unwatch(const QString &folder, const QObject *user)
 {
     const int descriptor = descriptorOf(folder, user);
     if (descriptor >= 0)
-        release(descriptor, user);
+        release(descriptor, user, folder);
 }
 
 bool InotifyFolderWatcher::isWatching(const QString &folder, const QObject *user) const
@@ -90,19 +97,28 @@ bool InotifyFolderWatcher::isWatching(const QString &folder, const QObject *user
 int InotifyFolderWatcher::descriptorOf(const QString &folder, const QObject *user) const
 {
     for (auto it = m_watches.cbegin(); it != m_watches.cend(); ++it) {
-        const auto interest = it->users.constFind(user);
-        if (interest != it->users.cend() && interest->folder == folder)
-            return it.key();
+        const auto names = it->users.constFind(user);
+        if (names == it->users.cend())
+            continue;
+        for (const Interest &interest : *names)
+            if (interest.folder == folder)
+                return it.key();
     }
     return -1;
 }
 
-void InotifyFolderWatcher::release(int descriptor, const QObject *user)
+void InotifyFolderWatcher::release(int descriptor, const QObject *user, const QString &folder)
 {
     const auto it = m_watches.find(descriptor);
     if (it == m_watches.end())
         return;
-    it->users.remove(user);
+    const auto names = it->users.find(user);
+    if (names == it->users.end())
+        return;
+    if (!folder.isNull())
+        names->removeIf([&](const Interest &interest) { return interest.folder == folder; });
+    if (folder.isNull() || names->isEmpty())
+        it->users.erase(names);
     if (it->users.isEmpty()) {
         ::inotify_rm_watch(m_fd, descriptor);
         m_watches.erase(it);
@@ -115,21 +131,21 @@ void InotifyFolderWatcher::narrow(int descriptor)
 {
     Watch &watch = m_watches[descriptor];
     Changes wanted;
-    for (const Interest &interest : std::as_const(watch.users))
-        wanted |= interest.kinds;
+    for (const QList<Interest> &names : std::as_const(watch.users))
+        for (const Interest &interest : names)
+            wanted |= interest.kinds;
     if (wanted == watch.asked)
         return;
     // Without IN_MASK_ADD the kernel takes the new mask as a whole. Only through a name that
     // still leads to this folder; else the wider mask stays, and events are sorted here anyway.
-    const int again = ::inotify_add_watch(m_fd, QFile::encodeName(watch.users.cbegin()->folder).constData(),
-                                          maskFor(wanted) | IN_MASK_ADD);
+    const QByteArray name = QFile::encodeName(watch.users.cbegin()->constFirst().folder);
+    const int again = ::inotify_add_watch(m_fd, name.constData(), maskFor(wanted) | IN_MASK_ADD);
     if (again != descriptor) {
         if (again >= 0 && !m_watches.contains(again))
             ::inotify_rm_watch(m_fd, again);
         return;
     }
-    if (::inotify_add_watch(m_fd, QFile::encodeName(watch.users.cbegin()->folder).constData(), maskFor(wanted))
-        == descriptor)
+    if (::inotify_add_watch(m_fd, name.constData(), maskFor(wanted)) == descriptor)
         watch.asked = wanted;
 }
 
@@ -141,7 +157,7 @@ void InotifyFolderWatcher::userGone(const QObject *user)
         if (it->users.contains(user))
             held << it.key();
     for (int descriptor : held)
-        release(descriptor, user);
+        release(descriptor, user, {});
 }
 
 void InotifyFolderWatcher::forget(int descriptor)
@@ -150,9 +166,10 @@ void InotifyFolderWatcher::forget(int descriptor)
     if (it == m_watches.end())
         return;
     QStringList folders;
-    for (const Interest &interest : std::as_const(it->users))
-        if (!folders.contains(interest.folder))
-            folders << interest.folder;
+    for (const QList<Interest> &names : std::as_const(it->users))
+        for (const Interest &interest : names)
+            if (!folders.contains(interest.folder))
+                folders << interest.folder;
     m_watches.erase(it);
     for (const QString &folder : folders)
         Q_EMIT folderGone(folder);
@@ -189,14 +206,16 @@ void InotifyFolderWatcher::readEvents()
             // Once under each name its users gave, with the kinds asked for under it. A handler
             // may unwatch or watch again: everything is copied first.
             QList<Event> events;
-            for (const Interest &interest : watch->users) {
-                const auto same = std::find_if(events.begin(), events.end(),
-                                               [&](const Event &e) { return e.folder == interest.folder; });
-                if (same == events.end())
-                    events.append({interest.folder, QFile::decodeName(event->name), interest.kinds,
-                                   (event->mask & IN_ISDIR) != 0});
-                else
-                    same->what |= interest.kinds;
+            for (const QList<Interest> &names : watch->users) {
+                for (const Interest &interest : names) {
+                    const auto same = std::find_if(events.begin(), events.end(),
+                                                   [&](const Event &e) { return e.folder == interest.folder; });
+                    if (same == events.end())
+                        events.append({interest.folder, QFile::decodeName(event->name), interest.kinds,
+                                       (event->mask & IN_ISDIR) != 0});
+                    else
+                        same->what |= interest.kinds;
+                }
             }
             const Changes happened = changesOf(event->mask);
             for (Event &e : events) {

@@ -3,12 +3,14 @@
 #include "FolderWatcher.h"
 
 #include <QHash>
+#include <QList>
 
 class QSocketNotifier;
 
 // FolderWatcher on one inotify descriptor, read on the main loop when it has events. The kernel
-// keeps one watch per folder whatever the path, so the users of a folder share it: it is asked
-// for what they want together and removed when the last lets go.
+// keeps one watch per folder whatever the path, so the users of a folder share it, each under
+// every name it gave (a link and its target, a link to an ancestor): it is asked for what they
+// want together and removed when the last name is let go.
 class InotifyFolderWatcher final : public FolderWatcher {
     Q_OBJECT
 
@@ -26,7 +28,8 @@ private:
         Changes kinds;
     };
     struct Watch {
-        QHash<const QObject *, Interest> users;
+        // Each user's names for the folder.
+        QHash<const QObject *, QList<Interest>> users;
         // What the kernel was last asked to report.
         Changes asked;
     };
@@ -34,7 +37,8 @@ private:
     void readEvents();
     void forget(int descriptor);
     int descriptorOf(const QString &folder, const QObject *user) const;
-    void release(int descriptor, const QObject *user);
+    // Ends one name of `user` for the folder, or all of them when `folder` is null.
+    void release(int descriptor, const QObject *user, const QString &folder);
     // Asks the kernel for exactly what the users want together.
     void narrow(int descriptor);
     void userGone(const QObject *user);

@@ -1,3 +1,4 @@
+#include "BackgroundRunner.h"
 #include "FakeUrlOpener.h"
 #include "InotifyFolderWatcher.h"
 #include "LiveActivityCoordinator.h"
@@ -118,7 +119,7 @@ protected:
     ManualScheduler time;
     ManualScheduler watcherTime;
     InotifyFolderWatcher folders;
-    VdirCalendarStore store{root(), folders, watcherTime};
+    VdirCalendarStore store{root(), folders, watcherTime, std::make_shared<ThreadPoolRunner>()};
     LiveActivityCoordinator activities{time};
     FakeUrlOpener opener;
     MeetingManager meetings{{store, opener, time, time, dir.filePath("meetings.json"), berlin}, &activities};

@@ -1,10 +1,14 @@
+#include "BackgroundRunner.h"
 #include "FakeFolderWatcher.h"
+#include "InotifyFolderWatcher.h"
 #include "Log.h"
 #include "ManualScheduler.h"
 #include "VdirCalendarStore.h"
+#include "VdirWatcher.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <unistd.h>
@@ -54,7 +58,7 @@ protected:
     ManualScheduler scheduler;
     FakeFolderWatcher folders;
     QStringList logged;
-    VdirCalendarStore store{root(), folders, scheduler};
+    VdirCalendarStore store{root(), folders, scheduler, std::make_shared<ThreadPoolRunner>()};
 };
 }
 
@@ -129,4 +133,58 @@ TEST_F(VdirCalendarStoreTest, ReadsOnlyTheFilesThatChanged)
     QFile::remove(root() + "/work/a.ics");
     EXPECT_EQ(summary(ask()), QStringList{"work/b B moved "});
     EXPECT_EQ(store.parseCount(), 3);
+}
+
+// Through the kernel: a calendar linked in from a sync tool's storage while the store watches.
+// An event written into it afterwards (as khal does: a temporary file renamed into place) shows
+// within the watcher's 0.5 s, without a restart.
+TEST(VdirCalendarStoreOnDisk, ACalendarLinkedInWhileWatchingShowsItsNewEvents)
+{
+    QTemporaryDir dir;
+    QTemporaryDir storage;
+    const QString root = dir.filePath("Calendars");
+    ManualScheduler watcherTime;
+    InotifyFolderWatcher folders;
+    VdirCalendarStore store{root, folders, watcherTime, std::make_shared<ThreadPoolRunner>()};
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(storage.filePath(".tmp"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        ASSERT_TRUE(QFile::rename(storage.filePath(".tmp"), storage.filePath(name)));
+    };
+    // The events the store answers with, moving the watcher's 0.5 s on whenever a change is due.
+    const auto shows = [&](const QString &title) {
+        return QTest::qWaitFor(
+            [&] {
+                if (watcherTime.pendingCount() > 0)
+                    watcherTime.advance(VdirWatcher::coalesceDelay);
+                std::optional<CalendarAnswer> answer;
+                store.events(QDateTime(QDate(2026, 3, 24), QTime(0, 0), Qt::UTC),
+                             QDateTime(QDate(2026, 3, 25), QTime(0, 0), Qt::UTC), QTimeZone::utc(),
+                             [&answer](CalendarAnswer a) { answer = std::move(a); });
+                if (!QTest::qWaitFor([&] { return answer.has_value(); }, 5000))
+                    return false;
+                return std::any_of(answer->occurrences.begin(), answer->occurrences.end(),
+                                   [&](const CalendarOccurrence &o) { return o.title == title; });
+            },
+            10000);
+    };
+    ASSERT_TRUE(QDir(storage.path()).mkdir("work"));
+    write("work/standup.ics", event("standup", "20260324T090000Z", "Stand-up"));
+    store.start();
+    QSignalSpy told(&store, &CalendarStore::changed);
+    ASSERT_TRUE(QFile::link(storage.filePath("work"), root + "/work"));
+    // The link's own change is told and read: only the new file can bring the next one.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (watcherTime.pendingCount() > 0)
+                watcherTime.advance(VdirWatcher::coalesceDelay);
+            return told.count() > 0 && watcherTime.pendingCount() == 0;
+        },
+        10000));
+    ASSERT_TRUE(shows("Stand-up"));
+
+    write("work/review.ics", event("review", "20260324T140000Z", "Review"));
+    EXPECT_TRUE(shows("Review"));
 }

@@ -2,11 +2,13 @@
 #include "FakeFolderWatcher.h"
 #include "ICalTime.h"
 #include "HeldRunner.h"
+#include "InotifyFolderWatcher.h"
 #include "Log.h"
 #include "ManualScheduler.h"
 #include "PoolHold.h"
 #include "VTodoMapping.h"
 #include "VdirReminderSource.h"
+#include "VdirWatcher.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -757,4 +759,54 @@ TEST_F(VdirReminderSourceTest, ATickLandsOnTheFileAsItIsThen)
     EXPECT_EQ(source.toggle("l/changed.ics"), false) << "starts from what landed";
     landed();
     EXPECT_TRUE(bytesOf("l/changed.ics").contains("STATUS:NEEDS-ACTION"));
+}
+
+// Through the kernel: a list linked in from a sync tool's storage while the source watches. A
+// task written into it afterwards (as todoman does: a temporary file renamed into place) is told
+// within the watcher's 0.5 s, so the store reads it and its due notice comes.
+TEST(VdirReminderSourceOnDisk, ATaskWrittenIntoAListLinkedInWhileWatchingIsTold)
+{
+    QTemporaryDir dir;
+    QTemporaryDir storage;
+    ManualScheduler scheduler;
+    InotifyFolderWatcher folders;
+    VdirReminderSource source{dir.filePath("Reminders"), folders, scheduler, scheduler,
+                              std::make_shared<ThreadPoolRunner>()};
+    QSignalSpy told(&source, &ReminderSource::changed);
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(storage.filePath(".tmp"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        ASSERT_TRUE(QFile::rename(storage.filePath(".tmp"), storage.filePath(name)));
+    };
+    // Moves the watcher's 0.5 s on whenever a change is due.
+    const auto sees = [&](const std::function<bool()> &done) {
+        return QTest::qWaitFor(
+            [&] {
+                if (scheduler.pendingCount() > 0)
+                    scheduler.advance(VdirWatcher::coalesceDelay);
+                return done();
+            },
+            10000);
+    };
+    const auto titles = [&] {
+        std::optional<ReminderSnapshot> snapshot;
+        source.fetch([&snapshot](ReminderSnapshot s) { snapshot = std::move(s); });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return snapshot.has_value(); }, 5000));
+        QStringList out;
+        for (const auto &item : snapshot.value_or(ReminderSnapshot{}).items)
+            out << item.listId + ": " + item.title;
+        return out;
+    };
+    ASSERT_TRUE(QDir(storage.path()).mkdir("errands"));
+    ASSERT_TRUE(source.checkAccess());
+    source.startWatching();
+    ASSERT_TRUE(QFile::link(storage.filePath("errands"), dir.filePath("Reminders/errands")));
+    ASSERT_TRUE(sees([&] { return told.count() > 0 && scheduler.pendingCount() == 0; }));
+
+    const int before = int(told.count());
+    write("errands/passport.ics", todo("SUMMARY:Renew the passport\r\nDUE:20261215T090000Z\r\n"));
+    ASSERT_TRUE(sees([&] { return told.count() > before; }));
+    EXPECT_EQ(titles(), QStringList{"errands: Renew the passport"});
 }

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 
 namespace {
 // Waits for the kernel's events to reach the main loop, never a fixed sleep.
@@ -161,5 +162,50 @@ TEST_F(InotifyFolderWatcher, EachUserOfAFolderKeepsItsInterestUntilItLetsGo)
     names.sort();
     heardIn.sort();
     EXPECT_EQ(heardIn, names);
+}
+
+// A link and the folder it leads to are one kernel watch. A user holding both names keeps the
+// folder under the one it still holds when it lets go of the other (a linked list removed from
+// a folder of lists, a link to that folder itself), and watching a link again after it was
+// pointed elsewhere moves only that name.
+TEST_F(InotifyFolderWatcher, OneUserKeepsEachNameOfAFolderUntilItLetsGoOfThatName)
+{
+    QTemporaryDir other;
+    QTemporaryDir third;
+    const QString link = other.filePath("link");
+    ASSERT_TRUE(QFile::link(dir.path(), link));
+    ASSERT_TRUE(watcher.watch(dir.path(), Change::created, &user));
+    ASSERT_TRUE(watcher.watch(link, Change::created, &user));
+    watcher.unwatch(link, &user);
+    EXPECT_FALSE(watcher.isWatching(link, &user));
+    EXPECT_TRUE(watcher.isWatching(dir.path(), &user));
+    writeFile(dir.filePath("a.txt"), "x");
+    for (const auto &e : collectUntil([](const auto &e) { return e.name == "a.txt"; }))
+        EXPECT_EQ(e.folder, dir.path()) << e.name.toStdString();
+
+    // Pointed elsewhere, as a sync tool replaces a link: renamed over it.
+    ASSERT_TRUE(watcher.watch(link, Change::created, &user));
+    ASSERT_TRUE(QFile::link(third.path(), other.filePath("next")));
+    ASSERT_EQ(::rename(qPrintable(other.filePath("next")), qPrintable(link)), 0);
+    ASSERT_TRUE(watcher.watch(link, Change::created, &user));
+    writeFile(dir.filePath("b.txt"), "y");
+    writeFile(third.filePath("c.txt"), "z");
+    QStringList heard;
+    collectUntil([&](const auto &e) {
+        heard << e.folder + "|" + e.name;
+        return e.name == "c.txt";
+    });
+    EXPECT_EQ(heard, (QStringList{dir.path() + "|b.txt", link + "|c.txt"}));
+
+    // Letting go of the folder leaves the link's new one.
+    watcher.unwatch(dir.path(), &user);
+    writeFile(dir.filePath("d.txt"), "w");
+    writeFile(third.filePath("e.txt"), "v");
+    heard.clear();
+    collectUntil([&](const auto &e) {
+        heard << e.folder + "|" + e.name;
+        return e.name == "e.txt";
+    });
+    EXPECT_EQ(heard, QStringList{link + "|e.txt"});
 }
 }

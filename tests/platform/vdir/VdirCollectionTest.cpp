@@ -28,6 +28,10 @@ TEST(VdirCollection, FoldersReadTheirMetadata)
     QTemporaryDir elsewhere;
     put(elsewhere.filePath("linked/displayname"), "Linked");
     ASSERT_TRUE(QFile::link(elsewhere.filePath("linked"), root + "/c"));
+    // A link to a file or to nothing is no collection.
+    put(elsewhere.filePath("file.ics"), "");
+    ASSERT_TRUE(QFile::link(elsewhere.filePath("file.ics"), root + "/d"));
+    ASSERT_TRUE(QFile::link(elsewhere.filePath("missing"), root + "/e"));
 
     VdirCollection collection(root);
     const auto folders = collection.folders();
