@@ -490,21 +490,32 @@ TEST_F(VdirReminderSourceTest, AddsCreatesAndDeletes)
 
 // A new task is told once it is on disk. One that could not be written is told so and given up,
 // not written later behind the user's back: told, the user adds it again, and a late write
-// would make it twice.
+// would make it twice. The log names it by its title, on one line and cut short.
 TEST_F(VdirReminderSourceTest, AnAddIsToldWhetherItLandedAndAFailedOneIsGivenUp)
 {
     std::optional<QString> list;
     std::optional<bool> milk;
+    std::optional<bool> eggs;
+    const QString longTitle = "Eggs\nfrom the farm " + QString(80, u'x');
     {
         PoolHold hold;
         list = source.createList("New");
         ASSERT_TRUE(list);
         ASSERT_TRUE(source.add(*list, "Milk", std::nullopt, [&milk](bool landed) { milk = landed; }));
+        ASSERT_TRUE(source.add(*list, longTitle, std::nullopt, [&eggs](bool landed) { eggs = landed; }));
         put(*list, "a file where the list's folder goes"); // neither the name nor the task can land
     }
-    ASSERT_TRUE(QTest::qWaitFor([&milk] { return milk.has_value(); }, 5000)) << "never told";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return milk.has_value() && eggs.has_value(); }, 5000)) << "never told";
     EXPECT_FALSE(*milk);
-    EXPECT_TRUE(logged.filter("not tried again").size() == 1) << logged.join('\n').toStdString();
+    EXPECT_FALSE(*eggs);
+    EXPECT_TRUE(logged.filter("not tried again").size() == 2) << logged.join('\n').toStdString();
+    EXPECT_EQ(logged.filter(QString::fromUtf8("saving the new task \u201CMilk\u201D (")).size(), 1)
+        << logged.join('\n').toStdString();
+    const QStringList cut = logged.filter(QString::fromUtf8("saving the new task \u201CEggs from the farm ")
+                                          + QString(40, u'x') + QChar(0x2026) + "\u201D (");
+    EXPECT_EQ(cut.size(), 1) << logged.join('\n').toStdString();
+    for (const QString &line : logged)
+        EXPECT_FALSE(line.contains(u'\n')) << line.toStdString();
 
     ASSERT_TRUE(QFile::remove(root() + "/" + *list));
     scheduler.advance(FileWrites::defaultRetryDelay); // the list's name is tried again, the task not
@@ -588,6 +599,52 @@ TEST(VTodoMappingTitles, LongTitlesFoldBetweenCharactersAndReadBack)
             EXPECT_EQ(VTodoMapping::read(*ticked, now).verdict, VTodoMapping::Verdict::Usable) << n;
         }
     }
+}
+
+// A tick or untick drops every line it writes anew, also when another client repeated them:
+// records of earlier ticks and repeated completion lines. libical removes a property by a walk
+// along the whole list, and the lines went one by one: a 0.8 MB task with 30,000 such lines took
+// 13–16 s a click, on the main thread. They go in one pass now. The file here has 300,000 of
+// them, which the walk would take hours over (time grows with the square of the count, 100
+// times 30,000's); one pass takes a second or so, even under the sanitizers: the test's time
+// limit lies orders of magnitude from both.
+TEST(VTodoMappingLargeFiles, TickAndUntickDropRepeatedLinesInOnePass)
+{
+    const QDateTime now(QDate(2026, 12, 14), QTime(12, 0), Qt::UTC);
+    constexpr int repeats = 150000;
+    QByteArray file = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VTODO\r\nUID:big\r\n"
+                      "SUMMARY:Big\r\nSTATUS:IN-PROCESS\r\n";
+    file.reserve(repeats * 100);
+    for (int i = 0; i < repeats; ++i) {
+        file += "X-HALYN-BEFORE-TICK;X-STATUS=IN-PROCESS:20261201T080000Z\r\n";
+        file += "PERCENT-COMPLETE:40\r\n";
+    }
+    file += "X-KEPT:yes\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+    const auto count = [](const QByteArray &bytes, const QByteArray &start) {
+        int n = 0;
+        for (const QByteArray &line : bytes.split('\n'))
+            n += line.startsWith(start);
+        return n;
+    };
+
+    const auto ticked = VTodoMapping::withCompletion(file, true, now);
+    ASSERT_TRUE(ticked);
+    EXPECT_EQ(count(*ticked, "X-HALYN-BEFORE-TICK"), 1);
+    EXPECT_EQ(count(*ticked, "PERCENT-COMPLETE:"), 1);
+    EXPECT_EQ(count(*ticked, "STATUS:COMPLETED"), 1);
+    EXPECT_EQ(count(*ticked, "X-KEPT:yes"), 1);
+    const auto unticked = VTodoMapping::withCompletion(*ticked, false, now);
+    ASSERT_TRUE(unticked);
+    EXPECT_EQ(count(*unticked, "X-HALYN-BEFORE-TICK"), 0);
+    EXPECT_EQ(count(*unticked, "PERCENT-COMPLETE:40"), 1) << "what the tick replaced comes back";
+    EXPECT_EQ(count(*unticked, "STATUS:IN-PROCESS"), 1);
+    EXPECT_EQ(count(*unticked, "X-KEPT:yes"), 1);
+    // The same file unticked while another client's records of earlier ticks crowd it.
+    const auto crowded = VTodoMapping::withCompletion(file, false, now);
+    ASSERT_TRUE(crowded);
+    EXPECT_EQ(count(*crowded, "X-HALYN-BEFORE-TICK"), 0);
+    EXPECT_EQ(count(*crowded, "PERCENT-COMPLETE"), 0);
+    EXPECT_EQ(count(*crowded, "STATUS:NEEDS-ACTION"), 1);
 }
 
 TEST_F(VdirReminderSourceTest, AccessNeedsAReadableWritableFolder)
