@@ -601,50 +601,52 @@ TEST(VTodoMappingTitles, LongTitlesFoldBetweenCharactersAndReadBack)
     }
 }
 
-// A tick or untick drops every line it writes anew, also when another client repeated them:
-// records of earlier ticks and repeated completion lines. libical removes a property by a walk
-// along the whole list, and the lines went one by one: a 0.8 MB task with 30,000 such lines took
-// 13–16 s a click, on the main thread. They go in one pass now. The file here has 300,000 of
-// them, which the walk would take hours over (time grows with the square of the count, 100
-// times 30,000's); one pass takes a second or so, even under the sanitizers: the test's time
-// limit lies orders of magnitude from both.
+// A tick or untick drops every line it writes anew, also when another client repeated one:
+// records of earlier ticks, the completion's lines, the stamps. libical removes a property by a
+// walk along the whole list, and they went one by one: a 0.8 MB task with 30,000 such lines
+// took 13-16 s a click, on the main thread. They go in one pass now. Each file here has 300,000
+// of one kind: the walk took over three minutes a file on the machine this was written on (its
+// time grows with the square of the count), about 40 minutes for the table, eight times this
+// test's time limit; one pass takes about half a second a file, 7 s for the table, forty times
+// under it, so neither a slow machine nor the sanitizers bring the two near.
 TEST(VTodoMappingLargeFiles, TickAndUntickDropRepeatedLinesInOnePass)
 {
     const QDateTime now(QDate(2026, 12, 14), QTime(12, 0), Qt::UTC);
-    constexpr int repeats = 150000;
-    QByteArray file = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VTODO\r\nUID:big\r\n"
-                      "SUMMARY:Big\r\nSTATUS:IN-PROCESS\r\n";
-    file.reserve(repeats * 100);
-    for (int i = 0; i < repeats; ++i) {
-        file += "X-HALYN-BEFORE-TICK;X-STATUS=IN-PROCESS:20261201T080000Z\r\n";
-        file += "PERCENT-COMPLETE:40\r\n";
-    }
-    file += "X-KEPT:yes\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
-    const auto count = [](const QByteArray &bytes, const QByteArray &start) {
+    constexpr int repeats = 300000;
+    const struct {
+        QByteArray line;
+        QByteArray kind;
+        int afterTick, afterUntick; // lines of that kind
+    } cases[] = {
+        {"X-HALYN-BEFORE-TICK;X-STATUS=IN-PROCESS:20261201T080000Z", "X-HALYN-BEFORE-TICK", 1, 0},
+        {"PERCENT-COMPLETE:40", "PERCENT-COMPLETE", 1, 0},
+        {"COMPLETED:20261201T080000Z", "COMPLETED", 1, 0},
+        {"DTSTAMP:20261201T080000Z", "DTSTAMP", 1, 1},
+        {"LAST-MODIFIED:20261201T080000Z", "LAST-MODIFIED", 1, 1},
+        {"STATUS:IN-PROCESS", "STATUS", 1, 1},
+    };
+    const auto count = [](const QByteArray &bytes, const QByteArray &kind) {
         int n = 0;
         for (const QByteArray &line : bytes.split('\n'))
-            n += line.startsWith(start);
+            n += line.startsWith(QByteArray(kind + ':')) || line.startsWith(QByteArray(kind + ';'));
         return n;
     };
-
-    const auto ticked = VTodoMapping::withCompletion(file, true, now);
-    ASSERT_TRUE(ticked);
-    EXPECT_EQ(count(*ticked, "X-HALYN-BEFORE-TICK"), 1);
-    EXPECT_EQ(count(*ticked, "PERCENT-COMPLETE:"), 1);
-    EXPECT_EQ(count(*ticked, "STATUS:COMPLETED"), 1);
-    EXPECT_EQ(count(*ticked, "X-KEPT:yes"), 1);
-    const auto unticked = VTodoMapping::withCompletion(*ticked, false, now);
-    ASSERT_TRUE(unticked);
-    EXPECT_EQ(count(*unticked, "X-HALYN-BEFORE-TICK"), 0);
-    EXPECT_EQ(count(*unticked, "PERCENT-COMPLETE:40"), 1) << "what the tick replaced comes back";
-    EXPECT_EQ(count(*unticked, "STATUS:IN-PROCESS"), 1);
-    EXPECT_EQ(count(*unticked, "X-KEPT:yes"), 1);
-    // The same file unticked while another client's records of earlier ticks crowd it.
-    const auto crowded = VTodoMapping::withCompletion(file, false, now);
-    ASSERT_TRUE(crowded);
-    EXPECT_EQ(count(*crowded, "X-HALYN-BEFORE-TICK"), 0);
-    EXPECT_EQ(count(*crowded, "PERCENT-COMPLETE"), 0);
-    EXPECT_EQ(count(*crowded, "STATUS:NEEDS-ACTION"), 1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind.toStdString());
+        QByteArray file = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VTODO\r\nUID:big\r\n"
+                          "SUMMARY:Big\r\nX-KEPT:yes\r\n";
+        file.reserve(file.size() + repeats * (c.line.size() + 2) + 40);
+        for (int i = 0; i < repeats; ++i)
+            file += c.line + "\r\n";
+        file += "END:VTODO\r\nEND:VCALENDAR\r\n";
+        for (const bool completed : {true, false}) {
+            const auto changed = VTodoMapping::withCompletion(file, completed, now);
+            ASSERT_TRUE(changed);
+            EXPECT_EQ(count(*changed, c.kind), completed ? c.afterTick : c.afterUntick);
+            EXPECT_EQ(count(*changed, "X-KEPT"), 1);
+            EXPECT_EQ(VTodoMapping::read(*changed, now).item.completed, completed);
+        }
+    }
 }
 
 TEST_F(VdirReminderSourceTest, AccessNeedsAReadableWritableFolder)
