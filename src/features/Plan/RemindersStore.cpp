@@ -321,6 +321,22 @@ bool RemindersStore::addReminder(const QString &title, const std::optional<QStri
     return true;
 }
 
+void RemindersStore::giveBack(UnsavedAdd add, bool first)
+{
+    if (first)
+        m_givenBack.prepend(std::move(add));
+    else
+        m_givenBack.append(std::move(add));
+    Q_EMIT addGivenBack();
+}
+
+std::optional<RemindersStore::UnsavedAdd> RemindersStore::takeGivenBack()
+{
+    if (m_givenBack.isEmpty())
+        return std::nullopt;
+    return m_givenBack.takeFirst();
+}
+
 void RemindersStore::toggle(const Reminder &reminder)
 {
     const std::optional<bool> completed = m_source.toggle(reminder.id);

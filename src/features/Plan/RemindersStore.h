@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppFeature.h"
+#include "DueChoice.h"
 #include "FeatureRegistry.h"
 #include "ReminderSource.h"
 #include "TaskTrash.h"
@@ -123,6 +124,19 @@ public:
     // returns) whether it did; one that did not is given up, so adding it again makes no twin.
     bool addReminder(const QString &title, const std::optional<QString> &list, const std::optional<QDateTime> &due,
                      std::function<void(bool landed)> landed = {});
+    // A new task that never landed, as the add bar had it: kept here, beyond the bar it was typed
+    // in (gone with the panel), until a bar takes it back; several wait in the order given.
+    struct UnsavedAdd {
+        QString title;
+        std::optional<QString> list;
+        DueChoice::Case due = DueChoice::None;
+        std::optional<QDateTime> customDue;
+        bool operator==(const UnsavedAdd &) const = default;
+    };
+    // Last in line; `first` puts it before the others (one a bar had taken and let go untouched).
+    void giveBack(UnsavedAdd add, bool first = false);
+    std::optional<UnsavedAdd> takeGivenBack();
+    const QList<UnsavedAdd> &givenBack() const { return m_givenBack; }
     void toggle(const Reminder &reminder);
     void trashTask(const Reminder &reminder);
     void clearCompleted();
@@ -161,6 +175,8 @@ Q_SIGNALS:
     void leftInPlaceChanged();
     // A reminder this store added has arrived from the source (the newest, when several did).
     void reminderAdded(const QString &id);
+    // One more task that never landed waits to be taken back (givenBack).
+    void addGivenBack();
 
 private:
     void setAccess(Access access);
@@ -217,4 +233,5 @@ private:
     QSet<QString> m_releasing;
     bool m_quitting = false;
     std::optional<LeftInPlace> m_leftInPlace;
+    QList<UnsavedAdd> m_givenBack;
 };

@@ -4,6 +4,8 @@
 #include "DS.h"
 #include "design/PlanLooks.h"
 
+#include <utility>
+
 TasksAddBarState::TasksAddBarState(Scheduler &scheduler, const Clock &clock, QTimeZone zone, QLocale locale,
                                    QObject *parent)
     : QObject(parent), m_scheduler(scheduler), m_clock(clock), m_zone(std::move(zone)), m_locale(std::move(locale))
@@ -14,14 +16,16 @@ TasksAddBarState::TasksAddBarState(Scheduler &scheduler, const Clock &clock, QTi
     connect(this, &TasksAddBarState::addDueChanged, this, &TasksAddBarState::dueChipsChanged);
 }
 
-TasksAddBarState::~TasksAddBarState() = default;
+TasksAddBarState::~TasksAddBarState()
+{
+    letGoOfGivenBack();
+}
 
 void TasksAddBarState::setStore(RemindersStore *store)
 {
     if (store == m_store)
         return;
-    if (m_store)
-        disconnect(m_store, nullptr, this, nullptr);
+    letGoOfGivenBack();
     m_store = store;
     if (m_store) {
         // The lists name the default chip and the summary, too.
@@ -29,9 +33,11 @@ void TasksAddBarState::setStore(RemindersStore *store)
         connect(m_store, &RemindersStore::remindersChanged, this, &TasksAddBarState::storeRemindersChanged);
         connect(m_store, &RemindersStore::manualOrderChanged, this, &TasksAddBarState::storeRemindersChanged);
         connect(m_store, &RemindersStore::accessChanged, this, &TasksAddBarState::barEnabledChanged);
+        connect(m_store, &RemindersStore::addGivenBack, this, &TasksAddBarState::takeGivenBack);
     }
     Q_EMIT barEnabledChanged();
     storeRemindersChanged();
+    takeGivenBack();
 }
 
 void TasksAddBarState::storeRemindersChanged()
@@ -46,6 +52,8 @@ void TasksAddBarState::setDraft(const QString &draft)
     if (draft == m_draft)
         return;
     m_draft = draft;
+    if (m_takenBack && *m_takenBack != m_draft)
+        m_takenBack.reset(); // the user's own now
     Q_EMIT draftChanged();
 }
 
@@ -191,8 +199,9 @@ void TasksAddBarState::commit()
     if (title.isEmpty() || !m_store)
         return;
     const auto due = DueChoice::date(m_addDue, m_customDue, m_clock.now(), m_zone);
-    // The write lands after the click: the bar clears at once and takes the text back if it
-    // never does (an answer within the call is this call's answer).
+    // The write lands after the click: the bar clears at once, and a task that never lands goes
+    // to the store, which outlives the bar, for a bar to take back (an answer within the call is
+    // this call's answer).
     struct Answer {
         bool inCall = true;
         std::optional<bool> landed;
@@ -200,34 +209,48 @@ void TasksAddBarState::commit()
     auto answer = std::make_shared<Answer>();
     const bool taken = m_store->addReminder(
         title, m_addList, due,
-        [self = QPointer<TasksAddBarState>(this), answer, title, choice = m_addDue, custom = m_customDue](bool landed) {
+        [store = m_store, answer,
+         asked = RemindersStore::UnsavedAdd{title, m_addList, m_addDue, m_customDue}](bool landed) {
             if (answer->inCall)
                 answer->landed = landed;
-            else if (self && !landed)
-                self->takeBack(title, choice, custom);
+            else if (store && !landed)
+                store->giveBack(asked);
         });
     answer->inCall = false;
     if (!taken || answer->landed == false) {
         flashAddFailure();
         return;
     }
+    m_takenBack.reset();
     setDraft(QString());
     setAddDue(DueChoice::None);
     setCustomDueValue(std::nullopt);
     setPickingDetails(false);
+    takeGivenBack();
 }
 
-void TasksAddBarState::takeBack(const QString &title, DueChoice::Case choice, const std::optional<QDateTime> &custom)
+void TasksAddBarState::takeGivenBack()
 {
-    // What was typed since stays, after the text that came back.
-    if (m_draft.trimmed().isEmpty()) {
-        setDraft(title);
-        setCustomDueValue(custom);
-        setAddDue(choice);
-    } else {
-        setDraft(title + QLatin1Char(' ') + m_draft);
-    }
+    if (!m_store || !m_draft.trimmed().isEmpty())
+        return;
+    const auto add = m_store->takeGivenBack();
+    if (!add)
+        return;
+    setDraft(add->title);
+    m_takenBack = add->title;
+    setAddList(add->list);
+    setCustomDueValue(add->customDue);
+    setAddDue(add->due);
     flashAddFailure();
+}
+
+void TasksAddBarState::letGoOfGivenBack()
+{
+    if (!m_store)
+        return;
+    disconnect(m_store, nullptr, this, nullptr);
+    if (std::exchange(m_takenBack, std::nullopt))
+        m_store->giveBack({m_draft, m_addList, m_addDue, m_customDue}, true);
 }
 
 void TasksAddBarState::toggleDetails()

@@ -97,8 +97,12 @@ Q_SIGNALS:
     void customDueAsked();
 
 private:
-    // An add the store took that never landed: its text comes back to the bar, which flashes.
-    void takeBack(const QString &title, DueChoice::Case choice, const std::optional<QDateTime> &custom);
+    // A task that never landed, kept by the store, comes back to this bar, which flashes, when
+    // nothing is typed here: what the user types is never joined to it, and it waits meanwhile.
+    void takeGivenBack();
+    // Before the bar goes (or changes stores): a task it took back and still shows as it came
+    // goes back to the store, first in line, for the next bar.
+    void letGoOfGivenBack();
     void setAddDue(DueChoice::Case choice);
     void setCustomDueValue(const std::optional<QDateTime> &due);
     void setPickingDetails(bool picking);
@@ -118,6 +122,8 @@ private:
     std::optional<QDateTime> m_customDue;
     bool m_pickingDetails = false;
     bool m_addFailed = false;
+    // The title of the task taken back from the store, while the draft is still that.
+    std::optional<QString> m_takenBack;
     // Each failure schedules its own reset; none is cancelled (the first reset ends the flash).
     std::vector<TaskHandle> m_flashResets;
 };

@@ -26,7 +26,7 @@ void withDelegate(RemindersStore *store, std::optional<QString> &dragging, F cha
 }
 
 TasksListState::TasksListState(Scheduler &scheduler, const Clock &clock, QLocale locale, QObject *parent)
-    : QObject(parent), m_scheduler(scheduler), m_clock(clock), m_locale(std::move(locale))
+    : QObject(parent), m_scheduler(scheduler), m_clock(clock), m_locale(std::move(locale)), m_clicks(clock)
 {
     m_tasks = new KeyedList<Entry>(
         [](const Entry &e) { return e.key; },
@@ -185,6 +185,16 @@ void TasksListState::trash(const QString &id)
 {
     if (const auto r = reminder(id))
         m_store->trashTask(*r);
+}
+
+void TasksListState::click(const QString &id, RowButton button)
+{
+    if (!m_clicks.admits(id, m_tasks->indexOf(QStringLiteral("task:") + id)))
+        return;
+    if (button == RowButton::Tick)
+        toggle(id);
+    else
+        trash(id);
 }
 
 void TasksListState::moveToTop(const QString &id)

@@ -2,6 +2,7 @@
 
 #include "KeyedListModel.h"
 #include "RemindersStore.h"
+#include "RowClickGuard.h"
 #include "Scheduler.h"
 
 #include <QColor>
@@ -45,6 +46,9 @@ public:
     Q_ENUM(Content)
     enum class EntryKind { Header, Row, End };
     Q_ENUM(EntryKind)
+    // The buttons of a row that take it from its place.
+    enum class RowButton { Tick, Trash };
+    Q_ENUM(RowButton)
 
     TasksListState(Scheduler &scheduler, const Clock &clock, QLocale locale, QObject *parent = nullptr);
     ~TasksListState() override;
@@ -65,6 +69,9 @@ public:
 
     Q_INVOKABLE void toggle(const QString &id);
     Q_INVOKABLE void trash(const QString &id);
+    // A click on a row's tick or trash button: toggles or trashes, but for the second click of a
+    // double click landing on the row that slid into the clicked one's place (RowClickGuard).
+    Q_INVOKABLE void click(const QString &id, RowButton button);
     Q_INVOKABLE void moveToTop(const QString &id);
     // Copies the title alone; the row shows it copied for 1.2 s.
     Q_INVOKABLE void copyTitle(const QString &id);
@@ -107,6 +114,7 @@ private:
     std::vector<TaskHandle> m_copiedResets;
     QSet<QString> m_expanded;
     QPointer<QObject> m_dragSource;
+    RowClickGuard m_clicks;
 
     struct Entry {
         QString key;

@@ -14,7 +14,7 @@ TasksSegmentState::TasksSegmentState(RemindersStore *store, Scheduler &scheduler
       m_newList(m_addBar, scheduler, this),
       m_cards(m_addBar, m_newList, clock, zone, this),
       m_list(scheduler, clock, locale, this),
-      m_trash(this)
+      m_trash(clock, this)
 {
     setStore(store);
 }

@@ -1,6 +1,6 @@
 #include "TasksTrashState.h"
 
-TasksTrashState::TasksTrashState(QObject *parent) : QObject(parent)
+TasksTrashState::TasksTrashState(const Clock &clock, QObject *parent) : QObject(parent), m_clicks(clock)
 {
     m_trashItems = new KeyedList<RemindersStore::Trashed>(
         [](const RemindersStore::Trashed &t) { return t.id; },
@@ -71,6 +71,16 @@ void TasksTrashState::deleteForever(const QString &recordId)
 {
     if (const auto t = record(recordId))
         m_store->deleteForever(*t);
+}
+
+void TasksTrashState::click(const QString &recordId, RecordButton button)
+{
+    if (!m_clicks.admits(recordId, m_trashItems->indexOf(recordId)))
+        return;
+    if (button == RecordButton::Restore)
+        restore(recordId);
+    else
+        deleteForever(recordId);
 }
 
 void TasksTrashState::emptyTrash()

@@ -2,6 +2,7 @@
 
 #include "KeyedListModel.h"
 #include "RemindersStore.h"
+#include "RowClickGuard.h"
 
 #include <QObject>
 #include <QPointer>
@@ -21,7 +22,11 @@ class TasksTrashState : public QObject {
     Q_PROPERTY(KeyedListModel *trashItems READ trashItems CONSTANT)
 
 public:
-    explicit TasksTrashState(QObject *parent = nullptr);
+    // The buttons of a record's row, each taking it from the trash.
+    enum class RecordButton { Restore, DeleteForever };
+    Q_ENUM(RecordButton)
+
+    explicit TasksTrashState(const Clock &clock, QObject *parent = nullptr);
     ~TasksTrashState() override;
 
     void setStore(RemindersStore *store);
@@ -36,6 +41,9 @@ public:
     Q_INVOKABLE void toggleTrash();
     Q_INVOKABLE void restore(const QString &recordId);
     Q_INVOKABLE void deleteForever(const QString &recordId);
+    // A click on a record's Restore or Delete forever: acts, but for the second click of a double
+    // click landing on the record that slid into the clicked one's place (RowClickGuard).
+    Q_INVOKABLE void click(const QString &recordId, RecordButton button);
     Q_INVOKABLE void emptyTrash();
 
 Q_SIGNALS:
@@ -49,5 +57,6 @@ private:
 
     QPointer<RemindersStore> m_store;
     bool m_showTrash = false;
+    RowClickGuard m_clicks;
     KeyedList<RemindersStore::Trashed> *m_trashItems;
 };

@@ -28,19 +28,10 @@ icalcomponent *firstTodo(icalcomponent *root)
     return icalcomponent_get_first_component(root, ICAL_VTODO_COMPONENT);
 }
 
-void removeAll(icalcomponent *todo, icalproperty_kind kind)
-{
-    while (icalproperty *p = icalcomponent_get_first_property(todo, kind)) {
-        icalcomponent_remove_property(todo, p);
-        icalproperty_free(p);
-    }
-}
-
-void replace(icalcomponent *todo, icalproperty *property)
-{
-    removeAll(todo, icalproperty_isa(property));
-    icalcomponent_add_property(todo, property);
-}
+struct PropertyDeleter {
+    void operator()(icalproperty *p) const { icalproperty_free(p); }
+};
+using Property = std::unique_ptr<icalproperty, PropertyDeleter>;
 
 // A carriage return that ends no line: libical keeps it inside a value and writes it back raw,
 // where it ends the line, so a rewrite would change what the file says.
@@ -98,14 +89,6 @@ icalproperty *beforeTick(icalcomponent *todo)
             return p;
     }
     return nullptr;
-}
-
-void removeBeforeTick(icalcomponent *todo)
-{
-    while (icalproperty *p = beforeTick(todo)) {
-        icalcomponent_remove_property(todo, p);
-        icalproperty_free(p);
-    }
 }
 
 QByteArray parameter(icalproperty *property, const char *name)
@@ -167,50 +150,118 @@ icalproperty *recordBeforeTick(icalcomponent *todo, const icaltimetype &tick)
     return record;
 }
 
-// Gives back what the record says the task was, when the completion is still this program's
-// tick; false (nothing changed) otherwise.
-bool restoreBeforeTick(icalcomponent *todo)
+// What an untick gives back, when the completion is still this program's tick: the STATUS, and
+// the PERCENT-COMPLETE and COMPLETED the record kept; nothing otherwise.
+std::optional<std::vector<Property>> restoredBeforeTick(icalcomponent *todo)
 {
     icalproperty *record = beforeTick(todo);
     icalproperty *status = icalcomponent_get_first_property(todo, ICAL_STATUS_PROPERTY);
     const std::optional<icaltimetype> completed = completedTime(todo);
     if (!record || !status || icalproperty_get_status(status) != ICAL_STATUS_COMPLETED || !completed)
-        return false;
+        return std::nullopt;
     const char *value = icalproperty_get_x(record);
     const std::optional<icaltimetype> tick = timeFrom(value);
     if (!tick || icaltime_compare(*tick, *completed) != 0)
-        return false;
+        return std::nullopt;
 
+    std::vector<Property> restored;
     const QByteArray before = parameter(record, statusParameter);
     const icalproperty_status beforeStatus =
         before.isEmpty() ? ICAL_STATUS_NONE : icalproperty_string_to_status(before.constData());
-    replace(todo, icalproperty_new_status(isOpenStatus(beforeStatus) ? beforeStatus : ICAL_STATUS_NEEDSACTION));
+    restored.emplace_back(icalproperty_new_status(isOpenStatus(beforeStatus) ? beforeStatus : ICAL_STATUS_NEEDSACTION));
     bool numeric = false;
     const int percent = parameter(record, percentParameter).toInt(&numeric);
     if (numeric && percent >= 0 && percent <= 100)
-        replace(todo, icalproperty_new_percentcomplete(percent));
-    else
-        removeAll(todo, ICAL_PERCENTCOMPLETE_PROPERTY);
+        restored.emplace_back(icalproperty_new_percentcomplete(percent));
     if (const auto completedBefore = timeFrom(parameter(record, completedParameter).constData()))
-        replace(todo, icalproperty_new_completed(*completedBefore));
-    else
-        removeAll(todo, ICAL_COMPLETED_PROPERTY);
-    return true;
+        restored.emplace_back(icalproperty_new_completed(*completedBefore));
+    return restored;
+}
+
+// What a change of completion writes anew, so the file's own lines of these go: the completion's
+// three, the two stamps and the record of what a tick replaced (repeated ones too).
+bool rewritten(icalproperty *p)
+{
+    switch (icalproperty_isa(p)) {
+    case ICAL_STATUS_PROPERTY:
+    case ICAL_COMPLETED_PROPERTY:
+    case ICAL_PERCENTCOMPLETE_PROPERTY:
+    case ICAL_DTSTAMP_PROPERTY:
+    case ICAL_LASTMODIFIED_PROPERTY:
+        return true;
+    case ICAL_X_PROPERTY: {
+        const char *name = icalproperty_get_x_name(p);
+        return name && qstricmp(name, beforeTickName) == 0;
+    }
+    default:
+        return false;
+    }
+}
+
+void appendText(QByteArray &out, char *text)
+{
+    if (!text)
+        return;
+    out += text;
+    icalmemory_free_buffer(text);
+}
+
+// "BEGIN:VTODO" and its kin.
+void appendEdge(QByteArray &out, const char *edge, icalcomponent *c)
+{
+    out += edge;
+    out += icalcomponent_kind_to_string(icalcomponent_isa(c));
+    out += "\r\n";
+}
+
+// libical's own text of the calendar, but for its to-do: the lines rewritten() picks left out,
+// `added` after the rest. Written out rather than changed in the tree, where libical removes a
+// property by a walk along the whole list: a file with many such lines took time quadratic in
+// their number (seconds, on the main thread, for a file of 30,000).
+QByteArray unfoldedWith(icalcomponent *root, icalcomponent *todo, const std::vector<Property> &added)
+{
+    QByteArray out;
+    appendEdge(out, "BEGIN:", root);
+    for (icalproperty *p = icalcomponent_get_first_property(root, ICAL_ANY_PROPERTY); p;
+         p = icalcomponent_get_next_property(root, ICAL_ANY_PROPERTY))
+        appendText(out, icalproperty_as_ical_string_r(p));
+    for (icalcomponent *c = icalcomponent_get_first_component(root, ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(root, ICAL_ANY_COMPONENT)) {
+        if (c != todo) {
+            appendText(out, icalcomponent_as_ical_string_r(c));
+            continue;
+        }
+        appendEdge(out, "BEGIN:", todo);
+        for (icalproperty *p = icalcomponent_get_first_property(todo, ICAL_ANY_PROPERTY); p;
+             p = icalcomponent_get_next_property(todo, ICAL_ANY_PROPERTY)) {
+            if (!rewritten(p))
+                appendText(out, icalproperty_as_ical_string_r(p));
+        }
+        for (const Property &p : added)
+            appendText(out, icalproperty_as_ical_string_r(p.get()));
+        for (icalcomponent *inner = icalcomponent_get_first_component(todo, ICAL_ANY_COMPONENT); inner;
+             inner = icalcomponent_get_next_component(todo, ICAL_ANY_COMPONENT))
+            appendText(out, icalcomponent_as_ical_string_r(inner));
+        appendEdge(out, "END:", todo);
+    }
+    appendEdge(out, "END:", root);
+    return out;
+}
+
+// libical folds long lines itself, but can put a fold inside a line's own CRLF (leaving a
+// carriage return that ends no line, so the file reads back otherwise) and in the middle of a
+// UTF-8 sequence. Its folds are undone and the lines folded again. A line never starts with a
+// blank, and the values hold no raw line breaks (they are escaped), so "\r\n " is always a fold.
+QByteArray refolded(QByteArray bytes)
+{
+    return folded(bytes.replace("\r\n ", ""));
 }
 
 QByteArray serialize(icalcomponent *root)
 {
-    char *text = icalcomponent_as_ical_string_r(root);
-    if (!text)
-        return {};
-    QByteArray bytes(text);
-    icalmemory_free_buffer(text);
-    // libical folds long lines itself, but can put a fold inside a line's own CRLF (leaving a
-    // carriage return that ends no line, so the file reads back otherwise) and in the middle
-    // of a UTF-8 sequence. Its folds are undone and the lines folded again. A line never starts
-    // with a blank, and the values hold no raw line breaks (they are escaped), so "\r\n " is
-    // always a fold.
-    return folded(bytes.replace("\r\n ", ""));
+    QByteArray bytes;
+    appendText(bytes, icalcomponent_as_ical_string_r(root));
+    return refolded(std::move(bytes));
 }
 }
 
@@ -271,29 +322,27 @@ std::optional<QByteArray> withCompletion(const QByteArray &bytes, bool completed
         || hasBareCarriageReturn(bytes))
         return std::nullopt;
     const icaltimetype stamp = ICalTime::utc(now);
+    // What replaces the lines rewritten() leaves out, in the order the file lists them.
+    std::vector<Property> added;
     if (completed) {
         // A task completed already (elsewhere, since the click) has nothing of its own to give back.
         icalproperty *status = icalcomponent_get_first_property(todo, ICAL_STATUS_PROPERTY);
         const bool open = !status
                           || (icalproperty_get_status(status) != ICAL_STATUS_COMPLETED
                               && icalproperty_get_status(status) != ICAL_STATUS_CANCELLED);
-        removeBeforeTick(todo);
         if (open)
-            icalcomponent_add_property(todo, recordBeforeTick(todo, stamp));
-        replace(todo, icalproperty_new_status(ICAL_STATUS_COMPLETED));
-        replace(todo, icalproperty_new_completed(stamp));
-        replace(todo, icalproperty_new_percentcomplete(100));
+            added.emplace_back(recordBeforeTick(todo, stamp));
+        added.emplace_back(icalproperty_new_status(ICAL_STATUS_COMPLETED));
+        added.emplace_back(icalproperty_new_completed(stamp));
+        added.emplace_back(icalproperty_new_percentcomplete(100));
+    } else if (auto restored = restoredBeforeTick(todo)) {
+        added = std::move(*restored);
     } else {
-        if (!restoreBeforeTick(todo)) {
-            replace(todo, icalproperty_new_status(ICAL_STATUS_NEEDSACTION));
-            removeAll(todo, ICAL_COMPLETED_PROPERTY);
-            removeAll(todo, ICAL_PERCENTCOMPLETE_PROPERTY);
-        }
-        removeBeforeTick(todo);
+        added.emplace_back(icalproperty_new_status(ICAL_STATUS_NEEDSACTION));
     }
-    replace(todo, icalproperty_new_dtstamp(stamp));
-    replace(todo, icalproperty_new_lastmodified(stamp));
-    QByteArray out = serialize(root.get());
+    added.emplace_back(icalproperty_new_dtstamp(stamp));
+    added.emplace_back(icalproperty_new_lastmodified(stamp));
+    QByteArray out = refolded(unfoldedWith(root.get(), todo, added));
     if (out.isEmpty())
         return std::nullopt;
     return out;

@@ -54,6 +54,26 @@ struct VdirReminderSource::Lists {
 };
 
 namespace {
+// A title as a log line shows it: one line (control characters and line breaks become spaces), at most
+// `limit` characters, cut between characters with an ellipsis.
+QString loggedTitle(const QString &title)
+{
+    constexpr qsizetype limit = 60;
+    QString line = VTodoMapping::storableTitle(title);
+    for (QChar &c : line) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph)
+            c = u' ';
+    }
+    if (line.size() <= limit)
+        return line;
+    qsizetype cut = limit - 1;
+    if (line.at(cut - 1).isHighSurrogate())
+        --cut;
+    return line.left(cut) + QChar(0x2026);
+}
+
 QDateTime fromNs(qint64 ns)
 {
     return QDateTime::fromMSecsSinceEpoch(ns / 1000000, Qt::UTC);
@@ -244,7 +264,7 @@ bool VdirReminderSource::isBeingMade(const QString &listId) const
 
 void VdirReminderSource::writeIntoList(const QString &listId, const QString &path, QByteArray bytes,
                                        FileWrites::Folder folder, std::function<void(bool landed)> landed,
-                                       Rebase rebase, Tries tries)
+                                       Rebase rebase, Tries tries, const QString &named)
 {
     // What the pool made of this state, told on the main thread when it is done.
     struct Wrote {
@@ -284,11 +304,12 @@ void VdirReminderSource::writeIntoList(const QString &listId, const QString &pat
     const QString id = name.endsWith(QLatin1String(".ics")) ? listId + QLatin1Char('/') + name : QString();
     if (!id.isEmpty())
         m_known.insert(id, bytes);
-    FileWrites::Done done = [this, id, path, wrote, landed = std::move(landed)](bool written) {
+    const QString logged = named.isEmpty() ? path : QStringLiteral("%1 (%2)").arg(named, path);
+    FileWrites::Done done = [this, id, logged, wrote, landed = std::move(landed)](bool written) {
         if (written && wrote->landed && !id.isEmpty())
             m_known.insert(id, wrote->bytes);
         if (!wrote->givenUp.isEmpty()) {
-            Log::write(QStringLiteral("saving %1 failed: %2; not tried again").arg(path, wrote->givenUp));
+            Log::write(QStringLiteral("saving %1 failed: %2; not tried again").arg(logged, wrote->givenUp));
             if (!id.isEmpty())
                 m_known.remove(id);
         }
@@ -314,7 +335,7 @@ bool VdirReminderSource::add(const QString &listId, const QString &title, const 
         return false;
     writeIntoList(listId, m_collection.itemPath(listId, uid + QLatin1String(".ics")), todo,
                   beingMade ? FileWrites::Folder::make : FileWrites::Folder::mustExist, std::move(landed), {},
-                  Tries::once);
+                  Tries::once, QStringLiteral("the new task \u201C%1\u201D").arg(loggedTitle(title)));
     return true;
 }
 

@@ -87,9 +87,10 @@ private:
     enum class Tries { untilWritten, once };
     // Writes `bytes` into the list's folder, never into one deleted meanwhile; `landed` (when
     // given) tells whether they did, or whether a newer state of the file took over from them.
+    // A write given up is logged under `named` (what the user knows it by) and its path.
     void writeIntoList(const QString &listId, const QString &path, QByteArray bytes, FileWrites::Folder folder,
                        std::function<void(bool landed)> landed = {}, Rebase rebase = {},
-                       Tries tries = Tries::untilWritten);
+                       Tries tries = Tries::untilWritten, const QString &named = {});
     void fetchAgain(quint64 generation, bool wasWriting, std::function<void(ReminderSnapshot)> done,
                     ReminderSnapshot snapshot, QHash<QString, QByteArray> known);
 

@@ -96,9 +96,14 @@ Item {
                         color: DS.textSecondary
                         rotation: chevron.modelData > 0 ? 180 : 0
                     }
+                    // A chevron reaches its field as a click on the field does: the field takes the
+                    // focus, so digits typed next go to it and start it afresh.
                     MouseArea {
                         anchors.fill: parent
-                        onClicked: stepper.bump(chevron.modelData)
+                        onClicked: {
+                            field.forceActiveFocus(Qt.MouseFocusReason)
+                            stepper.bump(chevron.modelData)
+                        }
                     }
                 }
             }

@@ -125,7 +125,10 @@ Item {
                 paths: Lucide.check
                 color: row.completed ? PlanLooks.greenInk : DS.textSecondary
             }
-            MouseArea { anchors.fill: parent; onClicked: if (row.taskList) row.taskList.toggle(row.reminderId) }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: if (row.taskList) row.taskList.click(row.reminderId, TasksListState.Tick)
+            }
         }
 
         // The title and the due line.
@@ -178,7 +181,7 @@ Item {
             icon: Lucide.trash
             size: 32
             help: qsTr("Delete reminder")
-            onClicked: if (row.taskList) row.taskList.trash(row.reminderId)
+            onClicked: if (row.taskList) row.taskList.click(row.reminderId, TasksListState.Trash)
         }
     }
 

@@ -100,7 +100,7 @@ Column {
                     tint: DS.batteryGreen
                     fill: Qt.rgba(DS.batteryGreen.r, DS.batteryGreen.g, DS.batteryGreen.b, 0.1)
                     help: qsTr("Put the task back")
-                    onClicked: root.trash.restore(trashRow.recordId)
+                    onClicked: root.trash.click(trashRow.recordId, TasksTrashState.Restore)
                 }
                 DestructiveIconButton {
                     id: forever
@@ -108,7 +108,7 @@ Column {
                     icon: Lucide.x
                     size: 26
                     help: qsTr("Delete forever")
-                    onClicked: root.trash.deleteForever(trashRow.recordId)
+                    onClicked: root.trash.click(trashRow.recordId, TasksTrashState.DeleteForever)
                 }
             }
         }

@@ -56,21 +56,25 @@ TEST_F(TasksAddBarStateTest, RefusedAddFlashesAndKeepsEveryInput)
 }
 
 // The write lands after the click: a task that never got to disk is a refused add, even when
-// it is told late, and the bar gets its text back without losing what was typed since.
+// it is told late. It comes back to a bar with nothing typed in it, flashing; what the user typed
+// since stays as typed, never joined to it, and the task waits in the store meanwhile.
 TEST_F(TasksAddBarStateTest, ATaskThatNeverLandsComesBackToTheBar)
 {
+    const RemindersStore::UnsavedAdd payRent{"Pay rent", QString("Work"), DueChoice::Tomorrow, std::nullopt};
     struct Case {
         const char *name;
         bool lands;
         QString typedSince;
         QString draftAfter;
         DueChoice::Case dueAfter;
+        bool flashes;
+        QList<RemindersStore::UnsavedAdd> waiting;
     };
     const Case cases[] = {
-        {"lands", true, "", "", DueChoice::None},
-        {"fails, nothing typed since", false, "", "Pay rent", DueChoice::Tomorrow},
-        {"fails, blanks typed since", false, "  ", "Pay rent", DueChoice::Tomorrow},
-        {"fails, a new task typed since", false, "Call Ann", "Pay rent Call Ann", DueChoice::None},
+        {"lands", true, "", "", DueChoice::None, false, {}},
+        {"fails, nothing typed since", false, "", "Pay rent", DueChoice::Tomorrow, true, {}},
+        {"fails, blanks typed since", false, "  ", "Pay rent", DueChoice::Tomorrow, true, {}},
+        {"fails, a new task typed since", false, "Call Ann", "Call Ann", DueChoice::None, false, {payRent}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,7 +91,8 @@ TEST_F(TasksAddBarStateTest, ATaskThatNeverLandsComesBackToTheBar)
         EXPECT_EQ(addBar.draft(), c.draftAfter);
         EXPECT_EQ(addBar.addDueChoice(), c.dueAfter);
         EXPECT_EQ(addBar.addList(), QString("Work"));
-        EXPECT_EQ(addBar.addFailed(), !c.lands);
+        EXPECT_EQ(addBar.addFailed(), c.flashes);
+        EXPECT_EQ(store.givenBack(), c.waiting);
         EXPECT_EQ(dueOf("Pay rent").has_value(), c.lands);
         scheduler.advance(TasksAddBarState::addFailureFlash);
         EXPECT_FALSE(addBar.addFailed());
@@ -95,24 +100,82 @@ TEST_F(TasksAddBarStateTest, ATaskThatNeverLandsComesBackToTheBar)
         addBar.setDraft({});
     }
 
-    // Told within the call (a source that knows at once): the draft is never cleared.
+    // What was typed meanwhile, once added, makes room for the task that waited.
     source.holdAdds = false;
+    addBar.setDraft("Call Ann");
+    addBar.commit();
+    EXPECT_EQ(addBar.draft(), "Pay rent");
+    EXPECT_EQ(addBar.addDueChoice(), DueChoice::Tomorrow);
+    EXPECT_TRUE(addBar.addFailed());
+    EXPECT_TRUE(store.givenBack().isEmpty());
+    ASSERT_EQ(source.items.size(), 1);
+    EXPECT_EQ(source.items[0].title, "Call Ann");
+    addBar.setDraft({});
+
+    // Told within the call (a source that knows at once): the draft is never cleared.
     source.dropAdds = true;
     addBar.setDraft("Pay rent");
     addBar.commit();
     EXPECT_EQ(addBar.draft(), "Pay rent");
     EXPECT_TRUE(addBar.addFailed());
+    EXPECT_TRUE(store.givenBack().isEmpty());
+}
 
-    // Told after the bar is gone: nothing to give it back to, and nothing breaks.
-    source.dropAdds = false;
+// The panel closed (Escape, a click away, another tab) before the add failed: the bar the task
+// was typed in is gone, and the store keeps the task for the next bar shown, which flashes. Two
+// that failed come back one after the other, each as it was chosen; what a shown bar holds is
+// never joined to them; one a bar took and let go untouched waits again, first.
+TEST_F(TasksAddBarStateTest, WhatNeverLandedWaitsInTheStoreForTheNextBar)
+{
+    addBar.setDraft("Call Ann"); // another panel's bar, being typed into
     source.holdAdds = true;
     {
         TasksSegmentState gone{&store, scheduler, scheduler, QTimeZone::utc(), QLocale("en_US")};
-        gone.addBar()->setDraft("Buy milk");
-        gone.addBar()->commit();
+        TasksAddBarState &bar = *gone.addBar();
+        bar.selectList("Work", false);
+        bar.chooseDue(DueChoice::Tomorrow);
+        bar.setDraft("Buy milk");
+        bar.commit();
+        bar.setDraft("and eggs");
+        bar.commit();
     }
-    ASSERT_EQ(source.heldAdds.size(), 1);
-    source.heldAdds.first()(false);
+    ASSERT_EQ(source.heldAdds.size(), 2);
+    for (const auto &land : std::exchange(source.heldAdds, {}))
+        land(false);
+    source.holdAdds = false;
+    EXPECT_EQ(addBar.draft(), "Call Ann");
+    EXPECT_FALSE(addBar.addFailed());
+    ASSERT_EQ(store.givenBack().size(), 2);
+
+    const auto shows = [](TasksAddBarState &bar, const QString &title, const std::optional<QString> &list,
+                          DueChoice::Case due) {
+        EXPECT_EQ(bar.draft(), title);
+        EXPECT_EQ(bar.addList(), list);
+        EXPECT_EQ(bar.addDueChoice(), due);
+        EXPECT_TRUE(bar.addFailed());
+    };
+    {
+        TasksSegmentState next{&store, scheduler, scheduler, QTimeZone::utc(), QLocale("en_US")};
+        TasksAddBarState &bar = *next.addBar();
+        shows(bar, "Buy milk", QString("Work"), DueChoice::Tomorrow);
+        ASSERT_EQ(store.givenBack().size(), 1);
+        scheduler.advance(TasksAddBarState::addFailureFlash);
+        bar.commit();
+        EXPECT_EQ(dueOf("Buy milk"), QDateTime(QDate(2026, 6, 11), QTime(9, 0), QTimeZone::utc()));
+        shows(bar, "and eggs", QString("Work"), DueChoice::None);
+        EXPECT_TRUE(store.givenBack().isEmpty());
+        bar.chooseDue(DueChoice::Today); // untouched text: still the task that came back
+    }
+    ASSERT_EQ(store.givenBack().size(), 1);
+    EXPECT_EQ(store.givenBack().first(),
+              (RemindersStore::UnsavedAdd{"and eggs", QString("Work"), DueChoice::Today, std::nullopt}));
+    {
+        TasksSegmentState again{&store, scheduler, scheduler, QTimeZone::utc(), QLocale("en_US")};
+        shows(*again.addBar(), "and eggs", QString("Work"), DueChoice::Today);
+        again.addBar()->setDraft("and bread"); // the user's own now: it goes with the bar
+    }
+    EXPECT_TRUE(store.givenBack().isEmpty());
+    EXPECT_EQ(addBar.draft(), "Call Ann");
 }
 
 TEST_F(TasksAddBarStateTest, SummaryNamesTheListAndTheDueChoice)

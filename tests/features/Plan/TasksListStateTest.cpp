@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QUuid>
 
 namespace {
@@ -54,6 +55,65 @@ TEST_F(TasksListStateTest, ExpandedIsKeptByIdUntilTheReminderLeavesTheList)
 
     list.toggleExpanded("no/such.ics");
     EXPECT_FALSE(list.isExpanded("no/such.ics"));
+}
+
+// A tick or a trash takes the row from its place and the next one slides in under the pointer:
+// the second click of a double click lands on that row and does nothing, within the platform's
+// double-click interval. Any other click acts: later, on another row, on the row that moved.
+TEST_F(TasksListStateTest, ASecondClickOnTheRowThatSlidIntoTheClickedOnesPlaceDoesNothing)
+{
+    using Button = TasksListState::RowButton;
+    const double interval = QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0;
+    enum class Second { SlidIn, Below, Moved };
+    const struct {
+        const char *name;
+        Button first;
+        Second on;
+        Button second;
+        double after;
+        bool acts;
+    } cases[] = {
+        {"tick, tick on the row that slid in", Button::Tick, Second::SlidIn, Button::Tick, 0.1, false},
+        {"tick, trash on the row that slid in", Button::Tick, Second::SlidIn, Button::Trash, 0.0, false},
+        {"trash, trash on the row that slid in", Button::Trash, Second::SlidIn, Button::Trash, 0.1, false},
+        {"trash, tick on the row that slid in", Button::Trash, Second::SlidIn, Button::Tick, 0.1, false},
+        {"tick, then tick once the interval passed", Button::Tick, Second::SlidIn, Button::Tick, interval, true},
+        {"trash, then trash once the interval passed", Button::Trash, Second::SlidIn, Button::Trash, interval, true},
+        {"tick, tick on the row below", Button::Tick, Second::Below, Button::Tick, 0.1, true},
+        {"tick, untick the row where it went", Button::Tick, Second::Moved, Button::Tick, 0.1, true},
+    };
+    int round = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // New files each round: a trashed one's id stays the trash's.
+        const auto id = [n = ++round](const char *title) {
+            return QStringLiteral("inbox/%1-%2.ics").arg(title).arg(n);
+        };
+        source.items.clear();
+        for (const char *title : {"Alpha", "Bravo", "Charlie"})
+            source.addItem(id(title), "inbox", title);
+        store.refresh();
+        scheduler.advance(10); // no click before counts
+        const auto idAt = [this](int place) { return list.tasks()->get(place).value("taskId").toString(); };
+        const auto stateOf = [this](const QString &id) {
+            for (const auto &r : store.reminders()) {
+                if (r.id == id)
+                    return r.completed ? QStringLiteral("done") : QStringLiteral("open");
+            }
+            return QStringLiteral("gone");
+        };
+        const QString alpha = id("Alpha");
+        const int place = list.tasks()->indexOf("task:" + alpha);
+        ASSERT_GE(place, 0);
+        list.click(alpha, c.first);
+        ASSERT_EQ(stateOf(alpha), c.first == Button::Tick ? "done" : "gone");
+        const QString target = c.on == Second::SlidIn ? idAt(place) : c.on == Second::Below ? idAt(place + 1) : alpha;
+        ASSERT_EQ(c.on == Second::SlidIn, target == id("Bravo")) << target.toStdString();
+        const QString before = stateOf(target);
+        scheduler.advance(c.after);
+        list.click(target, c.second);
+        EXPECT_EQ(stateOf(target) != before, c.acts) << target.toStdString() << " stayed " << before.toStdString();
+    }
 }
 
 // Below "Clear completed": how many tasks the last clear or delete left in place and why, one

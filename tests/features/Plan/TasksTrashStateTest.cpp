@@ -1,6 +1,8 @@
 #include "TasksSegmentFixture.h"
 
+#include <QGuiApplication>
 #include <QSignalSpy>
+#include <QStyleHints>
 
 namespace {
 using TasksTrashStateTest = TasksSegmentFixture;
@@ -49,4 +51,51 @@ TEST_F(TasksTrashStateTest, RowsFollowTheRecordsAndEachActsOnItsOwn)
     EXPECT_TRUE(shown().isEmpty());
     EXPECT_FALSE(trash.showsTrashSection());
     EXPECT_EQ(titles(), QStringList{"Alpha"});
+}
+
+// Restore and Delete forever take a record from the trash and the next slides into its place:
+// the second click of a double click lands on that one and does nothing, within the platform's
+// double-click interval.
+TEST_F(TasksTrashStateTest, ASecondClickOnTheRecordThatSlidIntoTheClickedOnesPlaceDoesNothing)
+{
+    using Button = TasksTrashState::RecordButton;
+    const double interval = QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0;
+    const struct {
+        const char *name;
+        Button first;
+        Button second;
+        double after;
+        bool acts;
+    } cases[] = {
+        {"delete forever twice", Button::DeleteForever, Button::DeleteForever, 0.1, false},
+        {"restore twice", Button::Restore, Button::Restore, 0.1, false},
+        {"restore, then delete forever", Button::Restore, Button::DeleteForever, 0.0, false},
+        {"delete forever, again once the interval passed", Button::DeleteForever, Button::DeleteForever, interval,
+         true},
+        {"restore, again once the interval passed", Button::Restore, Button::Restore, interval, true},
+    };
+    int round = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        trash.emptyTrash();
+        source.items.clear();
+        ++round;
+        for (const char *title : {"Alpha", "Bravo", "Charlie"}) {
+            const QString id = QStringLiteral("inbox/%1-%2.ics").arg(title).arg(round);
+            source.addItem(id, "inbox", title);
+            store.refresh();
+            list.trash(id);
+        }
+        ASSERT_EQ(trash.trashCount(), 3);
+        scheduler.advance(10); // no click before counts
+        const auto recordAt = [this](int place) { return trash.trashItems()->get(place).value("recordId").toString(); };
+        const QString first = recordAt(0);
+        trash.click(first, c.first);
+        ASSERT_EQ(trash.trashItems()->indexOf(first), -1);
+        const QString slidIn = recordAt(0);
+        scheduler.advance(c.after);
+        trash.click(slidIn, c.second);
+        EXPECT_EQ(trash.trashItems()->indexOf(slidIn) == -1, c.acts);
+        EXPECT_EQ(trash.trashCount(), c.acts ? 1 : 2);
+    }
 }

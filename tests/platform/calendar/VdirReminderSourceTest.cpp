@@ -492,21 +492,32 @@ TEST_F(VdirReminderSourceTest, AddsCreatesAndDeletes)
 
 // A new task is told once it is on disk. One that could not be written is told so and given up,
 // not written later behind the user's back: told, the user adds it again, and a late write
-// would make it twice.
+// would make it twice. The log names it by its title, on one line and cut short.
 TEST_F(VdirReminderSourceTest, AnAddIsToldWhetherItLandedAndAFailedOneIsGivenUp)
 {
     std::optional<QString> list;
     std::optional<bool> milk;
+    std::optional<bool> eggs;
+    const QString longTitle = "Eggs\nfrom the farm " + QString(80, u'x');
     {
         PoolHold hold;
         list = source.createList("New");
         ASSERT_TRUE(list);
         ASSERT_TRUE(source.add(*list, "Milk", std::nullopt, [&milk](bool landed) { milk = landed; }));
+        ASSERT_TRUE(source.add(*list, longTitle, std::nullopt, [&eggs](bool landed) { eggs = landed; }));
         put(*list, "a file where the list's folder goes"); // neither the name nor the task can land
     }
-    ASSERT_TRUE(QTest::qWaitFor([&milk] { return milk.has_value(); }, 5000)) << "never told";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return milk.has_value() && eggs.has_value(); }, 5000)) << "never told";
     EXPECT_FALSE(*milk);
-    EXPECT_TRUE(logged.filter("not tried again").size() == 1) << logged.join('\n').toStdString();
+    EXPECT_FALSE(*eggs);
+    EXPECT_TRUE(logged.filter("not tried again").size() == 2) << logged.join('\n').toStdString();
+    EXPECT_EQ(logged.filter(QString::fromUtf8("saving the new task \u201CMilk\u201D (")).size(), 1)
+        << logged.join('\n').toStdString();
+    const QStringList cut = logged.filter(QString::fromUtf8("saving the new task \u201CEggs from the farm ")
+                                          + QString(40, u'x') + QChar(0x2026) + "\u201D (");
+    EXPECT_EQ(cut.size(), 1) << logged.join('\n').toStdString();
+    for (const QString &line : logged)
+        EXPECT_FALSE(line.contains(u'\n')) << line.toStdString();
 
     ASSERT_TRUE(QFile::remove(root() + "/" + *list));
     scheduler.advance(FileWrites::defaultRetryDelay); // the list's name is tried again, the task not
@@ -588,6 +599,54 @@ TEST(VTodoMappingTitles, LongTitlesFoldBetweenCharactersAndReadBack)
             const auto ticked = VTodoMapping::withCompletion(made, true, now);
             ASSERT_TRUE(ticked);
             EXPECT_EQ(VTodoMapping::read(*ticked, now).verdict, VTodoMapping::Verdict::Usable) << n;
+        }
+    }
+}
+
+// A tick or untick drops every line it writes anew, also when another client repeated one:
+// records of earlier ticks, the completion's lines, the stamps. libical removes a property by a
+// walk along the whole list, and they went one by one: a 0.8 MB task with 30,000 such lines
+// took 13-16 s a click, on the main thread. They go in one pass now. Each file here has 300,000
+// of one kind: the walk took over three minutes a file on the machine this was written on (its
+// time grows with the square of the count), about 40 minutes for the table, eight times this
+// test's time limit; one pass takes about half a second a file, 7 s for the table, forty times
+// under it, so neither a slow machine nor the sanitizers bring the two near.
+TEST(VTodoMappingLargeFiles, TickAndUntickDropRepeatedLinesInOnePass)
+{
+    const QDateTime now(QDate(2026, 12, 14), QTime(12, 0), Qt::UTC);
+    constexpr int repeats = 300000;
+    const struct {
+        QByteArray line;
+        QByteArray kind;
+        int afterTick, afterUntick; // lines of that kind
+    } cases[] = {
+        {"X-HALYN-BEFORE-TICK;X-STATUS=IN-PROCESS:20261201T080000Z", "X-HALYN-BEFORE-TICK", 1, 0},
+        {"PERCENT-COMPLETE:40", "PERCENT-COMPLETE", 1, 0},
+        {"COMPLETED:20261201T080000Z", "COMPLETED", 1, 0},
+        {"DTSTAMP:20261201T080000Z", "DTSTAMP", 1, 1},
+        {"LAST-MODIFIED:20261201T080000Z", "LAST-MODIFIED", 1, 1},
+        {"STATUS:IN-PROCESS", "STATUS", 1, 1},
+    };
+    const auto count = [](const QByteArray &bytes, const QByteArray &kind) {
+        int n = 0;
+        for (const QByteArray &line : bytes.split('\n'))
+            n += line.startsWith(QByteArray(kind + ':')) || line.startsWith(QByteArray(kind + ';'));
+        return n;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind.toStdString());
+        QByteArray file = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VTODO\r\nUID:big\r\n"
+                          "SUMMARY:Big\r\nX-KEPT:yes\r\n";
+        file.reserve(file.size() + repeats * (c.line.size() + 2) + 40);
+        for (int i = 0; i < repeats; ++i)
+            file += c.line + "\r\n";
+        file += "END:VTODO\r\nEND:VCALENDAR\r\n";
+        for (const bool completed : {true, false}) {
+            const auto changed = VTodoMapping::withCompletion(file, completed, now);
+            ASSERT_TRUE(changed);
+            EXPECT_EQ(count(*changed, c.kind), completed ? c.afterTick : c.afterUntick);
+            EXPECT_EQ(count(*changed, "X-KEPT"), 1);
+            EXPECT_EQ(VTodoMapping::read(*changed, now).item.completed, completed);
         }
     }
 }

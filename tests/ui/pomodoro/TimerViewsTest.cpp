@@ -226,7 +226,9 @@ TEST_F(TimerSetup, DigitsTypedIntoAFieldReplaceWhatItHeld)
 }
 
 // A click into the field that has the focus leaves the cursor where it fell, before, between or
-// after the digits; a chevron shows the new value. Either way, what is typed next is the value.
+// after the digits; a chevron shows the new value and, as a click on its field would, gives that
+// field the focus. Either way, what is typed next is that field's value: 30 typed into the
+// minutes, the seconds' up chevron, then 5 reads 30:05.
 TEST_F(TimerSetup, DigitsTypedAfterAClickIntoTheFocusedFieldOrAChevronMeanWhatWasTyped)
 {
     ASSERT_NO_FATAL_FAILURE(showCountdown());
@@ -237,18 +239,26 @@ TEST_F(TimerSetup, DigitsTypedAfterAClickIntoTheFocusedFieldOrAChevronMeanWhatWa
         const char *clicked;
         double across;
         const char *keys;
+        const char *field; // the one with the focus, which takes the keys
         const char *held;
+        const char *minutes;
     } steps[] = {
-        {"stepperField:s", 0.1, "30", "30"},    {"stepperField:s", 0.6, "12", "12"},
-        {"stepperField:s", 0.95, "7", "7"},     {"stepperField:s", 0.1, "4", "4"},
-        {"stepperChevron:s:up", 0.5, "5", "5"}, {"stepperChevron:s:up", 0.5, "30", "30"},
+        {"stepperField:m", 0.5, "30", "stepperField:m", "30", "30"},
+        {"stepperChevron:s:up", 0.5, "5", "stepperField:s", "5", "30"},
+        {"stepperField:s", 0.1, "30", "stepperField:s", "30", "30"},
+        {"stepperField:s", 0.6, "12", "stepperField:s", "12", "30"},
+        {"stepperField:s", 0.95, "7", "stepperField:s", "7", "30"},
+        {"stepperField:s", 0.1, "4", "stepperField:s", "4", "30"},
+        {"stepperChevron:s:up", 0.5, "5", "stepperField:s", "5", "30"},
+        {"stepperChevron:s:up", 0.5, "30", "stepperField:s", "30", "30"},
     };
     for (const auto &step : steps) {
         SCOPED_TRACE(std::string(step.clicked) + " at " + std::to_string(step.across) + ", then " + step.keys);
         ui.click(step.clicked, step.across);
-        ASSERT_TRUE(ui.item("stepperField:s")->hasActiveFocus());
+        ASSERT_TRUE(ui.item(step.field)->hasActiveFocus());
         typeInto(step.keys);
-        EXPECT_EQ(shown("stepperField:s"), step.held);
+        EXPECT_EQ(shown(step.field), step.held);
+        EXPECT_EQ(shown("stepperField:m"), step.minutes);
     }
     QTest::keyClick(&view, Qt::Key_Backtab, Qt::ShiftModifier);
     ui.settle();

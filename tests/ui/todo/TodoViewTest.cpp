@@ -6,6 +6,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QStyleHints>
 
 namespace todoview_tests {
 
@@ -74,6 +75,9 @@ protected:
             made += (child->isVisible() && child->objectName().startsWith("reminderRow:")) + rowsMade(child);
         return made;
     }
+    // Past the double-click interval: the next click is one of its own, not a double click's
+    // second.
+    void later() { clock.advance(QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0); }
     int extraTasks = 0;
 };
 
@@ -156,6 +160,53 @@ TEST_F(ReminderRow, HoverExpansionAndCopiedStayWithTheRowWhileItsReminderStays)
     EXPECT_TRUE(row("Charlie")->property("completed").toBool());
 }
 
+// A double click on a row's check circle or trash button acts on that row alone: its second
+// click lands on the row that slid into the place and does nothing; a click after the
+// double-click interval acts on that row too.
+TEST_F(ReminderRow, ADoubleClickActsOnTheClickedRowNotOnTheOneThatSlidIntoItsPlace)
+{
+    const QPoint check = centre(inRow("Alpha", "checkButton"));
+    ui.click(inRow("Alpha", "checkButton"));
+    ASSERT_TRUE(source.item("inbox/a.ics")->completed);
+    ASSERT_EQ(centre(inRow("Bravo", "checkButton")), check) << "Bravo slid into Alpha's place";
+    ui.click(inRow("Bravo", "checkButton"));
+    EXPECT_FALSE(source.item("inbox/b.ics")->completed);
+    later();
+    ui.click(inRow("Bravo", "checkButton"));
+    EXPECT_TRUE(source.item("inbox/b.ics")->completed);
+
+    later();
+    KeyedListModel *entries = segment()->taskList()->tasks();
+    const int place = entries->indexOf("task:inbox/c.ics");
+    const QPoint trash = centre(inRow("Charlie", "deleteButton"));
+    ui.click(inRow("Charlie", "deleteButton"));
+    ASSERT_FALSE(row("Charlie"));
+    const QString slid = entries->get(place).value("title").toString();
+    ASSERT_EQ(centre(inRow(slid, "deleteButton")), trash) << qPrintable(slid) << " slid into Charlie's place";
+    ui.click(inRow(slid, "deleteButton"));
+    EXPECT_TRUE(row(slid));
+    EXPECT_EQ(reminders.trashCount(), 1);
+}
+
+// The add failed after the panel closed: the view that took it is gone, and the bar the panel
+// shows next holds the task again, flashing.
+TEST_F(TodoView, AnAddThatFailedAfterThePanelClosedIsInTheBarWhenItOpens)
+{
+    source.holdAdds = true;
+    ui.click("taskField");
+    type("Buy milk");
+    key(Qt::Key_Return);
+    EXPECT_EQ(ui.item("taskField")->property("text").toString(), "");
+    setShown(false);
+    ASSERT_FALSE(ui.item("taskField"));
+    ASSERT_EQ(source.heldAdds.size(), 1);
+    std::exchange(source.heldAdds, {}).first()(false);
+    setShown(true);
+    ASSERT_TRUE(ui.item("taskField"));
+    EXPECT_EQ(ui.item("taskField")->property("text").toString(), "Buy milk");
+    EXPECT_TRUE(segment()->addBar()->addFailed());
+}
+
 TEST_F(TodoView, ReturnAddsTheTypedTaskOnceAndEmptiesTheField)
 {
     ui.click("taskField");
@@ -176,6 +227,7 @@ TEST_F(TodoView, TickTrashAndRestore)
     EXPECT_TRUE(source.item("inbox/a.ics")->completed);
     EXPECT_TRUE(row("Alpha")->property("completed").toBool());
 
+    later(); // Bravo took Alpha's place
     ui.click(inRow("Bravo", "deleteButton"));
     // The row goes at once; the item once the trash's record of it is on disk.
     EXPECT_FALSE(row("Bravo"));
@@ -189,8 +241,10 @@ TEST_F(TodoView, TickTrashAndRestore)
 
 TEST_F(TodoView, TheLastTaskTrashedCanStillBeRestoredFromTheAllClearState)
 {
-    for (const char *title : {"Alpha", "Bravo", "Charlie"})
+    for (const char *title : {"Alpha", "Bravo", "Charlie"}) {
+        later(); // each takes the place of the one before
         ui.click(inRow(title, "deleteButton"));
+    }
     ASSERT_TRUE(ui.item("allClear"));
     ui.click(ui.item("trashToggle", ui.item("allClear")));
     ui.click(ui.item("restoreButton", ui.item("trashRow:Charlie")));
