@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+class QSocketNotifier;
+
+// Tells, once, that the X server hung up on the application's connection (the display server
+// ended first at logout, or a killed Xvfb). Qt's xcb plugin calls exit(1) when it notices, from
+// its event processing on the main thread, without the quit's writes; this comes first: an
+// epoll set holds the connection's socket for its hang-up alone (never its input, which Qt's own
+// reader takes), and the set's descriptor is read by a socket notifier, whose source the main
+// loop dispatches ahead of Qt's X events. Nothing is polled: the set wakes only at the hang-up.
+class X11ConnectionLoss final : public QObject {
+    Q_OBJECT
+public:
+    // Watches `socket` (an X connection's descriptor, not taken over); a negative one: nothing.
+    explicit X11ConnectionLoss(int socket, QObject *parent = nullptr);
+    // The running application's X connection, or nothing without one.
+    static std::unique_ptr<X11ConnectionLoss> forApplication();
+    ~X11ConnectionLoss() override;
+
+    bool watching() const { return m_notifier != nullptr; }
+
+Q_SIGNALS:
+    // The server is gone: anything still to be saved must be saved now, without touching X.
+    void lost();
+
+private:
+    void hungUp();
+
+    int m_set = -1;
+    QSocketNotifier *m_notifier = nullptr;
+};
