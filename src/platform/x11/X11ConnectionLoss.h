@@ -11,10 +11,14 @@ class QSocketNotifier;
 // epoll set holds the connection's socket for its hang-up alone (never its input, which Qt's own
 // reader takes), and the set's descriptor is read by a socket notifier, whose source the main
 // loop dispatches ahead of Qt's X events. Nothing is polled: the set wakes only at the hang-up.
+// Where Qt notices first on the main thread (a request made in the middle of other work meets
+// the closed socket), its last word, "The X11 connection broke", said just before its exit(1),
+// tells the same, through a message handler put in front of the others.
 class X11ConnectionLoss final : public QObject {
     Q_OBJECT
 public:
     // Watches `socket` (an X connection's descriptor, not taken over); a negative one: nothing.
+    // The one watching, made last, also hears Qt's last word.
     explicit X11ConnectionLoss(int socket, QObject *parent = nullptr);
     // The running application's X connection, or nothing without one.
     static std::unique_ptr<X11ConnectionLoss> forApplication();
@@ -28,7 +32,9 @@ Q_SIGNALS:
 
 private:
     void hungUp();
+    static void hearQt(QtMsgType type, const QMessageLogContext &context, const QString &message);
 
+    bool m_told = false;
     int m_set = -1;
     QSocketNotifier *m_notifier = nullptr;
 };
