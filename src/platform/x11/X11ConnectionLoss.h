@@ -6,14 +6,12 @@
 class QSocketNotifier;
 
 // Tells, once, that the X server hung up on the application's connection (the display server
-// ended first at logout, or a killed Xvfb). Qt's xcb plugin calls exit(1) when it notices, from
-// its event processing on the main thread, without the quit's writes; this comes first: an
-// epoll set holds the connection's socket for its hang-up alone (never its input, which Qt's own
-// reader takes), and the set's descriptor is read by a socket notifier, whose source the main
-// loop dispatches ahead of Qt's X events. Nothing is polled: the set wakes only at the hang-up.
-// Where Qt notices first on the main thread (a request made in the middle of other work meets
-// the closed socket), its last word, "The X11 connection broke", said just before its exit(1),
-// tells the same, through a message handler put in front of the others.
+// ended first at logout, or a killed Xvfb), before Qt's xcb plugin calls exit(1) without the
+// quit's writes. Whichever comes first: an epoll set holding the connection's socket for its
+// hang-up alone (never its input, which Qt's own reader takes), read by a socket notifier, so
+// nothing wakes before the hang-up; or Qt's last word before its exit, "The X11 connection
+// broke", said on the main thread (a request met the closed socket first) and heard by a message
+// handler put in front of the others.
 class X11ConnectionLoss final : public QObject {
     Q_OBJECT
 public:
