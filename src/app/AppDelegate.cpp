@@ -14,6 +14,8 @@
 #include "TerminationSignals.h"
 #include "WindowSnapper.h"
 
+#include <QThreadPool>
+
 AppDelegate::AppDelegate(Environment environment, QObject *parent) : QObject(parent), m_env(environment)
 {
     m_settings = m_env.services.makeSettings();
@@ -234,10 +236,22 @@ void AppDelegate::quit()
     Q_EMIT terminateRequested();
 }
 
+void AppDelegate::applicationWillTerminate()
+{
+    shutDown(false);
+}
+
+void AppDelegate::displayLost()
+{
+    shutDown(true);
+}
+
 // Each feature stops and writes what it loaded and changed; a store that never loaded writes
 // nothing. Then a login entry change still on its way and the preferences, which a feature's
-// flush may have changed.
-void AppDelegate::applicationWillTerminate()
+// flush may have changed. Last, the pool's jobs are given time to end: they use the features'
+// layers (a keyring look its secret store), which end with this delegate; a job that does not
+// end in time (a look-up on a stuck bus) is left running, never waited for.
+void AppDelegate::shutDown(bool displayGone)
 {
     if (m_terminated)
         return;
@@ -246,9 +260,12 @@ void AppDelegate::applicationWillTerminate()
     m_settingsDebounceWork.cancel();
     m_welcomeWork.cancel();
 
-    m_hotkey->unregister();
+    // The grabs went with the X server.
+    if (!displayGone)
+        m_hotkey->unregister();
     const auto &features = m_features.lifecycle();
     for (auto it = features.rbegin(); it != features.rend(); ++it)
         (*it)->flush();
     m_settings->flush();
+    m_backgroundWorkLeft = !QThreadPool::globalInstance()->waitForDone(int(m_env.backgroundWait.count()));
 }

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -27,6 +28,8 @@ class TerminationSource;
 class AppDelegate : public QObject {
     Q_OBJECT
 public:
+    static constexpr std::chrono::milliseconds quitBackgroundWait{2000};
+
     struct Environment {
         AppServices &services;
         Scheduler &scheduler;
@@ -34,6 +37,9 @@ public:
         TerminationSource &termination;
         SleepWakeEvents &sleepWake;
         ScreenChangeWatcher &screens;
+        // How long the shutdown waits for the thread pool's work (a keyring look on a stuck bus
+        // may never end).
+        std::chrono::milliseconds backgroundWait = quitBackgroundWait;
     };
 
     static constexpr double settingsDebounce = 0.3;
@@ -49,8 +55,16 @@ public:
 
     // The launch sequence; call once, with the main loop about to run.
     void applicationDidFinishLaunching();
-    // The shutdown sequence; runs once however many quit requests arrive, launched or not.
+    // The shutdown sequence; runs once however many quit requests arrive, launched or not. It ends
+    // by waiting (at most `backgroundWait`) for the thread pool's work, whose jobs use the
+    // features' layers: see leftBackgroundWork().
     void applicationWillTerminate();
+    // The X server went away: the same shutdown, but nothing more is asked of the display.
+    void displayLost();
+    // The shutdown's wait ended with the pool's work still under way: a job still uses what the
+    // delegate owns, which must then never be destroyed; the program leaves without destroying
+    // it (main.cpp), everything being on disk by then.
+    bool leftBackgroundWork() const { return m_backgroundWorkLeft; }
 
     // The program was launched again while running: show the first panel.
     void reopen();
@@ -99,6 +113,7 @@ private:
     void suspendFeatures();
     void resumeFeatures();
     void scheduleScreenRebuild();
+    void shutDown(bool displayGone);
 
     Environment m_env;
     std::unique_ptr<SettingsStore> m_settings;
@@ -112,4 +127,5 @@ private:
     TaskHandle m_welcomeWork;
     bool m_launched = false;
     bool m_terminated = false;
+    bool m_backgroundWorkLeft = false;
 };

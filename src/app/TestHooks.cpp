@@ -4,9 +4,11 @@
 #include "AppServices.h"
 #include "ClipboardManager.h"
 #include "FrameRecorder.h"
+#include "IntegrationsStore.h"
 #include "NotchPanel.h"
 #include "NotchTab.h"
 #include "NotchViewModel.h"
+#include "QuickNotesStore.h"
 #include "RemindersStore.h"
 #include "TrayMenu.h"
 #include "TrayMenuPopup.h"
@@ -270,6 +272,20 @@ QString TestHooks::run(const QString &command)
                 tasks->restore(record);
             return QStringLiteral("ok");
         }
+    }
+    if (command == QLatin1String("notes")) {
+        const QuickNotesStore *notes = m_delegate.features().get<QuickNotesStore>();
+        if (!notes)
+            return QStringLiteral("none");
+        return QStringLiteral("%1 %2")
+            .arg(notes->count())
+            .arg(notes->hasUnsavedChanges() ? QStringLiteral("unsaved") : QStringLiteral("saved"));
+    }
+    if (command == QLatin1String("keyring")) {
+        const IntegrationsStore *integrations = m_delegate.features().get<IntegrationsStore>();
+        if (!integrations)
+            return QStringLiteral("none");
+        return integrations->looking() ? QStringLiteral("looking") : QStringLiteral("idle");
     }
     if (command.startsWith(QLatin1String("menu "))) {
         const QString title = command.mid(5);

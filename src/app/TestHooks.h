@@ -58,6 +58,9 @@ class QSocketNotifier;
 //                  "none"
 //   tasks clear-completed | tasks restore-all   as the to-do view's "Clear completed" and
 //                  each record's Restore would                   → "ok" | "none"
+//   notes          the quick notes, and whether a change is not on disk yet → "<count>
+//                  unsaved|saved" | "none"
+//   keyring        whether a look at the keyring is under way    → "looking" | "idle" | "none"
 // A test program adds commands of its own (halyn-crashtest: the kill -9 test's, in
 // tests/app/CrashSafetyHooks.h); halyn has no others.
 // Nothing listens without the variable, so a normal run takes no commands from anywhere.

@@ -9,6 +9,7 @@
 #include "TerminationSignals.h"
 #include "TestHooks.h"
 #include "TrayStatusItem.h"
+#include "X11ConnectionLoss.h"
 #include "X11KeyGrabber.h"
 #ifdef HALYN_CRASH_CASES
 #include "CrashSafetyHooks.h"
@@ -21,6 +22,8 @@
 #include <QStandardPaths>
 #include <QThreadPool>
 #include <QTimer>
+#include <csignal>
+#include <cstdlib>
 #include <malloc.h>
 #include <memory>
 
@@ -88,6 +91,18 @@ int main(int argc, char **argv)
     QObject::connect(&instance, &SingleInstance::openRequested, &delegate, &AppDelegate::reopen);
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
 
+    // The X server ended first (a logout, a killed Xvfb): Qt would exit(1) as soon as it noticed,
+    // without the quit's writes. Saved here first, then the program ends without going back to
+    // Qt's loop or tearing down windows on a connection that is gone.
+    const std::unique_ptr<X11ConnectionLoss> display = X11ConnectionLoss::forApplication();
+    QObject::connect(display.get(), &X11ConnectionLoss::lost, &delegate, [&delegate] {
+        Log::write(QStringLiteral("the X server went away; saving and quitting"));
+        // A request still going out meets a closed socket: an error for xcb, not the end.
+        std::signal(SIGPIPE, SIG_IGN);
+        delegate.displayLost();
+        std::_Exit(0);
+    });
+
     std::unique_ptr<TestHooks> hooks;
     if (TestHooks::enabled()) {
         hooks = std::make_unique<TestHooks>(delegate, [&services] { return services.tray(); });
@@ -96,5 +111,14 @@ int main(int argc, char **argv)
         hooks->addCommands(crashSafetyCommands(delegate.features(), hooks.get()));
 #endif
     }
-    return app.exec();
+    const int status = app.exec();
+    // What the pool's jobs use (the features' layers: the keyring look's secret store) ends with
+    // the delegate and the services. A job the shutdown could not wait for (a look-up on a stuck
+    // bus) still uses them, and ~QCoreApplication would wait for it without end: everything is on
+    // disk, so the program ends here, destroying nothing.
+    if (delegate.leftBackgroundWork()) {
+        Log::write(QStringLiteral("quitting with background work still under way"));
+        std::_Exit(status);
+    }
+    return status;
 }

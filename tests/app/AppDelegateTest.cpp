@@ -2,6 +2,7 @@
 #include "CrashSafetyStores.h"
 #include "FakeKeyGrabber.h"
 #include "HotkeyManager.h"
+#include "IntegrationsStore.h"
 #include "ScreenChangeWatcher.h"
 #include "SleepWakeEvents.h"
 #include "StoreDocument.h"
@@ -15,6 +16,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <chrono>
 #include <csignal>
 #include <map>
 #include <optional>
@@ -36,8 +38,8 @@ protected:
     AppDelegate &make(bool firstLaunch = false)
     {
         defaults.setBool(QStringLiteral("hasLaunchedBefore"), !firstLaunch);
-        delegate = std::make_unique<AppDelegate>(
-            AppDelegate::Environment{services, services.scheduler, keys, termination, sleepWake, screens});
+        delegate = std::make_unique<AppDelegate>(AppDelegate::Environment{
+            services, services.scheduler, keys, termination, sleepWake, screens, backgroundWait});
         // What main wires: leaving the loop runs the shutdown.
         QObject::connect(delegate.get(), &AppDelegate::terminateRequested, delegate.get(),
                          [this] { delegate->applicationWillTerminate(); });
@@ -69,6 +71,7 @@ protected:
     FakeTermination termination;
     SleepWakeEvents sleepWake;
     ScreenChangeWatcher screens;
+    std::chrono::milliseconds backgroundWait = AppDelegate::quitBackgroundWait;
     std::unique_ptr<AppDelegate> delegate;
 };
 
@@ -336,6 +339,42 @@ TEST_F(AppDelegateTest, EveryQuitRequestRunsTheShutdownOnceInReverseOrder)
                   (QStringList{"last.flush", "capture.interrupt", "capture.finishWithin", "first.flush", "marker"}))
             << first;
         EXPECT_TRUE(keys.claims.empty()) << first;
+    }
+}
+
+// A keyring look or write under way on the pool uses the secret store, which ends with the
+// delegate: the quit waits for it, and one that answers while the features are being flushed
+// has left the store before the quit is over. One that never answers (a stuck bus) is waited
+// for only so long and left running: the delegate must then not end (main leaves without it).
+TEST_F(AppDelegateTest, TheQuitWaitsForTheKeyringsWorkAndLeavesOnlyAStuckOneRunning)
+{
+    const std::pair<const char *, std::function<void(IntegrationsStore &)>> jobs[] = {
+        {"look", [](IntegrationsStore &store) { store.loadSecrets(); }},
+        {"write", [](IntegrationsStore &store) { store.commitGitHubToken(QStringLiteral("ghp_quit"), {}); }},
+    };
+    FakeSecretStore &keyring = services.layers.secrets;
+    for (const auto &[job, start] : jobs) {
+        for (const bool answers : {true, false}) {
+            const std::string when = std::string(job) + (answers ? " answered during the quit" : " stuck");
+            delegate.reset();
+            backgroundWait = answers ? std::chrono::milliseconds(30000) : std::chrono::milliseconds(100);
+            launch();
+            keyring.hold();
+            start(feature<IntegrationsStore>());
+            ASSERT_TRUE(keyring.awaitCallsUnderWay(1)) << when;
+            if (answers)
+                atFlush = [&keyring](const QString &name) {
+                    if (name == QStringLiteral("first"))
+                        keyring.release();
+                };
+            delegate->quit();
+            atFlush = nullptr;
+            ASSERT_TRUE(delegate->hasTerminated()) << when;
+            EXPECT_EQ(keyring.callsUnderWay(), answers ? 0 : 1) << when;
+            EXPECT_EQ(delegate->leftBackgroundWork(), !answers) << when;
+            keyring.release();
+            QThreadPool::globalInstance()->waitForDone();
+        }
     }
 }
 

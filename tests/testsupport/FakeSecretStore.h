@@ -2,14 +2,17 @@
 // A keyring in memory: items by account as bytes, switches to make it unavailable, locked (with
 // whether the unlock prompt unlocks), without a default collection (with whether making one is
 // allowed) or to refuse writes (with a code), the service's coming and
-// going told to the watcher, and a count of every call. It is asked from the thread pool, so it
-// waits for the pool before it goes.
+// going told to the watcher, and a count of every call; held, every call waits until released (a
+// keyring slow to answer, or stuck). It is asked from the thread pool, so it waits for the pool
+// before it goes.
 
 #include "SecretStore.h"
 
 #include <QMap>
 #include <QPointer>
 #include <QThreadPool>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 
 class FakeSecretStore final : public SecretStore {
@@ -25,7 +28,11 @@ public:
     bool hasDefaultCollection = true;
     bool createAnswer = true;
 
-    ~FakeSecretStore() override { QThreadPool::globalInstance()->waitForDone(); }
+    ~FakeSecretStore() override
+    {
+        release();
+        QThreadPool::globalInstance()->waitForDone();
+    }
 
     static Error gone()
     {
@@ -39,13 +46,13 @@ public:
 
     Status state() override
     {
-        std::lock_guard lock(m_mutex);
+        const Call call(*this);
         ++looks;
         return {current(), std::nullopt};
     }
     Status unlock() override
     {
-        std::lock_guard lock(m_mutex);
+        const Call call(*this);
         ++prompts;
         if (available && locked && unlockAnswer)
             locked = false;
@@ -53,7 +60,7 @@ public:
     }
     Read lookup(const QString &account) override
     {
-        std::lock_guard lock(m_mutex);
+        const Call call(*this);
         ++lookups;
         if (!available)
             return {State::unavailable, std::nullopt, gone()};
@@ -65,7 +72,7 @@ public:
     }
     Outcome store(const QString &account, const QByteArray &secret) override
     {
-        std::lock_guard lock(m_mutex);
+        const Call call(*this);
         ++writes;
         if (auto refused = refusal())
             return {false, refused};
@@ -83,7 +90,7 @@ public:
     }
     Outcome clear(const QString &account) override
     {
-        std::lock_guard lock(m_mutex);
+        const Call call(*this);
         ++writes;
         if (auto refused = refusal())
             return {false, refused};
@@ -92,7 +99,7 @@ public:
     }
     void reset() override
     {
-        std::lock_guard lock(m_mutex);
+        const Call call(*this);
         ++resets;
     }
     void watch(QObject *context, std::function<void(Change)> changed) override
@@ -100,6 +107,33 @@ public:
         m_context = context;
         m_changed = std::move(changed);
         ++watches;
+    }
+
+    // From now on every call waits until release().
+    void hold()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_held = true;
+    }
+    void release()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_held = false;
+        }
+        m_callsChanged.notify_all();
+    }
+    // Calls under way: waiting while held, or running.
+    int callsUnderWay()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_underWay;
+    }
+    // Waits (10 s at most) until `count` calls are under way.
+    bool awaitCallsUnderWay(int count)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_callsChanged.wait_for(lock, std::chrono::seconds(10), [&] { return m_underWay >= count; });
     }
 
     // The daemon goes away (killed) or comes back (started), as the bus tells the watcher.
@@ -136,6 +170,26 @@ public:
     int creations = 0;
 
 private:
+    // One call, under the lock, once the store is not held.
+    class Call {
+    public:
+        explicit Call(FakeSecretStore &store) : m_store(store), m_lock(store.m_mutex)
+        {
+            ++m_store.m_underWay;
+            m_store.m_callsChanged.notify_all();
+            m_store.m_callsChanged.wait(m_lock, [this] { return !m_store.m_held; });
+        }
+        ~Call()
+        {
+            --m_store.m_underWay;
+            m_store.m_callsChanged.notify_all();
+        }
+
+    private:
+        FakeSecretStore &m_store;
+        std::unique_lock<std::mutex> m_lock;
+    };
+
     State current() const
     {
         if (!available)
@@ -154,6 +208,9 @@ private:
     }
 
     std::mutex m_mutex;
+    std::condition_variable m_callsChanged;
+    bool m_held = false;
+    int m_underWay = 0;
     QPointer<QObject> m_context;
     std::function<void(Change)> m_changed;
 };

@@ -83,6 +83,8 @@ public:
     // follows. Every reader of a secret or of hasLLM starts it; later calls do nothing.
     void loadSecrets();
     bool secretsLoaded() const { return m_loaded; }
+    // A look at the keyring is under way.
+    bool looking() const { return m_looking; }
     KeyringState keyringState() const { return m_state; }
     bool secretsAvailable() const { return m_state == KeyringState::Available; }
     // Whether the caches hold what the keyring holds now: read, and the keyring open.

@@ -31,7 +31,9 @@ bool TerminationSignals::install()
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    return ::sigaction(SIGTERM, &action, nullptr) == 0 && ::sigaction(SIGINT, &action, nullptr) == 0;
+    // SIGHUP: the terminal that started us closed, which ends us as a logout would.
+    return ::sigaction(SIGTERM, &action, nullptr) == 0 && ::sigaction(SIGINT, &action, nullptr) == 0
+           && ::sigaction(SIGHUP, &action, nullptr) == 0;
 }
 
 TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent) {}

@@ -13,18 +13,18 @@ public:
     virtual void listen(std::function<void(int signal)> handler) = 0;
 };
 
-// SIGTERM and SIGINT as main-loop events. The handler only writes the signal number to a pipe
-// that a socket notifier reads, so a kill or Ctrl-C becomes an orderly quit instead of ending
-// the process in the middle of a write.
+// SIGTERM, SIGINT and SIGHUP as main-loop events. The handler only writes the signal number to a
+// pipe that a socket notifier reads, so a kill, Ctrl-C or the starting terminal's end becomes an
+// orderly quit instead of ending the process in the middle of a write.
 //
 // A self-pipe rather than blocked signals read through signalfd: a blocked mask is inherited
 // by every program we start (capture tools, launched applications, xdg-open), which then could
-// not be stopped with SIGTERM or SIGINT, whereas a caught signal is reset to its default
+// not be stopped with these signals, whereas a caught signal is reset to its default
 // action across exec.
 class TerminationSignals final : public QObject, public TerminationSource {
     Q_OBJECT
 public:
-    // Installs the handler for SIGTERM and SIGINT; call first thing in main, so that a signal
+    // Installs the handler for SIGTERM, SIGINT and SIGHUP; call first thing in main, so that a signal
     // that comes before the main loop runs is kept for it rather than killing the process.
     // Returns false when the pipe or the handler could not be set up.
     static bool install();

@@ -14,14 +14,16 @@ TEST(TerminationSignals, EachSignalArrivesOnceOnTheMainLoop)
     ASSERT_EQ(::raise(SIGTERM), 0); // before listening: kept, not fatal
     source.listen([&](int signal) { received.push_back(signal); });
     ASSERT_EQ(::raise(SIGINT), 0);
+    // The terminal that started the program closed: a quit like the others, not the end.
+    ASSERT_EQ(::raise(SIGHUP), 0);
     ASSERT_EQ(::raise(SIGTERM), 0);
     EXPECT_TRUE(received.empty()) << "delivered from the loop, not from the handler";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return received.size() >= 3; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return received.size() >= 4; }, 5000));
     QCoreApplication::processEvents();
-    EXPECT_EQ(received, (std::vector<int>{SIGTERM, SIGINT, SIGTERM}));
+    EXPECT_EQ(received, (std::vector<int>{SIGTERM, SIGINT, SIGHUP, SIGTERM}));
 }
 
-// The reason for the self-pipe: programs we start must still stop on SIGTERM and SIGINT.
+// The reason for the self-pipe: programs we start must still stop on SIGTERM, SIGINT and SIGHUP.
 TEST(TerminationSignals, ChildrenStartWithTheSignalsNeitherBlockedNorCaught)
 {
     ASSERT_TRUE(TerminationSignals::install());
@@ -31,7 +33,7 @@ TEST(TerminationSignals, ChildrenStartWithTheSignalsNeitherBlockedNorCaught)
     ASSERT_TRUE(child.waitForFinished(10000));
     const QStringList lines = QString::fromLatin1(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3);
-    const quint64 bits = (quint64(1) << (SIGTERM - 1)) | (quint64(1) << (SIGINT - 1));
+    const quint64 bits = (quint64(1) << (SIGTERM - 1)) | (quint64(1) << (SIGINT - 1)) | (quint64(1) << (SIGHUP - 1));
     for (const QString &line : lines) {
         bool ok = false;
         const quint64 mask = line.section(':', 1).trimmed().toULongLong(&ok, 16);
