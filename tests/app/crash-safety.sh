@@ -47,10 +47,10 @@ temporaries() { echo "$(dirname "${file[$1]}")/.$(basename "${file[$1]}").??????
 # files are cleared for the next round.
 # $1's burst is 30 changes: a store that saves some time after its last change (the shelf, the
 # clipboard) begins its write only once its burst has ended, and each of its changes waits for a
-# turn of every store's change (the other rounds end within a few turns). Measured beside five
-# other helpers' builds (load 30 on 8 cores), a turn took 70 ms: 300 changes held the shelf's
-# round 21 s (26 s beside four busy loops; at -j16 past kill-mid-write's 60 s), 30 hold it 3.6 s
-# (4.7 s). 30 still fill the shelf's twenty and make the clipboard copy three times.
+# turn of every store's change (the other rounds end within a few turns). Measured on a loaded
+# 8-core machine (load 30), a turn took 70 ms: 300 changes held the shelf's round 21 s (26 s
+# beside four busy loops; at -j16 past kill-mid-write's 60 s), 30 hold it 3.6 s (4.7 s). 30
+# still fill the shelf's twenty and make the clipboard copy three times.
 target_changes=30
 kill_mid_write() {
     local target=$1 s killer_pid said= status=0
