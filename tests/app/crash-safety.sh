@@ -45,6 +45,13 @@ temporaries() { echo "$(dirname "${file[$1]}")/.$(basename "${file[$1]}").??????
 # kill; $1's burst comes last, so its write begins with theirs under way. Afterwards cut_off
 # names the stores whose write the kill cut off (a temporary file left behind), and those
 # files are cleared for the next round.
+# $1's burst is 30 changes: a store that saves some time after its last change (the shelf, the
+# clipboard) begins its write only once its burst has ended, and each of its changes waits for a
+# turn of every store's change (the other rounds end within a few turns). Measured on a loaded
+# 8-core machine (load 30), a turn took 70 ms: 300 changes held the shelf's round 21 s (26 s
+# beside four busy loops; at -j16 past kill-mid-write's 60 s), 30 hold it 3.6 s (4.7 s). 30
+# still fill the shelf's twenty and make the clipboard copy three times.
+target_changes=30
 kill_mid_write() {
     local target=$1 s killer_pid said= status=0
     [ -p "$home/killer" ] || mkfifo "$home/killer"
@@ -60,7 +67,7 @@ kill_mid_write() {
     for s in $stores; do
         [ "$s" = "$target" ] || commands+="burst $s $((step[$s] + 1)) $((step[$s] + 1000000))"$'\n'
     done
-    commands+="burst $target $((step[$target] + 1)) $((step[$target] + 300))"$'\n'
+    commands+="burst $target $((step[$target] + 1)) $((step[$target] + target_changes))"$'\n'
     trap '' PIPE
     { printf %s "$commands" >&"${HALYN[1]}"; } 2>/dev/null || true
     trap - PIPE

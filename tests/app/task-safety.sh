@@ -5,18 +5,29 @@
 # a trash record with its item, and the program puts each back byte for byte; a task typed on a
 # full disk comes back to the add bar, and is added once when there is room.
 #   task-safety.sh /path/to/halyn
-#     (run as root under with-xvfb.sh --wm, dbus-run-session and unshare -m: it mounts)
+#     (run as root: it mounts, in a mount namespace of its own (unshare -m), on its own X server
+#     with a window manager (with-xvfb.sh --wm) and its own session bus (dbus-run-session), each
+#     of which it starts itself; run by anyone else it says why it cannot and exits 77, a skip)
 #   TASK_SAFETY_CASES="full read-only quit kill add"   the cases to run (all by default)
 # The set-up (a small tmpfs home, filled up; a read-only config folder; task files; the check
 # that every task is kept) is in functions, for other cases on the same disks.
 set -euo pipefail
 halyn=$1
 
+# Before unshare, which a user who is not root may not call either.
+if [ "$(id -u)" != 0 ]; then
+    echo "TaskSafety skipped: mounting a small or read-only file system needs root (CI runs as root)"
+    exit 77
+fi
+if [ -z "${TASK_SAFETY_SESSION:-}" ]; then
+    TASK_SAFETY_SESSION=1 exec unshare -m "$(dirname "$0")/../testsupport/with-xvfb.sh" --wm \
+        dbus-run-session -- bash "$0" "$@"
+fi
+
 source "$(dirname "$0")/../testsupport/halyn-session.sh"
 
-[ "$(id -u)" = 0 ] || fail "mounting a small or read-only file system needs root (CI runs as root)"
 [ "$(readlink /proc/self/ns/mnt)" != "$(readlink /proc/1/ns/mnt)" ] \
-    || fail "run under unshare -m: the mounts must stay in a private namespace"
+    || fail "the mounts must stay in a private namespace (unshare -m)"
 
 trap 'session_unmount; session_cleanup' EXIT
 

@@ -159,17 +159,23 @@ protected:
         }
     }
 
-    // A foreground xclip that owns CLIPBOARD until another client takes it.
+    // A foreground xclip that owns CLIPBOARD until another client takes it. It reads the value
+    // from a file: through a pipe, each 64 KiB waited for a turn of this loop and one of xclip's,
+    // and 16 MB took 5 to 9 s of a loaded machine.
     void xclip(const QString &target, const QByteArray &input)
     {
+        const QString value = dir.filePath(QStringLiteral("xclip-%1").arg(owners.size()));
+        QFile file(value);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(input) == input.size() && file.flush())
+            << value.toStdString();
+        file.close();
         const quint64 before = clipboard.changeCount();
         auto process = std::make_unique<QProcess>();
+        process->setStandardInputFile(QProcess::nullDevice());
         process->start(QStringLiteral("xclip"),
                        {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                        QStringLiteral("-t"), target, QStringLiteral("-i")});
+                        QStringLiteral("-t"), target, QStringLiteral("-i"), value});
         ASSERT_TRUE(process->waitForStarted(5000)) << "xclip missing (scripts/setup.sh installs it)";
-        process->write(input);
-        process->closeWriteChannel();
         owners.push_back(std::move(process));
         ASSERT_TRUE(waitFor([&] { return clipboard.changeCount() > before; })) << target.toStdString();
     }

@@ -34,6 +34,22 @@ public:
     void button(bool down) { fake(down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, XCB_BUTTON_INDEX_1, {}); }
     // The server has taken every request sent so far.
     void sync() { std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)); }
+    // No other client holds the pointer, as the server tells it: it lets this one grab it (let
+    // go at once, before any input this sends next). A drag's grab outlives Drag.active until
+    // the drag's window leaves the server, and a press meanwhile goes to that window.
+    bool ungrabbed()
+    {
+        xcb_grab_pointer_reply_t *reply =
+            xcb_grab_pointer_reply(m_connection,
+                                   xcb_grab_pointer(m_connection, 0, m_root, XCB_NONE, XCB_GRAB_MODE_ASYNC,
+                                                    XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+                                   nullptr);
+        const bool taken = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+        std::free(reply);
+        if (taken)
+            xcb_ungrab_pointer(m_connection, XCB_CURRENT_TIME);
+        return taken;
+    }
 
 private:
     void fake(uint8_t type, uint8_t detail, QPoint at)
@@ -99,10 +115,13 @@ TEST(ShelfDragOutOnScreen, ReleasingInsideTheDragLeavesNoWarning)
         ASSERT_TRUE(QObject::connect(parts.drag, meta->method(meta->indexOfSignal("activeChanged()")), &inDrag,
                                      inDrag.metaObject()->method(inDrag.metaObject()->indexOfSlot("start()"))));
         for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return pointer.ungrabbed(); }, 5000))
+                << name << " round " << round << ": the pointer stays grabbed";
             pointer.moveTo(onScreen(start));
             pointer.button(true);
             pointer.sync();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return parts.area->property("pressed").toBool(); }, 5000)) << name;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return parts.area->property("pressed").toBool(); }, 5000))
+                << name << " round " << round;
             ++drops;
             // A step at a time, each seen by the area before the next (Qt folds moves that arrive
             // together into one), until the drag takes over and ends on the drop area: a drop
