@@ -376,8 +376,7 @@ void RemindersStore::removeNext(const std::shared_ptr<Removal> &removal)
     if (removal->left.isEmpty() || byCount || removal->room <= 0 || m_quitting) {
         for (const Reminder &r : std::as_const(removal->left))
             m_removing.remove(r.id);
-        // What stays is said where the user acted, as are the older records the trash lets go
-        // for what it took: nothing leaves the list or the trash without a word.
+        // What stays is said where the user acted.
         LeftInPlace left;
         left.count = int(removal->left.size()) + removal->overRoom;
         left.completedOnly = removal->action == Action::clearCompleted;
@@ -386,8 +385,6 @@ void RemindersStore::removeNext(const std::shared_ptr<Removal> &removal)
         if ((left.count > 0 || left.tooLarge > 0) && !m_quitting) {
             if (removal->action == Action::one)
                 left.taskId = removal->firstId;
-            left.pushedOut =
-                int(removal->trashed.size() + m_trash.size() - TaskTrash::bounded(removal->trashed + m_trash).size());
             m_leftInPlace = left;
             Q_EMIT leftInPlaceChanged();
         }
@@ -626,7 +623,8 @@ void RemindersStore::release(const QList<Trashed> &records, bool onDisk)
 
 void RemindersStore::finishCutShortRemovals()
 {
-    for (const Trashed &record : std::as_const(m_trash)) {
+    const QList<Trashed> records = m_trash; // an answer may change the trash at once
+    for (const Trashed &record : records) {
         if (record.kept.content.isEmpty())
             continue; // nothing to compare a file with
         // Not shown meanwhile, so no removal can take it a second time.

@@ -62,7 +62,6 @@ public:
         bool completedOnly = false; // Clear completed, else Delete all (or one task)
         bool byBytes = false; // the bound reached was the bytes', else the count's
         int tooLarge = 0; // each larger than the trash keeps
-        int pushedOut = 0; // older records the trash let go to make room
         QString taskId; // the one task trashed alone, when it stays
         bool operator==(const LeftInPlace &) const = default;
     };

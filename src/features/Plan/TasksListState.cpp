@@ -169,9 +169,6 @@ QString TasksListState::leftNote() const
             left->completedOnly ? tr("Clearing again lets its oldest go.") : tr("Deleting again lets its oldest go.");
         said << tr("%1: %2. %3", "what stays: why. what to do").arg(stay(n), why, again);
     }
-    if (const int n = left->pushedOut; n > 0)
-        said << (n == 1 ? tr("1 older task left the trash to make room.")
-                        : tr("%n older tasks left the trash to make room.", nullptr, n));
     if (const int n = left->tooLarge; n > 0)
         said << tr("%1: %2.", "what stays: why").arg(stay(n), tooLargeWhy());
     return said.join(QLatin1Char(' '));

@@ -26,8 +26,8 @@ class TasksListState : public QObject {
     QML_UNCREATABLE("made by TasksSegmentState")
     Q_PROPERTY(int content READ contentInt NOTIFY contentChanged)
     Q_PROPERTY(bool showsClearCompleted READ showsClearCompleted NOTIFY contentChanged)
-    // What the last Clear completed or Delete all left in place and why (a count or size bound, a
-    // task too large for the trash), and what the trash let go for it; empty when it left none.
+    // What the last Clear completed or Delete all left in place and why (the trash's count or
+    // size bound, a task too large for it); empty when it left none.
     Q_PROPERTY(QString leftNote READ leftNote NOTIFY leftNoteChanged)
     Q_PROPERTY(QString draggingTaskID READ draggingTaskIdText NOTIFY draggingTaskIDChanged)
     // The list: a Header entry per group, then its Row entries (roles kind (an EntryKind),

@@ -496,13 +496,18 @@ void VdirReminderSource::restore(const KeptReminder &kept, const QString &listId
     // Under a new name: the same item, its old name someone else's now.
     const QString newPath = m_collection.itemPath(listId, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
                                                               + QLatin1String(".ics"));
-    const QString path = m_collection.itemPath(listId, kept.name);
-    if (!path.isEmpty()) {
-        const auto pending = m_writes.pending(path);
-        if (pending && *pending && **pending == kept.content) {
+    QString path = m_collection.itemPath(listId, kept.name);
+    if (const auto pending = path.isEmpty() ? std::nullopt : m_writes.pending(path); pending && *pending) {
+        if (**pending == kept.content) {
             done(Restored::back); // on its way back already
             return;
         }
+        // A newer state of the task on its way there (a tick) is the list's copy.
+        if (!reading.uid.isEmpty() && VTodoMapping::read(**pending, {}).uid == reading.uid) {
+            done(Restored::alreadyInList);
+            return;
+        }
+        path.clear(); // taken: the job goes under a new name, never replacing what is on its way
     }
     // Read on the pool, after the writes of its old name still on their way, under the lock a
     // deletion of the list takes: whether the old name is free, and whether a file of the list

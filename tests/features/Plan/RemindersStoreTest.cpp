@@ -338,7 +338,7 @@ TEST_F(RemindersStoreTest, OneActionRemovesOnlyWhatTheTrashCanKeep)
 void PrintTo(const RemindersStore::LeftInPlace &left, std::ostream *out)
 {
     *out << left.count << (left.completedOnly ? " completed" : " of a list") << (left.byBytes ? " by bytes" : "")
-         << ", " << left.tooLarge << " too large, " << left.pushedOut << " let go " << left.taskId.toStdString();
+         << ", " << left.tooLarge << " too large " << left.taskId.toStdString();
 }
 
 // What one action left in place because the trash holds no more at a time is told until the next
@@ -774,7 +774,8 @@ TEST(RemindersStoreTrash, AStartFinishesARemovalCutShortBeforeAnyOther)
     }
     EXPECT_EQ(source.discarded.count("a/cut1.ics"), 1) << "a second start finishes nothing again";
 
-    for (const TrashedTask &record : store.trash()) {
+    const QList<TrashedTask> trash = store.trash();
+    for (const TrashedTask &record : trash) {
         if (record.title == "cut1") {
             store.restore(record);
             store.restore(record);
@@ -786,8 +787,8 @@ TEST(RemindersStoreTrash, AStartFinishesARemovalCutShortBeforeAnyOther)
     EXPECT_EQ(store.trashCount(), 49);
 }
 
-// The trash's bytes bound one action as its count does: what it leaves in place is said, and so
-// are the older records it let go to make room; a task larger than the trash keeps of one item
+// The trash's bytes bound one action as its count does, and what it leaves in place is said; a
+// task larger than the trash keeps of one item
 // stays and says so at its row when trashed alone.
 TEST(RemindersStoreLeft, TheTrashsBytesAndATaskTooLargeAreSaid)
 {
@@ -802,13 +803,14 @@ TEST(RemindersStoreLeft, TheTrashsBytesAndATaskTooLargeAreSaid)
         bool clear; // Clear completed, else Delete all in "Work"; no completed: the one huge task trashed alone
         std::optional<Left> left;
         int trashCount;
+        int count; // tasks listed after it
     };
     const Case cases[] = {
-        {"clear past the bytes", 3, 13, 0, true, Left{3, true, true, 0, 3, {}}, 10},
-        {"delete all past the bytes", 0, 12, 0, false, Left{2, false, true, 0, 0, {}}, 10},
-        {"clear with one too large", 1, 2, 1, true, Left{0, true, false, 1, 0, {}}, 3},
-        {"one task too large", 0, 0, 1, false, Left{0, false, false, 1, 0, "a/huge0.ics"}, 0},
-        {"clear within the bytes", 2, 5, 0, true, std::nullopt, 7},
+        {"clear past the bytes", 3, 13, 0, true, Left{3, true, true, 0, {}}, 10, 3},
+        {"delete all past the bytes", 0, 12, 0, false, Left{2, false, true, 0, {}}, 10, 2},
+        {"clear with one too large", 1, 2, 1, true, Left{0, true, false, 1, {}}, 3, 1},
+        {"one task too large", 0, 0, 1, false, Left{0, false, false, 1, "a/huge0.ics"}, 0, 1},
+        {"clear within the bytes", 2, 5, 0, true, std::nullopt, 7, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -840,7 +842,6 @@ TEST(RemindersStoreLeft, TheTrashsBytesAndATaskTooLargeAreSaid)
         }
         ASSERT_EQ(store.trashCount(), c.older);
         ASSERT_EQ(store.leftInPlace(), std::nullopt);
-        const int listed = store.count();
         if (c.bigDone == 0)
             store.trashTask(store.reminders().first());
         else if (c.clear)
@@ -849,7 +850,6 @@ TEST(RemindersStoreLeft, TheTrashsBytesAndATaskTooLargeAreSaid)
             store.deleteAll("Work");
         EXPECT_EQ(store.leftInPlace(), c.left);
         EXPECT_EQ(store.trashCount(), c.trashCount);
-        const int moved = c.trashCount - std::max(0, c.older - (c.left ? c.left->pushedOut : 0));
-        EXPECT_EQ(store.count(), listed - moved) << "what stays is still listed";
+        EXPECT_EQ(store.count(), c.count) << "what stays is still listed";
     }
 }

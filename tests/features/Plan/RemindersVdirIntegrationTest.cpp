@@ -492,7 +492,7 @@ TEST_F(RemindersVdirIntegration, ATrashThatCannotBeSavedLeavesTheTaskInItsList)
 // changed) writes no second file of its UID: the list's copy stays and the record leaves.
 TEST_F(RemindersVdirIntegration, AStartFinishesARemovalCutShortAndRestoreMakesNoTwin)
 {
-    const auto task = [](const QByteArray &uid, const QByteArray &summary) {
+    const auto task = [](const QByteArray &uid, const QByteArray &summary) -> QByteArray {
         return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VTODO\r\nUID:" + uid
                + "\r\nDTSTAMP:20261201T080000Z\r\nSUMMARY:" + summary + "\r\nSTATUS:COMPLETED\r\n"
                + "COMPLETED:20261214T090000Z\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";

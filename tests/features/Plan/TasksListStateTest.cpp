@@ -90,8 +90,7 @@ TEST_F(TasksListStateTest, TheListSaysWhatAClearPastTheTrashBoundLeft)
     EXPECT_EQ(list.leftNote(), "3 tasks stay: the trash holds 50 at a time. Deleting again lets its oldest go.");
 }
 
-// The trash's bytes are said as its count is, with the older records it let go for room; a task
-// too large for the trash says so at its row when trashed alone, below "Clear completed" when
+// The trash's bytes are said as its count is; a task too large for the trash says so at its row when trashed alone, below "Clear completed" when
 // cleared.
 TEST_F(TasksListStateTest, TheListSaysWhatTheTrashsBytesLeft)
 {
@@ -114,19 +113,18 @@ TEST_F(TasksListStateTest, TheListSaysWhatTheTrashsBytesLeft)
     list.clearCompleted();
     EXPECT_EQ(list.leftNote(),
               "3 completed tasks stay: the trash holds 1 MiB at a time. Clearing again lets its oldest "
-              "go. 3 older tasks left the trash to make room.");
+              "go.");
 
     add("work/huge.ics", 200 * 1000, false);
     QSignalSpy notes(&list, &TasksListState::leftNoteChanged);
     list.trash("work/huge.ics");
     EXPECT_EQ(list.leftNote(), "") << "said at its row";
-    EXPECT_EQ(notes.count(), 1);
+    EXPECT_EQ(notes.count(), 2) << "once as the removal starts, once as it ends";
     EXPECT_EQ(rowNote("work/huge.ics"), "It stays: the trash keeps no task over 128 KiB.");
     EXPECT_EQ(rowNote("inbox/done10.ics"), "");
 
     add("inbox/huge.ics", 200 * 1000, true);
     list.clearCompleted();
     EXPECT_EQ(rowNote("work/huge.ics"), "") << "until the next removal";
-    EXPECT_EQ(list.leftNote(), "3 older tasks left the trash to make room. 1 completed task stays: the trash keeps no "
-                               "task over 128 KiB.");
+    EXPECT_EQ(list.leftNote(), "1 completed task stays: the trash keeps no task over 128 KiB.");
 }

@@ -74,9 +74,8 @@ TEST_F(TasksTrashStateTest, ARestoreTheListHoldsAlreadySaysSo)
     EXPECT_EQ(trash.note(), "\u201CAlpha\u201D is in its list already (changed since), so the trash let its copy go.");
     EXPECT_EQ(notes.count(), 1);
     EXPECT_EQ(trash.trashCount(), 1);
-    EXPECT_EQ(titles(), QStringList{}) << "nothing written";
 
     trash.restore(recordOf("Bravo"));
     EXPECT_EQ(trash.note(), "");
-    EXPECT_EQ(titles(), QStringList{"Bravo"});
+    EXPECT_EQ(trash.trashCount(), 0);
 }

@@ -676,11 +676,11 @@ TEST_F(VdirReminderSourceTest, RemovedFilesComeBackAsTheyWere)
 TEST_F(VdirReminderSourceTest, RestoreNeverWritesASecondFileOfOneTask)
 {
     const QByteArray longUid = "3f1b2c9e-0d4a-4e59-9a51-0123456789ab-a-uid-long-enough-to-be-folded@example.org";
-    const QByteArray original = todo("SUMMARY:Renew the passport\r\n").replace("UID:x", "UID:" + longUid);
+    const QByteArray original = todo("SUMMARY:Renew the passport\r\n").replace("UID:x", QByteArray("UID:" + longUid));
     QByteArray edited = original;
     edited.replace("SUMMARY:Renew the passport", "SUMMARY:Renew the passport today");
     QByteArray folded = edited;
-    folded.replace("UID:" + longUid, "UID:" + longUid.left(40) + "\r\n " + longUid.mid(40));
+    folded.replace(QByteArray("UID:" + longUid), QByteArray("UID:" + longUid.left(40) + "\r\n " + longUid.mid(40)));
     enum class There { editedUnderItsName, foldedUnderAnother, tickOnItsWay };
     for (const There there : {There::editedUnderItsName, There::foldedUnderAnother, There::tickOnItsWay}) {
         SCOPED_TRACE(int(there));
