@@ -26,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(after.item.completed);
         FUZZ_CHECK(after.item.title == reading.item.title);
         FUZZ_CHECK(after.item.due == reading.item.due);
+        FUZZ_CHECK(after.uid == reading.uid); // the same task
         if (const auto unticked = VTodoMapping::withCompletion(*ticked, false, now)) {
             const VTodoMapping::Reading back = VTodoMapping::read(*unticked, now);
             FUZZ_CHECK(!back.item.completed);

@@ -2,8 +2,10 @@
 # No task is lost, on real vdir task folders: a "Clear completed" on a full disk or with a
 # read-only ~/.config/Halyn removes nothing (the tasks stay in their list); one that a quit or a
 # kill -9 cuts short, its unlinks slowed as on a slow or network home, leaves every task a file or
-# a trash record with its item, and the program puts each back byte for byte; a task typed on a
-# full disk comes back to the add bar, and is added once when there is room.
+# a trash record with its item, and the program puts each back byte for byte; after the kill the
+# next start finishes the removal (a file changed since stays) and Restore writes no second file
+# of a task a sync brought back; a task typed on a full disk comes back to the add bar, and is
+# added once when there is room.
 #   task-safety.sh /path/to/halyn
 #     (run as root: it mounts, in a mount namespace of its own (unshare -m), on its own X server
 #     with a window manager (with-xvfb.sh --wm) and its own session bus (dbus-run-session), each
@@ -167,6 +169,53 @@ check_restored() {
     echo "$1: every task came back byte for byte"
 }
 
+# With halyn stopped: the names of the tasks that are both a file and a trash record.
+files_also_trashed() {
+    python3 - "$XDG_CONFIG_HOME/Halyn/defaults.json" "$(list_dir)" <<'EOF2'
+import base64, json, os, sys
+values = json.load(open(sys.argv[1]))
+records = json.loads(base64.b64decode(values["taskTrash"]["$data"])) if "taskTrash" in values else []
+for name in sorted({r.get("name") for r in records}):
+    if name and os.path.exists(os.path.join(sys.argv[2], name)):
+        print(name)
+EOF2
+}
+# After a kill -9 left tasks both files and trash records: started again, halyn lets each such
+# file go once, keeps the one a sync changed meanwhile (its record leaves), and Restore writes
+# no second file of a task a sync brought back under another name: every task is one file.
+check_finished_at_start() {
+    local both changed back i name uids
+    both=$(files_also_trashed)
+    [ -n "$both" ] || fail "no task is both a file and a record: the kill came after every unlink"
+    echo "after the kill $(wc -l <<<"$both") tasks are both a file and a trash record"
+    changed=$(head -n 1 <<<"$both")
+    sed -i 's/^SUMMARY:\(.*\)\r$/SUMMARY:\1, changed\r/' "$(list_dir)/$changed"
+    cp "$(list_dir)/$changed" "$home/originals/$changed"
+    started
+    await_tasks "1 $((task_count - 1))" "when started again after the kill (the removal finished, the changed task kept)"
+    [ "$(files_left)" = 1 ] || fail "$(files_left) files are left after the start finished the removal"
+    [ -f "$(list_dir)/$changed" ] || fail "the task changed since the kill went"
+    echo "the start finished the removal once; the task changed since stays"
+    # A sync brings a trashed task back, changed, under a name of its own.
+    back=task-1.ics
+    [ "$back" != "$changed" ] || back=task-2.ics
+    sed 's/^SUMMARY:\(.*\)\r$/SUMMARY:\1, synced\r/' "$home/originals/$back" >"$(list_dir)/synced-$back"
+    cp "$(list_dir)/synced-$back" "$home/originals/$back"
+    await_tasks "2 $((task_count - 1))" "once a sync brought $back back"
+    [ "$(ask 'tasks restore-all')" = ok ] || fail "no tasks to restore"
+    await_tasks "$task_count 0" "after restoring everything after the kill"
+    quit
+    [ "$(files_left)" = "$task_count" ] || fail "$(files_left) files for $task_count tasks after Restore"
+    uids=$(cat "$(list_dir)"/*.ics | grep -a '^UID:' | sort | uniq -d)
+    [ -z "$uids" ] || fail "two files share a UID after Restore: $uids"
+    for ((i = 1; i <= task_count; i++)); do
+        name=task-$i.ics
+        [ "$name" = "$back" ] && name=synced-$back
+        cmp -s "$home/originals/task-$i.ics" "$(list_dir)/$name" || fail "task $i is not as it should be after Restore"
+    done
+    echo "after the kill: Restore gave every task back once, no two files share a UID"
+}
+
 # Attaches strace to halyn: every unlink waits $1 µs first, as on a slow home. Ends with halyn.
 slow_unlinks() {
     local pid
@@ -263,7 +312,11 @@ for end in quit kill; do
         HALYN_PID=
     fi
     check_every_task_kept "a $end during Clear completed"
-    check_restored "a $end during Clear completed"
+    if [ "$end" = kill ]; then
+        check_finished_at_start
+    else
+        check_restored "a $end during Clear completed"
+    fi
 done
 # (5) A task typed on a full disk, with ~/.config/Halyn read-only: the write fails after Return
 # cleared the add bar, and the text comes back to it; with room again, Return adds it once.

@@ -20,6 +20,11 @@ public:
     QSet<QString> failingToggles;
     QSet<QString> failingRemovals;
     QSet<QString> failingDiscards;
+    // The bytes an item's file would have (a few dozen when not listed): remove() keeps none over
+    // its limit.
+    QHash<QString, qsizetype> sizes;
+    // Kept items whose list holds the same task changed since: restore() writes nothing.
+    QSet<QString> changedInList;
     // The ids whose item was let go, in order.
     QStringList discarded;
     bool failAdds = false; // refused at once
@@ -109,26 +114,31 @@ public:
         found->completed = !found->completed;
         return found->completed;
     }
-    void remove(const QString &id, qint64, std::function<void(std::optional<KeptReminder>)> done) override
+    void remove(const QString &id, qint64 keepLimit, Removed done) override
     {
         if (holdRemovals)
-            heldRemovals.append([this, id, done] { removeNow(id, done); });
+            heldRemovals.append([this, id, keepLimit, done] { removeNow(id, keepLimit, done); });
         else
-            removeNow(id, done);
+            removeNow(id, keepLimit, done);
     }
-    void removeNow(const QString &id, const std::function<void(std::optional<KeptReminder>)> &done)
+    void removeNow(const QString &id, qint64 keepLimit, const Removed &done)
     {
         const auto found = item(id);
         if (failingRemovals.contains(id)) {
-            done(std::nullopt);
+            done(std::nullopt, false);
+            return;
+        }
+        if (found && sizes.value(id) > keepLimit) {
+            done(std::nullopt, true);
             return;
         }
         KeptReminder kept{id.section('/', 0, 0), id.section('/', 1), {}};
         if (found) {
             kept.content = "fake:" + QUuid::createUuid().toByteArray();
+            kept.content.append(std::max<qsizetype>(0, sizes.value(id) - kept.content.size()), ' ');
             m_removed.insert(kept.content, *found);
         }
-        done(kept);
+        done(kept, false);
     }
     // The item goes here, unless its id is listed to stay (a change synced in since it was kept).
     void discard(const KeptReminder &kept, std::function<void(bool)> done) override
@@ -142,32 +152,36 @@ public:
         items.removeIf([&](const ReminderItem &i) { return i.id == id; });
         done(true);
     }
-    void restore(const KeptReminder &kept, const QString &listId, std::function<void(bool)> done) override
+    void restore(const KeptReminder &kept, const QString &listId, std::function<void(Restored)> done) override
     {
         if (holdRestores) {
             heldRestores.append([this, kept, listId, done](bool lands) {
                 if (lands)
                     restore(kept, listId, done);
                 else
-                    done(false);
+                    done(Restored::failed);
             });
             return;
         }
         if (failRestores || !m_removed.contains(kept.content)) {
-            done(false);
+            done(Restored::failed);
+            return;
+        }
+        if (changedInList.contains(kept.id())) {
+            done(Restored::alreadyInList);
             return;
         }
         ReminderItem back = m_removed.value(kept.content);
         back.listId = listId;
         back.id = listId + "/" + kept.name;
         if (item(back.id) == back) {
-            done(true); // there still (or again)
+            done(Restored::back); // there still (or again)
             return;
         }
         if (item(back.id))
             back.id = listId + "/" + QUuid::createUuid().toString(QUuid::WithoutBraces) + ".ics";
         items.append(back);
-        done(true);
+        done(Restored::back);
     }
     std::optional<QString> createList(const QString &title) override
     {

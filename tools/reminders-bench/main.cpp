@@ -92,7 +92,7 @@ public:
         return m_inner.add(l, t, d, std::move(landed));
     }
     std::optional<bool> toggle(const QString &id) override { return m_inner.toggle(id); }
-    void remove(const QString &id, qint64 keepLimit, std::function<void(std::optional<KeptReminder>)> done) override
+    void remove(const QString &id, qint64 keepLimit, Removed done) override
     {
         m_inner.remove(id, keepLimit, std::move(done));
     }
@@ -100,7 +100,7 @@ public:
     {
         m_inner.discard(kept, std::move(done));
     }
-    void restore(const KeptReminder &kept, const QString &listId, std::function<void(bool)> done) override
+    void restore(const KeptReminder &kept, const QString &listId, std::function<void(Restored)> done) override
     {
         m_inner.restore(kept, listId, std::move(done));
     }

@@ -113,6 +113,8 @@ void RemindersStore::start()
     }
     setAccess(Access::Granted);
     loadTrash();
+    if (!std::exchange(m_finishedCutShort, true))
+        finishCutShortRemovals();
     loadOrder();
     refresh();
     if (!m_observing) {
@@ -358,15 +360,19 @@ struct RemindersStore::Removal {
     qsizetype room = TaskTrash::textLimit;
     QList<Trashed> trashed;
     QSet<QString> removed; // their ids
-    bool completedOnly = false;
+    Action action = Action::one;
+    QString firstId;
+    int overRoom = 0; // read, but larger than the room the trash had left
+    int tooLarge = 0; // larger than the trash keeps of one item
 };
 
-void RemindersStore::removeAndArchive(const QList<Reminder> &items, bool completedOnly)
+void RemindersStore::removeAndArchive(const QList<Reminder> &items, Action action)
 {
     if (std::exchange(m_leftInPlace, std::nullopt))
         Q_EMIT leftInPlaceChanged();
+    setAlreadyInList(std::nullopt);
     auto removal = std::make_shared<Removal>();
-    removal->completedOnly = completedOnly;
+    removal->action = action;
     // A task already on its way out is not asked again (its file would read as gone).
     for (const Reminder &r : items) {
         if (!m_removing.contains(r.id) && !m_leaving.contains(r.id)) {
@@ -374,6 +380,7 @@ void RemindersStore::removeAndArchive(const QList<Reminder> &items, bool complet
             removal->left.append(r);
         }
     }
+    removal->firstId = items.isEmpty() ? QString() : items.first().id;
     removeNext(removal);
 }
 
@@ -381,36 +388,50 @@ void RemindersStore::removeNext(const std::shared_ptr<Removal> &removal)
 {
     // Only what the trash can keep is removed: one action past its bounds leaves the rest in
     // place, as does quitting (nothing would hear of a removal handed over after the flush).
-    const bool full = removal->trashed.size() == TaskTrash::countLimit || removal->room <= 0;
-    if (removal->left.isEmpty() || full || m_quitting) {
+    const bool byCount = removal->trashed.size() == TaskTrash::countLimit;
+    if (removal->left.isEmpty() || byCount || removal->room <= 0 || m_quitting) {
         for (const Reminder &r : std::as_const(removal->left))
             m_removing.remove(r.id);
-        if (removal->trashed.size() == TaskTrash::countLimit && !removal->left.isEmpty() && !m_quitting) {
-            m_leftInPlace = LeftInPlace{int(removal->left.size()), removal->completedOnly};
+        // What stays is said where the user acted.
+        LeftInPlace left;
+        left.count = int(removal->left.size()) + removal->overRoom;
+        left.completedOnly = removal->action == Action::clearCompleted;
+        left.byBytes = removal->overRoom > 0 || (!removal->left.isEmpty() && !byCount);
+        left.tooLarge = removal->tooLarge;
+        if ((left.count > 0 || left.tooLarge > 0) && !m_quitting) {
+            if (removal->action == Action::one)
+                left.taskId = removal->firstId;
+            m_leftInPlace = left;
             Q_EMIT leftInPlaceChanged();
         }
         archive(*removal);
         return;
     }
     const Reminder next = removal->left.takeFirst();
-    m_source.remove(next.id, std::min(TaskTrash::itemLimit, removal->room),
-                    [self = QPointer<RemindersStore>(this), removal, next](std::optional<KeptReminder> kept) {
-                        if (!self)
-                            return;
-                        self->m_removing.remove(next.id);
-                        if (kept) {
-                            removal->room -= kept->content.size();
-                            removal->removed.insert(next.id);
-                            removal->trashed.append({QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
-                                                     next.title, next.listName, next.due, std::move(*kept)});
-                        }
-                        self->removeNext(removal);
-                    });
+    // Read within what the trash keeps of one item; what does not fit the room left stays.
+    m_source.remove(
+        next.id, TaskTrash::itemLimit,
+        [self = QPointer<RemindersStore>(this), removal, next](std::optional<KeptReminder> kept, bool tooLarge) {
+            if (!self)
+                return;
+            self->m_removing.remove(next.id);
+            if (tooLarge)
+                ++removal->tooLarge;
+            if (kept && kept->content.size() > removal->room) {
+                ++removal->overRoom;
+            } else if (kept) {
+                removal->room -= kept->content.size();
+                removal->removed.insert(next.id);
+                removal->trashed.append({QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), next.title,
+                                         next.listName, next.due, std::move(*kept)});
+            }
+            self->removeNext(removal);
+        });
 }
 
 void RemindersStore::trashTask(const Reminder &reminder)
 {
-    removeAndArchive({reminder});
+    removeAndArchive({reminder}, Action::one);
 }
 
 void RemindersStore::clearCompleted()
@@ -420,7 +441,7 @@ void RemindersStore::clearCompleted()
         if (r.completed)
             completed.append(r);
     }
-    removeAndArchive(completed, true);
+    removeAndArchive(completed, Action::clearCompleted);
 }
 
 void RemindersStore::deleteAll(const QString &listName)
@@ -430,7 +451,7 @@ void RemindersStore::deleteAll(const QString &listName)
         if (r.listName == listName)
             inList.append(r);
     }
-    removeAndArchive(inList);
+    removeAndArchive(inList, Action::deleteAll);
 }
 
 std::optional<QString> RemindersStore::createList(const QString &name)
@@ -488,6 +509,7 @@ void RemindersStore::restore(const Trashed &record)
     }
     if (m_restoring.contains(record.id))
         return; // on its way back
+    setAlreadyInList(std::nullopt);
     // Its item has not gone yet: it stays (and is put back, should a sync have removed it).
     if (m_releasing.remove(record.id))
         m_leaving.remove(record.kept.id());
@@ -508,14 +530,21 @@ void RemindersStore::restore(const Trashed &record)
         return;
     // The record stays until the item is back: a write that never lands loses nothing.
     m_restoring.insert(record.id);
-    m_source.restore(record.kept, *listId, [self = QPointer<RemindersStore>(this), record](bool restored) {
-        if (!self)
-            return;
-        self->m_restoring.remove(record.id);
-        if (restored)
-            self->drop(record);
-        self->refresh();
-    });
+    m_source.restore(
+        record.kept, *listId, [self = QPointer<RemindersStore>(this), record](ReminderSource::Restored restored) {
+            if (!self)
+                return;
+            self->m_restoring.remove(record.id);
+            // A list holding the task already keeps its copy: a second file of the
+            // same UID would stop the list's sync.
+            if (restored == ReminderSource::Restored::alreadyInList) {
+                Log::write(QStringLiteral("%1 is in its list already; its trash record goes").arg(record.kept.id()));
+                self->setAlreadyInList(record.title);
+            }
+            if (restored != ReminderSource::Restored::failed)
+                self->drop(record);
+            self->refresh();
+        });
 }
 
 // Trash
@@ -608,8 +637,37 @@ void RemindersStore::release(const QList<Trashed> &records, bool onDisk)
     refresh();
 }
 
+void RemindersStore::finishCutShortRemovals()
+{
+    const QList<Trashed> records = m_trash; // an answer may change the trash at once
+    for (const Trashed &record : records) {
+        if (record.kept.content.isEmpty())
+            continue; // nothing to compare a file with
+        // Not shown meanwhile, so no removal can take it a second time.
+        m_leaving.insert(record.kept.id());
+        m_source.discard(record.kept, [self = QPointer<RemindersStore>(this), record](bool gone) {
+            if (!self)
+                return;
+            self->m_leaving.remove(record.kept.id());
+            if (gone)
+                return;
+            self->drop(record);
+            self->refresh();
+        });
+    }
+}
+
+void RemindersStore::setAlreadyInList(std::optional<QString> title)
+{
+    if (title == m_alreadyInList)
+        return;
+    m_alreadyInList = std::move(title);
+    Q_EMIT alreadyInListChanged();
+}
+
 void RemindersStore::emptyTrash()
 {
+    setAlreadyInList(std::nullopt);
     m_trash.clear();
     Q_EMIT trashChanged();
     saveTrash();
@@ -629,6 +687,7 @@ void RemindersStore::drop(const Trashed &record)
 
 void RemindersStore::deleteForever(const Trashed &record)
 {
+    setAlreadyInList(std::nullopt);
     drop(record);
 }
 

@@ -55,11 +55,15 @@ public:
 
     using Trashed = TrashedTask;
 
-    // Tasks the last Clear completed or Delete all left where they are: one action moves at most
-    // as many as the trash holds (TaskTrash::countLimit).
+    // Tasks the last removal left where they are: one action moves at most what the trash holds
+    // (TaskTrash::countLimit records, TaskTrash::textLimit bytes), and the trash keeps no item
+    // over TaskTrash::itemLimit.
     struct LeftInPlace {
-        int count = 0;
-        bool completedOnly = false; // Clear completed, else Delete all
+        int count = 0; // left by the trash's bounds
+        bool completedOnly = false; // Clear completed, else Delete all (or one task)
+        bool byBytes = false; // the bound reached was the bytes', else the count's
+        int tooLarge = 0; // each larger than the trash keeps
+        QString taskId; // the one task trashed alone, when it stays
         bool operator==(const LeftInPlace &) const = default;
     };
 
@@ -87,6 +91,9 @@ public:
     // nothing else changes) and, when granted, loads the trash and the order, refreshes and
     // follows the source's changes (once). Safe to call again at any time. A stored trash it
     // cannot read shows empty and is kept as "taskTrash.unreadable-<time>" before the first save.
+    // The first time, before anything can be removed, it finishes a removal cut short (a crash
+    // between the trash's save and the files' going): each item still in its list as its record
+    // keeps it goes (the record is on disk); one changed since stays, and its record leaves.
     void start() override;
     // At quit: what the source still has on its way is written; a removal under way stops
     // after the task it is at (the rest stay where they are), and what it read goes once its
@@ -109,6 +116,9 @@ public:
     bool hasCompleted() const;
     // Until the next removal starts; nothing for a removal stopped by the quit.
     const std::optional<LeftInPlace> &leftInPlace() const { return m_leftInPlace; }
+    // The title of the last record Restore let go because its list holds the same task already
+    // (changed since); until the next restore, removal or change of the trash.
+    const std::optional<QString> &alreadyInList() const { return m_alreadyInList; }
     QList<Group> groups() const;
     // The name of the list the first add makes when the source has none.
     static inline const QString firstListName = QStringLiteral("Reminders");
@@ -173,6 +183,7 @@ Q_SIGNALS:
     void manualOrderChanged();
     void openProblemChanged();
     void leftInPlaceChanged();
+    void alreadyInListChanged();
     // A reminder this store added has arrived from the source (the newest, when several did).
     void reminderAdded(const QString &id);
     // One more task that never landed waits to be taken back (givenBack).
@@ -193,6 +204,9 @@ private:
     // in the list again.
     void release(const QList<Trashed> &records, bool onDisk);
     void drop(const Trashed &record);
+    // start(): the items of records still in their lists go while as kept, else the records do.
+    void finishCutShortRemovals();
+    void setAlreadyInList(std::optional<QString> title);
     // The list a task goes to: `chosen`, else the default list, else a new one named
     // firstListName; nothing when that list is read-only or could not be made.
     std::optional<QString> targetList(std::optional<ReminderList> chosen);
@@ -201,7 +215,8 @@ private:
     void pruneOrder();
     // Removes each reminder from the source, one after another as each answers; those whose file
     // is gone leave the list and go to the trash, the others stay where they are.
-    void removeAndArchive(const QList<Reminder> &items, bool completedOnly = false);
+    enum class Action { one, clearCompleted, deleteAll };
+    void removeAndArchive(const QList<Reminder> &items, Action action);
     void removeNext(const std::shared_ptr<Removal> &removal);
 
     ReminderSource &m_source;
@@ -234,4 +249,6 @@ private:
     bool m_quitting = false;
     std::optional<LeftInPlace> m_leftInPlace;
     QList<UnsavedAdd> m_givenBack;
+    std::optional<QString> m_alreadyInList;
+    bool m_finishedCutShort = false;
 };

@@ -49,6 +49,7 @@ TasksListState::TasksListState(Scheduler &scheduler, const Clock &clock, QLocale
             {"overdue", [this](const Entry &e) { return QVariant(e.reminder.due && *e.reminder.due < m_clock.now()); }},
             {"copied", [this](const Entry &e) { return QVariant(!e.header && m_copied.contains(e.reminder.id)); }},
             {"expanded", [this](const Entry &e) { return QVariant(!e.header && m_expanded.contains(e.reminder.id)); }},
+            {"stayNote", [this](const Entry &e) { return QVariant(e.header ? QString() : rowNote(e.reminder.id)); }},
         },
         this);
     connect(this, &TasksListState::tasksChanged, this, &TasksListState::rebuildTasks);
@@ -69,6 +70,7 @@ void TasksListState::setStore(RemindersStore *store)
         connect(m_store, &RemindersStore::manualOrderChanged, this, &TasksListState::storeRemindersChanged);
         connect(m_store, &RemindersStore::accessChanged, this, &TasksListState::contentChanged);
         connect(m_store, &RemindersStore::leftInPlaceChanged, this, &TasksListState::leftNoteChanged);
+        connect(m_store, &RemindersStore::leftInPlaceChanged, this, &TasksListState::tasksChanged);
         connect(m_store, &RemindersStore::reminderAdded, this, [this](const QString &id) {
             const int index = m_tasks->indexOf(QStringLiteral("task:") + id);
             if (index >= 0)
@@ -150,18 +152,39 @@ bool TasksListState::showsClearCompleted() const
 QString TasksListState::leftNote() const
 {
     const auto left = m_store ? m_store->leftInPlace() : std::nullopt;
-    if (!left)
-        return {};
-    const int n = left->count;
+    if (!left || !left->taskId.isEmpty())
+        return {}; // nothing left, or said at the row
     // English has no plural in the source text without a translation loaded: one is said apart.
-    const QString stay = left->completedOnly
-                             ? (n == 1 ? tr("1 completed task stays") : tr("%n completed tasks stay", nullptr, n))
-                             : (n == 1 ? tr("1 task stays") : tr("%n tasks stay", nullptr, n));
-    const QString why = tr("the trash holds %1 at a time").arg(TaskTrash::countLimit);
-    // Doing it again moves the rest; the trash then lets its oldest records go to make room.
-    const QString again =
-        left->completedOnly ? tr("Clearing again lets its oldest go.") : tr("Deleting again lets its oldest go.");
-    return tr("%1: %2. %3", "what stays: why. what to do").arg(stay, why, again);
+    const auto stay = [&left](int n) {
+        return left->completedOnly ? (n == 1 ? tr("1 completed task stays") : tr("%n completed tasks stay", nullptr, n))
+                                   : (n == 1 ? tr("1 task stays") : tr("%n tasks stay", nullptr, n));
+    };
+    QStringList said;
+    if (const int n = left->count; n > 0) {
+        const QString why = left->byBytes ? tr("the trash holds %1 at a time", "a size: 1 MiB")
+                                                .arg(m_locale.formattedDataSize(TaskTrash::textLimit, 0))
+                                          : tr("the trash holds %1 at a time").arg(TaskTrash::countLimit);
+        // Doing it again moves the rest; the trash then lets its oldest records go to make room.
+        const QString again =
+            left->completedOnly ? tr("Clearing again lets its oldest go.") : tr("Deleting again lets its oldest go.");
+        said << tr("%1: %2. %3", "what stays: why. what to do").arg(stay(n), why, again);
+    }
+    if (const int n = left->tooLarge; n > 0)
+        said << tr("%1: %2.", "what stays: why").arg(stay(n), tooLargeWhy());
+    return said.join(QLatin1Char(' '));
+}
+
+QString TasksListState::tooLargeWhy() const
+{
+    return tr("the trash keeps no task over %1").arg(m_locale.formattedDataSize(TaskTrash::itemLimit, 0));
+}
+
+QString TasksListState::rowNote(const QString &id) const
+{
+    const auto left = m_store ? m_store->leftInPlace() : std::nullopt;
+    if (!left || left->taskId.isEmpty() || left->taskId != id)
+        return {};
+    return tr("It stays: %1.", "why").arg(tooLargeWhy());
 }
 
 std::optional<RemindersStore::Reminder> TasksListState::reminder(const QString &id) const

@@ -27,13 +27,14 @@ class TasksListState : public QObject {
     QML_UNCREATABLE("made by TasksSegmentState")
     Q_PROPERTY(int content READ contentInt NOTIFY contentChanged)
     Q_PROPERTY(bool showsClearCompleted READ showsClearCompleted NOTIFY contentChanged)
-    // What the last Clear completed or Delete all left in place and why; empty when it left none.
+    // What the last Clear completed or Delete all left in place and why (the trash's count or
+    // size bound, a task too large for it); empty when it left none.
     Q_PROPERTY(QString leftNote READ leftNote NOTIFY leftNoteChanged)
     Q_PROPERTY(QString draggingTaskID READ draggingTaskIdText NOTIFY draggingTaskIDChanged)
     // The list: a Header entry per group, then its Row entries (roles kind (an EntryKind),
-    // taskId, title, listName, color, count, completed, dueText, overdue, copied, expanded); rows
-    // keyed by reminder id. After the groups one End entry, where the list shows "Clear completed" and
-    // the trash (an entry rather than the list view's footer, which Qt 6.4 cannot build in a
+    // taskId, title, listName, color, count, completed, dueText, overdue, copied, expanded,
+    // stayNote: why a task trashed alone stays); rows keyed by reminder id. After the groups one
+    // End entry, where the list shows "Clear completed" and the trash (an entry rather than the list view's footer, which Qt 6.4 cannot build in a
     // file whose components are bound).
     Q_PROPERTY(KeyedListModel *tasks READ tasks CONSTANT)
     // The item the view drags: only a drag from it is this list's own.
@@ -59,6 +60,8 @@ public:
     int contentInt() const { return int(content()); }
     bool showsClearCompleted() const;
     QString leftNote() const;
+    // Why the task `id`, trashed alone, stays in the list; empty for any other.
+    QString rowNote(const QString &id) const;
     const std::optional<QString> &draggingTaskID() const { return m_dragging; }
     QString draggingTaskIdText() const { return m_dragging.value_or(QString()); }
     bool isCopied(const QString &id) const { return m_copied.contains(id); }
@@ -100,6 +103,7 @@ Q_SIGNALS:
     void tasksChanged();
 
 private:
+    QString tooLargeWhy() const;
     std::optional<RemindersStore::Reminder> reminder(const QString &id) const;
     void storeRemindersChanged();
     void rebuildTasks();

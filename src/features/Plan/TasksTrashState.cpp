@@ -24,9 +24,19 @@ void TasksTrashState::setStore(RemindersStore *store)
         connect(m_store, &RemindersStore::accessChanged, this, &TasksTrashState::trashChanged);
         connect(m_store, &RemindersStore::trashChanged, this, &TasksTrashState::trashChanged);
         connect(m_store, &RemindersStore::trashChanged, this, &TasksTrashState::rebuildTrash);
+        connect(m_store, &RemindersStore::alreadyInListChanged, this, &TasksTrashState::noteChanged);
     }
     rebuildTrash();
     Q_EMIT trashChanged();
+    Q_EMIT noteChanged();
+}
+
+QString TasksTrashState::note() const
+{
+    const auto title = m_store ? m_store->alreadyInList() : std::nullopt;
+    if (!title)
+        return {};
+    return tr("\u201C%1\u201D is in its list already (changed since), so the trash let its copy go.").arg(*title);
 }
 
 void TasksTrashState::rebuildTrash()

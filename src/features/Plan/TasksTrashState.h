@@ -20,6 +20,8 @@ class TasksTrashState : public QObject {
     Q_PROPERTY(int trashCount READ trashCount NOTIFY trashChanged)
     // The trash's records (roles recordId, title), newest first.
     Q_PROPERTY(KeyedListModel *trashItems READ trashItems CONSTANT)
+    // What the last Restore did instead of writing: its list holds the task already; else empty.
+    Q_PROPERTY(QString note READ note NOTIFY noteChanged)
 
 public:
     // The buttons of a record's row, each taking it from the trash.
@@ -37,6 +39,7 @@ public:
     bool showsTrashSection() const;
     int trashCount() const;
     KeyedListModel *trashItems() const { return m_trashItems; }
+    QString note() const;
 
     Q_INVOKABLE void toggleTrash();
     Q_INVOKABLE void restore(const QString &recordId);
@@ -50,6 +53,7 @@ Q_SIGNALS:
     void showTrashChanged();
     // The records or the folder's access changed.
     void trashChanged();
+    void noteChanged();
 
 private:
     std::optional<RemindersStore::Trashed> record(const QString &id) const;

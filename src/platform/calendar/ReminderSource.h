@@ -73,17 +73,22 @@ public:
     // The first half of a removal: reads the reminder's whole item for the trash, leaving it in
     // place; `done` gets it on the main thread (maybe before remove returns). Nothing when it
     // cannot be removed (a read-only list) or read within `keepLimit` bytes (what cannot be kept
-    // is not removed). One gone already counts as removed, with no content.
-    virtual void remove(const QString &id, qint64 keepLimit, std::function<void(std::optional<KeptReminder>)> done) = 0;
+    // is not removed; then `tooLarge` is true). One gone already counts as removed, with no content.
+    using Removed = std::function<void(std::optional<KeptReminder> kept, bool tooLarge)>;
+    virtual void remove(const QString &id, qint64 keepLimit, Removed done) = 0;
     // The second half, once what keeps the item is on disk: the item goes while it is as kept.
-    // `done` is told on the main thread whether it is gone (or was already); false when it
-    // stays (changed since it was kept, or its removal failed).
+    // `done` is told on the main thread whether it is gone (or was already, or never was where
+    // the kept item names); false when it stays (changed since it was kept, or its removal failed).
     virtual void discard(const KeptReminder &kept, std::function<void(bool gone)> done) = 0;
+    enum class Restored {
+        back, // in the list now (or was already, as kept)
+        failed, // refused, not written, or its list went before it landed
+        alreadyInList, // the list holds the same task (its UID) changed since: nothing was written
+    };
     // Puts a removed item back, as it was, into the list `listId`: under its old name where that
-    // is free, else under a new one. `done` is told on the main thread (maybe before restore
-    // returns) whether the item is in the list now (or was already); false when it was refused,
-    // could not be written, or its list went before it landed.
-    virtual void restore(const KeptReminder &kept, const QString &listId, std::function<void(bool restored)> done) = 0;
+    // is free, else under a new one; never beside a file of the same task. `done` is told on the
+    // main thread (maybe before restore returns).
+    virtual void restore(const KeptReminder &kept, const QString &listId, std::function<void(Restored)> done) = 0;
     // A new list titled `title`; its id.
     virtual std::optional<QString> createList(const QString &title) = 0;
     virtual bool deleteList(const QString &listId) = 0;

@@ -283,6 +283,8 @@ Reading read(const QByteArray &bytes, const QDateTime &fileModified)
                           ? Verdict::ReadOnly
                           : Verdict::Usable;
 
+    if (const char *uid = icalcomponent_get_uid(todo))
+        reading.uid = QString::fromUtf8(uid);
     ReminderItem &item = reading.item;
     if (icalproperty *summary = icalcomponent_get_first_property(todo, ICAL_SUMMARY_PROPERTY)) {
         if (const char *text = icalproperty_get_summary(summary))

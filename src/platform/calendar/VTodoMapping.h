@@ -20,6 +20,7 @@ struct Reading {
     Verdict verdict = Verdict::Rejected;
     ReminderItem item; // id and listId left to the caller
     QDateTime created;
+    QString uid; // "" when it has none
 };
 
 // SUMMARY ("" when absent); DUE as ICalTime reads it; completed = STATUS COMPLETED or

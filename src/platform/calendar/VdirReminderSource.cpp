@@ -150,6 +150,23 @@ ReminderSnapshot readAll(const VdirCollection &collection, VdirReminderSource::C
     }
     return snapshot;
 }
+
+// On the pool: whether one of `files` is the task `uid`. Only a file naming it, its folded lines
+// joined, is parsed.
+bool holdsTask(const QList<VdirCollection::Item> &files, const QString &uid)
+{
+    const QByteArray name = uid.toUtf8();
+    for (const VdirCollection::Item &file : files) {
+        const OutsideFile::Read read = OutsideFile::whole(file.path, VdirReminderSource::fileLimit);
+        if (!read.ok())
+            continue;
+        QByteArray unfolded(read.bytes.constData(), read.bytes.size());
+        unfolded.replace("\r\n ", "").replace("\r\n\t", "").replace("\n ", "").replace("\n\t", "");
+        if (unfolded.contains(name) && VTodoMapping::read(read.bytes, {}).uid == uid)
+            return true;
+    }
+    return false;
+}
 }
 
 VdirReminderSource::VdirReminderSource(QString root, FolderWatcher &folders, Scheduler &scheduler, const Clock &clock,
@@ -369,12 +386,11 @@ std::optional<bool> VdirReminderSource::toggle(const QString &id)
     return completed;
 }
 
-void VdirReminderSource::remove(const QString &id, qint64 keepLimit,
-                                std::function<void(std::optional<KeptReminder>)> done)
+void VdirReminderSource::remove(const QString &id, qint64 keepLimit, Removed done)
 {
     const auto names = splitId(id);
     if (!names || !m_collection.isWritableFolder(names->first)) {
-        done(std::nullopt);
+        done(std::nullopt, false);
         return;
     }
     const QString path = m_collection.itemPath(names->first, names->second);
@@ -385,16 +401,16 @@ void VdirReminderSource::remove(const QString &id, qint64 keepLimit,
     // The file as the writes on their way will leave it.
     if (const auto pending = m_writes.pending(path)) {
         if (!*pending) {
-            done(kept); // its removal is on its way already
+            done(kept, false); // its removal is on its way already
             return;
         }
         if ((*pending)->size() > keepLimit) {
             cannotKeep(QStringLiteral("larger than %1 bytes").arg(keepLimit));
-            done(std::nullopt);
+            done(std::nullopt, true);
             return;
         }
         kept.content = **pending;
-        done(kept);
+        done(kept, false);
         return;
     }
     // Otherwise read on the pool, in order with the file's other writes; the file stays until
@@ -403,6 +419,7 @@ void VdirReminderSource::remove(const QString &id, qint64 keepLimit,
         enum { notRun, gone, read, refused } status = notRun;
         QByteArray bytes;
         QString why;
+        bool tooLarge = false;
     };
     auto outcome = std::make_shared<Outcome>();
     StoreWriter::Job job = [path, keepLimit, outcome](JsonStoreFile &, QString *) {
@@ -411,9 +428,8 @@ void VdirReminderSource::remove(const QString &id, qint64 keepLimit,
             outcome->status = Outcome::gone;
         } else if (!read.ok()) {
             outcome->status = Outcome::refused;
-            outcome->why = read.status == OutsideFile::Read::tooLarge
-                               ? QStringLiteral("larger than %1 bytes").arg(keepLimit)
-                               : read.error;
+            outcome->tooLarge = read.status == OutsideFile::Read::tooLarge;
+            outcome->why = outcome->tooLarge ? QStringLiteral("larger than %1 bytes").arg(keepLimit) : read.error;
         } else {
             outcome->status = Outcome::read;
             read.bytes.squeeze(); // kept in the trash
@@ -426,11 +442,11 @@ void VdirReminderSource::remove(const QString &id, qint64 keepLimit,
                        switch (outcome->status) {
                        case Outcome::gone:
                            m_known.remove(id);
-                           done(kept);
+                           done(kept, false);
                            return;
                        case Outcome::read:
                            kept.content = std::move(outcome->bytes);
-                           done(kept);
+                           done(kept, false);
                            return;
                        case Outcome::refused:
                            cannotKeep(outcome->why);
@@ -438,7 +454,7 @@ void VdirReminderSource::remove(const QString &id, qint64 keepLimit,
                        case Outcome::notRun: // a newer change of the file came first
                            break;
                        }
-                       done(std::nullopt);
+                       done(std::nullopt, outcome->tooLarge);
                    });
 }
 
@@ -447,7 +463,7 @@ void VdirReminderSource::discard(const KeptReminder &kept, std::function<void(bo
     const QString id = kept.id();
     const QString path = splitId(id) ? m_collection.itemPath(kept.listId, kept.name) : QString();
     if (path.isEmpty()) {
-        done(false);
+        done(true); // no file of the lists has that name
         return;
     }
     // Removed on the pool, in order with the file's other writes, only while it is what the
@@ -483,62 +499,73 @@ void VdirReminderSource::discard(const KeptReminder &kept, std::function<void(bo
     });
 }
 
-void VdirReminderSource::restore(const KeptReminder &kept, const QString &listId, std::function<void(bool)> done)
+void VdirReminderSource::restore(const KeptReminder &kept, const QString &listId, std::function<void(Restored)> done)
 {
     if (kept.content.isEmpty() || !VdirCollection::isFolderName(listId)) {
-        done(false);
+        done(Restored::failed);
         return;
     }
     // A list still being made (the one a restore made when there was none) takes it at once.
     const bool beingMade = isBeingMade(listId);
     // Only a task goes back into a list (and libical busy past the main thread's wait changes nothing).
-    if ((!beingMade && !m_collection.isWritableFolder(listId))
-        || VTodoMapping::read(kept.content, {}).verdict == VTodoMapping::Verdict::Rejected) {
-        done(false);
+    const VTodoMapping::Reading reading = VTodoMapping::read(kept.content, {});
+    if ((!beingMade && !m_collection.isWritableFolder(listId)) || reading.verdict == VTodoMapping::Verdict::Rejected) {
+        done(Restored::failed);
         return;
     }
     const auto folder = beingMade ? FileWrites::Folder::make : FileWrites::Folder::mustExist;
     // Under a new name: the same item, its old name someone else's now.
     const QString newPath = m_collection.itemPath(listId, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
                                                               + QLatin1String(".ics"));
-    const QString path = m_collection.itemPath(listId, kept.name);
-    if (path.isEmpty()) {
-        writeIntoList(listId, newPath, kept.content, folder, std::move(done));
-        return;
+    QString path = m_collection.itemPath(listId, kept.name);
+    if (const auto pending = path.isEmpty() ? std::nullopt : m_writes.pending(path); pending && *pending) {
+        if (**pending == kept.content) {
+            done(Restored::back); // on its way back already
+            return;
+        }
+        // A newer state of the task on its way there (a tick) is the list's copy.
+        if (!reading.uid.isEmpty() && VTodoMapping::read(**pending, {}).uid == reading.uid) {
+            done(Restored::alreadyInList);
+            return;
+        }
+        path.clear(); // taken: the job goes under a new name, never replacing what is on its way
     }
-    if (const auto pending = m_writes.pending(path)) {
-        if (!*pending)
-            writeIntoList(listId, path, kept.content, folder, std::move(done)); // free once its removal lands
-        else if (**pending == kept.content)
-            done(true); // on its way back already
-        else
-            writeIntoList(listId, newPath, kept.content, folder, std::move(done));
-        return;
-    }
-    // Whether the old name is free is read on the pool, under the lock a deletion of the list takes.
-    auto landed = std::make_shared<std::atomic<bool>>(false);
-    StoreWriter::Job job = [lists = m_lists, asked = ++m_lists->asked, listId,
-                            folderPath = m_collection.folderPath(listId), path, newPath, bytes = kept.content, folder,
-                            landed](JsonStoreFile &, QString *error) {
+    // Read on the pool, after the writes of its old name still on their way, under the lock a
+    // deletion of the list takes: whether the old name is free, and whether a file of the list
+    // holds the task already (a removal cut short, a sync, a second record of it).
+    struct Outcome {
+        std::atomic<bool> landed = false;
+        std::atomic<bool> held = false;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    StoreWriter::Job job = [lists = m_lists, asked = ++m_lists->asked, collection = m_collection, listId,
+                            folderPath = m_collection.folderPath(listId), path, newPath, bytes = kept.content,
+                            uid = reading.uid, folder, outcome](JsonStoreFile &, QString *error) {
         std::lock_guard<std::mutex> lock(lists->mutex);
         if (lists->wentBefore(listId, asked, folderPath, folder))
             return true; // its list went
-        QString target = path;
-        const QFileInfo there(path);
+        QString target = path.isEmpty() ? newPath : path;
+        const QFileInfo there(target);
         if (there.exists() || there.isSymLink()) {
-            const OutsideFile::Read read = OutsideFile::whole(path, bytes.size());
+            const OutsideFile::Read read = OutsideFile::whole(target, bytes.size());
             if (read.ok() && read.bytes == bytes) {
-                *landed = true; // put back already (by a sync, or another click)
+                outcome->landed = true; // put back already (by a sync, or another click)
                 return true;
             }
             target = newPath;
         }
+        if (!uid.isEmpty() && holdsTask(collection.items(listId), uid)) {
+            outcome->held = true;
+            return true;
+        }
         if (!AtomicFile::write(target, bytes, error))
             return false;
-        *landed = true;
+        outcome->landed = true;
         return true;
     };
-    m_writes.apply(path, std::move(job), [landed, done = std::move(done)](bool written) { done(written && *landed); });
+    m_writes.apply(path.isEmpty() ? newPath : path, std::move(job), [outcome, done = std::move(done)](bool written) {
+        done(outcome->held ? Restored::alreadyInList : written && outcome->landed ? Restored::back : Restored::failed);
+    });
 }
 
 std::optional<QString> VdirReminderSource::createList(const QString &title)

@@ -124,10 +124,11 @@ Item {
             required property bool overdue
             required property bool copied
             required property bool expanded
+            required property string stayNote
             readonly property bool isHeader: kind === TasksListState.Header
             readonly property bool isEnd: kind === TasksListState.End
             width: listView.width
-            height: isHeader ? 21 : isEnd ? listEnd.height : row.height
+            height: isHeader ? 21 : isEnd ? listEnd.height : row.height + (stayLine.visible ? stayLine.height : 0)
 
             Item {
                 visible: entry.isHeader
@@ -186,6 +187,22 @@ Item {
                     rowMenu.completed = entry.completed
                     rowMenu.popup()
                 }
+            }
+            // Why a task trashed alone stays, below it.
+            HalynText {
+                id: stayLine
+                objectName: "stayNote"
+                anchors.top: row.bottom
+                visible: text.length > 0
+                width: parent.width
+                leftPadding: 9
+                topPadding: 2
+                bottomPadding: 2
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                text: entry.stayNote
+                pixelSize: 10
+                color: DS.textTertiary
             }
             // Below the groups: "Clear completed" and the trash, made only for the end.
             Column {

@@ -4,8 +4,8 @@ import Halyn
 import Halyn.Ui
 
 // The trash below the list or the all-clear state: its toggle with the count, Empty while it is
-// open, and a row per record with Restore and Delete forever. What it shows and does is
-// TasksTrashState's.
+// open, what the last Restore left, and a row per record with Restore and Delete forever. What it
+// shows and does is TasksTrashState's.
 Column {
     id: root
     objectName: "trashSection"
@@ -63,6 +63,17 @@ Column {
             confirmTitle: qsTr("Empty trash?")
             onConfirmed: root.trash.emptyTrash()
         }
+    }
+    // What the last Restore did instead of writing a second copy.
+    HalynText {
+        objectName: "trashNote"
+        width: parent.width
+        visible: text.length > 0
+        wrapMode: Text.Wrap
+        textFormat: Text.PlainText
+        text: root.trash.note
+        pixelSize: 10
+        color: DS.textTertiary
     }
     Repeater {
         model: root.trash.showTrash ? root.trash.trashItems : null

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 #include <gtest/gtest.h>
 
 namespace {
@@ -336,7 +337,8 @@ TEST_F(RemindersStoreTest, OneActionRemovesOnlyWhatTheTrashCanKeep)
 
 void PrintTo(const RemindersStore::LeftInPlace &left, std::ostream *out)
 {
-    *out << left.count << (left.completedOnly ? " completed" : " of a list");
+    *out << left.count << (left.completedOnly ? " completed" : " of a list") << (left.byBytes ? " by bytes" : "")
+         << ", " << left.tooLarge << " too large " << left.taskId.toStdString();
 }
 
 // What one action left in place because the trash holds no more at a time is told until the next
@@ -712,5 +714,142 @@ TEST(RemindersStoreTrash, AnItemGoesOnlyOnceItsRecordIsOnDisk)
             UserDefaults stored(dir.filePath("config/defaults.json"));
             EXPECT_EQ(TaskTrash::decode(*stored.dataValue(RemindersStore::trashKey))->size(), gone ? 1 : 0);
         }
+    }
+}
+
+// A kill -9 between the trash's save and the files' going leaves tasks both in their list and in
+// the trash. The next start finishes that removal before anything else can be removed: each item
+// still as kept goes, once; one changed since stays, and its record leaves. A Clear completed then
+// has nothing of theirs to take again, so the older tasks only in the trash stay there; Restore
+// brings an item back once.
+TEST(RemindersStoreTrash, AStartFinishesARemovalCutShortBeforeAnyOther)
+{
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath("defaults.json"));
+    ManualScheduler scheduler;
+    scheduler.setNow(QDateTime(QDate(2026, 12, 14), QTime(12, 0), Qt::UTC));
+    FakeReminderSource source;
+    source.addList("a", "Work");
+    QList<TrashedTask> records; // newest first
+    const auto keep = [&](const QString &name) {
+        const QString id = "a/" + name + ".ics";
+        source.addItem(id, "a", name, std::nullopt, true, scheduler.now().addSecs(-3600));
+        source.remove(id, TaskTrash::itemLimit, [&](std::optional<KeptReminder> kept, bool) {
+            ASSERT_TRUE(kept);
+            records.prepend(
+                {QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), name, "Work", std::nullopt, *kept});
+        });
+    };
+    for (int i = 0; i < 30; ++i)
+        keep(QString("older%1").arg(i));
+    source.items.clear(); // their files went
+    QStringList cutShort;
+    for (int i = 0; i < 20; ++i) {
+        keep(QString("cut%1").arg(i));
+        cutShort.prepend(QString("a/cut%1.ics").arg(i));
+    }
+    source.failingDiscards.insert("a/cut0.ics"); // changed since it was kept
+    defaults.setData(RemindersStore::trashKey, TaskTrash::encode(records));
+
+    RemindersStore store(source, defaults, scheduler);
+    store.start();
+    QStringList discarded = source.discarded;
+    discarded.removeIf([](const QString &id) { return id.contains("older"); });
+    EXPECT_EQ(discarded, cutShort) << "each item still in its list goes, once";
+    EXPECT_EQ(store.count(), 1);
+    ASSERT_EQ(store.reminders().value(0).title, "cut0") << "the changed one stays in its list";
+    EXPECT_EQ(store.trashCount(), 49);
+    EXPECT_FALSE(std::any_of(store.trash().cbegin(), store.trash().cend(),
+                             [](const TrashedTask &t) { return t.title == "cut0"; }));
+
+    store.clearCompleted();
+    store.start();
+    EXPECT_EQ(store.count(), 0);
+    EXPECT_EQ(store.trashCount(), 50);
+    for (int i = 0; i < 30; ++i) {
+        const QString title = QString("older%1").arg(i);
+        EXPECT_TRUE(std::any_of(store.trash().cbegin(), store.trash().cend(),
+                                [&title](const TrashedTask &t) { return t.title == title; }))
+            << title.toStdString() << " left the trash";
+    }
+    EXPECT_EQ(source.discarded.count("a/cut1.ics"), 1) << "a second start finishes nothing again";
+
+    const QList<TrashedTask> trash = store.trash();
+    for (const TrashedTask &record : trash) {
+        if (record.title == "cut1") {
+            store.restore(record);
+            store.restore(record);
+        }
+    }
+    EXPECT_EQ(std::count_if(source.items.cbegin(), source.items.cend(),
+                            [](const ReminderItem &i) { return i.title == "cut1"; }),
+              1);
+    EXPECT_EQ(store.trashCount(), 49);
+}
+
+// The trash's bytes bound one action as its count does, and what it leaves in place is said; a
+// task larger than the trash keeps of one item
+// stays and says so at its row when trashed alone.
+TEST(RemindersStoreLeft, TheTrashsBytesAndATaskTooLargeAreSaid)
+{
+    using Left = RemindersStore::LeftInPlace;
+    const qsizetype big = 100 * 1000; // about 100 kB: ten fill the trash's bytes
+    const qsizetype huge = 200 * 1000; // over what the trash keeps of one item
+    struct Case {
+        const char *name;
+        int older; // big tasks trashed one by one before
+        int bigDone; // completed in "Work"
+        int hugeDone;
+        bool clear; // Clear completed, else Delete all in "Work"; no completed: the one huge task trashed alone
+        std::optional<Left> left;
+        int trashCount;
+        int count; // tasks listed after it
+    };
+    const Case cases[] = {
+        {"clear past the bytes", 3, 13, 0, true, Left{3, true, true, 0, {}}, 10, 3},
+        {"delete all past the bytes", 0, 12, 0, false, Left{2, false, true, 0, {}}, 10, 2},
+        {"clear with one too large", 1, 2, 1, true, Left{0, true, false, 1, {}}, 3, 1},
+        {"one task too large", 0, 0, 1, false, Left{0, false, false, 1, "a/huge0.ics"}, 0, 1},
+        {"clear within the bytes", 2, 5, 0, true, std::nullopt, 7, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        UserDefaults defaults{dir.filePath("defaults.json")};
+        ManualScheduler scheduler;
+        scheduler.setNow(QDateTime(QDate(2026, 12, 14), QTime(12, 0), Qt::UTC));
+        FakeReminderSource source;
+        source.addList("a", "Work");
+        source.addList("b", "Home");
+        const auto add = [&](const QString &id, qsizetype size, bool completed) {
+            source.addItem(id, id.section('/', 0, 0), id.section('/', 1), std::nullopt, completed,
+                           scheduler.now().addSecs(-3600));
+            source.sizes.insert(id, size);
+        };
+        for (int i = 0; i < c.older; ++i)
+            add(QString("b/older%1.ics").arg(i), big, false);
+        for (int i = 0; i < c.bigDone; ++i)
+            add(QString("a/big%1.ics").arg(i), big, true);
+        for (int i = 0; i < c.hugeDone; ++i)
+            add(QString("a/huge%1.ics").arg(i), huge, c.bigDone > 0);
+        RemindersStore store{source, defaults, scheduler};
+        store.start();
+        for (int i = 0; i < c.older; ++i) {
+            for (const Reminder &r : store.reminders()) {
+                if (r.id == QString("b/older%1.ics").arg(i))
+                    store.trashTask(r);
+            }
+        }
+        ASSERT_EQ(store.trashCount(), c.older);
+        ASSERT_EQ(store.leftInPlace(), std::nullopt);
+        if (c.bigDone == 0)
+            store.trashTask(store.reminders().first());
+        else if (c.clear)
+            store.clearCompleted();
+        else
+            store.deleteAll("Work");
+        EXPECT_EQ(store.leftInPlace(), c.left);
+        EXPECT_EQ(store.trashCount(), c.trashCount);
+        EXPECT_EQ(store.count(), c.count) << "what stays is still listed";
     }
 }

@@ -19,8 +19,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+#include <QUuid>
 #include <gtest/gtest.h>
 #include <libical/ical.h>
+#include <tuple>
 
 namespace {
 // As another client writes it: CRLF, folded lines, a time zone, an alarm, a recurrence,
@@ -482,4 +484,57 @@ TEST_F(RemindersVdirIntegration, ATrashThatCannotBeSavedLeavesTheTaskInItsList)
         QThreadPool::globalInstance()->waitForDone();
         EXPECT_EQ(bytesOf("work/passport.ics"), synced(clear));
     }
+}
+
+// What a kill -9 between the trash's save and the files' going leaves, on real files: the next
+// start lets each file go that is still as its record keeps it, once; a file changed since stays
+// and its record leaves. A Restore whose list holds the task again (a sync brought it back,
+// changed) writes no second file of its UID: the list's copy stays and the record leaves.
+TEST_F(RemindersVdirIntegration, AStartFinishesARemovalCutShortAndRestoreMakesNoTwin)
+{
+    const auto task = [](const QByteArray &uid, const QByteArray &summary) -> QByteArray {
+        return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VTODO\r\nUID:" + uid
+               + "\r\nDTSTAMP:20261201T080000Z\r\nSUMMARY:" + summary + "\r\nSTATUS:COMPLETED\r\n"
+               + "COMPLETED:20261214T090000Z\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+    };
+    const QByteArray passport = synced(true);
+    const QByteArray milk = task("milk", "Milk");
+    const QByteArray bread = task("bread", "Bread");
+    put("work/displayname", "Work\n");
+    put("work/passport.ics", passport);
+    put("work/milk.ics", task("milk", "Milk, oat")); // changed since it was kept
+    put("work/bread.ics", bread);
+    QList<TrashedTask> records;
+    for (const auto &[name, title, bytes] :
+         {std::tuple{"passport.ics", "Renew the passport", passport}, std::tuple{"milk.ics", "Milk", milk},
+          std::tuple{"bread.ics", "Bread", bread}})
+        records.append({QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), title, "Work", std::nullopt,
+                        KeptReminder{"work", name, bytes}});
+    defaults.setData(RemindersStore::trashKey, TaskTrash::encode(records));
+
+    store.start();
+    ASSERT_TRUE(storeSees([&] {
+        return store.trashCount() == 2 && store.count() == 1 && !QFileInfo::exists(root() + "/work/passport.ics")
+               && !QFileInfo::exists(root() + "/work/bread.ics");
+    }));
+    EXPECT_EQ(store.reminders().first().title, "Milk, oat");
+    EXPECT_EQ(bytesOf("work/milk.ics"), task("milk", "Milk, oat"));
+
+    put("work/bread.ics", task("bread", "Bread, rye")); // a sync brings it back, changed
+    ASSERT_TRUE(storeSees([&] { return store.count() == 2; }));
+    const QList<TrashedTask> left = store.trash();
+    for (const TrashedTask &record : left) {
+        store.restore(record);
+        store.restore(record);
+    }
+    ASSERT_TRUE(storeSees([&] { return store.trashCount() == 0 && store.count() == 3; }));
+    EXPECT_EQ(store.alreadyInList(), QString("Bread"));
+    EXPECT_EQ(bytesOf("work/bread.ics"), task("bread", "Bread, rye"));
+    EXPECT_EQ(bytesOf("work/passport.ics"), passport);
+    QThreadPool::globalInstance()->waitForDone();
+    QStringList uids;
+    for (const QString &name : QDir(root() + "/work").entryList({"*.ics"}))
+        uids.append(uidAndDateOnlyDue(bytesOf("work/" + name)).first);
+    uids.sort();
+    EXPECT_EQ(uids, QStringList({"3f1b2c9e-0d4a-4e59-9a51-passport@example.org", "bread", "milk"}));
 }

@@ -149,3 +149,42 @@ TEST_F(TasksListStateTest, TheListSaysWhatAClearPastTheTrashBoundLeft)
     list.deleteAllIn("Work");
     EXPECT_EQ(list.leftNote(), "3 tasks stay: the trash holds 50 at a time. Deleting again lets its oldest go.");
 }
+
+// The trash's bytes are said as its count is; a task too large for the trash says so at its row when trashed alone, below "Clear completed" when
+// cleared.
+TEST_F(TasksListStateTest, TheListSaysWhatTheTrashsBytesLeft)
+{
+    const auto add = [this](const QString &id, qsizetype size, bool completed) {
+        source.addItem(id, id.section('/', 0, 0), id.section('/', 1), std::nullopt, completed,
+                       scheduler.now().addSecs(-3600));
+        source.sizes.insert(id, size);
+        store.refresh();
+    };
+    const auto rowNote = [this](const QString &id) {
+        const int row = list.tasks()->indexOf("task:" + id);
+        return row < 0 ? QString("no row") : list.tasks()->get(row).value("stayNote").toString();
+    };
+    for (int i = 0; i < 3; ++i) {
+        add(QString("work/older%1.ics").arg(i), 100 * 1000, false);
+        list.trash(QString("work/older%1.ics").arg(i));
+    }
+    for (int i = 0; i < 13; ++i)
+        add(QString("inbox/done%1.ics").arg(i), 100 * 1000, true);
+    list.clearCompleted();
+    EXPECT_EQ(list.leftNote(),
+              "3 completed tasks stay: the trash holds 1 MiB at a time. Clearing again lets its oldest "
+              "go.");
+
+    add("work/huge.ics", 200 * 1000, false);
+    QSignalSpy notes(&list, &TasksListState::leftNoteChanged);
+    list.trash("work/huge.ics");
+    EXPECT_EQ(list.leftNote(), "") << "said at its row";
+    EXPECT_EQ(notes.count(), 2) << "once as the removal starts, once as it ends";
+    EXPECT_EQ(rowNote("work/huge.ics"), "It stays: the trash keeps no task over 128 KiB.");
+    EXPECT_EQ(rowNote("inbox/done10.ics"), "");
+
+    add("inbox/huge.ics", 200 * 1000, true);
+    list.clearCompleted();
+    EXPECT_EQ(rowNote("work/huge.ics"), "") << "until the next removal";
+    EXPECT_EQ(list.leftNote(), "1 completed task stays: the trash keeps no task over 128 KiB.");
+}

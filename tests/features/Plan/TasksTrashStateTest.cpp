@@ -99,3 +99,32 @@ TEST_F(TasksTrashStateTest, ASecondClickOnTheRecordThatSlidIntoTheClickedOnesPla
         EXPECT_EQ(trash.trashCount(), c.acts ? 1 : 2);
     }
 }
+
+// A Restore whose list holds the task already (changed since) writes nothing: the record leaves
+// and the trash says so until the next thing done in it.
+TEST_F(TasksTrashStateTest, ARestoreTheListHoldsAlreadySaysSo)
+{
+    for (const char *title : {"Alpha", "Bravo"}) {
+        source.addItem(QStringLiteral("inbox/%1.ics").arg(title), "inbox", title);
+        store.refresh();
+        list.trash(QStringLiteral("inbox/%1.ics").arg(title));
+    }
+    ASSERT_EQ(trash.trashCount(), 2);
+    const auto recordOf = [this](const QString &title) {
+        for (int i = 0; i < trash.trashItems()->count(); ++i) {
+            if (trash.trashItems()->get(i).value("title") == title)
+                return trash.trashItems()->get(i).value("recordId").toString();
+        }
+        return QString();
+    };
+    QSignalSpy notes(&trash, &TasksTrashState::noteChanged);
+    source.changedInList.insert("inbox/Alpha.ics");
+    trash.restore(recordOf("Alpha"));
+    EXPECT_EQ(trash.note(), "\u201CAlpha\u201D is in its list already (changed since), so the trash let its copy go.");
+    EXPECT_EQ(notes.count(), 1);
+    EXPECT_EQ(trash.trashCount(), 1);
+
+    trash.restore(recordOf("Bravo"));
+    EXPECT_EQ(trash.note(), "");
+    EXPECT_EQ(trash.trashCount(), 0);
+}

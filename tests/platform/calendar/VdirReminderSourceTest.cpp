@@ -91,7 +91,7 @@ protected:
     std::optional<KeptReminder> kept(const QString &id, qint64 keepLimit)
     {
         std::optional<std::optional<KeptReminder>> answer;
-        source.remove(id, keepLimit, [&answer](std::optional<KeptReminder> kept) { answer = std::move(kept); });
+        source.remove(id, keepLimit, [&answer](std::optional<KeptReminder> kept, bool) { answer = std::move(kept); });
         EXPECT_TRUE(QTest::qWaitFor([&answer] { return answer.has_value(); }, 5000)) << "no answer";
         return answer.value_or(std::nullopt);
     }
@@ -110,12 +110,16 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&answer] { return answer.has_value(); }, 5000)) << "no answer";
         return answer.value_or(false);
     }
+    ReminderSource::Restored restoring(const KeptReminder &kept, const QString &listId)
+    {
+        std::optional<ReminderSource::Restored> answer;
+        source.restore(kept, listId, [&answer](ReminderSource::Restored back) { answer = back; });
+        EXPECT_TRUE(QTest::qWaitFor([&answer] { return answer.has_value(); }, 5000)) << "no answer";
+        return answer.value_or(ReminderSource::Restored::failed);
+    }
     bool restored(const KeptReminder &kept, const QString &listId)
     {
-        std::optional<bool> answer;
-        source.restore(kept, listId, [&answer](bool back) { answer = back; });
-        EXPECT_TRUE(QTest::qWaitFor([&answer] { return answer.has_value(); }, 5000)) << "no answer";
-        return answer.value_or(false);
+        return restoring(kept, listId) == ReminderSource::Restored::back;
     }
 };
 }
@@ -383,7 +387,7 @@ TEST_F(VdirReminderSourceTest, HostileIdsAreRefused)
         EXPECT_EQ(source.toggle(id), std::nullopt) << id.toStdString();
         EXPECT_EQ(removed(id, limit), std::nullopt) << id.toStdString();
     }
-    const QByteArray kept = todo("SUMMARY:kept\r\n");
+    const QByteArray kept = todo("SUMMARY:kept\r\n").replace("UID:x", "UID:kept"); // another task than t.ics
     EXPECT_FALSE(restored({"l", "t.ics", kept}, ".."));
     EXPECT_FALSE(restored({"l", "t.ics", kept}, "../l"));
     // A name that is no entry of the list: the item goes back under a new one, inside the list.
@@ -707,7 +711,7 @@ TEST_F(VdirReminderSourceTest, RemovedFilesComeBackAsTheyWere)
     EXPECT_EQ(QDir(root() + "/l").entryList({"*.ics"}), QStringList({"t.ics"}));
 
     // Its name taken by another task meanwhile.
-    const QByteArray other = todo("SUMMARY:other\r\n");
+    const QByteArray other = todo("SUMMARY:other\r\n").replace("UID:x", "UID:other");
     put("l/t.ics", other);
     EXPECT_TRUE(restored(*kept, "l"));
     EXPECT_TRUE(restored(*kept, "m"));
@@ -725,6 +729,52 @@ TEST_F(VdirReminderSourceTest, RemovedFilesComeBackAsTheyWere)
     landed();
     EXPECT_FALSE(QFileInfo::exists(root() + "/l/u.ics"));
     EXPECT_FALSE(QFileInfo::exists(root() + "/gone"));
+}
+
+// Restore writes nothing into a list where a file holds the task's UID already, changed since
+// (two files of one UID stop a sync of the list): under its old name, another name (its UID
+// folded over two lines), or a tick still on its way; the list's copy stays as it is.
+TEST_F(VdirReminderSourceTest, RestoreNeverWritesASecondFileOfOneTask)
+{
+    const QByteArray longUid = "3f1b2c9e-0d4a-4e59-9a51-0123456789ab-a-uid-long-enough-to-be-folded@example.org";
+    const QByteArray original = todo("SUMMARY:Renew the passport\r\n").replace("UID:x", QByteArray("UID:" + longUid));
+    QByteArray edited = original;
+    edited.replace("SUMMARY:Renew the passport", "SUMMARY:Renew the passport today");
+    QByteArray folded = edited;
+    folded.replace(QByteArray("UID:" + longUid), QByteArray("UID:" + longUid.left(40) + "\r\n " + longUid.mid(40)));
+    enum class There { editedUnderItsName, foldedUnderAnother, tickOnItsWay };
+    for (const There there : {There::editedUnderItsName, There::foldedUnderAnother, There::tickOnItsWay}) {
+        SCOPED_TRACE(int(there));
+        QDir(root() + "/l").removeRecursively();
+        put("l/t.ics", original);
+        const KeptReminder kept{"l", "t.ics", original};
+        std::optional<ReminderSource::Restored> answer;
+        switch (there) {
+        case There::editedUnderItsName:
+            put("l/t.ics", edited);
+            break;
+        case There::foldedUnderAnother:
+            QFile::remove(root() + "/l/t.ics");
+            put("l/synced.ics", folded);
+            break;
+        case There::tickOnItsWay: {
+            ASSERT_TRUE(item("l/t.ics")); // what the tick starts from
+            PoolHold hold;
+            ASSERT_EQ(source.toggle("l/t.ics"), true) << "the tick is asked before the restore";
+            source.restore(kept, "l", [&answer](ReminderSource::Restored back) { answer = back; });
+            break;
+        }
+        }
+        if (!answer)
+            answer = restoring(kept, "l");
+        else
+            ASSERT_TRUE(QTest::qWaitFor([&answer] { return answer.has_value(); }, 5000));
+        landed();
+        EXPECT_EQ(answer, ReminderSource::Restored::alreadyInList);
+        const QStringList files = QDir(root() + "/l").entryList({"*.ics"});
+        ASSERT_EQ(files.size(), 1) << files.join(' ').toStdString();
+        EXPECT_NE(bytesOf("l/" + files.first()), original) << "the list's copy stays as it is";
+    }
 }
 
 // Removing only reads the file; it goes when the trash lets it go, and only while it is as
