@@ -63,7 +63,7 @@ void NotchViewModel::showModule(NotchTab tab, const QVariant &memory)
     refreshOpenSize();
 }
 
-void NotchViewModel::show(NotchTab tab, const QVariant &memory)
+void NotchViewModel::show(NotchTab tab, QVariant memory)
 {
     m_askedMemory = {};
     if (tab == m_shownTab)

@@ -174,7 +174,8 @@ private:
     int tabValue() const { return int(m_tab); }
     void setTabValue(int tab);
     int shownTabValue() const { return int(m_shownTab); }
-    void show(NotchTab tab, const QVariant &memory);
+    // A copy: it is often the asked memory, which it clears.
+    void show(NotchTab tab, QVariant memory);
     int snapHoveredZoneValue() const { return m_snapHoveredZone ? int(*m_snapHoveredZone) : -1; }
     void setSnapHoveredZoneValue(int zone);
 

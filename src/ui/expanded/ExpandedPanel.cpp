@@ -47,6 +47,7 @@ void ExpandedPanel::setVm(NotchViewModel *vm)
         });
     }
     refreshHeader();
+    Q_EMIT askedTabChanged();
     Q_EMIT marksChanged();
     Q_EMIT modelsChanged();
 }
@@ -153,6 +154,7 @@ void ExpandedPanel::tabChanged()
     if (m_hubNav)
         m_hubNav->remember(tab);
     setCaptureMenuOpen(false, false);
+    Q_EMIT askedTabChanged();
     Q_EMIT marksChanged();
 }
 

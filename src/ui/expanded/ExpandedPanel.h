@@ -54,11 +54,11 @@ class ExpandedPanel : public QObject, public TakesFeatures<ExpandedPanel> {
     Q_PROPERTY(int tab READ tab NOTIFY headerChanged)
     Q_PROPERTY(int hub READ hub NOTIFY headerChanged)
     // The tab asked for, whose module the router builds.
-    Q_PROPERTY(int askedTab READ askedTab NOTIFY marksChanged)
+    Q_PROPERTY(int askedTab READ askedTab NOTIFY askedTabChanged)
     // What the tab bar marks: the tab asked for where the bar shown holds it, else the tab shown.
     Q_PROPERTY(int markedTab READ markedTab NOTIFY marksChanged)
     // What the rail marks: the hub of the tab asked for.
-    Q_PROPERTY(int markedHub READ markedHub NOTIFY marksChanged)
+    Q_PROPERTY(int markedHub READ markedHub NOTIFY askedTabChanged)
     Q_PROPERTY(QList<int> hubTabs READ hubTabs NOTIFY headerChanged)
     Q_PROPERTY(bool showsTabBar READ showsTabBar NOTIFY headerChanged)
     Q_PROPERTY(bool showsProfilePill READ showsProfilePill NOTIFY headerChanged)
@@ -165,6 +165,7 @@ Q_SIGNALS:
     void recordingChanged();
     void dashboardProfileChanged();
     void headerChanged();
+    void askedTabChanged();
     void marksChanged();
     void keepAwakeChanged();
 
