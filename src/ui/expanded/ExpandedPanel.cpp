@@ -383,6 +383,11 @@ QString ExpandedPanel::moduleAccent(int tab) const
     return validTab(tab) ? ModuleRoutes::route(NotchTab(tab)).accent : QString();
 }
 
+bool ExpandedPanel::showsTabBarFor(int tab) const
+{
+    return validTab(tab) && HubNavigation::showsTabBar(Tabs::containing(NotchTab(tab)));
+}
+
 QString ExpandedPanel::caption(int tab) const
 {
     return validTab(tab) ? HubNavigation::caption(NotchTab(tab)) : QString();

@@ -153,6 +153,8 @@ public:
     Q_INVOKABLE QStringList moduleArguments(int tab) const;
     Q_INVOKABLE QString moduleAccent(int tab) const;
 
+    // Whether the tab bar shows over the module of `tab` (its hub has several tabs).
+    Q_INVOKABLE bool showsTabBarFor(int tab) const;
     // Tab bar caption of a tab.
     Q_INVOKABLE QString caption(int tab) const;
     // Where the rail tooltip of `button` goes, in `in`'s coordinates: at its left, slid up or

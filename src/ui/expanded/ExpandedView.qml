@@ -209,6 +209,7 @@ Item {
                         panel: panelState
                         artworkNamespace: view.artworkNamespace
                         hoverBus: view.hoverBus
+                        tabBarSpace: tabBar.height + content.spacing
                         incubates: view.incubatesModules
                     }
                 }

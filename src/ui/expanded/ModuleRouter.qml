@@ -17,6 +17,8 @@ Item {
     property var artworkNamespace: null
     // The panel's hover bus, handed to the shown module alone.
     property var hoverBus: null
+    // What the tab bar takes above the router while it shows.
+    property real tabBarSpace: 0
     // The module on show (the view, or its empty state).
     readonly property QtObject module: current ? current.module : null
     property ModuleSlot current: null
@@ -35,7 +37,7 @@ Item {
         id: slotComponent
         ModuleSlot {
             width: router.width
-            height: router.height
+            height: shown ? router.height : router.heightFor(tab)
             hoverBus: shown ? router.hoverBus : null
         }
     }
@@ -88,6 +90,13 @@ Item {
         current = slot
         slot.entered.connect(router.switched)
         slot.enter(animated)
+    }
+
+    // The router's height once `tab` shows: a module being built is laid out at it, so its
+    // entering moves nothing (the shown module's tab bar and extra height are not its own).
+    function heightFor(tab) {
+        return height + (panel.showsTabBar ? tabBarSpace : 0) - (panel.showsTabBarFor(tab) ? tabBarSpace : 0)
+               - (panel.vm ? panel.vm.moduleExtraHeight : 0)
     }
 
     // What the replaced module held is given back once it is gone.

@@ -589,6 +589,7 @@ TEST_F(ExpandedView, UntilTheAskedModuleIsBuiltTheOldTabShowsWholeAndTakesTheInp
         EXPECT_EQ(view.rootObject()->height(), oldHeight) << c.name << ": the panel keeps the old module's height";
         EXPECT_EQ(ui.item("tabBar") != nullptr, oldBar) << c.name << ": the tab bar stays the old hub's";
         EXPECT_EQ(vm.property("shownTab").toInt(), int(c.from)) << c.name;
+        const QSizeF built = area(slot("incoming")).size();
         const ModuleHub hub = Tabs::containing(c.to);
         EXPECT_TRUE(ui.item(QStringLiteral("hub%1").arg(int(hub)))->property("isSelected").toBool())
             << c.name << ": the rail marks the hub asked for";
@@ -629,6 +630,7 @@ TEST_F(ExpandedView, UntilTheAskedModuleIsBuiltTheOldTabShowsWholeAndTakesTheInp
         EXPECT_EQ(view.rootObject()->height(), 308) << c.name;
         EXPECT_EQ(ui.item("tabBar") != nullptr, Tabs::modules(hub).size() >= 2) << c.name;
         EXPECT_EQ(area(slot("current")).size(), area(router).size()) << c.name;
+        EXPECT_EQ(built, area(router).size()) << c.name << ": the new module was built at its own size";
         // The module shown follows the panel's hover.
         const QList<HoverRegion *> regions = hoverRegions(slot("current"));
         if (!regions.isEmpty()) {
