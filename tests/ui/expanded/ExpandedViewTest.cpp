@@ -570,11 +570,12 @@ TEST_F(ExpandedView, UntilTheAskedModuleIsBuiltTheOldTabShowsWholeAndTakesTheInp
                 return loader && !loader->childItems().isEmpty() && !incoming->property("module").value<QObject *>();
             }
             for (QQuickItem *taker : clickTakers(incoming)) {
-                const QPointF centre = taker->mapToScene(QPointF(taker->width() / 2, taker->height() / 2));
-                if (!oldArea.contains(centre))
+                // Where a click can reach it: no clipping item above cuts it away.
+                const QPointF centre = shownRect(taker).center();
+                if (!shownRect(taker).contains(centre) || !oldArea.contains(centre))
                     continue;
                 for (QQuickItem *under : clickTakers(old))
-                    if (under->contains(under->mapFromScene(centre)))
+                    if (shownRect(under).contains(centre))
                         return (target = centre).has_value();
             }
             return false;
@@ -590,13 +591,6 @@ TEST_F(ExpandedView, UntilTheAskedModuleIsBuiltTheOldTabShowsWholeAndTakesTheInp
         EXPECT_EQ(ui.item("tabBar") != nullptr, oldBar) << c.name << ": the tab bar stays the old hub's";
         EXPECT_EQ(vm.property("shownTab").toInt(), int(c.from)) << c.name;
         const QSizeF built = area(slot("incoming")).size();
-        const ModuleHub hub = Tabs::containing(c.to);
-        EXPECT_TRUE(ui.item(QStringLiteral("hub%1").arg(int(hub)))->property("isSelected").toBool())
-            << c.name << ": the rail marks the hub asked for";
-        const NotchTab marked = Tabs::containing(c.from) == hub ? c.to : c.from;
-        if (oldBar)
-            EXPECT_TRUE(ui.item(QStringLiteral("tab%1").arg(int(marked)))->property("selected").toBool()) << c.name;
-
         if (target) {
             PressWatch presses;
             QTest::mouseClick(&view, Qt::LeftButton, {}, target->toPoint());
@@ -613,6 +607,17 @@ TEST_F(ExpandedView, UntilTheAskedModuleIsBuiltTheOldTabShowsWholeAndTakesTheInp
             for (HoverRegion *region : incoming->findChildren<HoverRegion *>())
                 EXPECT_FALSE(region->hovered()) << c.name << ": the half-built module is hovered";
             bus.send(std::nullopt);
+        }
+
+        const ModuleHub hub = Tabs::containing(c.to);
+        QQuickItem *hubButton = ui.item(QStringLiteral("hub%1").arg(int(hub)));
+        ASSERT_TRUE(hubButton) << c.name;
+        EXPECT_TRUE(hubButton->property("isSelected").toBool()) << c.name << ": the rail marks the hub asked for";
+        if (oldBar) {
+            const NotchTab marked = Tabs::containing(c.from) == hub ? c.to : c.from;
+            QQuickItem *cell = ui.item(QStringLiteral("tab%1").arg(int(marked)));
+            ASSERT_TRUE(cell) << c.name << ": the old tab bar is gone";
+            EXPECT_TRUE(cell->property("selected").toBool()) << c.name;
         }
 
         ASSERT_TRUE(QTest::qWaitFor(
