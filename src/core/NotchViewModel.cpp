@@ -43,15 +43,50 @@ void NotchViewModel::showModule(NotchTab tab, const QVariant &memory)
 {
     const bool changed = tab != m_tab;
     m_tab = tab;
-    if (changed) {
-        // Before the signal: the new tab's module starts from what it is handed, else nothing.
-        setModuleMemory(memory);
-        setModuleExtraHeight(0);
-        Q_EMIT tabChanged();
-    } else if (memory.isValid()) {
-        setModuleMemory(memory);
+    if (!m_shownIn) {
+        // Nothing on show: the tab asked for is the tab shown, with what it is handed, before
+        // the change is told, so the view made for it finds it.
+        if (changed)
+            show(tab, memory);
+        else if (memory.isValid())
+            setModuleMemory(memory);
+    } else if (tab == m_shownTab) {
+        // Back to the module on show (or asked again): it keeps its own, unless handed more.
+        m_askedMemory = {};
+        if (memory.isValid())
+            setModuleMemory(memory);
+    } else if (changed || memory.isValid()) {
+        m_askedMemory = memory;
     }
+    if (changed)
+        Q_EMIT tabChanged();
     refreshOpenSize();
+}
+
+void NotchViewModel::show(NotchTab tab, QVariant memory)
+{
+    m_askedMemory = {};
+    if (tab == m_shownTab)
+        return;
+    m_shownTab = tab;
+    setModuleMemory(memory);
+    setModuleExtraHeight(0);
+    Q_EMIT shownTabChanged();
+}
+
+void NotchViewModel::moduleShown(int tab, QObject *slot)
+{
+    if (tab < 0 || tab >= Tabs::allCases().size())
+        return;
+    disconnect(m_shownInEnd);
+    m_shownIn = slot;
+    if (slot) {
+        m_shownInEnd = connect(slot, &QObject::destroyed, this, [this] {
+            m_shownIn = nullptr;
+            show(m_tab, m_askedMemory);
+        });
+    }
+    show(NotchTab(tab), NotchTab(tab) == m_tab ? m_askedMemory : QVariant());
 }
 
 void NotchViewModel::setTabValue(int tab)

@@ -29,11 +29,16 @@ class NotchViewModel : public QObject {
     // snapHoveredZone a SnapZone or -1.
     Q_PROPERTY(int state READ stateValue NOTIFY stateChanged)
     Q_PROPERTY(bool isOpen READ isOpen NOTIFY stateChanged)
+    // The tab asked for.
     Q_PROPERTY(int tab READ tabValue WRITE setTabValue NOTIFY tabChanged)
-    // What the current tab's module keeps while its tab stays current (its view may be made
-    // again in between, as when the panel closes and opens); a tab change drops it.
+    // The tab whose module the open panel shows, what the header, the tab bar and the panel's size
+    // follow: `tab`, but while a view shows a module (moduleShown) a tab asked for is shown only
+    // once its module enters, so the old tab stays whole until then.
+    Q_PROPERTY(int shownTab READ shownTabValue NOTIFY shownTabChanged)
+    // What the shown tab's module keeps while its tab stays shown (its view may be made again in
+    // between, as when the panel closes and opens); showing another tab's module drops it.
     Q_PROPERTY(QVariant moduleMemory READ moduleMemory WRITE setModuleMemory NOTIFY moduleMemoryChanged)
-    // Height the current module asks for beyond the panel's own; a tab change drops it too.
+    // Height the shown module asks for beyond the panel's own; showing another tab's drops it too.
     Q_PROPERTY(double moduleExtraHeight READ moduleExtraHeight WRITE setModuleExtraHeight NOTIFY extraHeightsChanged)
     // Height of the banner row above the module (0 without one), as the open panel lays it out.
     Q_PROPERTY(double bannerHeight READ bannerHeight WRITE setBannerHeight NOTIFY extraHeightsChanged)
@@ -69,10 +74,12 @@ public:
     PanelState state() const { return m_state; }
     bool isOpen() const { return m_state == PanelState::open; }
     NotchTab tab() const { return m_tab; }
-    // A change of tab drops the module's memory and extra height.
+    NotchTab shownTab() const { return m_shownTab; }
+    // Asks for `tab`. Its module's memory and extra height start from nothing once it is shown
+    // (at once while no view shows a module); going back to the tab shown keeps its own.
     void setTab(NotchTab tab);
-    // Switches to `tab` with its module's memory already set, so the module's view finds it
-    // when it is made (Settings opened on one of its pages).
+    // Asks for `tab` with its module's memory, which the module finds once it is shown (Settings
+    // opened on one of its pages).
     void showModule(NotchTab tab, const QVariant &memory);
     const QVariant &moduleMemory() const { return m_moduleMemory; }
     void setModuleMemory(const QVariant &memory);
@@ -140,12 +147,17 @@ public:
     // The open panel replaced a module view and the old one is gone: what it held can be given
     // back while the panel stays open.
     Q_INVOKABLE void moduleViewLeft() { Q_EMIT moduleViewGone(); }
+    // The open panel's view shows `tab`'s module in `slot` from now on: the shown tab, its memory
+    // and extra height become that tab's, and while `slot` lives the next tab asked for waits for
+    // the next call. When `slot` goes with no successor, the tab asked for is shown.
+    Q_INVOKABLE void moduleShown(int tab, QObject *slot);
 
 Q_SIGNALS:
     void moduleViewGone();
     void closedWingChanged();
     void stateChanged();
     void tabChanged();
+    void shownTabChanged();
     void moduleMemoryChanged();
     void extraHeightsChanged();
     void isMouseInsideChanged();
@@ -161,6 +173,9 @@ private:
     int stateValue() const { return int(m_state); }
     int tabValue() const { return int(m_tab); }
     void setTabValue(int tab);
+    int shownTabValue() const { return int(m_shownTab); }
+    // A copy: it is often the asked memory, which it clears.
+    void show(NotchTab tab, QVariant memory);
     int snapHoveredZoneValue() const { return m_snapHoveredZone ? int(*m_snapHoveredZone) : -1; }
     void setSnapHoveredZoneValue(int zone);
 
@@ -178,6 +193,11 @@ private:
     PanelState m_state = PanelState::closed;
     std::optional<quint32> m_keyboardOpening;
     NotchTab m_tab = NotchTab::Dashboard;
+    NotchTab m_shownTab = NotchTab::Dashboard;
+    // The memory handed with the tab asked for, until its module is shown.
+    QVariant m_askedMemory;
+    QObject *m_shownIn = nullptr;
+    QMetaObject::Connection m_shownInEnd;
     QVariant m_moduleMemory;
     double m_moduleExtraHeight = 0;
     double m_bannerHeight = 0;

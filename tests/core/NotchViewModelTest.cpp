@@ -362,6 +362,61 @@ TEST(NotchViewModel, BannerAndModuleGrowThePanelAndATabChangeDropsTheModulesShar
     EXPECT_EQ(p.vm.currentOpenSize(), QSizeF(660, 206));
 }
 
+// While a view shows a module, a tab asked for is shown only once its module enters: until then
+// the shown tab, the module's memory and extra height (so the panel's height) stay the old
+// module's; going back to the tab shown before then keeps them; a slot gone with no successor
+// shows the tab asked for.
+TEST(NotchViewModel, ATabAskedForIsShownWithItsMemoryOnceItsModuleEnters)
+{
+    Panel p;
+    p.vm.open(NotchTab::NowPlaying);
+    auto shownSlot = std::make_unique<QObject>();
+    p.vm.moduleShown(int(NotchTab::NowPlaying), shownSlot.get());
+    p.vm.setModuleExtraHeight(24);
+    p.vm.setModuleMemory(2);
+    QSignalSpy asked(&p.vm, &NotchViewModel::tabChanged);
+    QSignalSpy shown(&p.vm, &NotchViewModel::shownTabChanged);
+    QSignalSpy sizes(&p.vm, &NotchViewModel::currentOpenSizeChanged);
+    const auto expectShown = [&](NotchTab tab, const QVariant &memory, double height, const char *when) {
+        EXPECT_EQ(p.vm.shownTab(), tab) << when;
+        EXPECT_EQ(p.vm.property("shownTab").toInt(), int(tab)) << when;
+        EXPECT_EQ(p.vm.moduleMemory(), memory) << when;
+        EXPECT_EQ(p.vm.currentOpenSize(), QSizeF(660, height)) << when;
+    };
+
+    p.vm.showModule(NotchTab::Settings, QStringLiteral("tools"));
+    EXPECT_EQ(p.vm.tab(), NotchTab::Settings);
+    EXPECT_EQ(asked.count(), 1);
+    expectShown(NotchTab::NowPlaying, 2, 332, "asked, not built");
+    p.vm.setModuleMemory(1); // the module on show keeps its own
+    p.vm.setTab(NotchTab::NowPlaying);
+    expectShown(NotchTab::NowPlaying, 1, 332, "back before the switch");
+
+    p.vm.showModule(NotchTab::Settings, QStringLiteral("tools"));
+    p.vm.setTab(NotchTab::Calendar);
+    p.vm.setTab(NotchTab::Settings);
+    expectShown(NotchTab::NowPlaying, 1, 332, "asked again without its memory");
+    auto settingsSlot = std::make_unique<QObject>();
+    p.vm.moduleShown(int(NotchTab::Settings), settingsSlot.get());
+    expectShown(NotchTab::Settings, QVariant(), 308, "entered");
+    EXPECT_EQ(shown.count(), 1);
+    EXPECT_EQ(sizes.count(), 1);
+
+    // The replaced slot going changes nothing; the showing one going shows what was asked.
+    shownSlot.reset();
+    p.vm.showModule(NotchTab::Todo, QStringLiteral("inbox"));
+    p.vm.setModuleExtraHeight(10);
+    expectShown(NotchTab::Settings, QVariant(), 318, "asked while Settings shows");
+    settingsSlot.reset();
+    expectShown(NotchTab::Todo, QStringLiteral("inbox"), 308, "the view gone");
+
+    // With no view showing a module, a tab asked for is shown at once.
+    p.vm.setTab(NotchTab::Notes);
+    expectShown(NotchTab::Notes, QVariant(), 308, "no view");
+    EXPECT_EQ(p.vm.tab(), NotchTab::Notes);
+    EXPECT_EQ(shown.count(), 3);
+}
+
 TEST(NotchViewModel, CurrentOpenSizeTable)
 {
     struct Row {

@@ -41,8 +41,14 @@ void ExpandedPanel::setVm(NotchViewModel *vm)
         // Recording starts from the tab the panel is handed with, not from its first appearance.
         m_lastTab = m_vm->tab();
         connect(m_vm, &NotchViewModel::tabChanged, this, &ExpandedPanel::tabChanged);
+        connect(m_vm, &NotchViewModel::shownTabChanged, this, [this] {
+            refreshHeader();
+            Q_EMIT marksChanged();
+        });
     }
     refreshHeader();
+    Q_EMIT askedTabChanged();
+    Q_EMIT marksChanged();
     Q_EMIT modelsChanged();
 }
 
@@ -136,19 +142,20 @@ void ExpandedPanel::takeFeatures(FeatureRegistry &features)
 
 NotchTab ExpandedPanel::currentTab() const
 {
-    return m_vm ? m_vm->tab() : NotchTab::Dashboard;
+    return m_vm ? m_vm->shownTab() : NotchTab::Dashboard;
 }
 
 void ExpandedPanel::tabChanged()
 {
-    const NotchTab tab = currentTab();
+    const NotchTab tab = m_vm->tab();
     if (tab == m_lastTab)
         return;
     m_lastTab = tab;
     if (m_hubNav)
         m_hubNav->remember(tab);
     setCaptureMenuOpen(false, false);
-    refreshHeader();
+    Q_EMIT askedTabChanged();
+    Q_EMIT marksChanged();
 }
 
 void ExpandedPanel::refreshHeader()
@@ -208,6 +215,17 @@ QList<int> ExpandedPanel::hubTabs() const
     for (NotchTab tab : Tabs::modules(Tabs::containing(currentTab())))
         tabs.append(int(tab));
     return tabs;
+}
+
+int ExpandedPanel::markedTab() const
+{
+    const NotchTab asked = NotchTab(askedTab());
+    return Tabs::containing(asked) == Tabs::containing(currentTab()) ? int(asked) : tab();
+}
+
+int ExpandedPanel::markedHub() const
+{
+    return int(Tabs::containing(NotchTab(askedTab())));
 }
 
 bool ExpandedPanel::showsTabBar() const
@@ -363,6 +381,11 @@ QStringList ExpandedPanel::moduleArguments(int tab) const
 QString ExpandedPanel::moduleAccent(int tab) const
 {
     return validTab(tab) ? ModuleRoutes::route(NotchTab(tab)).accent : QString();
+}
+
+bool ExpandedPanel::showsTabBarFor(int tab) const
+{
+    return validTab(tab) && HubNavigation::showsTabBar(Tabs::containing(NotchTab(tab)));
 }
 
 QString ExpandedPanel::caption(int tab) const

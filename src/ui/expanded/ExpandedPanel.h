@@ -24,9 +24,11 @@ class QQuickItem;
 
 // The open panel's own state and actions, one per ExpandedView: the capture menu flag, the
 // dashboard profile, which header controls show, and every navigation the header, rail and tab
-// bar make. It records each tab change in the hub memory and closes the capture menu on it,
-// whoever changed the tab. The view hands it the panel's `vm`; the features come from the engine
-// (TakesFeatures), and any of them may be missing.
+// bar make. It records each tab asked for in the hub memory and closes the capture menu on it,
+// whoever asked. The header and the tab bar show the tab shown (`vm.shownTab`), so during a
+// switch the old tab stays whole until the new module enters; only the marks on the rail and
+// the tab bar follow the tab asked for at once. The view hands it the panel's `vm`; the features
+// come from the engine (TakesFeatures), and any of them may be missing.
 class ExpandedPanel : public QObject, public TakesFeatures<ExpandedPanel> {
     Q_OBJECT
     QML_ELEMENT
@@ -48,8 +50,15 @@ class ExpandedPanel : public QObject, public TakesFeatures<ExpandedPanel> {
 
     Q_PROPERTY(QString dashboardProfile READ dashboardProfile NOTIFY dashboardProfileChanged)
 
+    // The tab shown, and its hub.
     Q_PROPERTY(int tab READ tab NOTIFY headerChanged)
     Q_PROPERTY(int hub READ hub NOTIFY headerChanged)
+    // The tab asked for, whose module the router builds.
+    Q_PROPERTY(int askedTab READ askedTab NOTIFY askedTabChanged)
+    // What the tab bar marks: the tab asked for where the bar shown holds it, else the tab shown.
+    Q_PROPERTY(int markedTab READ markedTab NOTIFY marksChanged)
+    // What the rail marks: the hub of the tab asked for.
+    Q_PROPERTY(int markedHub READ markedHub NOTIFY askedTabChanged)
     Q_PROPERTY(QList<int> hubTabs READ hubTabs NOTIFY headerChanged)
     Q_PROPERTY(bool showsTabBar READ showsTabBar NOTIFY headerChanged)
     Q_PROPERTY(bool showsProfilePill READ showsProfilePill NOTIFY headerChanged)
@@ -99,6 +108,9 @@ public:
 
     int tab() const { return int(currentTab()); }
     int hub() const;
+    int askedTab() const { return int(m_vm ? m_vm->tab() : currentTab()); }
+    int markedTab() const;
+    int markedHub() const;
     QList<int> hubTabs() const;
     bool showsTabBar() const;
     bool showsProfilePill() const { return m_controls.profilePill; }
@@ -141,6 +153,8 @@ public:
     Q_INVOKABLE QStringList moduleArguments(int tab) const;
     Q_INVOKABLE QString moduleAccent(int tab) const;
 
+    // Whether the tab bar shows over the module of `tab` (its hub has several tabs).
+    Q_INVOKABLE bool showsTabBarFor(int tab) const;
     // Tab bar caption of a tab.
     Q_INVOKABLE QString caption(int tab) const;
     // Where the rail tooltip of `button` goes, in `in`'s coordinates: at its left, slid up or
@@ -153,6 +167,8 @@ Q_SIGNALS:
     void recordingChanged();
     void dashboardProfileChanged();
     void headerChanged();
+    void askedTabChanged();
+    void marksChanged();
     void keepAwakeChanged();
 
 private:

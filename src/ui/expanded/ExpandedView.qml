@@ -10,6 +10,8 @@ Item {
     // This panel's own objects, handed over by the root view; features are used by type.
     property var vm: null
     property var artworkNamespace: null
+    // The panel's hover bus (HoverRegion): a module being built gets it only as it enters.
+    property var hoverBus: null
     // Modules are built across frames (the root view sets this, so neither the opening nor a
     // tab switch stalls on a module; the one on show stays until the next is ready).
     property bool incubatesModules: false
@@ -206,6 +208,8 @@ Item {
                         height: parent.height - (tabBar.visible ? tabBar.height + content.spacing : 0)
                         panel: panelState
                         artworkNamespace: view.artworkNamespace
+                        hoverBus: view.hoverBus
+                        tabBarSpace: tabBar.height + content.spacing
                         incubates: view.incubatesModules
                     }
                 }

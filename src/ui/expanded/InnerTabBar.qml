@@ -3,7 +3,8 @@ import QtQuick
 import Halyn
 import Halyn.Ui
 
-// The current hub's tabs as capsules sharing the bar's width.
+// The shown hub's tabs as capsules sharing the bar's width; the one marked may be the tab asked
+// for, before its module shows.
 Item {
     id: bar
 
@@ -23,7 +24,7 @@ Item {
             Item {
                 id: cell
                 required property int modelData
-                readonly property bool selected: bar.panel.tab === modelData
+                readonly property bool selected: bar.panel.markedTab === modelData
                 readonly property color foreground: selected ? bar.accent : DS.textSecondary
                 objectName: "tab" + modelData
                 width: (bar.width - 4 * (bar.modules.length - 1)) / bar.modules.length

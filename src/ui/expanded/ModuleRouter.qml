@@ -3,17 +3,22 @@ import QtQuick
 import Halyn
 import Halyn.Ui
 
-// Shows the current tab's module view. A tab change, whoever makes it, builds the new tab's
-// module beside the one on show, which stays until the new one is ready; then the two swap with
-// the fade-and-offset switch and the old one is destroyed. A later change drops a module still
-// being built, so at rest only one module exists. A module whose view is not built yet shows
-// the empty state with the module's glyph and name.
+// Shows the shown tab's module view. A tab asked for, whoever asks, has its module built beside
+// the one on show, which stays until the new one is ready; the new one takes no input until
+// then. Then the view model is told (so the header, the tab bar and the panel's size change in
+// the same frame), the two swap with the fade-and-offset switch and the old one is destroyed. A
+// later ask drops a module still being built, so at rest only one module exists. A module whose
+// view is not built yet shows the empty state with the module's glyph and name.
 Item {
     id: router
 
     required property ExpandedPanel panel
     // Handed to the Now Playing module.
     property var artworkNamespace: null
+    // The panel's hover bus, handed to the shown module alone.
+    property var hoverBus: null
+    // What the tab bar takes above the router while it shows.
+    property real tabBarSpace: 0
     // The module on show (the view, or its empty state).
     readonly property QtObject module: current ? current.module : null
     property ModuleSlot current: null
@@ -32,7 +37,8 @@ Item {
         id: slotComponent
         ModuleSlot {
             width: router.width
-            height: router.height
+            height: shown ? router.height : router.heightFor(tab)
+            hoverBus: shown ? router.hoverBus : null
         }
     }
 
@@ -52,7 +58,7 @@ Item {
     function show(animated) {
         if (!ready)
             return
-        const tab = panel.tab
+        const tab = panel.askedTab
         if (incoming) {
             if (incoming.tab === tab)
                 return
@@ -75,6 +81,8 @@ Item {
         if (slot !== incoming)
             return
         incoming = null
+        if (panel.vm)
+            panel.vm.moduleShown(slot.tab, slot)
         if (current) {
             current.gone.connect(router.moduleGone)
             current.leave(animated)
@@ -84,13 +92,20 @@ Item {
         slot.enter(animated)
     }
 
+    // The router's height once `tab` shows: a module being built is laid out at it, so its
+    // entering moves nothing (the shown module's tab bar and extra height are not its own).
+    function heightFor(tab) {
+        return height + (panel.showsTabBar ? tabBarSpace : 0) - (panel.showsTabBarFor(tab) ? tabBarSpace : 0)
+               - (panel.vm ? panel.vm.moduleExtraHeight : 0)
+    }
+
     // What the replaced module held is given back once it is gone.
     function moduleGone() {
         if (panel.vm)
             panel.vm.moduleViewLeft()
     }
 
-    readonly property int tab: panel.tab
+    readonly property int tab: panel.askedTab
     onTabChanged: show(current !== null)
     // Nothing is built before the panel's view model arrives, so opening on a tab does not
     // first build the dashboard.

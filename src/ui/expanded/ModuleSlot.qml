@@ -1,8 +1,9 @@
 import QtQuick
 import Halyn
 
-// Holds one module view while its tab is current. Its module may be incubated across frames
-// while the slot is not shown yet; once ready, it fades in rising from 5 pixels below its place
+// Holds one module view while its tab is shown. Its module may be incubated across frames
+// while the slot is not shown yet, taking no pointer, key or hover input (under the module on
+// show, it would take its clicks); once ready, it fades in rising from 5 pixels below its place
 // and, when replaced, fades out sinking 5 pixels, then destroys itself and its module.
 Item {
     id: slot
@@ -10,11 +11,16 @@ Item {
     property int tab: -1
     readonly property QtObject module: loader.item
     readonly property int duration: DS.moduleSwitch.duration
+    // Set as it enters; the router hands the hover bus only then (HoverRegion takes the nearest).
+    property bool shown: false
+    property var hoverBus: null
 
     opacity: 0
     y: 5
+    enabled: shown
 
     function enter(animated) {
+        shown = true
         loader.focus = true
         if (animated && !DS.reduceMotion) {
             entering.start()

@@ -47,7 +47,7 @@ Item {
                 required property int modelData
                 hub: modelData
                 objectName: "hub" + modelData
-                isSelected: dock.panel.hub === modelData
+                isSelected: dock.panel.markedHub === modelData
                 accent: dock.accent
                 onClicked: dock.panel.selectHub(modelData)
                 onHoveringChanged: dock.track(this)
@@ -61,7 +61,7 @@ Item {
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 2
         anchors.horizontalCenter: parent.horizontalCenter
-        isSelected: dock.panel.hub === Hub.Settings
+        isSelected: dock.panel.markedHub === Hub.Settings
         accent: dock.accent
         onClicked: dock.panel.selectHub(Hub.Settings)
         onHoveringChanged: dock.track(this)

@@ -21,7 +21,7 @@ Item {
 
     readonly property bool isOpen: vm.isOpen
     readonly property bool reduceMotion: DS.reduceMotion
-    readonly property color accent: DS.panelAccent(vm.tab, MusicManager.hasActiveSession, MusicManager.albumAccentColor)
+    readonly property color accent: DS.panelAccent(vm.shownTab, MusicManager.hasActiveSession, MusicManager.albumAccentColor)
     // The wing the controller decided, so the drawn notch and the interactive rectangle agree.
     readonly property real closedWidth: vm.notchWidth + 2 * vm.closedWing
     readonly property real closedHeight: vm.notchHeight
@@ -199,7 +199,7 @@ Item {
             sourceComponent: BloomView {}
             onLoaded: {
                 item.accent = Qt.binding(() => root.accent)
-                item.isPlaying = Qt.binding(() => root.vm.tab === Tab.NowPlaying && MusicManager.isPlaying)
+                item.isPlaying = Qt.binding(() => root.vm.shownTab === Tab.NowPlaying && MusicManager.isPlaying)
                 item.intensity = Qt.binding(() => SettingsStore.bloomIntensity)
             }
         }
@@ -237,6 +237,7 @@ Item {
             source: root.isOpen || opacity > 0 ? root.expandedSource : ""
             onLoaded: {
                 item.incubatesModules = true
+                item.hoverBus = Qt.binding(() => root.hoverBus)
                 item.vm = root.vm
             }
         }

@@ -255,6 +255,47 @@ TEST_F(ExpandedPanel, HeaderFollowsTheUpdaterAndTheTab)
     EXPECT_FALSE(panel.showsBattery());
 }
 
+// While a view shows a module, the header and the tab bar's tabs stay the shown tab's until the
+// asked one's module enters; the rail marks the asked hub at once and the tab bar the asked tab
+// where it holds it. The ask itself is remembered and closes the capture menu at once.
+TEST_F(ExpandedPanel, DuringASwitchTheHeaderShowsTheShownTabAndOnlyTheMarksTheAskedOne)
+{
+    QObject notesSlot;
+    vm.moduleShown(int(NotchTab::Notes), &notesSlot);
+    struct Case {
+        const char *name;
+        NotchTab asked;
+        NotchTab marked;
+    };
+    const Case cases[] = {
+        {"within the hub", NotchTab::Calendar, NotchTab::Calendar},
+        {"to another hub", NotchTab::Settings, NotchTab::Notes},
+    };
+    for (const Case &c : cases) {
+        panel.toggleCaptureMenu();
+        vm.setTab(c.asked);
+        EXPECT_EQ(panel.tab(), int(NotchTab::Notes)) << c.name;
+        EXPECT_EQ(panel.property("askedTab").toInt(), int(c.asked)) << c.name;
+        EXPECT_EQ(panel.hubTabs(), QList<int>({int(NotchTab::Calendar), int(NotchTab::DayProgress), int(NotchTab::Todo),
+                                               int(NotchTab::Notes), int(NotchTab::Pomodoro)}))
+            << c.name;
+        EXPECT_FALSE(panel.settingsOn()) << c.name;
+        EXPECT_EQ(panel.property("markedTab").toInt(), int(c.marked)) << c.name;
+        EXPECT_EQ(panel.property("markedHub").toInt(), int(Tabs::containing(c.asked))) << c.name;
+        EXPECT_EQ(hubNav.module(Tabs::containing(c.asked)), c.asked) << c.name;
+        EXPECT_FALSE(panel.captureMenuOpen()) << c.name;
+    }
+
+    QSignalSpy header(&panel, &Panel::headerChanged);
+    QObject settingsSlot;
+    vm.moduleShown(int(NotchTab::Settings), &settingsSlot);
+    EXPECT_EQ(header.count(), 1);
+    EXPECT_EQ(panel.tab(), int(NotchTab::Settings));
+    EXPECT_TRUE(panel.settingsOn());
+    EXPECT_FALSE(panel.showsTabBar());
+    EXPECT_EQ(panel.property("markedTab").toInt(), int(NotchTab::Settings));
+}
+
 // The panel closes once the link opened, and only then: where nothing opened it, the panel
 // stays for the banner to say why.
 TEST_F(ExpandedPanel, JoiningAMeetingClosesThePanelOnlyWhenTheLinkOpened)

@@ -34,6 +34,7 @@
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 // Lets pending layout run: rows place their children when the next frame is prepared.
@@ -397,6 +398,17 @@ public:
         while (incubatingObjectCount() > 0)
             incubateFor(5);
     }
+    // Builds one step at a time (an object's binding or completion) until `reached` holds or
+    // nothing handed over waits, as a busy machine leaves a module half built between frames.
+    bool stepUntil(const std::function<bool()> &reached)
+    {
+        while (!reached()) {
+            if (incubatingObjectCount() == 0)
+                return false;
+            incubateFor(0);
+        }
+        return true;
+    }
 };
 
 // As the program's panel does: modules are incubated across frames. The module on show stays,
@@ -453,5 +465,187 @@ TEST_F(ExpandedView, ASwitchKeepsOneModuleShown)
         EXPECT_EQ(changes.size(), c.replaced ? 1 : 0) << c.name << ": the old module gives way to the last asked alone";
         EXPECT_EQ(before.isNull(), c.replaced) << c.name;
     }
+}
+}
+
+namespace expandedview_tests {
+// The items under `root` a left click can land on (a mouse area, a text field), shown and sized.
+QList<QQuickItem *> clickTakers(QQuickItem *root)
+{
+    QList<QQuickItem *> takers;
+    if (!root || !root->isVisible())
+        return takers;
+    if ((root->acceptedMouseButtons() & Qt::LeftButton) && root->width() > 0 && root->height() > 0)
+        takers.append(root);
+    for (QQuickItem *child : root->childItems())
+        takers += clickTakers(child);
+    return takers;
+}
+
+QList<HoverRegion *> hoverRegions(QQuickItem *root)
+{
+    QList<HoverRegion *> regions;
+    for (HoverRegion *region : root->findChildren<HoverRegion *>())
+        if (region->isVisible() && region->width() > 0 && region->height() > 0)
+            regions.append(region);
+    return regions;
+}
+
+// Every item a press was sent to, in order.
+class PressWatch : public QObject {
+public:
+    PressWatch() { QCoreApplication::instance()->installEventFilter(this); }
+    bool eventFilter(QObject *receiver, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            if (auto *item = qobject_cast<QQuickItem *>(receiver))
+                reached.append(item);
+        return false;
+    }
+    QList<QPointer<QQuickItem>> reached;
+};
+
+// While the module asked for is still being built, what shows is the old tab whole: its header,
+// its tab bar and its module at its own size (the panel's height with it), with only the marks
+// of the rail and the tab bar on the tab asked for; the half-built module takes neither a click
+// nor the hover of a point it covers. Once it is built, all is the new tab's.
+TEST_F(ExpandedView, UntilTheAskedModuleIsBuiltTheOldTabShowsWholeAndTakesTheInput)
+{
+    ASSERT_TRUE(view.rootObject()->setProperty("incubatesModules", true));
+    HoverBus bus;
+    EXPECT_TRUE(view.rootObject()->setProperty("hoverBus", QVariant::fromValue<QObject *>(&bus)))
+        << "the view hands its modules the panel's hover";
+    HeldIncubation incubation;
+    view.engine()->setIncubationController(&incubation);
+    const auto restore = qScopeGuard([&] { view.engine()->setIncubationController(view.incubationController()); });
+    QQuickItem *router = ui.item("moduleRouter");
+    const auto slot = [&](const char *which) { return router->property(which).value<QQuickItem *>(); };
+    const auto title = [&] { return ui.item("moduleTitle")->property("text").toString(); };
+    const auto area = [](QQuickItem *item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    };
+    const auto showTab = [&](NotchTab tab) {
+        vm.setTab(tab);
+        return QTest::qWaitFor(
+            [&] {
+                incubation.finish();
+                QQuickItem *shown = slot("current");
+                return !slot("incoming") && shown && shown->property("tab").toInt() == int(tab)
+                       && shown->opacity() == 1;
+            },
+            5000);
+    };
+    struct Case {
+        const char *name;
+        NotchTab from;
+        NotchTab to;
+        double extraHeight; // what the old module asked for
+        bool click; // on a control of the old module the new one covers
+    };
+    const Case cases[] = {
+        {"Tools to Home", NotchTab::Translation, NotchTab::Dashboard, 0, true},
+        {"Home to Plan", NotchTab::Dashboard, NotchTab::Notes, 0, false},
+        {"Media grown to Plan", NotchTab::NowPlaying, NotchTab::Calendar, 24, false},
+        {"within Tools", NotchTab::WorldClocks, NotchTab::Converter, 0, false},
+    };
+    int hoveredAfter = 0;
+    for (const Case &c : cases) {
+        ASSERT_TRUE(showTab(c.from)) << c.name;
+        vm.setModuleExtraHeight(c.extraHeight);
+        ui.settle();
+        QQuickItem *old = slot("current");
+        const QRectF oldArea = area(router);
+        const double oldHeight = view.rootObject()->height();
+        const bool oldBar = ui.item("tabBar") != nullptr;
+        ASSERT_EQ(title(), Tabs::moduleLabel(c.from)) << c.name;
+
+        vm.setTab(c.to);
+        // Half built: where the case clicks, until it covers a control of the old module.
+        std::optional<QPointF> target;
+        const auto covers = [&] {
+            QQuickItem *incoming = slot("incoming");
+            if (!c.click) {
+                // Its module's items are in the slot's loader, the loader's item not set yet.
+                QQuickItem *loader = incoming ? incoming->childItems().value(0) : nullptr;
+                return loader && !loader->childItems().isEmpty() && !incoming->property("module").value<QObject *>();
+            }
+            for (QQuickItem *taker : clickTakers(incoming)) {
+                // Where a click can reach it: no clipping item above cuts it away.
+                const QPointF centre = shownRect(taker).center();
+                if (!shownRect(taker).contains(centre) || !oldArea.contains(centre))
+                    continue;
+                for (QQuickItem *under : clickTakers(old))
+                    if (shownRect(under).contains(centre))
+                        return (target = centre).has_value();
+            }
+            return false;
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return incubation.stepUntil(covers) || !slot("incoming"); }, 5000));
+        ASSERT_TRUE(slot("incoming")) << c.name << ": built in one step";
+        ui.settle();
+
+        EXPECT_EQ(title(), Tabs::moduleLabel(c.from)) << c.name << ": the header stays the old tab's";
+        EXPECT_EQ(area(router), oldArea) << c.name << ": the module's area stays the old tab's";
+        EXPECT_EQ(area(old).size(), oldArea.size()) << c.name;
+        EXPECT_EQ(view.rootObject()->height(), oldHeight) << c.name << ": the panel keeps the old module's height";
+        EXPECT_EQ(ui.item("tabBar") != nullptr, oldBar) << c.name << ": the tab bar stays the old hub's";
+        EXPECT_EQ(vm.property("shownTab").toInt(), int(c.from)) << c.name;
+        const QSizeF built = area(slot("incoming")).size();
+        if (target) {
+            PressWatch presses;
+            QTest::mouseClick(&view, Qt::LeftButton, {}, target->toPoint());
+            QQuickItem *incoming = slot("incoming");
+            ASSERT_TRUE(incoming) << c.name;
+            bool toOld = false;
+            for (const QPointer<QQuickItem> &item : std::as_const(presses.reached)) {
+                EXPECT_FALSE(item && incoming->isAncestorOf(item))
+                    << c.name << ": the half-built module took the click in " << item->metaObject()->className();
+                toOld = toOld || (item && old->isAncestorOf(item));
+            }
+            EXPECT_TRUE(toOld) << c.name << ": the click reaches the module on show";
+            bus.send(*target);
+            for (HoverRegion *region : incoming->findChildren<HoverRegion *>())
+                EXPECT_FALSE(region->hovered()) << c.name << ": the half-built module is hovered";
+            bus.send(std::nullopt);
+        }
+
+        const ModuleHub hub = Tabs::containing(c.to);
+        QQuickItem *hubButton = ui.item(QStringLiteral("hub%1").arg(int(hub)));
+        ASSERT_TRUE(hubButton) << c.name;
+        EXPECT_TRUE(hubButton->property("isSelected").toBool()) << c.name << ": the rail marks the hub asked for";
+        if (oldBar) {
+            const NotchTab marked = Tabs::containing(c.from) == hub ? c.to : c.from;
+            QQuickItem *cell = ui.item(QStringLiteral("tab%1").arg(int(marked)));
+            ASSERT_TRUE(cell) << c.name << ": the old tab bar is gone";
+            EXPECT_TRUE(cell->property("selected").toBool()) << c.name;
+        }
+
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                incubation.finish();
+                QQuickItem *shown = slot("current");
+                return !slot("incoming") && shown && shown->property("tab").toInt() == int(c.to)
+                       && shown->opacity() == 1;
+            },
+            5000))
+            << c.name;
+        ui.settle();
+        EXPECT_EQ(title(), Tabs::moduleLabel(c.to)) << c.name;
+        EXPECT_EQ(vm.property("shownTab").toInt(), int(c.to)) << c.name;
+        EXPECT_EQ(view.rootObject()->height(), 308) << c.name;
+        EXPECT_EQ(ui.item("tabBar") != nullptr, Tabs::modules(hub).size() >= 2) << c.name;
+        EXPECT_EQ(area(slot("current")).size(), area(router).size()) << c.name;
+        EXPECT_EQ(built, area(router).size()) << c.name << ": the new module was built at its own size";
+        // The module shown follows the panel's hover.
+        const QList<HoverRegion *> regions = hoverRegions(slot("current"));
+        if (!regions.isEmpty()) {
+            HoverRegion *region = regions.first();
+            bus.send(region->mapToScene(QPointF(region->width() / 2, region->height() / 2)));
+            EXPECT_TRUE(region->hovered()) << c.name;
+            bus.send(std::nullopt);
+            ++hoveredAfter;
+        }
+    }
+    EXPECT_GT(hoveredAfter, 0) << "no module shown had a hover region to try";
 }
 }
