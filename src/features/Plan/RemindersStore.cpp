@@ -613,15 +613,7 @@ void RemindersStore::release(const QList<Trashed> &records, bool onDisk)
             stay.insert(record.id);
             continue;
         }
-        m_source.discard(record.kept, [self = QPointer<RemindersStore>(this), record](bool gone) {
-            if (!self)
-                return;
-            self->m_leaving.remove(record.kept.id());
-            if (gone)
-                return;
-            self->drop(record);
-            self->refresh();
-        });
+        discardKept(record);
     }
     if (stay.isEmpty())
         return;
@@ -637,6 +629,21 @@ void RemindersStore::release(const QList<Trashed> &records, bool onDisk)
     refresh();
 }
 
+// The record is on disk: its file goes while it is still what the record keeps; one changed
+// since stays, and its record leaves.
+void RemindersStore::discardKept(const Trashed &record)
+{
+    m_source.discard(record.kept, [self = QPointer<RemindersStore>(this), record](bool gone) {
+        if (!self)
+            return;
+        self->m_leaving.remove(record.kept.id());
+        if (gone)
+            return;
+        self->drop(record);
+        self->refresh();
+    });
+}
+
 void RemindersStore::finishCutShortRemovals()
 {
     const QList<Trashed> records = m_trash; // an answer may change the trash at once
@@ -645,15 +652,7 @@ void RemindersStore::finishCutShortRemovals()
             continue; // nothing to compare a file with
         // Not shown meanwhile, so no removal can take it a second time.
         m_leaving.insert(record.kept.id());
-        m_source.discard(record.kept, [self = QPointer<RemindersStore>(this), record](bool gone) {
-            if (!self)
-                return;
-            self->m_leaving.remove(record.kept.id());
-            if (gone)
-                return;
-            self->drop(record);
-            self->refresh();
-        });
+        discardKept(record);
     }
 }
 

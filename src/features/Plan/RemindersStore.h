@@ -206,6 +206,7 @@ private:
     void drop(const Trashed &record);
     // start(): the items of records still in their lists go while as kept, else the records do.
     void finishCutShortRemovals();
+    void discardKept(const Trashed &record);
     void setAlreadyInList(std::optional<QString> title);
     // The list a task goes to: `chosen`, else the default list, else a new one named
     // firstListName; nothing when that list is read-only or could not be made.
