@@ -835,7 +835,8 @@ TEST(RemindersStoreLeft, TheTrashsBytesAndATaskTooLargeAreSaid)
         RemindersStore store{source, defaults, scheduler};
         store.start();
         for (int i = 0; i < c.older; ++i) {
-            for (const Reminder &r : store.reminders()) {
+            const QList<Reminder> shown = store.reminders(); // a trash changes the list at once
+            for (const Reminder &r : shown) {
                 if (r.id == QString("b/older%1.ics").arg(i))
                     store.trashTask(r);
             }
