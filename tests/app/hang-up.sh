@@ -64,16 +64,7 @@ type_note() {
 
 # Waits (10 s at most) for halyn to end, and fails unless with status 0 and $1 in notes.json.
 await_end() {
-    for _ in $(seq 100); do
-        kill -0 "$halyn_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$halyn_pid" 2>/dev/null && fail "still running 10 s after $2"
-    local status=0
-    wait "$halyn_pid" || status=$?
-    halyn_pid=
-    HALYN_PID=
-    [ "$status" = 0 ] || fail "exit status $status after $2"
+    await_exit "$2"
     grep -qF "\"text\":\"$1\"" "$notes" 2>/dev/null || fail "notes.json lacks the note typed before $2: $(cat "$notes" 2>/dev/null)"
     echo "$2: the note typed just before is saved"
 }

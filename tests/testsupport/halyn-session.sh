@@ -67,19 +67,24 @@ ask() {
     echo "$answer"
 }
 
-# Sends halyn SIGTERM and fails unless it ends within 10 s with status 0.
-end_by_sigterm() {
-    kill -TERM "$halyn_pid"
+# Waits (10 s at most) for halyn to end after $1, and fails unless it ended with status 0.
+await_exit() {
     for _ in $(seq 100); do
         kill -0 "$halyn_pid" 2>/dev/null || break
         sleep 0.1
     done
-    kill -0 "$halyn_pid" 2>/dev/null && fail "still running 10 s after SIGTERM"
+    kill -0 "$halyn_pid" 2>/dev/null && fail "still running 10 s after $1"
     local status=0
     wait "$halyn_pid" || status=$?
     halyn_pid=
     HALYN_PID=
-    [ "$status" = 0 ] || fail "exit status $status after SIGTERM"
+    [ "$status" = 0 ] || fail "exit status $status after $1"
+}
+
+# Sends halyn SIGTERM and fails unless it ends within 10 s with status 0.
+end_by_sigterm() {
+    kill -TERM "$halyn_pid"
+    await_exit SIGTERM
     echo "SIGTERM ends it"
 }
 
