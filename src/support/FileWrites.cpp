@@ -17,6 +17,7 @@ struct FileWrites::Entry {
     // Callers waiting for the outcome, by the state they handed over.
     std::vector<std::pair<quint64, Done>> waiting;
     bool failed = false;
+    AtQuit atQuit = AtQuit::write; // of the newest state
 
     bool onDisk() const { return writer.written() >= writer.handedOver(); }
 };
@@ -58,9 +59,9 @@ void FileWrites::remove(const QString &path, Done done)
     hand(path, std::move(job), std::optional<QByteArray>(), std::move(done));
 }
 
-void FileWrites::remove(const QString &path, StoreWriter::Job job, Done done)
+void FileWrites::remove(const QString &path, StoreWriter::Job job, Done done, AtQuit atQuit)
 {
-    hand(path, std::move(job), std::optional<QByteArray>(), std::move(done));
+    hand(path, std::move(job), std::optional<QByteArray>(), std::move(done), atQuit);
 }
 
 void FileWrites::apply(const QString &key, StoreWriter::Job job, Done done)
@@ -69,12 +70,13 @@ void FileWrites::apply(const QString &key, StoreWriter::Job job, Done done)
 }
 
 void FileWrites::hand(const QString &key, StoreWriter::Job job, std::optional<std::optional<QByteArray>> content,
-                      Done done)
+                      Done done, AtQuit atQuit)
 {
     prune();
     Entry &e = entry(key);
     e.latest = job;
     e.content = std::move(content);
+    e.atQuit = atQuit;
     e.failed = false;
     e.writer.apply(std::move(job));
     if (done)
@@ -174,7 +176,7 @@ bool FileWrites::flush()
     m_retry.cancel();
     bool all = true;
     for (auto &[key, e] : m_entries) {
-        if (e->onDisk())
+        if (e->onDisk() || e->atQuit == AtQuit::mayLeave)
             continue;
         e->failed = !e->writer.finishNow(e->latest);
         all = all && !e->failed;

@@ -44,9 +44,12 @@ public:
     void write(const QString &path, QByteArray bytes, StoreWriter::Job job, Done done = {});
     // The file goes (already gone counts as done).
     void remove(const QString &path, Done done = {});
+    // Whether flush() at quit writes a state still waiting, or may leave it undone (its done
+    // told false): a removal whose record finishes it at the next start need not hold the quit.
+    enum class AtQuit { write, mayLeave };
     // A removal made by `job`, which may find on the pool that the file is to stay; pending()
     // shows a removal meanwhile.
-    void remove(const QString &path, StoreWriter::Job job, Done done);
+    void remove(const QString &path, StoreWriter::Job job, Done done, AtQuit atQuit = AtQuit::write);
     // A write made by `job` on the pool, ordered with the other states of `key`: for a change
     // that spans files which must land in order (a backup before the file it keeps).
     void apply(const QString &key, StoreWriter::Job job, Done done = {});
@@ -63,7 +66,8 @@ public:
     // A failed write waiting to be tried again.
     bool isRetrying() const { return m_retry.isActive(); }
     // At quit: writes every pending state on the calling thread; a write the pool has under way
-    // is waited for, not run again. True when everything is on disk.
+    // is waited for, not run again; a state that may be left is neither written nor waited for.
+    // True when everything but what was left is on disk.
     bool flush();
     // Each time the pool is done with a file: its key and whether its newest state is on disk
     // (the owner may read back what it shows). Main thread.
@@ -72,7 +76,8 @@ public:
 private:
     struct Entry;
     Entry &entry(const QString &key);
-    void hand(const QString &key, StoreWriter::Job job, std::optional<std::optional<QByteArray>> content, Done done);
+    void hand(const QString &key, StoreWriter::Job job, std::optional<std::optional<QByteArray>> content, Done done,
+              AtQuit atQuit = AtQuit::write);
     void settled(const QString &key);
     void retryFailed();
     void prune();

@@ -1,6 +1,7 @@
 #include "OutsideFile.h"
 
 #include <QFile>
+#include <QMutex>
 
 #include <cerrno>
 #include <cstring>
@@ -26,14 +27,24 @@ QString errnoText(int error)
     return QString::fromLocal8Bit(strerror(error));
 }
 
+QMutex failingMutex;
+std::function<int(const QString &)> failing;
+
+int injectedFailure(const QString &path)
+{
+    QMutexLocker lock(&failingMutex);
+    return failing ? failing(path) : 0;
+}
+
 OutsideFile::Opened openRegular(const QString &path, OutsideFile::Links links)
 {
     OutsideFile::Opened opened;
     const int flags =
         O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (links == OutsideFile::Links::refuse ? O_NOFOLLOW : 0);
-    const int fd = ::open(QFile::encodeName(path).constData(), flags);
+    const int injected = injectedFailure(path);
+    const int fd = injected ? -1 : ::open(QFile::encodeName(path).constData(), flags);
     if (fd < 0) {
-        const int error = errno;
+        const int error = injected ? injected : errno;
         if (error == ENOENT || error == ENOTDIR) {
             opened.status = Read::missing;
             opened.error = QStringLiteral("no such file");
@@ -167,4 +178,10 @@ bool OutsideFile::Opened::into(QFile &file)
         return true;
     ::close(handle);
     return false;
+}
+
+void OutsideFile::setFailureForTesting(std::function<int(const QString &path)> fails)
+{
+    QMutexLocker lock(&failingMutex);
+    failing = std::move(fails);
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 class QFile;
 
@@ -53,4 +54,8 @@ struct Opened {
     bool into(QFile &file);
 };
 Opened open(const QString &path, Links links = Links::follow);
+
+// Tests only: a path for which `failing` gives an error number fails to open with it (0: opened as
+// usual), on the thread that reads: a dead mount or a failing disk. Empty: nothing fails.
+void setFailureForTesting(std::function<int(const QString &path)> failing);
 }

@@ -268,3 +268,41 @@ TEST_F(FileWritesTest, AJobUnderWayWhenTheFlushComesRunsOnce)
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_FALSE(writes.hasUnsavedChanges());
 }
+
+// A removal that may be left at quit holds no flush: neither one the pool is running nor a newer
+// one still waiting is waited for or run there; its caller is told it did not land. What the user
+// made meanwhile (a write of another file) is written as always.
+TEST_F(FileWritesTest, TheFlushLeavesARemovalThatMayWaitForTheNextStart)
+{
+    FileWrites writes(time, time);
+    const QString path = file(QStringLiteral("item.ics"));
+    const QString made = file(QStringLiteral("made.ics"));
+    ASSERT_TRUE(AtomicFile::write(path, "task"));
+    QSemaphore started;
+    QSemaphore gate;
+    std::atomic<int> runs = 0;
+    QList<bool> told;
+    const auto removal = [&](bool holds) -> StoreWriter::Job {
+        return [&, holds](JsonStoreFile &, QString *error) {
+            ++runs;
+            if (holds) {
+                started.release();
+                gate.acquire();
+            }
+            return AtomicFile::remove(path, error);
+        };
+    };
+    writes.remove(
+        path, removal(true), [&](bool w) { told.append(w); }, FileWrites::AtQuit::mayLeave);
+    started.acquire(); // the pool runs it now, held
+    writes.remove(
+        path, removal(false), [&](bool w) { told.append(w); }, FileWrites::AtQuit::mayLeave);
+    writes.write(made, "new task");
+    EXPECT_TRUE(writes.flush());
+    EXPECT_EQ(told, QList<bool>({false, false}));
+    EXPECT_EQ(runs, 1) << "the waiting one ran in the flush";
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(TestFiles::readAll(made), "new task");
+    gate.release();
+    settle(); // the jobs use what this test holds
+}

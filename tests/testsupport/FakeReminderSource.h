@@ -20,6 +20,7 @@ public:
     QSet<QString> failingToggles;
     QSet<QString> failingRemovals;
     QSet<QString> failingDiscards;
+    QHash<QString, Discarded> discardVerdicts; // gone when not listed
     // The bytes an item's file would have (a few dozen when not listed): remove() keeps none over
     // its limit.
     QHash<QString, qsizetype> sizes;
@@ -140,17 +141,16 @@ public:
         }
         done(kept, false);
     }
-    // The item goes here, unless its id is listed to stay (a change synced in since it was kept).
-    void discard(const KeptReminder &kept, std::function<void(bool)> done) override
+    // The item goes here, unless its id is listed to stay (a change synced in since it was kept)
+    // or given another verdict (a read that failed, its list missing, another task there).
+    void discard(const KeptReminder &kept, std::function<void(Discarded)> done) override
     {
         const QString id = kept.id();
         discarded.append(id);
-        if (failingDiscards.contains(id)) {
-            done(false);
-            return;
-        }
-        items.removeIf([&](const ReminderItem &i) { return i.id == id; });
-        done(true);
+        const Discarded verdict = failingDiscards.contains(id) ? Discarded::stays : discardVerdicts.value(id);
+        if (verdict == Discarded::gone)
+            items.removeIf([&](const ReminderItem &i) { return i.id == id; });
+        done(verdict);
     }
     void restore(const KeptReminder &kept, const QString &listId, std::function<void(Restored)> done) override
     {

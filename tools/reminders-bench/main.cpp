@@ -96,7 +96,7 @@ public:
     {
         m_inner.remove(id, keepLimit, std::move(done));
     }
-    void discard(const KeptReminder &kept, std::function<void(bool)> done) override
+    void discard(const KeptReminder &kept, std::function<void(Discarded)> done) override
     {
         m_inner.discard(kept, std::move(done));
     }

@@ -17,7 +17,6 @@
 #include <utility>
 #include <vector>
 
-const QString RemindersStore::trashKey = QStringLiteral("taskTrash");
 const QString RemindersStore::orderKey = QStringLiteral("taskManualOrder");
 
 namespace {
@@ -76,8 +75,16 @@ std::optional<QColor> listColor(const QString &text)
 
 RemindersStore::RemindersStore(ReminderSource &source, UserDefaults &defaults, const Clock &clock, UrlOpener *opener,
                                QObject *parent)
-    : QObject(parent), m_source(source), m_defaults(defaults), m_clock(clock), m_opener(opener)
-{}
+    : QObject(parent),
+      m_source(source),
+      m_defaults(defaults),
+      m_clock(clock),
+      m_opener(opener),
+      m_bin(source, defaults, clock)
+{
+    connect(&m_bin, &RemindersTrash::changed, this, &RemindersStore::trashChanged);
+    connect(&m_bin, &RemindersTrash::itemsShown, this, &RemindersStore::refresh);
+}
 
 void RemindersStore::openRemindersFolder()
 {
@@ -112,9 +119,7 @@ void RemindersStore::start()
         return;
     }
     setAccess(Access::Granted);
-    loadTrash();
-    if (!std::exchange(m_finishedCutShort, true))
-        finishCutShortRemovals();
+    m_bin.load();
     loadOrder();
     refresh();
     if (!m_observing) {
@@ -127,12 +132,7 @@ void RemindersStore::start()
 void RemindersStore::flush()
 {
     m_quitting = true;
-    m_source.flush();
-    if (m_releasing.isEmpty())
-        return;
-    // The records of what the removal read, on disk now (the quit's one synchronous write), so
-    // their items may go, by a second flush.
-    m_defaults.synchronize();
+    m_bin.quit();
     m_source.flush();
 }
 
@@ -168,7 +168,7 @@ void RemindersStore::merge(const ReminderSnapshot &snapshot)
     QString added; // the newest reminder that was not there before, incomplete
     for (const ReminderItem &item : snapshot.items) {
         ids.insert(item.id);
-        if (m_leaving.contains(item.id))
+        if (m_bin.hides(item.id))
             continue; // in the trash already
         if (m_addAwaited && !item.completed && !m_sourceIds.contains(item.id))
             added = item.id;
@@ -193,6 +193,8 @@ void RemindersStore::merge(const ReminderSnapshot &snapshot)
         m_addAwaited = false;
         Q_EMIT reminderAdded(added);
     }
+    // Last: what a list's return finishes stays hidden in this snapshot, read before it went.
+    m_bin.listsSeen(m_sourceLists);
 }
 
 void RemindersStore::setReminders(QList<Reminder> reminders)
@@ -375,7 +377,7 @@ void RemindersStore::removeAndArchive(const QList<Reminder> &items, Action actio
     removal->action = action;
     // A task already on its way out is not asked again (its file would read as gone).
     for (const Reminder &r : items) {
-        if (!m_removing.contains(r.id) && !m_leaving.contains(r.id)) {
+        if (!m_removing.contains(r.id) && !m_bin.hides(r.id)) {
             m_removing.insert(r.id);
             removal->left.append(r);
         }
@@ -501,7 +503,7 @@ void RemindersStore::restore(const Trashed &record)
                     return;
                 self->m_restoring.remove(record.id);
                 if (landed)
-                    self->drop(record);
+                    self->m_bin.drop(record.id);
             });
         if (!taken)
             m_restoring.remove(record.id);
@@ -510,9 +512,22 @@ void RemindersStore::restore(const Trashed &record)
     if (m_restoring.contains(record.id))
         return; // on its way back
     setAlreadyInList(std::nullopt);
-    // Its item has not gone yet: it stays (and is put back, should a sync have removed it).
-    if (m_releasing.remove(record.id))
-        m_leaving.remove(record.kept.id());
+    // The record stays until the item is back: a write that never lands loses nothing.
+    m_restoring.insert(record.id);
+    m_bin.readyToRestore(record, [self = QPointer<RemindersStore>(this), record](bool go) {
+        if (!self)
+            return;
+        if (go) {
+            self->restoreKept(record);
+            return;
+        }
+        self->m_restoring.remove(record.id);
+        Log::write(QStringLiteral("%1 was not restored: the trash could not be saved").arg(record.kept.id()));
+    });
+}
+
+void RemindersStore::restoreKept(const Trashed &record)
+{
     // Its own list where it still takes tasks, else one of its list's title.
     const auto writable = [this](const auto &matches) -> std::optional<ReminderList> {
         for (const ReminderList &list : m_sourceLists) {
@@ -526,10 +541,11 @@ void RemindersStore::restore(const Trashed &record)
     if (!chosen)
         chosen = writable([&record](const ReminderList &list) { return list.title == record.listName; });
     const std::optional<QString> listId = targetList(chosen);
-    if (!listId)
+    if (!listId) {
+        m_restoring.remove(record.id);
+        refresh();
         return;
-    // The record stays until the item is back: a write that never lands loses nothing.
-    m_restoring.insert(record.id);
+    }
     m_source.restore(
         record.kept, *listId, [self = QPointer<RemindersStore>(this), record](ReminderSource::Restored restored) {
             if (!self)
@@ -542,39 +558,12 @@ void RemindersStore::restore(const Trashed &record)
                 self->setAlreadyInList(record.title);
             }
             if (restored != ReminderSource::Restored::failed)
-                self->drop(record);
+                self->m_bin.drop(record.id);
             self->refresh();
         });
 }
 
 // Trash
-
-void RemindersStore::loadTrash()
-{
-    const auto bytes = m_defaults.dataValue(trashKey);
-    if (!bytes)
-        return;
-    QString why;
-    const auto decoded = TaskTrash::decode(*bytes, &why);
-    if (!decoded) {
-        if (!m_unreadableTrash)
-            Log::write(QStringLiteral("%1 in %2 is unreadable (%3); the trash shows empty")
-                           .arg(trashKey, m_defaults.filePath(), why));
-        m_unreadableTrash = *bytes;
-        return;
-    }
-    if (*decoded == m_trash)
-        return;
-    m_trash = *decoded;
-    Q_EMIT trashChanged();
-}
-
-void RemindersStore::saveTrash()
-{
-    if (m_unreadableTrash)
-        m_defaults.setAside(trashKey, *std::exchange(m_unreadableTrash, std::nullopt), m_clock.now());
-    m_defaults.setData(trashKey, TaskTrash::encode(m_trash));
-}
 
 void RemindersStore::archive(const Removal &removal)
 {
@@ -583,77 +572,7 @@ void RemindersStore::archive(const Removal &removal)
     QList<Reminder> next = m_reminders;
     next.removeIf([&removal](const Reminder &r) { return removal.removed.contains(r.id); });
     setReminders(std::move(next));
-    m_trash = TaskTrash::bounded(removal.trashed + m_trash);
-    Q_EMIT trashChanged();
-    saveTrash();
-    // The items go only once their records are on disk: one save for the whole removal.
-    for (const Trashed &record : removal.trashed) {
-        if (!record.kept.content.isEmpty()) {
-            m_leaving.insert(record.kept.id());
-            m_releasing.insert(record.id);
-        }
-    }
-    m_defaults.whenSaved([self = QPointer<RemindersStore>(this), records = removal.trashed](bool onDisk) {
-        if (self)
-            self->release(records, onDisk);
-    });
-}
-
-void RemindersStore::release(const QList<Trashed> &records, bool onDisk)
-{
-    QSet<QString> stay;
-    for (const Trashed &record : records) {
-        if (!m_releasing.remove(record.id))
-            continue; // restored meanwhile, or gone already when read
-        const bool kept = onDisk && std::any_of(m_trash.cbegin(), m_trash.cend(), [&record](const Trashed &t) {
-                              return t.id == record.id;
-                          });
-        if (!kept) {
-            m_leaving.remove(record.kept.id());
-            stay.insert(record.id);
-            continue;
-        }
-        discardKept(record);
-    }
-    if (stay.isEmpty())
-        return;
-    // Their records could not be kept: the tasks show where they are, as a failed removal does.
-    Log::write(
-        QStringLiteral("%1 removed tasks stay in their lists: the trash did not keep them on disk").arg(stay.size()));
-    const qsizetype before = m_trash.size();
-    m_trash.removeIf([&stay](const Trashed &t) { return stay.contains(t.id); });
-    if (m_trash.size() != before) {
-        Q_EMIT trashChanged();
-        saveTrash();
-    }
-    refresh();
-}
-
-// The record is on disk: its file goes while it is still what the record keeps; one changed
-// since stays, and its record leaves.
-void RemindersStore::discardKept(const Trashed &record)
-{
-    m_source.discard(record.kept, [self = QPointer<RemindersStore>(this), record](bool gone) {
-        if (!self)
-            return;
-        self->m_leaving.remove(record.kept.id());
-        if (gone)
-            return;
-        self->drop(record);
-        self->refresh();
-    });
-}
-
-void RemindersStore::finishCutShortRemovals()
-{
-    const QList<Trashed> records = m_trash; // an answer may change the trash at once
-    for (const Trashed &record : records) {
-        if (record.kept.content.isEmpty())
-            continue; // nothing to compare a file with
-        // Not shown meanwhile, so no removal can take it a second time.
-        m_leaving.insert(record.kept.id());
-        discardKept(record);
-    }
+    m_bin.keep(removal.trashed);
 }
 
 void RemindersStore::setAlreadyInList(std::optional<QString> title)
@@ -667,27 +586,13 @@ void RemindersStore::setAlreadyInList(std::optional<QString> title)
 void RemindersStore::emptyTrash()
 {
     setAlreadyInList(std::nullopt);
-    m_trash.clear();
-    Q_EMIT trashChanged();
-    saveTrash();
-}
-
-void RemindersStore::drop(const Trashed &record)
-{
-    QList<Trashed> next;
-    for (const Trashed &t : m_trash) {
-        if (t.id != record.id)
-            next.append(t);
-    }
-    m_trash = next;
-    Q_EMIT trashChanged();
-    saveTrash();
+    m_bin.clear();
 }
 
 void RemindersStore::deleteForever(const Trashed &record)
 {
     setAlreadyInList(std::nullopt);
-    drop(record);
+    m_bin.drop(record.id);
 }
 
 // Manual order

@@ -4,6 +4,7 @@
 #include "DueChoice.h"
 #include "FeatureRegistry.h"
 #include "ReminderSource.h"
+#include "RemindersTrash.h"
 #include "TaskTrash.h"
 
 #include <QColor>
@@ -23,8 +24,8 @@ class UserDefaults;
 // The user's reminders: the source's lists and reminders as one list in a fixed order (at most
 // 80 incomplete ones, the soonest, then those completed in the last seven days), the groups
 // per list, a local trash of removed reminders and the user's drag order. The source is the
-// truth; `reminders` is a filtered copy replaced whole by each refresh. The trash keeps each
-// removed item whole (TaskTrash), so Restore puts back the same item; it and the order live in
+// truth; `reminders` is a filtered copy replaced whole by each refresh. The trash (RemindersTrash)
+// keeps each removed item whole, so Restore puts back the same item; it and the order live in
 // the user defaults ("taskTrash", "taskManualOrder"). An item leaves the source only once its
 // record is on disk. Main thread only.
 class RemindersStore : public QObject, public AppFeature {
@@ -75,7 +76,7 @@ public:
 
     static constexpr int incompleteCap = 80;
     static constexpr int completedWindowDays = 7;
-    static const QString trashKey;
+    static inline const QString &trashKey = RemindersTrash::key;
     static const QString orderKey;
 
     // Without an opener the folder never opens (tests that do not look at it).
@@ -91,13 +92,12 @@ public:
     // nothing else changes) and, when granted, loads the trash and the order, refreshes and
     // follows the source's changes (once). Safe to call again at any time. A stored trash it
     // cannot read shows empty and is kept as "taskTrash.unreadable-<time>" before the first save.
-    // The first time, before anything can be removed, it finishes a removal cut short (a crash
-    // between the trash's save and the files' going): each item still in its list as its record
-    // keeps it goes (the record is on disk); one changed since stays, and its record leaves.
+    // The first time, before anything can be removed, it finishes the removals a crash or the
+    // quit cut short (RemindersTrash: only records marked as under way).
     void start() override;
     // At quit: what the source still has on its way is written; a removal under way stops
-    // after the task it is at (the rest stay where they are), and what it read goes once its
-    // records are on disk.
+    // after the task it is at (the rest stay where they are); the files of what it read go at the
+    // next start, by their records' marks.
     void flush() override;
     ReminderSource &source() const { return m_source; }
     // Reads the source in the background; the answer replaces `lists` and `reminders` unless a
@@ -109,10 +109,10 @@ public:
     bool sourceAccessGranted() const { return m_source.checkAccess(); }
     const QList<Reminder> &reminders() const { return m_reminders; }
     QStringList lists() const { return m_lists; }
-    const QList<Trashed> &trash() const { return m_trash; }
+    const QList<Trashed> &trash() const { return m_bin.records(); }
     const QStringList &manualOrder() const { return m_manualOrder; }
     int count() const { return int(m_reminders.size()); }
-    int trashCount() const { return int(m_trash.size()); }
+    int trashCount() const { return int(m_bin.records().size()); }
     bool hasCompleted() const;
     // Until the next removal starts; nothing for a removal stopped by the quit.
     const std::optional<LeftInPlace> &leftInPlace() const { return m_leftInPlace; }
@@ -193,20 +193,12 @@ private:
     void setAccess(Access access);
     void merge(const ReminderSnapshot &snapshot);
     void setReminders(QList<Reminder> reminders);
-    void loadTrash();
-    void saveTrash();
     struct Removal;
     // What one removal took leaves the list, its records on top of the trash; the items go from
     // the source once the records are on disk.
     void archive(const Removal &removal);
-    // Once the save of `records` landed (or failed): each item still kept in the trash goes
-    // from the source; the others (the save failed, or the item stays) leave the trash and show
-    // in the list again.
-    void release(const QList<Trashed> &records, bool onDisk);
-    void drop(const Trashed &record);
-    // start(): the items of records still in their lists go while as kept, else the records do.
-    void finishCutShortRemovals();
-    void discardKept(const Trashed &record);
+    // Restore, once no start can take the item again.
+    void restoreKept(const Trashed &record);
     void setAlreadyInList(std::optional<QString> title);
     // The list a task goes to: `chosen`, else the default list, else a new one named
     // firstListName; nothing when that list is read-only or could not be made.
@@ -229,9 +221,7 @@ private:
     QList<ReminderList> m_sourceLists;
     QStringList m_lists;
     QList<Reminder> m_reminders;
-    QList<Trashed> m_trash;
-    // The stored trash as it was when it could not be read, until it is set aside.
-    std::optional<QByteArray> m_unreadableTrash;
+    RemindersTrash m_bin;
     QStringList m_manualOrder;
     bool m_observing = false;
     // Every id of the last snapshot, so what an add brought shows as new in the next.
@@ -243,13 +233,8 @@ private:
     QSet<QString> m_restoring;
     // Tasks on their way out.
     QSet<QString> m_removing;
-    // Tasks in the trash whose item is still in the source, until it goes (not shown), and their
-    // records waiting for their save to land.
-    QSet<QString> m_leaving;
-    QSet<QString> m_releasing;
     bool m_quitting = false;
     std::optional<LeftInPlace> m_leftInPlace;
     QList<UnsavedAdd> m_givenBack;
     std::optional<QString> m_alreadyInList;
-    bool m_finishedCutShort = false;
 };

@@ -13,6 +13,7 @@ const QLatin1String dueKey("due");
 const QLatin1String listKey("list");
 const QLatin1String nameKey("name");
 const QLatin1String itemKey("item");
+const QLatin1String removingKey("removing");
 
 std::optional<QList<TrashedTask>> refused(QString *why, const QString &reason)
 {
@@ -59,6 +60,8 @@ QByteArray encode(const QList<TrashedTask> &trash)
             object.insert(nameKey, t.kept.name);
         if (!t.kept.content.isEmpty())
             object.insert(itemKey, QString::fromLatin1(t.kept.content.toBase64()));
+        if (t.removing)
+            object.insert(removingKey, true);
         array.append(object);
     }
     return JsonCoding::toBytes(array);
@@ -104,6 +107,10 @@ std::optional<QList<TrashedTask>> decode(const QByteArray &bytes, QString *why)
         if (content.decoded.size() > itemLimit)
             return refused(why, tooLarge);
         task.kept = {*list, *name, content.decoded};
+        const QJsonValue removing = object.value(removingKey);
+        if (!removing.isUndefined() && !removing.isBool())
+            return refused(why, QStringLiteral("a record's removal mark is not true or false"));
+        task.removing = removing.toBool(false);
         trash.append(std::move(task));
     }
     return bounded(std::move(trash));

@@ -18,6 +18,9 @@ struct TrashedTask {
     // No content in records kept before whole items were, and for an item gone before it could
     // be kept: those come back as a new task of that title, list and due date.
     KeptReminder kept;
+    // Saved before the item's file goes and cleared once it is gone: only such a record may
+    // let a file go when a start (or its list's return) finds its removal cut short.
+    bool removing = false;
     bool operator==(const TrashedTask &) const = default;
 };
 
@@ -36,7 +39,8 @@ QList<TrashedTask> bounded(QList<TrashedTask> trash);
 QByteArray encode(const QList<TrashedTask> &trash);
 // Nothing when the text is no JSON array of records with "id", "title" and "listName" strings, or
 // a record's "list", "name" or "item" is there but no string, its item no Base64 or over
-// itemLimit (`why` says which). Records without an item, as older versions wrote them, read.
+// itemLimit, or its "removing" there but no boolean (`why` says which). Records without an item
+// or a mark, as older versions wrote them, read (unmarked).
 // What lies beyond the limits is dropped, as a save would drop it.
 std::optional<QList<TrashedTask>> decode(const QByteArray &bytes, QString *why = nullptr);
 }

@@ -76,10 +76,18 @@ public:
     // is not removed; then `tooLarge` is true). One gone already counts as removed, with no content.
     using Removed = std::function<void(std::optional<KeptReminder> kept, bool tooLarge)>;
     virtual void remove(const QString &id, qint64 keepLimit, Removed done) = 0;
-    // The second half, once what keeps the item is on disk: the item goes while it is as kept.
-    // `done` is told on the main thread whether it is gone (or was already, or never was where
-    // the kept item names); false when it stays (changed since it was kept, or its removal failed).
-    virtual void discard(const KeptReminder &kept, std::function<void(bool gone)> done) = 0;
+    // What the second half of a removal found where the kept item was.
+    enum class Discarded {
+        gone, // the item went, or no file of that name was in its list
+        elsewhere, // the name holds another task now (another UID, or a file too large to read)
+        stays, // the same task, changed since it was kept, or its removal failed: it stays
+        unknown, // not read (any failure but "no such file"), or not done at quit: no verdict
+        listMissing, // its list is not there (not mounted yet, its link leading nowhere): no verdict
+    };
+    // The second half, once what keeps the item is on disk: the item goes while it is byte for
+    // byte as kept. `done` is told on the main thread. One still waiting at quit may be left
+    // undone (its record says it was under way).
+    virtual void discard(const KeptReminder &kept, std::function<void(Discarded)> done) = 0;
     enum class Restored {
         back, // in the list now (or was already, as kept)
         failed, // refused, not written, or its list went before it landed

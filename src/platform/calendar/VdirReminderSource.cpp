@@ -27,6 +27,7 @@ struct VdirReminderSource::Cache {
         qint64 size = 0;
         VTodoMapping::Verdict verdict = VTodoMapping::Verdict::Rejected;
         QByteArray bytes; // of a task
+        QString uid; // as parsed, "" when it has none
         ReminderItem item;
         qint64 createdMs = 0;
     };
@@ -112,6 +113,7 @@ ReminderSnapshot readAll(const VdirCollection &collection, VdirReminderSource::C
                     const auto reading = VTodoMapping::read(read.bytes, fromNs(file.modifiedNs));
                     entry.verdict = reading.verdict;
                     entry.item = reading.item;
+                    entry.uid = reading.uid;
                     entry.createdMs = reading.created.isValid() ? reading.created.toMSecsSinceEpoch() : 0;
                     if (entry.verdict == VTodoMapping::Verdict::Usable) {
                         // What a tick starts from, without the reader's spare room.
@@ -151,21 +153,26 @@ ReminderSnapshot readAll(const VdirCollection &collection, VdirReminderSource::C
     return snapshot;
 }
 
-// On the pool: whether one of `files` is the task `uid`. Only a file naming it, its folded lines
-// joined, is parsed.
-bool holdsTask(const QList<VdirCollection::Item> &files, const QString &uid)
+// On the pool: whether a file of the list is the task `uid`, UIDs compared as parsed. A file
+// unchanged since the last fetch is looked up in its index; only the others are read.
+bool holdsTask(const VdirCollection &collection, const QString &listId, const QString &uid,
+               VdirReminderSource::Cache &cache)
 {
-    const QByteArray name = uid.toUtf8();
-    for (const VdirCollection::Item &file : files) {
-        const OutsideFile::Read read = OutsideFile::whole(file.path, VdirReminderSource::fileLimit);
-        if (!read.ok())
-            continue;
-        QByteArray unfolded(read.bytes.constData(), read.bytes.size());
-        unfolded.replace("\r\n ", "").replace("\r\n\t", "").replace("\n ", "").replace("\n\t", "");
-        if (unfolded.contains(name) && VTodoMapping::read(read.bytes, {}).uid == uid)
-            return true;
+    QStringList unread;
+    {
+        std::lock_guard<std::mutex> lock(cache.mutex);
+        for (const VdirCollection::Item &file : collection.items(listId)) {
+            const auto found = cache.entries.constFind(listId + QLatin1Char('/') + file.name);
+            if (found == cache.entries.cend() || found->modifiedNs != file.modifiedNs || found->size != file.size)
+                unread.append(file.path);
+            else if (found->uid == uid)
+                return true;
+        }
     }
-    return false;
+    return std::any_of(unread.cbegin(), unread.cend(), [&uid](const QString &path) {
+        const OutsideFile::Read read = OutsideFile::whole(path, VdirReminderSource::fileLimit);
+        return read.ok() && VTodoMapping::read(read.bytes, {}).uid == uid;
+    });
 }
 }
 
@@ -458,45 +465,61 @@ void VdirReminderSource::remove(const QString &id, qint64 keepLimit, Removed don
                    });
 }
 
-void VdirReminderSource::discard(const KeptReminder &kept, std::function<void(bool gone)> done)
+void VdirReminderSource::discard(const KeptReminder &kept, std::function<void(Discarded)> done)
 {
     const QString id = kept.id();
     const QString path = splitId(id) ? m_collection.itemPath(kept.listId, kept.name) : QString();
     if (path.isEmpty()) {
-        done(true); // no file of the lists has that name
+        done(Discarded::gone); // no file of the lists has that name
         return;
     }
-    // Removed on the pool, in order with the file's other writes, only while it is what the
-    // trash keeps: a change synced in since stays, and so does the task. A write of what the
-    // trash keeps still waiting is replaced: the disk holds an older state of the same task.
+    // Removed on the pool, in order with the file's other writes, only while it is byte for byte
+    // what the trash keeps: a change synced in since stays, and so does the task; another task
+    // under that name is no verdict on this one. A write of what the trash keeps still waiting is
+    // replaced: the disk holds an older state of the same task. Only "no such file" in a folder
+    // that is there says the item is gone; any other failure (a dead mount, EIO, EACCES) says
+    // nothing.
     const auto pending = m_writes.pending(path);
     const bool replacesKept = pending && *pending && **pending == kept.content;
     struct Outcome {
-        bool gone = false;
+        Discarded verdict = Discarded::unknown;
         QString why;
     };
     auto outcome = std::make_shared<Outcome>();
-    StoreWriter::Job job = [path, content = kept.content, replacesKept, outcome](JsonStoreFile &, QString *) {
-        const OutsideFile::Read read = OutsideFile::whole(path, std::max<qint64>(content.size(), 1));
-        if (read.status == OutsideFile::Read::missing)
-            outcome->gone = true;
-        else if (!replacesKept && (!read.ok() || read.bytes != content))
-            outcome->why = read.ok() || read.status == OutsideFile::Read::tooLarge ? QStringLiteral("it changed since")
-                                                                                   : read.error;
-        else if (QString error; AtomicFile::remove(path, &error))
-            outcome->gone = true;
-        else
+    StoreWriter::Job job = [path, folderPath = m_collection.folderPath(kept.listId), content = kept.content,
+                            replacesKept, outcome](JsonStoreFile &, QString *) {
+        const OutsideFile::Read read = OutsideFile::whole(path, fileLimit);
+        if (read.status == OutsideFile::Read::missing) {
+            outcome->verdict = QFileInfo(folderPath).isDir() ? Discarded::gone : Discarded::listMissing;
+        } else if (read.status == OutsideFile::Read::tooLarge) {
+            outcome->verdict = Discarded::elsewhere; // not a task the trash kept
+        } else if (!read.ok()) {
+            outcome->why = read.error;
+        } else if (replacesKept || read.bytes == content) {
+            QString error;
+            const bool removed = AtomicFile::remove(path, &error);
+            outcome->verdict = removed ? Discarded::gone : Discarded::stays;
             outcome->why = error;
+        } else {
+            const QString uid = VTodoMapping::read(content, {}).uid;
+            const bool same = !uid.isEmpty() && VTodoMapping::read(read.bytes, {}).uid == uid;
+            outcome->verdict = same ? Discarded::stays : Discarded::elsewhere;
+            outcome->why = same ? QStringLiteral("it changed since") : QString();
+        }
         return true; // the outcome is told, never tried again
     };
-    m_writes.remove(path, std::move(job), [this, id, outcome, done = std::move(done)](bool) {
-        if (outcome->gone) {
-            m_known.remove(id);
-        } else if (!outcome->why.isEmpty()) {
-            Log::write(QStringLiteral("reminder file %1 is left where it is (%2)").arg(id, outcome->why));
-        }
-        done(outcome->gone);
-    });
+    m_writes.remove(
+        path, std::move(job),
+        [this, id, outcome, done = std::move(done)](bool written) {
+            // Not run (a newer change of the file came first, or left at quit): no verdict.
+            const Discarded verdict = written ? outcome->verdict : Discarded::unknown;
+            if (verdict == Discarded::gone)
+                m_known.remove(id);
+            else if (written && !outcome->why.isEmpty())
+                Log::write(QStringLiteral("reminder file %1 is left where it is (%2)").arg(id, outcome->why));
+            done(verdict);
+        },
+        FileWrites::AtQuit::mayLeave);
 }
 
 void VdirReminderSource::restore(const KeptReminder &kept, const QString &listId, std::function<void(Restored)> done)
@@ -538,8 +561,8 @@ void VdirReminderSource::restore(const KeptReminder &kept, const QString &listId
         std::atomic<bool> held = false;
     };
     auto outcome = std::make_shared<Outcome>();
-    StoreWriter::Job job = [lists = m_lists, asked = ++m_lists->asked, collection = m_collection, listId,
-                            folderPath = m_collection.folderPath(listId), path, newPath, bytes = kept.content,
+    StoreWriter::Job job = [lists = m_lists, cache = m_cache, asked = ++m_lists->asked, collection = m_collection,
+                            listId, folderPath = m_collection.folderPath(listId), path, newPath, bytes = kept.content,
                             uid = reading.uid, folder, outcome](JsonStoreFile &, QString *error) {
         std::lock_guard<std::mutex> lock(lists->mutex);
         if (lists->wentBefore(listId, asked, folderPath, folder))
@@ -554,7 +577,7 @@ void VdirReminderSource::restore(const KeptReminder &kept, const QString &listId
             }
             target = newPath;
         }
-        if (!uid.isEmpty() && holdsTask(collection.items(listId), uid)) {
+        if (!uid.isEmpty() && holdsTask(collection, listId, uid, *cache)) {
             outcome->held = true;
             return true;
         }

@@ -22,10 +22,11 @@ class VdirWatcher;
 // one's answer stale, and a stale answer is dropped. A file libical cannot read is logged once
 // and never rewritten. Changes arrive from VdirWatcher (0.5 s).
 // Removing reads the file's bytes for the trash and refuses a file it cannot keep; the file goes
-// only at discard(), once the trash's record is on disk, and only while it is as kept; restoring
-// writes those bytes back under the old name where it is free, and nothing into a list where a
-// file holds the task's UID already (two files of one UID stop a sync of the list). All read the
-// files on the pool.
+// only at discard(), once the trash's record is on disk, and only while it is byte for byte as
+// kept (a failed read is no verdict; a discard still waiting at quit is left to the record's mark);
+// restoring writes those bytes back under the old name where it is free, and nothing into a list
+// where a file holds the task's UID already, UIDs compared as parsed through the fetch's index
+// (two files of one UID stop a sync of the list). All read the files on the pool.
 // A write into a list and the list's move to the trash hold one lock, so the write lands before
 // the move (and goes to the trash with the list) or finds the list gone; it never brings the
 // folder back.
@@ -54,7 +55,7 @@ public:
              std::function<void(bool landed)> landed = {}) override;
     std::optional<bool> toggle(const QString &id) override;
     void remove(const QString &id, qint64 keepLimit, Removed done) override;
-    void discard(const KeptReminder &kept, std::function<void(bool gone)> done) override;
+    void discard(const KeptReminder &kept, std::function<void(Discarded)> done) override;
     void restore(const KeptReminder &kept, const QString &listId, std::function<void(Restored)> done) override;
     std::optional<QString> createList(const QString &title) override;
     bool deleteList(const QString &listId) override;

@@ -435,6 +435,7 @@ TEST_F(RemindersStoreTest, TrashKeepsTheFiftyNewestAndItsValue)
     ASSERT_EQ(store.trashCount(), 50);
     EXPECT_EQ(store.trash().first().title, "t59");
     EXPECT_EQ(store.trash().last().title, "t10");
+    ASSERT_TRUE(letGo(50)); // their files gone, the records' marks cleared
 
     // Written to the defaults, read back by a new store.
     FakeReminderSource other;
@@ -447,8 +448,23 @@ TEST_F(RemindersStoreTest, TrashKeepsTheFiftyNewestAndItsValue)
 // then it is kept aside, never overwritten.
 TEST(RemindersStoreTrash, AnUnreadableTrashIsSetAsideBeforeTheFirstSave)
 {
-    for (const QByteArray &bad : {QByteArray("not json"), QByteArray(R"([{"id":"x","listName":"l"}])"),
-                                  QByteArray(R"([{"id":"x","title":"t","listName":"l","item":"not base64!"}])")}) {
+    // The stored value, and what is set aside of it: data it cannot decode, or no data at all.
+    const std::vector<std::pair<std::function<void(UserDefaults &)>, QByteArray>> cases{
+        {[](UserDefaults &d) { d.setData(RemindersStore::trashKey, "not json"); }, "not json"},
+        {[](UserDefaults &d) { d.setData(RemindersStore::trashKey, R"([{"id":"x","listName":"l"}])"); },
+         R"([{"id":"x","listName":"l"}])"},
+        {[](UserDefaults &d) {
+             d.setData(RemindersStore::trashKey, R"([{"id":"x","title":"t","listName":"l","item":"not base64!"}])");
+         },
+         R"([{"id":"x","title":"t","listName":"l","item":"not base64!"}])"},
+        {[](UserDefaults &d) {
+             d.setData(RemindersStore::trashKey, R"([{"id":"x","title":"t","listName":"l","removing":"yes"}])");
+         },
+         R"([{"id":"x","title":"t","listName":"l","removing":"yes"}])"},
+        {[](UserDefaults &d) { d.setString(RemindersStore::trashKey, "hand-edited"); }, "hand-edited"},
+        {[](UserDefaults &d) { d.setInt(RemindersStore::trashKey, 7); }, "[7]"},
+    };
+    for (const auto &[stored, bad] : cases) {
         SCOPED_TRACE(bad.toStdString());
         QTemporaryDir dir;
         UserDefaults defaults(dir.filePath("defaults.json"));
@@ -458,10 +474,11 @@ TEST(RemindersStoreTrash, AnUnreadableTrashIsSetAsideBeforeTheFirstSave)
         source.addList("a", "L");
         source.addItem("a/1.ics", "a", "one");
         RemindersStore store(source, defaults, scheduler);
-        defaults.setData(RemindersStore::trashKey, bad);
+        stored(defaults);
+        const QJsonValue before = defaults.value(RemindersStore::trashKey);
         store.start();
         EXPECT_EQ(store.trashCount(), 0);
-        EXPECT_EQ(defaults.dataValue(RemindersStore::trashKey), bad);
+        EXPECT_EQ(defaults.value(RemindersStore::trashKey), before) << "saved over at start";
 
         store.trashTask(store.reminders().first());
         EXPECT_EQ(TaskTrash::decode(*defaults.dataValue(RemindersStore::trashKey))->size(), 1);
@@ -718,10 +735,11 @@ TEST(RemindersStoreTrash, AnItemGoesOnlyOnceItsRecordIsOnDisk)
 }
 
 // A kill -9 between the trash's save and the files' going leaves tasks both in their list and in
-// the trash. The next start finishes that removal before anything else can be removed: each item
-// still as kept goes, once; one changed since stays, and its record leaves. A Clear completed then
-// has nothing of theirs to take again, so the older tasks only in the trash stay there; Restore
-// brings an item back once.
+// the trash, their records marked as under way. The next start finishes that removal before
+// anything else can be removed: each item still as kept goes, once; one changed since stays, and
+// its record leaves. A record not marked (a removal that finished) is never acted on, though its
+// task came back (a backup, a sync). A Clear completed then has nothing of theirs to take again,
+// so the older tasks only in the trash stay there; Restore brings an item back once.
 TEST(RemindersStoreTrash, AStartFinishesARemovalCutShortBeforeAnyOther)
 {
     QTemporaryDir dir;
@@ -742,10 +760,12 @@ TEST(RemindersStoreTrash, AStartFinishesARemovalCutShortBeforeAnyOther)
     };
     for (int i = 0; i < 30; ++i)
         keep(QString("older%1").arg(i));
-    source.items.clear(); // their files went
+    const ReminderItem back = source.items.first();
+    source.items = {back}; // their files went; the first came back from a backup
     QStringList cutShort;
     for (int i = 0; i < 20; ++i) {
         keep(QString("cut%1").arg(i));
+        records.first().removing = true;
         cutShort.prepend(QString("a/cut%1.ics").arg(i));
     }
     source.failingDiscards.insert("a/cut0.ics"); // changed since it was kept
@@ -753,12 +773,15 @@ TEST(RemindersStoreTrash, AStartFinishesARemovalCutShortBeforeAnyOther)
 
     RemindersStore store(source, defaults, scheduler);
     store.start();
-    QStringList discarded = source.discarded;
-    discarded.removeIf([](const QString &id) { return id.contains("older"); });
-    EXPECT_EQ(discarded, cutShort) << "each item still in its list goes, once";
-    EXPECT_EQ(store.count(), 1);
-    ASSERT_EQ(store.reminders().value(0).title, "cut0") << "the changed one stays in its list";
+    EXPECT_EQ(source.discarded, cutShort) << "each marked item still in its list goes, once";
+    // The changed one stays in its list, and so does a task back from a backup.
+    EXPECT_EQ(QStringList({store.reminders().value(0).title, store.reminders().value(1).title}),
+              QStringList({"older0", "cut0"}));
     EXPECT_EQ(store.trashCount(), 49);
+    EXPECT_TRUE(std::none_of(store.trash().cbegin(), store.trash().cend(), [](const TrashedTask &t) {
+        return t.removing;
+    })) << "a finished removal leaves its record unmarked";
+    source.items.removeIf([](const ReminderItem &i) { return i.title == "older0"; });
     EXPECT_FALSE(std::any_of(store.trash().cbegin(), store.trash().cend(),
                              [](const TrashedTask &t) { return t.title == "cut0"; }));
 
@@ -785,6 +808,79 @@ TEST(RemindersStoreTrash, AStartFinishesARemovalCutShortBeforeAnyOther)
                             [](const ReminderItem &i) { return i.title == "cut1"; }),
               1);
     EXPECT_EQ(store.trashCount(), 49);
+}
+
+// Only a record marked as under way is finished, each by what was found where its item was: gone
+// (its mark clears), another task there now (the record stays, the other task shows), the task
+// changed since (the list's copy stays, the record leaves), nothing known (a read failed: still
+// marked and hidden, tried again only once its list was missing and is back, or at the next
+// start), its list missing (waits until the list appears). A Restore of a marked record writes
+// nothing until the record is on disk unmarked, so no later start takes the item back.
+TEST(RemindersStoreTrash, AMarkedRecordIsFinishedByWhatItsListHolds)
+{
+    using Discarded = ReminderSource::Discarded;
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath("defaults.json"));
+    ManualScheduler scheduler;
+    FakeReminderSource source;
+    source.addList("a", "Work");
+    QList<TrashedTask> records;
+    for (const QString &id : {"a/gone.ics", "a/other.ics", "a/changed.ics", "a/unread.ics", "b/late.ics"}) {
+        const QString title = id.section('/', 1).section('.', 0, 0);
+        source.addItem(id, id.section('/', 0, 0), title);
+        source.remove(id, TaskTrash::itemLimit, [&](std::optional<KeptReminder> kept, bool) {
+            ASSERT_TRUE(kept);
+            records.append({"R-" + title, title, "Work", std::nullopt, *kept, true});
+        });
+    }
+    source.items.removeIf([](const ReminderItem &i) { return i.listId == "b"; }); // its list is not there yet
+    source.discardVerdicts = {{"a/other.ics", Discarded::elsewhere},
+                              {"a/changed.ics", Discarded::stays},
+                              {"a/unread.ics", Discarded::unknown},
+                              {"b/late.ics", Discarded::listMissing}};
+    defaults.setData(RemindersStore::trashKey, TaskTrash::encode(records));
+    RemindersStore store(source, defaults, scheduler);
+    const auto state = [&store] {
+        QStringList out;
+        for (const TrashedTask &t : store.trash())
+            out.append(t.title + (t.removing ? "*" : ""));
+        QStringList shown;
+        for (const Reminder &r : store.reminders())
+            shown.append(r.title);
+        shown.sort();
+        return QString(out.join(' ') + " | " + shown.join(' ')).toStdString();
+    };
+
+    store.start();
+    EXPECT_EQ(source.discarded.join(' ').toStdString(), "a/gone.ics a/other.ics a/changed.ics a/unread.ics b/late.ics");
+    EXPECT_EQ(state(), "gone other unread* late* | changed other");
+    store.refresh();
+    EXPECT_EQ(source.discarded.size(), 5) << "tried again with nothing changed";
+
+    source.addList("b", "Later");
+    source.addItem("b/late.ics", "b", "late");
+    source.discardVerdicts.clear();
+    store.refresh();
+    EXPECT_EQ(source.discarded.last(), "b/late.ics") << "its list appeared";
+    EXPECT_EQ(state(), "gone other unread* late | changed other");
+
+    source.lists.removeIf([](const ReminderList &l) { return l.id == "a"; }); // a mount gone, then back
+    store.refresh();
+    EXPECT_EQ(source.discarded.size(), 6);
+    source.addList("a", "Work");
+    source.holdRestores = true;
+    source.discardVerdicts.insert("a/unread.ics", Discarded::unknown);
+    store.refresh();
+    EXPECT_EQ(source.discarded.last(), "a/unread.ics") << "its list came back";
+    EXPECT_EQ(state(), "gone other unread* late | changed other");
+
+    store.restore(store.trash().at(2));
+    EXPECT_TRUE(source.heldRestores.isEmpty()) << "written back while its record was still marked on disk";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !source.heldRestores.isEmpty(); }, 5000));
+    UserDefaults stored(dir.filePath("defaults.json"));
+    const auto onDisk = TaskTrash::decode(*stored.dataValue(RemindersStore::trashKey));
+    ASSERT_TRUE(onDisk);
+    EXPECT_TRUE(std::none_of(onDisk->cbegin(), onDisk->cend(), [](const TrashedTask &t) { return t.removing; }));
 }
 
 // The trash's bytes bound one action as its count does, and what it leaves in place is said; a

@@ -3,6 +3,7 @@
 #include "InotifyFolderWatcher.h"
 #include "Log.h"
 #include "ManualScheduler.h"
+#include "OutsideFile.h"
 #include "PoolHold.h"
 #include "RemindersStore.h"
 #include "TaskTrash.h"
@@ -189,6 +190,32 @@ protected:
         store.start();
         ASSERT_TRUE(storeSees([&] { return find("Renew the passport") != nullptr; }));
     }
+    // A record of a task of the list "Work", as a removal saves it (marked) or leaves it.
+    static TrashedTask record(const QString &title, const QString &name, const QByteArray &bytes, bool removing = true)
+    {
+        return {QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+                title,
+                "Work",
+                std::nullopt,
+                KeptReminder{"work", name, bytes},
+                removing};
+    }
+    // The titles shown, sorted, and the trash's records (a marked one with "*").
+    QString shown() const
+    {
+        QStringList titles;
+        for (const auto &r : store.reminders())
+            titles.append(r.title);
+        titles.sort();
+        return titles.join(", ");
+    }
+    static QString trashOf(const RemindersStore &in)
+    {
+        QStringList out;
+        for (const TrashedTask &t : in.trash())
+            out.append(t.title + (t.removing ? "*" : ""));
+        return out.join(", ");
+    }
     const RemindersStore::Reminder *find(const QString &title) const
     {
         for (const auto &r : store.reminders()) {
@@ -373,9 +400,9 @@ TEST_F(RemindersVdirIntegration, TheTrashKeepsTheFileAsItWasWhenRemoved)
     EXPECT_EQ(store.trash().first().kept.content, synced(true));
 }
 
-// A task trashed just before quitting: the quit removes its file and the trash has its record
-// before the preferences are written.
-TEST_F(RemindersVdirIntegration, ATaskTrashedAsTheProgramQuitsIsInTheTrash)
+// A task trashed just before quitting: the trash has its record, marked as under way, when the
+// preferences are written last; the quit waits for no unlink, and the next start lets the file go.
+TEST_F(RemindersVdirIntegration, ATaskTrashedAsTheProgramQuitsGoesAtTheNextStart)
 {
     const QString title("Renew the passport");
     ASSERT_NO_FATAL_FAILURE(showThePassport());
@@ -383,14 +410,29 @@ TEST_F(RemindersVdirIntegration, ATaskTrashedAsTheProgramQuitsIsInTheTrash)
         PoolHold hold;
         store.trashTask(*find(title));
         store.flush();
-        EXPECT_FALSE(QFileInfo::exists(root() + "/work/passport.ics"));
         ASSERT_EQ(store.trashCount(), 1);
         EXPECT_EQ(store.trash().first().kept.content, synced(false));
+        EXPECT_TRUE(store.trash().first().removing);
+        ASSERT_TRUE(defaults.synchronize()); // the quit's last write
     }
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bytesOf("work/passport.ics"), synced(false)) << "let go after the quit";
+
+    UserDefaults nextDefaults(dir.filePath("defaults.json"));
+    VdirReminderSource nextSource{root(), folders, scheduler, scheduler, std::make_shared<ThreadPoolRunner>()};
+    RemindersStore later(nextSource, nextDefaults, scheduler);
+    later.start();
+    ASSERT_TRUE(storeSees([&] {
+        return !QFileInfo::exists(root() + "/work/passport.ics") && later.trashCount() == 1
+               && !later.trash().first().removing;
+    }));
+    EXPECT_TRUE(later.reminders().isEmpty());
 }
 
-// Quitting while "Clear completed" is under way: the task at hand is removed and kept in the
-// trash; nothing more is handed over to be removed after the flush, the rest stay in place.
+// Quitting while "Clear completed" is under way: the task at hand is kept in the trash, its
+// record marked for the next start; nothing more is handed over to be removed after the flush,
+// the rest stay in place.
 TEST_F(RemindersVdirIntegration, AClearUnderWayAtQuitStopsAfterTheTaskAtHand)
 {
     put("work/displayname", "Work\n");
@@ -407,8 +449,9 @@ TEST_F(RemindersVdirIntegration, AClearUnderWayAtQuitStopsAfterTheTaskAtHand)
     }
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
-    EXPECT_EQ(QDir(root() + "/work").entryList({"*.ics"}).size(), 2);
-    EXPECT_EQ(store.trashCount(), 1);
+    EXPECT_EQ(QDir(root() + "/work").entryList({"*.ics"}).size(), 3) << "its file is the next start's";
+    ASSERT_EQ(store.trashCount(), 1);
+    EXPECT_TRUE(store.trash().first().removing);
 }
 
 // A task's file goes only once its trash record is on disk: when the file is unlinked the
@@ -487,8 +530,9 @@ TEST_F(RemindersVdirIntegration, ATrashThatCannotBeSavedLeavesTheTaskInItsList)
 }
 
 // What a kill -9 between the trash's save and the files' going leaves, on real files: the next
-// start lets each file go that is still as its record keeps it, once; a file changed since stays
-// and its record leaves. A Restore whose list holds the task again (a sync brought it back,
+// start lets each file go that is still as its marked record keeps it, once; a file changed since
+// stays and its record leaves; a task cleared long ago (its record unmarked) that came back with
+// its old bytes stays. A Restore whose list holds the task again (a sync brought it back,
 // changed) writes no second file of its UID: the list's copy stays and the record leaves.
 TEST_F(RemindersVdirIntegration, AStartFinishesARemovalCutShortAndRestoreMakesNoTwin)
 {
@@ -500,34 +544,36 @@ TEST_F(RemindersVdirIntegration, AStartFinishesARemovalCutShortAndRestoreMakesNo
     const QByteArray passport = synced(true);
     const QByteArray milk = task("milk", "Milk");
     const QByteArray bread = task("bread", "Bread");
+    const QByteArray eggs = task("eggs", "Eggs");
     put("work/displayname", "Work\n");
+    put("work/eggs.ics", eggs); // back from a backup
     put("work/passport.ics", passport);
     put("work/milk.ics", task("milk", "Milk, oat")); // changed since it was kept
     put("work/bread.ics", bread);
-    QList<TrashedTask> records;
+    QList<TrashedTask> records{record("Eggs", "eggs.ics", eggs, false)};
     for (const auto &[name, title, bytes] :
          {std::tuple{"passport.ics", "Renew the passport", passport}, std::tuple{"milk.ics", "Milk", milk},
           std::tuple{"bread.ics", "Bread", bread}})
-        records.append({QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), title, "Work", std::nullopt,
-                        KeptReminder{"work", name, bytes}});
+        records.prepend(record(title, name, bytes));
     defaults.setData(RemindersStore::trashKey, TaskTrash::encode(records));
 
     store.start();
     ASSERT_TRUE(storeSees([&] {
-        return store.trashCount() == 2 && store.count() == 1 && !QFileInfo::exists(root() + "/work/passport.ics")
+        return store.trashCount() == 3 && store.count() == 2 && !QFileInfo::exists(root() + "/work/passport.ics")
                && !QFileInfo::exists(root() + "/work/bread.ics");
     }));
-    EXPECT_EQ(store.reminders().first().title, "Milk, oat");
+    EXPECT_EQ(shown(), "Eggs, Milk, oat");
     EXPECT_EQ(bytesOf("work/milk.ics"), task("milk", "Milk, oat"));
+    EXPECT_EQ(bytesOf("work/eggs.ics"), eggs);
 
     put("work/bread.ics", task("bread", "Bread, rye")); // a sync brings it back, changed
-    ASSERT_TRUE(storeSees([&] { return store.count() == 2; }));
+    ASSERT_TRUE(storeSees([&] { return store.count() == 3; }));
     const QList<TrashedTask> left = store.trash();
     for (const TrashedTask &record : left) {
         store.restore(record);
         store.restore(record);
     }
-    ASSERT_TRUE(storeSees([&] { return store.trashCount() == 0 && store.count() == 3; }));
+    ASSERT_TRUE(storeSees([&] { return store.trashCount() == 0 && store.count() == 4; }));
     EXPECT_EQ(store.alreadyInList(), QString("Bread"));
     EXPECT_EQ(bytesOf("work/bread.ics"), task("bread", "Bread, rye"));
     EXPECT_EQ(bytesOf("work/passport.ics"), passport);
@@ -536,5 +582,128 @@ TEST_F(RemindersVdirIntegration, AStartFinishesARemovalCutShortAndRestoreMakesNo
     for (const QString &name : QDir(root() + "/work").entryList({"*.ics"}))
         uids.append(uidAndDateOnlyDue(bytesOf("work/" + name)).first);
     uids.sort();
-    EXPECT_EQ(uids, QStringList({"3f1b2c9e-0d4a-4e59-9a51-passport@example.org", "bread", "milk"}));
+    EXPECT_EQ(uids, QStringList({"3f1b2c9e-0d4a-4e59-9a51-passport@example.org", "bread", "eggs", "milk"}));
+}
+
+// A start acts only on what a record marks as under way, and each record on its own, by what its
+// list holds: a list that cannot be read (a dead mount) changes nothing until a later start reads
+// it; a restored file with its record left unmarked (a Restore cut short) stays; of two records of
+// one file name the file goes once and both stay; another task under the name stays, and so does
+// the record; a list missing at start is finished when it appears, and nothing takes its task twice.
+TEST_F(RemindersVdirIntegration, AStartActsOnlyOnMarkedRecordsEachByWhatItsListHolds)
+{
+    const auto task = [](const QByteArray &uid, const QByteArray &summary) -> QByteArray {
+        return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VTODO\r\nUID:" + uid
+               + "\r\nDTSTAMP:20261201T080000Z\r\nSUMMARY:" + summary + "\r\nSTATUS:COMPLETED\r\n"
+               + "COMPLETED:20261214T090000Z\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+    };
+    const QByteArray rent = task("rent", "Pay rent");
+    const QByteArray rentEdited = task("rent", "Pay rent today");
+    const QByteArray plumber = task("plumber", "Call the plumber");
+    const QByteArray dentist = task("dentist", "Book the dentist");
+    const QByteArray later = task("later", "Water the plants");
+    put("work/displayname", "Work\n");
+    put("work/rent.ics", rentEdited); // the newer of two records of this name, cut short
+    put("work/plumber.ics", plumber); // restored, its record not yet gone when killed
+    put("work/dentist.ics", task("milk", "Milk")); // another task took the name
+    QList<TrashedTask> records{
+        record("Pay rent today", "rent.ics", rentEdited),
+        record("Pay rent", "rent.ics", rent),
+        record("Call the plumber", "plumber.ics", plumber, false),
+        record("Book the dentist", "dentist.ics", dentist),
+        {"LATER", "Water the plants", "Garden", std::nullopt, KeptReminder{"garden", "later.ics", later}, true}};
+    defaults.setData(RemindersStore::trashKey, TaskTrash::encode(records));
+    ASSERT_TRUE(defaults.synchronize());
+
+    {
+        // The list cannot be read: nothing is judged, nothing dropped or saved.
+        OutsideFile::setFailureForTesting(
+            [](const QString &path) { return path.contains("/work/") && path.endsWith(".ics") ? ENOTCONN : 0; });
+        UserDefaults deadMount(dir.filePath("defaults.json"));
+        VdirReminderSource dead{root(), folders, scheduler, scheduler, std::make_shared<ThreadPoolRunner>()};
+        RemindersStore first(dead, deadMount, scheduler);
+        first.start();
+        ASSERT_TRUE(storeSees([&] { return first.lists() == QStringList({"Work"}); }));
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        OutsideFile::setFailureForTesting({});
+        EXPECT_EQ(trashOf(first), "Pay rent today*, Pay rent*, Call the plumber, Book the dentist*, Water the plants*");
+        EXPECT_EQ(bytesOf("work/rent.ics"), rentEdited);
+        ASSERT_TRUE(deadMount.synchronize());
+    }
+    UserDefaults stored(dir.filePath("defaults.json"));
+    EXPECT_EQ(TaskTrash::decode(*stored.dataValue(RemindersStore::trashKey)), records) << "saved over";
+
+    // The mount is back at the next start.
+    UserDefaults nextDefaults(dir.filePath("defaults.json"));
+    RemindersStore next(source, nextDefaults, scheduler);
+    next.start();
+    ASSERT_TRUE(storeSees([&] {
+        return trashOf(next) == "Pay rent today, Pay rent, Call the plumber, Book the dentist, Water the plants*";
+    })) << trashOf(next).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(root() + "/work/rent.ics"));
+    EXPECT_EQ(bytesOf("work/plumber.ics"), plumber);
+    EXPECT_EQ(bytesOf("work/dentist.ics"), task("milk", "Milk"));
+    const auto titles = [&next] {
+        QStringList out;
+        for (const auto &r : next.reminders())
+            out.append(r.title);
+        out.sort();
+        return out;
+    };
+    EXPECT_TRUE(storeSees([&] {
+        return titles() == QStringList({"Call the plumber", "Milk"});
+    })) << titles().join(", ").toStdString();
+
+    // The garden list appears (a late mount): its task goes, once, and is never shown.
+    put("garden/displayname", "Garden\n");
+    put("garden/later.ics", later);
+    ASSERT_TRUE(storeSees([&] { return !QFileInfo::exists(root() + "/garden/later.ics"); }));
+    ASSERT_TRUE(storeSees([&] { return trashOf(next).endsWith("Water the plants"); })) << trashOf(next).toStdString();
+    next.clearCompleted();
+    ASSERT_TRUE(storeSees([&] { return next.trashCount() == 7; })) << trashOf(next).toStdString();
+    int plants = 0;
+    for (const TrashedTask &t : next.trash())
+        plants += t.title == "Water the plants";
+    EXPECT_EQ(plants, 1) << "a second record of one task";
+}
+
+// Restore of a record whose removal is still under way (its list was unreadable at start): the
+// record is on disk unmarked before the file is written back, so a kill -9 after the write leaves
+// the restored task to no later start.
+TEST_F(RemindersVdirIntegration, ARestoreWritesOnlyOnceItsRecordIsUnmarkedOnDisk)
+{
+    const QByteArray passport = synced(true);
+    put("work/displayname", "Work\n");
+    put("garden/displayname", "Garden\n");
+    defaults.setData(RemindersStore::trashKey,
+                     TaskTrash::encode({{"GONE", "Renew the passport", "Work", std::nullopt,
+                                         KeptReminder{"missing", "passport.ics", passport}, true}}));
+    store.start();
+    ASSERT_TRUE(storeSees([&] { return store.lists().size() == 2 && store.trashCount() == 1; }));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(store.trash().first().removing) << "its list is missing: no verdict";
+
+    QMutex seenMutex;
+    std::optional<QByteArray> storedWhenWritten;
+    AtomicFile::setObserverForTesting([&](const QString &path) {
+        if (!path.endsWith("passport.ics"))
+            return;
+        QFile stored(dir.filePath("defaults.json"));
+        QMutexLocker lock(&seenMutex);
+        storedWhenWritten = stored.open(QIODevice::ReadOnly) ? stored.readAll() : QByteArray();
+    });
+    store.restore(store.trash().first());
+    const bool back = storeSees([&] { return find("Renew the passport") && store.trashCount() == 0; });
+    AtomicFile::setObserverForTesting({});
+    ASSERT_TRUE(back);
+    QMutexLocker lock(&seenMutex);
+    ASSERT_TRUE(storedWhenWritten);
+    const auto values = UserDefaults::decode(*storedWhenWritten);
+    ASSERT_TRUE(values);
+    const QJsonObject data = values->value(RemindersStore::trashKey).toObject();
+    const auto onDisk = TaskTrash::decode(QByteArray::fromBase64(data.value("$data").toString().toLatin1()));
+    ASSERT_TRUE(onDisk && onDisk->size() == 1);
+    EXPECT_FALSE(onDisk->first().removing) << "marked on disk when the file came back";
 }

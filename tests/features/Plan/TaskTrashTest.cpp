@@ -25,11 +25,14 @@ TEST(TaskTrash, KeepsTheWholeItemAndWritesOnlyWhatThereIs)
     const QList<TrashedTask> trash{
         {"ID-1", "no date", "L", std::nullopt, {}},
         {"ID-2", "dated", "Work", QDateTime(QDate(2001, 1, 1), QTime(0, 1), Qt::UTC), {"work", "a.ics", item}},
+        {"ID-3", "under way", "Work", std::nullopt, {"work", "b.ics", item}, true},
     };
     const QByteArray bytes = TaskTrash::encode(trash);
     const QJsonArray array = QJsonDocument::fromJson(bytes).array();
     EXPECT_EQ(array[0].toObject().keys(), QStringList({"id", "listName", "title"}));
     EXPECT_EQ(array[1].toObject().value("due").toDouble(), 60.0);
+    EXPECT_FALSE(array[1].toObject().contains("removing"));
+    EXPECT_EQ(array[2].toObject().value("removing"), QJsonValue(true));
     EXPECT_FALSE(bytes.contains('\n'));
     EXPECT_FALSE(bytes.contains(": "));
     EXPECT_EQ(TaskTrash::decode(bytes), trash);
@@ -57,6 +60,9 @@ TEST(TaskTrash, ReadsOlderRecordsAndRefusesMalformedOnes)
         {oneRecord(R"(,"list":1)"), false},
         {oneRecord(R"(,"name":null)"), false},
         {oneRecord(R"(,"due":"tomorrow")"), false},
+        {oneRecord(R"(,"removing":false)"), true},
+        {oneRecord(R"(,"removing":"yes")"), false},
+        {oneRecord(R"(,"removing":1)"), false},
         {R"([{"id":"x","listName":"l"}])", false},
         {"[1]", false},
         {R"({"id":"x"})", false},

@@ -47,6 +47,7 @@ TEST_F(TasksListStateTest, ExpandedIsKeptByIdUntilTheReminderLeavesTheList)
     list.toggleExpanded("inbox/a.ics");
     list.trash("inbox/a.ics");
     EXPECT_FALSE(list.isExpanded("inbox/a.ics"));
+    ASSERT_NO_FATAL_FAILURE(trashSettled());
     trash.restore(store.trash().first().id);
     ASSERT_EQ(store.reminders().size(), 3);
     for (const auto &r : store.reminders())

@@ -6,7 +6,9 @@
 #include "TasksSegmentState.h"
 #include "UserDefaults.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 // The tasks view's state over two lists, "Reminders" (the inbox's group) and "Work", at 17:59
@@ -26,6 +28,14 @@ protected:
         for (const auto &r : store.reminders())
             out.append(r.title);
         return out;
+    }
+    // The trash's records are on disk and their items gone: a Restore then answers at once.
+    void trashSettled()
+    {
+        bool saved = false;
+        defaults.whenSaved([&saved](bool) { saved = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&saved] { return saved; }, 5000));
+        QCoreApplication::processEvents();
     }
     std::optional<QDateTime> dueOf(const QString &title) const
     {

@@ -21,6 +21,7 @@ TEST_F(TasksSegmentStateTest, ContentFollowsAccessRemindersAndTrash)
     EXPECT_EQ(list.content(), Content::AllClear);
     EXPECT_TRUE(trash.showsTrashSection());
     EXPECT_EQ(trash.trashCount(), 1);
+    ASSERT_NO_FATAL_FAILURE(trashSettled());
     trash.restore(store.trash().first().id);
     EXPECT_EQ(titles(), QStringList({"Last one"}));
     EXPECT_FALSE(trash.showsTrashSection());

@@ -32,6 +32,7 @@ TEST_F(TasksTrashStateTest, RowsFollowTheRecordsAndEachActsOnItsOwn)
     for (const char *title : {"Alpha", "Bravo", "Charlie"})
         list.trash(QStringLiteral("inbox/%1.ics").arg(title));
     EXPECT_EQ(told.count(), 3);
+    ASSERT_NO_FATAL_FAILURE(trashSettled());
     EXPECT_EQ(shown(), (QStringList{"Charlie", "Bravo", "Alpha"})) << "newest first";
     EXPECT_EQ(trash.trashCount(), 3);
 
@@ -86,6 +87,7 @@ TEST_F(TasksTrashStateTest, ASecondClickOnTheRecordThatSlidIntoTheClickedOnesPla
             store.refresh();
             list.trash(id);
         }
+        ASSERT_NO_FATAL_FAILURE(trashSettled());
         ASSERT_EQ(trash.trashCount(), 3);
         scheduler.advance(10); // no click before counts
         const auto recordAt = [this](int place) { return trash.trashItems()->get(place).value("recordId").toString(); };
@@ -109,6 +111,7 @@ TEST_F(TasksTrashStateTest, ARestoreTheListHoldsAlreadySaysSo)
         store.refresh();
         list.trash(QStringLiteral("inbox/%1.ics").arg(title));
     }
+    ASSERT_NO_FATAL_FAILURE(trashSettled());
     ASSERT_EQ(trash.trashCount(), 2);
     const auto recordOf = [this](const QString &title) {
         for (int i = 0; i < trash.trashItems()->count(); ++i) {

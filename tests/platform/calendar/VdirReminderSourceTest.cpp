@@ -10,6 +10,8 @@
 #include "VdirReminderSource.h"
 #include "VdirWatcher.h"
 
+#include "OutsideFile.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -100,15 +102,15 @@ protected:
     {
         auto answer = kept(id, keepLimit);
         if (answer && !answer->content.isEmpty())
-            source.discard(*answer, [](bool) {});
+            source.discard(*answer, [](ReminderSource::Discarded) {});
         return answer;
     }
-    bool discarded(const KeptReminder &kept)
+    ReminderSource::Discarded discarded(const KeptReminder &kept)
     {
-        std::optional<bool> answer;
-        source.discard(kept, [&answer](bool gone) { answer = gone; });
+        std::optional<ReminderSource::Discarded> answer;
+        source.discard(kept, [&answer](ReminderSource::Discarded verdict) { answer = verdict; });
         EXPECT_TRUE(QTest::qWaitFor([&answer] { return answer.has_value(); }, 5000)) << "no answer";
-        return answer.value_or(false);
+        return answer.value_or(ReminderSource::Discarded::unknown);
     }
     ReminderSource::Restored restoring(const KeptReminder &kept, const QString &listId)
     {
@@ -784,32 +786,75 @@ TEST_F(VdirReminderSourceTest, RestoreNeverWritesASecondFileOfOneTask)
     }
 }
 
-// Removing only reads the file; it goes when the trash lets it go, and only while it is as
-// the trash keeps it: a change synced in since stays.
+// Removing only reads the file; it goes when the trash lets it go, and only while it is byte for
+// byte as the trash keeps it. Anything else is told apart: the same task changed since (it
+// stays), another task under its name (it stays), no such file in a folder that is there (gone),
+// its folder missing, or a read that failed (a dead mount, a failing disk): no verdict, the file
+// stays.
 TEST_F(VdirReminderSourceTest, AFileGoesOnlyWhenLetGoAndOnlyAsKept)
 {
+    using Discarded = ReminderSource::Discarded;
     const QByteArray original = todo("SUMMARY:Renew the passport\r\n");
-    put("l/t.ics", original);
-    put("l/u.ics", original);
-    const auto first = kept("l/t.ics", limit);
-    ASSERT_TRUE(first);
-    EXPECT_EQ(first->content, original);
-    landed();
-    EXPECT_EQ(bytesOf("l/t.ics"), original) << "kept, not removed";
-    EXPECT_TRUE(discarded(*first));
-    EXPECT_FALSE(QFileInfo::exists(root() + "/l/t.ics"));
-    EXPECT_TRUE(discarded(*first)) << "gone already";
-
-    const auto second = kept("l/u.ics", limit);
-    ASSERT_TRUE(second);
+    struct Case {
+        const char *name;
+        std::function<void()> meanwhile;
+        Discarded verdict;
+        QByteArray left; // the file afterwards, "" when gone
+        const char *said = nullptr;
+    };
     const QByteArray changed = todo("SUMMARY:Renew the passport\r\nSTATUS:COMPLETED\r\n");
-    put("l/u.ics", changed);
-    logged.clear();
-    EXPECT_FALSE(discarded(*second));
-    EXPECT_EQ(bytesOf("l/u.ics"), changed);
-    ASSERT_EQ(logged.size(), 1);
-    EXPECT_TRUE(logged.first().contains("l/u.ics is left where it is (it changed since)"))
-        << logged.first().toStdString();
+    const QByteArray other = todo("SUMMARY:Milk\r\n").replace("UID:x", "UID:milk");
+    const QByteArray large = todo("DESCRIPTION:" + QByteArray(limit, 'x') + "\r\n");
+    const std::vector<Case> cases{
+        {"as kept", {}, Discarded::gone, {}},
+        {"gone already", [this] { QFile::remove(root() + "/l/t.ics"); }, Discarded::gone, {}},
+        {"changed since", [&] { put("l/t.ics", changed); }, Discarded::stays, changed,
+         "l/t.ics is left where it is (it changed since)"},
+        {"another task", [&] { put("l/t.ics", other); }, Discarded::elsewhere, other},
+        {"too large to be the task", [&] { put("l/t.ics", large); }, Discarded::elsewhere, large},
+        {"its list missing", [this] { QDir(root() + "/l").removeRecursively(); }, Discarded::listMissing, {}},
+        {"a read that fails",
+         [] {
+             OutsideFile::setFailureForTesting(
+                 [](const QString &path) { return path.endsWith("/l/t.ics") ? ENOTCONN : 0; });
+         },
+         Discarded::unknown, original, "l/t.ics is left where it is (Transport endpoint is not connected)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(root()).removeRecursively();
+        put("l/t.ics", original);
+        const auto first = kept("l/t.ics", limit);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->content, original);
+        landed();
+        EXPECT_EQ(bytesOf("l/t.ics"), original) << "kept, not removed";
+        if (c.meanwhile)
+            c.meanwhile();
+        logged.clear();
+        EXPECT_EQ(discarded(*first), c.verdict);
+        OutsideFile::setFailureForTesting({});
+        EXPECT_EQ(QFileInfo::exists(root() + "/l/t.ics"), !c.left.isEmpty());
+        EXPECT_EQ(bytesOf("l/t.ics"), c.left);
+        EXPECT_EQ(logged.join('\n').toStdString(), c.said ? "Halyn: reminder file " + std::string(c.said) : "");
+    }
+}
+
+// Restore knows a task by its UID as parsed: one written with escapes ("\,", "\;", "\\") in a
+// file the last read indexed, or one no read has seen yet.
+TEST_F(VdirReminderSourceTest, RestoreKnowsATaskWhoseUidIsWrittenWithEscapes)
+{
+    const QByteArray original = todo("SUMMARY:Milk\r\n").replace("UID:x", "UID:milk\\,oat\\;2\\\\x");
+    const QByteArray edited = QByteArray(original).replace("SUMMARY:Milk", "SUMMARY:Milk and oats");
+    put("l/synced.ics", edited);
+    ASSERT_TRUE(item("l/synced.ics"));
+    put("m/synced.ics", edited);
+    for (const char *list : {"l", "m"}) {
+        SCOPED_TRACE(list);
+        EXPECT_EQ(restoring({list, "t.ics", original}, list), ReminderSource::Restored::alreadyInList);
+        landed();
+        EXPECT_EQ(QDir(root() + "/" + list).entryList({"*.ics"}), QStringList({"synced.ics"}));
+    }
 }
 
 // What the trash cannot keep is not removed; what is gone already counts as removed.
