@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 
 #include "AppServices.h"
+#include "BackgroundRunner.h"
 #include "CaptureService.h"
 #include "Clock.h"
 #include "FeatureCatalog.h"
@@ -13,8 +14,6 @@
 #include "SleepWakeEvents.h"
 #include "TerminationSignals.h"
 #include "WindowSnapper.h"
-
-#include <QThreadPool>
 
 AppDelegate::AppDelegate(Environment environment, QObject *parent) : QObject(parent), m_env(environment)
 {
@@ -248,9 +247,10 @@ void AppDelegate::displayLost()
 
 // Each feature stops and writes what it loaded and changed; a store that never loaded writes
 // nothing. Then a login entry change still on its way and the preferences, which a feature's
-// flush may have changed. Last, the pool's jobs are given time to end: they use the features'
-// layers (a keyring look its secret store), which end with this delegate; a job that does not
-// end in time (a look-up on a stuck bus) is left running, never waited for.
+// flush may have changed. Last, the pool's jobs and those of the own threads (a sound, the media
+// adapter's lines) are given time to end: they use the features' layers (a keyring look its
+// secret store), which end with this delegate; a job that does not end in time (a look-up on a
+// stuck bus, a hung sound server) is left running, never waited for.
 void AppDelegate::shutDown(bool displayGone)
 {
     if (m_terminated)
@@ -267,5 +267,5 @@ void AppDelegate::shutDown(bool displayGone)
     for (auto it = features.rbegin(); it != features.rend(); ++it)
         (*it)->flush();
     m_settings->flush();
-    m_backgroundWorkLeft = !QThreadPool::globalInstance()->waitForDone(int(m_env.backgroundWait.count()));
+    m_backgroundWorkLeft = !ThreadPoolRunner::waitForAll(m_env.backgroundWait);
 }

@@ -37,8 +37,8 @@ public:
         TerminationSource &termination;
         SleepWakeEvents &sleepWake;
         ScreenChangeWatcher &screens;
-        // How long the shutdown waits for the thread pool's work (a keyring look on a stuck bus
-        // may never end).
+        // How long the shutdown waits for the background work, the pool's and the own threads'
+        // (a keyring look on a stuck bus, a sound on a hung server may never end).
         std::chrono::milliseconds backgroundWait = quitBackgroundWait;
     };
 
@@ -56,8 +56,8 @@ public:
     // The launch sequence; call once, with the main loop about to run.
     void applicationDidFinishLaunching();
     // The shutdown sequence; runs once however many quit requests arrive, launched or not. It ends
-    // by waiting (at most `backgroundWait`) for the thread pool's work, whose jobs use the
-    // features' layers: see leftBackgroundWork().
+    // by waiting (at most `backgroundWait`) for the background work (ThreadPoolRunner::waitForAll),
+    // whose jobs use the features' layers: see leftBackgroundWork().
     void applicationWillTerminate();
     // The X server went away: the same shutdown, but nothing more is asked of the display.
     void displayLost();

@@ -114,8 +114,8 @@ int main(int argc, char **argv)
     const int status = app.exec();
     // What the pool's jobs use (the features' layers: the keyring look's secret store) ends with
     // the delegate and the services. A job the shutdown could not wait for (a look-up on a stuck
-    // bus) still uses them, and ~QCoreApplication would wait for it without end: everything is on
-    // disk, so the program ends here, destroying nothing.
+    // bus, a sound on a hung server) still uses them, and ~QCoreApplication would wait for a pool
+    // job without end: everything is on disk, so the program ends here, destroying nothing.
     if (delegate.leftBackgroundWork()) {
         Log::write(QStringLiteral("quitting with background work still under way"));
         std::_Exit(status);

@@ -7,8 +7,6 @@
 #include <functional>
 #include <memory>
 
-class QThreadPool;
-
 // Runs blocking work off the main thread. A job returns its main-thread part, which runs
 // afterwards on the main thread (and never once the runner is gone).
 class BackgroundRunner {
@@ -20,23 +18,34 @@ public:
 };
 
 // The program's runner: the global thread pool, results queued back to the main thread.
+// Its end never waits: a job under way finishes with what it holds (what it uses is shared with
+// it, never the owner's), and the quit's one bounded wait covers it (waitForAll).
 class ThreadPoolRunner final : public BackgroundRunner {
 public:
+    // Keeps an own thread for the runner's whole life.
+    static constexpr std::chrono::milliseconds keepForever = std::chrono::milliseconds::max();
+
     ThreadPoolRunner();
-    // For work that comes back every few seconds: one thread of its own, kept for `keepAlive`
-    // after its last job, so a steady cycle does not start and end a pool thread each time
-    // (the global pool lets idle threads go after 2 s). Jobs run one after another.
+    // For work that must keep its order or its thread (a library kept to one thread) or that comes
+    // back every few seconds: one thread of its own, kept for `keepAlive` after its last job, so
+    // a steady cycle does not start and end a pool thread each time (the global pool lets idle
+    // threads go after 2 s). Jobs run one after another; those not yet begun when the runner
+    // ends are dropped.
     static std::shared_ptr<ThreadPoolRunner> ownThread(std::chrono::milliseconds keepAlive);
     ~ThreadPoolRunner() override;
     void run(Job job) override;
 
+    // The quit's wait: for the global pool's jobs and every own thread's, `timeout` in all. False
+    // when one is still under way past it (a call into a stuck bus or sound server), which then
+    // still uses what it holds: the program must leave without destroying anything.
+    static bool waitForAll(std::chrono::milliseconds timeout);
+
 private:
     struct Home;
-    QThreadPool *pool() const;
+    struct OwnThread;
     // Shared with the jobs in flight: the runner's end and a job posting its main part take
     // turns, so a part is never posted to a context being deleted.
     std::shared_ptr<Home> m_home;
-    // Its own thread's pool, if any: ended after the context, so a job still running finishes
-    // (the destructor waits for it) without posting its part.
-    std::unique_ptr<QThreadPool> m_own;
+    // Its own thread's queue, if any, shared with that thread, which ends by itself.
+    std::shared_ptr<OwnThread> m_own;
 };

@@ -47,12 +47,9 @@ void Log::write(const QString &message)
 {
     if (!lcHalyn().isInfoEnabled())
         return;
-    if (!handlerInstalled) {
-        // Without the handler (a tool, a test main of its own) the line still reads the same.
-        emitLine(message);
-        return;
-    }
-    qCInfo(lcHalyn).noquote() << message;
+    // Straight to the sink, not through Qt: inside a message handler (the display-loss save runs
+    // in one) Qt prints any further message bare on stderr, past every handler.
+    emitLine(message);
 }
 
 void Log::installMessageHandler()

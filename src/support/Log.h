@@ -7,9 +7,10 @@
 // The program's diagnostics: single lines that begin with "Halyn: ", sent to syslog (the
 // journal) and to standard error. Never pass a secret.
 //
-// Lines travel as Qt messages of the category "halyn" (info level, so QT_LOGGING_RULES can
-// silence them); the handler that installMessageHandler() puts in front turns them into the
-// "Halyn: " lines and hands every other message to the handler before it.
+// Lines are of the category "halyn" (info level, so QT_LOGGING_RULES can silence them).
+// write() goes straight to the sink, the same from inside a Qt message handler, where Qt would
+// print a message of ours bare; the handler that installMessageHandler() puts in front turns a
+// qCInfo(lcHalyn) message into the same line and hands every other message to the handler before it.
 Q_DECLARE_LOGGING_CATEGORY(lcHalyn)
 
 namespace Log {

@@ -1,4 +1,5 @@
 #include "AppFakes.h"
+#include "BackgroundRunner.h"
 #include "CrashSafetyStores.h"
 #include "FakeKeyGrabber.h"
 #include "HotkeyManager.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QThreadPool>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -375,6 +377,40 @@ TEST_F(AppDelegateTest, TheQuitWaitsForTheKeyringsWorkAndLeavesOnlyAStuckOneRunn
             keyring.release();
             QThreadPool::globalInstance()->waitForDone();
         }
+    }
+}
+
+// A layer's thread of its own (the event sound's, the media adapter's) is waited for as the pool
+// is, in the same bound: a sound that ends while the features are flushed leaves nothing behind;
+// one on a hung sound server is left running, and main then leaves without destroying anything.
+TEST_F(AppDelegateTest, TheQuitsBoundedWaitCoversTheThreadsOfTheirOwn)
+{
+    for (const bool answers : {true, false}) {
+        const char *when = answers ? "ended during the quit" : "stuck";
+        delegate.reset();
+        backgroundWait = answers ? std::chrono::milliseconds(30000) : std::chrono::milliseconds(100);
+        launch();
+        QSemaphore started;
+        QSemaphore release;
+        auto sound = ThreadPoolRunner::ownThread(ThreadPoolRunner::keepForever);
+        sound->run([&] {
+            started.release();
+            release.acquire();
+            return BackgroundRunner::MainPart();
+        });
+        started.acquire();
+        if (answers)
+            atFlush = [&release](const QString &name) {
+                if (name == QStringLiteral("first"))
+                    release.release();
+            };
+        delegate->quit();
+        atFlush = nullptr;
+        ASSERT_TRUE(delegate->hasTerminated()) << when;
+        EXPECT_EQ(delegate->leftBackgroundWork(), !answers) << when;
+        sound.reset();
+        release.release();
+        ASSERT_TRUE(ThreadPoolRunner::waitForAll(std::chrono::seconds(10))) << when;
     }
 }
 

@@ -2,7 +2,8 @@
 # A note typed in the Notes tab, and at once (before its 0.4 s save) the end of what halyn runs
 # in: SIGHUP, as when the terminal that started it closes, and the X server's end, as at a
 # logout where the display goes first (here its Xvfb is killed). Both times notes.json holds the
-# note, and halyn ends with status 0.
+# note, halyn ends with status 0, and what it said on the way is in its log as its own lines.
+# Started under nohup, SIGHUP stays ignored: halyn lives on until asked to quit.
 #   hang-up.sh /path/to/halyn      (run under dbus-run-session; it starts its own X servers)
 set -euo pipefail
 halyn=$1
@@ -83,4 +84,18 @@ await_panel closed
 type_note "typed before the display went"
 kill "$xvfb_pid"
 await_end "typed before the display went" "the X server's end"
-grep -q "the X server went away" "$home/halyn.log" || fail "the X server's end was not noticed as such"
+# Whether the socket's hang-up or Qt's last word came first, the lines are the program's own.
+grep -q "^Halyn: the X server went away" "$home/halyn.log" || fail "the X server's end was not noticed as such"
+! grep -E "^(the X server went away|saving .* failed)" "$home/halyn.log" || fail "lines without the program's prefix"
+
+# SIGHUP ignored by whoever started it (nohup): ignored still once halyn runs, so it lives on.
+start_x nohup
+start_halyn nohup "$halyn"
+await_panel closed
+ignored=$(awk '/^SigIgn:/ { print $2 }' "/proc/$halyn_pid/status")
+# SIGHUP is signal 1: the mask's lowest bit.
+(((0x$ignored & 1) != 0)) || fail "SIGHUP, ignored at the start, is no longer ignored (SigIgn $ignored)"
+kill -HUP "$halyn_pid"
+await_panel closed
+echo "under nohup, SIGHUP leaves halyn running"
+end_by_sigterm

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -52,39 +55,87 @@ TEST(ThreadPoolRunner, NoPartRunsOnceTheRunnerIsGone)
     EXPECT_EQ(partsRun, 0);
 }
 
-// A runner of its own thread keeps that one thread between jobs, and its end waits for a job
-// still running, whose part then never runs.
-TEST(ThreadPoolRunner, AnOwnThreadRunnerKeepsOneThreadAndEndsAfterItsJob)
+// A runner of its own thread keeps that one thread between jobs, in order.
+TEST(ThreadPoolRunner, AnOwnThreadRunnerKeepsOneThread)
 {
     QThread *threads[2] = {};
     int partsRun = 0;
-    QSemaphore started;
-    QSemaphore release;
-    std::atomic<bool> lastFinished = false;
-    {
-        auto runner = ThreadPoolRunner::ownThread(std::chrono::seconds(60));
-        for (QThread *&thread : threads) {
-            runner->run([&] {
-                thread = QThread::currentThread();
-                return [&] { ++partsRun; };
-            });
-            ASSERT_TRUE(QTest::qWaitFor([&] { return partsRun == (&thread - threads) + 1; }));
-        }
+    auto runner = ThreadPoolRunner::ownThread(std::chrono::seconds(60));
+    for (QThread *&thread : threads) {
         runner->run([&] {
-            started.release();
-            release.acquire();
-            lastFinished = true;
+            thread = QThread::currentThread();
             return [&] { ++partsRun; };
         });
-        started.acquire();
-        release.release();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return partsRun == (&thread - threads) + 1; }));
     }
-    EXPECT_TRUE(lastFinished) << "the runner's end waits for its job";
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(partsRun, 2);
     EXPECT_NE(threads[0], QThread::currentThread());
     EXPECT_EQ(threads[0], threads[1]);
+}
+
+// An own thread's job may be stuck in a call (a hung sound server). The runner's end waits for
+// it no more than for a pool job: the job finishes later with what it holds (shared with it), its
+// part never runs, the jobs behind it are dropped, and the quit's wait, bounded, sees it.
+TEST(ThreadPoolRunner, AnOwnThreadsEndWaitsForNoStuckJob)
+{
+    struct Held {
+        explicit Held(std::atomic<bool> &gone) : gone(gone) {}
+        ~Held() { gone = true; }
+        std::atomic<bool> &gone;
+        int value = 7;
+    };
+    std::atomic<bool> heldGone = false;
+    auto held = std::make_shared<Held>(heldGone);
+    QSemaphore started;
+    QSemaphore release;
+    std::atomic<int> seen = 0;
+    std::atomic<bool> laterRan = false;
+    int partsRun = 0;
+
+    // Should the end wait after all, the job is let go past this deadline, so the test ends.
+    std::mutex lock;
+    std::condition_variable ended;
+    bool endReturned = false;
+    bool releasedByWatchdog = false;
+    std::thread watchdog([&] {
+        std::unique_lock locked(lock);
+        if (!ended.wait_for(locked, std::chrono::seconds(10), [&] { return endReturned; })) {
+            releasedByWatchdog = true;
+            release.release();
+        }
+    });
+    {
+        auto runner = ThreadPoolRunner::ownThread(std::chrono::seconds(60));
+        runner->run([&, held] {
+            started.release();
+            release.acquire();
+            seen = held->value;
+            return [&] { ++partsRun; };
+        });
+        runner->run([&] {
+            laterRan = true;
+            return BackgroundRunner::MainPart();
+        });
+        held.reset();
+        started.acquire();
+    }
+    {
+        std::lock_guard locked(lock);
+        endReturned = true;
+        EXPECT_FALSE(releasedByWatchdog) << "the runner's end waited for its stuck job";
+    }
+    ended.notify_all();
+    watchdog.join();
+    EXPECT_FALSE(heldGone) << "what the stuck job uses outlives the runner";
+    EXPECT_FALSE(ThreadPoolRunner::waitForAll(std::chrono::milliseconds(50))) << "the quit's wait sees it";
+
+    release.release();
+    EXPECT_TRUE(ThreadPoolRunner::waitForAll(std::chrono::seconds(10)));
+    EXPECT_EQ(seen, 7);
+    EXPECT_TRUE(heldGone) << "what the job held goes with it";
+    EXPECT_FALSE(laterRan) << "a job not begun when the runner ended";
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(partsRun, 0);
 }
 
 } // namespace

@@ -53,9 +53,10 @@ echo '{"hasLaunchedBefore":true}' >"$XDG_CONFIG_HOME/Halyn/defaults.json"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# Starts halyn with its commands on stdin; its pid is in halyn_pid.
+# Starts halyn with its commands on stdin; its pid is in halyn_pid. Words before the program
+# (`start_halyn nohup /path/to/halyn`) start it through another command that execs it.
 start_halyn() {
-    coproc HALYN { HALYN_TEST_HOOKS=1 exec "$1" 2>>"$home/halyn.log"; }
+    coproc HALYN { HALYN_TEST_HOOKS=1 exec "$@" 2>>"$home/halyn.log"; }
     halyn_pid=$HALYN_PID
 }
 

@@ -37,18 +37,15 @@ AdapterBackend::AdapterBackend(AdapterLaunch launch, Scheduler &scheduler, Clock
       m_clock(clock),
       m_runner(runner),
       m_artwork(std::move(artwork), [this](const MediaSnapshot &snapshot) { m_onUpdate(snapshot); })
-{
-    m_worker.setMaxThreadCount(1);
-    m_worker.setExpiryTimeout(5000);
-}
+{}
 
 AdapterBackend::~AdapterBackend()
 {
     m_stopped = true;
     m_relaunch.cancel();
-    // No worker task may outlive the object it reports to.
-    m_worker.clear();
-    m_worker.waitForDone();
+    // Lines not yet handled are dropped and no result comes back; one being handled finishes
+    // with the stream it shares.
+    m_worker.reset();
     // Every run, the current one and a stopped one still ending, is reaped before it goes.
     const auto runs = findChildren<QProcess *>(Qt::FindDirectChildrenOnly);
     for (QProcess *process : runs) {
@@ -126,22 +123,19 @@ void AdapterBackend::read()
         return;
     const QDateTime now = m_clock.now();
     std::shared_ptr<AdapterStream> stream = m_stream;
-    m_worker.start([stream, bytes, now, this] {
+    // The job uses only what it holds; `this` only in the part, which never runs once the runner,
+    // and so the object, is gone.
+    m_worker->run([stream, bytes, now, this]() -> BackgroundRunner::MainPart {
         QList<MediaSnapshot> snapshots = stream->ingest(bytes, now);
         if (snapshots.isEmpty())
-            return;
-        // The destructor waits for this task, so `this` is alive while it posts; a posted call
-        // dies with the object.
-        QMetaObject::invokeMethod(
-            this,
-            [this, snapshots = std::move(snapshots)] {
-                for (const MediaSnapshot &snapshot : snapshots) {
-                    if (m_stopped || !m_onUpdate)
-                        return; // stopped meanwhile: a late result is dropped
-                    m_artwork.show(snapshot);
-                }
-            },
-            Qt::QueuedConnection);
+            return {};
+        return [this, snapshots = std::move(snapshots)] {
+            for (const MediaSnapshot &snapshot : snapshots) {
+                if (m_stopped || !m_onUpdate)
+                    return; // stopped meanwhile: a late result is dropped
+                m_artwork.show(snapshot);
+            }
+        };
     });
 }
 

@@ -2,12 +2,13 @@
 
 #include "AdapterStream.h"
 #include "ArtworkDelivery.h"
+#include "BackgroundRunner.h"
 #include "MediaBackend.h"
 #include "Scheduler.h"
 
 #include <QObject>
 #include <QStringList>
-#include <QThreadPool>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -72,7 +73,8 @@ private:
     FailureHandler m_onFailure;
     QProcess *m_process = nullptr;
     std::shared_ptr<AdapterStream> m_stream = std::make_shared<AdapterStream>();
-    QThreadPool m_worker; // one thread: lines are handled in the order they were read
+    // One thread: lines are handled in the order they were read. Its end waits for no line.
+    std::shared_ptr<ThreadPoolRunner> m_worker = ThreadPoolRunner::ownThread(std::chrono::seconds(5));
     TaskHandle m_relaunch;
     double m_startedAt = 0;
     int m_restarts = 0;

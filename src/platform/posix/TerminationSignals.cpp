@@ -31,9 +31,14 @@ bool TerminationSignals::install()
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    // SIGHUP: the terminal that started us closed, which ends us as a logout would.
-    return ::sigaction(SIGTERM, &action, nullptr) == 0 && ::sigaction(SIGINT, &action, nullptr) == 0
-           && ::sigaction(SIGHUP, &action, nullptr) == 0;
+    if (::sigaction(SIGTERM, &action, nullptr) != 0 || ::sigaction(SIGINT, &action, nullptr) != 0)
+        return false;
+    // SIGHUP: the terminal that started us closed, which ends us as a logout would; unless whoever
+    // started us ignored it (nohup), asking that we outlive the terminal.
+    struct sigaction atStart = {};
+    if (::sigaction(SIGHUP, nullptr, &atStart) != 0)
+        return false;
+    return atStart.sa_handler == SIG_IGN || ::sigaction(SIGHUP, &action, nullptr) == 0;
 }
 
 TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent) {}

@@ -24,8 +24,9 @@ public:
 class TerminationSignals final : public QObject, public TerminationSource {
     Q_OBJECT
 public:
-    // Installs the handler for SIGTERM, SIGINT and SIGHUP; call first thing in main, so that a signal
-    // that comes before the main loop runs is kept for it rather than killing the process.
+    // Installs the handler for SIGTERM, SIGINT and SIGHUP (SIGHUP not when it was ignored at start, as
+    // under nohup: it stays ignored); call first thing in main, so that a signal that comes before
+    // the main loop runs is kept for it rather than killing the process.
     // Returns false when the pipe or the handler could not be set up.
     static bool install();
 

@@ -1,7 +1,10 @@
 #include "EventSound.h"
 
+#include "BackgroundRunner.h"
+
 #include <atomic>
 #include <canberra.h>
+#include <future>
 #include <memory>
 
 struct CanberraEventSound::Context {
@@ -37,16 +40,14 @@ struct CanberraEventSound::Context {
 };
 
 CanberraEventSound::CanberraEventSound(std::function<bool()> enabled)
-    : m_enabled(std::move(enabled)), m_context(std::make_shared<Context>())
-{
-    m_worker.setMaxThreadCount(1);
-    m_worker.setExpiryTimeout(-1);
-}
+    : m_enabled(std::move(enabled)),
+      m_context(std::make_shared<Context>()),
+      // The context stays with the thread that made it.
+      m_worker(ThreadPoolRunner::ownThread(ThreadPoolRunner::keepForever))
+{}
 
-CanberraEventSound::~CanberraEventSound()
-{
-    m_worker.waitForDone();
-}
+// A sound still on its way (a hung server) keeps its context and finishes alone.
+CanberraEventSound::~CanberraEventSound() = default;
 
 void CanberraEventSound::play(const QString &eventId)
 {
@@ -57,12 +58,22 @@ void CanberraEventSound::play(const QString &eventId)
 
 void CanberraEventSound::playAlarm(const QString &eventId)
 {
-    m_worker.start([context = m_context, id = eventId.toUtf8()] { context->lastPlayed = context->play(id); });
+    m_worker->run([context = m_context, id = eventId.toUtf8()] {
+        context->lastPlayed = context->play(id);
+        return BackgroundRunner::MainPart();
+    });
 }
 
 void CanberraEventSound::waitForIdle()
 {
-    m_worker.waitForDone();
+    // Sounds play in order: once this has run, those before it have.
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> idle = done->get_future();
+    m_worker->run([done] {
+        done->set_value();
+        return BackgroundRunner::MainPart();
+    });
+    idle.wait();
 }
 
 bool CanberraEventSound::lastPlayed() const

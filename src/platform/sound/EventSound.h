@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
-#include <QThreadPool>
 #include <functional>
+#include <memory>
+
+class ThreadPoolRunner;
 
 // A short desktop event sound by its freedesktop sound-theme name ("alarm-clock-elapsed",
 // "complete", …). Playing never blocks and never fails loudly: without a sound server, or
@@ -20,7 +22,8 @@ public:
 // libcanberra on the sound server (PulseAudio or PipeWire's pulse service; never another
 // driver, so a machine without a server stays silent instead of reaching for a device). The
 // connection is made on first use, on a worker thread of its own, and kept; a lost server is
-// tried again at the next sound.
+// tried again at the next sound. A hung server holds only that thread: the end does not wait for
+// it, and the connection is shared with the sound being played, so it goes after that one.
 class CanberraEventSound final : public EventSound {
 public:
     // `enabled` is asked on the main thread before each sound (the desktop's event-sounds switch).
@@ -39,5 +42,5 @@ public:
 private:
     std::function<bool()> m_enabled;
     std::shared_ptr<Context> m_context;
-    QThreadPool m_worker;
+    std::shared_ptr<ThreadPoolRunner> m_worker;
 };

@@ -1,6 +1,11 @@
 #include "X11ConnectionLoss.h"
 
+#include "Log.h"
+
 #include <QCoreApplication>
+#include <QStringList>
+#include <functional>
+#include <utility>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -44,6 +49,39 @@ TEST(X11ConnectionLoss, QtsLastWordTellsTheLossFirst)
     }
     EXPECT_EQ(told, 1) << "told once, whoever noticed first";
     ::close(ends[0]);
+}
+
+// What the save says once the loss is told (its "saving … failed" too) is the program's own line,
+// whichever noticed first: the hang-up, told from the loop, or Qt's last word, told from inside
+// Qt's message handler, where Qt would print a nested message bare, past the journal.
+TEST(X11ConnectionLoss, EitherWayTheSavesLinesAreThePrograms)
+{
+    const std::pair<const char *, std::function<void(int &serverEnd)>> firsts[] = {
+        {"the hang-up", [](int &serverEnd) { ::close(std::exchange(serverEnd, -1)); }},
+        {"Qt's last word", [](int &) { qWarning("The X11 connection broke (error 1). Did the X11 server die?"); }},
+    };
+    for (const auto &[first, notice] : firsts) {
+        int ends[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+        QStringList lines;
+        Log::setSinkForTesting([&lines](const QString &line) { lines << line; });
+        {
+            X11ConnectionLoss loss(ends[0]);
+            QObject::connect(&loss, &X11ConnectionLoss::lost, [] {
+                Log::write(QStringLiteral("the X server went away; saving and quitting"));
+                Log::write(QStringLiteral("saving /home/notes.json failed: No space left on device"));
+            });
+            notice(ends[1]);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !lines.isEmpty(); }, 5000)) << first;
+        }
+        Log::setSinkForTesting({});
+        EXPECT_EQ(lines, (QStringList{"Halyn: the X server went away; saving and quitting",
+                                      "Halyn: saving /home/notes.json failed: No space left on device"}))
+            << first;
+        ::close(ends[0]);
+        if (ends[1] >= 0)
+            ::close(ends[1]);
+    }
 }
 
 TEST(X11ConnectionLoss, WithoutAConnectionWatchesNothing)
