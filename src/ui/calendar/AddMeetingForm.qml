@@ -41,7 +41,7 @@ Item {
             paths: field.icon
             color: DS.textTertiary
         }
-        TextInput {
+        HalynTextField {
             id: input
             objectName: "field:" + field.placeholder
             anchors.left: fieldIcon.right
@@ -50,20 +50,11 @@ Item {
             anchors.rightMargin: 9
             anchors.verticalCenter: parent.verticalCenter
             text: field.value
+            placeholderText: field.placeholder
             clip: true
-            color: DS.textPrimary
-            selectionColor: Qt.rgba(1, 1, 1, 0.25)
             font.family: field.mono ? "monospace" : DS.fontFamily
             font.pointSize: DS.pt(field.mono ? 11 : 11.5)
             onTextEdited: field.edited(text)
-            HalynText {
-                anchors.verticalCenter: parent.verticalCenter
-                visible: input.text.length === 0
-                text: field.placeholder
-                textFormat: Text.PlainText
-                pixelSize: field.mono ? 11 : 11.5
-                color: DS.textTertiary
-            }
         }
     }
 

@@ -44,8 +44,9 @@ Item {
                     weight: 1.9
                     color: DS.textTertiary
                 }
-                TextInput {
+                HalynTextField {
                     id: field
+                    placeholderText: qsTr("Search")
                     anchors.left: glass.right
                     anchors.leftMargin: 5
                     anchors.right: parent.right
@@ -53,18 +54,8 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     text: list.query
                     onTextEdited: list.query = text
-                    color: DS.textPrimary
-                    selectionColor: Qt.rgba(1, 1, 1, 0.25)
-                    font.family: DS.fontFamily
                     font.pointSize: DS.pt(11.5)
                     clip: true
-                    HalynText {
-                        anchors.verticalCenter: parent.verticalCenter
-                        visible: field.text.length === 0
-                        text: qsTr("Search")
-                        pixelSize: 11.5
-                        color: DS.textTertiary
-                    }
                 }
             }
             Item {

@@ -267,9 +267,10 @@ Item {
         border.color: DS.Depth.l1Rim
         border.width: 1
 
-        TextInput {
+        HalynTextField {
             id: field
             objectName: "input"
+            placeholderText: "0"
             visible: row.source
             anchors.left: parent.left
             anchors.leftMargin: 14
@@ -280,19 +281,9 @@ Item {
             onTextEdited: converter.input = text
             focus: row.source
             clip: true
-            color: DS.textPrimary
-            selectionColor: Qt.rgba(1, 1, 1, 0.25)
-            font.family: DS.fontFamily
             font.pointSize: DS.pt(24)
             font.weight: Font.DemiBold
             Component.onCompleted: if (row.source) forceActiveFocus()
-            HalynText {
-                visible: field.text.length === 0
-                text: "0"
-                pixelSize: 24
-                font.weight: Font.DemiBold
-                color: DS.textTertiary
-            }
         }
         HalynText {
             id: result

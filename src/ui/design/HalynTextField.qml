@@ -3,8 +3,10 @@ import Halyn
 
 // A one-line text field without chrome: the text, a placeholder shown while it is empty, and
 // the panel's selection colour. Hosts set padding, colour and font as on any TextInput, write
-// back in textEdited and act on accepted. A bare TextInput, so a view that holds one does not
-// load Qt Quick Controls.
+// back in textEdited and act on accepted. Every view's one-line field is one: each is in the
+// window's Tab chain, which follows the order items are declared in, so Tab and Shift+Tab walk a
+// form's fields as it lists them (a bare TextInput is left out and Tab there does nothing). A
+// bare TextInput, so a view that holds one does not load Qt Quick Controls.
 TextInput {
     id: field
     property string placeholderText

@@ -58,18 +58,15 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 3
         Stepper { paths: ["M5 12h14"]; minutes: -15 }
-        TextInput {
+        HalynTextField {
             id: input
+            objectName: "timeField"
             anchors.verticalCenter: parent.verticalCenter
             width: 58
             horizontalAlignment: TextInput.AlignHCenter
             text: field.text
-            font.family: DS.fontFamily
             font.pointSize: DS.pt(11)
             font.weight: Font.DemiBold
-            color: DS.textPrimary
-            selectionColor: Qt.rgba(1, 1, 1, 0.25)
-            selectByMouse: true
             clip: true
             onTextEdited: field.text = text
             onAccepted: field.commit()

@@ -2,15 +2,15 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Halyn
 
-// The panel's multi-line plain-text editor, without chrome of its own: transparent, with
-// `inset` around the text, no substitutions (text stays as typed), undo and redo. Ctrl+Return
-// (other modifiers allowed) runs commandReturn and inserts nothing; Return alone inserts a line
-// break. Edits reach the host through textEdited; a host write of an equal text leaves the
-// caret, selection and undo history alone. Long text wraps and scrolls without a scroller; the
-// caret stays in sight while typing. A host's text the editor stores otherwise (CRLF and CR line
-// ends become LF) is shown as stored and not reported back as an edit: reporting it from
-// inside the host's own write loops its binding. A bare TextEdit, so no view that holds one
-// loads Qt Quick Controls.
+// The panel's multi-line plain-text editor, without chrome of its own: transparent, with `inset`
+// around the text, no substitutions (text stays as typed), undo and redo. Ctrl+Return (other
+// modifiers allowed) runs commandReturn and inserts nothing; Return alone inserts a line break; Tab
+// and Shift+Tab move the focus like a one-line field's, never typing a tab. Edits reach the host
+// through textEdited; a host write of an equal text leaves the caret, selection and undo history
+// alone. Long text wraps and scrolls without a scroller; the caret stays in sight while typing. A
+// host's text the editor stores otherwise (CRLF and CR line ends become LF) is shown as stored and
+// not reported back as an edit: reporting it from inside the host's own write loops its binding. A
+// bare TextEdit, so no view that holds one loads Qt Quick Controls.
 Item {
     id: root
     property string text
@@ -80,6 +80,15 @@ Item {
                 if (event.key === Qt.Key_Return && (event.modifiers & Qt.ControlModifier)) {
                     event.accepted = true
                     root.commandReturn()
+                } else if ((event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab)
+                           && !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier))) {
+                    // Tab moves on as in a one-line field, and Shift+Tab back: a form's fields
+                    // are walked the same way whichever kind has the focus.
+                    event.accepted = true
+                    const forward = event.key === Qt.Key_Tab && !(event.modifiers & Qt.ShiftModifier)
+                    const next = area.nextItemInFocusChain(forward)
+                    if (next)
+                        next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
                 }
             }
             onCursorRectangleChanged: if (activeFocus) flick.ensureVisible(cursorRectangle)

@@ -66,28 +66,19 @@ Item {
                 paths: Lucide.search
                 color: DS.textTertiary
             }
-            TextInput {
+            HalynTextField {
                 id: field
                 objectName: card.searchName
+                placeholderText: card.placeholder
                 anchors.left: glass.right
                 anchors.leftMargin: 7
                 anchors.right: close.left
                 anchors.rightMargin: 7
                 anchors.verticalCenter: parent.verticalCenter
-                color: DS.textPrimary
-                selectionColor: Qt.rgba(1, 1, 1, 0.25)
-                font.family: DS.fontFamily
                 font.pointSize: DS.pt(12.5)
                 clip: true
                 focus: true
                 onAccepted: card.accepted()
-                HalynText {
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: field.text.length === 0
-                    text: card.placeholder
-                    pixelSize: 12.5
-                    color: DS.textTertiary
-                }
             }
             Item {
                 id: close

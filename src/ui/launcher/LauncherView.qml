@@ -40,9 +40,10 @@ Item {
                 weight: 1.9
                 color: DS.textTertiary
             }
-            TextInput {
+            HalynTextField {
                 id: field
                 objectName: "search"
+                placeholderText: qsTr("Search apps")
                 anchors.left: glass.right
                 anchors.leftMargin: 7
                 anchors.right: count.left
@@ -53,17 +54,7 @@ Item {
                 onAccepted: filter.openFirst()
                 focus: true
                 clip: true
-                color: DS.textPrimary
-                selectionColor: Qt.rgba(1, 1, 1, 0.25)
-                font.family: DS.fontFamily
                 font.pointSize: DS.pt(11.5)
-                HalynText {
-                    visible: field.text.length === 0
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: qsTr("Search apps")
-                    pixelSize: 11.5
-                    color: DS.textTertiary
-                }
             }
             HalynText {
                 id: count

@@ -12,10 +12,6 @@ Item {
     property int lower: 0
     property int upper: 59
     property int value: 0
-    // The fields Tab and Shift+Tab move to; unset, the window's own focus chain decides.
-    property Item next: null
-    property Item previous: null
-    readonly property Item input: field
     signal edited(int value)
 
     implicitWidth: row.implicitWidth + 9 + 4
@@ -40,22 +36,15 @@ Item {
         x: 9
         anchors.verticalCenter: parent.verticalCenter
         spacing: 3
-        TextInput {
+        HalynTextField {
             id: field
             objectName: "stepperField:" + root.label
             anchors.verticalCenter: parent.verticalCenter
             width: 24
             horizontalAlignment: TextInput.AlignRight
             text: stepper.text
-            color: DS.textPrimary
-            selectionColor: Qt.rgba(1, 1, 1, 0.25)
-            font.family: DS.fontFamily
             font.pointSize: DS.pt(15)
             font.weight: Font.DemiBold
-            selectByMouse: true
-            activeFocusOnTab: true
-            KeyNavigation.tab: root.next
-            KeyNavigation.backtab: root.previous
             onTextEdited: stepper.text = text
             // Taking the focus (Tab or a click) selects the digits to show they will be replaced.
             onActiveFocusChanged: {

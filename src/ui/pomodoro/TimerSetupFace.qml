@@ -180,28 +180,21 @@ Item {
                         Row {
                             spacing: 6
                             SlimStepper {
-                                id: hoursStep
                                 label: "h"
-                                next: minutesStep.input
                                 lower: 0
                                 upper: 23
                                 value: face.tab.hours
                                 onEdited: function(value) { face.tab.hours = value }
                             }
                             SlimStepper {
-                                id: minutesStep
                                 label: "m"
-                                next: secondsStep.input
-                                previous: hoursStep.input
                                 lower: 0
                                 upper: 59
                                 value: face.tab.minutes
                                 onEdited: function(value) { face.tab.minutes = value }
                             }
                             SlimStepper {
-                                id: secondsStep
                                 label: "s"
-                                previous: minutesStep.input
                                 lower: 0
                                 upper: 59
                                 value: face.tab.seconds

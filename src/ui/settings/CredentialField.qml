@@ -26,7 +26,7 @@ DepthCard {
             color: DS.textPrimary
             elide: Text.ElideRight
         }
-        TextInput {
+        HalynTextField {
             id: input
             objectName: "entry"
             anchors.left: caption.right
@@ -37,29 +37,16 @@ DepthCard {
             enabled: root.field.enabled
             echoMode: root.field.secure ? TextInput.Password : TextInput.Normal
             passwordCharacter: "•"
-            color: DS.textPrimary
-            selectionColor: Qt.rgba(1, 1, 1, 0.25)
+            placeholderText: root.field.placeholder
             font.family: "monospace"
             font.pointSize: DS.pt(11)
             clip: true
-            selectByMouse: true
             Component.onCompleted: text = root.field.text
             onTextEdited: root.field.edit(text)
             onAccepted: root.field.submit()
             onActiveFocusChanged: {
                 if (!activeFocus)
                     root.field.focusLost()
-            }
-
-            HalynText {
-                anchors.fill: parent
-                verticalAlignment: Text.AlignVCenter
-                visible: input.text.length === 0
-                text: root.field.placeholder
-                pixelSize: 11
-                font.family: "monospace"
-                color: DS.textTertiary
-                elide: Text.ElideRight
             }
         }
         // A committed secret leaves the entry: the model empties it.
