@@ -6,6 +6,7 @@
 #include "Log.h"
 #include "UrlOpener.h"
 #include "UserDefaults.h"
+#include "VTodoMapping.h"
 
 #include <QHash>
 #include <QPointer>
@@ -321,6 +322,14 @@ bool RemindersStore::addReminder(const QString &title, const std::optional<QStri
     m_addAwaited = true;
     refresh();
     return true;
+}
+
+void RemindersStore::notLanded(UnsavedAdd add, bool shown)
+{
+    Log::write(QStringLiteral("the new task \u201C%1\u201D was not saved; its text is kept for the add bar")
+                   .arg(VTodoMapping::loggedTitle(add.title)));
+    if (!shown)
+        giveBack(std::move(add));
 }
 
 void RemindersStore::giveBack(UnsavedAdd add, bool first)

@@ -145,6 +145,10 @@ public:
     };
     // Last in line; `first` puts it before the others (one a bar had taken and let go untouched).
     void giveBack(UnsavedAdd add, bool first = false);
+    // Every new task that did not land, refused at once or told so later: named in the log (its
+    // title on one line, cut short), then given back, unless the bar that asked still shows it
+    // (`shown`), which holds it as given back and gives it back when it goes.
+    void notLanded(UnsavedAdd add, bool shown = false);
     std::optional<UnsavedAdd> takeGivenBack();
     const QList<UnsavedAdd> &givenBack() const { return m_givenBack; }
     void toggle(const Reminder &reminder);

@@ -55,6 +55,7 @@ void TasksAddBarState::setDraft(const QString &draft)
     if (m_takenBack && *m_takenBack != m_draft)
         m_takenBack.reset(); // the user's own now
     Q_EMIT draftChanged();
+    takeGivenBack(); // an emptied bar takes the next that waits
 }
 
 void TasksAddBarState::setAddList(const std::optional<QString> &list)
@@ -207,26 +208,27 @@ void TasksAddBarState::commit()
         std::optional<bool> landed;
     };
     auto answer = std::make_shared<Answer>();
-    const bool taken = m_store->addReminder(
-        title, m_addList, due,
-        [store = m_store, answer,
-         asked = RemindersStore::UnsavedAdd{title, m_addList, m_addDue, m_customDue}](bool landed) {
-            if (answer->inCall)
-                answer->landed = landed;
-            else if (store && !landed)
-                store->giveBack(asked);
-        });
+    const RemindersStore::UnsavedAdd asked{title, m_addList, m_addDue, m_customDue};
+    const bool taken = m_store->addReminder(title, m_addList, due, [store = m_store, answer, asked](bool landed) {
+        if (answer->inCall)
+            answer->landed = landed;
+        else if (store && !landed)
+            store->notLanded(asked);
+    });
     answer->inCall = false;
     if (!taken || answer->landed == false) {
+        // Refused at once: as one that fails later, except that this bar shows it still, held
+        // as taken back, so it outlives the bar.
+        m_store->notLanded(asked, true);
+        m_takenBack = m_draft;
         flashAddFailure();
         return;
     }
     m_takenBack.reset();
-    setDraft(QString());
     setAddDue(DueChoice::None);
     setCustomDueValue(std::nullopt);
     setPickingDetails(false);
-    takeGivenBack();
+    setDraft(QString()); // takes what waits, with its list and due choice
 }
 
 void TasksAddBarState::takeGivenBack()
