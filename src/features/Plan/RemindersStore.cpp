@@ -20,6 +20,7 @@
 
 const QString RemindersStore::trashKey = QStringLiteral("taskTrash");
 const QString RemindersStore::orderKey = QStringLiteral("taskManualOrder");
+const QString RemindersStore::defaultListKey = QStringLiteral("taskDefaultList");
 
 namespace {
 QDateTime farFuture()
@@ -277,6 +278,12 @@ QList<RemindersStore::Group> RemindersStore::groups() const
 
 std::optional<ReminderList> RemindersStore::defaultList() const
 {
+    if (const std::optional<QString> kept = m_defaults.stringValue(defaultListKey)) {
+        for (const ReminderList &list : m_sourceLists) {
+            if (list.id == *kept)
+                return list;
+        }
+    }
     for (const ReminderList &list : m_sourceLists) {
         if (list.title.compare(firstListName, Qt::CaseInsensitive) == 0)
             return list;
@@ -319,9 +326,29 @@ bool RemindersStore::addReminder(const QString &title, const std::optional<QStri
     const std::optional<QString> listId = targetList(chosen);
     if (!listId || !m_source.add(*listId, title, due, std::move(landed)))
         return false;
+    if (!chosen)
+        keepDefaultList(*listId);
     m_addAwaited = true;
     refresh();
     return true;
+}
+
+void RemindersStore::chooseDefaultList(const QString &title)
+{
+    for (const ReminderList &list : std::as_const(m_sourceLists)) {
+        if (list.title == title) {
+            keepDefaultList(list.id);
+            return;
+        }
+    }
+}
+
+void RemindersStore::keepDefaultList(const QString &id)
+{
+    if (m_defaults.stringValue(defaultListKey) == id)
+        return;
+    m_defaults.setString(defaultListKey, id);
+    Q_EMIT defaultListChanged();
 }
 
 void RemindersStore::notLanded(UnsavedAdd add, bool shown)

@@ -26,7 +26,8 @@ class UserDefaults;
 // truth; `reminders` is a filtered copy replaced whole by each refresh. The trash keeps each
 // removed item whole (TaskTrash), so Restore puts back the same item; it and the order live in
 // the user defaults ("taskTrash", "taskManualOrder"). An item leaves the source only once its
-// record is on disk. Main thread only.
+// record is on disk. The default list for new tasks stays put once a task went to it
+// ("taskDefaultList": its id). Main thread only.
 class RemindersStore : public QObject, public AppFeature {
     Q_OBJECT
     QML_ELEMENT
@@ -77,6 +78,7 @@ public:
     static constexpr int completedWindowDays = 7;
     static const QString trashKey;
     static const QString orderKey;
+    static const QString defaultListKey;
 
     // Without an opener the folder never opens (tests that do not look at it).
     RemindersStore(ReminderSource &source, UserDefaults &defaults, const Clock &clock, UrlOpener *opener = nullptr,
@@ -122,9 +124,14 @@ public:
     QList<Group> groups() const;
     // The name of the list the first add makes when the source has none.
     static inline const QString firstListName = QStringLiteral("Reminders");
-    // Where a to-do goes when no list is chosen: the list named firstListName (any case), else
-    // the first; none before the first add makes one.
+    // Where a to-do goes when no list is chosen: the list kept as the default while the source
+    // has it, else the list named firstListName (any case), else the first; none before the first
+    // add makes one. The list a task went to as the default is kept as it, so lists that come and
+    // sort before it later do not take its place.
     std::optional<ReminderList> defaultList() const;
+    // The user chose the list titled `title` for a task (the add bar's list): it is the default
+    // from now on. Nothing when no list has that title.
+    void chooseDefaultList(const QString &title);
     // The default list's title, or the name of the list the first add will make: the one name
     // the add bar shows for "no list chosen", so one list never shows as two chips.
     QString defaultListTitle() const;
@@ -192,6 +199,8 @@ Q_SIGNALS:
     void reminderAdded(const QString &id);
     // One more task that never landed waits to be taken back (givenBack).
     void addGivenBack();
+    // Another list became the default (defaultList).
+    void defaultListChanged();
 
 private:
     void setAccess(Access access);
@@ -215,6 +224,7 @@ private:
     // The list a task goes to: `chosen`, else the default list, else a new one named
     // firstListName; nothing when that list is read-only or could not be made.
     std::optional<QString> targetList(std::optional<ReminderList> chosen);
+    void keepDefaultList(const QString &id);
     void loadOrder();
     void saveOrder();
     void pruneOrder();

@@ -30,6 +30,7 @@ void TasksAddBarState::setStore(RemindersStore *store)
     if (m_store) {
         // The lists name the default chip and the summary, too.
         connect(m_store, &RemindersStore::listsChanged, this, &TasksAddBarState::storeRemindersChanged);
+        connect(m_store, &RemindersStore::defaultListChanged, this, &TasksAddBarState::storeRemindersChanged);
         connect(m_store, &RemindersStore::remindersChanged, this, &TasksAddBarState::storeRemindersChanged);
         connect(m_store, &RemindersStore::manualOrderChanged, this, &TasksAddBarState::storeRemindersChanged);
         connect(m_store, &RemindersStore::accessChanged, this, &TasksAddBarState::barEnabledChanged);
@@ -158,7 +159,7 @@ QVariantList TasksAddBarState::listChips() const
                              {QStringLiteral("label"), defaultTitle},
                              {QStringLiteral("inbox"), true},
                              {QStringLiteral("deletable"), exists},
-                             {QStringLiteral("selected"), !m_addList.has_value()},
+                             {QStringLiteral("selected"), !m_addList || (exists && *m_addList == defaultTitle)},
                              {QStringLiteral("color"), listColor(exists ? std::optional(defaultTitle) : std::nullopt)},
                              {QStringLiteral("toolTip"), exists ? tr("The default list. Right-click to delete it")
                                                                 : tr("The default list, made with your first to-do")}});
@@ -224,6 +225,8 @@ void TasksAddBarState::commit()
         flashAddFailure();
         return;
     }
+    if (m_addList)
+        m_store->chooseDefaultList(*m_addList);
     m_takenBack.reset();
     setAddDue(DueChoice::None);
     setCustomDueValue(std::nullopt);

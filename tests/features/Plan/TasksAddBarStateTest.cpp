@@ -276,6 +276,35 @@ TEST_F(TasksAddBarStateTest, TheNextThatFailedComesAsTheBarEmpties)
     EXPECT_EQ(addBar.draft(), "");
 }
 
+// The list the user picks in the add bar for a task is where new tasks go from then on: the
+// default's chip names it and shows chosen, and the next bar sends tasks there too.
+TEST_F(TasksAddBarStateTest, AListPickedForATaskBecomesTheDefault)
+{
+    addBar.selectList("Work", false);
+    addBar.setDraft("Call Ann");
+    addBar.commit();
+    EXPECT_EQ(store.defaultListTitle(), "Work");
+    const QVariantList chips = addBar.listChips();
+    ASSERT_EQ(chips.size(), 2);
+    EXPECT_EQ(chips[0].toMap().value("label").toString(), "Work");
+    EXPECT_TRUE(chips[0].toMap().value("selected").toBool());
+    EXPECT_EQ(chips[1].toMap().value("label").toString(), "Reminders");
+    EXPECT_FALSE(chips[1].toMap().value("selected").toBool());
+
+    // Only an add picks: a list chosen and left unused changes nothing.
+    addBar.selectList("Reminders", false);
+    EXPECT_EQ(store.defaultListTitle(), "Work");
+
+    TasksSegmentState next{&store, scheduler, scheduler, QTimeZone::utc(), QLocale("en_US")};
+    TasksAddBarState &bar = *next.addBar();
+    EXPECT_EQ(bar.addList(), std::nullopt);
+    EXPECT_EQ(bar.detailsSummary(), "Work");
+    bar.setDraft("Pay rent");
+    bar.commit();
+    ASSERT_EQ(source.items.size(), 2);
+    EXPECT_EQ(source.items[1].listId, "work");
+}
+
 TEST_F(TasksAddBarStateTest, SummaryNamesTheListAndTheDueChoice)
 {
     EXPECT_EQ(addBar.detailsSummary(), "Reminders");
