@@ -5,12 +5,13 @@
 # a trash record with its item, and the program puts each back byte for byte; after the kill the
 # next start finishes the removal (a file changed since stays) and Restore writes no second file
 # of a task a sync brought back; a task typed on a full disk comes back to the add bar, and is
-# added once when there is room.
+# added once when there is room; one typed into a read-only list is named in the log and is
+# still in the add bar when the panel opens again.
 #   task-safety.sh /path/to/halyn
 #     (run as root: it mounts, in a mount namespace of its own (unshare -m), on its own X server
 #     with a window manager (with-xvfb.sh --wm) and its own session bus (dbus-run-session), each
 #     of which it starts itself; run by anyone else it says why it cannot and exits 77, a skip)
-#   TASK_SAFETY_CASES="full read-only quit kill add"   the cases to run (all by default)
+#   TASK_SAFETY_CASES="full read-only quit kill add read-only-list"   the cases to run (all by default)
 # The set-up (a small tmpfs home, filled up; a read-only config folder; task files; the check
 # that every task is kept) is in functions, for other cases on the same disks.
 set -euo pipefail
@@ -54,18 +55,20 @@ fill_disk() {
     dd if=/dev/zero of="$home/disk/filler2" bs=1 2>/dev/null || true
 }
 free_disk() { rm -f "$home/disk/filler" "$home/disk/filler2"; }
-# Makes ~/.config/Halyn read-only (a bind mount of itself), and writable again.
-read_only_config() {
-    local dir=$XDG_CONFIG_HOME/Halyn
-    mount --bind "$dir" "$dir" && mount -o remount,ro,bind "$dir" || fail "cannot make $dir read-only"
-    session_mounts+=("$dir")
-    touch "$dir/probe" 2>/dev/null && fail "$dir is still writable"
+# Makes a folder read-only (a bind mount of itself), and writable again: ~/.config/Halyn, or a
+# list's folder as a sync tool's read-only folder.
+read_only() {
+    mount --bind "$1" "$1" && mount -o remount,ro,bind "$1" || fail "cannot make $1 read-only"
+    session_mounts+=("$1")
+    touch "$1/probe" 2>/dev/null && fail "$1 is still writable"
     return 0
 }
-writable_config() {
-    umount "$XDG_CONFIG_HOME/Halyn" || fail "cannot unmount the read-only $XDG_CONFIG_HOME/Halyn"
-    session_mounts=("${session_mounts[@]/"$XDG_CONFIG_HOME/Halyn"/}")
+writable() {
+    umount "$1" || fail "cannot unmount the read-only $1"
+    session_mounts=("${session_mounts[@]/"$1"/}")
 }
+read_only_config() { read_only "$XDG_CONFIG_HOME/Halyn"; }
+writable_config() { writable "$XDG_CONFIG_HOME/Halyn"; }
 
 # --- Tasks -----------------------------------------------------------------------------------
 
@@ -119,6 +122,30 @@ await_log() {
 }
 quit() {
     end_by_sigterm
+}
+
+# Opens the panel on the to-do list and clicks into the add bar's field.
+open_add_bar() {
+    [ "$(ask open)" = ok ] || fail "no panel to open"
+    await_panel open
+    xdotool mousemove 960 150
+    [ "$(ask "tab Todo")" != "no tab" ] || fail "no Todo tab"
+    for _ in $(seq 100); do
+        [ "$(ask "item taskField")" != none ] && break
+        sleep 0.1
+    done
+    await_clickable taskField
+    xdotool mousemove "$click_x" "$click_y" click 1
+}
+# Waits (10 s at most) for the add bar's field to read $1.
+await_field() {
+    local answer=
+    for _ in $(seq 100); do
+        answer=$(ask "item taskField")
+        [ "$(cut -d' ' -f3- <<<"$answer")" = "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "the add bar never read '$1' (item: $answer)"
 }
 
 # With halyn stopped: each task is its file, as it was, or a record of the trash in
@@ -259,7 +286,7 @@ refused_clear() {
 }
 
 # The cases to run (all by default), each on its own.
-cases=" ${TASK_SAFETY_CASES:-full read-only quit kill add} "
+cases=" ${TASK_SAFETY_CASES:-full read-only quit kill add read-only-list} "
 small_home
 
 # (1) Completed tasks cleared on a full disk.
@@ -325,26 +352,7 @@ if [[ "$cases" == *" add "* ]]; then
     read_only_config
     started
     await_tasks "1 0" "at the start"
-    [ "$(ask open)" = ok ] || fail "no panel to open"
-    await_panel open
-    xdotool mousemove 960 150
-    [ "$(ask "tab Todo")" != "no tab" ] || fail "no Todo tab"
-    for _ in $(seq 100); do
-        [ "$(ask "item taskField")" != none ] && break
-        sleep 0.1
-    done
-    await_clickable taskField
-    xdotool mousemove "$click_x" "$click_y" click 1
-    # Waits (10 s at most) for the add bar's field to read $1.
-    await_field() {
-        local answer=
-        for _ in $(seq 100); do
-            answer=$(ask "item taskField")
-            [ "$(cut -d' ' -f3- <<<"$answer")" = "$1" ] && return 0
-            sleep 0.1
-        done
-        fail "the add bar never read '$1' (item: $answer)"
-    }
+    open_add_bar
     milk() { grep -l $'^SUMMARY:Milk\r$' "$(list_dir)"/*.ics 2>/dev/null | wc -l; }
     xdotool type --delay 20 "Milk"
     await_field "Milk"
@@ -363,5 +371,33 @@ if [[ "$cases" == *" add "* ]]; then
     writable_config
     [ "$(milk)" = 1 ] || fail "with room again the task is $(milk) files"
     echo "with room again it is added once, with ~/.config/Halyn read-only"
+fi
+# (6) A task typed into a read-only list: refused at once, it stays in the add bar, and still
+# holds it once the panel closed (its views gone) and opened again; the log names it.
+if [[ "$cases" == *" read-only-list "* ]]; then
+    make_tasks 1
+    read_only "$(list_dir)"
+    started
+    await_tasks "1 0" "at the start"
+    open_add_bar
+    mark_log
+    xdotool type --delay 20 "Book the dentist"
+    await_field "Book the dentist"
+    xdotool key Return
+    await_field "Book the dentist"
+    xdotool key Escape
+    await_panel closed
+    for _ in $(seq 100); do
+        [ "$(ask "item taskField")" = none ] && break
+        sleep 0.1
+    done
+    [ "$(ask "item taskField")" = none ] || fail "the add bar is still shown once the panel closed"
+    open_add_bar
+    await_field "Book the dentist"
+    echo "a task typed into a read-only list is in the add bar when the panel opens again"
+    await_log 'the new task “Book the dentist”'
+    [ "$(files_left)" = 1 ] || fail "a task was written into the read-only list"
+    quit
+    writable "$(list_dir)"
 fi
 echo "no task was lost:$cases"

@@ -6,6 +6,7 @@
 #include "Log.h"
 #include "UrlOpener.h"
 #include "UserDefaults.h"
+#include "VTodoMapping.h"
 
 #include <QHash>
 #include <QPointer>
@@ -18,6 +19,7 @@
 #include <vector>
 
 const QString RemindersStore::orderKey = QStringLiteral("taskManualOrder");
+const QString RemindersStore::defaultListKey = QStringLiteral("taskDefaultList");
 
 namespace {
 QDateTime farFuture()
@@ -278,6 +280,12 @@ QList<RemindersStore::Group> RemindersStore::groups() const
 
 std::optional<ReminderList> RemindersStore::defaultList() const
 {
+    if (const std::optional<QString> kept = m_defaults.stringValue(defaultListKey)) {
+        for (const ReminderList &list : m_sourceLists) {
+            if (list.id == *kept)
+                return list;
+        }
+    }
     for (const ReminderList &list : m_sourceLists) {
         if (list.title.compare(firstListName, Qt::CaseInsensitive) == 0)
             return list;
@@ -320,9 +328,37 @@ bool RemindersStore::addReminder(const QString &title, const std::optional<QStri
     const std::optional<QString> listId = targetList(chosen);
     if (!listId || !m_source.add(*listId, title, due, std::move(landed)))
         return false;
+    if (!chosen)
+        keepDefaultList(*listId);
     m_addAwaited = true;
     refresh();
     return true;
+}
+
+void RemindersStore::chooseDefaultList(const QString &title)
+{
+    for (const ReminderList &list : std::as_const(m_sourceLists)) {
+        if (list.title == title) {
+            keepDefaultList(list.id);
+            return;
+        }
+    }
+}
+
+void RemindersStore::keepDefaultList(const QString &id)
+{
+    if (m_defaults.stringValue(defaultListKey) == id)
+        return;
+    m_defaults.setString(defaultListKey, id);
+    Q_EMIT defaultListChanged();
+}
+
+void RemindersStore::notLanded(UnsavedAdd add, bool shown)
+{
+    Log::write(QStringLiteral("the new task \u201C%1\u201D was not saved; its text is kept for the add bar")
+                   .arg(VTodoMapping::loggedTitle(add.title)));
+    if (!shown)
+        giveBack(std::move(add));
 }
 
 void RemindersStore::giveBack(UnsavedAdd add, bool first)

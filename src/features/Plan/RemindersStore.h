@@ -27,7 +27,8 @@ class UserDefaults;
 // truth; `reminders` is a filtered copy replaced whole by each refresh. The trash (RemindersTrash)
 // keeps each removed item whole, so Restore puts back the same item; it and the order live in
 // the user defaults ("taskTrash", "taskManualOrder"). An item leaves the source only once its
-// record is on disk. Main thread only.
+// record is on disk. The default list for new tasks stays put once a task went to it
+// ("taskDefaultList": its id). Main thread only.
 class RemindersStore : public QObject, public AppFeature {
     Q_OBJECT
     QML_ELEMENT
@@ -78,6 +79,7 @@ public:
     static constexpr int completedWindowDays = 7;
     static inline const QString &trashKey = RemindersTrash::key;
     static const QString orderKey;
+    static const QString defaultListKey;
 
     // Without an opener the folder never opens (tests that do not look at it).
     RemindersStore(ReminderSource &source, UserDefaults &defaults, const Clock &clock, UrlOpener *opener = nullptr,
@@ -122,9 +124,14 @@ public:
     QList<Group> groups() const;
     // The name of the list the first add makes when the source has none.
     static inline const QString firstListName = QStringLiteral("Reminders");
-    // Where a to-do goes when no list is chosen: the list named firstListName (any case), else
-    // the first; none before the first add makes one.
+    // Where a to-do goes when no list is chosen: the list kept as the default while the source
+    // has it, else the list named firstListName (any case), else the first; none before the first
+    // add makes one. The list a task went to as the default is kept as it, so lists that come and
+    // sort before it later do not take its place.
     std::optional<ReminderList> defaultList() const;
+    // The user chose the list titled `title` for a task (the add bar's list): it is the default
+    // from now on. Nothing when no list has that title.
+    void chooseDefaultList(const QString &title);
     // The default list's title, or the name of the list the first add will make: the one name
     // the add bar shows for "no list chosen", so one list never shows as two chips.
     QString defaultListTitle() const;
@@ -145,6 +152,10 @@ public:
     };
     // Last in line; `first` puts it before the others (one a bar had taken and let go untouched).
     void giveBack(UnsavedAdd add, bool first = false);
+    // Every new task that did not land, refused at once or told so later: named in the log (its
+    // title on one line, cut short), then given back, unless the bar that asked still shows it
+    // (`shown`), which holds it as given back and gives it back when it goes.
+    void notLanded(UnsavedAdd add, bool shown = false);
     std::optional<UnsavedAdd> takeGivenBack();
     const QList<UnsavedAdd> &givenBack() const { return m_givenBack; }
     void toggle(const Reminder &reminder);
@@ -188,6 +199,8 @@ Q_SIGNALS:
     void reminderAdded(const QString &id);
     // One more task that never landed waits to be taken back (givenBack).
     void addGivenBack();
+    // Another list became the default (defaultList).
+    void defaultListChanged();
 
 private:
     void setAccess(Access access);
@@ -203,6 +216,7 @@ private:
     // The list a task goes to: `chosen`, else the default list, else a new one named
     // firstListName; nothing when that list is read-only or could not be made.
     std::optional<QString> targetList(std::optional<ReminderList> chosen);
+    void keepDefaultList(const QString &id);
     void loadOrder();
     void saveOrder();
     void pruneOrder();

@@ -30,6 +30,7 @@ void TasksAddBarState::setStore(RemindersStore *store)
     if (m_store) {
         // The lists name the default chip and the summary, too.
         connect(m_store, &RemindersStore::listsChanged, this, &TasksAddBarState::storeRemindersChanged);
+        connect(m_store, &RemindersStore::defaultListChanged, this, &TasksAddBarState::storeRemindersChanged);
         connect(m_store, &RemindersStore::remindersChanged, this, &TasksAddBarState::storeRemindersChanged);
         connect(m_store, &RemindersStore::manualOrderChanged, this, &TasksAddBarState::storeRemindersChanged);
         connect(m_store, &RemindersStore::accessChanged, this, &TasksAddBarState::barEnabledChanged);
@@ -55,6 +56,7 @@ void TasksAddBarState::setDraft(const QString &draft)
     if (m_takenBack && *m_takenBack != m_draft)
         m_takenBack.reset(); // the user's own now
     Q_EMIT draftChanged();
+    takeGivenBack(); // an emptied bar takes the next that waits
 }
 
 void TasksAddBarState::setAddList(const std::optional<QString> &list)
@@ -157,7 +159,7 @@ QVariantList TasksAddBarState::listChips() const
                              {QStringLiteral("label"), defaultTitle},
                              {QStringLiteral("inbox"), true},
                              {QStringLiteral("deletable"), exists},
-                             {QStringLiteral("selected"), !m_addList.has_value()},
+                             {QStringLiteral("selected"), !m_addList || (exists && *m_addList == defaultTitle)},
                              {QStringLiteral("color"), listColor(exists ? std::optional(defaultTitle) : std::nullopt)},
                              {QStringLiteral("toolTip"), exists ? tr("The default list. Right-click to delete it")
                                                                 : tr("The default list, made with your first to-do")}});
@@ -207,26 +209,29 @@ void TasksAddBarState::commit()
         std::optional<bool> landed;
     };
     auto answer = std::make_shared<Answer>();
-    const bool taken = m_store->addReminder(
-        title, m_addList, due,
-        [store = m_store, answer,
-         asked = RemindersStore::UnsavedAdd{title, m_addList, m_addDue, m_customDue}](bool landed) {
-            if (answer->inCall)
-                answer->landed = landed;
-            else if (store && !landed)
-                store->giveBack(asked);
-        });
+    const RemindersStore::UnsavedAdd asked{title, m_addList, m_addDue, m_customDue};
+    const bool taken = m_store->addReminder(title, m_addList, due, [store = m_store, answer, asked](bool landed) {
+        if (answer->inCall)
+            answer->landed = landed;
+        else if (store && !landed)
+            store->notLanded(asked);
+    });
     answer->inCall = false;
     if (!taken || answer->landed == false) {
+        // Refused at once: as one that fails later, except that this bar shows it still, held
+        // as taken back, so it outlives the bar.
+        m_store->notLanded(asked, true);
+        m_takenBack = m_draft;
         flashAddFailure();
         return;
     }
+    if (m_addList)
+        m_store->chooseDefaultList(*m_addList);
     m_takenBack.reset();
-    setDraft(QString());
     setAddDue(DueChoice::None);
     setCustomDueValue(std::nullopt);
     setPickingDetails(false);
-    takeGivenBack();
+    setDraft(QString()); // takes what waits, with its list and due choice
 }
 
 void TasksAddBarState::takeGivenBack()

@@ -98,7 +98,8 @@ Q_SIGNALS:
 
 private:
     // A task that never landed, kept by the store, comes back to this bar, which flashes, when
-    // nothing is typed here: what the user types is never joined to it, and it waits meanwhile.
+    // nothing is typed here (as it shows, as it empties, or as one comes): what the user types is
+    // never joined to it, and it waits meanwhile.
     void takeGivenBack();
     // Before the bar goes (or changes stores): a task it took back and still shows as it came
     // goes back to the store, first in line, for the next bar.

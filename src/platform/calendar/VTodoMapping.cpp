@@ -378,6 +378,24 @@ QString storableTitle(const QString &title)
     return out.mid(first, end - first);
 }
 
+QString loggedTitle(const QString &title)
+{
+    constexpr qsizetype limit = 60;
+    QString line = storableTitle(title);
+    for (QChar &c : line) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph)
+            c = u' ';
+    }
+    if (line.size() <= limit)
+        return line;
+    qsizetype cut = limit - 1;
+    if (line.at(cut - 1).isHighSurrogate())
+        --cut;
+    return line.left(cut) + QChar(0x2026);
+}
+
 QByteArray newTodo(const QString &uid, const QString &title, const std::optional<QDateTime> &due, const QDateTime &now)
 {
     auto lock = ICalTime::lockLibrary();

@@ -39,6 +39,10 @@ std::optional<QByteArray> withCompletion(const QByteArray &bytes, bool completed
 // spaces or tabs at either end.
 QString storableTitle(const QString &title);
 
+// A title as a log line shows it: one line (control characters and line breaks become spaces), at
+// most 60 characters, cut between characters with an ellipsis.
+QString loggedTitle(const QString &title);
+
 // A new file for an incomplete reminder titled storableTitle(title); `due` is written floating,
 // to the minute. Empty when libical was busy past the main thread's wait (then read() rejects
 // and withCompletion() gives nothing too): the step fails, nothing is written.

@@ -55,26 +55,6 @@ struct VdirReminderSource::Lists {
 };
 
 namespace {
-// A title as a log line shows it: one line (control characters and line breaks become spaces), at most
-// `limit` characters, cut between characters with an ellipsis.
-QString loggedTitle(const QString &title)
-{
-    constexpr qsizetype limit = 60;
-    QString line = VTodoMapping::storableTitle(title);
-    for (QChar &c : line) {
-        const QChar::Category category = c.category();
-        if (category == QChar::Other_Control || category == QChar::Separator_Line
-            || category == QChar::Separator_Paragraph)
-            c = u' ';
-    }
-    if (line.size() <= limit)
-        return line;
-    qsizetype cut = limit - 1;
-    if (line.at(cut - 1).isHighSurrogate())
-        --cut;
-    return line.left(cut) + QChar(0x2026);
-}
-
 QDateTime fromNs(qint64 ns)
 {
     return QDateTime::fromMSecsSinceEpoch(ns / 1000000, Qt::UTC);
@@ -359,7 +339,7 @@ bool VdirReminderSource::add(const QString &listId, const QString &title, const 
         return false;
     writeIntoList(listId, m_collection.itemPath(listId, uid + QLatin1String(".ics")), todo,
                   beingMade ? FileWrites::Folder::make : FileWrites::Folder::mustExist, std::move(landed), {},
-                  Tries::once, QStringLiteral("the new task \u201C%1\u201D").arg(loggedTitle(title)));
+                  Tries::once, QStringLiteral("the new task \u201C%1\u201D").arg(VTodoMapping::loggedTitle(title)));
     return true;
 }
 

@@ -272,6 +272,104 @@ TEST_F(RemindersStoreTest, AddRefusedByAReadOnlyListOrAFailedWrite)
     EXPECT_TRUE(source.items.isEmpty());
 }
 
+// The default list stays put: the list the first task went to takes the next ones, whatever
+// lists a sync brings later and however they sort, across a restart, until it is gone (the rule
+// chooses again, and that one stays) or the user picks another.
+TEST(RemindersStoreDefaultList, StaysPutUntilGoneOrAnotherIsPicked)
+{
+    using Change = std::function<void(FakeReminderSource &, RemindersStore &)>;
+    const auto lists = [](QStringList titles) {
+        return [titles](FakeReminderSource &source, RemindersStore &) {
+            for (const QString &title : titles)
+                source.lists.prepend({title.toLower(), title, {}, true});
+        };
+    };
+    const struct {
+        const char *name;
+        QStringList before;
+        Change change;
+        bool restart;
+        QString first;
+        QString next;
+    } cases[] = {
+        {"lists that sort first come later", {"shopping"}, lists({"Errands", "Inbox"}), false, "shopping", "shopping"},
+        {"a Reminders list comes, then a restart", {"Work"}, lists({"Reminders"}), true, "Work", "Work"},
+        {"a restart alone", {"Work", "Home"}, {}, true, "Work", "Work"},
+        {"the first task made the list", {}, lists({"Errands", "reminders"}), true, "Reminders", "Reminders"},
+        {"the list is gone",
+         {"Work", "Home"},
+         [](FakeReminderSource &source, RemindersStore &) { source.deleteList("work"); },
+         true,
+         "Work",
+         "Home"},
+        {"the user picks another",
+         {"Work", "Home"},
+         [](FakeReminderSource &, RemindersStore &store) { store.chooseDefaultList("Home"); },
+         true,
+         "Work",
+         "Home"},
+        {"a title no list has",
+         {"Work", "Home"},
+         [](FakeReminderSource &, RemindersStore &store) { store.chooseDefaultList("Errands"); },
+         false,
+         "Work",
+         "Work"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        UserDefaults defaults{dir.filePath("defaults.json")};
+        ManualScheduler scheduler;
+        FakeReminderSource source;
+        for (const QString &title : c.before)
+            source.addList(title.toLower(), title);
+        auto store = std::make_unique<RemindersStore>(source, defaults, scheduler);
+        store->start();
+        const auto addedTo = [&source](const QString &title) {
+            for (const ReminderItem &item : source.items) {
+                for (const ReminderList &list : source.lists) {
+                    if (item.title == title && list.id == item.listId)
+                        return list.title;
+                }
+            }
+            return QString("nowhere");
+        };
+        ASSERT_TRUE(store->addReminder("First", std::nullopt, std::nullopt));
+        EXPECT_EQ(addedTo("First"), c.first);
+        if (c.change)
+            c.change(source, *store);
+        if (c.restart) {
+            store.reset();
+            store = std::make_unique<RemindersStore>(source, defaults, scheduler);
+            store->start();
+        } else {
+            store->refresh();
+        }
+        EXPECT_EQ(store->defaultListTitle(), c.next);
+        ASSERT_TRUE(store->addReminder("Next", std::nullopt, std::nullopt));
+        EXPECT_EQ(addedTo("Next"), c.next);
+        // The one that took it is kept as the default, by its id.
+        const auto next = std::find_if(source.items.cbegin(), source.items.cend(),
+                                       [](const ReminderItem &item) { return item.title == "Next"; });
+        ASSERT_NE(next, source.items.cend());
+        EXPECT_EQ(defaults.stringValue(RemindersStore::defaultListKey), next->listId);
+    }
+}
+
+// A list chosen for one task (not the add bar's) leaves the default as it is: a restore into
+// the list it came from moves nothing.
+TEST_F(RemindersStoreTest, ATaskIntoAChosenListLeavesTheDefault)
+{
+    source.addList("w", "Work");
+    source.addList("h", "Home");
+    store.start();
+    ASSERT_TRUE(store.addReminder("Chosen", QString("Home"), std::nullopt));
+    EXPECT_FALSE(defaults.contains(RemindersStore::defaultListKey));
+    ASSERT_TRUE(store.addReminder("Default", std::nullopt, std::nullopt));
+    EXPECT_EQ(source.items[1].listId, "w");
+    EXPECT_EQ(defaults.stringValue(RemindersStore::defaultListKey), QString("w"));
+}
+
 TEST_F(RemindersStoreTest, ToggleMovesTheEntryAndAFailedOneKeepsItsState)
 {
     source.addList("a", "L");

@@ -1,4 +1,5 @@
 #include "DS.h"
+#include "Log.h"
 #include "TasksSegmentFixture.h"
 #include "design/PlanLooks.h"
 
@@ -97,12 +98,13 @@ TEST_F(TasksAddBarStateTest, ATaskThatNeverLandsComesBackToTheBar)
         scheduler.advance(TasksAddBarState::addFailureFlash);
         EXPECT_FALSE(addBar.addFailed());
         source.items.clear();
-        addBar.setDraft({});
+        if (c.waiting.isEmpty())
+            addBar.setDraft({});
     }
 
     // What was typed meanwhile, once added, makes room for the task that waited.
     source.holdAdds = false;
-    addBar.setDraft("Call Ann");
+    EXPECT_EQ(addBar.draft(), "Call Ann");
     addBar.commit();
     EXPECT_EQ(addBar.draft(), "Pay rent");
     EXPECT_EQ(addBar.addDueChoice(), DueChoice::Tomorrow);
@@ -176,6 +178,131 @@ TEST_F(TasksAddBarStateTest, WhatNeverLandedWaitsInTheStoreForTheNextBar)
     }
     EXPECT_TRUE(store.givenBack().isEmpty());
     EXPECT_EQ(addBar.draft(), "Call Ann");
+}
+
+// Every add that fails goes one way, whether refused at once (a read-only list, a source that
+// refuses) or told later: the log names it (one line, cut short), the bar it was typed in shows it
+// flashing, and once that bar goes the store keeps it for the next bar shown.
+TEST_F(TasksAddBarStateTest, EveryFailedAddIsLoggedAndOutlivesItsBar)
+{
+    QStringList logged;
+    Log::setSinkForTesting([&logged](const QString &line) { logged.append(line); });
+    const QString title = "Book the dentist\nand the vet " + QString(60, u'x');
+    const QString named = QString::fromUtf8("\u201CBook the dentist and the vet ") + QString(30, u'x') + QChar(0x2026)
+                          + QString::fromUtf8("\u201D");
+    addBar.setDraft("Call Ann"); // another panel's bar, being typed into
+    enum class Failure { readOnlyList, refused, toldInTheCall, toldLater };
+    const struct {
+        const char *name;
+        Failure failure;
+    } cases[] = {
+        {"a read-only list", Failure::readOnlyList},
+        {"refused by the source", Failure::refused},
+        {"told within the call", Failure::toldInTheCall},
+        {"told later", Failure::toldLater},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        logged.clear();
+        source.lists[1].writable = c.failure != Failure::readOnlyList;
+        source.failAdds = c.failure == Failure::refused;
+        source.dropAdds = c.failure == Failure::toldInTheCall;
+        source.holdAdds = c.failure == Failure::toldLater;
+        store.refresh();
+        {
+            TasksSegmentState typedIn{&store, scheduler, scheduler, QTimeZone::utc(), QLocale("en_US")};
+            TasksAddBarState &bar = *typedIn.addBar();
+            bar.selectList("Work", false);
+            bar.chooseDue(DueChoice::Tomorrow);
+            bar.setDraft(title);
+            bar.commit();
+            if (c.failure == Failure::toldLater) {
+                EXPECT_EQ(bar.draft(), "");
+                ASSERT_EQ(source.heldAdds.size(), 1);
+                std::exchange(source.heldAdds, {}).first()(false);
+            }
+            EXPECT_EQ(bar.draft(), title);
+            EXPECT_TRUE(bar.addFailed());
+            EXPECT_EQ(logged.filter(named).size(), 1) << logged.join('\n').toStdString();
+            for (const QString &line : std::as_const(logged))
+                EXPECT_FALSE(line.contains(u'\n'));
+            scheduler.advance(TasksAddBarState::addFailureFlash);
+        }
+        ASSERT_EQ(store.givenBack().size(), 1) << "gone with the bar it was typed in";
+        EXPECT_EQ(store.givenBack().first().title, title);
+        source.lists[1].writable = true;
+        source.failAdds = source.dropAdds = source.holdAdds = false;
+        store.refresh();
+        {
+            TasksSegmentState next{&store, scheduler, scheduler, QTimeZone::utc(), QLocale("en_US")};
+            TasksAddBarState &bar = *next.addBar();
+            EXPECT_EQ(bar.draft(), title);
+            EXPECT_EQ(bar.addList(), QString("Work"));
+            EXPECT_EQ(bar.addDueChoice(), DueChoice::Tomorrow);
+            EXPECT_TRUE(bar.addFailed());
+            bar.commit();
+            EXPECT_EQ(bar.draft(), "");
+        }
+        EXPECT_TRUE(store.givenBack().isEmpty());
+        ASSERT_EQ(source.items.size(), 1);
+        EXPECT_EQ(source.items[0].listId, "work");
+        EXPECT_EQ(logged.filter(named).size(), 1) << "logged once";
+        source.items.clear();
+        scheduler.advance(TasksAddBarState::addFailureFlash);
+    }
+    Log::setSinkForTesting({});
+}
+
+// Two that failed: the first comes to the bar, the second as the bar empties, however it empties
+// (Return, or the text taken away).
+TEST_F(TasksAddBarStateTest, TheNextThatFailedComesAsTheBarEmpties)
+{
+    source.holdAdds = true;
+    for (const QString &title : {QString("Buy milk"), QString("Call Ann")}) {
+        addBar.setDraft(title);
+        addBar.commit();
+    }
+    ASSERT_EQ(source.heldAdds.size(), 2);
+    for (const auto &land : std::exchange(source.heldAdds, {}))
+        land(false);
+    source.holdAdds = false;
+    EXPECT_EQ(addBar.draft(), "Buy milk");
+    addBar.setDraft("Buy mil");
+    EXPECT_EQ(addBar.draft(), "Buy mil") << "the user's own now";
+    addBar.setDraft("");
+    EXPECT_EQ(addBar.draft(), "Call Ann");
+    EXPECT_TRUE(store.givenBack().isEmpty());
+    addBar.setDraft("");
+    EXPECT_EQ(addBar.draft(), "");
+}
+
+// The list the user picks in the add bar for a task is where new tasks go from then on: the
+// default's chip names it and shows chosen, and the next bar sends tasks there too.
+TEST_F(TasksAddBarStateTest, AListPickedForATaskBecomesTheDefault)
+{
+    addBar.selectList("Work", false);
+    addBar.setDraft("Call Ann");
+    addBar.commit();
+    EXPECT_EQ(store.defaultListTitle(), "Work");
+    const QVariantList chips = addBar.listChips();
+    ASSERT_EQ(chips.size(), 2);
+    EXPECT_EQ(chips[0].toMap().value("label").toString(), "Work");
+    EXPECT_TRUE(chips[0].toMap().value("selected").toBool());
+    EXPECT_EQ(chips[1].toMap().value("label").toString(), "Reminders");
+    EXPECT_FALSE(chips[1].toMap().value("selected").toBool());
+
+    // Only an add picks: a list chosen and left unused changes nothing.
+    addBar.selectList("Reminders", false);
+    EXPECT_EQ(store.defaultListTitle(), "Work");
+
+    TasksSegmentState next{&store, scheduler, scheduler, QTimeZone::utc(), QLocale("en_US")};
+    TasksAddBarState &bar = *next.addBar();
+    EXPECT_EQ(bar.addList(), std::nullopt);
+    EXPECT_EQ(bar.detailsSummary(), "Work");
+    bar.setDraft("Pay rent");
+    bar.commit();
+    ASSERT_EQ(source.items.size(), 2);
+    EXPECT_EQ(source.items[1].listId, "work");
 }
 
 TEST_F(TasksAddBarStateTest, SummaryNamesTheListAndTheDueChoice)
