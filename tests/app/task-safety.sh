@@ -87,9 +87,10 @@ make_tasks() {
             "DESCRIPTION:What task $i is about\\, with a line long enough to be folded over t" \
             " wo lines as other clients write it." \
             "DUE;VALUE=DATE:20261218" "STATUS:COMPLETED" "COMPLETED:$done_at" "PERCENT-COMPLETE:100" \
-            "END:VTODO" "END:VCALENDAR" >"$list/task-$i.ics"
-        cp "$list/task-$i.ics" "$home/originals/"
+            "END:VTODO" "END:VCALENDAR" >"$home/originals/task-$i.ics"
     done
+    # One process for them all: a process apiece is seconds on a loaded machine.
+    cp "$home/originals"/*.ics "$list/"
     task_count=$1
 }
 files_left() { find "$(list_dir)" -name '*.ics' | wc -l; }
@@ -164,10 +165,10 @@ check_restored() {
     [ "$(ask 'tasks restore-all')" = ok ] || fail "no tasks to restore"
     await_tasks "$task_count 0" "after restoring everything after $1"
     quit
-    local i
-    for ((i = 1; i <= task_count; i++)); do
-        cmp -s "$home/originals/task-$i.ics" "$(list_dir)/task-$i.ics" || fail "task $i did not come back as it was after $1"
-    done
+    # Each original's SHA-256 checked against its file in the list, in one go.
+    local wrong
+    wrong=$(cd "$home/originals" && sha256sum task-*.ics | (cd "$(list_dir)" && sha256sum --check --quiet 2>&1)) \
+        || fail "tasks did not come back as they were after $1: $wrong"
     echo "$1: every task came back byte for byte"
 }
 
