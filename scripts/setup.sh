@@ -66,9 +66,9 @@ test_packages=(
   apertium apertium-eng-spa
   # the C++ style check (tests/CMakeLists.txt: Build.EveryCppFileMatchesTheStyle)
   clang-format-14
-  # every unlink slowed, as on a slow or network home (tests/app/task-safety.sh); util-linux's
-  # unshare gives that script its private mounts (a full tmpfs home, a read-only config folder)
-  strace util-linux
+  # util-linux's unshare gives tests/app/task-safety.sh its private mounts (a full tmpfs home, a
+  # read-only config folder)
+  util-linux
 )
 case "${1:-}" in
   --fresh-root) packages=(debootstrap) ;;

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # No task is lost, on real vdir task folders: a "Clear completed" on a full disk or with a
 # read-only ~/.config/Halyn removes nothing (the tasks stay in their list); one that a quit or a
-# kill -9 cuts short, its unlinks slowed as on a slow or network home, leaves every task a file or
-# a trash record with its item, and the program puts each back byte for byte; after the kill the
+# kill -9 cuts short, its unlinks held at a gate as on a stuck home (unlink-gate: the test looks at
+# the folder, then lets ten through), leaves every task a file or a trash record with its item,
+# and the program puts each back byte for byte; after the kill the
 # next start finishes the removal (a file changed since stays) and Restore writes no second file
 # of a task a sync brought back; a task typed on a full disk comes back to the add bar, and is
 # added once when there is room; one typed into a read-only list is named in the log and is
 # still in the add bar when the panel opens again.
-#   task-safety.sh /path/to/halyn
+#   task-safety.sh /path/to/halyn /path/to/unlink-gate.so
 #     (run as root: it mounts, in a mount namespace of its own (unshare -m), on its own X server
 #     with a window manager (with-xvfb.sh --wm) and its own session bus (dbus-run-session), each
 #     of which it starts itself; run by anyone else it says why it cannot and exits 77, a skip)
@@ -16,6 +17,7 @@
 # that every task is kept) is in functions, for other cases on the same disks.
 set -euo pipefail
 halyn=$1
+gate=$2
 
 # Before unshare, which a user who is not root may not call either.
 if [ "$(id -u)" != 0 ]; then
@@ -88,9 +90,10 @@ make_tasks() {
             "DESCRIPTION:What task $i is about\\, with a line long enough to be folded over t" \
             " wo lines as other clients write it." \
             "DUE;VALUE=DATE:20261218" "STATUS:COMPLETED" "COMPLETED:$done_at" "PERCENT-COMPLETE:100" \
-            "END:VTODO" "END:VCALENDAR" >"$list/task-$i.ics"
-        cp "$list/task-$i.ics" "$home/originals/"
+            "END:VTODO" "END:VCALENDAR" >"$home/originals/task-$i.ics"
     done
+    # One process for them all: a process apiece is seconds on a loaded machine.
+    cp "$home/originals"/*.ics "$list/"
     task_count=$1
 }
 files_left() { find "$(list_dir)" -name '*.ics' | wc -l; }
@@ -189,10 +192,10 @@ check_restored() {
     [ "$(ask 'tasks restore-all')" = ok ] || fail "no tasks to restore"
     await_tasks "$task_count 0" "after restoring everything after $1"
     quit
-    local i
-    for ((i = 1; i <= task_count; i++)); do
-        cmp -s "$home/originals/task-$i.ics" "$(list_dir)/task-$i.ics" || fail "task $i did not come back as it was after $1"
-    done
+    # Each original's SHA-256 checked against its file in the list, in one go.
+    local wrong
+    wrong=$(cd "$home/originals" && sha256sum task-*.ics | (cd "$(list_dir)" && sha256sum --check --quiet 2>&1)) \
+        || fail "tasks did not come back as they were after $1: $wrong"
     echo "$1: every task came back byte for byte"
 }
 
@@ -243,31 +246,49 @@ check_finished_at_start() {
     echo "after the kill: Restore gave every task back once, no two files share a UID"
 }
 
-# Attaches strace to halyn: every unlink waits $1 µs first, as on a slow home. Ends with halyn.
-slow_unlinks() {
-    local pid
-    pid=$(ask pid)
-    strace -f -p "$pid" -e trace=unlink,unlinkat -e "inject=unlink,unlinkat:delay_enter=$1" -o /dev/null \
-        2>"$home/strace.err" &
-    session_pids+=($!)
-    for _ in $(seq 200); do
-        grep -q "attached" "$home/strace.err" && return 0
-        sleep 0.05
-    done
-    fail "strace did not attach to halyn: $(cat "$home/strace.err")"
+# Starts halyn with every unlink in the task list's folder held at the gate until the test lets
+# it through (let_through) or opens the gate (open_gate); the test holds the gate's FIFOs, opened
+# once halyn runs, so halyn inherits no end of them.
+gated_start() {
+    rm -f "$home/gate-tokens" "$home/gate-report"
+    mkfifo "$home/gate-tokens" "$home/gate-report"
+    LD_PRELOAD=$gate UNLINK_GATE_FOLDER=$(list_dir) UNLINK_GATE_TOKENS=$home/gate-tokens \
+        UNLINK_GATE_REPORT=$home/gate-report start_halyn "$halyn"
+    exec {gate_tokens}<>"$home/gate-tokens" {gate_report}<>"$home/gate-report"
+    gate_line='' quitting=''
+    await_panel closed
 }
-# Waits until the removal is under way: some files gone, not all.
-await_removal_under_way() {
-    local left
-    for _ in $(seq 400); do
-        left=$(files_left)
-        if [ "$left" -lt "$task_count" ]; then
-            [ "$left" -gt 0 ] || fail "every file went at once: the removal was not slowed"
-            return 0
-        fi
-        sleep 0.02
+# The gate's next line, in gate_line (20 s at most). Before the quit no removal may come from
+# the main thread (the gate never holds it).
+next_gate_line() {
+    read -r -t 20 -u "$gate_report" gate_line || fail "the gate heard of no removal for 20 s: $1"
+    case $gate_line in
+    "arrived "*" main") [ -n "${quitting:-}" ] || fail "the main thread removed a task's file: $gate_line" ;;
+    "failed "*) fail "a removal failed: $gate_line" ;;
+    esac
+}
+# Waits until the first removal waits at the gate.
+await_held() {
+    until [[ "$gate_line" == "arrived "* ]]; do next_gate_line "no unlink came after Clear completed"; done
+}
+# Lets $1 unlinks through and waits until they are done.
+let_through() {
+    local removed=0
+    head -c "$1" /dev/zero >&"$gate_tokens"
+    while ((removed < $1)); do
+        next_gate_line "$removed of the $1 unlinks let through were done"
+        [[ "$gate_line" == "removed "* ]] && removed=$((removed + 1))
     done
-    fail "no task's file went within 8 s of Clear completed"
+}
+# Every unlink passes from now on.
+open_gate() {
+    exec {gate_tokens}>&-
+    gate_tokens=
+}
+# Once halyn has ended.
+close_gate() {
+    [ -z "$gate_tokens" ] || open_gate
+    exec {gate_report}>&-
 }
 
 # --- Cases -----------------------------------------------------------------------------------
@@ -320,24 +341,33 @@ if [[ "$cases" == *" read-only "* ]]; then
 fi
 
 # (3) A quit, and (4) a kill -9, while Clear completed removes 50 tasks (all the trash takes at
-# once: more than the pool's threads), each unlink slowed.
+# once: more than the pool's threads), its unlinks held at the gate: none goes until the test
+# lets ten through; the quit is asked for (from the tray menu: its answer says the quit is on its
+# way) while the other 40 wait, then the gate opens; the kill comes while they wait.
 for end in quit kill; do
     [[ "$cases" == *" $end "* ]] || continue
     make_tasks 50
-    started
+    gated_start
     await_tasks "50 0" "at the start"
-    slow_unlinks 100000
     [ "$(ask 'tasks clear-completed')" = ok ] || fail "no to-do list"
-    await_removal_under_way
-    echo "$end with $(files_left) of 50 files left"
+    await_held
+    [ "$(files_left)" = 50 ] || fail "$(files_left) of 50 files are left while the gate held every unlink"
+    let_through 10
+    [ "$(files_left)" = 40 ] || fail "$(files_left) of 50 files are left after ten unlinks"
+    echo "$end with 40 of 50 files left, the other unlinks held"
     if [ "$end" = quit ]; then
-        quit
+        quitting=yes
+        [ "$(ask 'menu Quit Halyn')" = ok ] || fail "no Quit in the tray menu"
+        open_gate
+        await_exit "Quit Halyn"
+        echo "the quit ended with $(files_left) of 50 files left"
     else
         kill -KILL "$halyn_pid"
         wait "$halyn_pid" 2>/dev/null || true
         halyn_pid=
         HALYN_PID=
     fi
+    close_gate
     check_every_task_kept "a $end during Clear completed"
     if [ "$end" = kill ]; then
         check_finished_at_start
