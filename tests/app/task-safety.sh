@@ -185,10 +185,11 @@ for i in range(1, count + 1):
 print(f"{when}: {files} tasks are files, {trashed} are in the trash with their items")
 EOF
 }
-# Started again: every record is restored, and every task's file is back as it was.
+# Started again (showing "$2": by default every file left as a task): every record is restored,
+# and every task's file is back as it was.
 check_restored() {
     started
-    await_tasks "$(files_left) *" "when started again after $1"
+    await_tasks "${2:-$(files_left) *}" "when started again after $1"
     [ "$(ask 'tasks restore-all')" = ok ] || fail "no tasks to restore"
     await_tasks "$task_count 0" "after restoring everything after $1"
     quit
@@ -342,8 +343,9 @@ fi
 
 # (3) A quit, and (4) a kill -9, while Clear completed removes 50 tasks (all the trash takes at
 # once: more than the pool's threads), its unlinks held at the gate: none goes until the test
-# lets ten through; the quit is asked for (from the tray menu: its answer says the quit is on its
-# way) while the other 40 wait, then the gate opens; the kill comes while they wait.
+# lets ten through; the quit is asked for (from the tray menu) and the kill comes while the other
+# 40 wait. The quit waits for none of them: their records, marked as under way, are on disk, and
+# the next start lets their files go before the trash gives every task back.
 for end in quit kill; do
     [[ "$cases" == *" $end "* ]] || continue
     make_tasks 50
@@ -358,9 +360,8 @@ for end in quit kill; do
     if [ "$end" = quit ]; then
         quitting=yes
         [ "$(ask 'menu Quit Halyn')" = ok ] || fail "no Quit in the tray menu"
-        open_gate
-        await_exit "Quit Halyn"
-        echo "the quit ended with $(files_left) of 50 files left"
+        await_exit "Quit Halyn, 40 unlinks held"
+        echo "the quit ended with $(files_left) of 50 files left, the unlinks still held"
     else
         kill -KILL "$halyn_pid"
         wait "$halyn_pid" 2>/dev/null || true
@@ -372,7 +373,7 @@ for end in quit kill; do
     if [ "$end" = kill ]; then
         check_finished_at_start
     else
-        check_restored "a $end during Clear completed"
+        check_restored "a $end during Clear completed" "0 50"
     fi
 done
 # (5) A task typed on a full disk, with ~/.config/Halyn read-only: the write fails after Return
