@@ -104,3 +104,26 @@ private:
     double m_topFillet = 0;
     double m_bottomRadius = 0;
 };
+
+// Marks an item a help text keeps off as it does a control, though it takes no press: a state
+// read at a glance beside the controls it is about (the agents' badge): `KeptInSight.kept: true`.
+class KeptInSight : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("KeptInSight is attached to an item")
+    QML_ATTACHED(KeptInSight)
+    Q_PROPERTY(bool kept READ kept WRITE setKept NOTIFY keptChanged)
+
+public:
+    using QObject::QObject;
+    static KeptInSight *qmlAttachedProperties(QObject *object) { return new KeptInSight(object); }
+
+    bool kept() const { return m_kept; }
+    void setKept(bool kept);
+
+Q_SIGNALS:
+    void keptChanged();
+
+private:
+    bool m_kept = false;
+};
