@@ -90,7 +90,7 @@ QPointF ToolTipText::placement(double width, double height) const
     QQuickItem *item = anchor();
     if (!item)
         return {};
-    return beside(item, QSizeF(width, height), {}, item, tipGap);
+    return beside(item, QSizeF(width, height), {}, item, tipGap, true);
 }
 
 namespace {
@@ -112,13 +112,12 @@ bool keptInSight(QQuickItem *item)
 // counts: a row scrolled out of its list is no control to keep off, and what a row out of sight
 // holds is not walked, so a long list costs its rows in sight, not all of them.
 void collectControls(QQuickItem *item, QQuickItem *control, QQuickItem *area, QPointF controlCentre, QRectF seen,
-                     bool inList, QList<QRectF> &found)
+                     bool inList, bool settle, QList<QRectF> &found)
 {
     if (item == control || !item->isVisible() || item->opacity() <= 0 || !item->isEnabled())
         return;
-    // A row or column places its children only when polished (before the next frame): a help
-    // text placed meanwhile would read where they were.
-    item->ensurePolished();
+    if (settle)
+        item->ensurePolished();
     const QRectF rect = item->mapRectToItem(area, QRectF(0, 0, item->width(), item->height()));
     // An item without a size only holds others, wherever they lie.
     if (!rect.isEmpty() && !rect.intersects(seen))
@@ -138,20 +137,22 @@ void collectControls(QQuickItem *item, QQuickItem *control, QQuickItem *area, QP
     if (seen.isEmpty())
         return;
     for (QQuickItem *child : item->childItems())
-        collectControls(child, control, area, controlCentre, seen, inList || list, found);
+        collectControls(child, control, area, controlCentre, seen, inList || list, settle, found);
 }
 }
 
 QPointF ToolTipText::beside(QQuickItem *control, QSizeF text, const QList<HelpTextPlacement::Side> &sides,
-                            QQuickItem *in, double gap)
+                            QQuickItem *in, double gap, bool settleLayout)
 {
     NotchShape outline;
     QQuickItem *bounds = HelpTextArea::around(control, &outline);
-    QList<QQuickItem *> placing;
-    for (QQuickItem *up = control; up && up != bounds; up = up->parentItem())
-        placing.prepend(up);
-    for (QQuickItem *item : std::as_const(placing))
-        item->ensurePolished();
+    if (settleLayout) {
+        QList<QQuickItem *> placing;
+        for (QQuickItem *up = control; up && up != bounds; up = up->parentItem())
+            placing.prepend(up);
+        for (QQuickItem *item : std::as_const(placing))
+            item->ensurePolished();
+    }
     HelpTextPlacement::Request request;
     request.control = control->mapRectToItem(bounds, QRectF(0, 0, control->width(), control->height()));
     request.text = text;
@@ -161,7 +162,8 @@ QPointF ToolTipText::beside(QQuickItem *control, QSizeF text, const QList<HelpTe
     request.gap = gap;
     if (!sides.isEmpty())
         request.sides = sides;
-    collectControls(bounds, control, bounds, request.control.center(), request.area, false, request.others);
+    collectControls(bounds, control, bounds, request.control.center(), request.area, false, settleLayout,
+                    request.others);
     return in->mapFromItem(bounds, HelpTextPlacement::place(request));
 }
 

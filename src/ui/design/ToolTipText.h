@@ -45,9 +45,12 @@ public:
     Q_INVOKABLE QPointF placement(double width, double height) const;
     // Where a help text of size `text` for `control` goes (HelpTextPlacement: inside its area,
     // on the first of `sides` where it covers no other control of the area, by default above or
-    // below it first), `gap` clear of it, in `in`'s coordinates.
+    // below it first), `gap` clear of it, in `in`'s coordinates. `settleLayout` first lays out
+    // what waits for the next frame (a row or column places its children only when polished, so
+    // a text placed meanwhile would read where they were); never from a binding, which the
+    // layout it settles may feed.
     static QPointF beside(QQuickItem *control, QSizeF text, const QList<HelpTextPlacement::Side> &sides, QQuickItem *in,
-                          double gap);
+                          double gap, bool settleLayout = false);
 
     void classBegin() override {}
     void componentComplete() override;
