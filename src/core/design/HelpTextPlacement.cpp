@@ -37,41 +37,55 @@ QPointF HelpTextPlacement::place(const Request &r)
             return spot.intersected(other).width() > touch && spot.intersected(other).height() > touch;
         });
     };
+    // How much of the other controls a text at `at` covers.
+    const auto covered = [&](QPointF at) {
+        const QRectF spot(at, r.text);
+        double area = 0;
+        for (const QRectF &other : r.others) {
+            const QRectF both = spot.intersected(other);
+            area += both.isEmpty() ? 0 : both.width() * both.height();
+        }
+        return area;
+    };
 
-    // The spots along one side, nearest first, while the text still spans some of its control:
-    // above and below, sideways within the area's straight sides; left and right, up and down.
-    // To fit at all, above and below also go on towards the area's middle as far as that (only a
-    // rounded bottom corner pushes a text that already lies between the straight sides).
     const double middle = r.area.center().x() - width / 2;
-    const auto spots = [&](Side side, bool toTheMiddle) {
+    // The spots along one side, nearest first. `Near`: while the text still spans some of its
+    // control (above and below, sideways within the area's straight sides; left and right, up
+    // and down). `Along`: on along that side as far as the area goes.
+    enum class Reach { Near, Along };
+    const auto spots = [&](Side side, Reach reach) {
         QList<QPointF> list;
+        const bool near = reach == Reach::Near;
         if (side == Side::Above || side == Side::Below) {
             const double y = side == Side::Above ? above : below;
-            const double inward = middle >= centred ? 1 : -1;
-            const int steps = int(std::ceil(std::abs(middle - centred)));
             const auto beside = [&](double x) {
-                return x < r.control.right() && x + width > r.control.left() && x >= lowest && x <= highest;
+                return x >= lowest && x <= highest
+                       && (!near || (x < r.control.right() && x + width > r.control.left()));
             };
+            // Towards the area's middle first (out of a rounded corner).
+            const double inward = middle >= centred ? 1 : -1;
             list.append({centred, y});
             for (int i = 1;; ++i) {
-                const double in = i >= steps ? middle : centred + inward * i;
-                const double out = centred - inward * i;
-                const bool takesIn = i <= steps && (toTheMiddle || beside(in));
-                const bool takesOut = beside(out);
-                if (!takesIn && !takesOut)
+                const bool in = beside(centred + inward * i);
+                const bool out = beside(centred - inward * i);
+                if (!in && !out)
                     break;
-                if (takesIn)
-                    list.append({in, y});
-                if (takesOut)
-                    list.append({out, y});
+                if (in)
+                    list.append({centred + inward * i, y});
+                if (out)
+                    list.append({centred - inward * i, y});
             }
         } else {
             const double x = side == Side::Left ? r.control.left() - r.gap - width : r.control.right() + r.gap;
             const double y = r.control.center().y() - height / 2;
+            const auto beside = [&](double at) {
+                return near ? at + height > r.control.top() && at < r.control.bottom()
+                            : at >= r.area.top() && at + height <= r.area.bottom();
+            };
             list.append({x, y});
             for (int i = 1;; ++i) {
-                const bool up = y - i + height > r.control.top();
-                const bool down = y + i < r.control.bottom();
+                const bool up = beside(y - i);
+                const bool down = beside(y + i);
                 if (!up && !down)
                     break;
                 if (up)
@@ -83,18 +97,30 @@ QPointF HelpTextPlacement::place(const Request &r)
         return list;
     };
 
-    for (const Side side : r.sides) {
-        for (const QPointF &at : spots(side, false)) {
-            if (fits(at) && clear(at))
-                return at;
+    // Beside its control where it covers no other, else on along a side to where it covers none.
+    for (const Reach reach : {Reach::Near, Reach::Along}) {
+        for (const Side side : r.sides) {
+            for (const QPointF &at : spots(side, reach)) {
+                if (fits(at) && clear(at))
+                    return at;
+            }
         }
     }
-    // Every spot covers a control: where the text fits, as if none were there.
-    for (const Side side : r.sides) {
-        for (const QPointF &at : spots(side, true)) {
-            if (fits(at))
-                return at;
+    // Every spot covers a control: where it fits covering the least of them, nearest first.
+    std::optional<QPointF> best;
+    double least = 0;
+    for (const Reach reach : {Reach::Near, Reach::Along}) {
+        for (const Side side : r.sides) {
+            for (const QPointF &at : spots(side, reach)) {
+                const double covers = covered(at);
+                if ((!best || covers < least) && fits(at)) {
+                    best = at;
+                    least = covers;
+                }
+            }
         }
     }
+    if (best)
+        return *best;
     return {centred, above >= r.area.top() || below + height > r.area.bottom() ? above : below};
 }

@@ -12,8 +12,10 @@
 // body: its sides inset by the top fillets, its bottom corners rounded) and covers none of the
 // other controls the user may aim at next, slid along that side no further than needed and
 // never off its control's span (towards the area's middle, out of a rounded corner, as far as
-// it must). When every spot beside it covers a control, it goes where it fits as if there were
-// none. The control, the other controls and the result are in the area's coordinates. When
+// it must). When every spot beside it covers a control, it goes on along a side, past its
+// control's span, to the nearest spot that covers none; when every spot covers one, where it
+// fits covering the least of them. The control, the other controls and the result are in the
+// area's coordinates. When
 // nothing fits (a text wider or taller than the area), the text is centred above or below and
 // starts at the left margin.
 namespace HelpTextPlacement {

@@ -82,6 +82,8 @@ Item {
             Item {
                 objectName: "statusBadge"
                 visible: agents.hasBadge
+                // Read at a glance beside the approvals switch: no help text covers it.
+                KeptInSight.kept: true
                 implicitWidth: badgeRow.implicitWidth + 16
                 implicitHeight: 20
                 Rectangle {

@@ -64,6 +64,7 @@ Item {
             }
             ConfirmPill {
                 id: clear
+                objectName: "clearHistory"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: !list.historyEmpty
                 title: qsTr("Clear")

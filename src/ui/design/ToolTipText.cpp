@@ -90,33 +90,44 @@ QPointF ToolTipText::placement(double width, double height) const
     QQuickItem *item = anchor();
     if (!item)
         return {};
-    return beside(item, QSizeF(width, height), {}, item, tipGap);
+    return beside(item, QSizeF(width, height), {}, item, tipGap, true);
 }
 
 namespace {
-// A press area larger than this is a surface (a tile, a row, a list) taken anywhere, not a
-// control aimed at one spot.
+// A press area larger than this is a surface (a tile, a list's row, a list) taken anywhere, not a
+// control aimed at one spot; but a strip no higher than a control outside a scrolling list is a
+// control however wide (a tab of a two-tab bar).
 constexpr QSizeF largestControl(240, 64);
 
+bool keptInSight(QQuickItem *item)
+{
+    const auto *mark = qobject_cast<KeptInSight *>(qmlAttachedPropertiesObject<KeptInSight>(item, false));
+    return mark && mark->kept();
+}
+
 // The controls a user may aim at next, in `area`'s coordinates: every shown, enabled item in it
-// that takes a press and is no larger than a control, apart from `control` and what it holds,
-// from scrolling surfaces and from whatever `control` lies on (a row's own press area). Only the
-// part `seen` (what the clipping ancestors leave in sight) counts: a row scrolled out of its
-// list is no control to keep off, and what a row out of sight holds is not walked, so a long
-// list costs its rows in sight, not all of them.
+// that takes a press and is no larger than a control, or is marked `KeptInSight`, apart from
+// `control` and what it holds, from scrolling surfaces and from whatever `control` lies on (a
+// row's own press area). Only the part `seen` (what the clipping ancestors leave in sight)
+// counts: a row scrolled out of its list is no control to keep off, and what a row out of sight
+// holds is not walked, so a long list costs its rows in sight, not all of them.
 void collectControls(QQuickItem *item, QQuickItem *control, QQuickItem *area, QPointF controlCentre, QRectF seen,
-                     QList<QRectF> &found)
+                     bool inList, bool settle, QList<QRectF> &found)
 {
     if (item == control || !item->isVisible() || item->opacity() <= 0 || !item->isEnabled())
         return;
+    if (settle)
+        item->ensurePolished();
     const QRectF rect = item->mapRectToItem(area, QRectF(0, 0, item->width(), item->height()));
     // An item without a size only holds others, wherever they lie.
     if (!rect.isEmpty() && !rect.intersects(seen))
         return;
     // Flickable is private API in Qt 6.4 (no public header to qobject_cast to): its class name is
     // the public way to tell one, which matches ListView and GridView too.
-    if (item->acceptedMouseButtons() != Qt::NoButton && item->width() <= largestControl.width()
-        && item->height() <= largestControl.height() && !item->inherits("QQuickFlickable")) {
+    const bool list = item->inherits("QQuickFlickable");
+    const bool controlSized =
+        item->height() <= largestControl.height() && (item->width() <= largestControl.width() || !inList);
+    if ((item->acceptedMouseButtons() != Qt::NoButton && controlSized && !list) || keptInSight(item)) {
         const QRectF shown = rect & seen;
         if (!shown.isEmpty() && !rect.contains(controlCentre))
             found.append(shown);
@@ -126,15 +137,22 @@ void collectControls(QQuickItem *item, QQuickItem *control, QQuickItem *area, QP
     if (seen.isEmpty())
         return;
     for (QQuickItem *child : item->childItems())
-        collectControls(child, control, area, controlCentre, seen, found);
+        collectControls(child, control, area, controlCentre, seen, inList || list, settle, found);
 }
 }
 
 QPointF ToolTipText::beside(QQuickItem *control, QSizeF text, const QList<HelpTextPlacement::Side> &sides,
-                            QQuickItem *in, double gap)
+                            QQuickItem *in, double gap, bool settleLayout)
 {
     NotchShape outline;
     QQuickItem *bounds = HelpTextArea::around(control, &outline);
+    if (settleLayout) {
+        QList<QQuickItem *> placing;
+        for (QQuickItem *up = control; up && up != bounds; up = up->parentItem())
+            placing.prepend(up);
+        for (QQuickItem *item : std::as_const(placing))
+            item->ensurePolished();
+    }
     HelpTextPlacement::Request request;
     request.control = control->mapRectToItem(bounds, QRectF(0, 0, control->width(), control->height()));
     request.text = text;
@@ -144,7 +162,8 @@ QPointF ToolTipText::beside(QQuickItem *control, QSizeF text, const QList<HelpTe
     request.gap = gap;
     if (!sides.isEmpty())
         request.sides = sides;
-    collectControls(bounds, control, bounds, request.control.center(), request.area, request.others);
+    collectControls(bounds, control, bounds, request.control.center(), request.area, false, settleLayout,
+                    request.others);
     return in->mapFromItem(bounds, HelpTextPlacement::place(request));
 }
 
@@ -183,4 +202,12 @@ void HelpTextArea::setBottomRadius(double radius)
         return;
     m_bottomRadius = radius;
     Q_EMIT outlineChanged();
+}
+
+void KeptInSight::setKept(bool kept)
+{
+    if (m_kept == kept)
+        return;
+    m_kept = kept;
+    Q_EMIT keptChanged();
 }

@@ -45,9 +45,12 @@ public:
     Q_INVOKABLE QPointF placement(double width, double height) const;
     // Where a help text of size `text` for `control` goes (HelpTextPlacement: inside its area,
     // on the first of `sides` where it covers no other control of the area, by default above or
-    // below it first), `gap` clear of it, in `in`'s coordinates.
+    // below it first), `gap` clear of it, in `in`'s coordinates. `settleLayout` first lays out
+    // what waits for the next frame (a row or column places its children only when polished, so
+    // a text placed meanwhile would read where they were); never from a binding, which the
+    // layout it settles may feed.
     static QPointF beside(QQuickItem *control, QSizeF text, const QList<HelpTextPlacement::Side> &sides, QQuickItem *in,
-                          double gap);
+                          double gap, bool settleLayout = false);
 
     void classBegin() override {}
     void componentComplete() override;
@@ -103,4 +106,27 @@ Q_SIGNALS:
 private:
     double m_topFillet = 0;
     double m_bottomRadius = 0;
+};
+
+// Marks an item a help text keeps off as it does a control, though it takes no press: a state
+// read at a glance beside the controls it is about (the agents' badge): `KeptInSight.kept: true`.
+class KeptInSight : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("KeptInSight is attached to an item")
+    QML_ATTACHED(KeptInSight)
+    Q_PROPERTY(bool kept READ kept WRITE setKept NOTIFY keptChanged)
+
+public:
+    using QObject::QObject;
+    static KeptInSight *qmlAttachedProperties(QObject *object) { return new KeptInSight(object); }
+
+    bool kept() const { return m_kept; }
+    void setKept(bool kept);
+
+Q_SIGNALS:
+    void keptChanged();
+
+private:
+    bool m_kept = false;
 };

@@ -210,6 +210,8 @@ Item {
                         artworkNamespace: view.artworkNamespace
                         hoverBus: view.hoverBus
                         tabBarSpace: tabBar.height + content.spacing
+                        panelOrigin: Qt.point(stack.x + moduleRow.x + content.x + router.x,
+                                              stack.y + moduleRow.y + content.y + router.y)
                         incubates: view.incubatesModules
                     }
                 }

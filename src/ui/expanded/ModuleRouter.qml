@@ -7,8 +7,9 @@ import Halyn.Ui
 // the one on show, which stays until the new one is ready; the new one takes no input until
 // then. Then the view model is told (so the header, the tab bar and the panel's size change in
 // the same frame), the two swap with the fade-and-offset switch and the old one is destroyed. A
-// later ask drops a module still being built, so at rest only one module exists. A module whose
-// view is not built yet shows the empty state with the module's glyph and name.
+// later ask drops a module still being built, so at rest only one module exists. The leaving one
+// keeps its place and size in the panel while it fades. A module whose view is not built yet
+// shows the empty state with the module's glyph and name.
 Item {
     id: router
 
@@ -33,12 +34,19 @@ Item {
 
     clip: false
 
+    // Where the router lies in the panel (the tab bar above it comes and goes with the hub).
+    property point panelOrigin: Qt.point(0, 0)
+
     Component {
         id: slotComponent
         ModuleSlot {
-            width: router.width
-            height: shown ? router.height : router.heightFor(tab)
-            hoverBus: shown ? router.hoverBus : null
+            // Once leaving, the place it had in the panel: the next tab's bar and height are
+            // not its own.
+            x: leaving ? kept.x - router.panelOrigin.x : 0
+            y: leaving ? kept.y - router.panelOrigin.y : 0
+            width: leaving ? kept.width : router.width
+            height: leaving ? kept.height : shown ? router.height : router.heightFor(tab)
+            hoverBus: shown && !leaving ? router.hoverBus : null
         }
     }
 
@@ -81,6 +89,9 @@ Item {
         if (slot !== incoming)
             return
         incoming = null
+        // Kept before the view model is told: telling it brings the next tab's bar and height.
+        if (current)
+            current.kept = Qt.rect(panelOrigin.x + current.x, panelOrigin.y + current.y, current.width, current.height)
         if (panel.vm)
             panel.vm.moduleShown(slot.tab, slot)
         if (current) {

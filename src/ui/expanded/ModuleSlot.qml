@@ -4,7 +4,8 @@ import Halyn
 // Holds one module view while its tab is shown. Its module may be incubated across frames
 // while the slot is not shown yet, taking no pointer, key or hover input (under the module on
 // show, it would take its clicks); once ready, it fades in rising from 5 pixels below its place
-// and, when replaced, fades out sinking 5 pixels, then destroys itself and its module.
+// and, when replaced, fades out sinking 5 pixels, then destroys itself and its module. The rise
+// and the sink move the drawing only: the slot's own geometry is its host's to set.
 Item {
     id: slot
 
@@ -14,10 +15,16 @@ Item {
     // Set as it enters; the router hands the hover bus only then (HoverRegion takes the nearest).
     property bool shown: false
     property var hoverBus: null
+    // Set as it starts to leave: from then on it takes no input and its host keeps it at `kept`
+    // (the place the host gave it then, in the host's terms).
+    property bool leaving: false
+    property rect kept
+    // How far below its place it is drawn.
+    property real sink: 5
 
     opacity: 0
-    y: 5
-    enabled: shown
+    enabled: shown && !leaving
+    transform: Translate { y: slot.sink }
 
     function enter(animated) {
         shown = true
@@ -26,7 +33,7 @@ Item {
             entering.start()
         } else {
             opacity = 1
-            y = 0
+            sink = 0
             entered()
         }
     }
@@ -38,9 +45,10 @@ Item {
     signal gone()
 
     function leave(animated) {
+        leaving = true
         entering.stop()
         if (animated && !DS.reduceMotion)
-            leaving.start()
+            fadingOut.start()
         else
             finish()
     }
@@ -83,14 +91,14 @@ Item {
         id: entering
         onFinished: slot.entered()
         NumberAnimation { target: slot; property: "opacity"; to: 1; duration: slot.duration; easing: DS.moduleSwitch.easing }
-        NumberAnimation { target: slot; property: "y"; to: 0; duration: slot.duration; easing: DS.moduleSwitch.easing }
+        NumberAnimation { target: slot; property: "sink"; to: 0; duration: slot.duration; easing: DS.moduleSwitch.easing }
     }
 
     SequentialAnimation {
-        id: leaving
+        id: fadingOut
         ParallelAnimation {
             NumberAnimation { target: slot; property: "opacity"; to: 0; duration: slot.duration; easing: DS.moduleSwitch.easing }
-            NumberAnimation { target: slot; property: "y"; to: 5; duration: slot.duration; easing: DS.moduleSwitch.easing }
+            NumberAnimation { target: slot; property: "sink"; to: 5; duration: slot.duration; easing: DS.moduleSwitch.easing }
         }
         ScriptAction { script: slot.finish() }
     }

@@ -133,3 +133,53 @@ TEST(HelpTextPlacement, CoversNoOtherControl)
         EXPECT_FALSE(QRectF(at, text).intersects(c.control)) << "never over its control";
     }
 }
+
+// Where no spot beside its control is clear, a help text goes on along a side, past its control,
+// to the nearest spot that covers nothing; covered wherever it fits, it takes the spot that covers
+// the least. The open panel's own controls count as any other: the two tabs of the Files or Dev
+// hub's bar (each wider than most controls) and the rail's buttons.
+TEST(HelpTextPlacement, OffItsControlsSpanBeforeOverAnotherControl)
+{
+    using Side = HelpTextPlacement::Side;
+    const QList<Side> sides{Side::Above, Side::Below, Side::Right, Side::Left};
+    QList<QRectF> chrome{{19, 42, 281.5, 26}, {304.5, 42, 281.5, 26}};
+    for (const double y : {44, 76, 108, 140, 172, 204, 236, 267})
+        chrome.append({605, y, 27, 27});
+    struct Case {
+        const char *what;
+        QRectF control;
+        QSizeF text;
+        QList<QRectF> others;
+        QPointF at;
+        bool clearOfAll = true;
+    } cases[] = {
+        {"Record under the tabs, pills left of it and under it: below, on past its span",
+         {512, 77, 74, 28},
+         {179, 20},
+         chrome + QList<QRectF>{{300, 77, 206, 28}, {490, 110, 96, 20}},
+         {310.5, 109}},
+        {"Off, its text as wide as the body, the agents' badge above: below, clear of the rail",
+         {534, 109, 41.75, 24},
+         {531.28125, 20},
+         chrome + QList<QRectF>{{507, 76, 78, 20}, {461, 222, 51, 24}},
+         {73.71875, 137}},
+        {"covered wherever it fits: right, where it covers least",
+         {300, 150, 20, 20},
+         {60, 18},
+         {{0, 0, 660, 150}, {0, 170, 660, 138}, {150, 150, 140, 20}, {340, 150, 100, 20}},
+         {324, 151},
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        HelpTextPlacement::Request request{c.control, c.text, panel, outline, margin, gap, c.others, sides};
+        const QPointF at = HelpTextPlacement::place(request);
+        EXPECT_EQ(at, c.at);
+        EXPECT_TRUE(inside(at, c.text, panel, outline));
+        EXPECT_FALSE(QRectF(at, c.text).intersects(c.control)) << "never over its control";
+        if (!c.clearOfAll)
+            continue;
+        for (const QRectF &other : c.others)
+            EXPECT_FALSE(QRectF(at, c.text).intersects(other)) << "over " << other.x() << ", " << other.y();
+    }
+}

@@ -1,4 +1,8 @@
+#include "AgentFakes.h"
+#include "AgentFiles.h"
+#include "AgentMonitor.h"
 #include "AudioSwitcherStore.h"
+#include "ClipboardManager.h"
 #include "FakeMouseButtons.h"
 #include "FakePlatformLayers.h"
 #include "FakeUPowerClient.h"
@@ -16,12 +20,14 @@
 #include "QuickViewHarness.h"
 #include "design/HoverBus.h"
 #include "design/HoverRegion.h"
+#include "design/ToolTipText.h"
 #include "SettingsStore.h"
 #include "UpdateChecker.h"
 #include "UserDefaults.h"
 #include "expanded/ExpandedPanel.h"
 #include "panel/ModuleRoutes.h"
 
+#include <QDir>
 #include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -32,6 +38,7 @@
 #include <QQuickView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -53,7 +60,13 @@ namespace expandedview_tests {
 class ExpandedView : public ::testing::Test, protected PanelWorld {
 protected:
     void TearDown() override { ui.release(); }
-    void SetUp() override { ASSERT_EQ(showExpandedView(view, NotchTab::Dashboard).toStdString(), ""); }
+    void SetUp() override
+    {
+        // Named as the program's: the agents' hooks are known by the path of our folder.
+        layers.paths.support = dir.filePath(QStringLiteral("Halyn"));
+        QDir().mkpath(layers.paths.support);
+        ASSERT_EQ(showExpandedView(view, NotchTab::Dashboard).toStdString(), "");
+    }
 
     // The module the router shows now.
     QQuickItem *module() { return ui.item("moduleRouter")->property("module").value<QQuickItem *>(); }
@@ -647,5 +660,193 @@ TEST_F(ExpandedView, UntilTheAskedModuleIsBuiltTheOldTabShowsWholeAndTakesTheInp
         }
     }
     EXPECT_GT(hoveredAfter, 0) << "no module shown had a hover region to try";
+}
+}
+
+namespace expandedview_tests {
+// Where `item` is laid out in `panel` (what it draws offset aside).
+QRectF placeIn(QQuickItem *item, QQuickItem *panel)
+{
+    return item->parentItem()->mapRectToItem(panel, QRectF(item->position(), item->size()));
+}
+
+// Lays out now what would wait for the next frame (a column places its children when polished).
+void polishAll(QQuickItem *item)
+{
+    item->ensurePolished();
+    for (QQuickItem *child : item->childItems())
+        polishAll(child);
+}
+
+// At a switch the leaving module fades where it was, at its own size: the next tab's bar (or its
+// lack) and the panel's new height belong to the module coming in. Checked as the swap happens,
+// once the panel is laid out anew, and at every frame and step of the fade to its end.
+TEST_F(ExpandedView, ALeavingModuleKeepsItsPlaceWhileItFades)
+{
+    QQuickItem *router = ui.item("moduleRouter");
+    QQuickItem *panelItem = view.rootObject();
+    const auto shownSlot = [&] { return router->property("current").value<QQuickItem *>(); };
+    struct Case {
+        const char *name;
+        NotchTab from;
+        NotchTab to;
+        double extraHeight; // what the leaving module asked for
+    };
+    const Case cases[] = {
+        {"Notes to Home", NotchTab::Notes, NotchTab::Dashboard, 0},
+        {"Home to Plan", NotchTab::Dashboard, NotchTab::Calendar, 0},
+        {"Media grown to Tools", NotchTab::NowPlaying, NotchTab::Converter, 24},
+    };
+    for (const Case &c : cases) {
+        vm.setTab(c.from);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return router->childItems().size() == 1 && shownSlot()->property("tab").toInt() == int(c.from)
+                       && shownSlot()->opacity() == 1;
+            },
+            5000))
+            << c.name;
+        vm.setModuleExtraHeight(c.extraHeight);
+        ui.settle();
+        const QPointer<QQuickItem> leaving = shownSlot();
+        const QRectF before = placeIn(leaving, panelItem);
+        const QRectF routerBefore = placeIn(router, panelItem);
+        QList<QRectF> places;
+        double faintest = 1;
+        const auto look = [&] {
+            if (!leaving)
+                return;
+            places.append(placeIn(leaving, panelItem));
+            faintest = std::min(faintest, leaving->opacity());
+        };
+        QObject watcher;
+        QObject::connect(leaving, &QQuickItem::opacityChanged, &watcher, look);
+        QObject::connect(&view, &QQuickWindow::afterAnimating, &watcher, look);
+
+        vm.setTab(c.to);
+        ASSERT_TRUE(leaving) << c.name << ": it fades before it goes";
+        ASSERT_NE(shownSlot(), leaving.data()) << c.name << ": swapped at once";
+        look();
+        polishAll(panelItem);
+        look();
+        EXPECT_NE(placeIn(router, panelItem), routerBefore) << c.name << ": the next tab's module area is the same";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return leaving.isNull(); }, 5000)) << c.name;
+        EXPECT_EQ(faintest, 0) << c.name << ": the fade was not seen to its end";
+        for (const QRectF &place : std::as_const(places))
+            ASSERT_EQ(place, before) << c.name;
+    }
+}
+}
+
+namespace expandedview_tests {
+// A module's help text keeps off the panel's own controls and what a view keeps in sight: the
+// shelf's Record, the clipboard's armed Clear and the agents' Off switch cover no tab of the
+// bar, no button of the rail and not the agents' badge.
+TEST_F(ExpandedView, AModulesHelpTextCoversNoTabRailButtonOrBadge)
+{
+    auto &clipboard = feature<ClipboardManager>();
+    clipboard.start();
+    layers.clipboard.offer({{QStringLiteral("text/plain;charset=utf-8"), QByteArray("copied")}},
+                           QStringLiteral("copied"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            time.advance(0);
+            QThreadPool::globalInstance()->waitForDone();
+            return !clipboard.hasPendingWork() && !clipboard.items().isEmpty();
+        },
+        5000));
+    const AgentFiles agentFiles{layers.paths.home, layers.paths.support};
+    QDir().mkpath(agentFiles.approvals());
+    AgentTestFiles::write(agentFiles.approvals() + QStringLiteral("/pending-p1.json"),
+                          R"({"tool_use_id":"p1","tool_name":"Bash","tool_input":{"command":"ls"}})", time.now());
+    QDir().mkpath(agentFiles.projectsDir());
+    auto &agents = feature<AgentMonitor>();
+    agents.start();
+    agents.setApprovals(true);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            time.advance(0);
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::processEvents();
+            return agents.approvalsInstalled() && !agents.pending().isEmpty();
+        },
+        5000));
+
+    QQuickItem *router = ui.item("moduleRouter");
+    struct Case {
+        const char *name;
+        NotchTab tab;
+        const char *control;
+        bool armed;
+    };
+    const Case cases[] = {
+        {"Record", NotchTab::Shelf, "recordPill", false},
+        {"Clear, armed", NotchTab::Clipboard, "clearHistory", true},
+        {"Off", NotchTab::AICoding, "approvalsSwitch", false},
+    };
+    for (const Case &c : cases) {
+        vm.setTab(c.tab);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                auto *shown = router->property("current").value<QQuickItem *>();
+                return router->childItems().size() == 1 && shown->property("tab").toInt() == int(c.tab)
+                       && shown->opacity() == 1;
+            },
+            5000))
+            << c.name;
+        ui.settle();
+        QQuickItem *control = ui.item(c.control);
+        ASSERT_TRUE(control) << c.name;
+        // The agents' switch says Off once the monitor has looked at the hooks again.
+        if (c.tab == NotchTab::AICoding)
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    time.advance(0);
+                    QThreadPool::globalInstance()->waitForDone();
+                    QCoreApplication::processEvents();
+                    return control->property("text").toString() == QStringLiteral("Off");
+                },
+                5000))
+                << control->property("text").toString().toStdString();
+        if (c.armed)
+            QMetaObject::invokeMethod(control, "click");
+        // As the pointer resting on it: a HelpText builds its tool tip when shown.
+        for (QObject *help : control->findChildren<QObject *>())
+            if (help->inherits("QQuickLoader") && help->metaObject()->indexOfProperty("shown") >= 0)
+                help->setProperty("shown", true);
+        const QList<ToolTipText *> texts = control->findChildren<ToolTipText *>();
+        ASSERT_EQ(texts.size(), 1) << c.name;
+        texts.first()->setShown(true);
+        QObject *tip = texts.first()->popup();
+        ASSERT_TRUE(tip) << c.name;
+        tip->setProperty("delay", 0);
+        tip->setProperty("shown", false);
+        tip->setProperty("shown", true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tip->property("opened").toBool(); }, 5000)) << c.name;
+        auto *anchor = tip->property("parent").value<QQuickItem *>();
+        const QRectF shown = anchor->mapRectToItem(
+            view.rootObject(), QRectF(tip->property("x").toDouble(), tip->property("y").toDouble(),
+                                      tip->property("width").toDouble(), tip->property("height").toDouble()));
+
+        QStringList kept;
+        for (int tab = 0; tab < int(Tabs::allCases().size()); ++tab)
+            kept << QStringLiteral("tab%1").arg(tab);
+        for (ModuleHub hub : Tabs::allHubs())
+            kept << QStringLiteral("hub%1").arg(int(hub));
+        kept << QStringLiteral("statusBadge");
+        int seen = 0;
+        for (const QString &name : std::as_const(kept)) {
+            QQuickItem *other = ui.item(name);
+            if (!other || !other->isVisible())
+                continue;
+            ++seen;
+            const QRectF rect = other->mapRectToItem(view.rootObject(), QRectF(0, 0, other->width(), other->height()));
+            EXPECT_FALSE(shown.intersects(rect)) << c.name << "'s help text covers " << name.toStdString();
+        }
+        EXPECT_GE(seen, 10) << c.name << ": the tab bar and the rail";
+        if (c.tab == NotchTab::AICoding)
+            EXPECT_TRUE(ui.item("statusBadge")) << "the badge shows";
+        texts.first()->setShown(false);
+    }
 }
 }
