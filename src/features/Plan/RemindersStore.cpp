@@ -197,6 +197,9 @@ void RemindersStore::merge(const ReminderSnapshot &snapshot)
     }
     // Last: what a list's return finishes stays hidden in this snapshot, read before it went.
     m_bin.listsSeen(m_sourceLists);
+    m_listsRead = true;
+    for (const Trashed &record : std::exchange(m_restoresWaiting, {}))
+        restoreKept(record);
 }
 
 void RemindersStore::setReminders(QList<Reminder> reminders)
@@ -564,6 +567,10 @@ void RemindersStore::restore(const Trashed &record)
 
 void RemindersStore::restoreKept(const Trashed &record)
 {
+    if (!m_listsRead) {
+        m_restoresWaiting.append(record);
+        return;
+    }
     // Its own list where it still takes tasks, else one of its list's title.
     const auto writable = [this](const auto &matches) -> std::optional<ReminderList> {
         for (const ReminderList &list : m_sourceLists) {

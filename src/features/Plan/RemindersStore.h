@@ -250,5 +250,8 @@ private:
     bool m_quitting = false;
     std::optional<LeftInPlace> m_leftInPlace;
     QList<UnsavedAdd> m_givenBack;
+    // Until the lists were first read, a Restore waits: it would make a list of its own.
+    bool m_listsRead = false;
+    QList<Trashed> m_restoresWaiting;
     std::optional<QString> m_alreadyInList;
 };

@@ -981,6 +981,37 @@ TEST(RemindersStoreTrash, AMarkedRecordIsFinishedByWhatItsListHolds)
     EXPECT_TRUE(std::none_of(onDisk->cbegin(), onDisk->cend(), [](const TrashedTask &t) { return t.removing; }));
 }
 
+// A Restore asked for before the lists were first read (just after the start, a slow folder)
+// waits for them: it would otherwise make a list of its own beside the task's own list.
+TEST(RemindersStoreTrash, ARestoreBeforeTheListsAreReadWaitsForThem)
+{
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath("defaults.json"));
+    ManualScheduler scheduler;
+    FakeReminderSource source;
+    source.addList("a", "Work");
+    source.addItem("a/milk.ics", "a", "Milk");
+    QList<TrashedTask> records;
+    source.remove("a/milk.ics", TaskTrash::itemLimit, [&](std::optional<KeptReminder> kept, bool) {
+        ASSERT_TRUE(kept);
+        records.append({"R-MILK", "Milk", "Work", std::nullopt, *kept});
+    });
+    source.items.clear();
+    defaults.setData(RemindersStore::trashKey, TaskTrash::encode(records));
+    source.holdFetches = true;
+    RemindersStore store(source, defaults, scheduler);
+    store.start();
+    store.restore(store.trash().first());
+    EXPECT_EQ(source.lists.size(), 1) << "a list was made for the restore";
+    EXPECT_TRUE(source.items.isEmpty());
+    source.holdFetches = false;
+    source.answerFetches();
+    ASSERT_EQ(source.items.size(), 1);
+    EXPECT_EQ(source.items.first().id, "a/milk.ics");
+    EXPECT_EQ(source.lists.size(), 1);
+    EXPECT_EQ(store.trashCount(), 0);
+}
+
 // The trash's bytes bound one action as its count does, and what it leaves in place is said; a
 // task larger than the trash keeps of one item
 // stays and says so at its row when trashed alone.
