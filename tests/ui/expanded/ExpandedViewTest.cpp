@@ -798,7 +798,7 @@ TEST_F(ExpandedView, AModulesHelpTextCoversNoTabRailButtonOrBadge)
         QQuickItem *control = ui.item(c.control);
         ASSERT_TRUE(control) << c.name;
         // The agents' switch says Off once the monitor has looked at the hooks again.
-        if (c.tab == NotchTab::AICoding)
+        if (c.tab == NotchTab::AICoding) {
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] {
                     time.advance(0);
@@ -808,6 +808,7 @@ TEST_F(ExpandedView, AModulesHelpTextCoversNoTabRailButtonOrBadge)
                 },
                 5000))
                 << control->property("text").toString().toStdString();
+        }
         if (c.armed)
             QMetaObject::invokeMethod(control, "click");
         // As the pointer resting on it: a HelpText builds its tool tip when shown.
@@ -844,8 +845,9 @@ TEST_F(ExpandedView, AModulesHelpTextCoversNoTabRailButtonOrBadge)
             EXPECT_FALSE(shown.intersects(rect)) << c.name << "'s help text covers " << name.toStdString();
         }
         EXPECT_GE(seen, 10) << c.name << ": the tab bar and the rail";
-        if (c.tab == NotchTab::AICoding)
+        if (c.tab == NotchTab::AICoding) {
             EXPECT_TRUE(ui.item("statusBadge")) << "the badge shows";
+        }
         texts.first()->setShown(false);
     }
 }
