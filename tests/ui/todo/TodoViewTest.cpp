@@ -248,8 +248,8 @@ TEST_F(TodoView, TheLastTaskTrashedCanStillBeRestoredFromTheAllClearState)
     ASSERT_TRUE(ui.item("allClear"));
     ui.click(ui.item("trashToggle", ui.item("allClear")));
     ui.click(ui.item("restoreButton", ui.item("trashRow:Charlie")));
-    EXPECT_TRUE(row("Charlie"));
-    EXPECT_FALSE(ui.item("allClear"));
+    // Its removal may still be under way: it comes back once its record is on disk unmarked.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return row("Charlie") && !ui.item("allClear"); }, 5000));
 }
 
 TEST_F(TodoView, ARightClickOnAListChipAsksBeforeDeleting)
