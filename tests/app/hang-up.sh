@@ -33,17 +33,7 @@ notes=$XDG_DATA_HOME/Halyn/notes.json
 
 # Types $1 into the Notes tab's field and adds it with Return; returns once the store holds it.
 type_note() {
-    [ "$(ask open)" = ok ] || fail "no panel to open"
-    await_panel open
-    # The pointer over the panel keeps it open.
-    xdotool mousemove 960 150
-    [ "$(ask "tab Notes")" != "no tab" ] || fail "no Notes tab"
-    for _ in $(seq 100); do
-        [ "$(ask "item noteField")" != none ] && break
-        sleep 0.1
-    done
-    await_clickable noteField
-    xdotool mousemove "$click_x" "$click_y" click 1
+    click_into Notes noteField
     xdotool type --delay 20 "$1"
     local answer=
     for _ in $(seq 100); do

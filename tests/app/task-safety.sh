@@ -128,18 +128,7 @@ quit() {
 }
 
 # Opens the panel on the to-do list and clicks into the add bar's field.
-open_add_bar() {
-    [ "$(ask open)" = ok ] || fail "no panel to open"
-    await_panel open
-    xdotool mousemove 960 150
-    [ "$(ask "tab Todo")" != "no tab" ] || fail "no Todo tab"
-    for _ in $(seq 100); do
-        [ "$(ask "item taskField")" != none ] && break
-        sleep 0.1
-    done
-    await_clickable taskField
-    xdotool mousemove "$click_x" "$click_y" click 1
-}
+open_add_bar() { click_into Todo taskField; }
 # Waits (10 s at most) for the add bar's field to read $1.
 await_field() {
     local answer=

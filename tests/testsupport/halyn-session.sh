@@ -98,6 +98,21 @@ await_panel() {
     fail "panel never became $1 (is $(ask panel))"
 }
 
+# Opens the panel on the tab $1 (the pointer over it keeps it open) and clicks into its item $2,
+# once it is built and clickable.
+click_into() {
+    [ "$(ask open)" = ok ] || fail "no panel to open"
+    await_panel open
+    xdotool mousemove 960 150
+    [ "$(ask "tab $1")" != "no tab" ] || fail "no $1 tab"
+    for _ in $(seq 100); do
+        [ "$(ask "item $2")" != none ] && break
+        sleep 0.1
+    done
+    await_clickable "$2"
+    xdotool mousemove "$click_x" "$click_y" click 1
+}
+
 # Without a compositor the panel's window takes clicks only where it has drawn so far. Waits
 # (10 s at most) until the first panel's outline has stopped moving, then sets click_x and
 # click_y to the centre of its item named $1, failing unless that lies on the drawn body.
