@@ -17,7 +17,11 @@ struct FileWrites::Entry {
     // Callers waiting for the outcome, by the state they handed over.
     std::vector<std::pair<quint64, Done>> waiting;
     bool failed = false;
-    AtQuit atQuit = AtQuit::write; // of the newest state
+    // Whether the quit may leave the states not on disk undone: only while each of them (since
+    // the disk last held the newest) may be left. A removal that replaced a write still waiting,
+    // or followed one under way, would leave the disk at an older state than the one it stood
+    // in for, which the next start could read as a change of someone else's.
+    bool mayLeave = false;
 
     bool onDisk() const { return writer.written() >= writer.handedOver(); }
 };
@@ -76,7 +80,7 @@ void FileWrites::hand(const QString &key, StoreWriter::Job job, std::optional<st
     Entry &e = entry(key);
     e.latest = job;
     e.content = std::move(content);
-    e.atQuit = atQuit;
+    e.mayLeave = atQuit == AtQuit::mayLeave && (e.onDisk() || e.mayLeave);
     e.failed = false;
     e.writer.apply(std::move(job));
     if (done)
@@ -176,7 +180,7 @@ bool FileWrites::flush()
     m_retry.cancel();
     bool all = true;
     for (auto &[key, e] : m_entries) {
-        if (e->onDisk() || e->atQuit == AtQuit::mayLeave)
+        if (e->onDisk() || e->mayLeave)
             continue;
         e->failed = !e->writer.finishNow(e->latest);
         all = all && !e->failed;

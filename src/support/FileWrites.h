@@ -46,6 +46,8 @@ public:
     void remove(const QString &path, Done done = {});
     // Whether flush() at quit writes a state still waiting, or may leave it undone (its done
     // told false): a removal whose record finishes it at the next start need not hold the quit.
+    // It is left only when no other state of the file is still on its way: one handed over
+    // after a write not yet on disk is made at quit, after that write.
     enum class AtQuit { write, mayLeave };
     // A removal made by `job`, which may find on the pool that the file is to stay; pending()
     // shows a removal meanwhile.

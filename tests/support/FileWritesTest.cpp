@@ -306,3 +306,54 @@ TEST_F(FileWritesTest, TheFlushLeavesARemovalThatMayWaitForTheNextStart)
     gate.release();
     settle(); // the jobs use what this test holds
 }
+
+// A removal that may wait for the next start is left at quit only when nothing else of its file
+// is on its way: one that stands in for a write not yet on disk (under way, or waiting and
+// replaced) is made at quit, after that write. Left, the disk would keep the older state, which
+// the next start reads as the file changed since it was kept (a tick then the trash: the task
+// came back unticked).
+TEST_F(FileWritesTest, ARemovalAfterAWriteNotYetOnDiskIsMadeAtQuit)
+{
+    struct Case {
+        const char *name;
+        bool waitingWrite; // a second write waits behind the one under way, and the removal replaces it
+    };
+    for (const Case &c : {Case{"after a write under way", false}, Case{"replacing a write still waiting", true}}) {
+        SCOPED_TRACE(c.name);
+        FileWrites writes(time, time);
+        const QString path = file(QStringLiteral("item.ics"));
+        ASSERT_TRUE(AtomicFile::write(path, "task"));
+        QSemaphore started;
+        QSemaphore gate;
+        std::atomic<int> removals = 0;
+        QList<bool> told;
+        writes.write(path, "ticked", [&](JsonStoreFile &f, QString *error) {
+            started.release();
+            gate.acquire();
+            return f.save("ticked", error);
+        });
+        started.acquire(); // under way, held
+        if (c.waitingWrite)
+            writes.write(path, "ticked again", [&](bool w) { told.append(w); });
+        writes.remove(
+            path,
+            [&](JsonStoreFile &f, QString *error) {
+                ++removals;
+                return AtomicFile::remove(f.path(), error);
+            },
+            [&](bool w) { told.append(w); }, FileWrites::AtQuit::mayLeave);
+        const pid_t main = pid_t(syscall(SYS_gettid));
+        std::thread releaser([&] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!waits(main) && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+            gate.release();
+        });
+        EXPECT_TRUE(writes.flush());
+        releaser.join();
+        EXPECT_EQ(removals, 1) << "made by the flush";
+        EXPECT_FALSE(QFileInfo::exists(path));
+        EXPECT_EQ(told, QList<bool>(c.waitingWrite ? 2 : 1, true));
+        settle();
+    }
+}

@@ -286,13 +286,21 @@ void VdirReminderSource::writeIntoList(const QString &listId, const QString &pat
         if (lists->wentBefore(listId, asked, folderPath, folder))
             return true; // its list went, and the item with it
         QByteArray out = bytes;
+        bool saved = true;
         if (rebase) {
-            std::optional<QByteArray> rebased = rebase(OutsideFile::whole(path, fileLimit));
-            if (!rebased)
+            const OutsideFile::Read disk = OutsideFile::whole(path, fileLimit);
+            // A file that could not be read (a network disk's EIO) is no verdict on the change:
+            // it fails like a write, never told as landed.
+            if (disk.status == OutsideFile::Read::failed) {
+                *error = disk.error;
+                saved = false;
+            } else if (std::optional<QByteArray> rebased = rebase(disk)) {
+                out = std::move(*rebased);
+            } else {
                 return true; // nothing left to change
-            out = std::move(*rebased);
+            }
         }
-        if (!file.save(out, error)) {
+        if (!saved || !file.save(out, error)) {
             if (tries == Tries::untilWritten)
                 return false;
             wrote->givenUp = *error;

@@ -83,7 +83,7 @@ private:
     // A list being made: its name is on its way and its folder not there yet.
     bool isBeingMade(const QString &listId) const;
     // Given the file as the pool finds it, what to write instead of the planned bytes; nothing
-    // writes nothing.
+    // writes nothing. A file that fails to read is not handed over: the write fails (retried).
     using Rebase = std::function<std::optional<QByteArray>(const OutsideFile::Read &onDisk)>;
     // Whether a write that failed stays pending and is tried again (a change to an item the user
     // sees), or is given up at once (a new item: the user, told, adds it again).

@@ -9,6 +9,7 @@
 #include "TaskTrash.h"
 #include "UserDefaults.h"
 #include "VdirReminderSource.h"
+#include "VTodoMapping.h"
 
 #include <QDir>
 #include <QFile>
@@ -428,6 +429,41 @@ TEST_F(RemindersVdirIntegration, ATaskTrashedAsTheProgramQuitsGoesAtTheNextStart
                && !later.trash().first().removing;
     }));
     EXPECT_TRUE(later.reminders().isEmpty());
+}
+
+// Ticked, then trashed, then the quit before the tick's write landed: the removal that stood in
+// for that write is made at quit, so the next start finds no older state of the task to read as
+// a change made since (it used to come back unticked, its record gone).
+TEST_F(RemindersVdirIntegration, ATaskTickedThenTrashedAsTheProgramQuitsStaysInTheTrash)
+{
+    const QString title("Renew the passport");
+    ASSERT_NO_FATAL_FAILURE(showThePassport());
+    QTemporaryDir atQuit; // the disk as the quit leaves it
+    {
+        PoolHold hold; // the tick's write waits
+        store.toggle(*find(title));
+        store.trashTask(*find(title));
+        ASSERT_EQ(store.trashCount(), 1);
+        ASSERT_TRUE(defaults.synchronize()); // the record lands; the removal follows the tick
+        store.flush();
+        ASSERT_TRUE(defaults.synchronize());
+        for (const QString &name : {QStringLiteral("Reminders"), QStringLiteral("defaults.json")})
+            ASSERT_EQ(QProcess::execute("cp", {"-a", dir.filePath(name), atQuit.path()}), 0);
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+
+    UserDefaults nextDefaults(atQuit.filePath("defaults.json"));
+    VdirReminderSource nextSource{atQuit.filePath("Reminders"), folders, scheduler, scheduler,
+                                  std::make_shared<ThreadPoolRunner>()};
+    RemindersStore later(nextSource, nextDefaults, scheduler);
+    later.start();
+    ASSERT_TRUE(storeSees([&] { return later.trashCount() == 1 && !later.trash().first().removing; }))
+        << "the trash holds " << later.trashCount();
+    EXPECT_FALSE(QFileInfo::exists(atQuit.filePath("Reminders/work/passport.ics")));
+    EXPECT_TRUE(later.reminders().isEmpty());
+    EXPECT_EQ(later.trash().first().kept.content,
+              VTodoMapping::withCompletion(synced(false), true, scheduler.now()).value_or(QByteArray()));
 }
 
 // Quitting while "Clear completed" is under way: the task at hand is kept in the trash, its

@@ -922,6 +922,24 @@ TEST_F(VdirReminderSourceTest, ATickLandsOnTheFileAsItIsThen)
     EXPECT_TRUE(bytesOf("l/changed.ics").contains("STATUS:NEEDS-ACTION"));
 }
 
+// A tick whose file cannot be read when it is written (a network disk's EIO) is not dropped as
+// if the file were gone: it stays on its way and lands once the file reads again.
+TEST_F(VdirReminderSourceTest, ATickWhoseFileFailsToReadWaitsAndLands)
+{
+    put("l/milk.ics", todo("SUMMARY:Milk\r\n"));
+    fetch();
+    const QString path = root() + "/l/milk.ics";
+    OutsideFile::setFailureForTesting([path](const QString &p) { return p == path ? EIO : 0; });
+    EXPECT_EQ(source.toggle("l/milk.ics"), true);
+    landed();
+    EXPECT_TRUE(source.writes().hasUnsavedChanges()) << "the tick was given up";
+    OutsideFile::setFailureForTesting({});
+    scheduler.advance(FileWrites::defaultRetryDelay);
+    landed();
+    EXPECT_TRUE(bytesOf("l/milk.ics").contains("STATUS:COMPLETED"));
+    EXPECT_FALSE(source.writes().hasUnsavedChanges());
+}
+
 // Through the kernel: a list linked in from a sync tool's storage while the source watches. A
 // task written into it afterwards (as todoman does: a temporary file renamed into place) is told
 // within the watcher's 0.5 s, so the store reads it and its due notice comes.
