@@ -176,7 +176,7 @@ TEST_F(SettingsPanelView, ARefusedKeepAwakeShowsOffWithItsReasonAndAClickLeavesT
 // A press anywhere on an Integrations row, on its caption or its padding as on its entry, gives
 // that row's entry the keys, its text selected as Tab leaves it: what is typed is saved there in
 // place of what it held, and the entry focused before (a plain setting is saved at once) keeps
-// what it held.
+// what it held, also when the row pressed takes no typing.
 TEST_F(SettingsPanelView, APressAnywhereOnAnIntegrationsRowTypesIntoItsEntry)
 {
     using Spot = QPointF (*)(const QRectF &row, const QRectF &entry);
@@ -228,6 +228,22 @@ TEST_F(SettingsPanelView, APressAnywhereOnAnIntegrationsRowTypesIntoItsEntry)
         ui.settle();
         EXPECT_EQ(stored(), expected);
     }
+
+    // A row that takes no typing (the keyring locked) still takes the keys from the entry before.
+    features.layers.secrets.setLockedElsewhere(true);
+    QQuickItem *locked = ui.item(QStringLiteral("apiKeyField"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !findItem(locked, QStringLiteral("entry"))->isEnabled(); }));
+    QQuickItem *model = findItem(ui.item(QStringLiteral("modelField")), QStringLiteral("entry"));
+    click(model, ClickAt(0.1));
+    ASSERT_TRUE(model->hasActiveFocus());
+    click(locked, ClickAt(QPointF(16, locked->height() / 2)));
+    EXPECT_FALSE(model->hasActiveFocus());
+    const auto before = stored();
+    for (const QChar ch : QStringLiteral("sk-locked"))
+        QTest::keyClick(&view, ch.toLatin1());
+    QTest::keyClick(&view, Qt::Key_Return);
+    ui.settle();
+    EXPECT_EQ(stored(), before);
 }
 
 // Typing a key and pressing Return saves it into the keyring; the entry then empties.
