@@ -10,6 +10,7 @@
 #include "QuickViewHarness.h"
 #include "RemindersStore.h"
 #include "design/FrameTicker.h"
+#include "design/TimeFieldModel.h"
 
 #include <QQuickItem>
 #include <QQuickView>
@@ -155,6 +156,103 @@ TEST_F(FormFields, TabAndShiftTabWalkEachFormInReadingOrder)
         }
         for (const QString &text : texts())
             EXPECT_FALSE(text.contains(QLatin1Char('\t'))) << text.toStdString();
+        ui.release();
+    }
+}
+
+// A field reached by Tab or Shift+Tab holds its text selected, so what is typed takes its place
+// and is what the field keeps once left: a time typed into a time field is that time, never the
+// old one with the typing appended and then dropped; a model name is that name alone.
+TEST_F(FormFields, AFieldReachedByTheKeyboardTakesWhatIsTypedInPlaceOfItsText)
+{
+    struct Case {
+        const char *name;
+        const char *view;
+        QStringList opening; // clicks that show the form
+        QString from; // the field clicked first
+        Qt::Key key; // pressed there, and again to leave the field it reaches
+        QString field;
+        QString inside; // the item holding it, where several fields share a name
+        QString typed;
+        QString kept; // the field's text once left
+    };
+    const QString custom = QStringLiteral("dueChip:%1").arg(int(DueChoice::Custom));
+    const QString half = HalynTimeField::display(QDateTime(QDate(2026, 3, 10), QTime(11, 30)));
+    const Case cases[] = {
+        {"a task's custom due, Tab",
+         "todo/TodoView",
+         {"detailsButton", custom},
+         "taskField",
+         Qt::Key_Tab,
+         "timeField",
+         {},
+         "11:30",
+         half},
+        {"a meeting's time, Tab",
+         "calendar/MeetingsSegment",
+         {"composerButton"},
+         "field:Paste a Zoom / Meet link (optional)",
+         Qt::Key_Tab,
+         "timeField",
+         {},
+         "11:30",
+         half},
+        {"a meeting's time, Shift+Tab",
+         "calendar/MeetingsSegment",
+         {"composerButton"},
+         "field:Title",
+         Qt::Key_Backtab,
+         "timeField",
+         {},
+         "11:30",
+         half},
+        {"the stored model, Shift+Tab",
+         "settings/SettingsPanelView",
+         {"category-integrations"},
+         "apiKeyField",
+         Qt::Key_Backtab,
+         "entry",
+         "modelField",
+         "llama3",
+         "llama3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QuickViewHarness ui;
+        ui.view.setResizeMode(QQuickView::SizeRootObjectToView);
+        ui.view.resize(567, 520);
+        if (QByteArray(c.view).startsWith("calendar/"))
+            ui.view.setInitialProperties({{"vm", QVariant::fromValue(&vm)}});
+        features.features.installInto(ui.view.engine());
+        ASSERT_TRUE(ui.load(QString::fromLatin1(c.view), QuickViewHarness::Show::Active));
+        for (const QString &click : c.opening)
+            ui.click(click);
+        // A page that slides in is clicked once it is in.
+        const auto from = [&] {
+            QQuickItem *named = ui.item(c.from);
+            QQuickItem *entry = named ? ui.item(QStringLiteral("entry"), named) : nullptr;
+            return entry ? entry : named;
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            QQuickItem *page = ui.item(QStringLiteral("detailPage"));
+            return from() && (!page || (page->opacity() == 1 && page->x() == 0));
+        })) << "the form never showed";
+        ui.click(from(), ClickAt(0.1));
+        ASSERT_TRUE(from()->hasActiveFocus());
+        QTest::keyClick(&ui.view, c.key, c.key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        ui.settle();
+        QQuickItem *field = ui.item(c.field, c.inside.isEmpty() ? nullptr : ui.item(c.inside));
+        ASSERT_TRUE(field);
+        ASSERT_TRUE(field->hasActiveFocus());
+        const QString before = field->property("text").toString();
+        ASSERT_FALSE(before.isEmpty()) << "the field held nothing to replace";
+        ASSERT_NE(before, c.kept) << "the field held what is typed already";
+        type(ui.view, c.typed);
+        QTest::keyClick(&ui.view, c.key, c.key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        ui.settle();
+        EXPECT_FALSE(field->hasActiveFocus());
+        EXPECT_EQ(field->property("text").toString().toStdString(), c.kept.toStdString())
+            << "it held " << before.toStdString();
         ui.release();
     }
 }

@@ -13,6 +13,9 @@ Item {
 
     implicitHeight: (form.pickingDay ? dayPage.implicitHeight : fields.implicitHeight) + 16
 
+    // What is typed right after the form opens is its title, and Tab goes on from there.
+    Component.onCompleted: title.takeFocus()
+
     RoundedSurface {
         anchors.fill: parent
         radius: 11
@@ -26,6 +29,7 @@ Item {
         property var icon: []
         property bool mono: false
         signal edited(string text)
+        function takeFocus() { input.forceActiveFocus() }
         implicitHeight: 28
         RoundedSurface {
             anchors.fill: parent
@@ -103,6 +107,7 @@ Item {
         visible: !root.form.pickingDay
 
         Field {
+            id: title
             width: parent.width
             placeholder: qsTr("Title")
             value: root.form.title

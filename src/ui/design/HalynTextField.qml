@@ -6,7 +6,9 @@ import Halyn
 // back in textEdited and act on accepted. Every view's one-line field is one: each is in the
 // window's Tab chain, which follows the order items are declared in, so Tab and Shift+Tab walk a
 // form's fields as it lists them (a bare TextInput is left out and Tab there does nothing). A
-// bare TextInput, so a view that holds one does not load Qt Quick Controls.
+// field reached that way selects its text, so what is typed replaces it (a time, a stored model)
+// instead of being appended; a click places the cursor where it lands. A bare TextInput, so a
+// view that holds one does not load Qt Quick Controls.
 TextInput {
     id: field
     property string placeholderText
@@ -19,6 +21,11 @@ TextInput {
     selectionColor: Qt.rgba(1, 1, 1, 0.25)
     selectedTextColor: field.color
     font.family: DS.fontFamily
+
+    KeyboardReach {
+        item: field
+        onReached: field.selectAll()
+    }
 
     Text {
         id: placeholder

@@ -46,12 +46,7 @@ Item {
             font.pointSize: DS.pt(15)
             font.weight: Font.DemiBold
             onTextEdited: stepper.text = text
-            // Taking the focus (Tab or a click) selects the digits to show they will be replaced.
-            onActiveFocusChanged: {
-                stepper.focused = activeFocus
-                if (activeFocus)
-                    selectAll()
-            }
+            onActiveFocusChanged: stepper.focused = activeFocus
             // A click, also into the field that has the focus, starts what is typed next afresh
             // wherever it left the cursor; the field still takes the press to place it.
             TapHandler {

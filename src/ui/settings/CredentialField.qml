@@ -15,6 +15,20 @@ DepthCard {
     Item {
         anchors.fill: parent
 
+        // A press anywhere on the row aims at its field, never at the one focused before, and at
+        // the whole of it, as Tab does, since it lands on no place in the text; a row that takes
+        // no typing just takes the keys from the field before.
+        MouseArea {
+            anchors.fill: parent
+            onPressed: {
+                if (!input.enabled) {
+                    root.forceActiveFocus(Qt.MouseFocusReason)
+                    return
+                }
+                input.forceActiveFocus(Qt.MouseFocusReason)
+                input.selectAll()
+            }
+        }
         HalynText {
             id: caption
             x: 11

@@ -84,6 +84,24 @@ TEST_F(MeetingsSegment, EscapeClosesTheDayPageThenTheFormBeforeThePanel)
     EXPECT_FALSE(ui.escapeTaken()) << "with nothing open the panel has it";
 }
 
+// The form opens with its title taking the keys: what is typed right after "+ Add" is the title,
+// and one Tab on the link goes into the link field, not into the title.
+TEST_F(MeetingsSegment, TheFormOpensWithItsTitleTakingTheKeys)
+{
+    ui.click("composerButton");
+    AddMeetingFormState *form = state()->form();
+    ASSERT_TRUE(form);
+    for (const QChar c : QStringLiteral("Retro"))
+        QTest::keyClick(&view, c.toLatin1());
+    QTest::keyClick(&view, Qt::Key_Tab);
+    const QString link = QStringLiteral("https://meet.google.com/abc-defg-hij");
+    for (const QChar c : link)
+        QTest::keyClick(&view, c.toLatin1());
+    ui.settle();
+    EXPECT_EQ(form->title().toStdString(), "Retro");
+    EXPECT_EQ(form->link().toStdString(), link.toStdString());
+}
+
 TEST_F(MeetingsSegment, AddTypeAndSubmitAddsOnceAndClosesTheForm)
 {
     EXPECT_FALSE(ui.item("addMeetingForm"));

@@ -15,6 +15,8 @@
 #include <QtQuickTest/quicktest.h>
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace settingsview_tests {
 
 // The Settings module at its size in the open panel, over the program's features on fake layers.
@@ -169,6 +171,79 @@ TEST_F(SettingsPanelView, ARefusedKeepAwakeShowsOffWithItsReasonAndAClickLeavesT
                   "Unavailable: neither the desktop's screen saver nor logind allows it")
             << tap;
     }
+}
+
+// A press anywhere on an Integrations row, on its caption or its padding as on its entry, gives
+// that row's entry the keys, its text selected as Tab leaves it: what is typed is saved there in
+// place of what it held, and the entry focused before (a plain setting is saved at once) keeps
+// what it held, also when the row pressed takes no typing.
+TEST_F(SettingsPanelView, APressAnywhereOnAnIntegrationsRowTypesIntoItsEntry)
+{
+    using Spot = QPointF (*)(const QRectF &row, const QRectF &entry);
+    const Spot caption = [](const QRectF &row, const QRectF &) { return QPointF(16, row.height() / 2); };
+    const Spot above = [](const QRectF &, const QRectF &entry) { return QPointF(entry.center().x(), 2); };
+    const Spot after = [](const QRectF &row, const QRectF &entry) {
+        return QPointF(entry.right() + 4, row.height() / 2);
+    };
+    const struct {
+        const char *from;
+        const char *row;
+        const char *where;
+        Spot spot;
+        QString typed;
+    } cases[] = {
+        {"modelField", "apiKeyField", "caption", caption, QStringLiteral("sk-typed")},
+        {"apiKeyField", "modelField", "padding above the entry", above, QStringLiteral("llama3")},
+        {"gitHubTokenField", "baseURLField", "gap after the entry", after,
+         QStringLiteral("https://llm.example.com/v1")},
+        {"baseURLField", "gitHubTokenField", "caption", caption, QStringLiteral("ghp-typed")},
+    };
+    const IntegrationsStore &store = features.get<IntegrationsStore>();
+    const auto stored = [&] {
+        const auto secret = [&](const char *account) {
+            return features.layers.secrets.items.value(QString::fromLatin1(account)).toStdString();
+        };
+        return std::map<std::string, std::string>{{"baseURLField", store.llmBaseURL().toStdString()},
+                                                  {"modelField", store.llmModel().toStdString()},
+                                                  {"apiKeyField", secret("llmKey")},
+                                                  {"gitHubTokenField", secret("githubToken")}};
+    };
+    click(QStringLiteral("category-integrations"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.row) + "'s " + c.where + ", from " + c.from);
+        QQuickItem *row = ui.item(c.row);
+        QQuickItem *entry = findItem(row, QStringLiteral("entry"));
+        ASSERT_TRUE(row && entry);
+        click(findItem(ui.item(c.from), QStringLiteral("entry")), ClickAt(0.1));
+        const QRectF entryInRow = entry->mapRectToItem(row, QRectF(0, 0, entry->width(), entry->height()));
+        const QPointF spot = c.spot(QRectF(0, 0, row->width(), row->height()), entryInRow);
+        ASSERT_FALSE(entryInRow.contains(spot)) << "the press would land on the entry itself";
+        click(row, ClickAt(spot));
+        EXPECT_TRUE(entry->hasActiveFocus());
+        auto expected = stored();
+        expected[c.row] = c.typed.toStdString();
+        for (const QChar ch : c.typed)
+            QTest::keyClick(&view, ch.toLatin1());
+        QTest::keyClick(&view, Qt::Key_Return);
+        ui.settle();
+        EXPECT_EQ(stored(), expected);
+    }
+
+    // A row that takes no typing (the keyring locked) still takes the keys from the entry before.
+    features.layers.secrets.setLockedElsewhere(true);
+    QQuickItem *locked = ui.item(QStringLiteral("apiKeyField"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !findItem(locked, QStringLiteral("entry"))->isEnabled(); }));
+    QQuickItem *model = findItem(ui.item(QStringLiteral("modelField")), QStringLiteral("entry"));
+    click(model, ClickAt(0.1));
+    ASSERT_TRUE(model->hasActiveFocus());
+    click(locked, ClickAt(QPointF(16, locked->height() / 2)));
+    EXPECT_FALSE(model->hasActiveFocus());
+    const auto before = stored();
+    for (const QChar ch : QStringLiteral("sk-locked"))
+        QTest::keyClick(&view, ch.toLatin1());
+    QTest::keyClick(&view, Qt::Key_Return);
+    ui.settle();
+    EXPECT_EQ(stored(), before);
 }
 
 // Typing a key and pressing Return saves it into the keyring; the entry then empties.
