@@ -97,8 +97,11 @@ QPointF HelpTextPlacement::place(const Request &r)
         return list;
     };
 
+    QList<Reach> reaches{Reach::Near};
+    if (!r.withinSpan)
+        reaches.append(Reach::Along);
     // Beside its control where it covers no other, else on along a side to where it covers none.
-    for (const Reach reach : {Reach::Near, Reach::Along}) {
+    for (const Reach reach : reaches) {
         for (const Side side : r.sides) {
             for (const QPointF &at : spots(side, reach)) {
                 if (fits(at) && clear(at))
@@ -109,7 +112,7 @@ QPointF HelpTextPlacement::place(const Request &r)
     // Every spot covers a control: where it fits covering the least of them, nearest first.
     std::optional<QPointF> best;
     double least = 0;
-    for (const Reach reach : {Reach::Near, Reach::Along}) {
+    for (const Reach reach : reaches) {
         for (const Side side : r.sides) {
             for (const QPointF &at : spots(side, reach)) {
                 const double covers = covered(at);

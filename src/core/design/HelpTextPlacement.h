@@ -13,8 +13,8 @@
 // other controls the user may aim at next, slid along that side no further than needed and
 // never off its control's span (towards the area's middle, out of a rounded corner, as far as
 // it must). When every spot beside it covers a control, it goes on along a side, past its
-// control's span, to the nearest spot that covers none; when every spot covers one, where it
-// fits covering the least of them. The control, the other controls and the result are in the
+// control's span, to the nearest spot that covers none (unless `withinSpan`); when every spot
+// covers one, where it fits covering the least of them. The control, the other controls and the result are in the
 // area's coordinates. When
 // nothing fits (a text wider or taller than the area), the text is centred above or below and
 // starts at the left margin.
@@ -31,6 +31,9 @@ struct Request {
     // What the text must not cover.
     QList<QRectF> others;
     QList<Side> sides{Side::Above, Side::Below, Side::Right, Side::Left};
+    // Never off its control's span (a rail's tip names the button it lies beside): where every
+    // spot there covers a control, it covers the least.
+    bool withinSpan = false;
 };
 
 QPointF place(const Request &request);

@@ -142,7 +142,7 @@ void collectControls(QQuickItem *item, QQuickItem *control, QQuickItem *area, QP
 }
 
 QPointF ToolTipText::beside(QQuickItem *control, QSizeF text, const QList<HelpTextPlacement::Side> &sides,
-                            QQuickItem *in, double gap, bool settleLayout)
+                            QQuickItem *in, double gap, bool settleLayout, bool withinSpan)
 {
     NotchShape outline;
     QQuickItem *bounds = HelpTextArea::around(control, &outline);
@@ -160,6 +160,7 @@ QPointF ToolTipText::beside(QQuickItem *control, QSizeF text, const QList<HelpTe
     request.outline = outline;
     request.margin = margin;
     request.gap = gap;
+    request.withinSpan = withinSpan;
     if (!sides.isEmpty())
         request.sides = sides;
     collectControls(bounds, control, bounds, request.control.center(), request.area, false, settleLayout,

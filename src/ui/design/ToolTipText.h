@@ -48,9 +48,9 @@ public:
     // below it first), `gap` clear of it, in `in`'s coordinates. `settleLayout` first lays out
     // what waits for the next frame (a row or column places its children only when polished, so
     // a text placed meanwhile would read where they were); never from a binding, which the
-    // layout it settles may feed.
+    // layout it settles may feed. `withinSpan`: never off the control's span (HelpTextPlacement).
     static QPointF beside(QQuickItem *control, QSizeF text, const QList<HelpTextPlacement::Side> &sides, QQuickItem *in,
-                          double gap, bool settleLayout = false);
+                          double gap, bool settleLayout = false, bool withinSpan = false);
 
     void classBegin() override {}
     void componentComplete() override;

@@ -397,8 +397,23 @@ QPointF ExpandedPanel::railTooltipAt(QQuickItem *button, double width, double he
 {
     if (!button || !in)
         return {};
-    // 8 clear of the button, as the rail's own look has it.
-    return ToolTipText::beside(button, QSizeF(width, height), {HelpTextPlacement::Side::Left}, in, 8);
+    // 8 clear of the button, as the rail's own look has it; placed from a handler, not a binding,
+    // so it may lay out what waits; beside its button, which it names.
+    return ToolTipText::beside(button, QSizeF(width, height), {HelpTextPlacement::Side::Left}, in, 8, true, true);
+}
+
+void ExpandedPanel::placeRailTooltipLater()
+{
+    if (m_railTooltipAsked)
+        return;
+    m_railTooltipAsked = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_railTooltipAsked = false;
+            Q_EMIT railTooltipToPlace();
+        },
+        Qt::QueuedConnection);
 }
 
 void ExpandedPanel::setCaptureMenuOpen(bool open, bool animated)

@@ -227,7 +227,8 @@ Item {
         }
 
         // The rail tooltip: the hovered hub's name, 8 pixels left of its button, slid up or down
-        // beside it off any control it would cover (the dashboard's Customize beside Home).
+        // beside it off any control of the module shown (the dashboard's Customize beside Home).
+        // While the modules switch it waits, then it is placed against the module that came.
         Item {
             id: tooltip
             objectName: "railTooltip"
@@ -239,10 +240,33 @@ Item {
                           stack.y + moduleRow.y + dock.y + dock.hoveredRect.y,
                           dock.hoveredRect.width, dock.hoveredRect.height)
                 : Qt.rect(0, 0, 0, 0)
-            readonly property point at: buttonRect.width > 0
-                ? panelState.railTooltipAt(button, label.width, label.height, body)
-                : Qt.point(0, 0)
-            visible: button !== null
+            readonly property bool due: button !== null && !router.switching
+            // Placed once these have changed, never from a binding or in their handlers: placing
+            // lays out what waits first, which moves what they are bound to. It shows once placed.
+            property point at: Qt.point(0, 0)
+            property bool placed: false
+            function place() {
+                if (!due || buttonRect.width <= 0)
+                    return
+                at = panelState.railTooltipAt(button, label.width, label.height, body)
+                placed = true
+            }
+            onDueChanged: {
+                placed = false
+                panelState.placeRailTooltipLater()
+            }
+            onButtonChanged: {
+                placed = false
+                panelState.placeRailTooltipLater()
+            }
+            onButtonRectChanged: panelState.placeRailTooltipLater()
+            onWidthChanged: panelState.placeRailTooltipLater()
+            onHeightChanged: panelState.placeRailTooltipLater()
+            Connections {
+                target: panelState
+                function onRailTooltipToPlace() { tooltip.place() }
+            }
+            visible: due && placed
             x: at.x
             y: at.y
             width: label.width

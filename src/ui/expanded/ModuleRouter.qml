@@ -31,6 +31,8 @@ Item {
 
     // The module of the tab asked for shows in its place, its motion ended.
     signal switched()
+    // A module is being built for another tab, or the one shown is still entering.
+    readonly property bool switching: incoming !== null || (current !== null && !current.settled)
 
     clip: false
 

@@ -14,6 +14,8 @@ Item {
     readonly property int duration: DS.moduleSwitch.duration
     // Set as it enters; the router hands the hover bus only then (HoverRegion takes the nearest).
     property bool shown: false
+    // Shown in its place, its entering motion ended.
+    property bool settled: false
     property var hoverBus: null
     // Set as it starts to leave: from then on it takes no input and its host keeps it at `kept`
     // (the place the host gave it then, in the host's terms).
@@ -34,6 +36,7 @@ Item {
         } else {
             opacity = 1
             sink = 0
+            settled = true
             entered()
         }
     }
@@ -46,6 +49,7 @@ Item {
 
     function leave(animated) {
         leaving = true
+        settled = false
         entering.stop()
         if (animated && !DS.reduceMotion)
             fadingOut.start()
@@ -89,7 +93,10 @@ Item {
 
     ParallelAnimation {
         id: entering
-        onFinished: slot.entered()
+        onFinished: {
+            slot.settled = true
+            slot.entered()
+        }
         NumberAnimation { target: slot; property: "opacity"; to: 1; duration: slot.duration; easing: DS.moduleSwitch.easing }
         NumberAnimation { target: slot; property: "sink"; to: 0; duration: slot.duration; easing: DS.moduleSwitch.easing }
     }

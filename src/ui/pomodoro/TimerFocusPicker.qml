@@ -3,8 +3,10 @@ import QtQuick
 import Halyn
 import Halyn.Ui
 
-// Up to five focus targets for the next run: chips of those picked, the field to type one,
-// the limit hint, and the open reminders to pick from (their titles are only copied).
+// Up to five focus targets for the next run: chips of those picked, the field to type one, and
+// the open reminders to pick from (their titles are only copied). A pick changes no block's
+// height above the task list, so its rows stay under the pointer: the chips' row keeps its
+// place while empty (it names the limit then), and at the limit the field's placeholder says it.
 Column {
     id: picker
     objectName: "timerFocusPicker"
@@ -13,60 +15,75 @@ Column {
     spacing: 6
     topPadding: 2
 
-    Flickable {
-        objectName: "timerChips"
-        visible: picker.tab.focusTargets.length > 0
+    Item {
+        objectName: "timerChipRow"
         width: parent.width
         height: 26
-        contentWidth: chipRow.implicitWidth
-        contentHeight: height
-        flickableDirection: Flickable.HorizontalFlick
-        boundsBehavior: Flickable.StopAtBounds
-        clip: true
-        Row {
-            id: chipRow
-            y: 1
-            spacing: 6
-            Repeater {
-                model: picker.tab.chips
-                delegate: Item {
-                    id: chip
-                    required property string text
-                    objectName: "timerChip:" + text
-                    width: 9 + chipLabel.implicitWidth + 5 + 22 + 2
-                    height: 24
-                    Rectangle {
-                        anchors.fill: parent
-                        radius: height / 2
-                        color: Qt.rgba(picker.accent.r, picker.accent.g, picker.accent.b, 0.16)
-                        border.width: 1
-                        border.color: Qt.rgba(picker.accent.r, picker.accent.g, picker.accent.b, 0.35)
-                    }
-                    HalynText {
-                        id: chipLabel
-                        x: 9
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: chip.text
-                        pixelSize: 11
-                        font.weight: Font.Medium
-                    }
-                    Item {
-                        objectName: "timerChipRemove:" + chip.text
-                        x: chipLabel.x + chipLabel.implicitWidth + 5
-                        width: 22
+
+        HalynText {
+            objectName: "timerChipsEmpty"
+            visible: picker.tab.focusTargets.length === 0
+            anchors.verticalCenter: parent.verticalCenter
+            leftPadding: 2
+            text: picker.tab.limitHint
+            pixelSize: 9.5
+            color: DS.textTertiary
+        }
+
+        Flickable {
+            objectName: "timerChips"
+            visible: picker.tab.focusTargets.length > 0
+            anchors.fill: parent
+            contentWidth: chipRow.implicitWidth
+            contentHeight: height
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            Row {
+                id: chipRow
+                y: 1
+                spacing: 6
+                Repeater {
+                    model: picker.tab.chips
+                    delegate: Item {
+                        id: chip
+                        required property string text
+                        objectName: "timerChip:" + text
+                        width: 9 + chipLabel.implicitWidth + 5 + 22 + 2
                         height: 24
-                        LucideIcon {
-                            anchors.centerIn: parent
-                            paths: ["M18 6L6 18", "M6 6l12 12"]
-                            size: 8
-                            weight: 2.6
-                            color: DS.textTertiary
-                        }
-                        HoverRegion { id: removeHover; anchors.fill: parent }
-                        HelpText { shown: removeHover.hovered; text: qsTr("Remove target") }
-                        MouseArea {
+                        Rectangle {
                             anchors.fill: parent
-                            onClicked: picker.tab.removeTarget(chip.text)
+                            radius: height / 2
+                            color: Qt.rgba(picker.accent.r, picker.accent.g, picker.accent.b, 0.16)
+                            border.width: 1
+                            border.color: Qt.rgba(picker.accent.r, picker.accent.g, picker.accent.b, 0.35)
+                        }
+                        HalynText {
+                            id: chipLabel
+                            x: 9
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: chip.text
+                            pixelSize: 11
+                            font.weight: Font.Medium
+                        }
+                        Item {
+                            objectName: "timerChipRemove:" + chip.text
+                            x: chipLabel.x + chipLabel.implicitWidth + 5
+                            width: 22
+                            height: 24
+                            LucideIcon {
+                                anchors.centerIn: parent
+                                paths: ["M18 6L6 18", "M6 6l12 12"]
+                                size: 8
+                                weight: 2.6
+                                color: DS.textTertiary
+                            }
+                            HoverRegion { id: removeHover; anchors.fill: parent }
+                            HelpText { shown: removeHover.hovered; text: qsTr("Remove target") }
+                            MouseArea {
+                                anchors.fill: parent
+                                onClicked: picker.tab.removeTarget(chip.text)
+                            }
                         }
                     }
                 }
@@ -98,7 +115,7 @@ Column {
                 anchors.right: trailing.left
                 anchors.rightMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
-                placeholderText: qsTr("Add a focus target\u2026")
+                placeholderText: picker.tab.showsLimitHint ? picker.tab.limitHint : qsTr("Add a focus target\u2026")
                 placeholderTextColor: DS.textTertiary
                 text: picker.tab.draft
                 color: DS.textSecondary
@@ -163,15 +180,6 @@ Column {
                 }
             }
         }
-    }
-
-    HalynText {
-        objectName: "timerLimitHint"
-        visible: picker.tab.showsLimitHint
-        leftPadding: 2
-        text: picker.tab.limitHint
-        pixelSize: 9.5
-        color: DS.textTertiary
     }
 
     DepthCard {

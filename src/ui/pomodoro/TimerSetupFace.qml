@@ -4,8 +4,8 @@ import Halyn
 import Halyn.Ui
 
 // The timer module while no run exists: the mode switch, then the Pomodoro hero or the
-// countdown controls, then the focus-target picker. Chips, the hint and the task list make it
-// taller than the module, so it scrolls; opening the task list brings it into view.
+// countdown controls, then the focus-target picker. The task list makes it taller than the
+// module, so it scrolls; opening the task list brings it into view.
 Item {
     id: face
     objectName: "timerSetupFace"

@@ -183,3 +183,22 @@ TEST(HelpTextPlacement, OffItsControlsSpanBeforeOverAnotherControl)
             EXPECT_FALSE(QRectF(at, c.text).intersects(other)) << "over " << other.x() << ", " << other.y();
     }
 }
+
+// A rail's tip names the button it lies beside: kept within its button's span, it does not go on
+// along the rail to a clear spot (Settings' tip sat 150 px above its button) but covers the least
+// it can there; allowed to leave the span, the same tip goes up past the control.
+TEST(HelpTextPlacement, WithinItsSpanItCoversTheLeastRatherThanLeaveIt)
+{
+    using Side = HelpTextPlacement::Side;
+    const QRectF settings(600, 267, 27, 27);
+    const QSizeF text(60, 18);
+    const QList<QRectF> others{{480, 250, 110, 44}, {480, 200, 110, 20}};
+    HelpTextPlacement::Request request{settings, text, panel, outline, margin, 8, others, {Side::Left}};
+    request.withinSpan = true;
+    const QPointF at = HelpTextPlacement::place(request);
+    EXPECT_EQ(at, QPointF(532, 283.5)) << "as low as it fits, where it covers least";
+    EXPECT_TRUE(inside(at, text, panel, outline));
+
+    request.withinSpan = false;
+    EXPECT_EQ(HelpTextPlacement::place(request), QPointF(532, 231.5)) << "on along the side, between the two";
+}

@@ -852,3 +852,81 @@ TEST_F(ExpandedView, AModulesHelpTextCoversNoTabRailButtonOrBadge)
     }
 }
 }
+
+namespace expandedview_tests {
+// The rail's tooltip names the hub under the pointer, beside that hub's button, off the controls
+// of the module shown: after a click on the hub it is placed against the module that came, not
+// the one that left (Plan's tip lay over the meetings' Add, Settings' over Quit Halyn).
+TEST_F(ExpandedView, RailTipBesideItsButtonOffTheShownModule)
+{
+    HoverBus bus;
+    const std::function<void(QQuickItem *)> follow = [&](QQuickItem *under) {
+        if (auto *region = qobject_cast<HoverRegion *>(under))
+            region->setBus(&bus);
+        for (QQuickItem *child : under->childItems())
+            follow(child);
+    };
+    QQuickItem *router = ui.item("moduleRouter");
+    const auto shownSettled = [&](NotchTab tab) {
+        return QTest::qWaitFor(
+            [&] {
+                auto *shown = router->property("current").value<QQuickItem *>();
+                return router->childItems().size() == 1 && shown && shown->property("tab").toInt() == int(tab)
+                       && shown->opacity() == 1 && !router->property("switching").toBool();
+            },
+            5000);
+    };
+    const auto sceneRect = [](QQuickItem *item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    };
+    struct Case {
+        const char *name;
+        NotchTab from;
+        ModuleHub hub;
+        bool clicked;
+        NotchTab shows;
+        QStringList controls; // of the module shown, each in sight
+    };
+    const Case cases[] = {
+        {"Home, then Plan", NotchTab::Dashboard, ModuleHub::Plan, true, NotchTab::Calendar, {"composerButton"}},
+        {"Todo, then Settings", NotchTab::Todo, ModuleHub::Settings, true, NotchTab::Settings, {"quitButton"}},
+        {"Settings on Todo", NotchTab::Todo, ModuleHub::Settings, false, NotchTab::Todo, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        bus.send(std::nullopt);
+        vm.setTab(c.from);
+        ASSERT_TRUE(shownSettled(c.from));
+        ui.settle();
+        follow(view.rootObject());
+        QQuickItem *button = ui.item(QStringLiteral("hub%1").arg(int(c.hub)));
+        ASSERT_TRUE(button);
+        bus.send(button->mapToScene(QPointF(button->width() / 2, button->height() / 2)));
+        // Placed, it shows.
+        const auto shownTip = [&] {
+            QQuickItem *tip = nullptr;
+            QTest::qWaitFor([&] { return (tip = ui.item("railTooltip")) != nullptr; }, 5000);
+            return tip;
+        };
+        ASSERT_TRUE(shownTip());
+        if (c.clicked)
+            ui.click(button);
+        ASSERT_TRUE(shownSettled(c.shows));
+        QQuickItem *tip = shownTip();
+        ASSERT_TRUE(tip) << "no tooltip while the pointer rests on the button";
+        const QRectF at = sceneRect(tip);
+        // A hovered button grows a little as it is drawn.
+        const QRectF beside = sceneRect(button);
+        EXPECT_NEAR(at.right(), beside.left() - 8, 1) << "not at its button's left";
+        EXPECT_TRUE(at.bottom() > beside.top() && at.top() < beside.bottom())
+            << "at y " << at.top() << " to " << at.bottom() << ", off its button's " << beside.top() << " to "
+            << beside.bottom();
+        for (const QString &name : c.controls) {
+            QQuickItem *control = ui.item(name, router->property("current").value<QQuickItem *>());
+            ASSERT_TRUE(control) << name.toStdString();
+            EXPECT_FALSE(at.intersects(sceneRect(control))) << "over " << name.toStdString();
+        }
+    }
+    bus.send(std::nullopt);
+}
+}

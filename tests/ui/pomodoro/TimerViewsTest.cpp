@@ -8,6 +8,7 @@
 #include "QuickTeardown.h"
 #include "RemindersStore.h"
 #include "TimerManager.h"
+#include "TimerTabState.h"
 #include "UserDefaults.h"
 #include "design/FrameTicker.h"
 #include "pomodoro/TimerRing.h"
@@ -177,6 +178,80 @@ TEST_F(TimerSetup, OpeningTheTaskListBringsItIntoViewAndClosingItScrollsBack)
     ui.click("timerTasksToggle");
     EXPECT_FALSE(ui.item("timerTaskList"));
     EXPECT_TRUE(whollyShown(ui.item("timerModeSwitch")));
+}
+
+// Picking holds the task list still: a click where a row was seen ticks or unticks that row,
+// whatever the pick before it showed (the first chip, the limit) or took away. Each step clicks
+// where its task lay when the list opened, and every row is still where it was after it.
+TEST_F(TimerSetup, APickLeavesEveryTaskRowUnderThePointer)
+{
+    auto *tab = view.rootObject()->property("tab").value<TimerTabState *>();
+    ASSERT_TRUE(tab);
+    ui.click("timerTasksToggle");
+    ASSERT_TRUE(ui.item("timerTaskList"));
+    const auto rowOf = [&](const QString &title) -> QQuickItem * {
+        for (int i = 0; i < 5; ++i) {
+            QQuickItem *row = ui.item(QStringLiteral("timerTask:inbox/%1.ics").arg(i));
+            if (row && row->property("title").toString() == title)
+                return row;
+        }
+        return nullptr;
+    };
+    const QStringList titles{"Task 0", "Task 1", "Task 2", "Task 3"};
+    QHash<QString, QRectF> seen;
+    for (const QString &title : titles) {
+        QQuickItem *row = rowOf(title);
+        ASSERT_TRUE(row) << title.toStdString();
+        seen.insert(title, row->mapRectToScene(QRectF(0, 0, row->width(), row->height())));
+        ASSERT_LE(seen.value(title).bottom(), view.height()) << title.toStdString() << " is not in sight";
+    }
+    view.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+
+    const struct {
+        const char *click; // a task clicked where it was seen, else
+        const char *typed; // a target typed into the field, else
+        const char *removed; // a chip's remove button clicked
+        QStringList targets;
+    } steps[] = {
+        {"Task 0", nullptr, nullptr, {"Task 0"}},
+        {"Task 1", nullptr, nullptr, {"Task 0", "Task 1"}},
+        {"Task 2", nullptr, nullptr, {"Task 0", "Task 1", "Task 2"}},
+        {"Task 3", nullptr, nullptr, {"Task 0", "Task 1", "Task 2", "Task 3"}},
+        {nullptr, "Stretch", nullptr, {"Task 0", "Task 1", "Task 2", "Task 3", "Stretch"}},
+        {"Task 2", nullptr, nullptr, {"Task 0", "Task 1", "Task 3", "Stretch"}},
+        {"Task 1", nullptr, nullptr, {"Task 0", "Task 3", "Stretch"}},
+        {"Task 2", nullptr, nullptr, {"Task 0", "Task 3", "Stretch", "Task 2"}},
+        {nullptr, nullptr, "Stretch", {"Task 0", "Task 3", "Task 2"}},
+        {"Task 0", nullptr, nullptr, {"Task 3", "Task 2"}},
+        {"Task 3", nullptr, nullptr, {"Task 2"}},
+        {"Task 2", nullptr, nullptr, {}},
+        {"Task 3", nullptr, nullptr, {"Task 3"}},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.click   ? std::string("click ") + step.click
+                     : step.typed ? std::string("type ") + step.typed
+                                  : std::string("remove ") + step.removed);
+        if (step.click) {
+            ui.settle();
+            QTest::mouseClick(&view, Qt::LeftButton, {}, seen.value(step.click).center().toPoint());
+            ui.settle();
+        } else if (step.typed) {
+            ui.click("timerTargetField");
+            typeInto(step.typed);
+            QTest::keyClick(&view, Qt::Key_Return);
+            ui.settle();
+        } else {
+            ui.click(QStringLiteral("timerChipRemove:%1").arg(QLatin1String(step.removed)));
+        }
+        EXPECT_EQ(tab->focusTargets(), step.targets);
+        for (const QString &title : titles) {
+            QQuickItem *row = rowOf(title);
+            ASSERT_TRUE(row) << title.toStdString();
+            EXPECT_EQ(row->mapRectToScene(QRectF(0, 0, row->width(), row->height())), seen.value(title))
+                << title.toStdString() << " moved";
+        }
+    }
 }
 
 // Tab walks hours, minutes, seconds; Shift+Tab walks back.
