@@ -37,6 +37,9 @@ public:
     // Removals wait here until the test lets each go on.
     bool holdRemovals = false;
     QList<std::function<void()>> heldRemovals;
+    // Discards wait here until the test lets each go on.
+    bool holdDiscards = false;
+    QList<std::function<void()>> heldDiscards;
     // Restores wait here until the test lets each land (true) or not (false).
     bool holdRestores = false;
     QList<std::function<void(bool lands)>> heldRestores;
@@ -144,6 +147,14 @@ public:
     // The item goes here, unless its id is listed to stay (a change synced in since it was kept)
     // or given another verdict (a read that failed, its list missing, another task there).
     void discard(const KeptReminder &kept, std::function<void(Discarded)> done) override
+    {
+        if (holdDiscards) {
+            heldDiscards.append([this, kept, done] { discardNow(kept, done); });
+            return;
+        }
+        discardNow(kept, done);
+    }
+    void discardNow(const KeptReminder &kept, const std::function<void(Discarded)> &done)
     {
         const QString id = kept.id();
         discarded.append(id);

@@ -167,9 +167,12 @@ void RemindersStore::merge(const ReminderSnapshot &snapshot)
     QList<Reminder> completed;
     QSet<QString> ids;
     ids.reserve(snapshot.items.size());
+    m_readOnlyIds.clear();
     QString added; // the newest reminder that was not there before, incomplete
     for (const ReminderItem &item : snapshot.items) {
         ids.insert(item.id);
+        if (const ReminderList *list = byId.value(item.listId); list && !list->writable)
+            m_readOnlyIds.insert(item.id);
         if (m_bin.hides(item.id))
             continue; // in the trash already
         if (m_addAwaited && !item.completed && !m_sourceIds.contains(item.id))
@@ -195,11 +198,13 @@ void RemindersStore::merge(const ReminderSnapshot &snapshot)
         m_addAwaited = false;
         Q_EMIT reminderAdded(added);
     }
-    // Last: what a list's return finishes stays hidden in this snapshot, read before it went.
-    m_bin.listsSeen(m_sourceLists);
+    // A Restore waiting for its list goes before the trash finishes that list's removals: it
+    // puts back what is still there rather than letting it go first.
     m_listsRead = true;
     for (const Trashed &record : std::exchange(m_restoresWaiting, {}))
-        restoreKept(record);
+        restoreKept(record, false);
+    // Last: what a list's return finishes stays hidden in this snapshot, read before it went.
+    m_bin.listsSeen(m_sourceLists);
 }
 
 void RemindersStore::setReminders(QList<Reminder> reminders)
@@ -403,6 +408,8 @@ struct RemindersStore::Removal {
     QSet<QString> removed; // their ids
     Action action = Action::one;
     QString firstId;
+    int readOnly = 0; // in a list that takes no change: not asked
+    QStringList readOnlyLists;
     int overRoom = 0; // read, but larger than the room the trash had left
     int tooLarge = 0; // larger than the trash keeps of one item
 };
@@ -411,12 +418,16 @@ void RemindersStore::removeAndArchive(const QList<Reminder> &items, Action actio
 {
     if (std::exchange(m_leftInPlace, std::nullopt))
         Q_EMIT leftInPlaceChanged();
-    setAlreadyInList(std::nullopt);
+    setRestoreNote(std::nullopt);
     auto removal = std::make_shared<Removal>();
     removal->action = action;
     // A task already on its way out is not asked again (its file would read as gone).
     for (const Reminder &r : items) {
-        if (!m_removing.contains(r.id) && !m_bin.hides(r.id)) {
+        if (m_readOnlyIds.contains(r.id)) {
+            ++removal->readOnly;
+            if (!removal->readOnlyLists.contains(r.listName))
+                removal->readOnlyLists.append(r.listName);
+        } else if (!m_removing.contains(r.id) && !m_bin.hides(r.id)) {
             m_removing.insert(r.id);
             removal->left.append(r);
         }
@@ -439,7 +450,13 @@ void RemindersStore::removeNext(const std::shared_ptr<Removal> &removal)
         left.completedOnly = removal->action == Action::clearCompleted;
         left.byBytes = removal->overRoom > 0 || (!removal->left.isEmpty() && !byCount);
         left.tooLarge = removal->tooLarge;
-        if ((left.count > 0 || left.tooLarge > 0) && !m_quitting) {
+        left.readOnly = removal->readOnly;
+        left.readOnlyLists = removal->readOnlyLists;
+        if (left.readOnly > 0)
+            Log::write(QStringLiteral("%1 tasks stay where they are: their lists are read-only (%2)")
+                           .arg(left.readOnly)
+                           .arg(left.readOnlyLists.join(QStringLiteral(", "))));
+        if ((left.count > 0 || left.tooLarge > 0 || left.readOnly > 0) && !m_quitting) {
             if (removal->action == Action::one)
                 left.taskId = removal->firstId;
             m_leftInPlace = left;
@@ -522,6 +539,7 @@ bool RemindersStore::deleteList(const QString &title)
         return false;
     if (!m_source.deleteList(matches.first().id))
         return false;
+    m_bin.listDeleted(matches.first().id);
     refresh();
     return true;
 }
@@ -549,59 +567,114 @@ void RemindersStore::restore(const Trashed &record)
         return;
     }
     if (m_restoring.contains(record.id))
-        return; // on its way back
-    setAlreadyInList(std::nullopt);
+        return; // on its way back, or waiting for its list
+    setRestoreNote(std::nullopt);
     // The record stays until the item is back: a write that never lands loses nothing.
     m_restoring.insert(record.id);
-    m_bin.readyToRestore(record, [self = QPointer<RemindersStore>(this), record](bool go) {
-        if (!self)
-            return;
-        if (go) {
-            self->restoreKept(record);
-            return;
-        }
-        self->m_restoring.remove(record.id);
-        Log::write(QStringLiteral("%1 was not restored: the trash could not be saved").arg(record.kept.id()));
-    });
+    restoreKept(record, true);
 }
 
-void RemindersStore::restoreKept(const Trashed &record)
+void RemindersStore::restoreKept(const Trashed &wanted, bool asked)
 {
+    // The record as the trash has it now (its list may have been deleted while it waited).
+    const auto current = std::find_if(m_bin.records().cbegin(), m_bin.records().cend(),
+                                      [&wanted](const Trashed &t) { return t.id == wanted.id; });
+    if (current == m_bin.records().cend()) {
+        m_restoring.remove(wanted.id); // deleted for good while it waited
+        return;
+    }
+    const Trashed record = *current;
     if (!m_listsRead) {
         m_restoresWaiting.append(record);
         return;
     }
-    // Its own list where it still takes tasks, else one of its list's title.
-    const auto writable = [this](const auto &matches) -> std::optional<ReminderList> {
-        for (const ReminderList &list : m_sourceLists) {
-            if (list.writable && matches(list))
-                return list;
+    const auto own = std::find_if(m_sourceLists.cbegin(), m_sourceLists.cend(),
+                                  [&record](const ReminderList &list) { return list.id == record.kept.listId; });
+    // Its list unseen is no list deleted: written elsewhere, the task would be in two lists once
+    // the list is back. It waits, and the trash keeps its mark meanwhile.
+    if (own == m_sourceLists.cend() && !record.kept.listId.isEmpty()) {
+        m_restoresWaiting.append(record);
+        if (asked) {
+            Log::write(QStringLiteral("%1 waits for its list to be read before it is restored").arg(record.kept.id()));
+            setRestoreNote(
+                RestoreNote{RestoreNote::Kind::waitingForList, record.id, record.title, record.listName, {}});
         }
-        return std::nullopt;
-    };
-    std::optional<ReminderList> chosen =
-        writable([&record](const ReminderList &list) { return list.id == record.kept.listId; });
-    if (!chosen)
-        chosen = writable([&record](const ReminderList &list) { return list.title == record.listName; });
+        return;
+    }
+    // Its own list; once the user deleted it in Halyn, one of its list's title, else where a new
+    // task goes.
+    std::optional<ReminderList> chosen;
+    if (own != m_sourceLists.cend()) {
+        chosen = *own;
+    } else {
+        for (const ReminderList &list : std::as_const(m_sourceLists)) {
+            if (list.writable && list.title == record.listName) {
+                chosen = list;
+                break;
+            }
+        }
+    }
+    const std::optional<ReminderList> refusing = chosen ? chosen : defaultList();
     const std::optional<QString> listId = targetList(chosen);
     if (!listId) {
         m_restoring.remove(record.id);
+        if (refusing && !refusing->writable) {
+            Log::write(
+                QStringLiteral("%1 was not restored: the list %2 is read-only").arg(record.kept.id(), refusing->id));
+            setRestoreNote(RestoreNote{RestoreNote::Kind::readOnlyList, record.id, record.title, refusing->title, {}});
+        } else {
+            Log::write(QStringLiteral("%1 was not restored: no list could be made for it").arg(record.kept.id()));
+            setRestoreNote(RestoreNote{RestoreNote::Kind::notWritten, record.id, record.title, firstListName, {}});
+        }
         refresh();
         return;
     }
+    m_bin.readyToRestore(record, [self = QPointer<RemindersStore>(this), record, to = *listId](bool go) {
+        if (!self)
+            return;
+        if (go) {
+            self->writeBack(record, to);
+            return;
+        }
+        self->m_restoring.remove(record.id);
+        Log::write(QStringLiteral("%1 was not restored: the trash could not be saved").arg(record.kept.id()));
+        self->setRestoreNote(
+            RestoreNote{RestoreNote::Kind::trashNotSaved, record.id, record.title, {}, self->m_defaults.filePath()});
+    });
+}
+
+void RemindersStore::writeBack(const Trashed &record, const QString &listId)
+{
+    QString listTitle = record.listName;
+    for (const ReminderList &list : std::as_const(m_sourceLists)) {
+        if (list.id == listId)
+            listTitle = list.title;
+    }
     m_source.restore(
-        record.kept, *listId, [self = QPointer<RemindersStore>(this), record](ReminderSource::Restored restored) {
+        record.kept, listId,
+        [self = QPointer<RemindersStore>(this), record, listTitle](ReminderSource::Restored restored) {
             if (!self)
                 return;
             self->m_restoring.remove(record.id);
+            using Restored = ReminderSource::Restored;
+            const auto &note = self->m_restoreNote;
+            if (note && note->recordId == record.id && note->kind == RestoreNote::Kind::waitingForList)
+                self->setRestoreNote(std::nullopt); // it waited, and is back now
             // A list holding the task already keeps its copy: a second file of the
             // same UID would stop the list's sync.
-            if (restored == ReminderSource::Restored::alreadyInList) {
+            if (restored == Restored::alreadyInList) {
                 Log::write(QStringLiteral("%1 is in its list already; its trash record goes").arg(record.kept.id()));
-                self->setAlreadyInList(record.title);
+                self->setRestoreNote(
+                    RestoreNote{RestoreNote::Kind::alreadyInList, record.id, record.title, listTitle, {}});
             }
-            if (restored != ReminderSource::Restored::failed)
+            if (restored == Restored::back || restored == Restored::alreadyInList) {
                 self->m_bin.drop(record.id);
+            } else if (restored == Restored::failed) {
+                Log::write(
+                    QStringLiteral("%1 was not restored: it could not be written into its list").arg(record.kept.id()));
+                self->setRestoreNote(
+                    RestoreNote{RestoreNote::Kind::notWritten, record.id, record.title, listTitle, {}});
+            }
             self->refresh();
         });
 }
@@ -618,23 +691,33 @@ void RemindersStore::archive(const Removal &removal)
     m_bin.keep(removal.trashed);
 }
 
-void RemindersStore::setAlreadyInList(std::optional<QString> title)
+void RemindersStore::setRestoreNote(std::optional<RestoreNote> note)
 {
-    if (title == m_alreadyInList)
+    if (note == m_restoreNote)
         return;
-    m_alreadyInList = std::move(title);
-    Q_EMIT alreadyInListChanged();
+    m_restoreNote = std::move(note);
+    Q_EMIT restoreNoteChanged();
+}
+
+void RemindersStore::forgetRestore(const QString &recordId)
+{
+    // A Restore waiting for its list waits no more.
+    if (m_restoresWaiting.removeIf([&recordId](const Trashed &t) { return t.id == recordId; }) > 0)
+        m_restoring.remove(recordId);
 }
 
 void RemindersStore::emptyTrash()
 {
-    setAlreadyInList(std::nullopt);
+    setRestoreNote(std::nullopt);
+    for (const Trashed &record : m_bin.records())
+        forgetRestore(record.id);
     m_bin.clear();
 }
 
 void RemindersStore::deleteForever(const Trashed &record)
 {
-    setAlreadyInList(std::nullopt);
+    setRestoreNote(std::nullopt);
+    forgetRestore(record.id);
     m_bin.drop(record.id);
 }
 

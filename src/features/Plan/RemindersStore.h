@@ -66,7 +66,26 @@ public:
         bool byBytes = false; // the bound reached was the bytes', else the count's
         int tooLarge = 0; // each larger than the trash keeps
         QString taskId; // the one task trashed alone, when it stays
+        int readOnly = 0; // in a list that takes no change
+        QStringList readOnlyLists; // those lists' titles, each once
         bool operator==(const LeftInPlace &) const = default;
+    };
+
+    // What the last Restore did instead of writing its task back, where the trash says it.
+    struct RestoreNote {
+        enum class Kind {
+            alreadyInList, // its list holds the task (changed since): the record went, nothing written
+            waitingForList, // its list is not seen (a late mount, an unreadable folder): it waits
+            readOnlyList, // the list it would go to takes no change
+            trashNotSaved, // the trash could not record it (its mark on disk): refused
+            notWritten, // the write failed
+        };
+        Kind kind = Kind::alreadyInList;
+        QString recordId;
+        QString title;
+        QString list; // the list's title
+        QString file; // the preferences file the trash could not be saved in
+        bool operator==(const RestoreNote &) const = default;
     };
 
     struct Group {
@@ -118,9 +137,16 @@ public:
     bool hasCompleted() const;
     // Until the next removal starts; nothing for a removal stopped by the quit.
     const std::optional<LeftInPlace> &leftInPlace() const { return m_leftInPlace; }
-    // The title of the last record Restore let go because its list holds the same task already
-    // (changed since); until the next restore, removal or change of the trash.
-    const std::optional<QString> &alreadyInList() const { return m_alreadyInList; }
+    // What the last Restore did instead of writing; until the next restore, removal or change of
+    // the trash (one waiting for its list: until it is back).
+    const std::optional<RestoreNote> &restoreNote() const { return m_restoreNote; }
+    // The title of the last record Restore let go because its list holds the same task already.
+    std::optional<QString> alreadyInList() const
+    {
+        return m_restoreNote && m_restoreNote->kind == RestoreNote::Kind::alreadyInList
+                   ? std::optional(m_restoreNote->title)
+                   : std::nullopt;
+    }
     QList<Group> groups() const;
     // The name of the list the first add makes when the source has none.
     static inline const QString firstListName = QStringLiteral("Reminders");
@@ -164,9 +190,11 @@ public:
     void deleteAll(const QString &listName);
     std::optional<QString> createList(const QString &name);
     bool deleteList(const QString &title);
-    // The same item back where it was (its list, else one of its list's title, else where a new
-    // task goes); a record without its item comes back as a new task like it. The record stays
-    // in the trash when nothing could be written.
+    // The same item back into its list; one whose list the user deleted in Halyn goes into a list
+    // of its list's title, else where a new task goes; a record without its item comes back as a
+    // new task like it. While its list is not seen (a late mount, an unreadable folder) it waits,
+    // its mark kept, and goes back once the list is read. The record stays in the trash when
+    // nothing could be written, and `restoreNote` says why.
     void restore(const Trashed &record);
 
     // Trash and order.
@@ -194,7 +222,7 @@ Q_SIGNALS:
     void manualOrderChanged();
     void openProblemChanged();
     void leftInPlaceChanged();
-    void alreadyInListChanged();
+    void restoreNoteChanged();
     // A reminder this store added has arrived from the source (the newest, when several did).
     void reminderAdded(const QString &id);
     // One more task that never landed waits to be taken back (givenBack).
@@ -210,9 +238,12 @@ private:
     // What one removal took leaves the list, its records on top of the trash; the items go from
     // the source once the records are on disk.
     void archive(const Removal &removal);
-    // Restore, once no start can take the item again.
-    void restoreKept(const Trashed &record);
-    void setAlreadyInList(std::optional<QString> title);
+    // Restore of a whole item: waits for its list, or readies the trash and writes it back.
+    // `asked`: the user's click, not a wait ending.
+    void restoreKept(const Trashed &wanted, bool asked);
+    void writeBack(const Trashed &record, const QString &listId);
+    void setRestoreNote(std::optional<RestoreNote> note);
+    void forgetRestore(const QString &recordId);
     // The list a task goes to: `chosen`, else the default list, else a new one named
     // firstListName; nothing when that list is read-only or could not be made.
     std::optional<QString> targetList(std::optional<ReminderList> chosen);
@@ -247,11 +278,14 @@ private:
     QSet<QString> m_restoring;
     // Tasks on their way out.
     QSet<QString> m_removing;
+    // Tasks of the lists that take no change, by id.
+    QSet<QString> m_readOnlyIds;
     bool m_quitting = false;
     std::optional<LeftInPlace> m_leftInPlace;
     QList<UnsavedAdd> m_givenBack;
-    // Until the lists were first read, a Restore waits: it would make a list of its own.
+    // Until the lists were first read, a Restore waits: it would make a list of its own; so does
+    // one whose list is not seen.
     bool m_listsRead = false;
     QList<Trashed> m_restoresWaiting;
-    std::optional<QString> m_alreadyInList;
+    std::optional<RestoreNote> m_restoreNote;
 };

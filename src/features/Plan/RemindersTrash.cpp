@@ -89,7 +89,7 @@ void RemindersTrash::release(const QList<TrashedTask> &records, bool onDisk)
         if (!m_releasing.remove(record.id))
             continue; // restored meanwhile, or gone already when read
         // Deleted for good meanwhile: nothing is to keep it, and it goes all the same.
-        if ((onDisk && marked(record.id)) || m_deleted.remove(record.id)) {
+        if ((onDisk && marked(record.id)) || m_forgotten.contains(record.id)) {
             if (!m_quitting) // else its mark finishes it at the next start
                 discard(record);
             continue;
@@ -113,24 +113,33 @@ void RemindersTrash::release(const QList<TrashedTask> &records, bool onDisk)
 
 void RemindersTrash::discard(const TrashedTask &record)
 {
+    m_discarding.insert(record.id);
     m_source.discard(record.kept, [self = QPointer<RemindersTrash>(this), record](ReminderSource::Discarded verdict) {
-        if (self)
-            self->judged(record, verdict);
+        if (!self)
+            return;
+        self->m_discarding.remove(record.id);
+        self->judged(record, verdict);
     });
 }
 
 void RemindersTrash::finishNext()
 {
     while (!m_finishing && !m_quitting && !m_toFinish.isEmpty()) {
-        const TrashedTask *record = marked(m_toFinish.takeFirst());
-        if (!record)
+        const QString id = m_toFinish.takeFirst();
+        const TrashedTask *found = marked(id);
+        if (!found && m_forgotten.contains(id))
+            found = &*m_forgotten.constFind(id);
+        if (!found)
             continue; // restored, dropped or finished meanwhile
+        const TrashedTask record = *found;
         m_finishing = true;
-        m_source.discard(record->kept,
-                         [self = QPointer<RemindersTrash>(this), record = *record](ReminderSource::Discarded verdict) {
+        m_discarding.insert(id);
+        m_source.discard(record.kept,
+                         [self = QPointer<RemindersTrash>(this), record](ReminderSource::Discarded verdict) {
                              if (!self)
                                  return;
                              self->m_finishing = false;
+                             self->m_discarding.remove(record.id);
                              self->judged(record, verdict);
                              self->finishNext();
                          });
@@ -140,6 +149,7 @@ void RemindersTrash::finishNext()
 void RemindersTrash::judged(const TrashedTask &record, ReminderSource::Discarded verdict)
 {
     using Discarded = ReminderSource::Discarded;
+    const bool forgotten = m_forgotten.remove(record.id) > 0;
     switch (verdict) {
     case Discarded::gone:
         m_leaving.remove(record.kept.id());
@@ -159,6 +169,13 @@ void RemindersTrash::judged(const TrashedTask &record, ReminderSource::Discarded
         return;
     case Discarded::unknown:
     case Discarded::listMissing:
+        if (forgotten) {
+            // No record keeps it any more, and no later start would finish it: it shows.
+            Log::write(QStringLiteral("%1, deleted for good, stays in its list: its file could not be judged")
+                           .arg(record.kept.id()));
+            show(record);
+            return;
+        }
         // Marked still: tried again at the next start, or once its list was missing and is back.
         if (marked(record.id))
             m_waiting.insert(record.id, verdict == Discarded::listMissing);
@@ -192,7 +209,6 @@ void RemindersTrash::readyToRestore(const TrashedTask &record, std::function<voi
 {
     // Its file has not gone yet, or may still be there: it stays (and is put back, should it be gone).
     m_releasing.remove(record.id);
-    m_deleted.remove(record.id);
     m_toFinish.removeAll(record.id);
     m_waiting.remove(record.id);
     m_leaving.remove(record.kept.id());
@@ -201,7 +217,50 @@ void RemindersTrash::readyToRestore(const TrashedTask &record, std::function<voi
         return;
     }
     unmark(record.id);
-    m_defaults.whenSaved(std::move(go));
+    m_defaults.whenSaved([self = QPointer<RemindersTrash>(this), record, go = std::move(go)](bool onDisk) {
+        // The disk keeps it marked: so does the trash, or a second Restore would write it back
+        // for the next start to take again.
+        if (!onDisk && self)
+            self->markAgain(record);
+        go(onDisk);
+    });
+}
+
+void RemindersTrash::markAgain(const TrashedTask &record)
+{
+    for (TrashedTask &kept : m_records) {
+        if (kept.id != record.id || kept.removing || kept.kept.content.isEmpty())
+            continue;
+        kept.removing = true;
+        save();
+        // Hidden again, as before the Restore: finished at the next start or the list's return.
+        m_leaving.insert(kept.kept.id());
+        m_waiting.insert(kept.id, false);
+        Q_EMIT changed();
+        Q_EMIT itemsShown();
+        return;
+    }
+}
+
+void RemindersTrash::listDeleted(const QString &listId)
+{
+    bool changedAny = false;
+    for (TrashedTask &record : m_records) {
+        if (record.kept.listId != listId || record.kept.content.isEmpty())
+            continue;
+        // Nothing revives a deleted list: no list id says so, and Restore takes another list.
+        m_leaving.remove(record.kept.id());
+        m_releasing.remove(record.id);
+        m_toFinish.removeAll(record.id);
+        m_waiting.remove(record.id);
+        record.kept.listId.clear();
+        record.removing = false;
+        changedAny = true;
+    }
+    if (!changedAny)
+        return;
+    Q_EMIT changed();
+    save();
 }
 
 void RemindersTrash::drop(const QString &recordId)
@@ -216,20 +275,26 @@ void RemindersTrash::drop(const QString &recordId)
     save();
     if (forgotten(record))
         Q_EMIT itemsShown();
+    finishNext();
 }
 
 bool RemindersTrash::forgotten(const TrashedTask &record)
 {
     if (!record.removing)
         return false;
-    // A removal of this run goes on without its record; one a start found cut short and has not
-    // finished stays where it is.
-    if (m_releasing.contains(record.id))
-        m_deleted.insert(record.id);
-    const bool stays = m_toFinish.removeAll(record.id) > 0 || m_waiting.remove(record.id);
-    if (stays)
-        m_leaving.remove(record.kept.id());
-    return stays;
+    // A removal under way goes on without its record: its file goes while byte for byte as kept.
+    if (m_releasing.contains(record.id) || m_discarding.contains(record.id) || m_toFinish.contains(record.id)) {
+        m_forgotten.insert(record.id, record);
+        return false;
+    }
+    // One that found no verdict yet is tried once more now, as no later start can.
+    if (m_waiting.remove(record.id)) {
+        m_forgotten.insert(record.id, record);
+        m_toFinish.append(record.id);
+        return false;
+    }
+    // Nothing is under way for it (the quit came): it shows, never hidden without a record.
+    return m_leaving.remove(record.kept.id());
 }
 
 void RemindersTrash::clear()
@@ -242,6 +307,7 @@ void RemindersTrash::clear()
         shown = forgotten(record) || shown;
     if (shown)
         Q_EMIT itemsShown();
+    finishNext();
 }
 
 const TrashedTask *RemindersTrash::marked(const QString &recordId) const

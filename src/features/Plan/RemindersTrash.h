@@ -21,7 +21,9 @@ class UserDefaults;
 // when it was read and is byte for byte the record's; one changed since stays and its record
 // leaves; a read that fails says nothing (the mark waits for the next start, or for the list to
 // come back). An unmarked record (a finished removal, an older version's) is never acted on.
-// Items still in the source that the trash holds are hidden from the list until they go.
+// Items still in the source that the trash holds are hidden from the list until they go; a
+// record deleted for good whose removal is under way lets its file go all the same, and an item
+// whose file cannot be judged then shows again: no item is hidden without a record.
 // Main thread only.
 class RemindersTrash : public QObject {
     Q_OBJECT
@@ -45,8 +47,15 @@ public:
     // when the list comes back.
     void listsSeen(const QList<ReminderList> &lists);
     // Before Restore writes the record's item back: its mark off and on disk, so no start can
-    // take the item again; `go` is told whether it may be written (maybe at once).
+    // take the item again; `go` is told whether it may be written (maybe at once). A mark whose
+    // clearing could not be saved is marked again, as the disk has it, and its item stays hidden.
     void readyToRestore(const TrashedTask &record, std::function<void(bool go)> go);
+    // The user deleted the list in Halyn: its records come back into another list (RemindersStore::restore).
+    // A removal under way there has nothing left to finish: its file went with the list.
+    void listDeleted(const QString &listId);
+    // Deleted for good (Delete forever, Empty trash): a removal still under way goes on without its
+    // record, its file going while byte for byte as kept; one that cannot be judged in this run
+    // shows its task again, never hidden without a record.
     void drop(const QString &recordId);
     void clear();
     // At quit: no file is let go any more; marked records finish at the next start.
@@ -54,7 +63,8 @@ public:
 
 Q_SIGNALS:
     void changed();
-    // An item the trash hid is back in the list (its removal failed or it changed since).
+    // What the trash hides changed: an item is back in the list (its removal failed, it changed
+    // since, or its record went without a verdict), or hidden again (a Restore that was not saved).
     void itemsShown();
 
 private:
@@ -70,6 +80,7 @@ private:
     void show(const TrashedTask &record);
     // A record deleted for good: whether its item, hidden, shows again.
     bool forgotten(const TrashedTask &record);
+    void markAgain(const TrashedTask &record);
 
     ReminderSource &m_source;
     UserDefaults &m_defaults;
@@ -81,12 +92,16 @@ private:
     bool m_quitting = false;
     // Items in the trash still in the source, until they go (not shown).
     QSet<QString> m_leaving;
-    // Records of a removal waiting for their save to land, and those of them deleted for good.
+    // Records of a removal waiting for their save to land.
     QSet<QString> m_releasing;
-    QSet<QString> m_deleted;
+    // Records deleted for good whose removal is still under way, by id: their files go all the
+    // same (while byte for byte as kept); not kept on disk, so a quit before leaves the task shown.
+    QHash<QString, TrashedTask> m_forgotten;
     // Marked records to finish, one at a time, so no job on one file stands in for another's.
     QStringList m_toFinish;
     bool m_finishing = false;
+    // Records whose item's discard is on its way.
+    QSet<QString> m_discarding;
     // Marked records with no verdict, by id: whether their list has been missing from a read
     // since, so its return retries them.
     QHash<QString, bool> m_waiting;

@@ -171,7 +171,14 @@ QString TasksListState::leftNote() const
     }
     if (const int n = left->tooLarge; n > 0)
         said << tr("%1: %2.", "what stays: why").arg(stay(n), tooLargeWhy());
+    if (const int n = left->readOnly; n > 0)
+        said << tr("%1: %2.", "what stays: why").arg(stay(n), readOnlyWhy(left->readOnlyLists));
     return said.join(QLatin1Char(' '));
+}
+
+QString TasksListState::readOnlyWhy(const QStringList &lists) const
+{
+    return lists.size() == 1 ? tr("\u201C%1\u201D is read-only").arg(lists.first()) : tr("their lists are read-only");
 }
 
 QString TasksListState::tooLargeWhy() const
@@ -184,7 +191,7 @@ QString TasksListState::rowNote(const QString &id) const
     const auto left = m_store ? m_store->leftInPlace() : std::nullopt;
     if (!left || left->taskId.isEmpty() || left->taskId != id)
         return {};
-    return tr("It stays: %1.", "why").arg(tooLargeWhy());
+    return tr("It stays: %1.", "why").arg(left->readOnly > 0 ? readOnlyWhy(left->readOnlyLists) : tooLargeWhy());
 }
 
 std::optional<RemindersStore::Reminder> TasksListState::reminder(const QString &id) const

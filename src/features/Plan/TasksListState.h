@@ -28,7 +28,7 @@ class TasksListState : public QObject {
     Q_PROPERTY(int content READ contentInt NOTIFY contentChanged)
     Q_PROPERTY(bool showsClearCompleted READ showsClearCompleted NOTIFY contentChanged)
     // What the last Clear completed or Delete all left in place and why (the trash's count or
-    // size bound, a task too large for it); empty when it left none.
+    // size bound, a task too large for it, a read-only list); empty when it left none.
     Q_PROPERTY(QString leftNote READ leftNote NOTIFY leftNoteChanged)
     Q_PROPERTY(QString draggingTaskID READ draggingTaskIdText NOTIFY draggingTaskIDChanged)
     // The list: a Header entry per group, then its Row entries (roles kind (an EntryKind),
@@ -104,6 +104,7 @@ Q_SIGNALS:
 
 private:
     QString tooLargeWhy() const;
+    QString readOnlyWhy(const QStringList &lists) const;
     std::optional<RemindersStore::Reminder> reminder(const QString &id) const;
     void storeRemindersChanged();
     void rebuildTasks();

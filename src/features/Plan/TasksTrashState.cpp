@@ -24,7 +24,7 @@ void TasksTrashState::setStore(RemindersStore *store)
         connect(m_store, &RemindersStore::accessChanged, this, &TasksTrashState::trashChanged);
         connect(m_store, &RemindersStore::trashChanged, this, &TasksTrashState::trashChanged);
         connect(m_store, &RemindersStore::trashChanged, this, &TasksTrashState::rebuildTrash);
-        connect(m_store, &RemindersStore::alreadyInListChanged, this, &TasksTrashState::noteChanged);
+        connect(m_store, &RemindersStore::restoreNoteChanged, this, &TasksTrashState::noteChanged);
     }
     rebuildTrash();
     Q_EMIT trashChanged();
@@ -33,10 +33,27 @@ void TasksTrashState::setStore(RemindersStore *store)
 
 QString TasksTrashState::note() const
 {
-    const auto title = m_store ? m_store->alreadyInList() : std::nullopt;
-    if (!title)
+    const auto note = m_store ? m_store->restoreNote() : std::nullopt;
+    if (!note)
         return {};
-    return tr("\u201C%1\u201D is in its list already (changed since), so the trash let its copy go.").arg(*title);
+    using Kind = RemindersStore::RestoreNote::Kind;
+    switch (note->kind) {
+    case Kind::alreadyInList:
+        return tr("\u201C%1\u201D is in its list already (changed since), so the trash let its copy go.")
+            .arg(note->title);
+    case Kind::waitingForList:
+        return tr("\u201C%1\u201D waits for its list \u201C%2\u201D to be readable, and stays in the trash until then.")
+            .arg(note->title, note->list);
+    case Kind::readOnlyList:
+        return tr("\u201C%1\u201D was not restored: the list \u201C%2\u201D is read-only.")
+            .arg(note->title, note->list);
+    case Kind::trashNotSaved:
+        return tr("\u201C%1\u201D was not restored: Halyn could not save its trash (%2).").arg(note->title, note->file);
+    case Kind::notWritten:
+        return tr("\u201C%1\u201D was not restored: it could not be written into \u201C%2\u201D.")
+            .arg(note->title, note->list);
+    }
+    return {};
 }
 
 void TasksTrashState::rebuildTrash()

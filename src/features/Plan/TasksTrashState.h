@@ -20,7 +20,7 @@ class TasksTrashState : public QObject {
     Q_PROPERTY(int trashCount READ trashCount NOTIFY trashChanged)
     // The trash's records (roles recordId, title), newest first.
     Q_PROPERTY(KeyedListModel *trashItems READ trashItems CONSTANT)
-    // What the last Restore did instead of writing: its list holds the task already; else empty.
+    // What the last Restore did instead of writing (RemindersStore::RestoreNote); else empty.
     Q_PROPERTY(QString note READ note NOTIFY noteChanged)
 
 public:

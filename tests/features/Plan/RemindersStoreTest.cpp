@@ -2,11 +2,13 @@
 #include "FakeReminderSource.h"
 #include "FakeUrlOpener.h"
 #include "JsonCoding.h"
+#include "Log.h"
 #include "ManualScheduler.h"
 #include "RemindersStore.h"
 #include "TaskTrash.h"
 #include "UserDefaults.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -603,8 +605,9 @@ TEST_F(RemindersStoreTest, RestoreAndDeleteForeverGoByTheRecordsOwnId)
     store.deleteForever(first);
     EXPECT_EQ(store.trash(), QList<RemindersStore::Trashed>({second}));
 
-    // Its list is gone: the default list takes the same item, still ticked off.
-    source.lists[0] = {"b", "Reminders", {}, true};
+    // Its list deleted in Halyn: the default list takes the same item, still ticked off.
+    ASSERT_TRUE(store.deleteList("Work"));
+    source.addList("b", "Reminders");
     store.refresh();
     store.restore(second);
     EXPECT_EQ(store.trashCount(), 0);
@@ -1078,4 +1081,288 @@ TEST(RemindersStoreLeft, TheTrashsBytesAndATaskTooLargeAreSaid)
         EXPECT_EQ(store.trashCount(), c.trashCount);
         EXPECT_EQ(store.count(), c.count) << "what stays is still listed";
     }
+}
+
+namespace {
+// The records of items of the fake source, as a removal keeps them, marked or not; the items
+// stay where they are (a removal cut short) unless taken away after.
+QList<TrashedTask> kept(FakeReminderSource &source, const QStringList &ids, const QString &listName, bool marked)
+{
+    QList<TrashedTask> records;
+    for (const QString &id : ids) {
+        source.remove(id, TaskTrash::itemLimit, [&](std::optional<KeptReminder> item, bool) {
+            ASSERT_TRUE(item && !item->content.isEmpty()) << id.toStdString();
+            const QString title = source.item(id)->title;
+            records.append({"R-" + title.toUpper(), title, listName, std::nullopt, *item, marked});
+        });
+    }
+    return records;
+}
+
+Reminder reminderOf(const RemindersStore &store, const QString &title)
+{
+    for (const Reminder &r : store.reminders()) {
+        if (r.title == title)
+            return r;
+    }
+    ADD_FAILURE() << "no task " << title.toStdString();
+    return {};
+}
+
+QStringList itemIds(const FakeReminderSource &source)
+{
+    QStringList out;
+    for (const ReminderItem &item : source.items)
+        out.append(item.id);
+    out.sort();
+    return out;
+}
+}
+
+// A Restore whose list is not seen (a late mount, a folder that cannot be read) writes nowhere
+// else: the task would be in two lists once its list is back. It waits, its record kept and
+// still marked, the trash says so, and it goes back into its own list once a read sees it, as
+// what is still there (no file let go first). Only a list the user deleted in Halyn sends its
+// tasks elsewhere: into the list where a new task goes (here the first).
+TEST(RemindersStoreTrash, ARestoreWaitsForItsListUnlessTheUserDeletedIt)
+{
+    using Note = RemindersStore::RestoreNote;
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath("defaults.json"));
+    ManualScheduler scheduler;
+    FakeReminderSource source;
+    source.addList("a", "Work");
+    source.addList("b", "Home");
+    source.addList("c", "Errands");
+    source.addItem("a/milk.ics", "a", "Milk");
+    source.addItem("c/tea.ics", "c", "Tea");
+    const QList<TrashedTask> records =
+        kept(source, {"a/milk.ics"}, "Work", true) + kept(source, {"c/tea.ics"}, "Errands", false);
+    source.items.removeIf([](const ReminderItem &i) { return i.id == "c/tea.ics"; });
+    const QList<ReminderList> all = source.lists;
+    const QList<ReminderItem> held = source.items;
+    source.lists.removeIf([](const ReminderList &l) { return l.id == "a"; }); // not mounted yet
+    source.items.removeIf([](const ReminderItem &i) { return i.listId == "a"; });
+    source.discardVerdicts.insert("a/milk.ics", ReminderSource::Discarded::listMissing);
+    defaults.setData(RemindersStore::trashKey, TaskTrash::encode(records));
+    RemindersStore store(source, defaults, scheduler);
+    store.start();
+    ASSERT_EQ(store.trashCount(), 2);
+
+    store.restore(store.trash().first());
+    EXPECT_EQ(itemIds(source), QStringList()) << "written into another list";
+    EXPECT_EQ(store.trashCount(), 2);
+    EXPECT_TRUE(store.trash().first().removing) << "its mark's wait ended by a Restore that wrote nothing";
+    EXPECT_EQ(store.restoreNote(), (Note{Note::Kind::waitingForList, "R-MILK", "Milk", "Work", {}}));
+    store.refresh();
+    EXPECT_EQ(itemIds(source), QStringList());
+
+    source.lists = all; // mounted, the file still there
+    source.items = held;
+    source.discardVerdicts.clear();
+    store.refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.trashCount() == 1; }, 5000));
+    EXPECT_EQ(itemIds(source), QStringList({"a/milk.ics"}));
+    EXPECT_EQ(source.discarded, QStringList({"a/milk.ics"})) << "let go again before it was put back";
+    EXPECT_EQ(store.restoreNote(), std::nullopt) << "it waits no more";
+
+    ASSERT_TRUE(store.deleteList("Errands"));
+    store.restore(store.trash().first());
+    EXPECT_EQ(itemIds(source), QStringList({"a/milk.ics", "a/tea.ics"})) << "not where a new task goes";
+    EXPECT_EQ(store.trashCount(), 0);
+}
+
+// A Restore of a marked record first saves it unmarked; when that save fails (a read-only or
+// full configuration folder) the Restore is refused, and so is every one after it: the trash
+// keeps the record marked in memory as on disk, its task hidden, and says why. Nothing is
+// written back for the next start to take again.
+TEST(RemindersStoreTrash, ARestoreTheTrashCannotRecordIsRefusedEveryTime)
+{
+    using Note = RemindersStore::RestoreNote;
+    QTemporaryDir dir;
+    const QString config = dir.filePath("config");
+    const QString file = config + "/defaults.json";
+    FakeReminderSource source;
+    source.addList("a", "Work");
+    QStringList ids;
+    for (const char *name : {"milk", "bread", "eggs"}) {
+        ids.append(QString("a/%1.ics").arg(name));
+        source.addItem(ids.last(), "a", name);
+    }
+    const QList<TrashedTask> records = kept(source, ids, "Work", true);
+    {
+        UserDefaults first(file);
+        first.setData(RemindersStore::trashKey, TaskTrash::encode(records));
+        ASSERT_TRUE(first.synchronize());
+    }
+    for (const QString &id : ids) // the list could not be read at the start
+        source.discardVerdicts.insert(id, ReminderSource::Discarded::unknown);
+    UserDefaults defaults(file);
+    ASSERT_TRUE(QDir(dir.path()).rename("config", "config.away"));
+    QFile blocker(config); // no folder can be made there
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ManualScheduler scheduler;
+    RemindersStore store(source, defaults, scheduler);
+    store.start();
+    ASSERT_EQ(store.trashCount(), 3);
+    ASSERT_EQ(store.count(), 0);
+    source.discardVerdicts.clear();
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const QList<TrashedTask> trash = store.trash();
+        for (const TrashedTask &record : trash)
+            store.restore(record);
+        const auto allMarked = [&store] {
+            return store.trashCount() == 3
+                   && std::all_of(store.trash().cbegin(), store.trash().cend(),
+                                  [](const TrashedTask &t) { return t.removing; });
+        };
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return store.restoreNote() && store.restoreNote()->kind == Note::Kind::trashNotSaved && allMarked();
+            },
+            5000));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(store.restoreNote());
+        EXPECT_EQ(store.restoreNote()->file, file);
+        EXPECT_TRUE(allMarked());
+        EXPECT_EQ(store.count(), 0) << "shown while marked";
+        EXPECT_EQ(itemIds(source).size(), 3);
+    }
+
+    ASSERT_TRUE(QFile::remove(config));
+    ASSERT_TRUE(QDir(dir.path()).rename("config.away", "config"));
+    ASSERT_TRUE(defaults.synchronize());
+    UserDefaults stored(file);
+    EXPECT_EQ(TaskTrash::decode(*stored.dataValue(RemindersStore::trashKey)), records) << "memory and disk differ";
+}
+
+// Delete forever and Empty trash are for good in every state of a removal: one a start found cut
+// short and had not finished, one whose file's read found nothing yet, one on its way, one of
+// this run whose save had not landed. Each file still byte for byte as kept goes all the same;
+// one that cannot be judged shows its task again, never hidden without a record.
+TEST(RemindersStoreTrash, DeletedForGoodARemovalUnderWayStillEndsOrShowsItsTask)
+{
+    using Discarded = ReminderSource::Discarded;
+    enum class Removal { cutShort, noVerdict, thisRun };
+    struct Case {
+        const char *name;
+        Removal removal;
+        bool emptyTrash; // else Delete forever of each
+        std::optional<Discarded> thenRead; // what the read finds once deleted for good (gone when none)
+        QStringList discarded; // each let go, in order
+        int shown;
+    };
+    const QStringList three{"a/1.ics", "a/2.ics", "a/3.ics"};
+    const Case cases[] = {
+        {"cut short, emptied", Removal::cutShort, true, {}, three, 0},
+        {"cut short, deleted forever", Removal::cutShort, false, {}, three, 0},
+        {"no verdict yet, then read", Removal::noVerdict, true, {}, three + three, 0},
+        {"no verdict yet, still unread", Removal::noVerdict, false, Discarded::unknown, three + three, 3},
+        {"cut short, unread", Removal::cutShort, true, Discarded::unknown, three, 3},
+        {"cut short, list gone", Removal::cutShort, false, Discarded::listMissing, three, 3},
+        {"this run, unread", Removal::thisRun, true, Discarded::unknown, three, 3},
+        {"this run, changed since", Removal::thisRun, false, Discarded::stays, three, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        UserDefaults defaults(dir.filePath("defaults.json"));
+        ManualScheduler scheduler;
+        scheduler.setNow(QDateTime(QDate(2026, 12, 14), QTime(12, 0), Qt::UTC));
+        FakeReminderSource source;
+        source.addList("a", "Work");
+        for (const QString &id : three)
+            source.addItem(id, "a", id.section('/', 1, 1).section('.', 0, 0), std::nullopt, true,
+                           scheduler.now().addSecs(-3600));
+        if (c.removal != Removal::thisRun)
+            defaults.setData(RemindersStore::trashKey, TaskTrash::encode(kept(source, three, "Work", true)));
+        if (c.removal == Removal::noVerdict) {
+            for (const QString &id : three)
+                source.discardVerdicts.insert(id, Discarded::unknown);
+        }
+        source.holdDiscards = c.removal == Removal::cutShort; // the first on its way, the others after it
+        RemindersStore store(source, defaults, scheduler);
+        store.start();
+        if (c.removal == Removal::thisRun)
+            store.clearCompleted(); // its save not landed yet
+        ASSERT_EQ(store.trashCount(), 3);
+        ASSERT_EQ(store.count(), 0);
+        source.discardVerdicts.clear();
+        for (const QString &id : three) {
+            if (c.thenRead)
+                source.discardVerdicts.insert(id, *c.thenRead);
+        }
+        if (c.emptyTrash) {
+            store.emptyTrash();
+        } else {
+            const QList<TrashedTask> trash = store.trash();
+            for (const TrashedTask &record : trash)
+                store.deleteForever(record);
+        }
+        ASSERT_EQ(store.trashCount(), 0);
+        QTest::qWaitFor(
+            [&] {
+                while (!source.heldDiscards.isEmpty())
+                    source.heldDiscards.takeFirst()();
+                return source.discarded.size() >= c.discarded.size();
+            },
+            5000);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(source.discarded, c.discarded);
+        EXPECT_EQ(store.count(), c.shown);
+        EXPECT_EQ(int(source.items.size()), c.shown);
+    }
+}
+
+// A task of a read-only list stays where it is, and the action says so where the user acted:
+// below "Clear completed" for a clear or a Delete all, at its row for one task, in the trash for
+// a Restore (which writes into no other list); each also in the log.
+TEST(RemindersStoreLeft, AReadOnlyListSaysSo)
+{
+    using Left = RemindersStore::LeftInPlace;
+    using Note = RemindersStore::RestoreNote;
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath("defaults.json"));
+    ManualScheduler scheduler;
+    scheduler.setNow(QDateTime(QDate(2026, 12, 14), QTime(12, 0), Qt::UTC));
+    FakeReminderSource source;
+    source.addList("a", "Work");
+    source.addList("r", "Shared");
+    const QDateTime done = scheduler.now().addSecs(-3600);
+    source.addItem("a/done.ics", "a", "Done here", std::nullopt, true, done);
+    source.addItem("r/done1.ics", "r", "Done there", std::nullopt, true, done);
+    source.addItem("r/done2.ics", "r", "Also done there", std::nullopt, true, done);
+    source.addItem("r/open.ics", "r", "Open there");
+    source.addItem("r/old.ics", "r", "Trashed before");
+    RemindersStore store(source, defaults, scheduler);
+    store.start();
+    store.trashTask(reminderOf(store, "Trashed before"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !source.item("r/old.ics"); }, 5000));
+    source.lists[1].writable = false; // shared read-only since
+    store.refresh();
+
+    QStringList log;
+    Log::setSinkForTesting([&log](const QString &line) { log << line; });
+    store.clearCompleted();
+    EXPECT_EQ(store.leftInPlace(), (Left{0, true, false, 0, {}, 2, {"Shared"}}));
+    store.trashTask(reminderOf(store, "Open there"));
+    EXPECT_EQ(store.leftInPlace(), (Left{0, false, false, 0, "r/open.ics", 1, {"Shared"}}));
+    store.deleteAll("Shared");
+    EXPECT_EQ(store.leftInPlace(), (Left{0, false, false, 0, {}, 3, {"Shared"}}));
+    const qsizetype said = log.size();
+
+    const TrashedTask old = store.trash().constLast();
+    ASSERT_EQ(old.title, "Trashed before");
+    store.restore(old);
+    Log::setSinkForTesting({});
+    EXPECT_EQ(store.restoreNote(), (Note{Note::Kind::readOnlyList, old.id, "Trashed before", "Shared", {}}));
+    EXPECT_FALSE(std::any_of(source.items.cbegin(), source.items.cend(), [](const ReminderItem &i) {
+        return i.title == "Trashed before";
+    })) << "written into another list";
+    EXPECT_EQ(store.trashCount(), 2);
+    EXPECT_EQ(said, 3) << log.join('\n').toStdString();
+    EXPECT_EQ(log.size(), 4) << log.join('\n').toStdString();
 }

@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -318,8 +319,9 @@ TEST_F(RemindersVdirIntegration, AClearedTaskIsRestoredAsTheSameItem)
 }
 
 // A restore keeps its record until the item is back: its list deleted before the write landed
-// leaves the record for the next try (which finds another list), and a name taken by the time
-// the write happens leaves that file alone and puts the item under a new name.
+// leaves the record for the next try (which waits for the list, and writes once a sync brings it
+// back), and a name taken by the time the write happens leaves that file alone and puts the item
+// under a new name.
 TEST_F(RemindersVdirIntegration, ARestoredTaskLeavesTheTrashOnlyOnceItIsBack)
 {
     const QByteArray original = synced(false);
@@ -342,8 +344,10 @@ TEST_F(RemindersVdirIntegration, ARestoredTaskLeavesTheTrashOnlyOnceItIsBack)
     EXPECT_FALSE(QFileInfo::exists(root() + "/work"));
 
     store.restore(store.trash().first());
+    put("work/displayname", "Work\n");
     ASSERT_TRUE(storeSees([&] { return find(title) != nullptr && store.trashCount() == 0; }));
-    EXPECT_EQ(bytesOf("home/passport.ics"), original);
+    EXPECT_EQ(bytesOf("work/passport.ics"), original);
+    EXPECT_TRUE(QDir(root() + "/home").entryList({"*.ics"}).isEmpty());
 
     store.trashTask(*find(title));
     ASSERT_TRUE(storeSees([&] { return store.trashCount() == 1 && !find(title); }));
@@ -352,18 +356,18 @@ TEST_F(RemindersVdirIntegration, ARestoredTaskLeavesTheTrashOnlyOnceItIsBack)
     {
         PoolHold hold;
         store.restore(store.trash().first());
-        put("home/passport.ics", other); // synced in under that name meanwhile
+        put("work/passport.ics", other); // synced in under that name meanwhile
     }
     ASSERT_TRUE(storeSees([&] { return find(title) != nullptr && find("Other") != nullptr; }));
     EXPECT_EQ(store.trashCount(), 0);
-    EXPECT_EQ(bytesOf("home/passport.ics"), other);
-    const QStringList files = QDir(root() + "/home").entryList({"*.ics"});
+    EXPECT_EQ(bytesOf("work/passport.ics"), other);
+    const QStringList files = QDir(root() + "/work").entryList({"*.ics"});
     ASSERT_EQ(files.size(), 2);
-    EXPECT_EQ(bytesOf("home/" + files[files[0] == "passport.ics" ? 1 : 0]), original);
+    EXPECT_EQ(bytesOf("work/" + files[files[0] == "passport.ics" ? 1 : 0]), original);
 }
 
-// With no list left, restoring makes one list and every restored task lands in it, however
-// quickly the restores follow each other.
+// With no list left (the last one deleted in Halyn), restoring makes one list and every restored
+// task lands in it, however quickly the restores follow each other.
 TEST_F(RemindersVdirIntegration, RestoresWithNoListLeftMakeOneListForAll)
 {
     put("work/displayname", "Work\n");
@@ -374,7 +378,9 @@ TEST_F(RemindersVdirIntegration, RestoresWithNoListLeftMakeOneListForAll)
     ASSERT_TRUE(storeSees([&] { return store.count() == 2; }));
     store.deleteAll("Work");
     ASSERT_TRUE(storeSees([&] { return store.trashCount() == 2 && store.count() == 0; }));
-    ASSERT_TRUE(QDir(root() + "/work").removeRecursively());
+    // The desktop's trash takes the folder.
+    ASSERT_TRUE(QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)));
+    ASSERT_TRUE(store.deleteList("Work"));
     ASSERT_TRUE(storeSees([&] { return store.lists().isEmpty(); }));
 
     const QList<RemindersStore::Trashed> records = store.trash();
@@ -704,9 +710,9 @@ TEST_F(RemindersVdirIntegration, AStartActsOnlyOnMarkedRecordsEachByWhatItsListH
     EXPECT_EQ(plants, 1) << "a second record of one task";
 }
 
-// Restore of a record whose removal is still under way (its list was unreadable at start): the
-// record is on disk unmarked before the file is written back, so a kill -9 after the write leaves
-// the restored task to no later start.
+// Restore of a record whose removal is still under way (its list was missing at start): it waits
+// for the list, and the record is on disk unmarked before the file is written back, so a kill -9
+// after the write leaves the restored task to no later start.
 TEST_F(RemindersVdirIntegration, ARestoreWritesOnlyOnceItsRecordIsUnmarkedOnDisk)
 {
     const QByteArray passport = synced(true);
@@ -731,6 +737,7 @@ TEST_F(RemindersVdirIntegration, ARestoreWritesOnlyOnceItsRecordIsUnmarkedOnDisk
         storedWhenWritten = stored.open(QIODevice::ReadOnly) ? stored.readAll() : QByteArray();
     });
     store.restore(store.trash().first());
+    put("missing/displayname", "Work\n"); // mounted
     const bool back = storeSees([&] { return find("Renew the passport") && store.trashCount() == 0; });
     AtomicFile::setObserverForTesting({});
     ASSERT_TRUE(back);
@@ -742,4 +749,145 @@ TEST_F(RemindersVdirIntegration, ARestoreWritesOnlyOnceItsRecordIsUnmarkedOnDisk
     const auto onDisk = TaskTrash::decode(QByteArray::fromBase64(data.value("$data").toString().toLatin1()));
     ASSERT_TRUE(onDisk && onDisk->size() == 1);
     EXPECT_FALSE(onDisk->first().removing) << "marked on disk when the file came back";
+}
+
+// A Restore while its list is not mounted writes into no other list (it would be in two lists
+// once the list is back): it waits, its record in the trash and the trash saying so, and puts
+// the task back into its own list once the list can be read again.
+TEST_F(RemindersVdirIntegration, ARestoreWaitsForItsListToBeMountedAgain)
+{
+    const QString title("Renew the passport");
+    put("home/displayname", "Home\n");
+    ASSERT_NO_FATAL_FAILURE(showThePassport());
+    store.trashTask(*find(title));
+    ASSERT_TRUE(
+        storeSees([&] { return store.trashCount() == 1 && !QFileInfo::exists(root() + "/work/passport.ics"); }));
+    ASSERT_TRUE(QDir().rename(root() + "/work", dir.filePath("work.unmounted")));
+    ASSERT_TRUE(storeSees([&] { return store.lists() == QStringList({"Home"}); }));
+
+    store.restore(store.trash().first());
+    ASSERT_TRUE(store.restoreNote());
+    EXPECT_EQ(store.restoreNote()->kind, RemindersStore::RestoreNote::Kind::waitingForList);
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QDir(root() + "/home").entryList({"*.ics"}).isEmpty()) << "written into another list";
+    EXPECT_EQ(store.trashCount(), 1);
+
+    ASSERT_TRUE(QDir().rename(dir.filePath("work.unmounted"), root() + "/work"));
+    ASSERT_TRUE(storeSees([&] { return find(title) != nullptr && store.trashCount() == 0; }));
+    EXPECT_EQ(bytesOf("work/passport.ics"), synced(false));
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_TRUE(QDir(root() + "/home").entryList({"*.ics"}).isEmpty());
+    EXPECT_EQ(QDir(root() + "/work").entryList({"*.ics"}), QStringList({"passport.ics"}));
+}
+
+// Removals a start found cut short (their list unreadable then) whose Restore cannot be saved (a
+// read-only configuration folder) are refused every time: the trash keeps them marked in memory
+// as on disk, writes nothing back, and the next start finishes them as the disk says, so no task
+// comes back only to be taken again.
+TEST_F(RemindersVdirIntegration, ARestoreTheTrashCannotSaveIsRefusedEveryTime)
+{
+    put("work/displayname", "Work\n");
+    QList<TrashedTask> records;
+    for (const char *name : {"milk", "bread", "eggs"}) {
+        const QByteArray bytes =
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VTODO\r\nUID:" + QByteArray(name)
+            + "\r\nDTSTAMP:20261201T080000Z\r\nSUMMARY:" + name + "\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+        put(QString("work/%1.ics").arg(name), bytes);
+        records.append(record(name, QString("%1.ics").arg(name), bytes));
+    }
+    QTemporaryDir config;
+    const QString file = config.filePath("Halyn/defaults.json");
+    {
+        UserDefaults first(file);
+        first.setData(RemindersStore::trashKey, TaskTrash::encode(records));
+        ASSERT_TRUE(first.synchronize());
+    }
+    UserDefaults readOnly(file);
+    ASSERT_TRUE(QDir(config.path()).rename("Halyn", "Halyn.writable"));
+    QFile blocker(config.filePath("Halyn")); // no folder can be made there
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    RemindersStore local(source, readOnly, scheduler);
+    QStringList log;
+    Log::setSinkForTesting([&log](const QString &line) { log << line; });
+    OutsideFile::setFailureForTesting(
+        [](const QString &path) { return path.contains("/work/") && path.endsWith(".ics") ? EIO : 0; });
+    local.start();
+    const bool unread = storeSees([&] { return log.filter("is left where it is").size() == 3; });
+    OutsideFile::setFailureForTesting({});
+    Log::setSinkForTesting({});
+    ASSERT_TRUE(unread) << log.join('\n').toStdString();
+    ASSERT_EQ(trashOf(local), "milk*, bread*, eggs*");
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const QList<TrashedTask> trash = local.trash();
+        for (const TrashedTask &record : trash)
+            local.restore(record);
+        EXPECT_TRUE(storeSees([&] {
+            return local.restoreNote() && local.restoreNote()->kind == RemindersStore::RestoreNote::Kind::trashNotSaved
+                   && trashOf(local) == "milk*, bread*, eggs*";
+        })) << trashOf(local).toStdString();
+        EXPECT_TRUE(local.reminders().isEmpty());
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(QDir(root() + "/work").entryList({"*.ics"}).size(), 3);
+
+    ASSERT_TRUE(QFile::remove(config.filePath("Halyn")));
+    ASSERT_TRUE(QDir(config.path()).rename("Halyn.writable", "Halyn"));
+    UserDefaults nextDefaults(file);
+    VdirReminderSource nextSource{root(), folders, scheduler, scheduler, std::make_shared<ThreadPoolRunner>()};
+    RemindersStore next(nextSource, nextDefaults, scheduler);
+    next.start();
+    ASSERT_TRUE(storeSees([&] {
+        return trashOf(next) == "milk, bread, eggs" && QDir(root() + "/work").entryList({"*.ics"}).isEmpty();
+    })) << trashOf(next).toStdString();
+    EXPECT_TRUE(next.reminders().isEmpty());
+}
+
+// Empty trash is for good in every state: the removals a start found cut short and had not
+// finished go on (each file byte for byte as kept goes, no task comes back); a task whose file
+// cannot be read once its record is gone shows in its list again, never hidden in no trash.
+TEST_F(RemindersVdirIntegration, EmptyTrashFinishesWhatIsUnderWayAndHidesNothingWithoutARecord)
+{
+    put("work/displayname", "Work\n");
+    QList<TrashedTask> records;
+    for (const char *name : {"milk", "bread", "eggs"}) {
+        const QByteArray bytes =
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VTODO\r\nUID:" + QByteArray(name)
+            + "\r\nDTSTAMP:20261201T080000Z\r\nSUMMARY:" + name + "\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+        put(QString("work/%1.ics").arg(name), bytes);
+        records.append(record(name, QString("%1.ics").arg(name), bytes));
+    }
+    put("work/passport.ics", synced(false));
+    defaults.setData(RemindersStore::trashKey, TaskTrash::encode(records));
+    {
+        PoolHold hold; // none of them finished yet
+        store.start();
+        store.emptyTrash();
+    }
+    ASSERT_TRUE(storeSees([&] {
+        return QDir(root() + "/work").entryList({"*.ics"}) == QStringList({"passport.ics"}) && store.count() == 1;
+    })) << shown().toStdString();
+    EXPECT_EQ(store.trashCount(), 0);
+
+    const QString title("Renew the passport");
+    QStringList log;
+    Log::setSinkForTesting([&log](const QString &line) { log << line; });
+    store.trashTask(*find(title));
+    QThreadPool::globalInstance()->waitForDone(); // its file read, the answer not yet taken
+    {
+        PoolHold hold; // the record's save waits
+        ASSERT_TRUE(QTest::qWaitFor([&] { return store.trashCount() == 1; }, 5000));
+        OutsideFile::setFailureForTesting(
+            [](const QString &path) { return path.endsWith("passport.ics") ? EACCES : 0; });
+        store.emptyTrash();
+    }
+    const bool back = storeSees([&] { return find(title) != nullptr; });
+    OutsideFile::setFailureForTesting({});
+    Log::setSinkForTesting({});
+    EXPECT_TRUE(back) << "hidden with no record";
+    EXPECT_EQ(bytesOf("work/passport.ics"), synced(false));
+    EXPECT_EQ(log.filter("deleted for good, stays in its list").size(), 1) << log.join('\n').toStdString();
 }

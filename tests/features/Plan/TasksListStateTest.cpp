@@ -189,3 +189,34 @@ TEST_F(TasksListStateTest, TheListSaysWhatTheTrashsBytesLeft)
     EXPECT_EQ(rowNote("work/huge.ics"), "") << "until the next removal";
     EXPECT_EQ(list.leftNote(), "1 completed task stays: the trash keeps no task over 128 KiB.");
 }
+
+// A task of a read-only list stays, and the list says why: below "Clear completed" for a clear or
+// a Delete all, at the row for one task.
+TEST_F(TasksListStateTest, TheListSaysWhatAReadOnlyListKept)
+{
+    const auto rowNote = [this](const QString &id) {
+        const int row = list.tasks()->indexOf("task:" + id);
+        return row < 0 ? QString("no row") : list.tasks()->get(row).value("stayNote").toString();
+    };
+    for (const char *name : {"a", "b"})
+        source.addItem(QString("work/%1.ics").arg(name), "work", name, std::nullopt, true,
+                       scheduler.now().addSecs(-3600));
+    source.addItem("work/open.ics", "work", "open");
+    source.addItem("inbox/done.ics", "inbox", "done", std::nullopt, true, scheduler.now().addSecs(-3600));
+    source.lists[1].writable = false;
+    store.refresh();
+
+    list.clearCompleted();
+    EXPECT_EQ(list.leftNote(), "2 completed tasks stay: \u201CWork\u201D is read-only.");
+    list.trash("work/open.ics");
+    EXPECT_EQ(list.leftNote(), "") << "said at its row";
+    EXPECT_EQ(rowNote("work/open.ics"), "It stays: \u201CWork\u201D is read-only.");
+    list.deleteAllIn("Work");
+    EXPECT_EQ(list.leftNote(), "3 tasks stay: \u201CWork\u201D is read-only.");
+
+    source.addItem("inbox/done2.ics", "inbox", "done 2", std::nullopt, true, scheduler.now().addSecs(-3600));
+    source.lists[0].writable = false;
+    store.refresh();
+    list.clearCompleted();
+    EXPECT_EQ(list.leftNote(), "3 completed tasks stay: their lists are read-only.");
+}

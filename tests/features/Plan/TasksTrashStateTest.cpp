@@ -1,5 +1,8 @@
 #include "TasksSegmentFixture.h"
 
+#include "TaskTrash.h"
+
+#include <QDir>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QStyleHints>
@@ -130,4 +133,72 @@ TEST_F(TasksTrashStateTest, ARestoreTheListHoldsAlreadySaysSo)
     trash.restore(recordOf("Bravo"));
     EXPECT_EQ(trash.note(), "");
     EXPECT_EQ(trash.trashCount(), 0);
+}
+
+// What a Restore did instead of writing its task back is said in the trash: its list read-only,
+// the write failed, its list not seen (it waits, and the line goes once it is back), or the
+// trash could not record the Restore.
+TEST_F(TasksTrashStateTest, TheTrashSaysWhyARestoreWroteNothing)
+{
+    source.addItem("work/alpha.ics", "work", "Alpha");
+    store.refresh();
+    list.trash("work/alpha.ics");
+    ASSERT_NO_FATAL_FAILURE(trashSettled());
+    const QString alpha = trash.trashItems()->get(0).value("recordId").toString();
+    const QList<ReminderList> lists = source.lists;
+
+    source.lists[1].writable = false;
+    store.refresh();
+    trash.restore(alpha);
+    EXPECT_EQ(trash.note(), "\u201C"
+                            "Alpha\u201D was not restored: the list \u201CWork\u201D is read-only.");
+
+    source.lists = lists;
+    source.failRestores = true;
+    store.refresh();
+    trash.restore(alpha);
+    EXPECT_EQ(trash.note(), "\u201C"
+                            "Alpha\u201D was not restored: it could not be written into \u201CWork\u201D.");
+
+    source.failRestores = false;
+    source.lists.removeLast(); // its folder unmounted
+    store.refresh();
+    trash.restore(alpha);
+    EXPECT_EQ(trash.note(), "\u201C"
+                            "Alpha\u201D waits for its list \u201CWork\u201D to be readable, and stays in the "
+                            "trash until then.");
+    EXPECT_EQ(trash.trashCount(), 1);
+    source.lists = lists;
+    store.refresh();
+    EXPECT_EQ(trash.note(), "");
+    EXPECT_EQ(trash.trashCount(), 0);
+    EXPECT_EQ(titles(), QStringList{"Alpha"});
+
+    // A trash that cannot be saved (its folder taken by a file) refuses the Restore of a record
+    // whose removal is under way.
+    QTemporaryDir other;
+    const QString file = other.filePath("config/defaults.json");
+    FakeReminderSource elsewhere;
+    elsewhere.addList("work", "Work");
+    elsewhere.addItem("work/milk.ics", "work", "Milk");
+    elsewhere.remove("work/milk.ics", TaskTrash::itemLimit, [&](std::optional<KeptReminder> kept, bool) {
+        ASSERT_TRUE(kept);
+        UserDefaults first(file);
+        first.setData(RemindersStore::trashKey,
+                      TaskTrash::encode({{"R-MILK", "Milk", "Work", std::nullopt, *kept, true}}));
+        ASSERT_TRUE(first.synchronize());
+    });
+    elsewhere.discardVerdicts.insert("work/milk.ics", ReminderSource::Discarded::unknown);
+    UserDefaults unsaved(file);
+    ASSERT_TRUE(QDir(other.path()).rename("config", "away"));
+    QFile blocker(other.filePath("config"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    RemindersStore refusing(elsewhere, unsaved, scheduler);
+    refusing.start();
+    TasksTrashState view(scheduler);
+    view.setStore(&refusing);
+    view.restore("R-MILK");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.note().isEmpty(); }, 5000));
+    EXPECT_EQ(view.note(), "\u201CMilk\u201D was not restored: Halyn could not save its trash (" + file + ").");
 }
