@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QThreadPool>
 #include <QUuid>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <libical/ical.h>
 #include <tuple>
@@ -734,14 +735,18 @@ TEST_F(RemindersVdirIntegration, AnAddBeforeTheFirstReadLandsInTheUsersDefaultLi
         starting.start();
         std::optional<bool> landed;
         ASSERT_TRUE(starting.addReminder("Call Ann", std::nullopt, std::nullopt, [&](bool ok) { landed = ok; }));
-        EXPECT_EQ(caseDefaults.stringValue(RemindersStore::defaultListKey).value_or(QString()), c.kept);
+        EXPECT_EQ(caseDefaults.stringValue(RemindersStore::defaultListKey).value_or(QString()).toStdString(),
+                  c.kept.toStdString())
+            << "kept before the task landed";
 
         ASSERT_TRUE(storeSees([&] { return landed.has_value() && starting.count() == 1; }));
         EXPECT_TRUE(*landed);
-        EXPECT_EQ(QDir(root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList({"home", "work"}));
+        EXPECT_EQ(QDir(root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).join(' ').toStdString(), "home work")
+            << "no list made beside the user's";
         EXPECT_EQ(QDir(root() + "/" + c.folder).entryList({"*.ics"}).size(), 1);
-        EXPECT_EQ(starting.lists(), QStringList({"Home", "Work"}));
-        EXPECT_EQ(caseDefaults.stringValue(RemindersStore::defaultListKey), c.folder);
+        EXPECT_EQ(starting.lists().join(' ').toStdString(), "Home Work");
+        EXPECT_EQ(caseDefaults.stringValue(RemindersStore::defaultListKey).value_or(QString()).toStdString(),
+                  c.folder.toStdString());
     }
 }
 
@@ -773,15 +778,21 @@ TEST_F(RemindersVdirIntegration, ALateMountedDefaultListKeepsItsPlace)
     EXPECT_EQ(later.defaultListTitle(), "Work");
     EXPECT_FALSE(later.addReminder("Call Ann", std::nullopt, std::nullopt));
     EXPECT_TRUE(later.addReminder("Water the plants", QString("Home"), std::nullopt)); // chosen: goes there
-    ASSERT_TRUE(storeSees([&] { return later.count() == 1; }));
-    EXPECT_EQ(QDir(root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System), QStringList({"home", "work"}));
+    const auto shows = [&later](const QString &title) {
+        return std::any_of(later.reminders().cbegin(), later.reminders().cend(),
+                           [&title](const RemindersStore::Reminder &r) { return r.title == title; });
+    };
+    ASSERT_TRUE(storeSees([&] { return shows("Water the plants"); }));
+    EXPECT_EQ(QDir(root() + "/home").entryList({"*.ics"}).size(), 1) << "nothing for Work went to Home";
+    EXPECT_EQ(QDir(root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System).join(' ').toStdString(),
+              "home work");
     EXPECT_EQ(nextDefaults.stringValue(RemindersStore::defaultListKey), QString("work"));
 
     ASSERT_TRUE(QDir().rename(disk + ".unmounted", disk));
     later.refresh();
     ASSERT_TRUE(storeSees([&] { return later.lists() == QStringList({"Home", "Work"}); }));
     ASSERT_TRUE(later.addReminder("Call Ann", std::nullopt, std::nullopt));
-    ASSERT_TRUE(storeSees([&] { return later.count() == 2; }));
+    ASSERT_TRUE(storeSees([&] { return shows("Call Ann"); }));
     EXPECT_EQ(QDir(disk + "/work").entryList({"*.ics"}).size(), 1);
     EXPECT_EQ(QDir(root() + "/home").entryList({"*.ics"}).size(), 1);
 }
