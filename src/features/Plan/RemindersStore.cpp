@@ -20,6 +20,7 @@
 
 const QString RemindersStore::orderKey = QStringLiteral("taskManualOrder");
 const QString RemindersStore::defaultListKey = QStringLiteral("taskDefaultList");
+const QString RemindersStore::defaultListTitleKey = QStringLiteral("taskDefaultListTitle");
 
 namespace {
 QDateTime farFuture()
@@ -134,6 +135,11 @@ void RemindersStore::start()
 void RemindersStore::flush()
 {
     m_quitting = true;
+    // Tasks typed before the lists were read never got anywhere: each is named as not saved.
+    for (const AddWaiting &add : std::exchange(m_addsWaiting, {})) {
+        if (add.landed)
+            add.landed(false);
+    }
     m_bin.quit();
     m_source.flush();
 }
@@ -148,6 +154,9 @@ void RemindersStore::merge(const ReminderSnapshot &snapshot)
     m_sourceLists = snapshot.lists;
     if (!m_sourceLists.isEmpty())
         m_listBeingMade.reset();
+    // The kept default's title, as last read, names it while it is away.
+    if (const std::optional<ReminderList> kept = keptDefaultList() ? defaultList() : std::nullopt)
+        keepDefaultList(kept->id, kept->title);
     QStringList titles;
     QHash<QString, const ReminderList *> byId;
     QHash<QString, QColor> colorById;
@@ -201,6 +210,11 @@ void RemindersStore::merge(const ReminderSnapshot &snapshot)
     // A Restore waiting for its list goes before the trash finishes that list's removals: it
     // puts back what is still there rather than letting it go first.
     m_listsRead = true;
+    for (AddWaiting &add : std::exchange(m_addsWaiting, {})) {
+        const std::function<void(bool)> landed = add.landed;
+        if (!handOver(add.title, add.list, add.due, std::move(add.landed)) && landed)
+            landed(false);
+    }
     for (const Trashed &record : std::exchange(m_restoresWaiting, {}))
         restoreKept(record, false);
     // Last: what a list's return finishes stays hidden in this snapshot, read before it went.
@@ -286,13 +300,20 @@ QList<RemindersStore::Group> RemindersStore::groups() const
 
 // Editing
 
+std::optional<QString> RemindersStore::keptDefaultList() const
+{
+    return m_defaults.stringValue(defaultListKey);
+}
+
 std::optional<ReminderList> RemindersStore::defaultList() const
 {
-    if (const std::optional<QString> kept = m_defaults.stringValue(defaultListKey)) {
+    // A kept default is the default while it is away (a late mount): no other list takes it.
+    if (const std::optional<QString> kept = keptDefaultList()) {
         for (const ReminderList &list : m_sourceLists) {
             if (list.id == *kept)
                 return list;
         }
+        return std::nullopt;
     }
     for (const ReminderList &list : m_sourceLists) {
         if (list.title.compare(firstListName, Qt::CaseInsensitive) == 0)
@@ -303,26 +324,52 @@ std::optional<ReminderList> RemindersStore::defaultList() const
     return std::nullopt;
 }
 
+bool RemindersStore::defaultListMissing() const
+{
+    const std::optional<QString> kept = keptDefaultList();
+    return m_listsRead && kept && kept != m_listBeingMade && !defaultList();
+}
+
 QString RemindersStore::defaultListTitle() const
 {
-    const std::optional<ReminderList> list = defaultList();
-    return list ? list->title : firstListName;
+    if (const std::optional<ReminderList> list = defaultList())
+        return list->title;
+    if (keptDefaultList() && keptDefaultList() != m_listBeingMade)
+        return m_defaults.stringValue(defaultListTitleKey).value_or(tr("Default list"));
+    return firstListName;
 }
 
 std::optional<QString> RemindersStore::targetList(std::optional<ReminderList> chosen)
 {
+    const std::optional<QString> kept = keptDefaultList();
+    // The list the first task made is the default until a read shows it.
+    if (!chosen && m_listBeingMade && (!kept || kept == m_listBeingMade))
+        return m_listBeingMade;
     if (!chosen)
         chosen = defaultList();
     if (chosen)
         return chosen->writable ? std::optional(chosen->id) : std::nullopt;
-    // One list made however many tasks come before it shows.
-    if (!m_listBeingMade)
-        m_listBeingMade = m_source.createList(firstListName);
+    // Only a read that found no list at all makes one: before the first read, or while the
+    // kept default is away, the user's lists may be there still.
+    if (!m_listsRead || kept)
+        return std::nullopt;
+    m_listBeingMade = m_source.createList(firstListName);
     return m_listBeingMade;
 }
 
 bool RemindersStore::addReminder(const QString &title, const std::optional<QString> &list,
                                  const std::optional<QDateTime> &due, std::function<void(bool landed)> landed)
+{
+    // Until the lists are read, where the task goes is unknown: it waits for the first read.
+    if (!m_listsRead) {
+        m_addsWaiting.append({title, list, due, std::move(landed)});
+        return true;
+    }
+    return handOver(title, list, due, std::move(landed));
+}
+
+bool RemindersStore::handOver(const QString &title, const std::optional<QString> &list,
+                              const std::optional<QDateTime> &due, std::function<void(bool landed)> landed)
 {
     std::optional<ReminderList> chosen;
     if (list) {
@@ -334,10 +381,26 @@ bool RemindersStore::addReminder(const QString &title, const std::optional<QStri
         }
     }
     const std::optional<QString> listId = targetList(chosen);
-    if (!listId || !m_source.add(*listId, title, due, std::move(landed)))
+    if (!listId) {
+        if (!chosen && defaultListMissing())
+            Log::write(QStringLiteral(
+                           "the default list \u201C%1\u201D (%2) is not there now; no other list takes its new task")
+                           .arg(defaultListTitle(), *keptDefaultList()));
         return false;
-    if (!chosen)
-        keepDefaultList(*listId);
+    }
+    // The list a task went to as the default is kept as it once the task is there, unless
+    // another was kept meanwhile.
+    const std::optional<ReminderList> asDefault = chosen ? std::nullopt : defaultList();
+    const QString listTitle = asDefault ? asDefault->title : firstListName;
+    auto told = [self = QPointer<RemindersStore>(this), listId = *listId, listTitle, byDefault = !chosen,
+                 landed = std::move(landed)](bool ok) {
+        if (self && ok && byDefault && !self->keptDefaultList())
+            self->keepDefaultList(listId, listTitle);
+        if (landed)
+            landed(ok);
+    };
+    if (!m_source.add(*listId, title, due, std::move(told)))
+        return false;
     m_addAwaited = true;
     refresh();
     return true;
@@ -347,18 +410,21 @@ void RemindersStore::chooseDefaultList(const QString &title)
 {
     for (const ReminderList &list : std::as_const(m_sourceLists)) {
         if (list.title == title) {
-            keepDefaultList(list.id);
+            keepDefaultList(list.id, list.title);
             return;
         }
     }
 }
 
-void RemindersStore::keepDefaultList(const QString &id)
+void RemindersStore::keepDefaultList(const QString &id, const QString &title)
 {
-    if (m_defaults.stringValue(defaultListKey) == id)
+    const bool moved = keptDefaultList() != id;
+    if (!moved && m_defaults.stringValue(defaultListTitleKey) == title)
         return;
     m_defaults.setString(defaultListKey, id);
-    Q_EMIT defaultListChanged();
+    m_defaults.setString(defaultListTitleKey, title);
+    if (moved)
+        Q_EMIT defaultListChanged();
 }
 
 void RemindersStore::notLanded(UnsavedAdd add, bool shown)
@@ -540,6 +606,12 @@ bool RemindersStore::deleteList(const QString &title)
     if (!m_source.deleteList(matches.first().id))
         return false;
     m_bin.listDeleted(matches.first().id);
+    // The user deleted the default: the rule picks again, and the next task's list stays.
+    if (keptDefaultList() == matches.first().id) {
+        m_defaults.remove(defaultListKey);
+        m_defaults.remove(defaultListTitleKey);
+        Q_EMIT defaultListChanged();
+    }
     refresh();
     return true;
 }

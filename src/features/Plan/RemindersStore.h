@@ -27,8 +27,8 @@ class UserDefaults;
 // truth; `reminders` is a filtered copy replaced whole by each refresh. The trash (RemindersTrash)
 // keeps each removed item whole, so Restore puts back the same item; it and the order live in
 // the user defaults ("taskTrash", "taskManualOrder"). An item leaves the source only once its
-// record is on disk. The default list for new tasks stays put once a task went to it
-// ("taskDefaultList": its id). Main thread only.
+// record is on disk. The default list for new tasks stays put once a task landed in it
+// ("taskDefaultList": its id; "taskDefaultListTitle": its title as last read). Main thread only.
 class RemindersStore : public QObject, public AppFeature {
     Q_OBJECT
     QML_ELEMENT
@@ -99,6 +99,7 @@ public:
     static inline const QString &trashKey = RemindersTrash::key;
     static const QString orderKey;
     static const QString defaultListKey;
+    static const QString defaultListTitleKey;
 
     // Without an opener the folder never opens (tests that do not look at it).
     RemindersStore(ReminderSource &source, UserDefaults &defaults, const Clock &clock, UrlOpener *opener = nullptr,
@@ -148,23 +149,31 @@ public:
                    : std::nullopt;
     }
     QList<Group> groups() const;
-    // The name of the list the first add makes when the source has none.
+    // The name of the list the first add makes when a read of the source finds none.
     static inline const QString firstListName = QStringLiteral("Reminders");
-    // Where a to-do goes when no list is chosen: the list kept as the default while the source
-    // has it, else the list named firstListName (any case), else the first; none before the first
-    // add makes one. The list a task went to as the default is kept as it, so lists that come and
-    // sort before it later do not take its place.
+    // Where a to-do goes when no list is chosen: the list kept as the default, while the last
+    // read has it; with none kept, the list named firstListName (any case), else the first; none
+    // before the first add makes one. The list a task landed in as the default is kept as it, so
+    // lists that come and sort before it later do not take its place; a kept list the read does
+    // not show (a late mount) keeps its place, and nothing goes elsewhere meanwhile. Only the
+    // user moves it: another list picked for a task that landed (chooseDefaultList), or the
+    // list deleted here (deleteList).
     std::optional<ReminderList> defaultList() const;
-    // The user chose the list titled `title` for a task (the add bar's list): it is the default
-    // from now on. Nothing when no list has that title.
+    // The lists were read and the kept default is not among them: a task for it is refused.
+    bool defaultListMissing() const;
+    // The user chose the list titled `title` for a task that landed (the add bar's list): it is
+    // the default from now on. Nothing when no list has that title.
     void chooseDefaultList(const QString &title);
-    // The default list's title, or the name of the list the first add will make: the one name
-    // the add bar shows for "no list chosen", so one list never shows as two chips.
+    // The default list's title (the kept one's as last read while it is away), or the name of
+    // the list the first add will make: the one name the add bar shows for "no list chosen", so
+    // one list never shows as two chips.
     QString defaultListTitle() const;
 
     // Editing; failures are answered by the result, or by nothing changing. A task the source
     // took may still fail to land: `landed` is told on the main thread (maybe before addReminder
     // returns) whether it did; one that did not is given up, so adding it again makes no twin.
+    // One added before the lists were first read waits for that read (true), and then goes
+    // where the read shows it should, or is told it did not land; at quit, that it did not.
     bool addReminder(const QString &title, const std::optional<QString> &list, const std::optional<QDateTime> &due,
                      std::function<void(bool landed)> landed = {});
     // A new task that never landed, as the add bar had it: kept here, beyond the bar it was typed
@@ -244,10 +253,14 @@ private:
     void writeBack(const Trashed &record, const QString &listId);
     void setRestoreNote(std::optional<RestoreNote> note);
     void forgetRestore(const QString &recordId);
-    // The list a task goes to: `chosen`, else the default list, else a new one named
-    // firstListName; nothing when that list is read-only or could not be made.
+    // The list a task goes to: `chosen`, else the default list, else (once a read found no
+    // list and none is kept) a new one named firstListName; nothing when that list is
+    // read-only, away or could not be made, or before the first read.
     std::optional<QString> targetList(std::optional<ReminderList> chosen);
-    void keepDefaultList(const QString &id);
+    bool handOver(const QString &title, const std::optional<QString> &list, const std::optional<QDateTime> &due,
+                  std::function<void(bool landed)> landed);
+    std::optional<QString> keptDefaultList() const;
+    void keepDefaultList(const QString &id, const QString &title);
     void loadOrder();
     void saveOrder();
     void pruneOrder();
@@ -283,9 +296,16 @@ private:
     bool m_quitting = false;
     std::optional<LeftInPlace> m_leftInPlace;
     QList<UnsavedAdd> m_givenBack;
-    // Until the lists were first read, a Restore waits: it would make a list of its own; so does
-    // one whose list is not seen.
+    // Until the lists were first read, a Restore or an add waits: it would make a list of its
+    // own; so does a Restore whose list is not seen.
     bool m_listsRead = false;
     QList<Trashed> m_restoresWaiting;
     std::optional<RestoreNote> m_restoreNote;
+    struct AddWaiting {
+        QString title;
+        std::optional<QString> list;
+        std::optional<QDateTime> due;
+        std::function<void(bool landed)> landed;
+    };
+    QList<AddWaiting> m_addsWaiting;
 };

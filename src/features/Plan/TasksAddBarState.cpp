@@ -155,14 +155,18 @@ QVariantList TasksAddBarState::listChips() const
     // that list has no second chip of its own.
     const QString defaultTitle = defaultListTitle();
     const bool exists = defaultListExists();
+    const bool missing = m_store && m_store->defaultListMissing();
     chips.append(QVariantMap{{QStringLiteral("title"), exists ? defaultTitle : QString()},
                              {QStringLiteral("label"), defaultTitle},
                              {QStringLiteral("inbox"), true},
                              {QStringLiteral("deletable"), exists},
                              {QStringLiteral("selected"), !m_addList || (exists && *m_addList == defaultTitle)},
                              {QStringLiteral("color"), listColor(exists ? std::optional(defaultTitle) : std::nullopt)},
-                             {QStringLiteral("toolTip"), exists ? tr("The default list. Right-click to delete it")
-                                                                : tr("The default list, made with your first to-do")}});
+                             {QStringLiteral("toolTip"),
+                              exists    ? tr("The default list. Right-click to delete it")
+                              : missing ? tr("The default list, not found now (its folder may not be mounted yet). "
+                                             "Its tasks wait in the bar; pick another list to add them there")
+                                        : tr("The default list, made with your first to-do")}});
     if (!m_store)
         return chips;
     bool defaultShown = !exists;
@@ -211,6 +215,9 @@ void TasksAddBarState::commit()
     auto answer = std::make_shared<Answer>();
     const RemindersStore::UnsavedAdd asked{title, m_addList, m_addDue, m_customDue};
     const bool taken = m_store->addReminder(title, m_addList, due, [store = m_store, answer, asked](bool landed) {
+        // The list picked here becomes the default once the task is in it.
+        if (landed && store && asked.list)
+            store->chooseDefaultList(*asked.list);
         if (answer->inCall)
             answer->landed = landed;
         else if (store && !landed)
@@ -225,8 +232,6 @@ void TasksAddBarState::commit()
         flashAddFailure();
         return;
     }
-    if (m_addList)
-        m_store->chooseDefaultList(*m_addList);
     m_takenBack.reset();
     setAddDue(DueChoice::None);
     setCustomDueValue(std::nullopt);

@@ -275,8 +275,8 @@ TEST_F(RemindersStoreTest, AddRefusedByAReadOnlyListOrAFailedWrite)
 }
 
 // The default list stays put: the list the first task went to takes the next ones, whatever
-// lists a sync brings later and however they sort, across a restart, until it is gone (the rule
-// chooses again, and that one stays) or the user picks another.
+// lists a sync brings later and however they sort, across a restart, until the user deletes it
+// here (the rule chooses again, and that one stays) or picks another.
 TEST(RemindersStoreDefaultList, StaysPutUntilGoneOrAnotherIsPicked)
 {
     using Change = std::function<void(FakeReminderSource &, RemindersStore &)>;
@@ -298,9 +298,9 @@ TEST(RemindersStoreDefaultList, StaysPutUntilGoneOrAnotherIsPicked)
         {"a Reminders list comes, then a restart", {"Work"}, lists({"Reminders"}), true, "Work", "Work"},
         {"a restart alone", {"Work", "Home"}, {}, true, "Work", "Work"},
         {"the first task made the list", {}, lists({"Errands", "reminders"}), true, "Reminders", "Reminders"},
-        {"the list is gone",
+        {"the list is deleted here",
          {"Work", "Home"},
-         [](FakeReminderSource &source, RemindersStore &) { source.deleteList("work"); },
+         [](FakeReminderSource &, RemindersStore &store) { ASSERT_TRUE(store.deleteList("Work")); },
          true,
          "Work",
          "Home"},
@@ -355,6 +355,130 @@ TEST(RemindersStoreDefaultList, StaysPutUntilGoneOrAnotherIsPicked)
                                        [](const ReminderItem &item) { return item.title == "Next"; });
         ASSERT_NE(next, source.items.cend());
         EXPECT_EQ(defaults.stringValue(RemindersStore::defaultListKey), next->listId);
+    }
+}
+
+// A kept default the read does not show (its folder not mounted yet, or gone elsewhere) keeps its
+// place: the add bar names it, a task for it is refused (the bar keeps it) rather than sent to
+// another list or a list made for it, a task for a list chosen goes there, and once the list is
+// back the next task goes to it.
+TEST(RemindersStoreDefaultList, AnUnseenDefaultKeepsItsPlace)
+{
+    const struct {
+        const char *name;
+        QStringList unseen; // ids
+    } cases[] = {
+        {"another list is there", {"work"}},
+        {"no list is there", {"work", "home"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        UserDefaults defaults{dir.filePath("defaults.json")};
+        ManualScheduler scheduler;
+        FakeReminderSource source;
+        source.addList("home", "Home");
+        source.addList("work", "Work");
+        auto store = std::make_unique<RemindersStore>(source, defaults, scheduler);
+        store->start();
+        store->chooseDefaultList("Work");
+        const QList<ReminderList> all = source.lists;
+        source.lists.removeIf([&](const ReminderList &l) { return c.unseen.contains(l.id); });
+        store = std::make_unique<RemindersStore>(source, defaults, scheduler);
+        store->start();
+
+        EXPECT_EQ(store->defaultListTitle(), "Work");
+        EXPECT_TRUE(store->defaultListMissing());
+        EXPECT_FALSE(store->addReminder("Unsent", std::nullopt, std::nullopt));
+        EXPECT_TRUE(source.items.isEmpty());
+        EXPECT_EQ(source.lists.size(), all.size() - c.unseen.size()) << "no list made";
+        EXPECT_EQ(defaults.stringValue(RemindersStore::defaultListKey), QString("work"));
+        if (!c.unseen.contains("home")) {
+            ASSERT_TRUE(store->addReminder("Chosen", QString("Home"), std::nullopt));
+            EXPECT_EQ(source.items.last().listId, "home");
+            EXPECT_EQ(defaults.stringValue(RemindersStore::defaultListKey), QString("work"));
+        }
+
+        source.lists = all;
+        store->refresh();
+        EXPECT_FALSE(store->defaultListMissing());
+        ASSERT_TRUE(store->addReminder("Next", std::nullopt, std::nullopt));
+        EXPECT_EQ(source.items.last().listId, "work");
+    }
+}
+
+// Until the lists are read, where a task goes is unknown: an add waits for the first read
+// (taken, nothing written, no list made) and then goes where the read says, or is told it did
+// not land; only a read that finds no list makes one. A quit before the read tells each that it
+// did not land.
+TEST(RemindersStoreFirstRead, AnAddWaitsForTheFirstRead)
+{
+    const struct {
+        const char *name;
+        QList<ReminderList> lists;
+        QString kept; // the default kept by an earlier run
+        std::optional<QString> chosen;
+        std::optional<bool> landed; // as told
+        QString addedTo;
+        bool quit;
+    } cases[] = {
+        {"the user's lists", {{"w", "Work", {}, true}, {"h", "Home", {}, true}}, {}, std::nullopt, true, "w", false},
+        {"a kept default", {{"w", "Work", {}, true}, {"h", "Home", {}, true}}, "h", std::nullopt, true, "h", false},
+        {"a list chosen", {{"w", "Work", {}, true}, {"h", "Home", {}, true}}, "w", QString("Home"), true, "h", false},
+        {"no list at all", {}, {}, std::nullopt, true, "Reminders", false},
+        {"a read-only default", {{"r", "Reminders", {}, false}}, {}, std::nullopt, false, {}, false},
+        {"a quit before the read", {{"w", "Work", {}, true}}, {}, std::nullopt, false, {}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        UserDefaults defaults{dir.filePath("defaults.json")};
+        if (!c.kept.isEmpty())
+            defaults.setString(RemindersStore::defaultListKey, c.kept);
+        ManualScheduler scheduler;
+        FakeReminderSource source;
+        source.lists = c.lists;
+        source.holdFetches = true;
+        RemindersStore store{source, defaults, scheduler};
+        store.start();
+        std::optional<bool> told;
+        EXPECT_TRUE(store.addReminder("Buy milk", c.chosen, std::nullopt, [&told](bool landed) { told = landed; }));
+        EXPECT_TRUE(source.items.isEmpty());
+        EXPECT_EQ(source.lists, c.lists) << "no list made before the read";
+        EXPECT_EQ(defaults.stringValue(RemindersStore::defaultListKey).value_or(QString()), c.kept);
+        EXPECT_EQ(told, std::nullopt);
+
+        if (c.quit)
+            store.flush();
+        source.holdFetches = false;
+        source.answerFetches();
+        EXPECT_EQ(told, c.landed);
+        QString addedTo;
+        for (const ReminderItem &item : source.items) {
+            for (const ReminderList &list : source.lists) {
+                if (list.id == item.listId)
+                    addedTo = c.lists.contains(list) ? list.id : list.title;
+            }
+        }
+        EXPECT_EQ(addedTo, c.addedTo);
+        EXPECT_EQ(source.lists.size(), std::max<qsizetype>(c.lists.size(), c.addedTo == "Reminders" ? 1 : 0));
+    }
+}
+
+// The list a task went to as the default is kept as it once the task is there: one that never
+// lands leaves nothing kept, and the next task's list stays free to choose.
+TEST_F(RemindersStoreTest, TheDefaultIsKeptOnceTheTaskLanded)
+{
+    for (const bool lands : {false, true}) {
+        SCOPED_TRACE(lands ? "lands" : "does not land");
+        source.lists = {{"w", "Work", {}, true}, {"h", "Home", {}, true}};
+        source.holdAdds = true;
+        store.start();
+        ASSERT_TRUE(store.addReminder("Buy milk", std::nullopt, std::nullopt));
+        EXPECT_FALSE(defaults.contains(RemindersStore::defaultListKey)) << "handed over, not landed";
+        std::exchange(source.heldAdds, {}).first()(lands);
+        EXPECT_EQ(defaults.stringValue(RemindersStore::defaultListKey),
+                  lands ? std::optional<QString>("w") : std::nullopt);
     }
 }
 

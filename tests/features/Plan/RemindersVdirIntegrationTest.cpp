@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QThreadPool>
 #include <QUuid>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <libical/ical.h>
 #include <tuple>
@@ -890,4 +891,92 @@ TEST_F(RemindersVdirIntegration, EmptyTrashFinishesWhatIsUnderWayAndHidesNothing
     EXPECT_TRUE(back) << "hidden with no record";
     EXPECT_EQ(bytesOf("work/passport.ics"), synced(false));
     EXPECT_EQ(log.filter("deleted for good, stays in its list").size(), 1) << log.join('\n').toStdString();
+}
+
+// A task added as the program starts, before the lists were read, waits for the read and lands
+// in the user's default list: no "Reminders" folder beside the user's lists, and the default is
+// kept only once the task is on disk.
+TEST_F(RemindersVdirIntegration, AnAddBeforeTheFirstReadLandsInTheUsersDefaultList)
+{
+    const struct {
+        const char *name;
+        QString kept; // by an earlier run
+        QString folder;
+    } cases[] = {
+        {"none kept yet", {}, "home"}, // the first by title
+        {"one kept", "work", "work"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir(root()).removeRecursively());
+        put("work/displayname", "Work\n");
+        put("home/displayname", "Home\n");
+        UserDefaults caseDefaults(dir.filePath(QStringLiteral("%1.json").arg(c.folder)));
+        if (!c.kept.isEmpty())
+            caseDefaults.setString(RemindersStore::defaultListKey, c.kept);
+        VdirReminderSource caseSource{root(), folders, scheduler, scheduler, std::make_shared<ThreadPoolRunner>()};
+        RemindersStore starting(caseSource, caseDefaults, scheduler);
+        starting.start();
+        std::optional<bool> landed;
+        ASSERT_TRUE(starting.addReminder("Call Ann", std::nullopt, std::nullopt, [&](bool ok) { landed = ok; }));
+        EXPECT_EQ(caseDefaults.stringValue(RemindersStore::defaultListKey).value_or(QString()).toStdString(),
+                  c.kept.toStdString())
+            << "kept before the task landed";
+
+        ASSERT_TRUE(storeSees([&] { return landed.has_value() && starting.count() == 1; }));
+        EXPECT_TRUE(*landed);
+        EXPECT_EQ(QDir(root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).join(' ').toStdString(), "home work")
+            << "no list made beside the user's";
+        EXPECT_EQ(QDir(root() + "/" + c.folder).entryList({"*.ics"}).size(), 1);
+        EXPECT_EQ(starting.lists().join(' ').toStdString(), "Home Work");
+        EXPECT_EQ(caseDefaults.stringValue(RemindersStore::defaultListKey).value_or(QString()).toStdString(),
+                  c.folder.toStdString());
+    }
+}
+
+// The default list's folder lives on another disk, linked into the reminders folder, and is not
+// mounted yet as the program starts: it stays the default, named in the add bar; a task for it
+// is not sent to another list (nor to one made for it) but refused, to stay in the bar, and once
+// the disk is there tasks go to it again.
+TEST_F(RemindersVdirIntegration, ALateMountedDefaultListKeepsItsPlace)
+{
+    const QString disk = dir.filePath("disk");
+    QDir().mkpath(disk + "/work");
+    QFile name(disk + "/work/displayname");
+    ASSERT_TRUE(name.open(QIODevice::WriteOnly));
+    name.write("Work\n");
+    name.close();
+    put("home/displayname", "Home\n");
+    ASSERT_TRUE(QFile::link(disk + "/work", root() + "/work"));
+    store.start();
+    ASSERT_TRUE(storeSees([&] { return store.lists() == QStringList({"Home", "Work"}); }));
+    store.chooseDefaultList("Work");
+    ASSERT_TRUE(defaults.synchronize());
+
+    ASSERT_TRUE(QDir().rename(disk, disk + ".unmounted"));
+    UserDefaults nextDefaults(dir.filePath("defaults.json"));
+    VdirReminderSource nextSource{root(), folders, scheduler, scheduler, std::make_shared<ThreadPoolRunner>()};
+    RemindersStore later(nextSource, nextDefaults, scheduler);
+    later.start();
+    ASSERT_TRUE(storeSees([&] { return later.lists() == QStringList({"Home"}); }));
+    EXPECT_EQ(later.defaultListTitle(), "Work");
+    EXPECT_FALSE(later.addReminder("Call Ann", std::nullopt, std::nullopt));
+    EXPECT_TRUE(later.addReminder("Water the plants", QString("Home"), std::nullopt)); // chosen: goes there
+    const auto shows = [&later](const QString &title) {
+        return std::any_of(later.reminders().cbegin(), later.reminders().cend(),
+                           [&title](const RemindersStore::Reminder &r) { return r.title == title; });
+    };
+    ASSERT_TRUE(storeSees([&] { return shows("Water the plants"); }));
+    EXPECT_EQ(QDir(root() + "/home").entryList({"*.ics"}).size(), 1) << "nothing for Work went to Home";
+    EXPECT_EQ(QDir(root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System).join(' ').toStdString(),
+              "home work");
+    EXPECT_EQ(nextDefaults.stringValue(RemindersStore::defaultListKey), QString("work"));
+
+    ASSERT_TRUE(QDir().rename(disk + ".unmounted", disk));
+    later.refresh();
+    ASSERT_TRUE(storeSees([&] { return later.lists() == QStringList({"Home", "Work"}); }));
+    ASSERT_TRUE(later.addReminder("Call Ann", std::nullopt, std::nullopt));
+    ASSERT_TRUE(storeSees([&] { return shows("Call Ann"); }));
+    EXPECT_EQ(QDir(disk + "/work").entryList({"*.ics"}).size(), 1);
+    EXPECT_EQ(QDir(root() + "/home").entryList({"*.ics"}).size(), 1);
 }

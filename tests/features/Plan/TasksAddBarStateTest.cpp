@@ -305,6 +305,57 @@ TEST_F(TasksAddBarStateTest, AListPickedForATaskBecomesTheDefault)
     EXPECT_EQ(source.items[1].listId, "work");
 }
 
+// Picking is the task's, not the click's: the list becomes the default once the task is in it.
+TEST_F(TasksAddBarStateTest, AListPickedBecomesTheDefaultOnceItsTaskLanded)
+{
+    source.holdAdds = true;
+    addBar.selectList("Work", false);
+    addBar.setDraft("Call Ann");
+    addBar.commit();
+    EXPECT_EQ(store.defaultListTitle(), "Reminders") << "handed over, not landed";
+    std::exchange(source.heldAdds, {}).first()(false);
+    EXPECT_EQ(store.defaultListTitle(), "Reminders");
+    EXPECT_FALSE(defaults.contains(RemindersStore::defaultListKey));
+
+    ASSERT_EQ(addBar.draft(), "Call Ann"); // taken back, for Work still
+    addBar.commit();
+    std::exchange(source.heldAdds, {}).first()(true);
+    EXPECT_EQ(store.defaultListTitle(), "Work");
+    EXPECT_EQ(defaults.stringValue(RemindersStore::defaultListKey), QString("work"));
+}
+
+// The default list away (its folder not mounted yet): the bar names it still, and a task for it
+// stays in the bar, flashing, rather than going to another list; once it is back, tasks go to it.
+TEST_F(TasksAddBarStateTest, ATaskForAnUnseenDefaultStaysInTheBar)
+{
+    store.chooseDefaultList("Work");
+    const QList<ReminderList> all = source.lists;
+    source.lists.removeIf([](const ReminderList &l) { return l.id == "work"; });
+    store.refresh();
+    const QVariantList chips = addBar.listChips();
+    ASSERT_EQ(chips.size(), 2);
+    const QVariantMap first = chips[0].toMap();
+    EXPECT_EQ(first.value("label").toString(), "Work");
+    EXPECT_TRUE(first.value("selected").toBool());
+    EXPECT_FALSE(first.value("deletable").toBool());
+    EXPECT_TRUE(first.value("toolTip").toString().contains("not found now"));
+    EXPECT_EQ(chips[1].toMap().value("label").toString(), "Reminders");
+    EXPECT_EQ(addBar.detailsSummary(), "Work");
+
+    addBar.setDraft("Call Ann");
+    addBar.commit();
+    EXPECT_TRUE(addBar.addFailed());
+    EXPECT_EQ(addBar.draft(), "Call Ann");
+    EXPECT_TRUE(source.items.isEmpty());
+
+    source.lists = all;
+    store.refresh();
+    addBar.commit();
+    ASSERT_EQ(source.items.size(), 1);
+    EXPECT_EQ(source.items[0].listId, "work");
+    EXPECT_EQ(addBar.draft(), "");
+}
+
 TEST_F(TasksAddBarStateTest, SummaryNamesTheListAndTheDueChoice)
 {
     EXPECT_EQ(addBar.detailsSummary(), "Reminders");
