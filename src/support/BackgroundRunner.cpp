@@ -1,12 +1,16 @@
 #include "BackgroundRunner.h"
 
+#include "Log.h"
+
 #include <QDeadlineTimer>
 #include <QMutex>
 #include <QThreadPool>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -31,6 +35,30 @@ OwnWork &ownWork()
     static auto *work = new OwnWork;
     return *work;
 }
+
+std::mutex starterLock;
+ThreadPoolRunner::ThreadStarter &starterForTesting()
+{
+    static auto *starter = new ThreadPoolRunner::ThreadStarter;
+    return *starter;
+}
+
+// Throws std::system_error when no thread can be made.
+void startThread(std::function<void()> body)
+{
+    ThreadPoolRunner::ThreadStarter starter;
+    {
+        std::lock_guard locked(starterLock);
+        starter = starterForTesting();
+    }
+    if (starter)
+        starter(std::move(body));
+    else
+        std::thread(std::move(body)).detach();
+}
+
+// Said once while no thread can be made, again should it happen after one could.
+std::atomic<bool> threadsRefused = false;
 }
 
 struct ThreadPoolRunner::Home {
@@ -39,7 +67,7 @@ struct ThreadPoolRunner::Home {
 };
 
 // A detached thread serves the queue, holding it, so the runner's end never joins a thread that
-// may be stuck in a call.
+// may be stuck in a call. Without one, a pool thread serves it until it is empty.
 struct ThreadPoolRunner::OwnThread {
     std::mutex lock;
     std::condition_variable wake;
@@ -48,12 +76,15 @@ struct ThreadPoolRunner::OwnThread {
     bool serving = false;
     bool closed = false;
 
-    static void serve(std::shared_ptr<OwnThread> own)
+    static void serve(std::shared_ptr<OwnThread> own, bool borrowed)
     {
         std::unique_lock locked(own->lock);
         const auto hasWork = [&own] { return !own->jobs.empty() || own->closed; };
         for (;;) {
-            if (own->keepAlive == keepForever)
+            if (borrowed) {
+                if (!hasWork())
+                    break; // the pool's thread is given back at once
+            } else if (own->keepAlive == keepForever)
                 own->wake.wait(locked, hasWork);
             else if (!own->wake.wait_for(locked, own->keepAlive, hasWork))
                 break; // idle for its keep-alive
@@ -125,7 +156,17 @@ void ThreadPoolRunner::run(Job job)
         return;
     }
     m_own->serving = true;
-    std::thread(&OwnThread::serve, m_own).detach();
+    try {
+        startThread([own = m_own] { OwnThread::serve(own, false); });
+        threadsRefused = false;
+    } catch (const std::system_error &error) {
+        // The pool it once was logged and went on; so does this, its jobs still off the caller's
+        // thread and in order.
+        if (!threadsRefused.exchange(true))
+            Log::write(QStringLiteral("no thread of its own could be made (%1); its work runs on the shared pool")
+                           .arg(QString::fromLocal8Bit(error.what())));
+        QThreadPool::globalInstance()->start([own = m_own] { OwnThread::serve(own, true); });
+    }
 }
 
 bool ThreadPoolRunner::waitForAll(std::chrono::milliseconds timeout)
@@ -139,4 +180,10 @@ bool ThreadPoolRunner::waitForAll(std::chrono::milliseconds timeout)
             return false;
     }
     return QThreadPool::globalInstance()->waitForDone(int(deadline.remainingTime()));
+}
+
+void ThreadPoolRunner::setThreadStarterForTesting(ThreadStarter starter)
+{
+    std::lock_guard locked(starterLock);
+    starterForTesting() = std::move(starter);
 }

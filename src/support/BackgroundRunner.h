@@ -30,7 +30,10 @@ public:
     // back every few seconds: one thread of its own, kept for `keepAlive` after its last job, so
     // a steady cycle does not start and end a pool thread each time (the global pool lets idle
     // threads go after 2 s). Jobs run one after another; those not yet begun when the runner
-    // ends are dropped.
+    // ends are dropped. When no thread can be made (a process limit reached), it is logged once
+    // while that lasts and the jobs waiting are run on the global pool, still one after another
+    // and in order, never on the caller's thread; the next job handed to it idle tries a thread
+    // of its own again.
     static std::shared_ptr<ThreadPoolRunner> ownThread(std::chrono::milliseconds keepAlive);
     ~ThreadPoolRunner() override;
     void run(Job job) override;
@@ -39,6 +42,11 @@ public:
     // when one is still under way past it (a call into a stuck bus or sound server), which then
     // still uses what it holds: the program must leave without destroying anything.
     static bool waitForAll(std::chrono::milliseconds timeout);
+
+    // Tests only: starts an own thread running `body`, or throws std::system_error as std::thread
+    // does when none can be made. Empty: a detached std::thread.
+    using ThreadStarter = std::function<void(std::function<void()> body)>;
+    static void setThreadStarterForTesting(ThreadStarter starter);
 
 private:
     struct Home;

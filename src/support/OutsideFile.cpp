@@ -32,8 +32,13 @@ std::function<int(const QString &)> failing;
 
 int injectedFailure(const QString &path)
 {
-    QMutexLocker lock(&failingMutex);
-    return failing ? failing(path) : 0;
+    // Called unlocked: a test's hook may hold one read (a disk that does not answer) while others go on.
+    std::function<int(const QString &)> hook;
+    {
+        QMutexLocker lock(&failingMutex);
+        hook = failing;
+    }
+    return hook ? hook(path) : 0;
 }
 
 OutsideFile::Opened openRegular(const QString &path, OutsideFile::Links links)

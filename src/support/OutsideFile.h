@@ -56,6 +56,7 @@ struct Opened {
 Opened open(const QString &path, Links links = Links::follow);
 
 // Tests only: a path for which `failing` gives an error number fails to open with it (0: opened as
-// usual), on the thread that reads: a dead mount or a failing disk. Empty: nothing fails.
+// usual), on the thread that reads: a dead mount or a failing disk; `failing` may hold the read
+// for a while (a disk that does not answer). Empty: nothing fails.
 void setFailureForTesting(std::function<int(const QString &path)> failing);
 }

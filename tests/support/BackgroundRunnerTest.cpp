@@ -1,4 +1,5 @@
 #include "BackgroundRunner.h"
+#include "Log.h"
 
 #include <QCoreApplication>
 #include <QSemaphore>
@@ -11,7 +12,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -136,6 +139,70 @@ TEST(ThreadPoolRunner, AnOwnThreadsEndWaitsForNoStuckJob)
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(partsRun, 0);
+}
+
+// No thread can be made (a process limit reached: std::thread throws). Nothing crashes and it is
+// logged once while it lasts; each runner's jobs still run off the caller's thread, one at a time
+// and in order, their parts on the main thread; an idle runner tries a thread of its own again at
+// its next job.
+TEST(ThreadPoolRunner, WhenNoThreadCanBeMadeTheWorkGoesOnWithoutOne)
+{
+    QStringList logged;
+    Log::setSinkForTesting([&logged](const QString &line) { logged.append(line); });
+    std::atomic<int> refused = 0;
+    std::atomic<int> started = 0;
+    std::atomic<bool> refusing = true;
+    ThreadPoolRunner::setThreadStarterForTesting([&](std::function<void()> body) {
+        if (refusing) {
+            ++refused;
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        }
+        ++started;
+        std::thread(std::move(body)).detach();
+    });
+
+    constexpr int jobs = 16;
+    std::mutex lock;
+    std::vector<int> order[2];
+    int running[2] = {};
+    bool overlapped = false;
+    bool onMainThread = false;
+    int partsRun = 0;
+    const std::shared_ptr<ThreadPoolRunner> runners[2] = {ThreadPoolRunner::ownThread(ThreadPoolRunner::keepForever),
+                                                          ThreadPoolRunner::ownThread(std::chrono::seconds(60))};
+    for (int i = 0; i < jobs; ++i)
+        for (int r = 0; r < 2; ++r)
+            EXPECT_NO_THROW(runners[r]->run([&, i, r] {
+                std::lock_guard locked(lock);
+                overlapped = overlapped || running[r]++ > 0;
+                onMainThread = onMainThread || QThread::currentThread() == qApp->thread();
+                order[r].push_back(i);
+                --running[r];
+                return [&] { ++partsRun; };
+            }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return partsRun == 2 * jobs; }, 10000));
+    ASSERT_TRUE(ThreadPoolRunner::waitForAll(std::chrono::seconds(10)));
+    EXPECT_GE(refused, 2) << "each runner asked for a thread";
+    EXPECT_EQ(logged.filter("thread").size(), 1) << logged.join('\n').toStdString();
+    EXPECT_FALSE(onMainThread);
+    EXPECT_FALSE(overlapped);
+    std::vector<int> inOrder;
+    for (int i = 0; i < jobs; ++i)
+        inOrder.push_back(i);
+    EXPECT_EQ(order[0], inOrder);
+    EXPECT_EQ(order[1], inOrder);
+
+    refusing = false;
+    QThread *thread = nullptr;
+    runners[0]->run([&] {
+        thread = QThread::currentThread();
+        return [&] { ++partsRun; };
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return partsRun == 2 * jobs + 1; }, 10000));
+    EXPECT_EQ(started, 1) << "the idle runner tried a thread of its own again";
+    EXPECT_NE(thread, qApp->thread());
+    ThreadPoolRunner::setThreadStarterForTesting({});
+    Log::setSinkForTesting({});
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "VdirCalendarStore.h"
 
+#include "BackgroundRunner.h"
 #include "ICalTime.h"
 #include "ICalendarReader.h"
 #include "Log.h"
@@ -7,12 +8,15 @@
 #include "VdirCollection.h"
 #include "VdirWatcher.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QThread>
+#include <QThreadPool>
 
-class VdirCalendarStore::Worker : public QObject {
+class VdirCalendarStore::Worker {
 public:
     Worker(QString root, std::shared_ptr<std::atomic<int>> parses, std::shared_ptr<std::atomic<bool>> dirty,
            std::shared_ptr<std::atomic<bool>> quitting)
@@ -21,7 +25,7 @@ public:
           m_dirty(std::move(dirty)),
           m_quitting(std::move(quitting))
     {}
-    ~Worker() override
+    ~Worker()
     {
         const auto lock = ICalTime::lockLibrary();
         m_files.clear();
@@ -159,23 +163,26 @@ VdirCalendarStore::VdirCalendarStore(QString root, FolderWatcher &folders, Sched
       m_runner(std::move(runner)),
       m_parses(std::make_shared<std::atomic<int>>(0)),
       m_dirty(std::make_shared<std::atomic<bool>>(true)),
-      m_quitting(std::make_shared<std::atomic<bool>>(false))
+      m_quitting(std::make_shared<std::atomic<bool>>(false)),
+      m_queries(ThreadPoolRunner::ownThread(ThreadPoolRunner::keepForever))
 {
-    m_worker = new Worker(m_root, m_parses, m_dirty, m_quitting);
-    m_worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    m_thread.setObjectName(QStringLiteral("calendars"));
-    m_thread.start();
+    // The worker's libical objects go under the library's lock, which the main thread may not
+    // get in time: let go there (the store's end, no query under way), they go on the pool.
+    m_worker = std::shared_ptr<Worker>(new Worker(m_root, m_parses, m_dirty, m_quitting), [](Worker *worker) {
+        const QCoreApplication *app = QCoreApplication::instance();
+        if (app && QThread::currentThread() == app->thread())
+            QThreadPool::globalInstance()->start([worker] { delete worker; });
+        else
+            delete worker;
+    });
 }
 
 VdirCalendarStore::~VdirCalendarStore()
 {
-    // A query under way stops at its next file; quit waits at most for one parse and one
-    // file's bounded repetitions.
+    // A query under way stops at its next file and answers nobody; one stuck in a read keeps the
+    // worker and ends when the read does, or never: the quit's bounded wait covers it.
     m_quitting->store(true);
     m_watcher.reset();
-    m_thread.quit();
-    m_thread.wait();
 }
 
 void VdirCalendarStore::start()
@@ -203,12 +210,8 @@ void VdirCalendarStore::events(const QDateTime &from, const QDateTime &to, const
                                std::function<void(CalendarAnswer)> done)
 {
     const bool watching = m_watcher && m_watcher->isWatching();
-    QMetaObject::invokeMethod(
-        m_worker,
-        [worker = m_worker, store = this, from, to, zone, watching, done = std::move(done)]() mutable {
-            CalendarAnswer answer = worker->query(from, to, zone, watching);
-            QMetaObject::invokeMethod(
-                store, [answer = std::move(answer), done = std::move(done)] { done(answer); }, Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
+    m_queries->run([worker = m_worker, from, to, zone, watching, done = std::move(done)]() mutable {
+        CalendarAnswer answer = worker->query(from, to, zone, watching);
+        return [answer = std::move(answer), done = std::move(done)] { done(answer); };
+    });
 }

@@ -2,20 +2,22 @@
 
 #include "CalendarStore.h"
 
-#include <QThread>
 #include <atomic>
 #include <memory>
 
 class BackgroundRunner;
 class FolderWatcher;
+class ThreadPoolRunner;
 class Scheduler;
 class VdirWatcher;
 
 // Calendars kept as vdir folders: each subfolder (or link to one) of the root is a calendar of
-// ".ics" files, with "displayname" and "color" beside them. One worker thread owns every libical
-// object and the cache of parsed files: each file is parsed once and again only when its
-// modification time or size changed. Queries run there one after another and hand plain values
-// back to the main thread. Changes reach changed() through VdirWatcher (0.5 s).
+// ".ics" files, with "displayname" and "color" beside them. One worker thread of its own
+// (ThreadPoolRunner::ownThread) owns every libical object and the cache of parsed files: each
+// file is parsed once and again only when its modification time or size changed. Queries run
+// there one after another and hand plain values back to the main thread. The store's end never
+// waits: a query stuck in a read (a network disk that does not answer) keeps the cache it uses
+// and is left to the quit's bounded wait. Changes reach changed() through VdirWatcher (0.5 s).
 class VdirCalendarStore final : public CalendarStore {
     Q_OBJECT
 public:
@@ -42,10 +44,11 @@ private:
     FolderWatcher &m_folders;
     Scheduler &m_scheduler;
     std::shared_ptr<BackgroundRunner> m_runner;
-    QThread m_thread;
-    Worker *m_worker;
     std::shared_ptr<std::atomic<int>> m_parses;
     std::shared_ptr<std::atomic<bool>> m_dirty;
     std::shared_ptr<std::atomic<bool>> m_quitting;
+    // Shared with the queries on their way, which may outlive the store.
+    std::shared_ptr<Worker> m_worker;
+    std::shared_ptr<ThreadPoolRunner> m_queries;
     std::unique_ptr<VdirWatcher> m_watcher;
 };

@@ -4,6 +4,7 @@
 
 #include "DesktopEntries.h"
 
+#include "BackgroundRunner.h"
 #include "ChildDescriptors.h"
 
 #include "FolderWatcher.h"
@@ -20,10 +21,6 @@
 #include <QSet>
 
 #include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -379,65 +376,6 @@ bool GioDesktopDatabase::launch(const QString &id, const QList<QUrl> &uris, cons
     return launched;
 }
 
-// One plain thread running the catalogue's jobs in order, started by the first. The catalogue
-// closes it when it goes: the thread ends after the job it is in, or never when that job never
-// returns; it holds the worker, so nothing it touches is freed under it.
-struct DesktopCatalogue::Worker {
-    using Job = std::function<void(Worker &)>;
-
-    static void post(const std::shared_ptr<Worker> &worker, Job job)
-    {
-        std::lock_guard lock(worker->mutex);
-        worker->jobs.push_back(std::move(job));
-        if (!std::exchange(worker->started, true))
-            std::thread(&Worker::run, worker).detach();
-        worker->wake.notify_one();
-    }
-
-    // Hands `part` to the main thread, unless the catalogue is gone.
-    void deliver(std::function<void()> part)
-    {
-        std::lock_guard lock(mutex);
-        if (receiver)
-            QMetaObject::invokeMethod(receiver, std::move(part), Qt::QueuedConnection);
-    }
-
-    void close()
-    {
-        std::deque<Job> dropped;
-        {
-            std::lock_guard lock(mutex);
-            closed = true;
-            receiver = nullptr;
-            dropped.swap(jobs);
-        }
-        wake.notify_one();
-    }
-
-    static void run(std::shared_ptr<Worker> worker)
-    {
-        for (;;) {
-            Job job;
-            {
-                std::unique_lock lock(worker->mutex);
-                worker->wake.wait(lock, [&] { return worker->closed || !worker->jobs.empty(); });
-                if (worker->closed)
-                    return;
-                job = std::move(worker->jobs.front());
-                worker->jobs.pop_front();
-            }
-            job(*worker);
-        }
-    }
-
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::deque<Job> jobs;
-    bool started = false;
-    bool closed = false;
-    QObject *receiver = nullptr;
-};
-
 class DesktopCatalogue::Watch final : public DesktopEntriesWatch {
 public:
     Watch(std::weak_ptr<Watchers> watchers, quint64 id) : m_watchers(std::move(watchers)), m_id(id) {}
@@ -453,9 +391,10 @@ private:
 };
 
 DesktopCatalogue::DesktopCatalogue(Scheduler &scheduler, std::shared_ptr<DesktopDatabase> database)
-    : m_scheduler(scheduler), m_database(std::move(database)), m_worker(std::make_shared<Worker>())
+    : m_scheduler(scheduler),
+      m_database(std::move(database)),
+      m_thread(ThreadPoolRunner::ownThread(ThreadPoolRunner::keepForever))
 {
-    m_worker->receiver = &m_receiver;
     m_following = m_database->follow([this] { changed(); });
     m_firstReadGivenUp = m_scheduler.after(giveUp, [this] {
         if (m_availability != Availability::Reading)
@@ -466,10 +405,11 @@ DesktopCatalogue::DesktopCatalogue(Scheduler &scheduler, std::shared_ptr<Desktop
     read();
 }
 
+// A job stuck in the database keeps what it uses (the database) and is left to the quit's bounded
+// wait; what it returns late is dropped with the runner.
 DesktopCatalogue::~DesktopCatalogue()
 {
     m_following.reset();
-    m_worker->close();
 }
 
 void DesktopCatalogue::read()
@@ -480,9 +420,9 @@ void DesktopCatalogue::read()
         return;
     }
     m_reading = true;
-    Worker::post(m_worker, [database = m_database, this](Worker &worker) {
+    m_thread->run([database = m_database, this] {
         DesktopSnapshot snapshot = database->read();
-        worker.deliver([this, snapshot = std::move(snapshot)]() mutable { apply(std::move(snapshot)); });
+        return [this, snapshot = std::move(snapshot)]() mutable { apply(std::move(snapshot)); };
     });
 }
 
@@ -613,17 +553,15 @@ void DesktopCatalogue::launch(const QString &id, const QList<QUrl> &uris, const 
     }
     const quint64 token = ++m_nextLaunch;
     m_launches[token] = {std::move(done), m_scheduler.after(giveUp, [this, token] { answered(token, false); })};
-    Worker::post(m_worker, [database = m_database, this, token, id, uris, startupId](Worker &worker) {
+    m_thread->run([database = m_database, this, token, id, uris, startupId]() -> BackgroundRunner::MainPart {
         // GIO reads its files again when one changed, here as in a read.
-        if (const QString path = database->inTheWay(); !path.isEmpty()) {
-            worker.deliver([this, token, path] {
+        if (const QString path = database->inTheWay(); !path.isEmpty())
+            return [this, token, path] {
                 refused(path);
                 answered(token, false);
-            });
-            return;
-        }
+            };
         const bool launched = database->launch(id, uris, startupId);
-        worker.deliver([this, token, launched] { answered(token, launched); });
+        return [this, token, launched] { answered(token, launched); };
     });
 }
 

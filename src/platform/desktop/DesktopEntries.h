@@ -14,6 +14,7 @@
 #include "Scheduler.h"
 
 class FolderWatcher;
+class ThreadPoolRunner;
 
 // An installed application as its XDG desktop entry describes it. Its id is the file name
 // without ".desktop" (org.gnome.Rhythmbox3, spotify): the one id the program knows an
@@ -129,16 +130,17 @@ private:
     FolderWatcher *m_watcher;
 };
 
-// The program's catalogue: the database is read on ONE thread of the catalogue's own (a plain
-// thread, never the pool that quitting waits for) and the read is kept; queries answer from what
+// The program's catalogue: the database is read on ONE thread of the catalogue's own
+// (ThreadPoolRunner::ownThread, which the quit's bounded wait covers) and the read is kept; queries answer from what
 // was kept, and a type no application names answers from its parent types (text/x-csrc from
 // text/plain). A first read that has not come back after `giveUp` leaves the catalogue
 // Unavailable (a late read is still taken). A refused read or launch (a file in the way) leaves it
 // Unavailable too, what was read before still answering queries; a change, a new watch or a
 // launch reads again. Changes are taken together: the first reads `settle` later, with those that
 // came meanwhile; while one read runs, a change only asks for one more after it. Launches run on
-// the same thread, in order; one that has not answered after `giveUp` is reported failed. Dropping the catalogue never waits: a thread stuck in the database is left to
-// the end of the process, and what it returns late is dropped.
+// the same thread, in order; one that has not answered after `giveUp` is reported failed. Dropping
+// the catalogue never waits: a job stuck in the database keeps the database and is left to the
+// quit's bounded wait, and what it returns late is dropped.
 class DesktopCatalogue final : public DesktopEntries {
 public:
     static constexpr double giveUp = 5.0; // seconds
@@ -162,8 +164,6 @@ public:
     // where no folder watch sees it (a launch does this by itself).
     void recheck();
 
-    struct Worker;
-
 private:
     class Watch;
     void read();
@@ -176,8 +176,8 @@ private:
 
     Scheduler &m_scheduler;
     std::shared_ptr<DesktopDatabase> m_database;
-    std::shared_ptr<Worker> m_worker;
-    QObject m_receiver; // the main thread's end of the worker's answers; gone with the catalogue
+    // Its answers never reach the catalogue once it is gone.
+    std::shared_ptr<ThreadPoolRunner> m_thread;
     std::shared_ptr<const DesktopSnapshot> m_snapshot;
     QHash<QString, qsizetype> m_byId;
     Availability m_availability = Availability::Reading;

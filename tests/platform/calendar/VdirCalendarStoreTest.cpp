@@ -3,6 +3,7 @@
 #include "InotifyFolderWatcher.h"
 #include "Log.h"
 #include "ManualScheduler.h"
+#include "OutsideFile.h"
 #include "VdirCalendarStore.h"
 #include "VdirWatcher.h"
 
@@ -13,6 +14,10 @@
 #include <QTest>
 #include <unistd.h>
 #include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace {
 QByteArray event(const QByteArray &uid, const QByteArray &start, const QByteArray &summary = "Meeting")
@@ -187,4 +192,73 @@ TEST(VdirCalendarStoreOnDisk, ACalendarLinkedInWhileWatchingShowsItsNewEvents)
 
     write("work/review.ics", event("review", "20260324T140000Z", "Review"));
     EXPECT_TRUE(shows("Review"));
+}
+
+// A calendar file whose read does not come back (a network disk that stopped answering): the
+// store's end does not wait for it and its answer never comes; the quit's bounded wait sees the
+// query, which ends with the cache it kept once the read returns.
+TEST(VdirCalendarStoreOnDisk, AReadThatHangsHoldsNeitherTheEndNorTheQuit)
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath("Calendars");
+    ASSERT_TRUE(QDir().mkpath(root + "/work"));
+    QFile file(root + "/work/stuck.ics");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(event("stuck", "20260324T090000Z"));
+    file.close();
+
+    std::mutex lock;
+    std::condition_variable changed;
+    bool reading = false;
+    bool released = false;
+    bool releasedByWatchdog = false;
+    bool endReturned = false;
+    OutsideFile::setFailureForTesting([&](const QString &path) {
+        if (!path.endsWith("stuck.ics"))
+            return 0;
+        std::unique_lock locked(lock);
+        reading = true;
+        changed.notify_all();
+        changed.wait(locked, [&] { return released; });
+        return 0;
+    });
+    // Should the end wait after all, the read is let go past this deadline, so the test ends.
+    std::thread watchdog([&] {
+        std::unique_lock locked(lock);
+        if (!changed.wait_for(locked, std::chrono::seconds(10), [&] { return endReturned; })) {
+            releasedByWatchdog = released = true;
+            changed.notify_all();
+        }
+    });
+
+    ManualScheduler scheduler;
+    FakeFolderWatcher folders;
+    bool answered = false;
+    auto store = std::make_unique<VdirCalendarStore>(root, folders, scheduler, std::make_shared<ThreadPoolRunner>());
+    store->events(QDateTime(QDate(2026, 3, 24), QTime(0, 0), Qt::UTC),
+                  QDateTime(QDate(2026, 3, 25), QTime(0, 0), Qt::UTC), QTimeZone::utc(),
+                  [&answered](CalendarAnswer) { answered = true; });
+    {
+        std::unique_lock locked(lock);
+        EXPECT_TRUE(changed.wait_for(locked, std::chrono::seconds(10), [&] { return reading; }));
+    }
+    store.reset();
+    {
+        std::lock_guard locked(lock);
+        endReturned = true;
+        EXPECT_FALSE(releasedByWatchdog) << "the store's end waited for the stuck read";
+    }
+    changed.notify_all();
+    watchdog.join();
+    EXPECT_FALSE(ThreadPoolRunner::waitForAll(std::chrono::milliseconds(50))) << "the quit's wait sees the read";
+
+    {
+        std::lock_guard locked(lock);
+        released = true;
+    }
+    changed.notify_all();
+    EXPECT_TRUE(ThreadPoolRunner::waitForAll(std::chrono::seconds(10)));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(answered) << "an answer after the store's end";
+    OutsideFile::setFailureForTesting({});
 }

@@ -1,3 +1,4 @@
+#include "BackgroundRunner.h"
 #include "DesktopEntries.h"
 #include "FakeFolderWatcher.h"
 #include "ManualScheduler.h"
@@ -102,7 +103,8 @@ bool readIn(const DesktopEntries &catalogue)
 
 // A read that never returns (GIO blocked in open() on a FIFO in the applications folder, holding
 // its lock): every query answers at once from nothing, the catalogue gives up and says so,
-// launches and opening fail at once, and dropping it does not wait for the stuck thread.
+// launches and opening fail at once, and dropping it does not wait for the stuck thread; the
+// quit's bounded wait sees the read.
 TEST(DesktopCatalogue, AStuckReadNeverHoldsTheMainThreadNorItsEnd)
 {
     ManualScheduler scheduler;
@@ -138,8 +140,10 @@ TEST(DesktopCatalogue, AStuckReadNeverHoldsTheMainThreadNorItsEnd)
         EXPECT_EQ(database->reads, 1);
     }
     EXPECT_FALSE(database->returned); // dropped while the read was still stuck
+    EXPECT_FALSE(ThreadPoolRunner::waitForAll(std::chrono::milliseconds(50))) << "the quit's wait sees the read";
     gate->open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(database->returned); }, 10000));
+    ASSERT_TRUE(ThreadPoolRunner::waitForAll(std::chrono::seconds(10)));
+    EXPECT_TRUE(database->returned);
     QCoreApplication::processEvents(); // the late answer is dropped with the catalogue
     EXPECT_EQ(database->reads, 1);
 }
