@@ -600,7 +600,7 @@ void RemindersStore::restoreKept(const Trashed &record)
                 Log::write(QStringLiteral("%1 is in its list already; its trash record goes").arg(record.kept.id()));
                 self->setAlreadyInList(record.title);
             }
-            if (restored != ReminderSource::Restored::failed)
+            if (restored == ReminderSource::Restored::back || restored == ReminderSource::Restored::alreadyInList)
                 self->m_bin.drop(record.id);
             self->refresh();
         });
