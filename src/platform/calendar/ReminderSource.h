@@ -92,8 +92,9 @@ public:
         back, // in the list now (or was already, as kept)
         failed, // refused, not written, or its list went before it landed
         alreadyInList, // the list holds the same task (its UID) changed since: nothing was written
-        unknown, // not written: a file of its list (or its old name) could not be read and may hold
-        // the task; tried again later
+        // Not written: a file of its list (or its old name) could not be read and may be the task;
+        // the record stays for a later Restore.
+        unknown,
     };
     // Puts a removed item back, as it was, into the list `listId`: under its old name where that
     // is free, else under a new one; never beside a file of the same task, nor while a file of the
