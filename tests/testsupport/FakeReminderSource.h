@@ -34,6 +34,8 @@ public:
     bool holdAdds = false;
     QList<std::function<void(bool lands)>> heldAdds;
     bool failRestores = false;
+    // A file of the list could not be read: a Restore writes nothing and cannot tell why.
+    bool unreadableLists = false;
     // Removals wait here until the test lets each go on.
     bool holdRemovals = false;
     QList<std::function<void()>> heldRemovals;
@@ -176,6 +178,10 @@ public:
         }
         if (failRestores || !m_removed.contains(kept.content)) {
             done(Restored::failed);
+            return;
+        }
+        if (unreadableLists) {
+            done(Restored::unknown);
             return;
         }
         if (changedInList.contains(kept.id())) {

@@ -746,6 +746,11 @@ void RemindersStore::writeBack(const Trashed &record, const QString &listId)
                     QStringLiteral("%1 was not restored: it could not be written into its list").arg(record.kept.id()));
                 self->setRestoreNote(
                     RestoreNote{RestoreNote::Kind::notWritten, record.id, record.title, listTitle, {}});
+            } else if (restored == Restored::unknown) {
+                // A file of the list did not read: whether it holds the task is unknown, and a
+                // second file of one task would stop the list's sync. The source logged why.
+                self->setRestoreNote(
+                    RestoreNote{RestoreNote::Kind::listUnreadable, record.id, record.title, listTitle, {}});
             }
             self->refresh();
         });

@@ -79,6 +79,7 @@ public:
             readOnlyList, // the list it would go to takes no change
             trashNotSaved, // the trash could not record it (its mark on disk): refused
             notWritten, // the write failed
+            listUnreadable, // a file of its list could not be read: nothing written, the record stays
         };
         Kind kind = Kind::alreadyInList;
         QString recordId;

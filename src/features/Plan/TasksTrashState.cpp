@@ -52,6 +52,10 @@ QString TasksTrashState::note() const
     case Kind::notWritten:
         return tr("\u201C%1\u201D was not restored: it could not be written into \u201C%2\u201D.")
             .arg(note->title, note->list);
+    case Kind::listUnreadable:
+        return tr("\u201C%1\u201D was not restored: a file of \u201C%2\u201D could not be read, so Halyn cannot tell "
+                  "whether the task is there already. Try again once the list reads.")
+            .arg(note->title, note->list);
     }
     return {};
 }

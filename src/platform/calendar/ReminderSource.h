@@ -92,10 +92,14 @@ public:
         back, // in the list now (or was already, as kept)
         failed, // refused, not written, or its list went before it landed
         alreadyInList, // the list holds the same task (its UID) changed since: nothing was written
+        // Not written: a file of its list (or its old name) could not be read and may be the task;
+        // the record stays for a later Restore.
+        unknown,
     };
     // Puts a removed item back, as it was, into the list `listId`: under its old name where that
-    // is free, else under a new one; never beside a file of the same task. `done` is told on the
-    // main thread (maybe before restore returns).
+    // is free, else under a new one; never beside a file of the same task, nor while a file of the
+    // list that may be it cannot be read. `done` is told on the main thread (maybe before restore
+    // returns).
     virtual void restore(const KeptReminder &kept, const QString &listId, std::function<void(Restored)> done) = 0;
     // A new list titled `title`; its id.
     virtual std::optional<QString> createList(const QString &title) = 0;

@@ -15,6 +15,8 @@
 #include <QSet>
 #include <QUuid>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -32,9 +34,37 @@ struct VdirReminderSource::Cache {
         qint64 createdMs = 0;
     };
     std::mutex mutex; // one fetch reads at a time
+    // Main thread: the newest fetch asked for; an older one still to read reads nothing.
+    std::atomic<quint64> asked = 0;
+    // Only what was read: a file whose read failed is no entry (an older one stays as it was).
     QHash<QString, Entry> entries;
     QSet<QString> logged;
+    QSet<QString> unreadable; // said once while their reads fail
     int parses = 0;
+};
+
+// What the restores handed over together know of one list's tasks, by file: built from one look
+// at the list (each file's size and time; the UID from the fetch's index for a file unchanged
+// since, else read), then brought up to date for each later restore by one read of the folder's
+// entries, reading only a file added or renamed over since. Used under Lists::mutex.
+struct VdirReminderSource::Twins {
+    struct File {
+        quint64 inode = 0;
+        QString uid; // as parsed, "" for none
+        bool read = false; // false: its read failed, nothing is known of it
+    };
+    enum class Found { none, held, unknown };
+
+    bool built = false;
+    QHash<QString, File> files; // by name
+    QString unreadable; // the first file whose read failed at the last look, and why
+
+    // Whether a file of the list is the task `uid`; unknown when the folder or one of its files
+    // could not be read. `looks` counts the full looks.
+    Found find(const VdirCollection &collection, const QString &listId, const QString &uid, Cache &cache,
+               std::atomic<int> &looks);
+    // A file this restore wrote.
+    void wrote(const QString &name, const QString &uid) { files.insert(name, {0, uid, true}); }
 };
 
 // What the writes into lists and the lists' moves to the trash share on the pool.
@@ -45,6 +75,8 @@ struct VdirReminderSource::Lists {
     QHash<QString, quint64> deletedAt;
     // Main thread: numbers each change into a list, and each deletion.
     quint64 asked = 0;
+    // Full looks at a list made by restores.
+    std::atomic<int> looks = 0;
 
     // Under the lock: whether a change asked for as number `at` finds its list gone.
     bool wentBefore(const QString &listId, quint64 at, const QString &folderPath, FileWrites::Folder folder) const
@@ -60,17 +92,28 @@ QDateTime fromNs(qint64 ns)
     return QDateTime::fromMSecsSinceEpoch(ns / 1000000, Qt::UTC);
 }
 
-ReminderSnapshot readAll(const VdirCollection &collection, VdirReminderSource::Cache &cache, QStringList &newlyRejected,
-                         QHash<QString, QByteArray> &known)
-{
-    std::lock_guard<std::mutex> lock(cache.mutex);
+struct Reading {
     ReminderSnapshot snapshot;
+    QHash<QString, QByteArray> known; // each task's bytes, by id
+    QStringList said; // lines for the log
+};
+
+// Nothing when a newer fetch was asked for meanwhile: its read is the one that counts.
+std::optional<Reading> readAll(const VdirCollection &collection, VdirReminderSource::Cache &cache, quint64 generation)
+{
+    if (cache.asked != generation)
+        return std::nullopt;
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    if (cache.asked != generation)
+        return std::nullopt;
+    Reading reading;
+    ReminderSnapshot &snapshot = reading.snapshot;
     QList<VdirCollection::Folder> folders = collection.folders();
     std::stable_sort(folders.begin(), folders.end(), [](const auto &a, const auto &b) {
         const int byTitle = a.displayName.compare(b.displayName, Qt::CaseInsensitive);
         return byTitle != 0 ? byTitle < 0 : a.name < b.name;
     });
-    QSet<QString> seen;
+    QSet<QString> listed;
     // Every reminder with when it was made: file names are random, so that is their order.
     struct Made {
         qint64 createdMs;
@@ -79,41 +122,62 @@ ReminderSnapshot readAll(const VdirCollection &collection, VdirReminderSource::C
     };
     std::vector<Made> made;
     for (const auto &folder : folders) {
+        // A folder holding none of a list's files (a mount point with nothing mounted) is a
+        // missing list, not one whose tasks all went.
+        if (!collection.holdsCollection(folder.name))
+            continue;
         snapshot.lists.append({folder.name, folder.displayName, folder.color, folder.writable});
         for (const auto &file : collection.items(folder.name)) {
             const QString id = folder.name + QLatin1Char('/') + file.name;
-            seen.insert(id);
+            listed.insert(id);
             auto found = cache.entries.find(id);
             if (found == cache.entries.end() || found->modifiedNs != file.modifiedNs || found->size != file.size) {
-                VdirReminderSource::Cache::Entry entry;
-                entry.modifiedNs = file.modifiedNs;
-                entry.size = file.size;
                 const OutsideFile::Read read = OutsideFile::whole(file.path, VdirReminderSource::fileLimit);
-                if (read.ok()) {
-                    const auto reading = VTodoMapping::read(read.bytes, fromNs(file.modifiedNs));
-                    entry.verdict = reading.verdict;
-                    entry.item = reading.item;
-                    entry.uid = reading.uid;
-                    entry.createdMs = reading.created.isValid() ? reading.created.toMSecsSinceEpoch() : 0;
-                    if (entry.verdict == VTodoMapping::Verdict::Usable) {
-                        // What a tick starts from, without the reader's spare room.
-                        entry.bytes = QByteArray(read.bytes.constData(), read.bytes.size());
+                if (read.status == OutsideFile::Read::missing)
+                    continue; // gone since the folder was listed
+                if (read.status == OutsideFile::Read::failed) {
+                    // No verdict: nothing is cached, so the next fetch reads it again; the task
+                    // stays as last read meanwhile (one never read shows once it reads).
+                    if (!cache.unreadable.contains(id)) {
+                        cache.unreadable.insert(id);
+                        reading.said.append(
+                            QStringLiteral("reminder file %1 could not be read (%2); read again at the next refresh")
+                                .arg(id, read.error));
                     }
-                    ++cache.parses;
+                    if (found == cache.entries.end())
+                        continue;
+                } else {
+                    cache.unreadable.remove(id);
+                    VdirReminderSource::Cache::Entry entry;
+                    entry.modifiedNs = file.modifiedNs;
+                    entry.size = file.size;
+                    if (read.ok()) {
+                        const auto parsed = VTodoMapping::read(read.bytes, fromNs(file.modifiedNs));
+                        entry.verdict = parsed.verdict;
+                        entry.item = parsed.item;
+                        entry.uid = parsed.uid;
+                        entry.createdMs = parsed.created.isValid() ? parsed.created.toMSecsSinceEpoch() : 0;
+                        if (entry.verdict == VTodoMapping::Verdict::Usable) {
+                            // What a tick starts from, without the reader's spare room.
+                            entry.bytes = QByteArray(read.bytes.constData(), read.bytes.size());
+                        }
+                        ++cache.parses;
+                    }
+                    entry.item.id = id;
+                    entry.item.listId = folder.name;
+                    found = cache.entries.insert(id, entry);
                 }
-                entry.item.id = id;
-                entry.item.listId = folder.name;
-                found = cache.entries.insert(id, entry);
             }
             if (found->verdict == VTodoMapping::Verdict::Rejected) {
                 if (!cache.logged.contains(id)) {
                     cache.logged.insert(id);
-                    newlyRejected.append(id);
+                    reading.said.append(
+                        QStringLiteral("reminder file %1 is not a readable task, left as it is").arg(id));
                 }
                 continue;
             }
             cache.logged.remove(id);
-            known.insert(id, found->bytes);
+            reading.known.insert(id, found->bytes);
             made.push_back({found->createdMs, found->modifiedNs, found->item});
         }
     }
@@ -124,36 +188,88 @@ ReminderSnapshot readAll(const VdirCollection &collection, VdirReminderSource::C
     snapshot.items.reserve(qsizetype(made.size()));
     for (Made &m : made)
         snapshot.items.append(std::move(m.item));
-    for (auto it = cache.entries.begin(); it != cache.entries.end();) {
-        if (seen.contains(it.key()))
-            ++it;
-        else
-            it = cache.entries.erase(it);
-    }
-    return snapshot;
+    cache.entries.removeIf([&listed](const auto &entry) { return !listed.contains(entry.key()); });
+    cache.unreadable.removeIf([&listed](const QString &id) { return !listed.contains(id); });
+    return reading;
+}
 }
 
-// On the pool: whether a file of the list is the task `uid`, UIDs compared as parsed. A file
-// unchanged since the last fetch is looked up in its index; only the others are read.
-bool holdsTask(const VdirCollection &collection, const QString &listId, const QString &uid,
-               VdirReminderSource::Cache &cache)
+VdirReminderSource::Twins::Found VdirReminderSource::Twins::find(const VdirCollection &collection,
+                                                                 const QString &listId, const QString &uid,
+                                                                 Cache &cache, std::atomic<int> &looks)
 {
-    QStringList unread;
-    {
+    const std::optional<QList<VdirCollection::Entry>> entries = collection.itemEntries(listId);
+    if (!entries) {
+        unreadable = QStringLiteral("%1 (its folder)").arg(listId);
+        return Found::unknown;
+    }
+    // What the last look knew of a file still under its name, the same entry (not renamed over),
+    // holds; the rest is looked at.
+    QHash<QString, File> next;
+    next.reserve(entries->size());
+    struct Unread {
+        QString name;
+        QString path;
+        bool known = false;
+    };
+    std::vector<Unread> unread;
+    for (const VdirCollection::Entry &entry : *entries) {
+        const auto was = files.constFind(entry.name);
+        if (built && was != files.cend() && was->read && was->inode == entry.inode) {
+            next.insert(entry.name, *was);
+            continue;
+        }
+        next.insert(entry.name, {entry.inode, {}, false});
+        unread.push_back({entry.name, collection.itemPath(listId, entry.name)});
+    }
+    if (!built) {
+        ++looks;
+        // Each file's size and time first, the fetch's index then held only for the look-ups.
+        struct Stamp {
+            qint64 modifiedNs = -1;
+            qint64 size = 0;
+        };
+        std::vector<Stamp> stamps(unread.size());
+        for (size_t i = 0; i < unread.size(); ++i) {
+            struct stat st {};
+            if (::stat(QFile::encodeName(unread[i].path).constData(), &st) == 0 && S_ISREG(st.st_mode))
+                stamps[i] = {qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, qint64(st.st_size)};
+        }
         std::lock_guard<std::mutex> lock(cache.mutex);
-        for (const VdirCollection::Item &file : collection.items(listId)) {
-            const auto found = cache.entries.constFind(listId + QLatin1Char('/') + file.name);
-            if (found == cache.entries.cend() || found->modifiedNs != file.modifiedNs || found->size != file.size)
-                unread.append(file.path);
-            else if (found->uid == uid)
-                return true;
+        for (size_t i = 0; i < unread.size(); ++i) {
+            const auto found = cache.entries.constFind(listId + QLatin1Char('/') + unread[i].name);
+            if (stamps[i].modifiedNs < 0 || found == cache.entries.cend() || found->modifiedNs != stamps[i].modifiedNs
+                || found->size != stamps[i].size)
+                continue;
+            File &file = next[unread[i].name];
+            file.uid = found->uid;
+            file.read = true;
+            unread[i].known = true;
+        }
+        built = true;
+    }
+    unreadable.clear();
+    for (const Unread &file : unread) {
+        if (file.known)
+            continue;
+        const OutsideFile::Read read = OutsideFile::whole(file.path, fileLimit);
+        if (read.status == OutsideFile::Read::missing) {
+            next.remove(file.name);
+        } else if (read.status == OutsideFile::Read::failed) {
+            if (unreadable.isEmpty())
+                unreadable = QStringLiteral("%1/%2 (%3)").arg(listId, file.name, read.error);
+        } else {
+            File &known = next[file.name];
+            known.read = true;
+            known.uid = read.ok() ? VTodoMapping::read(read.bytes, {}).uid : QString();
         }
     }
-    return std::any_of(unread.cbegin(), unread.cend(), [&uid](const QString &path) {
-        const OutsideFile::Read read = OutsideFile::whole(path, VdirReminderSource::fileLimit);
-        return read.ok() && VTodoMapping::read(read.bytes, {}).uid == uid;
-    });
-}
+    files = std::move(next);
+    for (const File &file : std::as_const(files)) {
+        if (file.read && file.uid == uid)
+            return Found::held;
+    }
+    return unreadable.isEmpty() ? Found::none : Found::unknown;
 }
 
 VdirReminderSource::VdirReminderSource(QString root, FolderWatcher &folders, Scheduler &scheduler, const Clock &clock,
@@ -171,6 +287,7 @@ VdirReminderSource::VdirReminderSource(QString root, FolderWatcher &folders, Sch
     // Whatever the outcome, the store reads the folder again: a write that failed shows as the
     // disk has it.
     m_writes.whenSettled([this](const QString &, bool) {
+        ++m_settled;
         if (m_fetchAfterWrites && !m_writes.isWriting())
             fetch(std::exchange(m_fetchAfterWrites, {}));
         Q_EMIT changed();
@@ -187,36 +304,42 @@ bool VdirReminderSource::checkAccess()
 void VdirReminderSource::fetch(std::function<void(ReminderSnapshot)> done)
 {
     const quint64 generation = ++m_generation;
-    m_fetchAfterWrites = nullptr; // its answer would be stale now
-    const bool wasWriting = m_writes.isWriting();
-    QPointer<VdirReminderSource> self(this);
-    m_runner->run([self, generation, wasWriting, done = std::move(done), collection = m_collection,
-                   cache = m_cache]() mutable -> BackgroundRunner::MainPart {
-        QStringList rejected;
-        QHash<QString, QByteArray> known;
-        ReminderSnapshot snapshot = readAll(collection, *cache, rejected, known);
-        return [self, generation, wasWriting, done = std::move(done), snapshot = std::move(snapshot), rejected,
-                known = std::move(known)]() mutable {
-            for (const QString &id : rejected)
-                Log::write(QStringLiteral("reminder file %1 is not a readable task, left as it is").arg(id));
-            if (self)
-                self->fetchAgain(generation, wasWriting, std::move(done), std::move(snapshot), std::move(known));
-        };
-    });
-}
-
-void VdirReminderSource::fetchAgain(quint64 generation, bool wasWriting, std::function<void(ReminderSnapshot)> done,
-                                    ReminderSnapshot snapshot, QHash<QString, QByteArray> known)
-{
-    if (generation != m_generation)
-        return; // a newer fetch is under way; its answer is the one that counts
-    // Read while a write of ours was on its way: the folder may not hold it yet. Read again
-    // once the writes settled (or now, when they have).
+    // Read while a write of ours is on its way, the folder may not hold it yet: read once the
+    // writes settled (an answer waiting for them is stale now).
     if (m_writes.isWriting()) {
         m_fetchAfterWrites = std::move(done);
         return;
     }
-    if (wasWriting) {
+    m_fetchAfterWrites = nullptr;
+    m_cache->asked = generation;
+    QPointer<VdirReminderSource> self(this);
+    m_runner->run([self, generation, settled = m_settled, done = std::move(done), collection = m_collection,
+                   cache = m_cache]() mutable -> BackgroundRunner::MainPart {
+        std::optional<Reading> reading = readAll(collection, *cache, generation);
+        if (!reading)
+            return {};
+        return [self, generation, settled, done = std::move(done), reading = std::move(*reading)]() mutable {
+            for (const QString &line : std::as_const(reading.said))
+                Log::write(line);
+            if (self)
+                self->answer(generation, settled, std::move(done), std::move(reading.snapshot),
+                             std::move(reading.known));
+        };
+    });
+}
+
+void VdirReminderSource::answer(quint64 generation, quint64 settled, std::function<void(ReminderSnapshot)> done,
+                                ReminderSnapshot snapshot, QHash<QString, QByteArray> known)
+{
+    if (generation != m_generation)
+        return; // a newer fetch is under way; its answer is the one that counts
+    // A write of ours handed over while it read: the folder may not hold it yet. Read again once
+    // the writes settled (now, when they have).
+    if (m_writes.isWriting()) {
+        m_fetchAfterWrites = std::move(done);
+        return;
+    }
+    if (settled != m_settled) {
         fetch(std::move(done));
         return;
     }
@@ -474,11 +597,13 @@ void VdirReminderSource::discard(const KeptReminder &kept, std::function<void(Di
         QString why;
     };
     auto outcome = std::make_shared<Outcome>();
-    StoreWriter::Job job = [path, folderPath = m_collection.folderPath(kept.listId), content = kept.content,
-                            replacesKept, outcome](JsonStoreFile &, QString *) {
+    StoreWriter::Job job = [path, collection = m_collection, listId = kept.listId, content = kept.content, replacesKept,
+                            outcome](JsonStoreFile &, QString *) {
         const OutsideFile::Read read = OutsideFile::whole(path, fileLimit);
         if (read.status == OutsideFile::Read::missing) {
-            outcome->verdict = QFileInfo(folderPath).isDir() ? Discarded::gone : Discarded::listMissing;
+            // A folder holding none of the list's files (a mount point with nothing mounted on
+            // it) is the list missing, not the task gone.
+            outcome->verdict = collection.holdsCollection(listId) ? Discarded::gone : Discarded::listMissing;
         } else if (read.status == OutsideFile::Read::tooLarge) {
             outcome->verdict = Discarded::elsewhere; // not a task the trash kept
         } else if (!read.ok()) {
@@ -543,40 +668,73 @@ void VdirReminderSource::restore(const KeptReminder &kept, const QString &listId
     }
     // Read on the pool, after the writes of its old name still on their way, under the lock a
     // deletion of the list takes: whether the old name is free, and whether a file of the list
-    // holds the task already (a removal cut short, a sync, a second record of it).
+    // holds the task already (a removal cut short, a sync, a second record of it). A file that
+    // cannot be read may be the task: then nothing is written. Restores handed over while others
+    // into the list are on their way share one look at it.
     struct Outcome {
         std::atomic<bool> landed = false;
         std::atomic<bool> held = false;
+        QString unread; // what could not be read, and why
     };
     auto outcome = std::make_shared<Outcome>();
-    StoreWriter::Job job = [lists = m_lists, cache = m_cache, asked = ++m_lists->asked, collection = m_collection,
-                            listId, folderPath = m_collection.folderPath(listId), path, newPath, bytes = kept.content,
-                            uid = reading.uid, folder, outcome](JsonStoreFile &, QString *error) {
+    Burst &burst = m_bursts[listId];
+    if (!burst.twins)
+        burst.twins = std::make_shared<Twins>();
+    ++burst.pending;
+    StoreWriter::Job job = [lists = m_lists, cache = m_cache, twins = burst.twins, asked = ++m_lists->asked,
+                            collection = m_collection, listId, folderPath = m_collection.folderPath(listId), path,
+                            newPath, bytes = kept.content, uid = reading.uid, folder,
+                            outcome](JsonStoreFile &, QString *error) {
         std::lock_guard<std::mutex> lock(lists->mutex);
         if (lists->wentBefore(listId, asked, folderPath, folder))
             return true; // its list went
         QString target = path.isEmpty() ? newPath : path;
         const QFileInfo there(target);
         if (there.exists() || there.isSymLink()) {
-            const OutsideFile::Read read = OutsideFile::whole(target, bytes.size());
+            const OutsideFile::Read read = OutsideFile::whole(target, fileLimit);
             if (read.ok() && read.bytes == bytes) {
                 outcome->landed = true; // put back already (by a sync, or another click)
                 return true;
             }
+            if (read.status == OutsideFile::Read::failed) {
+                outcome->unread = QStringLiteral("%1 (%2)").arg(there.fileName(), read.error);
+                return true;
+            }
             target = newPath;
         }
-        if (!uid.isEmpty() && holdsTask(collection, listId, uid, *cache)) {
-            outcome->held = true;
-            return true;
+        if (!uid.isEmpty()) {
+            switch (twins->find(collection, listId, uid, *cache, lists->looks)) {
+            case Twins::Found::held:
+                outcome->held = true;
+                return true;
+            case Twins::Found::unknown:
+                outcome->unread = twins->unreadable;
+                return true;
+            case Twins::Found::none:
+                break;
+            }
         }
         if (!AtomicFile::write(target, bytes, error))
             return false;
+        twins->wrote(QFileInfo(target).fileName(), uid);
         outcome->landed = true;
         return true;
     };
-    m_writes.apply(path.isEmpty() ? newPath : path, std::move(job), [outcome, done = std::move(done)](bool written) {
-        done(outcome->held ? Restored::alreadyInList : written && outcome->landed ? Restored::back : Restored::failed);
-    });
+    m_writes.apply(path.isEmpty() ? newPath : path, std::move(job),
+                   [this, listId, id = kept.id(), outcome, done = std::move(done)](bool written) {
+                       if (const auto it = m_bursts.find(listId); it != m_bursts.end() && --it->pending == 0)
+                           m_bursts.erase(it);
+                       if (written && !outcome->unread.isEmpty()) {
+                           Log::write(QStringLiteral("reminder %1 was not restored: %2 could not be read and may "
+                                                     "hold it already")
+                                          .arg(id, outcome->unread));
+                           done(Restored::unknown);
+                           return;
+                       }
+                       done(outcome->held                ? Restored::alreadyInList
+                            : written && outcome->landed ? Restored::back
+                                                         : Restored::failed);
+                   });
 }
 
 std::optional<QString> VdirReminderSource::createList(const QString &title)
@@ -622,4 +780,9 @@ int VdirReminderSource::parseCount() const
 {
     std::lock_guard<std::mutex> lock(m_cache->mutex);
     return m_cache->parses;
+}
+
+int VdirReminderSource::restoreLooks() const
+{
+    return m_lists->looks;
 }

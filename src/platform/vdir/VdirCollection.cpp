@@ -9,6 +9,7 @@
 #include <QUuid>
 
 #include <cerrno>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,6 +122,57 @@ QList<VdirCollection::Item> VdirCollection::itemsIn(const QString &base)
         result.append(item);
     }
     return result;
+}
+
+std::optional<QList<VdirCollection::Entry>> VdirCollection::itemEntries(const QString &folder) const
+{
+    const QString base = folderPath(folder);
+    if (base.isEmpty())
+        return std::nullopt;
+    DIR *dir = ::opendir(QFile::encodeName(base).constData());
+    if (!dir)
+        return std::nullopt;
+    QList<Entry> result;
+    bool failed = false;
+    for (;;) {
+        errno = 0;
+        const dirent *entry = ::readdir(dir);
+        if (!entry) {
+            failed = errno != 0;
+            break;
+        }
+        QString name = QFile::decodeName(entry->d_name);
+        if (isItemName(name))
+            result.append({std::move(name), quint64(entry->d_ino)});
+    }
+    ::closedir(dir);
+    if (failed)
+        return std::nullopt;
+    return result;
+}
+
+bool VdirCollection::holdsCollection(const QString &folder) const
+{
+    const QString base = folderPath(folder);
+    if (base.isEmpty())
+        return false;
+    struct stat st {};
+    for (const char *own : {"/displayname", "/color"}) {
+        if (::stat(QFile::encodeName(base + QLatin1String(own)).constData(), &st) == 0)
+            return true;
+    }
+    DIR *dir = ::opendir(QFile::encodeName(base).constData());
+    if (!dir)
+        return false;
+    bool holds = false;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (isItemName(QFile::decodeName(entry->d_name))) {
+            holds = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return holds;
 }
 
 std::optional<QString> VdirCollection::newFolderName() const

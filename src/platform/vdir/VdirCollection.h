@@ -30,6 +30,12 @@ public:
         qint64 size = 0;
     };
 
+    // An item's entry as the folder lists it, without looking at the file.
+    struct Entry {
+        QString name; // "<something>.ics"
+        quint64 inode = 0; // of the entry itself (a link's own): a file renamed over it has another
+    };
+
     explicit VdirCollection(QString root);
     const QString &root() const { return m_root; }
 
@@ -41,6 +47,10 @@ public:
     std::optional<Folder> folder(const QString &name) const;
     // The ".ics" files of a collection, in name order.
     QList<Item> items(const QString &folder) const;
+    // The item entries of a collection, unsorted, from one read of its folder and no look at a
+    // file: what was added, removed or replaced since an earlier read. Nothing when the folder
+    // cannot be read.
+    std::optional<QList<Entry>> itemEntries(const QString &folder) const;
     // The ".ics" files at the root itself, in name order (a calendar exported into the folder
     // rather than into a collection of its own).
     QList<Item> rootItems() const;
@@ -58,6 +68,10 @@ public:
     std::optional<QString> newFolderName() const;
     QString displayNamePath(const QString &folder) const;
     static QByteArray displayNameBytes(const QString &displayName);
+    // The folder holds a collection's own files: its "displayname", its "color" or an item. An
+    // empty folder (a mount point with nothing mounted on it) or one that cannot be read holds
+    // none: the collection is missing, not emptied.
+    bool holdsCollection(const QString &folder) const;
     // The collection is there and this user may add, change and remove its items.
     bool isWritableFolder(const QString &folder) const;
     // Moves the collection to the desktop trash; for a link, only the link goes. Nothing

@@ -980,3 +980,74 @@ TEST_F(RemindersVdirIntegration, ALateMountedDefaultListKeepsItsPlace)
     EXPECT_EQ(QDir(disk + "/work").entryList({"*.ics"}).size(), 1);
     EXPECT_EQ(QDir(root() + "/home").entryList({"*.ics"}).size(), 1);
 }
+
+// A list's folder that holds none of its files (a mount point with nothing mounted on it) is a
+// missing list: it is no list, a start finds nothing gone and keeps the marks; once mounted, the
+// tasks go, once, and are never shown, and Clear completed makes no second record.
+TEST_F(RemindersVdirIntegration, AnEmptyMountPointIsAMissingList)
+{
+    const auto task = [](const QByteArray &uid, const QByteArray &summary) -> QByteArray {
+        return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VTODO\r\nUID:" + uid
+               + "\r\nDTSTAMP:20261201T080000Z\r\nSUMMARY:" + summary + "\r\nSTATUS:COMPLETED\r\n"
+               + "COMPLETED:20261214T090000Z\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+    };
+    const QByteArray rent = task("rent", "Pay rent");
+    const QByteArray plumber = task("plumber", "Call the plumber");
+    put("home/displayname", "Home\n");
+    ASSERT_TRUE(QDir().mkpath(root() + "/work")); // the mount point, nothing mounted yet
+    defaults.setData(RemindersStore::trashKey, TaskTrash::encode({record("Pay rent", "rent.ics", rent),
+                                                                  record("Call the plumber", "plumber.ics", plumber)}));
+    store.start();
+    ASSERT_TRUE(storeSees([&] { return store.lists() == QStringList({"Home"}); }));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(trashOf(store), "Pay rent*, Call the plumber*") << "no verdict while the list is missing";
+
+    put("work/displayname", "Work\n");
+    put("work/rent.ics", rent);
+    put("work/plumber.ics", plumber);
+    ASSERT_TRUE(storeSees([&] {
+        return !QFileInfo::exists(root() + "/work/rent.ics") && !QFileInfo::exists(root() + "/work/plumber.ics")
+               && trashOf(store) == "Pay rent, Call the plumber";
+    })) << trashOf(store).toStdString();
+    ASSERT_TRUE(storeSees([&] { return store.lists() == QStringList({"Home", "Work"}); }));
+    EXPECT_EQ(shown(), "");
+    store.clearCompleted();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(trashOf(store), "Pay rent, Call the plumber");
+}
+
+// A Restore whose list holds a file that cannot be read (a network disk's EIO) cannot know
+// whether that file is the task, so it writes nothing and its record stays; once the file reads,
+// Restore finds the task there and writes no second file of its UID.
+TEST_F(RemindersVdirIntegration, ARestoreThatCannotReadItsListWritesNothingAndKeepsTheRecord)
+{
+    put("work/displayname", "Work\n");
+    put("work/synced.ics", synced(false)); // the task, brought back by a sync under another name
+    defaults.setData(RemindersStore::trashKey,
+                     TaskTrash::encode({record("Renew the passport", "passport.ics", synced(true), false)}));
+    OutsideFile::setFailureForTesting([](const QString &path) { return path.endsWith("/synced.ics") ? EIO : 0; });
+    QStringList log;
+    Log::setSinkForTesting([&log](const QString &line) { log << line; });
+    store.start();
+    const bool read = storeSees([&] { return store.lists() == QStringList({"Work"}); });
+    if (read)
+        store.restore(store.trash().first());
+    const bool told = storeSees([&] { return !log.filter("was not restored").isEmpty(); });
+    OutsideFile::setFailureForTesting({});
+    Log::setSinkForTesting({});
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(told) << log.join('\n').toStdString();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(QFileInfo::exists(root() + "/work/passport.ics"));
+    ASSERT_EQ(store.trashCount(), 1) << "the record went with nothing written";
+    ASSERT_TRUE(store.restoreNote().has_value()) << "the trash says nothing";
+    EXPECT_EQ(store.restoreNote()->kind, RemindersStore::RestoreNote::Kind::listUnreadable);
+
+    store.restore(store.trash().first());
+    ASSERT_TRUE(storeSees([&] { return store.trashCount() == 0; }));
+    EXPECT_EQ(store.alreadyInList(), QString("Renew the passport"));
+    EXPECT_EQ(QDir(root() + "/work").entryList({"*.ics"}), QStringList({"synced.ics"}));
+}

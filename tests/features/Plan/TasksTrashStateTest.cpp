@@ -161,6 +161,14 @@ TEST_F(TasksTrashStateTest, TheTrashSaysWhyARestoreWroteNothing)
                             "Alpha\u201D was not restored: it could not be written into \u201CWork\u201D.");
 
     source.failRestores = false;
+    source.unreadableLists = true;
+    trash.restore(alpha);
+    EXPECT_EQ(trash.note(), "\u201C"
+                            "Alpha\u201D was not restored: a file of \u201CWork\u201D could not be read, so Halyn "
+                            "cannot tell whether the task is there already. Try again once the list reads.");
+    EXPECT_EQ(trash.trashCount(), 1);
+
+    source.unreadableLists = false;
     source.lists.removeLast(); // its folder unmounted
     store.refresh();
     trash.restore(alpha);

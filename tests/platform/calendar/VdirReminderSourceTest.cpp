@@ -1,3 +1,4 @@
+#include "AtomicFile.h"
 #include "BackgroundRunner.h"
 #include "FakeFolderWatcher.h"
 #include "ICalTime.h"
@@ -20,6 +21,7 @@
 #include <QTest>
 #include <QThreadPool>
 #include <future>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 #include <gtest/gtest.h>
@@ -416,6 +418,32 @@ TEST_F(VdirReminderSourceTest, OnlyChangedFilesAreParsedAgain)
     EXPECT_EQ(source.parseCount(), 6);
 }
 
+// A read that fails (a network disk's EIO) is no verdict on the file: nothing is cached, the next
+// fetch reads it again, and a task read before stays as it was read meanwhile. Said once.
+TEST_F(VdirReminderSourceTest, AFailedReadIsNoVerdictAndTheNextFetchReadsAgain)
+{
+    for (const bool readBefore : {false, true}) {
+        SCOPED_TRACE(readBefore ? "changed since it was read" : "never read");
+        QDir(root()).removeRecursively();
+        logged.clear();
+        put("l/t.ics", todo("SUMMARY:Before\r\n"));
+        if (readBefore) {
+            ASSERT_TRUE(item("l/t.ics"));
+        }
+        put("l/t.ics", todo("SUMMARY:After the sync\r\n"));
+        OutsideFile::setFailureForTesting([](const QString &path) { return path.endsWith("/l/t.ics") ? EIO : 0; });
+        const auto during = item("l/t.ics");
+        fetch();
+        OutsideFile::setFailureForTesting({});
+        EXPECT_EQ(during ? during->title : QString("not shown"), readBefore ? "Before" : "not shown");
+        const auto after = item("l/t.ics");
+        EXPECT_EQ(after ? after->title : QString("not shown"), "After the sync");
+        EXPECT_EQ(
+            logged.filter("could not be read").join('\n').toStdString(),
+            "Halyn: reminder file l/t.ics could not be read (Input/output error); read again at the next refresh");
+    }
+}
+
 TEST_F(VdirReminderSourceTest, AStaleAnswerIsDropped)
 {
     put("l/a.ics", todo("SUMMARY:a\r\n"));
@@ -742,35 +770,69 @@ TEST_F(VdirReminderSourceTest, RemovedFilesComeBackAsTheyWere)
 
 // Restore writes nothing into a list where a file holds the task's UID already, changed since
 // (two files of one UID stop a sync of the list): under its old name, another name (its UID
-// folded over two lines), or a tick still on its way; the list's copy stays as it is.
+// folded over two lines), or a tick still on its way; the list's copy stays as it is. While such a
+// file cannot be read (a network disk's EIO), under its old name or another one read by no fetch
+// or by a fetch that failed too, Restore cannot know and writes nothing; once it reads, the next
+// Restore finds the task there.
 TEST_F(VdirReminderSourceTest, RestoreNeverWritesASecondFileOfOneTask)
 {
+    using Restored = ReminderSource::Restored;
     const QByteArray longUid = "3f1b2c9e-0d4a-4e59-9a51-0123456789ab-a-uid-long-enough-to-be-folded@example.org";
     const QByteArray original = todo("SUMMARY:Renew the passport\r\n").replace("UID:x", QByteArray("UID:" + longUid));
     QByteArray edited = original;
     edited.replace("SUMMARY:Renew the passport", "SUMMARY:Renew the passport today");
     QByteArray folded = edited;
     folded.replace(QByteArray("UID:" + longUid), QByteArray("UID:" + longUid.left(40) + "\r\n " + longUid.mid(40)));
-    enum class There { editedUnderItsName, foldedUnderAnother, tickOnItsWay };
-    for (const There there : {There::editedUnderItsName, There::foldedUnderAnother, There::tickOnItsWay}) {
-        SCOPED_TRACE(int(there));
+    enum class There {
+        editedUnderItsName,
+        foldedUnderAnother,
+        tickOnItsWay,
+        unreadableUnderItsName,
+        unreadableUnderAnother,
+        unreadableWhenFetched
+    };
+    struct Case {
+        There there;
+        Restored answer;
+    };
+    for (const Case &c :
+         {Case{There::editedUnderItsName, Restored::alreadyInList},
+          Case{There::foldedUnderAnother, Restored::alreadyInList}, Case{There::tickOnItsWay, Restored::alreadyInList},
+          Case{There::unreadableUnderItsName, Restored::unknown},
+          Case{There::unreadableUnderAnother, Restored::unknown},
+          Case{There::unreadableWhenFetched, Restored::unknown}}) {
+        SCOPED_TRACE(int(c.there));
         QDir(root() + "/l").removeRecursively();
         put("l/t.ics", original);
         const KeptReminder kept{"l", "t.ics", original};
-        std::optional<ReminderSource::Restored> answer;
-        switch (there) {
+        std::optional<Restored> answer;
+        const auto failing = [](const char *name) {
+            OutsideFile::setFailureForTesting([name](const QString &path) { return path.endsWith(name) ? EIO : 0; });
+        };
+        switch (c.there) {
         case There::editedUnderItsName:
             put("l/t.ics", edited);
             break;
+        case There::unreadableUnderItsName:
+            put("l/t.ics", edited);
+            failing("/l/t.ics");
+            break;
         case There::foldedUnderAnother:
+        case There::unreadableUnderAnother:
+        case There::unreadableWhenFetched:
             QFile::remove(root() + "/l/t.ics");
             put("l/synced.ics", folded);
+            if (c.there != There::foldedUnderAnother)
+                failing("/l/synced.ics");
+            if (c.there == There::unreadableWhenFetched) {
+                EXPECT_EQ(fetch().items.size(), 0);
+            }
             break;
         case There::tickOnItsWay: {
             ASSERT_TRUE(item("l/t.ics")); // what the tick starts from
             PoolHold hold;
             ASSERT_EQ(source.toggle("l/t.ics"), true) << "the tick is asked before the restore";
-            source.restore(kept, "l", [&answer](ReminderSource::Restored back) { answer = back; });
+            source.restore(kept, "l", [&answer](Restored back) { answer = back; });
             break;
         }
         }
@@ -778,19 +840,73 @@ TEST_F(VdirReminderSourceTest, RestoreNeverWritesASecondFileOfOneTask)
             answer = restoring(kept, "l");
         else
             ASSERT_TRUE(QTest::qWaitFor([&answer] { return answer.has_value(); }, 5000));
+        OutsideFile::setFailureForTesting({});
         landed();
-        EXPECT_EQ(answer, ReminderSource::Restored::alreadyInList);
+        EXPECT_EQ(answer, c.answer);
+        if (c.answer == Restored::unknown) {
+            EXPECT_EQ(restoring(kept, "l"), Restored::alreadyInList) << "read once it can be";
+        }
         const QStringList files = QDir(root() + "/l").entryList({"*.ics"});
         ASSERT_EQ(files.size(), 1) << files.join(' ').toStdString();
         EXPECT_NE(bytesOf("l/" + files.first()), original) << "the list's copy stays as it is";
     }
 }
 
+// Restores handed over together look at their list once (each file's size and time), however
+// many they are, and still see what a sync writes into it between them: a task synced in under
+// another name while the others land is not written twice. A restore after they settled looks
+// again.
+TEST_F(VdirReminderSourceTest, RestoresHandedOverTogetherLookAtTheirListOnce)
+{
+    const auto task = [](const QString &uid, const char *summary) {
+        return todo(QByteArray("SUMMARY:") + summary + "\r\n").replace("UID:x", QByteArray("UID:" + uid.toUtf8()));
+    };
+    for (int i = 0; i < 200; ++i)
+        put(QString("l/%1.ics").arg(i), task(QString("listed-%1").arg(i), "t"));
+    fetch();
+    QList<KeptReminder> kept;
+    for (int i = 0; i < 10; ++i)
+        kept.append(KeptReminder{"l", QString("kept-%1.ics").arg(i), task(QString("kept-%1").arg(i), "kept")});
+    // As the first of them is written, a sync brings another back under a name of its own.
+    std::mutex syncMutex;
+    QString syncedName;
+    AtomicFile::setObserverForTesting([&](const QString &path) {
+        std::lock_guard<std::mutex> lock(syncMutex);
+        if (!syncedName.isEmpty() || !path.contains("/l/kept-"))
+            return;
+        syncedName = path.endsWith("/kept-0.ics") ? "kept-1.ics" : "kept-0.ics";
+        QFile file(root() + "/l/synced.ics");
+        if (file.open(QIODevice::WriteOnly))
+            file.write(
+                QByteArray(kept[syncedName == "kept-0.ics" ? 0 : 1].content).replace("SUMMARY:kept", "SUMMARY:synced"));
+    });
+    QHash<QString, ReminderSource::Restored> answers;
+    for (const KeptReminder &k : kept)
+        source.restore(k, "l",
+                       [&answers, name = k.name](ReminderSource::Restored back) { answers.insert(name, back); });
+    const bool told = QTest::qWaitFor([&] { return answers.size() == kept.size(); }, 10000);
+    AtomicFile::setObserverForTesting({});
+    ASSERT_TRUE(told);
+    landed();
+    EXPECT_EQ(source.restoreLooks(), 1);
+    for (const KeptReminder &k : kept) {
+        EXPECT_EQ(answers.value(k.name),
+                  k.name == syncedName ? ReminderSource::Restored::alreadyInList : ReminderSource::Restored::back)
+            << k.name.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(root() + "/l/" + syncedName));
+    EXPECT_EQ(QDir(root() + "/l").entryList({"*.ics"}).size(), 200 + 9 + 1);
+
+    QFile::remove(root() + "/l/kept-5.ics");
+    EXPECT_TRUE(restored(kept[5], "l"));
+    EXPECT_EQ(source.restoreLooks(), 2) << "a later restore looks again";
+}
+
 // Removing only reads the file; it goes when the trash lets it go, and only while it is byte for
 // byte as the trash keeps it. Anything else is told apart: the same task changed since (it
 // stays), another task under its name (it stays), no such file in a folder that is there (gone),
-// its folder missing, or a read that failed (a dead mount, a failing disk): no verdict, the file
-// stays.
+// its folder missing or holding none of the list's files (a mount point with nothing mounted on
+// it), or a read that failed (a dead mount, a failing disk): no verdict, the file stays.
 TEST_F(VdirReminderSourceTest, AFileGoesOnlyWhenLetGoAndOnlyAsKept)
 {
     using Discarded = ReminderSource::Discarded;
@@ -813,6 +929,13 @@ TEST_F(VdirReminderSourceTest, AFileGoesOnlyWhenLetGoAndOnlyAsKept)
         {"another task", [&] { put("l/t.ics", other); }, Discarded::elsewhere, other},
         {"too large to be the task", [&] { put("l/t.ics", large); }, Discarded::elsewhere, large},
         {"its list missing", [this] { QDir(root() + "/l").removeRecursively(); }, Discarded::listMissing, {}},
+        {"its list an empty mount point",
+         [this] {
+             QDir(root() + "/l").removeRecursively();
+             QDir().mkpath(root() + "/l");
+         },
+         Discarded::listMissing,
+         {}},
         {"a read that fails",
          [] {
              OutsideFile::setFailureForTesting(
@@ -823,6 +946,7 @@ TEST_F(VdirReminderSourceTest, AFileGoesOnlyWhenLetGoAndOnlyAsKept)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QDir(root()).removeRecursively();
+        put("l/displayname", "Errands\n");
         put("l/t.ics", original);
         const auto first = kept("l/t.ics", limit);
         ASSERT_TRUE(first);

@@ -16,3 +16,14 @@ reminders_store() {
     figure "to-do module memory (MB)" "" "$view_mb"
 }
 bench_case reminders_store
+
+# Restore all of 50 trash records into a list of 5,000 tasks on real files, through the store
+# and the program's source: from the first Restore to the read that shows them all with the
+# trash empty (once per benchmark, in the first session).
+reminders_restore_all() {
+    [ "$session" = 1 ] || return 0
+    local restore
+    restore="$("${HALYN_BUILD_DIR:-build}/tools/restore-bench/restore-bench" 2>/dev/null)"
+    figure "reminders, Restore all of 50 into a list of 5,000 (ms)" "< 1000" "$restore"
+}
+bench_case reminders_restore_all
