@@ -102,6 +102,50 @@ QQuickItem *visibleItem(QQuickItem *root, const QString &name)
     }
     return nullptr;
 }
+
+void visibleItems(QQuickItem *root, const QString &name, QList<QQuickItem *> &found)
+{
+    if (!root || !root->isVisible())
+        return;
+    if (root->objectName() == name)
+        found.append(root);
+    for (QQuickItem *child : root->childItems())
+        visibleItems(child, name, found);
+}
+
+// Why a click on `item` would not reach it now (empty: it would).
+QString notClickable(const QQuickItem *item)
+{
+    if (item->width() <= 0 || item->height() <= 0)
+        return QStringLiteral("not laid out");
+    if (!item->isEnabled())
+        return QStringLiteral("disabled");
+    // A module slot is built beside the one on show, takes no input until it enters, and moves
+    // while it does.
+    for (const QQuickItem *above = item; above; above = above->parentItem()) {
+        const QVariant inPlace = above->property("inPlace");
+        if (inPlace.isValid() && !inPlace.toBool())
+            return QStringLiteral("its module is not in its place");
+    }
+    return {};
+}
+}
+
+TestHooks::Clickable TestHooks::clickable(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> found;
+    visibleItems(root, name, found);
+    if (found.isEmpty())
+        return {std::nullopt, QStringLiteral("none")};
+    QString why;
+    for (const QQuickItem *item : std::as_const(found)) {
+        const QString itemWhy = notClickable(item);
+        if (itemWhy.isEmpty())
+            return {item->mapToScene(QPointF(item->width() / 2, item->height() / 2)), {}};
+        if (why.isEmpty())
+            why = itemWhy;
+    }
+    return {std::nullopt, why};
 }
 
 void TestHooks::readCommands()
@@ -201,6 +245,21 @@ QString TestHooks::run(const QString &command)
         const QPoint centre = item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2)).toPoint();
         const QString text = item->property("text").toString().simplified();
         return QStringLiteral("%1 %2 %3").arg(centre.x()).arg(centre.y()).arg(text).trimmed();
+    }
+    if (command.startsWith(QLatin1String("clickable "))) {
+        auto *panel = qobject_cast<NotchPanel *>(firstPanel());
+        if (!panel || !panel->rootObject())
+            return QStringLiteral("none");
+        const Clickable found = clickable(panel->contentItem(), command.mid(10));
+        if (!found.centre)
+            return found.why == QLatin1String("none") ? found.why : QStringLiteral("not yet: ") + found.why;
+        // Without a compositor the window takes clicks only where it has drawn.
+        if (panel->rootObject()->property("outlineMoving").toBool())
+            return QStringLiteral("not yet: the outline moves");
+        if (!panel->drawnBody().contains(*found.centre))
+            return QStringLiteral("not yet: off the drawn body");
+        const QPoint centre = panel->mapToGlobal(*found.centre).toPoint();
+        return QStringLiteral("%1 %2").arg(centre.x()).arg(centre.y());
     }
     if (command == QLatin1String("outline")) {
         auto *panel = qobject_cast<NotchPanel *>(firstPanel());
