@@ -116,10 +116,6 @@ void visibleItems(QQuickItem *root, const QString &name, QList<QQuickItem *> &fo
 // Why a click on `item` would not reach it now (empty: it would).
 QString notClickable(const QQuickItem *item)
 {
-    if (item->width() <= 0 || item->height() <= 0)
-        return QStringLiteral("not laid out");
-    if (!item->isEnabled())
-        return QStringLiteral("disabled");
     // A module slot is built beside the one on show, takes no input until it enters, and moves
     // while it does.
     for (const QQuickItem *above = item; above; above = above->parentItem()) {
@@ -127,6 +123,10 @@ QString notClickable(const QQuickItem *item)
         if (inPlace.isValid() && !inPlace.toBool())
             return QStringLiteral("its module is not in its place");
     }
+    if (!item->isEnabled())
+        return QStringLiteral("disabled");
+    if (item->width() <= 0 || item->height() <= 0)
+        return QStringLiteral("not laid out");
     return {};
 }
 }

@@ -498,8 +498,9 @@ TEST_F(ExpandedView, AFieldIsClickableOnlyOnceItsModuleIsInItsPlace)
     EXPECT_EQ(clickable().why.toStdString(), "none");
 
     vm.setTab(NotchTab::Notes);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return slot("incoming") != nullptr; }, 5000));
-    ASSERT_TRUE(incubation.stepUntil([&] { return ui.item("noteField") != nullptr; }))
+    // The view's file may still be loading; each turn builds a step of what has been handed over.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return incubation.stepUntil([&] { return ui.item("noteField") != nullptr; }); }, 5000))
         << "the field is made while its module is built";
     ASSERT_TRUE(slot("incoming")) << "still being built";
     EXPECT_FALSE(clickable().centre) << "built beside the module on show";
