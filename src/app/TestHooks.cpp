@@ -116,11 +116,14 @@ void visibleItems(QQuickItem *root, const QString &name, QList<QQuickItem *> &fo
 // Why a click on `item` would not reach it now (empty: it would).
 QString notClickable(const QQuickItem *item)
 {
-    // A module slot is built beside the one on show, takes no input until it enters, and moves
-    // while it does.
+    // A module slot (ModuleSlot.qml) is built beside the one on show, takes no input until it
+    // is shown, and fades in rising to its place, or out sinking, from then on.
     for (const QQuickItem *above = item; above; above = above->parentItem()) {
-        const QVariant inPlace = above->property("inPlace");
-        if (inPlace.isValid() && !inPlace.toBool())
+        const QVariant shown = above->property("shown");
+        const QVariant leaving = above->property("leaving");
+        const QVariant sink = above->property("sink");
+        if (shown.isValid() && leaving.isValid() && sink.isValid()
+            && (!shown.toBool() || leaving.toBool() || sink.toReal() != 0 || above->opacity() < 1))
             return QStringLiteral("its module is not in its place");
     }
     if (!item->isEnabled())

@@ -21,10 +21,6 @@ Item {
     property rect kept
     // How far below its place it is drawn.
     property real sink: 5
-    // Shown in its place, its entering motion over, and taking input until it starts to leave:
-    // what a click aimed at its module waits for (the test hooks' `clickable`).
-    readonly property bool inPlace: arrived && !leaving
-    property bool arrived: false
 
     opacity: 0
     enabled: shown && !leaving
@@ -44,7 +40,6 @@ Item {
 
     // The slot shows in its place (at the end of the entering motion).
     signal entered()
-    onEntered: arrived = true
 
     // The slot and its module are going (at the end of the leaving fade).
     signal gone()

@@ -513,7 +513,8 @@ TEST_F(ExpandedView, AFieldIsClickableOnlyOnceItsModuleIsInItsPlace)
     ASSERT_LT(entering->opacity(), 1) << "the switch moves";
     EXPECT_FALSE(clickable().centre) << "while it enters";
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return entering->property("inPlace").toBool(); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return entering->opacity() == 1 && entering->property("sink").toReal() == 0; }, 5000));
     const TestHooks::Clickable found = clickable();
     ASSERT_TRUE(found.centre) << found.why.toStdString();
     QQuickItem *field = ui.item("noteField");
