@@ -102,6 +102,53 @@ QQuickItem *visibleItem(QQuickItem *root, const QString &name)
     }
     return nullptr;
 }
+
+void visibleItems(QQuickItem *root, const QString &name, QList<QQuickItem *> &found)
+{
+    if (!root || !root->isVisible())
+        return;
+    if (root->objectName() == name)
+        found.append(root);
+    for (QQuickItem *child : root->childItems())
+        visibleItems(child, name, found);
+}
+
+// Why a click on `item` would not reach it now (empty: it would).
+QString notClickable(const QQuickItem *item)
+{
+    // A module slot (ModuleSlot.qml) is built beside the one on show, takes no input until it
+    // is shown, and fades in rising to its place, or out sinking, from then on.
+    for (const QQuickItem *above = item; above; above = above->parentItem()) {
+        const QVariant shown = above->property("shown");
+        const QVariant leaving = above->property("leaving");
+        const QVariant sink = above->property("sink");
+        if (shown.isValid() && leaving.isValid() && sink.isValid()
+            && (!shown.toBool() || leaving.toBool() || sink.toReal() != 0 || above->opacity() < 1))
+            return QStringLiteral("its module is not in its place");
+    }
+    if (!item->isEnabled())
+        return QStringLiteral("disabled");
+    if (item->width() <= 0 || item->height() <= 0)
+        return QStringLiteral("not laid out");
+    return {};
+}
+}
+
+TestHooks::Clickable TestHooks::clickable(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> found;
+    visibleItems(root, name, found);
+    if (found.isEmpty())
+        return {std::nullopt, QStringLiteral("none")};
+    QString why;
+    for (const QQuickItem *item : std::as_const(found)) {
+        const QString itemWhy = notClickable(item);
+        if (itemWhy.isEmpty())
+            return {item->mapToScene(QPointF(item->width() / 2, item->height() / 2)), {}};
+        if (why.isEmpty())
+            why = itemWhy;
+    }
+    return {std::nullopt, why};
 }
 
 void TestHooks::readCommands()
@@ -201,6 +248,21 @@ QString TestHooks::run(const QString &command)
         const QPoint centre = item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2)).toPoint();
         const QString text = item->property("text").toString().simplified();
         return QStringLiteral("%1 %2 %3").arg(centre.x()).arg(centre.y()).arg(text).trimmed();
+    }
+    if (command.startsWith(QLatin1String("clickable "))) {
+        auto *panel = qobject_cast<NotchPanel *>(firstPanel());
+        if (!panel || !panel->rootObject())
+            return QStringLiteral("none");
+        const Clickable found = clickable(panel->contentItem(), command.mid(10));
+        if (!found.centre)
+            return found.why == QLatin1String("none") ? found.why : QStringLiteral("not yet: ") + found.why;
+        // Without a compositor the window takes clicks only where it has drawn.
+        if (panel->rootObject()->property("outlineMoving").toBool())
+            return QStringLiteral("not yet: the outline moves");
+        if (!panel->drawnBody().contains(*found.centre))
+            return QStringLiteral("not yet: off the drawn body");
+        const QPoint centre = panel->mapToGlobal(*found.centre).toPoint();
+        return QStringLiteral("%1 %2").arg(centre.x()).arg(centre.y());
     }
     if (command == QLatin1String("outline")) {
         auto *panel = qobject_cast<NotchPanel *>(firstPanel());

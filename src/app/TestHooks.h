@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,7 @@ class FrameRecorder;
 class NotchViewModel;
 class TrayMenu;
 class TrayStatusItem;
+class QQuickItem;
 class QQuickWindow;
 class QSocketNotifier;
 
@@ -42,6 +44,10 @@ class QSocketNotifier;
 //   pid            this process's id                             → "<pid>"
 //   item <name>    the first panel's visible item of that objectName: its centre on the
 //                  screen and its text, if it has one            → "<x> <y> <text>" | "none"
+//   clickable <name>  where a click on that item lands once it takes one: enabled and sized, its
+//                  module shown in its place (its ModuleSlot shown, risen and opaque), the outline still and the
+//                  centre on the drawn body                      → "<x> <y>" | "not yet: <why>" |
+//                  "none"
 //   outline        the first panel's drawn body on the screen, and whether its outline is still
 //                  animating (without a compositor the window takes clicks only where it has
 //                  drawn)                                        → "<x> <y> <width> <height>
@@ -72,6 +78,14 @@ public:
     // or https base address that answers each one's paths). Honoured only with the hooks on;
     // empty without them, and for anything else.
     static QUrl benchWeb();
+    // Under `root`, the visible item of that objectName that takes a click now: enabled, sized,
+    // and inside no module slot that is still being built, entering or leaving. `centre` in the
+    // scene when there is one; else `why` says what it still waits for ("none": no such item).
+    struct Clickable {
+        std::optional<QPointF> centre;
+        QString why;
+    };
+    static Clickable clickable(QQuickItem *root, const QString &name);
     TestHooks(AppDelegate &delegate, std::function<TrayStatusItem *()> tray, QObject *parent = nullptr);
 
     // More commands, asked in turn for a line none of the above is: the answer, or nullopt when

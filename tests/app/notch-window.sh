@@ -170,10 +170,8 @@ typed() {
     read -r _ _ answer <<<"$answer"
     echo "$answer"
 }
-for _ in $(seq 100); do
-    [ "$(ask 'item search')" != none ] && break
-    sleep 0.1
-done
+# Typed once the Launcher is in its place: its field has the keys only from then on.
+await_clickable search
 xdotool type --delay 30 xte
 for _ in $(seq 50); do
     [ "$(typed)" = xte ] && break

@@ -140,10 +140,14 @@ await_field() {
     fail "the add bar never read '$1' (item: $answer)"
 }
 
+# The checks run in Debian's own python3 (setup.sh's): a version manager's shim first in PATH
+# (pyenv's) costs seconds of forks per call on a loaded machine.
+python=/usr/bin/python3
+
 # With halyn stopped: each task is its file, as it was, or a record of the trash in
 # defaults.json whose item is that file (its UID and DESCRIPTION with it).
 check_every_task_kept() {
-    python3 - "$XDG_CONFIG_HOME/Halyn/defaults.json" "$(list_dir)" "$home/originals" "$task_count" "$1" <<'EOF'
+    "$python" - "$XDG_CONFIG_HOME/Halyn/defaults.json" "$(list_dir)" "$home/originals" "$task_count" "$1" <<'EOF'
 import base64, json, os, sys
 defaults, folder, originals, count, when = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5]
 records = []
@@ -191,7 +195,7 @@ check_restored() {
 
 # With halyn stopped: the names of the tasks that are both a file and a trash record.
 files_also_trashed() {
-    python3 - "$XDG_CONFIG_HOME/Halyn/defaults.json" "$(list_dir)" <<'EOF2'
+    "$python" - "$XDG_CONFIG_HOME/Halyn/defaults.json" "$(list_dir)" <<'EOF2'
 import base64, json, os, sys
 values = json.load(open(sys.argv[1]))
 records = json.loads(base64.b64decode(values["taskTrash"]["$data"])) if "taskTrash" in values else []
@@ -204,7 +208,7 @@ EOF2
 # file go once, keeps the one a sync changed meanwhile (its record leaves), and Restore writes
 # no second file of a task a sync brought back under another name: every task is one file.
 check_finished_at_start() {
-    local both changed back i name uids
+    local both changed back uids wrong
     both=$(files_also_trashed)
     [ -n "$both" ] || fail "no task is both a file and a record: the kill came after every unlink"
     echo "after the kill $(wc -l <<<"$both") tasks are both a file and a trash record"
@@ -228,11 +232,10 @@ check_finished_at_start() {
     [ "$(files_left)" = "$task_count" ] || fail "$(files_left) files for $task_count tasks after Restore"
     uids=$(cat "$(list_dir)"/*.ics | grep -a '^UID:' | sort | uniq -d)
     [ -z "$uids" ] || fail "two files share a UID after Restore: $uids"
-    for ((i = 1; i <= task_count; i++)); do
-        name=task-$i.ics
-        [ "$name" = "$back" ] && name=synced-$back
-        cmp -s "$home/originals/task-$i.ics" "$(list_dir)/$name" || fail "task $i is not as it should be after Restore"
-    done
+    # Each original's SHA-256 against its file (the one a sync brought back under its own name),
+    # in one go: a process per task is seconds on a loaded machine.
+    wrong=$(cd "$home/originals" && sha256sum task-*.ics | sed "s/  $back\$/  synced-$back/" \
+        | (cd "$(list_dir)" && sha256sum --check --quiet 2>&1)) || fail "tasks are not as they should be after Restore: $wrong"
     echo "after the kill: Restore gave every task back once, no two files share a UID"
 }
 

@@ -99,35 +99,28 @@ await_panel() {
 }
 
 # Opens the panel on the tab $1 (the pointer over it keeps it open) and clicks into its item $2,
-# once it is built and clickable.
+# once it takes the click.
 click_into() {
     [ "$(ask open)" = ok ] || fail "no panel to open"
     await_panel open
     xdotool mousemove 960 150
     [ "$(ask "tab $1")" != "no tab" ] || fail "no $1 tab"
-    for _ in $(seq 100); do
-        [ "$(ask "item $2")" != none ] && break
-        sleep 0.1
-    done
     await_clickable "$2"
     xdotool mousemove "$click_x" "$click_y" click 1
 }
 
-# Without a compositor the panel's window takes clicks only where it has drawn so far. Waits
-# (10 s at most) until the first panel's outline has stopped moving, then sets click_x and
-# click_y to the centre of its item named $1, failing unless that lies on the drawn body.
+# Waits (20 s at most: a module is built across frames, which a loaded machine spreads over
+# seconds) until halyn says its item named $1 takes a click (the hook `clickable`: its module
+# shown in its place, the item enabled, the outline still and the centre on the drawn body, as
+# without a compositor the window takes clicks only where it has drawn), then sets click_x and
+# click_y to that centre.
 await_clickable() {
-    local outline= answer left top width height
-    for _ in $(seq 100); do
-        outline=$(ask outline)
-        [ "${outline##* }" = still ] && break
+    local answer=
+    for _ in $(seq 200); do
+        answer=$(ask "clickable $1")
+        [[ "$answer" =~ ^[0-9]+\ [0-9]+$ ]] && break
         sleep 0.1
     done
-    [ "${outline##* }" = still ] || fail "the open panel never came to rest (outline: $outline)"
-    answer=$(ask "item $1")
-    [ "$answer" != none ] || fail "no $1 in the open panel"
-    read -r click_x click_y _ <<<"$answer"
-    read -r left top width height _ <<<"$outline"
-    ((click_x >= left && click_x < left + width && click_y >= top && click_y < top + height)) \
-        || fail "$1 ($click_x, $click_y) lies outside the drawn panel ($outline)"
+    [[ "$answer" =~ ^[0-9]+\ [0-9]+$ ]] || fail "$1 never took a click ($answer; outline: $(ask outline))"
+    read -r click_x click_y <<<"$answer"
 }

@@ -13,6 +13,7 @@
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 template <typename Condition>
@@ -27,20 +28,27 @@ bool waitFor(Condition condition, int ms = 10000)
     return true;
 }
 
-// Runs a program while this process keeps serving X (the clipboard is ours to hand out).
-QByteArray run(const QString &program, const QStringList &arguments)
+// Runs a program to its end while this process keeps serving X (the clipboard is ours to hand
+// out): its standard output, or nullopt when it did not start, did not end within 30 s or
+// failed. A click is sent by such a program: one cut short, or never started, sends none, and
+// the pick it was for would wait in vain.
+std::optional<QByteArray> run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForStarted(5000))
-        return "(" + program.toUtf8() + " did not start)";
-    waitFor([&] { return process.state() == QProcess::NotRunning; });
+    if (!waitFor([&] { return process.state() == QProcess::NotRunning; }, 30000)) {
+        process.kill();
+        process.waitForFinished();
+        return std::nullopt;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
     return process.readAllStandardOutput();
 }
 
 class ColorPickerOnX11 : public testing::Test {
 protected:
-    static void SetUpTestSuite() { run("xsetroot", {"-solid", "#3366cc"}); }
+    static void SetUpTestSuite() { ASSERT_TRUE(run("xsetroot", {"-solid", "#3366cc"})); }
     ~ColorPickerOnX11() override { QThreadPool::globalInstance()->waitForDone(); }
 
     // Starts a pick and waits until the overlay holds the grabs.
@@ -62,16 +70,17 @@ protected:
 TEST_F(ColorPickerOnX11, AClickRecordsThePixelAndCopiesItsHex)
 {
     ASSERT_TRUE(sampler.canPick());
-    run("xdotool", {"mousemove", "300", "200"});
+    ASSERT_TRUE(run("xdotool", {"mousemove", "300", "200"}));
     startPick();
-    run("xdotool", {"click", "1"});
-    ASSERT_TRUE(waitFor([&] { return store.count() == 1; }));
+    ASSERT_TRUE(run("xdotool", {"click", "1"})) << "no click was sent";
+    ASSERT_TRUE(waitFor([&] { return store.count() == 1; }))
+        << (sampler.isPicking() ? "the overlay never took the click" : "the pick ended without a colour");
     const SampledColor color = store.history().first();
     EXPECT_DOUBLE_EQ(color.r, 0x33 / 255.0);
     EXPECT_DOUBLE_EQ(color.g, 0x66 / 255.0);
     EXPECT_DOUBLE_EQ(color.b, 0xcc / 255.0);
     EXPECT_EQ(color.hex(), "#3366CC");
-    EXPECT_EQ(run("xclip", {"-o", "-selection", "clipboard"}), "#3366CC");
+    EXPECT_EQ(run("xclip", {"-o", "-selection", "clipboard"}).value_or("(xclip failed)"), "#3366CC");
     EXPECT_FALSE(sampler.isPicking());
 }
 
@@ -80,10 +89,10 @@ TEST_F(ColorPickerOnX11, EscapeAndARightClickRecordNothingAndKeepTheClipboard)
     clipboard.writeText("kept");
     for (const QStringList &cancel : {QStringList{"key", "Escape"}, QStringList{"click", "3"}}) {
         startPick();
-        run("xdotool", cancel);
+        ASSERT_TRUE(run("xdotool", cancel)) << cancel.join(' ').toStdString() << ": not sent";
         ASSERT_TRUE(waitFor([&] { return !sampler.isPicking(); })) << cancel.join(' ').toStdString();
         QCoreApplication::processEvents();
         EXPECT_EQ(store.count(), 0);
-        EXPECT_EQ(run("xclip", {"-o", "-selection", "clipboard"}), "kept");
+        EXPECT_EQ(run("xclip", {"-o", "-selection", "clipboard"}).value_or("(xclip failed)"), "kept");
     }
 }

@@ -22,6 +22,7 @@
 #include "design/HoverRegion.h"
 #include "design/ToolTipText.h"
 #include "SettingsStore.h"
+#include "TestHooks.h"
 #include "UpdateChecker.h"
 #include "UserDefaults.h"
 #include "expanded/ExpandedPanel.h"
@@ -478,6 +479,50 @@ TEST_F(ExpandedView, ASwitchKeepsOneModuleShown)
         EXPECT_EQ(changes.size(), c.replaced ? 1 : 0) << c.name << ": the old module gives way to the last asked alone";
         EXPECT_EQ(before.isNull(), c.replaced) << c.name;
     }
+}
+}
+
+namespace expandedview_tests {
+// The end-to-end scripts click a field only once the hooks call it clickable: while its module
+// is built beside the one on show, and while it enters, the field is in the scene, visible, but
+// takes no click where the scene shows it yet.
+TEST_F(ExpandedView, AFieldIsClickableOnlyOnceItsModuleIsInItsPlace)
+{
+    ASSERT_TRUE(view.rootObject()->setProperty("incubatesModules", true));
+    HeldIncubation incubation;
+    view.engine()->setIncubationController(&incubation);
+    const auto restore = qScopeGuard([&] { view.engine()->setIncubationController(view.incubationController()); });
+    QQuickItem *router = ui.item("moduleRouter");
+    const auto slot = [&](const char *which) { return router->property(which).value<QQuickItem *>(); };
+    const auto clickable = [&] { return TestHooks::clickable(view.contentItem(), QStringLiteral("noteField")); };
+    EXPECT_EQ(clickable().why.toStdString(), "none");
+
+    vm.setTab(NotchTab::Notes);
+    // The view's file may still be loading; each turn builds a step of what has been handed over.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return incubation.stepUntil([&] { return ui.item("noteField") != nullptr; }); }, 5000))
+        << "the field is made while its module is built";
+    ASSERT_TRUE(slot("incoming")) << "still being built";
+    EXPECT_FALSE(clickable().centre) << "built beside the module on show";
+    EXPECT_EQ(clickable().why.toStdString(), "its module is not in its place");
+
+    incubation.finish();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !slot("incoming"); }, 5000));
+    QQuickItem *entering = slot("current");
+    ASSERT_TRUE(entering);
+    ASSERT_LT(entering->opacity(), 1) << "the switch moves";
+    EXPECT_FALSE(clickable().centre) << "while it enters";
+
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return entering->opacity() == 1 && entering->property("sink").toReal() == 0; }, 5000));
+    const TestHooks::Clickable found = clickable();
+    ASSERT_TRUE(found.centre) << found.why.toStdString();
+    QQuickItem *field = ui.item("noteField");
+    EXPECT_EQ(*found.centre, field->mapToScene(QPointF(field->width() / 2, field->height() / 2)));
+    EXPECT_EQ(entering->opacity(), 1);
+
+    field->setEnabled(false);
+    EXPECT_EQ(clickable().why.toStdString(), "disabled");
 }
 }
 
