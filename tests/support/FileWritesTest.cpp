@@ -228,6 +228,19 @@ bool waits(pid_t thread)
     const qsizetype end = line.lastIndexOf(')');
     return end > 0 && end + 2 < line.size() && line[end + 2] == 'S';
 }
+
+// Lets `gate` go once the calling thread sleeps (in a flush waiting for the pool), at most ten
+// seconds on.
+std::thread releaseOnceWaiting(QSemaphore &gate)
+{
+    const pid_t caller = pid_t(syscall(SYS_gettid));
+    return std::thread([caller, &gate] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!waits(caller) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        gate.release();
+    });
+}
 }
 
 // The flush at quit writes what waits, but a job the pool is running when it comes is waited
@@ -253,14 +266,7 @@ TEST_F(FileWritesTest, AJobUnderWayWhenTheFlushComesRunsOnce)
         return true;
     });
     started.acquire();
-    // Let the job go on only once the flush waits for it.
-    const pid_t main = pid_t(syscall(SYS_gettid));
-    std::thread releaser([&] {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!waits(main) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
-        gate.release();
-    });
+    std::thread releaser = releaseOnceWaiting(gate); // the job goes on only once the flush waits for it
     EXPECT_TRUE(writes.flush());
     releaser.join();
     EXPECT_EQ(runs, 1);
@@ -342,13 +348,7 @@ TEST_F(FileWritesTest, ARemovalAfterAWriteNotYetOnDiskIsMadeAtQuit)
                 return AtomicFile::remove(f.path(), error);
             },
             [&](bool w) { told.append(w); }, FileWrites::AtQuit::mayLeave);
-        const pid_t main = pid_t(syscall(SYS_gettid));
-        std::thread releaser([&] {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (!waits(main) && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::yield();
-            gate.release();
-        });
+        std::thread releaser = releaseOnceWaiting(gate);
         EXPECT_TRUE(writes.flush());
         releaser.join();
         EXPECT_EQ(removals, 1) << "made by the flush";

@@ -11,6 +11,7 @@
 #include "BackgroundRunner.h"
 #include "Clock.h"
 #include "FeatureRegistry.h"
+#include "ForwardingReminderSource.h"
 #include "InotifyFolderWatcher.h"
 #include "QmlRegistration.h"
 #include "RemindersStore.h"
@@ -68,13 +69,9 @@ void write(const QString &path, const QByteArray &bytes)
 }
 
 // The reminders source as the program has it, timing the store's work with each answer.
-class TimedSource final : public ReminderSource {
+class TimedSource final : public ForwardingReminderSource {
 public:
-    explicit TimedSource(ReminderSource &inner) : m_inner(inner)
-    {
-        connect(&inner, &ReminderSource::changed, this, &ReminderSource::changed);
-    }
-    bool checkAccess() override { return m_inner.checkAccess(); }
+    using ForwardingReminderSource::ForwardingReminderSource;
     void fetch(std::function<void(ReminderSnapshot)> done) override
     {
         m_inner.fetch([this, done = std::move(done)](ReminderSnapshot snapshot) {
@@ -84,34 +81,9 @@ public:
             merges.push_back(ms(t));
         });
     }
-    void startWatching() override { m_inner.startWatching(); }
-    bool isWatching() const override { return m_inner.isWatching(); }
-    bool add(const QString &l, const QString &t, const std::optional<QDateTime> &d,
-             std::function<void(bool)> landed = {}) override
-    {
-        return m_inner.add(l, t, d, std::move(landed));
-    }
-    std::optional<bool> toggle(const QString &id) override { return m_inner.toggle(id); }
-    void remove(const QString &id, qint64 keepLimit, Removed done) override
-    {
-        m_inner.remove(id, keepLimit, std::move(done));
-    }
-    void discard(const KeptReminder &kept, std::function<void(Discarded)> done) override
-    {
-        m_inner.discard(kept, std::move(done));
-    }
-    void restore(const KeptReminder &kept, const QString &listId, std::function<void(Restored)> done) override
-    {
-        m_inner.restore(kept, listId, std::move(done));
-    }
-    std::optional<QString> createList(const QString &title) override { return m_inner.createList(title); }
-    bool deleteList(const QString &id) override { return m_inner.deleteList(id); }
     QString folder() const override { return {}; }
 
     std::vector<double> merges;
-
-private:
-    ReminderSource &m_inner;
 };
 
 // Waits for `signal` of `sender`, at most ten seconds.

@@ -8,6 +8,7 @@
 // usage: restore-bench [folder] [runs]
 #include "BackgroundRunner.h"
 #include "Clock.h"
+#include "ForwardingReminderSource.h"
 #include "InotifyFolderWatcher.h"
 #include "RemindersStore.h"
 #include "Scheduler.h"
@@ -41,13 +42,9 @@ bool write(const QString &path, const QByteArray &bytes)
 }
 
 // The program's source, telling each read it answers with.
-class WatchedSource final : public ReminderSource {
+class WatchedSource final : public ForwardingReminderSource {
 public:
-    explicit WatchedSource(ReminderSource &inner) : m_inner(inner)
-    {
-        connect(&inner, &ReminderSource::changed, this, &ReminderSource::changed);
-    }
-    bool checkAccess() override { return m_inner.checkAccess(); }
+    using ForwardingReminderSource::ForwardingReminderSource;
     void fetch(std::function<void(ReminderSnapshot)> done) override
     {
         m_inner.fetch([this, done = std::move(done)](ReminderSnapshot snapshot) {
@@ -57,36 +54,9 @@ public:
                 read(items);
         });
     }
-    void startWatching() override { m_inner.startWatching(); }
-    bool isWatching() const override { return m_inner.isWatching(); }
-    bool add(const QString &l, const QString &t, const std::optional<QDateTime> &d,
-             std::function<void(bool)> landed = {}) override
-    {
-        return m_inner.add(l, t, d, std::move(landed));
-    }
-    std::optional<bool> toggle(const QString &id) override { return m_inner.toggle(id); }
-    void remove(const QString &id, qint64 keepLimit, Removed done) override
-    {
-        m_inner.remove(id, keepLimit, std::move(done));
-    }
-    void discard(const KeptReminder &kept, std::function<void(Discarded)> done) override
-    {
-        m_inner.discard(kept, std::move(done));
-    }
-    void restore(const KeptReminder &kept, const QString &listId, std::function<void(Restored)> done) override
-    {
-        m_inner.restore(kept, listId, std::move(done));
-    }
-    std::optional<QString> createList(const QString &title) override { return m_inner.createList(title); }
-    bool deleteList(const QString &id) override { return m_inner.deleteList(id); }
-    QString folder() const override { return m_inner.folder(); }
-    bool flush() override { return m_inner.flush(); }
 
     // Told after the store took each read: how many tasks it held.
     std::function<void(qsizetype items)> read;
-
-private:
-    ReminderSource &m_inner;
 };
 
 // Runs the event loop until `done` holds, checked after each read; false after a minute.
