@@ -211,16 +211,20 @@ void RemindersTrash::readyToRestore(const TrashedTask &record, std::function<voi
     m_releasing.remove(record.id);
     m_toFinish.removeAll(record.id);
     m_waiting.remove(record.id);
-    m_leaving.remove(record.kept.id());
     if (!marked(record.id)) {
+        m_leaving.remove(record.kept.id());
         go(true);
         return;
     }
     unmark(record.id);
+    // Hidden until its unmarked record is on disk: a read meanwhile would show a task that a
+    // failed save hides again.
     m_defaults.whenSaved([self = QPointer<RemindersTrash>(this), record, go = std::move(go)](bool onDisk) {
         // The disk keeps it marked: so does the trash, or a second Restore would write it back
         // for the next start to take again.
-        if (!onDisk && self)
+        if (self && onDisk)
+            self->m_leaving.remove(record.kept.id());
+        else if (self)
             self->markAgain(record);
         go(onDisk);
     });

@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTest>
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -1356,6 +1357,8 @@ TEST(RemindersStoreTrash, ARestoreTheTrashCannotRecordIsRefusedEveryTime)
         EXPECT_EQ(itemIds(source).size(), 3);
     }
 
+    // A failed save still on the pool would make the folder where the blocker was.
+    QThreadPool::globalInstance()->waitForDone();
     ASSERT_TRUE(QFile::remove(config));
     ASSERT_TRUE(QDir(dir.path()).rename("config.away", "config"));
     ASSERT_TRUE(defaults.synchronize());
