@@ -185,8 +185,10 @@ void NotchController::handleStateChange()
         m_hoverBus->send(std::nullopt);
         m_music->stopVolumeMonitoring();
         m_platform.panels->releaseFocus(*m_panel);
-        m_releaseWork =
-            m_platform.scheduler->after(releaseDelay, [this] { m_platform.releaseMemory(m_platform.engine); });
+        m_releaseWork = m_platform.scheduler->after(releaseDelay, [this] {
+            m_panel->releaseOpenDrawings();
+            m_platform.releaseMemory(m_platform.engine);
+        });
     }
 }
 

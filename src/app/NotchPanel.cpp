@@ -1,6 +1,7 @@
 #include "NotchPanel.h"
 #include "PanelWindowSystem.h"
 #include "design/NotchShape.h"
+#include "design/NotchShapeItem.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -28,6 +29,14 @@ void NotchPanel::place(const QRectF &frame)
 {
     m_frame = frame.toAlignedRect();
     applyGeometry();
+}
+
+void NotchPanel::releaseOpenDrawings()
+{
+    if (QQuickItem *root = rootObject()) {
+        for (NotchShapeItem *shape : root->findChildren<NotchShapeItem *>())
+            shape->releaseKeptShadows();
+    }
 }
 
 void NotchPanel::setFullHeight(bool full)

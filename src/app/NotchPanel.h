@@ -71,6 +71,8 @@ public:
     // open content gone): the window keeps only the notch's strip until the next opening.
     Q_INVOKABLE void closedAtRest() { setFullHeight(false); }
     bool isFullHeight() const { return m_fullHeight; }
+    // Gives back what the views keep only to redraw the open panel quickly (its shadows' blurs).
+    void releaseOpenDrawings();
     void setClosedHeight(int closedHeight);
 
 protected:

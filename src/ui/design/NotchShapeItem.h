@@ -52,6 +52,9 @@ public:
     bool moving() const { return m_moving; }
     void setMoving(bool moving);
     const RestingShadow &shadow() const { return m_shadow; }
+    // Forgets the kept blurs (the open panel's, about 1 MB) once the panel has closed for good:
+    // the next opening blurs again, as the first one does.
+    void releaseKeptShadows() { m_shadow.clear(); }
 
     // The outline in item coordinates.
     Q_INVOKABLE QRectF shapeRect() const;

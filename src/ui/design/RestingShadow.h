@@ -10,7 +10,8 @@ class QPainter;
 // The blurred outline (shadow or glow) of a notch body, blurred only when the outline rests.
 //
 // At rest the shadow is exact: one blur per resting shape, and the last few resting shapes are
-// kept, so going back and forth between the closed and the open notch blurs nothing. While the
+// kept, so going back and forth between the closed and the open notch blurs nothing until the
+// closed panel gives its memory back (NotchShapeItem::releaseKeptShadows). While the
 // outline moves (the open animation), nothing is blurred: the two kept shadows nearest to the
 // moving shape are stretched to its size and crossfaded. Stretching is nine-slice: the blur of
 // an outline with straight sides is the same all along them, so repeating the middle row and

@@ -7,6 +7,7 @@
 #include "NotchRules.h"
 #include "NotchViewModel.h"
 #include "design/HoverBus.h"
+#include "design/NotchShapeItem.h"
 
 #include <gtest/gtest.h>
 
@@ -527,6 +528,43 @@ TEST_F(NotchControllerTest, WhatAReplacedModuleViewHeldIsGivenBackWhileOpen)
     vm.moduleViewLeft();
     f.scheduler.advance(NotchController::releaseDelay + 1);
     EXPECT_EQ(releases, 2);
+}
+
+// The open panel's shadow is blurred once at rest and kept, so closing and opening again within
+// the release's delay blurs nothing; the release then gives the kept blurs back with the views.
+TEST_F(NotchControllerTest, TheOpenPanelsShadowIsKeptUntilTheReleaseAfterTheClose)
+{
+    auto c = make();
+    NotchPanel &panel = c->panel();
+    auto *body = panel.rootObject()->findChild<NotchShapeItem *>(QStringLiteral("notchBody"));
+    ASSERT_TRUE(body);
+    const auto openAtRest = [&] {
+        c->vm().open(NotchTab::NowPlaying);
+        return QTest::qWaitFor(
+            [&] {
+                panel.grabWindow();
+                return !body->moving() && body->shadow().keptBytes() > 0;
+            },
+            5000);
+    };
+    const auto closedAtRest = [&] {
+        c->vm().close();
+        return QTest::qWaitFor([&] { return !panel.isFullHeight(); }, 5000);
+    };
+
+    ASSERT_TRUE(openAtRest());
+    const int blurs = body->shadow().blurCount();
+    ASSERT_TRUE(closedAtRest());
+    f.scheduler.advance(NotchController::releaseDelay - 0.1);
+    EXPECT_GT(body->shadow().keptBytes(), 0);
+    ASSERT_TRUE(openAtRest());
+    EXPECT_EQ(body->shadow().blurCount(), blurs) << "opened again before the release: nothing blurred";
+
+    ASSERT_TRUE(closedAtRest());
+    f.scheduler.advance(NotchController::releaseDelay + 0.1);
+    EXPECT_EQ(body->shadow().keptBytes(), 0);
+    ASSERT_TRUE(openAtRest());
+    EXPECT_GT(body->shadow().blurCount(), blurs);
 }
 
 // A visit of Code Hosting, through the whole panel (the root view's loaders, the first module
