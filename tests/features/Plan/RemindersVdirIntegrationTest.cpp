@@ -203,6 +203,20 @@ protected:
                 KeptReminder{"work", name, bytes},
                 removing};
     }
+    // Plain tasks of another program in "Work", one file each named by its title, and a record of
+    // each marked as being removed (a removal cut short).
+    QList<TrashedTask> removalsUnderWay(std::initializer_list<const char *> names)
+    {
+        QList<TrashedTask> records;
+        for (const char *name : names) {
+            const QByteArray bytes =
+                "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VTODO\r\nUID:" + QByteArray(name)
+                + "\r\nDTSTAMP:20261201T080000Z\r\nSUMMARY:" + name + "\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+            put(QString("work/%1.ics").arg(name), bytes);
+            records.append(record(name, QString("%1.ics").arg(name), bytes));
+        }
+        return records;
+    }
     // The titles shown, sorted, and the trash's records (a marked one with "*").
     QString shown() const
     {
@@ -789,14 +803,7 @@ TEST_F(RemindersVdirIntegration, ARestoreWaitsForItsListToBeMountedAgain)
 TEST_F(RemindersVdirIntegration, ARestoreTheTrashCannotSaveIsRefusedEveryTime)
 {
     put("work/displayname", "Work\n");
-    QList<TrashedTask> records;
-    for (const char *name : {"milk", "bread", "eggs"}) {
-        const QByteArray bytes =
-            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VTODO\r\nUID:" + QByteArray(name)
-            + "\r\nDTSTAMP:20261201T080000Z\r\nSUMMARY:" + name + "\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
-        put(QString("work/%1.ics").arg(name), bytes);
-        records.append(record(name, QString("%1.ics").arg(name), bytes));
-    }
+    const QList<TrashedTask> records = removalsUnderWay({"milk", "bread", "eggs"});
     QTemporaryDir config;
     const QString file = config.filePath("Halyn/defaults.json");
     {
@@ -853,14 +860,7 @@ TEST_F(RemindersVdirIntegration, ARestoreTheTrashCannotSaveIsRefusedEveryTime)
 TEST_F(RemindersVdirIntegration, EmptyTrashFinishesWhatIsUnderWayAndHidesNothingWithoutARecord)
 {
     put("work/displayname", "Work\n");
-    QList<TrashedTask> records;
-    for (const char *name : {"milk", "bread", "eggs"}) {
-        const QByteArray bytes =
-            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VTODO\r\nUID:" + QByteArray(name)
-            + "\r\nDTSTAMP:20261201T080000Z\r\nSUMMARY:" + name + "\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
-        put(QString("work/%1.ics").arg(name), bytes);
-        records.append(record(name, QString("%1.ics").arg(name), bytes));
-    }
+    const QList<TrashedTask> records = removalsUnderWay({"milk", "bread", "eggs"});
     put("work/passport.ics", synced(false));
     defaults.setData(RemindersStore::trashKey, TaskTrash::encode(records));
     {

@@ -81,6 +81,15 @@ protected:
         return *features.get<T>();
     }
 
+    // Every hover region under `under`, those of delegates too, follows `bus`.
+    static void followBus(QQuickItem *under, HoverBus &bus)
+    {
+        if (auto *region = qobject_cast<HoverRegion *>(under))
+            region->setBus(&bus);
+        for (QQuickItem *child : under->childItems())
+            followBus(child, bus);
+    }
+
     FakeAudioServer &audio = layers.audio;
     QuickViewHarness ui;
     QQuickView &view = ui.view;
@@ -320,15 +329,8 @@ namespace expandedview_tests {
 TEST_F(ExpandedView, HoveringARailOrHeaderButtonShowsOneHelpTextInsideThePanel)
 {
     HoverBus bus;
-    // Every hover region of the view, those of delegates too, follows this bus.
-    const std::function<void(QQuickItem *)> follow = [&](QQuickItem *under) {
-        if (auto *region = qobject_cast<HoverRegion *>(under))
-            region->setBus(&bus);
-        for (QQuickItem *child : under->childItems())
-            follow(child);
-    };
     settle(view);
-    follow(view.rootObject());
+    followBus(view.rootObject(), bus);
     // A control's own help texts: tool tips made below it (a HelpText builds one when shown).
     const auto shownTips = [&](QQuickItem *control) {
         QList<QObject *> tips;
@@ -905,12 +907,6 @@ namespace expandedview_tests {
 TEST_F(ExpandedView, RailTipBesideItsButtonOffTheShownModule)
 {
     HoverBus bus;
-    const std::function<void(QQuickItem *)> follow = [&](QQuickItem *under) {
-        if (auto *region = qobject_cast<HoverRegion *>(under))
-            region->setBus(&bus);
-        for (QQuickItem *child : under->childItems())
-            follow(child);
-    };
     QQuickItem *router = ui.item("moduleRouter");
     const auto shownSettled = [&](NotchTab tab) {
         return QTest::qWaitFor(
@@ -943,15 +939,14 @@ TEST_F(ExpandedView, RailTipBesideItsButtonOffTheShownModule)
         vm.setTab(c.from);
         ASSERT_TRUE(shownSettled(c.from));
         ui.settle();
-        follow(view.rootObject());
+        followBus(view.rootObject(), bus);
         QQuickItem *button = ui.item(QStringLiteral("hub%1").arg(int(c.hub)));
         ASSERT_TRUE(button);
         bus.send(button->mapToScene(QPointF(button->width() / 2, button->height() / 2)));
         // Placed, it shows.
         const auto shownTip = [&] {
             QQuickItem *tip = nullptr;
-            QTest::qWaitFor([&] { return (tip = ui.item("railTooltip")) != nullptr; }, 5000);
-            return tip;
+            return QTest::qWaitFor([&] { return (tip = ui.item("railTooltip")) != nullptr; }, 5000) ? tip : nullptr;
         };
         ASSERT_TRUE(shownTip());
         if (c.clicked)
