@@ -1,9 +1,11 @@
 #include "BackgroundRunner.h"
+#include "LogCapture.h"
 #include "Log.h"
 
 #include <QCoreApplication>
 #include <QSemaphore>
 #include <QTest>
+#include <QScopeGuard>
 #include <QThread>
 #include <QThreadPool>
 
@@ -147,8 +149,7 @@ TEST(ThreadPoolRunner, AnOwnThreadsEndWaitsForNoStuckJob)
 // its next job.
 TEST(ThreadPoolRunner, WhenNoThreadCanBeMadeTheWorkGoesOnWithoutOne)
 {
-    QStringList logged;
-    Log::setSinkForTesting([&logged](const QString &line) { logged.append(line); });
+    LogCapture logged;
     std::atomic<int> refused = 0;
     std::atomic<int> started = 0;
     std::atomic<bool> refusing = true;
@@ -170,6 +171,11 @@ TEST(ThreadPoolRunner, WhenNoThreadCanBeMadeTheWorkGoesOnWithoutOne)
     int partsRun = 0;
     const std::shared_ptr<ThreadPoolRunner> runners[2] = {ThreadPoolRunner::ownThread(ThreadPoolRunner::keepForever),
                                                           ThreadPoolRunner::ownThread(std::chrono::seconds(60))};
+    // However the test ends, no job outlives what it uses, and the next test makes real threads.
+    const auto cleanUp = qScopeGuard([] {
+        (void)ThreadPoolRunner::waitForAll(std::chrono::seconds(10));
+        ThreadPoolRunner::setThreadStarterForTesting({});
+    });
     for (int i = 0; i < jobs; ++i)
         for (int r = 0; r < 2; ++r)
             EXPECT_NO_THROW(runners[r]->run([&, i, r] {
@@ -183,7 +189,7 @@ TEST(ThreadPoolRunner, WhenNoThreadCanBeMadeTheWorkGoesOnWithoutOne)
     ASSERT_TRUE(QTest::qWaitFor([&] { return partsRun == 2 * jobs; }, 10000));
     ASSERT_TRUE(ThreadPoolRunner::waitForAll(std::chrono::seconds(10)));
     EXPECT_GE(refused, 2) << "each runner asked for a thread";
-    EXPECT_EQ(logged.filter("thread").size(), 1) << logged.join('\n').toStdString();
+    EXPECT_EQ(logged.lines().filter("thread").size(), 1) << logged.lines().join('\n').toStdString();
     EXPECT_FALSE(onMainThread);
     EXPECT_FALSE(overlapped);
     std::vector<int> inOrder;
@@ -201,8 +207,6 @@ TEST(ThreadPoolRunner, WhenNoThreadCanBeMadeTheWorkGoesOnWithoutOne)
     ASSERT_TRUE(QTest::qWaitFor([&] { return partsRun == 2 * jobs + 1; }, 10000));
     EXPECT_EQ(started, 1) << "the idle runner tried a thread of its own again";
     EXPECT_NE(thread, qApp->thread());
-    ThreadPoolRunner::setThreadStarterForTesting({});
-    Log::setSinkForTesting({});
 }
 
 } // namespace

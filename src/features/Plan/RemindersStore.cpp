@@ -622,20 +622,34 @@ void RemindersStore::restore(const Trashed &record)
         // Kept without its item (by an older version): a new task like it.
         if (m_restoring.contains(record.id))
             return; // on its way back
-        const std::optional<QString> list =
-            m_lists.contains(record.listName) ? std::optional(record.listName) : std::nullopt;
+        // Into the list of its title once the lists are read (an add waits for that), else
+        // where a new task goes.
+        const std::optional<QString> list = record.listName.isEmpty() ? std::nullopt : std::optional(record.listName);
+        setRestoreNote(std::nullopt);
         // The record stays until the task has landed.
         m_restoring.insert(record.id);
-        const bool taken =
-            addReminder(record.title, list, record.due, [self = QPointer<RemindersStore>(this), record](bool landed) {
-                if (!self)
-                    return;
-                self->m_restoring.remove(record.id);
-                if (landed)
-                    self->m_bin.drop(record.id);
-            });
-        if (!taken)
+        const auto notWritten = [self = QPointer<RemindersStore>(this), record] {
+            Log::write(QStringLiteral("\u201C%1\u201D was not restored: it could not be added").arg(record.title));
+            self->setRestoreNote(RestoreNote{RestoreNote::Kind::notWritten,
+                                             record.id,
+                                             record.title,
+                                             record.listName.isEmpty() ? self->defaultListTitle() : record.listName,
+                                             {}});
+        };
+        const bool taken = addReminder(record.title, list, record.due,
+                                       [self = QPointer<RemindersStore>(this), record, notWritten](bool landed) {
+                                           if (!self)
+                                               return;
+                                           self->m_restoring.remove(record.id);
+                                           if (landed)
+                                               self->m_bin.drop(record.id);
+                                           else
+                                               notWritten();
+                                       });
+        if (!taken) {
             m_restoring.remove(record.id);
+            notWritten();
+        }
         return;
     }
     if (m_restoring.contains(record.id))

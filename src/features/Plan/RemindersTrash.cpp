@@ -224,13 +224,13 @@ void RemindersTrash::readyToRestore(const TrashedTask &record, std::function<voi
         // for the next start to take again.
         if (self && onDisk)
             self->m_leaving.remove(record.kept.id());
-        else if (self)
-            self->markAgain(record);
+        else if (self && !self->markAgain(record))
+            self->show(record); // deleted for good meanwhile: no task stays hidden without a record
         go(onDisk);
     });
 }
 
-void RemindersTrash::markAgain(const TrashedTask &record)
+bool RemindersTrash::markAgain(const TrashedTask &record)
 {
     for (TrashedTask &kept : m_records) {
         if (kept.id != record.id || kept.removing || kept.kept.content.isEmpty())
@@ -242,8 +242,9 @@ void RemindersTrash::markAgain(const TrashedTask &record)
         m_waiting.insert(kept.id, false);
         Q_EMIT changed();
         Q_EMIT itemsShown();
-        return;
+        return true;
     }
+    return false;
 }
 
 void RemindersTrash::listDeleted(const QString &listId)

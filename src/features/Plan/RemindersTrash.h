@@ -80,7 +80,8 @@ private:
     void show(const TrashedTask &record);
     // A record deleted for good: whether its item, hidden, shows again.
     bool forgotten(const TrashedTask &record);
-    void markAgain(const TrashedTask &record);
+    // A Restore that could not record itself: the record marked again; false when it is gone.
+    bool markAgain(const TrashedTask &record);
 
     ReminderSource &m_source;
     UserDefaults &m_defaults;

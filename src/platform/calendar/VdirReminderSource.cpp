@@ -304,6 +304,8 @@ bool VdirReminderSource::checkAccess()
 void VdirReminderSource::fetch(std::function<void(ReminderSnapshot)> done)
 {
     const quint64 generation = ++m_generation;
+    // An older read not begun yet reads nothing now: its answer would be stale.
+    m_cache->asked = generation;
     // Read while a write of ours is on its way, the folder may not hold it yet: read once the
     // writes settled (an answer waiting for them is stale now).
     if (m_writes.isWriting()) {
@@ -311,7 +313,6 @@ void VdirReminderSource::fetch(std::function<void(ReminderSnapshot)> done)
         return;
     }
     m_fetchAfterWrites = nullptr;
-    m_cache->asked = generation;
     QPointer<VdirReminderSource> self(this);
     m_runner->run([self, generation, settled = m_settled, done = std::move(done), collection = m_collection,
                    cache = m_cache]() mutable -> BackgroundRunner::MainPart {

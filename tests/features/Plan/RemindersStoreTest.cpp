@@ -3,6 +3,7 @@
 #include "FakeUrlOpener.h"
 #include "JsonCoding.h"
 #include "Log.h"
+#include "LogCapture.h"
 #include "ManualScheduler.h"
 #include "RemindersStore.h"
 #include "TaskTrash.h"
@@ -851,10 +852,26 @@ TEST_F(RemindersStoreTest, AnOlderTrashStillRestores)
     ASSERT_EQ(source.heldAdds.size(), 1);
     std::exchange(source.heldAdds, {}).first()(false);
     EXPECT_EQ(again.trashCount(), 1) << "its task never landed";
+    ASSERT_TRUE(again.restoreNote());
+    EXPECT_EQ(again.restoreNote()->kind, RemindersStore::RestoreNote::Kind::notWritten) << "nothing said";
     again.restore(again.trash()[0]);
     ASSERT_EQ(source.heldAdds.size(), 1);
     source.heldAdds.first()(true);
     EXPECT_EQ(again.trashCount(), 0);
+    source.holdAdds = false;
+
+    // Restored before the first read of the lists (a slow mount at start): into its own list
+    // still, once the read shows it, not where a new task goes.
+    source.items.clear();
+    source.holdFetches = true;
+    defaults.setData(RemindersStore::trashKey, JsonCoding::toBytes(QJsonArray{dated}));
+    RemindersStore early(source, defaults, scheduler);
+    early.start();
+    early.restore(early.trash()[0]);
+    source.answerFetches();
+    ASSERT_EQ(source.items.size(), 1);
+    EXPECT_EQ(source.items[0].listId, "a");
+    EXPECT_EQ(early.trashCount(), 0);
 }
 
 TEST_F(RemindersStoreTest, DraggingReordersWithinOneListOfIncompleteReminders)
@@ -1357,13 +1374,23 @@ TEST(RemindersStoreTrash, ARestoreTheTrashCannotRecordIsRefusedEveryTime)
         EXPECT_EQ(itemIds(source).size(), 3);
     }
 
+    // Deleted for good before the Restore's failed save answers: with no record left to mark
+    // again, the task shows in its list rather than hide with nothing in the trash.
+    const TrashedTask milk = store.trash().first();
+    store.restore(milk);
+    store.deleteForever(milk);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store.count() == 1; }, 5000)) << "hidden with no record";
+    EXPECT_EQ(store.trashCount(), 2);
+
     // A failed save still on the pool would make the folder where the blocker was.
     QThreadPool::globalInstance()->waitForDone();
     ASSERT_TRUE(QFile::remove(config));
     ASSERT_TRUE(QDir(dir.path()).rename("config.away", "config"));
     ASSERT_TRUE(defaults.synchronize());
     UserDefaults stored(file);
-    EXPECT_EQ(TaskTrash::decode(*stored.dataValue(RemindersStore::trashKey)), records) << "memory and disk differ";
+    QList<TrashedTask> left = records;
+    left.removeIf([&milk](const TrashedTask &t) { return t.id == milk.id; });
+    EXPECT_EQ(TaskTrash::decode(*stored.dataValue(RemindersStore::trashKey)), left) << "memory and disk differ";
 }
 
 // Delete forever and Empty trash are for good in every state of a removal: one a start found cut
@@ -1430,13 +1457,13 @@ TEST(RemindersStoreTrash, DeletedForGoodARemovalUnderWayStillEndsOrShowsItsTask)
                 store.deleteForever(record);
         }
         ASSERT_EQ(store.trashCount(), 0);
-        QTest::qWaitFor(
+        EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 while (!source.heldDiscards.isEmpty())
                     source.heldDiscards.takeFirst()();
                 return source.discarded.size() >= c.discarded.size();
             },
-            5000);
+            5000));
         QCoreApplication::processEvents();
         EXPECT_EQ(source.discarded, c.discarded);
         EXPECT_EQ(store.count(), c.shown);
@@ -1471,25 +1498,23 @@ TEST(RemindersStoreLeft, AReadOnlyListSaysSo)
     source.lists[1].writable = false; // shared read-only since
     store.refresh();
 
-    QStringList log;
-    Log::setSinkForTesting([&log](const QString &line) { log << line; });
+    LogCapture log;
     store.clearCompleted();
     EXPECT_EQ(store.leftInPlace(), (Left{0, true, false, 0, {}, 2, {"Shared"}}));
     store.trashTask(reminderOf(store, "Open there"));
     EXPECT_EQ(store.leftInPlace(), (Left{0, false, false, 0, "r/open.ics", 1, {"Shared"}}));
     store.deleteAll("Shared");
     EXPECT_EQ(store.leftInPlace(), (Left{0, false, false, 0, {}, 3, {"Shared"}}));
-    const qsizetype said = log.size();
+    const qsizetype said = log.lines().size();
 
     const TrashedTask old = store.trash().constLast();
     ASSERT_EQ(old.title, "Trashed before");
     store.restore(old);
-    Log::setSinkForTesting({});
     EXPECT_EQ(store.restoreNote(), (Note{Note::Kind::readOnlyList, old.id, "Trashed before", "Shared", {}}));
     EXPECT_FALSE(std::any_of(source.items.cbegin(), source.items.cend(), [](const ReminderItem &i) {
         return i.title == "Trashed before";
     })) << "written into another list";
     EXPECT_EQ(store.trashCount(), 2);
-    EXPECT_EQ(said, 3) << log.join('\n').toStdString();
-    EXPECT_EQ(log.size(), 4) << log.join('\n').toStdString();
+    EXPECT_EQ(said, 3) << log.lines().join('\n').toStdString();
+    EXPECT_EQ(log.lines().size(), 4) << log.lines().join('\n').toStdString();
 }

@@ -2,6 +2,7 @@
 #include "BackgroundRunner.h"
 #include "InotifyFolderWatcher.h"
 #include "Log.h"
+#include "LogCapture.h"
 #include "ManualScheduler.h"
 #include "OutsideFile.h"
 #include "PoolHold.h"
@@ -874,8 +875,7 @@ TEST_F(RemindersVdirIntegration, EmptyTrashFinishesWhatIsUnderWayAndHidesNothing
     EXPECT_EQ(store.trashCount(), 0);
 
     const QString title("Renew the passport");
-    QStringList log;
-    Log::setSinkForTesting([&log](const QString &line) { log << line; });
+    LogCapture log;
     store.trashTask(*find(title));
     QThreadPool::globalInstance()->waitForDone(); // its file read, the answer not yet taken
     {
@@ -887,10 +887,10 @@ TEST_F(RemindersVdirIntegration, EmptyTrashFinishesWhatIsUnderWayAndHidesNothing
     }
     const bool back = storeSees([&] { return find(title) != nullptr; });
     OutsideFile::setFailureForTesting({});
-    Log::setSinkForTesting({});
     EXPECT_TRUE(back) << "hidden with no record";
     EXPECT_EQ(bytesOf("work/passport.ics"), synced(false));
-    EXPECT_EQ(log.filter("deleted for good, stays in its list").size(), 1) << log.join('\n').toStdString();
+    EXPECT_EQ(log.lines().filter("deleted for good, stays in its list").size(), 1)
+        << log.lines().join('\n').toStdString();
 }
 
 // A task added as the program starts, before the lists were read, waits for the read and lands

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QStyleHints>
+#include <QThreadPool>
 
 namespace {
 using TasksTrashStateTest = TasksSegmentFixture;
@@ -209,4 +210,6 @@ TEST_F(TasksTrashStateTest, TheTrashSaysWhyARestoreWroteNothing)
     view.restore("R-MILK");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !view.note().isEmpty(); }, 5000));
     EXPECT_EQ(view.note(), "\u201CMilk\u201D was not restored: Halyn could not save its trash (" + file + ").");
+    // A failed save still on the pool would make the folder as the temporary one goes.
+    QThreadPool::globalInstance()->waitForDone();
 }

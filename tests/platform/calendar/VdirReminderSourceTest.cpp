@@ -886,8 +886,8 @@ TEST_F(VdirReminderSourceTest, RestoresHandedOverTogetherLookAtTheirListOnce)
                        [&answers, name = k.name](ReminderSource::Restored back) { answers.insert(name, back); });
     const bool told = QTest::qWaitFor([&] { return answers.size() == kept.size(); }, 10000);
     AtomicFile::setObserverForTesting({});
+    landed(); // the pool's jobs use what this frame holds
     ASSERT_TRUE(told);
-    landed();
     EXPECT_EQ(source.restoreLooks(), 1);
     for (const KeptReminder &k : kept) {
         EXPECT_EQ(answers.value(k.name),
