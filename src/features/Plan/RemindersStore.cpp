@@ -700,6 +700,18 @@ void RemindersStore::restoreKept(const Trashed &wanted, bool asked)
             }
         }
     }
+    // The default, where it goes now, merely unseen (a late mount): it waits for that list as for
+    // its own.
+    if (!chosen && defaultListMissing()) {
+        m_restoresWaiting.append(record);
+        if (asked) {
+            Log::write(QStringLiteral("%1 waits for the default list %2 to be read before it is restored")
+                           .arg(record.kept.id(), *keptDefaultList()));
+            setRestoreNote(
+                RestoreNote{RestoreNote::Kind::waitingForList, record.id, record.title, defaultListTitle(), {}});
+        }
+        return;
+    }
     const std::optional<ReminderList> refusing = chosen ? chosen : defaultList();
     const std::optional<QString> listId = targetList(chosen);
     if (!listId) {

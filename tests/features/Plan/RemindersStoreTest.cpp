@@ -1314,6 +1314,45 @@ TEST(RemindersStoreTrash, ARestoreWaitsForItsListUnlessTheUserDeletedIt)
     EXPECT_EQ(store.trashCount(), 0);
 }
 
+// A task of a list the user deleted goes back where a new task goes; when that is a kept default
+// merely unseen now (a late mount), it waits for that list, says so, and lands there once it is
+// read, never in some other list.
+TEST(RemindersStoreTrash, ARestoreOfADeletedListWaitsForAnUnseenDefault)
+{
+    using Note = RemindersStore::RestoreNote;
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath("defaults.json"));
+    ManualScheduler scheduler;
+    FakeReminderSource source;
+    source.addList("a", "Work");
+    source.addList("b", "Home");
+    source.addList("c", "Errands");
+    source.addItem("c/soap.ics", "c", "Soap");
+    defaults.setData(RemindersStore::trashKey, TaskTrash::encode(kept(source, {"c/soap.ics"}, "Errands", false)));
+    source.items.clear();
+    defaults.setString(RemindersStore::defaultListKey, "b");
+    defaults.setString(RemindersStore::defaultListTitleKey, "Home");
+    RemindersStore store(source, defaults, scheduler);
+    store.start();
+    ASSERT_TRUE(store.deleteList("Errands"));
+    const QList<ReminderList> mounted = source.lists;
+    source.lists.removeIf([](const ReminderList &l) { return l.id == "b"; });
+    store.refresh();
+
+    store.restore(store.trash().first());
+    EXPECT_EQ(itemIds(source), QStringList()) << "written into another list";
+    EXPECT_EQ(store.trashCount(), 1);
+    ASSERT_TRUE(store.restoreNote());
+    EXPECT_EQ(store.restoreNote()->kind, Note::Kind::waitingForList);
+    EXPECT_EQ(store.restoreNote()->list, "Home");
+
+    source.lists = mounted;
+    store.refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.trashCount() == 0; }, 5000));
+    ASSERT_EQ(source.items.size(), 1);
+    EXPECT_EQ(source.items.first().listId, "b");
+}
+
 // A Restore of a marked record first saves it unmarked; when that save fails (a read-only or
 // full configuration folder) the Restore is refused, and so is every one after it: the trash
 // keeps the record marked in memory as on disk, its task hidden, and says why. Nothing is
