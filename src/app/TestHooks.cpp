@@ -116,15 +116,16 @@ void visibleItems(QQuickItem *root, const QString &name, QList<QQuickItem *> &fo
 // Why a click on `item` would not reach it now (empty: it would).
 QString notClickable(const QQuickItem *item)
 {
-    // A module slot (ModuleSlot.qml) is built beside the one on show, takes no input until it
-    // is shown, and fades in rising to its place, or out sinking, from then on.
+    const QPointF centre(item->width() / 2, item->height() / 2);
     for (const QQuickItem *above = item; above; above = above->parentItem()) {
-        const QVariant shown = above->property("shown");
-        const QVariant leaving = above->property("leaving");
-        const QVariant sink = above->property("sink");
-        if (shown.isValid() && leaving.isValid() && sink.isValid()
-            && (!shown.toBool() || leaving.toBool() || sink.toReal() != 0 || above->opacity() < 1))
+        // A module slot (ModuleSlot.qml) is built beside the one on show and takes no input
+        // until it is shown; it is settled once it has risen to its place and stopped fading.
+        const QVariant settled = above->property("settled");
+        if (settled.isValid() && above->property("leaving").isValid() && !settled.toBool())
             return QStringLiteral("its module is not in its place");
+        // Scrolled out of its list, the click lands on whatever is drawn there.
+        if (above != item && above->clip() && !above->clipRect().contains(item->mapToItem(above, centre)))
+            return QStringLiteral("out of sight");
     }
     if (!item->isEnabled())
         return QStringLiteral("disabled");

@@ -45,8 +45,8 @@ class QSocketNotifier;
 //   item <name>    the first panel's visible item of that objectName: its centre on the
 //                  screen and its text, if it has one            → "<x> <y> <text>" | "none"
 //   clickable <name>  where a click on that item lands once it takes one: enabled and sized, its
-//                  module shown in its place (its ModuleSlot shown, risen and opaque), the outline still and the
-//                  centre on the drawn body                      → "<x> <y>" | "not yet: <why>" |
+//                  module shown in its place (its ModuleSlot settled), its centre within every clipping
+//                  ancestor, the outline still and the centre on the drawn body → "<x> <y>" | "not yet: <why>" |
 //                  "none"
 //   outline        the first panel's drawn body on the screen, and whether its outline is still
 //                  animating (without a compositor the window takes clicks only where it has

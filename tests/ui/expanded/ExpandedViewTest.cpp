@@ -523,6 +523,14 @@ TEST_F(ExpandedView, AFieldIsClickableOnlyOnceItsModuleIsInItsPlace)
     EXPECT_EQ(*found.centre, field->mapToScene(QPointF(field->width() / 2, field->height() / 2)));
     EXPECT_EQ(entering->opacity(), 1);
 
+    // Moved out of what its host shows (a row scrolled out of its list), no click reaches it.
+    router->setClip(true);
+    entering->setY(entering->y() + 2 * router->height());
+    EXPECT_EQ(clickable().why.toStdString(), "out of sight");
+    entering->setY(entering->y() - 2 * router->height());
+    router->setClip(false);
+    ASSERT_TRUE(clickable().centre);
+
     field->setEnabled(false);
     EXPECT_EQ(clickable().why.toStdString(), "disabled");
 }
