@@ -253,19 +253,15 @@ Item {
             }
             onDueChanged: {
                 placed = false
-                panelState.placeRailTooltipLater()
+                Qt.callLater(tooltip.place)
             }
             onButtonChanged: {
                 placed = false
-                panelState.placeRailTooltipLater()
+                Qt.callLater(tooltip.place)
             }
-            onButtonRectChanged: panelState.placeRailTooltipLater()
-            onWidthChanged: panelState.placeRailTooltipLater()
-            onHeightChanged: panelState.placeRailTooltipLater()
-            Connections {
-                target: panelState
-                function onRailTooltipToPlace() { tooltip.place() }
-            }
+            onButtonRectChanged: Qt.callLater(tooltip.place)
+            onWidthChanged: Qt.callLater(tooltip.place)
+            onHeightChanged: Qt.callLater(tooltip.place)
             visible: due && placed
             x: at.x
             y: at.y
