@@ -142,13 +142,6 @@ public:
     // What the last Restore did instead of writing; until the next restore, removal or change of
     // the trash (one waiting for its list: until it is back).
     const std::optional<RestoreNote> &restoreNote() const { return m_restoreNote; }
-    // The title of the last record Restore let go because its list holds the same task already.
-    std::optional<QString> alreadyInList() const
-    {
-        return m_restoreNote && m_restoreNote->kind == RestoreNote::Kind::alreadyInList
-                   ? std::optional(m_restoreNote->title)
-                   : std::nullopt;
-    }
     QList<Group> groups() const;
     // The name of the list the first add makes when a read of the source finds none.
     static inline const QString firstListName = QStringLiteral("Reminders");

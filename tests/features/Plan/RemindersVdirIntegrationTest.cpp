@@ -632,7 +632,9 @@ TEST_F(RemindersVdirIntegration, AStartFinishesARemovalCutShortAndRestoreMakesNo
         store.restore(record);
     }
     ASSERT_TRUE(storeSees([&] { return store.trashCount() == 0 && store.count() == 4; }));
-    EXPECT_EQ(store.alreadyInList(), QString("Bread"));
+    ASSERT_TRUE(store.restoreNote());
+    EXPECT_EQ(store.restoreNote()->kind, RemindersStore::RestoreNote::Kind::alreadyInList);
+    EXPECT_EQ(store.restoreNote()->title, "Bread");
     EXPECT_EQ(bytesOf("work/bread.ics"), task("bread", "Bread, rye"));
     EXPECT_EQ(bytesOf("work/passport.ics"), passport);
     QThreadPool::globalInstance()->waitForDone();
@@ -1048,6 +1050,8 @@ TEST_F(RemindersVdirIntegration, ARestoreThatCannotReadItsListWritesNothingAndKe
 
     store.restore(store.trash().first());
     ASSERT_TRUE(storeSees([&] { return store.trashCount() == 0; }));
-    EXPECT_EQ(store.alreadyInList(), QString("Renew the passport"));
+    ASSERT_TRUE(store.restoreNote());
+    EXPECT_EQ(store.restoreNote()->kind, RemindersStore::RestoreNote::Kind::alreadyInList);
+    EXPECT_EQ(store.restoreNote()->title, "Renew the passport");
     EXPECT_EQ(QDir(root() + "/work").entryList({"*.ics"}), QStringList({"synced.ics"}));
 }
