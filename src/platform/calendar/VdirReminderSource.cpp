@@ -123,11 +123,12 @@ std::optional<Reading> readAll(const VdirCollection &collection, VdirReminderSou
     std::vector<Made> made;
     for (const auto &folder : folders) {
         // A folder holding none of a list's files (a mount point with nothing mounted) is a
-        // missing list, not one whose tasks all went.
-        if (!collection.holdsCollection(folder.name))
+        // missing list, not one whose tasks all went (as VdirCollection::holdsCollection).
+        const QList<VdirCollection::Item> files = collection.items(folder.name);
+        if (!folder.hasOwnFiles && files.isEmpty())
             continue;
         snapshot.lists.append({folder.name, folder.displayName, folder.color, folder.writable});
-        for (const auto &file : collection.items(folder.name)) {
+        for (const auto &file : files) {
             const QString id = folder.name + QLatin1Char('/') + file.name;
             listed.insert(id);
             auto found = cache.entries.find(id);

@@ -17,11 +17,13 @@ namespace {
 // The metadata files hold one short line; a larger one is not read.
 constexpr qint64 metadataLimit = 4096;
 
-QString firstLine(const QString &path)
+// Its first line, trimmed; `there` tells whether the file is there at all.
+QString firstLine(const QString &path, bool &there)
 {
-    const QByteArray bytes = OutsideFile::whole(path, metadataLimit).bytes;
-    const qsizetype end = bytes.indexOf('\n');
-    return QString::fromUtf8(end < 0 ? bytes : bytes.left(end)).trimmed();
+    const OutsideFile::Read read = OutsideFile::whole(path, metadataLimit);
+    there = there || read.status != OutsideFile::Read::missing;
+    const qsizetype end = read.bytes.indexOf('\n');
+    return QString::fromUtf8(end < 0 ? read.bytes : read.bytes.left(end)).trimmed();
 }
 
 bool accessible(const QString &path)
@@ -73,10 +75,10 @@ std::optional<VdirCollection::Folder> VdirCollection::folder(const QString &name
     Folder folder;
     folder.name = name;
     folder.path = path;
-    folder.displayName = firstLine(path + QLatin1String("/displayname"));
+    folder.displayName = firstLine(path + QLatin1String("/displayname"), folder.hasOwnFiles);
     if (folder.displayName.isEmpty())
         folder.displayName = name;
-    folder.color = firstLine(path + QLatin1String("/color"));
+    folder.color = firstLine(path + QLatin1String("/color"), folder.hasOwnFiles);
     folder.writable = accessible(path);
     folder.isLink = info.isSymLink();
     return folder;

@@ -21,6 +21,7 @@ public:
         QString color; // first line of "color", trimmed, as written ("" when absent)
         bool writable = false;
         bool isLink = false;
+        bool hasOwnFiles = false; // "displayname" or "color" is there
     };
 
     struct Item {
