@@ -402,6 +402,20 @@ QPointF ExpandedPanel::railTooltipAt(QQuickItem *button, double width, double he
     return ToolTipText::beside(button, QSizeF(width, height), {HelpTextPlacement::Side::Left}, in, 8, true, true);
 }
 
+void ExpandedPanel::placeRailTooltipLater()
+{
+    if (m_railTooltipAsked)
+        return;
+    m_railTooltipAsked = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_railTooltipAsked = false;
+            Q_EMIT railTooltipToPlace();
+        },
+        Qt::QueuedConnection);
+}
+
 void ExpandedPanel::setCaptureMenuOpen(bool open, bool animated)
 {
     if (m_captureMenuOpen == open)

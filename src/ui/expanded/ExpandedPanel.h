@@ -160,8 +160,10 @@ public:
     // Where the rail tooltip of `button` goes, in `in`'s coordinates: at its left, slid up or
     // down beside it off any control it would cover, never off its span (ToolTipText::beside).
     // It lays out what waits first: never call it from a binding, nor while what it lays out
-    // changes (the view asks through Qt.callLater, once however often it is asked meanwhile).
+    // changes; `placeRailTooltipLater` asks once what is pending has run (`railTooltipToPlace`),
+    // however often it is asked meanwhile.
     Q_INVOKABLE QPointF railTooltipAt(QQuickItem *button, double width, double height, QQuickItem *in) const;
+    Q_INVOKABLE void placeRailTooltipLater();
 
 Q_SIGNALS:
     void modelsChanged();
@@ -172,6 +174,7 @@ Q_SIGNALS:
     void askedTabChanged();
     void marksChanged();
     void keepAwakeChanged();
+    void railTooltipToPlace();
 
 private:
     NotchTab currentTab() const;
@@ -191,5 +194,6 @@ private:
     NotchTab m_lastTab = NotchTab::Dashboard;
     bool m_captureMenuOpen = false;
     bool m_captureMenuAnimated = false;
+    bool m_railTooltipAsked = false;
     PanelHeader::Controls m_controls;
 };

@@ -253,15 +253,19 @@ Item {
             }
             onDueChanged: {
                 placed = false
-                Qt.callLater(tooltip.place)
+                panelState.placeRailTooltipLater()
             }
             onButtonChanged: {
                 placed = false
-                Qt.callLater(tooltip.place)
+                panelState.placeRailTooltipLater()
             }
-            onButtonRectChanged: Qt.callLater(tooltip.place)
-            onWidthChanged: Qt.callLater(tooltip.place)
-            onHeightChanged: Qt.callLater(tooltip.place)
+            onButtonRectChanged: panelState.placeRailTooltipLater()
+            onWidthChanged: panelState.placeRailTooltipLater()
+            onHeightChanged: panelState.placeRailTooltipLater()
+            Connections {
+                target: panelState
+                function onRailTooltipToPlace() { tooltip.place() }
+            }
             visible: due && placed
             x: at.x
             y: at.y
