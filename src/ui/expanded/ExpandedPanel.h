@@ -161,7 +161,7 @@ public:
     // down beside it off any control it would cover, never off its span (ToolTipText::beside).
     // It lays out what waits first: never call it from a binding, nor while what it lays out
     // changes; `placeRailTooltipLater` asks once what is pending has run (`railTooltipToPlace`),
-    // however often it is asked meanwhile.
+    // however often it is asked meanwhile (Qt.callLater would, but Qt 6.4's qmllint rejects it).
     Q_INVOKABLE QPointF railTooltipAt(QQuickItem *button, double width, double height, QQuickItem *in) const;
     Q_INVOKABLE void placeRailTooltipLater();
 
